@@ -1,0 +1,246 @@
+#include "ProtocolOutputLine.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "BoundedText.h"
+
+ProtocolOutputLine::ProtocolOutputLine(ls::DecoderContext* ctx)
+    : out(nullptr), outCapacity(0), detailLevel(0), protocolTag(0), indent(0), options(nullptr), context(ctx),
+      ownOptions_(nullptr) {
+    line[0] = 0;
+    if (ctx) options = ctx->Options();
+    if (!options) {
+        ownOptions_ = new ZOLMProtokollDekodieren(nullptr);
+        options = ownOptions_;
+    }
+}
+
+ProtocolOutputLine::~ProtocolOutputLine() {
+    out = nullptr;
+    options = nullptr;
+    delete ownOptions_;
+}
+
+void ProtocolOutputLine::LineAppend(const char* text) { ls::BoundedAppend(line, kLineSize, text); }
+
+void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) { ls::BoundedAppendChar(line, kLineSize, c, count); }
+
+void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n > 0) LineAppend(buf);
+}
+
+void ProtocolOutputLine::AppendLine(char* text) {
+    if (!text || !text[0]) return;
+    if (out && outCapacity) {
+        size_t len = ls::BoundedLength(out, outCapacity);
+        if (len > 0) ls::BoundedAppendChar(out, outCapacity, '\n');
+        ls::BoundedAppendChar(out, outCapacity, ' ', indent);
+        ls::BoundedAppend(out, outCapacity, text);
+    }
+    text[0] = 0;
+}
+
+void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {
+    LineAppend(text);
+    if (flush) AppendLine(line);
+}
+
+void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
+    const uint16_t lv = detailLevel;
+    if ((lv == 3 && kind > 1) || lv == 255) LineAppendChar(' ', pad);
+    if ((lv == 1 && kind == 1) || ((lv == 2 || lv == 3) && kind > 1) || (lv == 4 && kind == 4) || lv == 255)
+        LineAppend(text);
+    if (flush && (lv == 2 || lv == 3 || lv == 255)) AppendLine(line);
+}
+
+// Appends a blank and the bit picture of one octet: "-" outside the ranges
+// hi1..lo1 and hi2..lo2 (bit 8 the most significant; a second range of 0, 0
+// means none).
+void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2) {
+    char pic[10];
+    int n = 0;
+    pic[n++] = ' ';
+    for (int b = 8; b >= 1; --b) {
+        bool in1 = b <= hi1 && b >= lo1;
+        bool in2 = hi2 && b <= hi2 && b >= lo2;
+        pic[n++] = (in1 || in2) ? ((octet >> (b - 1)) & 1 ? '1' : '0') : '-';
+    }
+    pic[n] = 0;
+    LineAppend(pic);
+}
+
+void ProtocolOutputLine::AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
+    if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, 8, 1, 0, 0);
+    AddField(flush, text, 0, 2);
+}
+
+void ProtocolOutputLine::AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
+    if (hi == 0) hi = 1;
+    if (lo == 0) lo = 1;
+    if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, hi, lo, 0, 0);
+    AddField(flush, text, 0, 2);
+}
+
+void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
+                                         uint16_t flush, const char* text) {
+    if (detailLevel == 3) AddPicture(octet, hi1, lo1, hi2 ? hi2 : 0, hi2 ? lo2 : 0);
+    AddField(flush, text, 0, 2);
+}
+
+void ProtocolOutputLine::AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex,
+                                      uint16_t showDec) {
+    const unsigned v = value & mask;
+    if (detailLevel > 1) {
+        LineAppend(text && text[0] ? text : " Value is reserved. Not decoded yet.");
+        if (showHex) LineAppendF(" Hex: %02X", v);
+        if (showDec) LineAppendF(" Dez: %03d", v);
+        AddField(1, "", 0, 2);
+    } else if (detailLevel == 1) {
+        LineAppendF(" UnkHex %02X", v);
+    }
+}
+
+void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
+    if (!data) return;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t o = data[i];
+        AddOctetBits(o, 0, " ");
+        LineAppendF("Hex: %02X Dez: %03d", o, o);
+        if (o >= 32) {
+            char s[] = " ASCII: x";
+            s[8] = char(o);
+            LineAppend(s);
+        } else {
+            LineAppend(" ASCII: .");
+        }
+        AppendLine(line);
+    }
+}
+
+void ProtocolOutputLine::AddHex32(const uint8_t* data, uint16_t flush) {
+    if (detailLevel > 2 && data) LineAppendF(" %02X%02X%02X%02X         ", data[3], data[2], data[1], data[0]);
+    if (flush && detailLevel > 1) AppendLine(line);
+}
+
+void ProtocolOutputLine::AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad,
+                                      uint16_t flush) {
+    if (detailLevel > 2 && data) {
+        LineAppendChar(' ');
+        for (int p = 4; p > hi; --p) LineAppend("--");
+        for (int p = hi; p >= lo && p >= 1; --p) LineAppendF("%02X", data[p - 1]);
+        for (int p = lo - 1; p >= 1; --p) LineAppend("--");
+        if (!noPad) LineAppendChar(' ', 9);
+    }
+    if (flush && detailLevel > 1) AppendLine(line);
+}
+
+void ProtocolOutputLine::SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining) {
+    if (!data) return;
+    while (remaining != 0 && (data[pos] & 0x80) == 0) {
+        --remaining;
+        ++pos;
+        AddOctetLines(data + pos, 1);
+    }
+}
+
+void ProtocolOutputLine::HexDump(const uint8_t* data, uint16_t length, uint16_t hexRows, uint16_t textRows) {
+    if (length == 0 || !data) return;
+    if (length > 2048) length = 2048;
+    const uint16_t lv = detailLevel;
+    char row[128];
+    char ascii[32];
+
+    auto startRow = [&] {
+        strcpy(row, "   ");
+        if (lv != 255) AddField(0, "", 9, 2);
+    };
+
+    if (hexRows && lv != 0) {
+        if (lv == 1 && protocolTag != 2110) LineAppendChar(' ');
+        FlushLine();
+        startRow();
+        size_t asciiLen = 0, rowLen = 3;
+        for (uint16_t i = 0; i < length; ++i) {
+            if (asciiLen == 24) {
+                memcpy(row + rowLen, ascii, asciiLen);
+                rowLen += asciiLen;
+                row[rowLen] = 0;
+                AddField(1, row, 0, 2);
+                if (lv == 1) { row[rowLen++] = '\n'; row[rowLen] = 0; }
+                if (lv != 255) AddField(0, row, 0, 1);
+                startRow();
+                rowLen = 3;
+                asciiLen = 0;
+            }
+            const uint8_t o = data[i];
+            ascii[asciiLen++] = (o < 32 || o == 127) ? '.' : char(o);
+            static const char hex[] = "0123456789ABCDEF";
+            row[rowLen++] = hex[o >> 4];
+            row[rowLen++] = hex[o & 15];
+            if (asciiLen % 4 == 0) row[rowLen++] = ' ';
+            row[rowLen] = 0;
+        }
+        while (rowLen < 57) row[rowLen++] = ' ';
+        memcpy(row + rowLen, ascii, asciiLen);
+        rowLen += asciiLen;
+        row[rowLen] = 0;
+        AddField(1, row, 0, 2);
+        if (lv != 255) AddField(0, row, 0, 1);
+        FlushLine();
+        ClearLine();
+    }
+
+    if (textRows && lv != 0) {
+        FlushLine();
+        ClearLine();
+        startRow();
+        size_t rowLen = 3;
+        auto finishRow = [&] {
+            AddField(1, row, 0, 2);
+            if (lv != 255) AddField(0, row, 0, 1);
+        };
+        for (uint16_t i = 0; i < length; ++i) {
+            if (rowLen == 80) {
+                finishRow();
+                startRow();
+                rowLen = 3;
+            }
+            const uint8_t o = data[i];
+            row[rowLen++] = (o >= 32 && o <= 126) ? char(o) : char(7);
+            row[rowLen] = 0;
+        }
+        finishRow();
+        FlushLine();
+    }
+}
+
+void ProtocolOutputLine::AddThroughputClass(uint8_t octet, uint8_t mask) {
+    AddField(0, " TC:", 0, 1);
+    const unsigned c = octet & mask;
+    if (c > 44) {
+        AddValueText("", octet, mask, 1, 1);
+        return;
+    }
+    if (c <= 2) {
+        AddField(0, "Res", 0, 1);
+        AddField(1, "Troughput class (bit/s): Reserved", 0, 2);
+        return;
+    }
+    static const char* const kRates[] = {"75", "150", "300", "600", "1200", "2400", "4800", "9600", "19200", "48000"};
+    char rate[16];
+    if (c <= 12)
+        snprintf(rate, sizeof rate, "%s", kRates[c - 3]);
+    else
+        snprintf(rate, sizeof rate, "%u", (c - 12) * 64000u);
+    char text[64];
+    snprintf(text, sizeof text, "Troughput class (bit/s): %s", rate);
+    AddField(0, rate, 0, 1);
+    AddField(1, text, 0, 2);
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+
+#include "DecoderContext.h"
+#include "ZOLMProtokollDekodieren.h"
+
+// The output-line builder, base of every protocol decoder. A decoder composes
+// one pending line at a time; every text goes through the detail-level filter
+// (text kinds 0 to 4) and finished lines are appended to the caller's text.
+// Both the pending line (8191 characters) and the caller's text (outCapacity
+// bytes, NUL included) are hard limits: what does not fit is cut.
+class ProtocolOutputLine {
+public:
+    static constexpr uint32_t kLineSize = 8192;
+
+    // With no context the builder uses an option set of its own, built from
+    // no source.
+    explicit ProtocolOutputLine(ls::DecoderContext* context);
+    ~ProtocolOutputLine();
+    ProtocolOutputLine(const ProtocolOutputLine&) = delete;
+    ProtocolOutputLine& operator=(const ProtocolOutputLine&) = delete;
+
+    void AppendLine(char* text);
+    void AddText(uint16_t flush, const char* text);
+    void AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind);
+    void AddOctetBits(uint8_t octet, uint16_t flush, const char* text);
+    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text);
+    void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
+                         const char* text);
+    void AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex, uint16_t showDec);
+    void AddOctetLines(const uint8_t* data, uint16_t count);
+    void AddHex32(const uint8_t* data, uint16_t flush);
+    void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush);
+    // `data` covers the caller's octets up to the end they know; the walk
+    // stops there whatever `remaining` says.
+    void SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining);
+    void HexDump(const uint8_t* data, uint16_t length, uint16_t hexRows, uint16_t textRows);
+    void AddThroughputClass(uint8_t octet, uint8_t mask);
+
+    // Helpers of our own: set the output of an entry point, and empty or test
+    // the pending line.
+    void SetOutput(char* text, uint32_t capacity) { out = text; outCapacity = capacity; }
+    void ClearLine() { line[0] = 0; }
+    bool LineEmpty() const { return line[0] == 0; }
+    // Appends to the pending line, cut at the line limit.
+    void LineAppend(const char* text);
+    void LineAppendF(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void LineAppendChar(char c, uint32_t count = 1);
+    // Closes a non-empty pending line.
+    void FlushLine() { if (line[0]) AppendLine(line); }
+
+    char* out;
+    char line[kLineSize];
+    uint32_t outCapacity;
+    uint16_t detailLevel;
+    uint16_t protocolTag;
+    uint8_t indent;
+    ZOLMProtokollDekodieren* options;
+    ls::DecoderContext* context;
+
+private:
+    void AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2);
+    ZOLMProtokollDekodieren* ownOptions_;
+};
