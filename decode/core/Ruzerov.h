@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+
+#include "DecoderContext.h"
+#include "Export.h"
+#include "ZOLMProtokollDekodieren.h"
+
+class HandleListe;
+struct HandleEntry;
+namespace ls::platform { class ReadFile; }
+
+// The trace-file front end: reads a binary trace file (.cdm) or a CAPI trace
+// file (.cap) record by record, decodes file and maintenance records itself and
+// hands protocol trace frames to the frame decoder and CAPI trace data to the
+// CAPI decoder. It begins with the option set and is the decoder context of
+// every decoder it creates.
+class LS_EXPORT Ruzerov : public ZOLMProtokollDekodieren, public ls::DecoderContext {
+public:
+    explicit Ruzerov(const ZOLMProtokollDekodieren* options);
+    ~Ruzerov() override;
+    Ruzerov(const Ruzerov&) = delete;
+    Ruzerov& operator=(const Ruzerov&) = delete;
+
+    void ProtoDekodierer(const ZOLMProtokollDekodieren* options);
+    uint16_t SetDateinamen(const char* fileName);
+    void ApplikationsVersion(const char* version);
+    void GetModulVersionInformation(char* text, uint8_t* info);
+    void CloseDatei();
+    uint32_t ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
+                                  char* text2, uint32_t cap2, char* text3, uint32_t cap3);
+    uint32_t ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t applFilter);
+    uint32_t ListeAnzahlProt();
+    uint32_t ListeAuslesenProt(uint32_t position);
+    uint32_t ListeAnzahlCapi();
+    uint32_t ListeAuslesenCapi(uint32_t position);
+
+    // Decoder context.
+    ZOLMProtokollDekodieren* Options() override { return this; }
+    ls::FrameDecoderEntry* FrameDecoder() override { return protos; }
+    ls::CapiDecoderEntry* CapiDecoder() override { return capi; }
+    ls::Dss1Entries* Dss1() override;
+    ls::Dss2Entries* Dss2() override;
+
+    // Puts other decoders in place of the ones this object created (which are
+    // destroyed); the new ones are not owned. Used by tests to record what is
+    // handed on.
+    void ReplaceDecoders(ls::FrameDecoderEntry* frame, ls::CapiDecoderEntry* capi);
+
+    // The texts and filters of one ProtocolOutputString call, handed to the
+    // record decoders.
+    struct CallTexts {
+        uint32_t handleFilter;
+        uint32_t applFilter;
+        char* text;
+        uint32_t cap;
+        char* text2;
+        uint32_t cap2;
+        char* text3;
+        uint32_t cap3;
+    };
+
+    static constexpr uint32_t kRecordBufferSize = 64000;
+    static constexpr uint32_t kLineSize = 768;
+
+    // ---- record decoders; each reads the body behind the 10-byte header in
+    // `record` itself and returns the result code.
+    uint32_t ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t);
+    uint32_t ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& t);
+    uint32_t ProtocolOutputForeignRecord(uint8_t* record, const CallTexts& t);
+
+    // ---- shared operations of the record decoders
+    // Appends to the pending line; with flush, closes a non-empty line into `out`.
+    void AddLineText(uint16_t flush, const char* text);
+    void OutputTimeStamp(uint32_t counter, char* dest, uint32_t room);
+    uint16_t IsProtocolShown(uint16_t b2, uint16_t b3);
+    static const char* NameB1Protocol(uint16_t b1);
+    static const char* NameB2Protocol(uint16_t b2);
+    static const char* NameB3Protocol(uint16_t b3);
+    void OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3);
+    // Writes the number of a party-number field into `out` (from its start,
+    // at most `room` bytes with the NUL).
+    static char* FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length);
+    void OutputPartyField(const uint8_t* field, uint8_t length);
+    void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
+    void OutputVersionInformation();
+    void OutputLostTotal();
+    // Reads `n` bytes of the current record's body; the count actually read.
+    long ReadBody(void* buf, uint32_t n);
+
+    // ---- state (as the record decoders share it)
+    char* out = nullptr;
+    char line[kLineSize];
+    char appVersion[20];
+    uint32_t lostTotal = 0;
+    ls::platform::ReadFile* file = nullptr;
+    uint32_t lastHandle = 0xFFFF;
+    uint16_t clockHour = 0, clockMinute = 0, clockSecond = 0, clockMillisecond = 0, clockMicrosecond = 0;
+    uint32_t lastCounter = 0;
+    uint32_t optionsEnabled = 0;
+    uint32_t programId = 0;
+    uint32_t outCapacity = 0;
+    HandleEntry* currentEntry = nullptr;
+    HandleListe* handleList = nullptr;
+    uint8_t responderInfo[284];
+    ls::FrameDecoderEntry* protos = nullptr;
+    ls::CapiDecoderEntry* capi = nullptr;
+
+private:
+    uint8_t* recordBuffer_ = nullptr;   // kRecordBufferSize bytes, kept for the object's life
+    bool ownsDecoders_ = true;
+};
