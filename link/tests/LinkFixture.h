@@ -157,11 +157,17 @@ protected:
     }
 
     // The shared slots, read behind the library's back to see waiting sends.
-    uint32_t PendingTarget(int slot) {
+    ls::link::RegSlot* Slots() {
         if (!regset.IsOpen()) regset.OpenExisting(names, "QDL/IPC_DEMON/REGSET", 20 * sizeof(ls::link::RegSlot));
-        if (!regset.IsOpen()) return 0;
-        auto* slots = static_cast<ls::link::RegSlot*>(regset.Data());
-        return std::atomic_ref<uint32_t>(slots[slot].pendingTarget).load();
+        return static_cast<ls::link::RegSlot*>(regset.Data());
+    }
+    uint32_t PendingTarget(int slot) {
+        auto* slots = Slots();
+        return slots ? std::atomic_ref<uint32_t>(slots[slot].pendingTarget).load() : 0;
+    }
+    bool MailboxFull(int slot) {
+        auto* slots = Slots();
+        return slots && std::atomic_ref<uint16_t>(slots[slot].bufferFull).load() != 0;
     }
     bool WaitPending(int slot, uint32_t target) {
         return Eventually([&] { return PendingTarget(slot) == target; });

@@ -208,7 +208,12 @@ TEST_F(LinkTest, WaitingSendersAreWokenInTurn) {
         });
     std::string order;
     for (int n = 0; n < 7; ++n) {
-        for (uint32_t s : senders) ASSERT_TRUE(WaitPending(SlotOf(s), target));
+        // The woken sender has placed its message and every sender waits again.
+        ASSERT_TRUE(Eventually([&] {
+            bool all = MailboxFull(SlotOf(target));
+            for (uint32_t s : senders) all = all && PendingTarget(SlotOf(s)) == target;
+            return all;
+        }));
         unsigned char buf[4];
         uint32_t length = sizeof buf;
         ASSERT_EQ(api.Get(target, nullptr, buf, &length), 0u);
