@@ -414,6 +414,19 @@ void Registry::WakeOneSender(int index) {
     }
 }
 
+// One slice of a wait on an event of our own, with the lock let go. The event
+// is reset under the lock and every set happens under it too, so no wake-up
+// is lost; a slice that runs out looks after dead peers.
+Registry::Slice Registry::WaitSlice(Locked& l, platform::NamedEvent& event) {
+    event.Reset();
+    l.Unlock();
+    platform::WaitResult w = event.Wait(kWaitSliceMs);
+    if (!l.Relock()) return Slice::LockLost;
+    if (w == platform::WaitResult::Failed) return Slice::Failed;
+    if (w == platform::WaitResult::TimedOut) Sweep();
+    return Slice::Again;
+}
+
 uint32_t Registry::Register(uint32_t* handle, uint16_t serviceId, const char* name, uint32_t value) {
     CallGuard g(*this);
     if (handle) *handle = 0;
@@ -542,16 +555,12 @@ uint32_t Registry::Get(uint32_t handle, uint32_t* sender, void* buffer, uint32_t
             result = 0;
             break;
         }
-        // Reset under the lock: every set happens under it too, so none is lost.
-        objects->read.Reset();
-        l.Unlock();
-        platform::WaitResult w = objects->read.Wait(kWaitSliceMs);
-        if (!l.Relock()) return LERR_OBJECT;
-        if (w == platform::WaitResult::Failed) {
+        Slice slice = WaitSlice(l, objects->read);
+        if (slice == Slice::LockLost) return LERR_OBJECT;
+        if (slice == Slice::Failed) {
             result = LERR_OBJECT;
             break;
         }
-        if (w == platform::WaitResult::TimedOut) Sweep();
     }
     Unref(objects);
     return result;
@@ -614,15 +623,12 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
             result = 0;
             break;
         }
-        objects->write.Reset();
-        l.Unlock();
-        platform::WaitResult w = objects->write.Wait(kWaitSliceMs);
-        if (!l.Relock()) return LERR_OBJECT;
-        if (w == platform::WaitResult::Failed) {
+        Slice slice = WaitSlice(l, objects->write);
+        if (slice == Slice::LockLost) return LERR_OBJECT;
+        if (slice == Slice::Failed) {
             result = LERR_OBJECT;
             break;
         }
-        if (w == platform::WaitResult::TimedOut) Sweep();
     }
     if (me.handle == ownHandle && own_[index] == objects) me.pendingTarget = 0;
     // A sender woken for a free mailbox that leaves without using it hands

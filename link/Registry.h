@@ -9,6 +9,8 @@
 
 namespace ls::link {
 
+class Locked;
+
 constexpr uint32_t kDllVersion = 0x01010100;
 constexpr uint16_t kInterfaceVersion = 5;
 constexpr uint16_t kInitialSlotCount = 20;
@@ -114,6 +116,9 @@ public:
 private:
     friend class Locked;
     friend class CallGuard;
+    enum class Slice { Again, Failed, LockLost };
+
+    Slice WaitSlice(Locked& l, platform::NamedEvent& event);
 
     void EnsureProcess(bool track);
     void AddProcess();

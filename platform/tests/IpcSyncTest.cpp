@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "IpcSync.h"
+#include "TestPrefix.h"
 
 using namespace std::chrono_literals;
 using ls::platform::IpcNames;
@@ -16,11 +17,6 @@ using ls::platform::SharedMemory;
 using ls::platform::WaitResult;
 
 namespace {
-
-std::string UniquePrefix() {
-    static int counter = 0;
-    return "lss" + std::to_string(::getpid()) + "x" + std::to_string(counter++);
-}
 
 int ExitCode(pid_t pid) {
     int status = 0;
@@ -48,7 +44,7 @@ TEST(SharedEvent, ManualReset) {
 }
 
 TEST(NamedEvent, WakesAnotherProcess) {
-    IpcNames names(UniquePrefix().c_str());
+    IpcNames names(UniquePrefix("lss").c_str());
     NamedEvent missing;
     EXPECT_FALSE(missing.Open(names, "ev"));
     NamedEvent e;
@@ -75,7 +71,7 @@ void InitGuarded(void* data, bool created, void*) {
 }
 
 TEST(RobustMutex, SharedAndSurvivesADeadHolder) {
-    IpcNames names(UniquePrefix().c_str());
+    IpcNames names(UniquePrefix("lss").c_str());
     SharedMemory m;
     ASSERT_TRUE(m.OpenOrCreate(names, "mutex", sizeof(Guarded), InitGuarded));
     auto* g = static_cast<Guarded*>(m.Data());

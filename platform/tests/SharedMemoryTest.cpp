@@ -11,16 +11,12 @@
 #include <unistd.h>
 
 #include "SharedMemory.h"
+#include "TestPrefix.h"
 
 using ls::platform::IpcNames;
 using ls::platform::SharedMemory;
 
 namespace {
-
-std::string UniquePrefix() {
-    static int counter = 0;
-    return "lsp" + std::to_string(::getpid()) + "x" + std::to_string(counter++);
-}
 
 TEST(IpcNames, PrefixAndSystemNames) {
     std::string fallback = "linescope-" + std::to_string(::geteuid());
@@ -53,7 +49,7 @@ TEST(IpcNames, PrefixAndSystemNames) {
 }
 
 TEST(SharedMemory, OwnerOnlyObjects) {
-    IpcNames names(UniquePrefix().c_str());
+    IpcNames names(UniquePrefix("lsp").c_str());
     SharedMemory a, b;
     ASSERT_TRUE(a.OpenOrCreate(names, "obj", 100));
     EXPECT_TRUE(a.Created());
@@ -84,7 +80,7 @@ TEST(SharedMemory, OwnerOnlyObjects) {
 }
 
 TEST(SharedMemory, ObjectsOthersMayOpenAreRefused) {
-    IpcNames names(UniquePrefix().c_str());
+    IpcNames names(UniquePrefix("lsp").c_str());
     char sys[128];
     ASSERT_TRUE(names.SystemName("planted", sys, sizeof sys));
     int fd = ::shm_open(sys, O_RDWR | O_CREAT | O_EXCL, 0600);
@@ -114,7 +110,7 @@ void SlowInit(void* data, bool created, void*) {
 }
 
 TEST(SharedMemory, OneProcessSetsUpAFreshObject) {
-    IpcNames names(UniquePrefix().c_str());
+    IpcNames names(UniquePrefix("lsp").c_str());
     constexpr int kProcesses = 4;
     pid_t pids[kProcesses];
     for (pid_t& pid : pids) {
