@@ -3,8 +3,6 @@
 // die holding links, and a long exchange of messages in both directions.
 #include "LinkFixture.h"
 
-#include <random>
-
 using namespace linktest;
 
 namespace {
@@ -126,7 +124,12 @@ TEST_F(LinkTest, LinksOfDeadProcessesAreReclaimed) {
 // Message k has a size and bytes that follow from k alone, so the receiver can
 // tell a lost, doubled or reordered message.
 struct MessageMaker {
-    static uint32_t Size(uint32_t k) { return std::mt19937(k).operator()() % (QIPC_MAILBOX_SIZE + 1); }
+    static uint32_t Size(uint32_t k) {
+        uint64_t z = (uint64_t(k) + 1) * 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return uint32_t((z ^ (z >> 31)) % (QIPC_MAILBOX_SIZE + 1));
+    }
     static void Fill(uint32_t k, unsigned char* out, uint32_t n) {
         uint32_t x = k * 2654435761u + 1;
         for (uint32_t i = 0; i < n; ++i) {
