@@ -90,7 +90,7 @@ void* LISTE::DoFirst() {
 
 void* LISTE::DoLast() {
     cursor_ = last_;
-    position_ = last_ ? count_ : 0;
+    position_ = last_ ? count_.load() : 0;
     return Current();
 }
 

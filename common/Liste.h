@@ -101,7 +101,7 @@ private:
 
     uint32_t unique_ = 0;
     uint32_t ascending_ = 1;
-    int32_t count_ = 0;
+    std::atomic<int32_t> count_{0};   // read by Count() without the lock
     int32_t position_ = 0;
     Node* cursor_ = nullptr;
     Node* first_ = nullptr;
