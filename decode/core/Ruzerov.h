@@ -84,6 +84,10 @@ public:
     void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
     void OutputVersionInformation();
     void OutputLostTotal();
+    // The access-flag lines of a begin message or an authentication request.
+    void OutputAccessFlags(uint32_t flags);
+    // The CAPI message carried in a guard transaction record of `held` octets.
+    void OutputGuardCapiData(const uint8_t* record, uint32_t held);
     // Reads `n` bytes of the current record's body; the count actually read.
     long ReadBody(void* buf, uint32_t n);
 
