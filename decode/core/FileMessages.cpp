@@ -76,12 +76,8 @@ void Clear(char* text, uint32_t cap) {
 }
 
 // The party field of the new format: a length octet, then type-and-plan
-// octets and the number; only the field's own octets are read.
-void NewParty(Ruzerov& z, const uint8_t* field) {
-    uint8_t length = field[0];
-    if (length > 24) length = 24;
-    z.OutputPartyField(field, length);
-}
+// octets and the number; only the field's own 25 octets are read.
+void NewParty(Ruzerov& z, const uint8_t* field) { z.OutputPartyField(field, field[0], 25); }
 
 uint32_t Begin(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
     const uint16_t versionOfVersion = b.U16(2);

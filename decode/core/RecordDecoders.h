@@ -61,10 +61,8 @@ struct Record {
 Record MakeRecord(const uint8_t* record, uint32_t held);
 
 // Reads the body of the record whose header is in `record` into the buffer
-// behind the header. The body goes at most to `bufferSize`; octets of a
-// longer record are read and dropped, so that the file stays in step.
-// Returns the octets held (header included), 0 when nothing could be read,
-// or -1 (after nothing is written) when the body came short.
+// behind the header, at most to `bufferSize`. Returns the octets held (header
+// included), 0 when nothing could be read, or -1 when the body came short.
 long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize);
 
 // Text output of the record decoders.

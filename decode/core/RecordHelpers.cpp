@@ -42,18 +42,10 @@ long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize) {
     if (total <= 10 || bufferSize <= 10) return 0;
     const uint32_t want = total - 10;
     const uint32_t fits = want < bufferSize - 10 ? want : bufferSize - 10;
-    long got = z.ReadBody(record + 10, fits);
+    const long got = z.ReadBody(record + 10, fits);
     if (got <= 0) return 0;
     if (uint32_t(got) < fits) return -1;
-    // What does not fit is read and dropped, so the next record starts right.
-    uint32_t rest = want - fits;
-    uint8_t scratch[512];
-    while (rest) {
-        uint32_t n = rest < sizeof scratch ? rest : uint32_t(sizeof scratch);
-        long k = z.ReadBody(scratch, n);
-        if (k <= 0 || uint32_t(k) < n) return -1;
-        rest -= n;
-    }
+    // The reader itself steps past what does not fit.
     return long(10 + fits);
 }
 
