@@ -96,6 +96,10 @@ public:
     void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
     void OutputVersionInformation();
     void OutputLostTotal();
+    // The access-flag lines of a begin message or an authentication request.
+    void OutputAccessFlags(uint32_t flags);
+    // The CAPI message carried in a guard transaction record of `held` octets.
+    void OutputGuardCapiData(const uint8_t* record, uint32_t held);
     // Reads up to `n` bytes of the current record's body (never past the
     // body, nor past the record buffer when `buf` lies in it); the count
     // actually read, or -1 when reading failed. What a record decoder leaves
