@@ -2,7 +2,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <new>
 
 #include "BoundedText.h"
@@ -44,12 +43,6 @@ struct InstallResult {
     void Store(int i, uint16_t v) { std::atomic_ref<uint16_t>(words[i]).store(v); }
     uint16_t* words;
 };
-
-void SleepMs(uint32_t ms) {
-    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000};
-    while (::nanosleep(&ts, &ts) != 0) {
-    }
-}
 
 } // namespace
 
@@ -130,7 +123,7 @@ uint32_t InstallQKernel(const char* command, uint32_t timeoutMs) {
                 code = 0;
             }
             if (timeoutMs == 0 || code < 101) break;
-            SleepMs(kStepMs);
+            ls::platform::SleepMs(kStepMs);
             if (remaining <= kStepMs) break;
             remaining -= kStepMs;
         }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <unistd.h>
 
 #include "BoundedText.h"
@@ -53,12 +52,6 @@ void ShowVersionConflict(uint32_t otherVersion) {
     // Stands in for a message box with an OK button.
     std::fprintf(stderr, "%s\n%s\n", caption, text);
     std::fflush(stderr);
-}
-
-void SleepMs(int ms) {
-    timespec ts{ms / 1000, long(ms % 1000) * 1000000};
-    while (::nanosleep(&ts, &ts) != 0) {
-    }
 }
 
 } // namespace
@@ -202,7 +195,7 @@ void Registry::Detach() {
     }
     // Threads of this process still waiting inside have been woken by the
     // releases; let them leave before the objects go.
-    for (int waited = 0; activeCalls_.load() != 0 && waited < kDetachWaitMs; ++waited) SleepMs(1);
+    for (int waited = 0; activeCalls_.load() != 0 && waited < kDetachWaitMs; ++waited) platform::SleepMs(1);
     bool quiet = activeCalls_.load() == 0;
     {
         Locked l(*this, false);
@@ -286,13 +279,15 @@ bool Registry::NoProcessesLeft() {
     return none;
 }
 
+void Registry::RemoveSlotObjects(int index) {
+    SlotNames n(index);
+    platform::SharedMemory::Remove(names_, n.read);
+    platform::SharedMemory::Remove(names_, n.write);
+    platform::SharedMemory::Remove(names_, n.buffer);
+}
+
 void Registry::RemoveAllObjects() {
-    for (int i = 0; i < slotCount_; ++i) {
-        SlotNames n(i);
-        platform::SharedMemory::Remove(names_, n.read);
-        platform::SharedMemory::Remove(names_, n.write);
-        platform::SharedMemory::Remove(names_, n.buffer);
-    }
+    for (int i = 0; i < slotCount_; ++i) RemoveSlotObjects(i);
     platform::SharedMemory::Remove(names_, kRegSetName);
     platform::SharedMemory::Remove(names_, kInfoName);
 }
@@ -368,10 +363,7 @@ void Registry::ReleaseSlot(int index) {
         own_[index] = nullptr;
     }
     if (cache_ && cache_->handle == handle) DropCache();
-    SlotNames n(index);
-    platform::SharedMemory::Remove(names_, n.read);
-    platform::SharedMemory::Remove(names_, n.write);
-    platform::SharedMemory::Remove(names_, n.buffer);
+    RemoveSlotObjects(index);
     s.handle = 0;
     s.pendingTarget = 0;
     s.bufferFull = 0;
@@ -392,10 +384,7 @@ void Registry::ReleaseSlot(int index) {
 
 void Registry::UndoRegistration(int index, LinkObjects* objects) {
     delete objects;
-    SlotNames n(index);
-    platform::SharedMemory::Remove(names_, n.read);
-    platform::SharedMemory::Remove(names_, n.write);
-    platform::SharedMemory::Remove(names_, n.buffer);
+    RemoveSlotObjects(index);
     slots_[index] = RegSlot{};
 }
 

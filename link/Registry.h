@@ -124,6 +124,7 @@ private:
     void AddProcess();
     void RemoveProcess();
     bool NoProcessesLeft();
+    void RemoveSlotObjects(int index);
     void RemoveAllObjects();
     void Sweep();
     void ReleaseSlot(int index);

@@ -29,6 +29,12 @@ int64_t NowMs() {
 
 } // namespace
 
+void SleepMs(unsigned ms) {
+    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
 void SharedEvent::Set() {
     state.store(1, std::memory_order_seq_cst);
     if (waiters.load(std::memory_order_seq_cst) != 0) FutexWakeAll(&state);

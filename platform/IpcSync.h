@@ -7,6 +7,9 @@
 
 namespace ls::platform {
 
+// Sleeps the calling thread for `ms` milliseconds (signals do not cut it short).
+void SleepMs(unsigned ms);
+
 enum class WaitResult { Signalled, TimedOut, Failed };
 
 // A manual-reset event kept in shared memory: every process that maps the same
