@@ -107,9 +107,21 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::milliseconds limit
     return true;
 }
 
+// A test that hangs (a wake-up lost) ends with a message instead of blocking the run.
+inline void ArmWatchdog(unsigned seconds) {
+    ::signal(SIGALRM, [](int) {
+        const char text[] = "link test hung: stopped by its watchdog\n";
+        ssize_t ignored = ::write(2, text, sizeof text - 1);
+        (void)ignored;
+        ::_exit(124);
+    });
+    ::alarm(seconds);
+}
+
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ArmWatchdog(120);
         static std::atomic<int> counter{0};
         prefix = "lst" + std::to_string(::getpid()) + "x" + std::to_string(counter++);
         ::setenv("LINESCOPE_IPC_PREFIX", prefix.c_str(), 1);
@@ -120,6 +132,7 @@ protected:
     }
 
     void TearDown() override {
+        ::alarm(0);
         regset.Close();
         api.Unload();
         // The last process to leave removes every object (helper processes
