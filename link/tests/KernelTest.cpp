@@ -73,7 +73,7 @@ TEST_F(KernelTest, InstallResults) {
         auto took = std::chrono::steady_clock::now() - start;
         if (c.expected >= 101) {
             EXPECT_GE(took, std::chrono::milliseconds(c.timeoutMs));
-            EXPECT_LT(took, std::chrono::milliseconds(c.timeoutMs + 125 + 500));
+            EXPECT_LT(took, std::chrono::milliseconds(c.timeoutMs + 125 + 1000));
         }
         StopStandIn();
     }

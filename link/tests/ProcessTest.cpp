@@ -26,7 +26,9 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     pid_t service = Child([&] {
         uint32_t own = 0;
         if (api.Register(&own, 200, "trace service", 7) != 0) return 1;
-        // Let the client's second message wait for a while.
+        // Once the client says go (a link of service 202), let its second
+        // message wait for a while.
+        if (!FindService(api, 202)) return 5;
         std::this_thread::sleep_for(300ms);
         for (int i = 0; i < 2; ++i) {
             uint32_t from = 0;
@@ -65,6 +67,7 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     EXPECT_EQ(Receive(api, client, &from), "hello");
     EXPECT_NE(from, svc);
 
+    Register(202, "go");
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(api.Send(client, svc, "one", 3), 0u);
     EXPECT_EQ(api.Send(client, svc, "two", 3), 0u); // waits until "one" is taken
