@@ -79,6 +79,8 @@ public:
     // ---- shared operations of the record decoders
     // Appends to the pending line; with flush, closes a non-empty line into `out`.
     void AddLineText(uint16_t flush, const char* text);
+    // Advances the clock to `counter` and writes the stamp at `dest` (at most
+    // `room` bytes with the NUL; callers pass the end of their text).
     void OutputTimeStamp(uint32_t counter, char* dest, uint32_t room);
     uint16_t IsProtocolShown(uint16_t b2, uint16_t b3);
     static const char* NameB1Protocol(uint16_t b1);
@@ -120,7 +122,7 @@ public:
     uint32_t optionsEnabled = 0;
     uint32_t programId = 0;
     uint32_t outCapacity = 0;
-    HandleEntry* currentEntry = nullptr;
+    HandleEntry* currentEntry = nullptr;   // created with the object, never null while it lives
     HandleListe* handleList = nullptr;
     uint8_t responderInfo[284];
     ls::FrameDecoderEntry* protos = nullptr;
