@@ -69,47 +69,82 @@ uint16_t ApiConvertBase::StructSize(const uint8_t* s, size_t room) {
     return uint16_t(StructLength(s, room) + StructLengthSize(s, room));
 }
 
-uint16_t ApiConvertBase::FindParameter(const uint8_t* message, uint16_t room, uint16_t index, const uint8_t*& out) {
-    if (!message || room < 6) return kAbsent;
-    const uint32_t total = Word(message);
-    const uint32_t held = total < room ? total : room;   // octets of the message really there
-    uint32_t off = 8u + FixedPartLength(Word(message + 4));
-    for (uint32_t passed = 0; off < held && passed < index; ++passed)
-        off += uint32_t(StructLength(message + off, held - off)) + StructLengthSize(message + off, held - off);
-    if (off < held) {
-        const uint8_t* s = message + off;
-        const uint32_t len = StructLength(s, held - off), lsize = StructLengthSize(s, held - off);
-        out = s;
-        if (off + lsize + len > total) return kAbsent;
-        if (off + lsize + len > held) {   // inside the total length, past the record
-            PrintLabel("");
-            PrintStructLengthError(s, uint16_t(held - off), uint16_t(len));
-            return kTooLong;
-        }
-        out = s + lsize;
-        return uint16_t(len);
-    }
-    if (off == total) out = message + off;
-    return kAbsent;
+ApiConvertBase::ParameterCursor ApiConvertBase::StartParameters(const uint8_t* message, uint16_t room,
+                                                                uint16_t first) {
+    ParameterCursor c;
+    if (!message || room < 6) return c;
+    c.message = message;
+    c.total = Word(message);
+    c.held = c.total < room ? c.total : room;   // octets of the message really there
+    c.offset = 8u + FixedPartLength(Word(message + 4));
+    for (uint32_t passed = 0; c.offset < c.held && passed < first; ++passed)
+        c.offset += uint32_t(StructLength(message + c.offset, c.held - c.offset)) +
+                    StructLengthSize(message + c.offset, c.held - c.offset);
+    return c;
 }
 
-uint16_t ApiConvertBase::FindSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index,
-                                       const uint8_t*& out) {
-    if (!area) return kAbsent;
-    uint32_t off = 0;
-    for (uint32_t passed = 0; off < areaLength && passed < index; ++passed)
-        off += uint32_t(StructLength(area + off, areaLength - off)) + StructLengthSize(area + off, areaLength - off);
-    if (off >= areaLength) return kAbsent;
-    const uint8_t* s = area + off;
-    const uint32_t len = StructLength(s, areaLength - off), lsize = StructLengthSize(s, areaLength - off);
+uint16_t ApiConvertBase::NextParameter(ParameterCursor& c, const uint8_t*& out, bool report) {
+    if (!c.message) return kAbsent;
+    if (c.offset >= c.held) {
+        if (c.offset == c.total) out = c.message + c.offset;
+        return kAbsent;
+    }
+    const uint8_t* s = c.message + c.offset;
+    const uint32_t len = StructLength(s, c.held - c.offset), lsize = StructLengthSize(s, c.held - c.offset);
+    const uint32_t end = c.offset + lsize + len;
     out = s;
-    if (off + len + lsize > areaLength) {
-        PrintLabel("");
-        PrintStructLengthError(s, uint16_t(areaLength - off), uint16_t(len));
+    if (end > c.total) {   // runs past the message: absent, and nothing after it
+        c.offset = c.held;
+        c.total = 0;
+        return kAbsent;
+    }
+    c.offset = end;
+    if (end > c.held) {   // inside the total length, past the record
+        if (report) {
+            PrintLabel("");
+            PrintStructLengthError(s, uint16_t(c.held - (s - c.message)), uint16_t(len));
+        }
         return kTooLong;
     }
     out = s + lsize;
     return uint16_t(len);
+}
+
+uint16_t ApiConvertBase::FindParameter(const uint8_t* message, uint16_t room, uint16_t index, const uint8_t*& out,
+                                       bool report) {
+    ParameterCursor c = StartParameters(message, room, index);
+    return NextParameter(c, out, report);
+}
+
+uint32_t ApiConvertBase::SkipSubStructs(const uint8_t* area, uint16_t areaLength, uint16_t count) {
+    uint32_t off = 0;
+    if (!area) return off;
+    for (uint32_t passed = 0; off < areaLength && passed < count; ++passed)
+        off += uint32_t(StructLength(area + off, areaLength - off)) + StructLengthSize(area + off, areaLength - off);
+    return off;
+}
+
+uint16_t ApiConvertBase::NextSubStruct(const uint8_t* area, uint16_t areaLength, uint32_t& offset,
+                                       const uint8_t*& out) {
+    if (!area || offset >= areaLength) return kAbsent;
+    const uint8_t* s = area + offset;
+    const uint32_t len = StructLength(s, areaLength - offset), lsize = StructLengthSize(s, areaLength - offset);
+    out = s;
+    const uint32_t start = offset;
+    offset += len + lsize;
+    if (offset > areaLength) {
+        PrintLabel("");
+        PrintStructLengthError(s, uint16_t(areaLength - start), uint16_t(len));
+        return kTooLong;
+    }
+    out = s + lsize;
+    return uint16_t(len);
+}
+
+uint16_t ApiConvertBase::FindSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index,
+                                       const uint8_t*& out) {
+    uint32_t off = SkipSubStructs(area, areaLength, index);
+    return NextSubStruct(area, areaLength, off, out);
 }
 
 uint16_t ApiConvertBase::GetSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index,

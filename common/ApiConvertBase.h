@@ -43,7 +43,23 @@ public:
     // at the end of the message when the walk reached it). A parameter inside
     // the total length that runs past the octets really held is reported and
     // answered with kTooLong.
-    uint16_t FindParameter(const uint8_t* message, uint16_t room, uint16_t index, const uint8_t*& out);
+    // With `report` false nothing is printed (for a second look at a parameter
+    // already reported).
+    uint16_t FindParameter(const uint8_t* message, uint16_t room, uint16_t index, const uint8_t*& out,
+                           bool report = true);
+
+    // Walks the parameters from `first` on one after the other, at linear
+    // cost; each step answers as FindParameter would for that index.
+    struct ParameterCursor {
+        const uint8_t* message = nullptr;
+        uint32_t total = 0, held = 0, offset = 0;
+    };
+    ParameterCursor StartParameters(const uint8_t* message, uint16_t room, uint16_t first);
+    uint16_t NextParameter(ParameterCursor& cursor, const uint8_t*& out, bool report = true);
+    // The same for the structures of an area; `offset` starts at 0 after
+    // SkipSubStructs.
+    uint32_t SkipSubStructs(const uint8_t* area, uint16_t areaLength, uint16_t count);
+    uint16_t NextSubStruct(const uint8_t* area, uint16_t areaLength, uint32_t& offset, const uint8_t*& out);
 
     // The index-th structure of an area of structures.
     uint16_t FindSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index, const uint8_t*& out);
