@@ -185,8 +185,9 @@ void APICONVERT::DecodeTraceRecord() {
     if (wholeLength_ - kHeaderSize != dataLength_) {
         PrintText(1, " ERROR received data length too short for full CAPI-Message");
         if (Detailed()) {
+            const ls::ByteReader held = record_.slice(kHeaderSize, wholeLength_ - kHeaderSize);
             PrintLabel("");
-            PrintStructLengthError(data_.data(), uint16_t(data_.size()), dataLength_);
+            PrintStructLengthError(held.data(), uint16_t(held.size()), dataLength_);
             return;
         }
     }
