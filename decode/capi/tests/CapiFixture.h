@@ -8,7 +8,7 @@
 
 #include "APICONVERT.h"
 #include "BasicDecoderContext.h"
-#include "CapiBuilders.h"
+#include "CapiMessages.h"
 
 namespace ls::test {
 
@@ -17,6 +17,28 @@ using Options7 = std::array<uint16_t, 7>;
 // rows, [4] times, [5] signal records, [6] octets per block.
 constexpr Options7 kDetailed = {1, 1, 0, 0, 0, 0, 0};
 constexpr Options7 kShort = {1, 0, 0, 0, 0, 0, 0};
+
+// The header fields of a record; the timer count by default says no counts
+// have elapsed since the tick.
+struct TraceStamp {
+    uint32_t ticks = 0;
+    uint16_t timer = 0xFFFF;
+    uint16_t entryLevel = 1;
+    uint16_t signalLevel = 0;
+    uint16_t reentry = 0;
+};
+
+inline Bytes Rec(uint16_t type, const Bytes& data, TraceStamp s = {}, int dataLength = -1) {
+    TraceBufferHeader h;
+    h.type = type;
+    h.tickCount = s.ticks;
+    h.timerCount = s.timer;
+    h.entryLevel = s.entryLevel;
+    h.signalLevel = s.signalLevel;
+    h.reentryCount = s.reentry;
+    return TraceBuffer(h, data, dataLength);
+}
+inline Bytes MessageRecord(const CapiMessage& m, uint16_t type = kPutMessage) { return Rec(type, m.Build()); }
 
 const std::string kDashes80(80, '-');
 const std::string kSep78 = "  " + std::string(78, '-');

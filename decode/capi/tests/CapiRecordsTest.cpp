@@ -12,7 +12,7 @@ const Bytes kRegisters = Words({0x14F3, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
 const std::string kRegisterLine = "                          14F3 0002 0003 0004 0005 0006 0007 0008 0009 000A 000B";
 const std::string kRegisterNames = "AX   BX   CX   DX   DS   ES   SI   DI   SS   SP   BP";
 
-Bytes RegisterCall(uint16_t ax) { return TraceBuffer(kRegisterCall, Words({ax, 0x1234, 0x5678, 1024, 2, 7, 2048})); }
+Bytes RegisterCall(uint16_t ax) { return Rec(kRegisterCall, Words({ax, 0x1234, 0x5678, 1024, 2, 7, 2048})); }
 
 struct TypeCase {
     const char* name;
@@ -32,52 +32,52 @@ TEST_F(CapiTest, EveryRecordTypeInBothForms) {
          Lines({kDashes80, "CAPI-REGISTER V1.1", "->  CAPI-Memory-Addr: 1234:5678", "    Size of MsgBuff : 1024  ",
                 "    Num. connection : 2     ", "    Num. of B3Blocks: 7     ", "    Size of B3Block : 2048  "}),
          "<- CAPI_REGISTER    (  1024,  2,  7, 2048)"},
-        {"register return", {TraceBuffer(kRegisterReturn, Words({0x0005, 0}))},
+        {"register return", {Rec(kRegisterReturn, Words({0x0005, 0}))},
          "<-  ApplID          : 0005H", "-> CAPI_REGISTER    (0005H)"},
-        {"register return after a 1.1 call", {RegisterCall(0x0100), TraceBuffer(kRegisterReturn, Words({0, 0x1004}))},
+        {"register return after a 1.1 call", {RegisterCall(0x0100), Rec(kRegisterReturn, Words({0, 0x1004}))},
          Lines({kDashes80, "CAPI-REGISTER V1.1", "->  CAPI-Memory-Addr: 1234:5678", "    Size of MsgBuff : 1024  ",
                 "    Num. connection : 2     ", "    Num. of B3Blocks: 7     ", "    Size of B3Block : 2048  ",
                 "<-  ErrorCode       : illegal message (command)"}),
          Lines({"<- CAPI_REGISTER    (  1024,  2,  7, 2048)", "-> CAPI_REGISTER    (Error =1004H)"})},
-        {"release", {TraceBuffer(kReleaseCall, Words({0x1402, 1})), TraceBuffer(kReleaseReturn, Words({0x3490}))},
+        {"release", {Rec(kReleaseCall, Words({0x1402, 1})), Rec(kReleaseReturn, Words({0x3490}))},
          Lines({kDashes80, "CAPI-RELEASE V2.0", "->  ApplID          : 0001H", "<-  ErrorCode       : network cause 90"}),
          Lines({"<- CAPI_RELEASE     (0001H)", "-> CAPI_RELEASE     (Error = 3490H)"})},
-        {"put message", {TraceBuffer(kPutMessageCall, Words({0x1403, 1, 0x0010, 0x2000})),
-                         TraceBuffer(kPutMessageReturn, Words({0}))},
+        {"put message", {Rec(kPutMessageCall, Words({0x1403, 1, 0x0010, 0x2000})),
+                         Rec(kPutMessageReturn, Words({0}))},
          Lines({kDashes80, "CAPI-PUT-MESSAGE V2.0", "->  ApplID          : 0001H", "    MessagePointer  : 0010:2000",
                 "<-  ErrorCode       : 0000H"}),
          "-> "},
-        {"get message", {TraceBuffer(kGetMessageCall, Words({0x1404, 1})),
-                         TraceBuffer(kGetMessageReturn, Words({0, 0x0011, 0x2222}))},
+        {"get message", {Rec(kGetMessageCall, Words({0x1404, 1})),
+                         Rec(kGetMessageReturn, Words({0, 0x0011, 0x2222}))},
          Lines({kDashes80, "CAPI-GET-MESSAGE V2.0", "->  ApplID          : 0001H", "<-  ErrorCode       : 0000H",
                 "    MessagePointer  : 0011:2222"}),
          "<- "},
-        {"set signal 2.0", {TraceBuffer(kSetSignalCall, Words({0x1405, 1, 0x1000, 0x0020, 0xAAAA, 0xBBBB})),
-                            TraceBuffer(kSetSignalReturn, Words({0}))},
+        {"set signal 2.0", {Rec(kSetSignalCall, Words({0x1405, 1, 0x1000, 0x0020, 0xAAAA, 0xBBBB})),
+                            Rec(kSetSignalReturn, Words({0}))},
          Lines({kDashes80, "CAPI-SET-SIGNAL V2.0", "->  ApplID          : 0001H", "    Call-back fct.  : 1000:0020",
                 "    Parameter fct.  : AAAA:BBBB", "<-  ErrorCode       : 0000H"}),
          ""},
-        {"set signal 1.1", {TraceBuffer(kSetSignalCall, Words({0x0500, 1, 0x1000, 0x0020, 0xAAAA, 0xBBBB})),
-                            TraceBuffer(kSetSignalReturn, Words({0x3202}))},
+        {"set signal 1.1", {Rec(kSetSignalCall, Words({0x0500, 1, 0x1000, 0x0020, 0xAAAA, 0xBBBB})),
+                            Rec(kSetSignalReturn, Words({0x3202}))},
          Lines({kDashes80, "CAPI-SET-SIGNAL V1.1", "->  ApplID          : 0001H", "    Call-back fct.  : 1000:0020",
                 "<-  ErrorCode       : listen conflict"}),
          ""},
-        {"other call", {TraceBuffer(kOtherCall, kRegisters)},
+        {"other call", {Rec(kOtherCall, kRegisters)},
          Lines({kDashes80, "CAPI-GET-PROFILE V2.0     " + kRegisterNames, kRegisterLine,
                 "64 Byte Memory from ES:BX = 0006:0002"}),
          ""},
-        {"register post", {TraceBuffer(kRegisterPost, kRegisters)},
+        {"register post", {Rec(kRegisterPost, kRegisters)},
          Lines({"Register Post:            " + kRegisterNames, kRegisterLine, "64 Byte Memory from ES:BX = 0006:0002"}),
          ""},
-        {"signal records without their option", {TraceBuffer(kSignalPre, Bytes(28, 1)), TraceBuffer(kSignalPost, Bytes(24, 1))},
+        {"signal records without their option", {Rec(kSignalPre, Bytes(28, 1)), Rec(kSignalPost, Bytes(24, 1))},
          "", ""},
-        {"types 0 and 19", {TraceBuffer(0, Words({1, 2})), TraceBuffer(19, Words({1, 2}))}, "", ""},
-        {"message records", {TraceBuffer(kPutMessage, discResp), TraceBuffer(kGetMessage, discResp)},
+        {"types 0 and 19", {Rec(0, Words({1, 2})), Rec(19, Words({1, 2}))}, "", ""},
+        {"message records", {Rec(kPutMessage, discResp), Rec(kGetMessage, discResp)},
          Lines({kSep78, "    DISC_RESP       : 12  ApplID : 0001H Number : 0002H", L("PLCI", "0000 01 01"), kSep78,
                 kSep78, "    DISC_RESP       : 12  ApplID : 0001H Number : 0002H", L("PLCI", "0000 01 01"), kSep78}),
          Lines({"DISC_RESP        (0001H,0002H,  12)  CID=0000 01 01",
                 "DISC_RESP        (0001H,0002H,  12)  CID=0000 01 01"})},
-        {"data records", {TraceBuffer(kDataB3Req, {0x41, 0x42, 0x01}), TraceBuffer(kDataB3Ind, {0x43})},
+        {"data records", {Rec(kDataB3Req, {0x41, 0x42, 0x01}), Rec(kDataB3Ind, {0x43})},
          Lines({"  414201" + std::string(48, ' ') + "AB.", " ", "  43" + std::string(52, ' ') + "C", " "}),
          Lines({"  414201" + std::string(48, ' ') + "AB.", " ", "  43" + std::string(52, ' ') + "C", " "})},
     };
@@ -95,7 +95,7 @@ TEST_F(CapiTest, ShortFormJoinsACallAndItsMessage) {
     Make({1, 0, 0, 0, 1, 0, 0});
     TraceStamp t;
     t.ticks = 2184;   // 00:01:59
-    Feed(TraceBuffer(kPutMessageCall, Words({0x1403, 1, 0, 0}), t));
+    Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0}), t));
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), "00:01:59 -> ");
     Feed(MessageRecord(CapiMessage(0x8002, 1, 2, 1).Word(31)));
@@ -105,28 +105,28 @@ TEST_F(CapiTest, ShortFormJoinsACallAndItsMessage) {
 
 TEST_F(CapiTest, PutAndGetMessageReturnsWithAnError) {
     Make(kShort);
-    Feed(TraceBuffer(kPutMessageCall, Words({0x1403, 1, 0, 0})));
-    Feed(TraceBuffer(kPutMessageReturn, Words({0})));
+    Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0})));
+    Feed(Rec(kPutMessageReturn, Words({0})));
     EXPECT_EQ(Flushed(), "-> ");   // a return of 0 adds nothing
 
     Clear();
-    Feed(TraceBuffer(kPutMessageCall, Words({0x1403, 1, 0, 0})));
-    Feed(TraceBuffer(kPutMessageReturn, Words({0x1104})));
+    Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0})));
+    Feed(Rec(kPutMessageReturn, Words({0x1104})));
     EXPECT_EQ(Flushed(), Lines({"-> ", "   CAPI-PUT-MSG    \xC0" + std::string(33, '-') + ">  Back   = 1104H",
                                 std::string(20, ' ') + "CAPI-queue is empty"}));
 
     Clear();
-    Feed(TraceBuffer(kGetMessageCall, Words({0x1404, 1})));
-    Feed(TraceBuffer(kGetMessageReturn, Words({0x1104, 0, 0})));
+    Feed(Rec(kGetMessageCall, Words({0x1404, 1})));
+    Feed(Rec(kGetMessageReturn, Words({0x1104, 0, 0})));
     EXPECT_EQ(Flushed(), Lines({"<- CAPI-GET-MSG " + std::string(37, '-') + ">  Back   = 1104H",
                                 std::string(20, ' ') + "CAPI-queue is empty"}));
 
     // The detailed form names the error after the CAPI 2.0 call.
     Make(kDetailed);
     Clear();
-    Feed(TraceBuffer(kPutMessageCall, Words({0x1403, 1, 0, 0})));
+    Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0})));
     Clear();
-    Feed(TraceBuffer(kPutMessageReturn, Words({0x1104})));
+    Feed(Rec(kPutMessageReturn, Words({0x1104})));
     EXPECT_EQ(Flushed(), "<-  ErrorCode       : CAPI-queue is empty");
 }
 
@@ -143,8 +143,8 @@ TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
     post.insert(post.end(), regs.begin(), regs.end());
 
     Make({1, 1, 0, 0, 0, 1, 0});
-    Feed(TraceBuffer(kSignalPre, pre, s));
-    Feed(TraceBuffer(kSignalPost, post, s));
+    Feed(Rec(kSignalPre, pre, s));
+    Feed(Rec(kSignalPost, post, s));
     const std::string regLine = "14F3 0002 0003 0004 0005 0006 0007 0008 0009 000A 000B";
     EXPECT_EQ(Flushed(), Lines({kDashes80, "! SIGNAL-MESSAGE-PRE  : ApplID=0007H CallBck-Fct=2000:0100",
                                 "!                       AX   BX   CX   DX   DS   ES   SI   DI   SS   SP   BP",
@@ -160,15 +160,15 @@ TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
     s.signalLevel = 1;
     Make({1, 1, 0, 0, 0, 1, 0});
     Clear();
-    Feed(TraceBuffer(kSignalPre, pre, s));
+    Feed(Rec(kSignalPre, pre, s));
     EXPECT_EQ(Flushed(), Lines({kDashes80, "! SIGNAL-MESSAGE-PRE  : ApplID=0007H CallBck-Fct=2000:0100",
                                 "!                       AX   BX   CX   DX   DS   ES   SI   DI   SS   SP   BP",
                                 "!                       " + regLine}));
     // The short form never shows them.
     Make({1, 0, 0, 0, 0, 1, 0});
     Clear();
-    Feed(TraceBuffer(kSignalPre, pre, s));
-    Feed(TraceBuffer(kSignalPost, post, s));
+    Feed(Rec(kSignalPre, pre, s));
+    Feed(Rec(kSignalPost, post, s));
     EXPECT_EQ(Flushed(), "");
 }
 
@@ -182,7 +182,7 @@ TEST_F(CapiTest, OtherCallNames) {
     for (auto c : cases) {
         Make(kDetailed);
         Clear();
-        Feed(TraceBuffer(kOtherCall, Words({c.ax})));
+        Feed(Rec(kOtherCall, Words({c.ax})));
         const std::string t = Flushed();
         EXPECT_EQ(t.substr(81, 22), c.name) << std::hex << c.ax;
     }
@@ -190,19 +190,19 @@ TEST_F(CapiTest, OtherCallNames) {
     // still takes the CAPI 1.1 texts of the REGISTER call before.
     Make(kDetailed);
     Feed(RegisterCall(0x0100));
-    Feed(TraceBuffer(kOtherCall, Words({0x14F0})));
+    Feed(Rec(kOtherCall, Words({0x14F0})));
     Clear();
-    Feed(TraceBuffer(kRegisterReturn, Words({0, 0x1004})));
+    Feed(Rec(kRegisterReturn, Words({0, 0x1004})));
     EXPECT_EQ(Flushed(), "<-  ErrorCode       : illegal message (command)");
 }
 
 TEST_F(CapiTest, ApplicationFilter) {
     Make(kShort);
     const std::vector<Bytes> records = {
-        TraceBuffer(kRegisterCall, Words({0x1401, 0, 0, 1024, 2, 7, 2048})),
-        TraceBuffer(kRegisterReturn, Words({5, 0})),
-        TraceBuffer(kReleaseCall, Words({0x1402, 5})),
-        TraceBuffer(kReleaseReturn, Words({0})),
+        Rec(kRegisterCall, Words({0x1401, 0, 0, 1024, 2, 7, 2048})),
+        Rec(kRegisterReturn, Words({5, 0})),
+        Rec(kReleaseCall, Words({0x1402, 5})),
+        Rec(kReleaseReturn, Words({0})),
         MessageRecord(CapiMessage(0x8304, 5, 1)),
         MessageRecord(CapiMessage(0x8304, 0, 2)),
     };
@@ -220,15 +220,15 @@ TEST_F(CapiTest, ApplicationFilter) {
     // Signal records go by the ApplID they carry first.
     Make({1, 1, 0, 0, 0, 1, 0});
     Clear();
-    FeedFiltered(TraceBuffer(kSignalPost, Words({5, 0x1403})), 0x1403);
+    FeedFiltered(Rec(kSignalPost, Words({5, 0x1403})), 0x1403);
     EXPECT_EQ(Flushed(), "");
-    FeedFiltered(TraceBuffer(kSignalPost, Words({5, 0x1403})), 5);
+    FeedFiltered(Rec(kSignalPost, Words({5, 0x1403})), 5);
     EXPECT_NE(Flushed().find("ApplID=0005H"), std::string::npos);
 
     // The filtered form wants the whole length to match the data length.
     Make(kShort);
     Clear();
-    Bytes r = TraceBuffer(kReleaseReturn, Words({0}), {}, 4);
+    Bytes r = Rec(kReleaseReturn, Words({0}), {}, 4);
     FeedFiltered(r, 0);
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), " ERROR in Length of Header before CAPI-Header");
@@ -236,7 +236,7 @@ TEST_F(CapiTest, ApplicationFilter) {
 
 TEST_F(CapiTest, WholeLengthChecks) {
     Make(kShort);
-    const Bytes r = TraceBuffer(kRegisterCall, {});
+    const Bytes r = Rec(kRegisterCall, {});
     capi->PrintTraceBuffer(r.data(), 15, text.data(), uint32_t(text.size()));
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), " ERROR in Length of Header before CAPI-Header");
@@ -246,7 +246,7 @@ TEST_F(CapiTest, WholeLengthChecks) {
 
     // A data length beyond the whole length: reported, and in the detailed
     // form not decoded; the octets really there are shown.
-    const Bytes cut = TraceBuffer(kReleaseReturn, {0x90, 0x34}, {}, 30);
+    const Bytes cut = Rec(kReleaseReturn, {0x90, 0x34}, {}, 30);
     Make(kDetailed);
     Clear();
     Feed(cut);
@@ -259,7 +259,7 @@ TEST_F(CapiTest, WholeLengthChecks) {
     EXPECT_EQ(Flushed(), Lines({" ERROR received data length too short for full CAPI-Message",
                                 "-> CAPI_RELEASE     (Error = 3490H)"}));
     // A whole length beyond the data length: "Wrong struct length".
-    Bytes longer = TraceBuffer(kReleaseReturn, {0x90, 0x34, 0x00}, {}, 2);
+    Bytes longer = Rec(kReleaseReturn, {0x90, 0x34, 0x00}, {}, 2);
     Make(kDetailed);
     Clear();
     Feed(longer);
@@ -286,7 +286,7 @@ TEST_F(CapiTest, TraceTimeAtItsCarries) {
         TraceStamp t;
         t.ticks = c.ticks;
         t.timer = c.timer;
-        Feed(TraceBuffer(kReleaseCall, Words({0x1402, 1}), t));
+        Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
         std::string stamp = c.stamp;
         stamp.resize(51, ' ');
         EXPECT_EQ(Flushed(), Lines({kDashes80, stamp + "EntryLevel:  1 SigLevel:  0", "CAPI-RELEASE V2.0",
@@ -298,7 +298,7 @@ TEST_F(CapiTest, TraceTimeAtItsCarries) {
     Clear();
     TraceStamp t;
     t.ticks = 2184;
-    Feed(TraceBuffer(kReleaseReturn, Words({0}), t));
+    Feed(Rec(kReleaseReturn, Words({0}), t));
     EXPECT_EQ(Flushed(), Lines({"<-  ErrorCode       : OK", "00:01:59,98878  Cycles :000008880000"}));
 }
 
@@ -307,7 +307,7 @@ TEST_F(CapiTest, NestedCallWarnings) {
     t.entryLevel = 2;
     t.signalLevel = 1;
     t.reentry = 5;
-    Feed(TraceBuffer(kReleaseCall, Words({0x1402, 1}), t));
+    Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
     EXPECT_EQ(Flushed(), Lines({kDashes80, "! **** CAPI-Function has reentered CAPI-Function ****",
                                 "! **** CAPI-Function was done in CAPI-Signal     ****",
                                 "! **** CAPI-Function was reentered through execution with  2 operations",
@@ -316,7 +316,7 @@ TEST_F(CapiTest, NestedCallWarnings) {
     t.entryLevel = 1;
     t.signalLevel = 0;
     t.reentry = 1;
-    Feed(TraceBuffer(kReleaseCall, Words({0x1402, 1}), t));
+    Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
     EXPECT_EQ(Flushed(), Lines({kDashes80, "CAPI-RELEASE V2.0", "->  ApplID          : 0001H"}));
 }
 
@@ -327,7 +327,7 @@ TEST_F(CapiTest, DataRows) {
     block[5] = 0x7F;
     block[6] = 0xE4;
     Make({1, 1, 1, 0, 0, 0, 200});
-    Feed(TraceBuffer(kDataB3Ind, block));
+    Feed(Rec(kDataB3Ind, block));
     EXPECT_EQ(Flushed(), Lines({"  30313233 347FE437 38393A3B 3C3D3E3F 40414243 44454647 01234.\xE4"
                                 "789:;<=>?@ABCDEFG",
                                 "  48" + std::string(52, ' ') + "H", " "}));
@@ -342,26 +342,26 @@ TEST_F(CapiTest, DataRows) {
     all[2] = 7;
     Make({1, 1, 0, 1, 0, 0, 200});
     Clear();
-    Feed(TraceBuffer(kDataB3Req, text157));
+    Feed(Rec(kDataB3Req, text157));
     EXPECT_EQ(Flushed(), Lines({"  " + all.substr(0, 78), "  " + all.substr(78, 78), "  " + all.substr(156), " "}));
 
     // Neither form: the size line and the separator before the rows; option
     // [6] cuts the block.
     Make({0, 0, 1, 0, 0, 0, 4});
     Clear();
-    Feed(TraceBuffer(kDataB3Req, block));
+    Feed(Rec(kDataB3Req, block));
     EXPECT_EQ(Flushed(), Lines({"  DATA_B3_REQ  Size=25    ", kSep78, "  30313233 " + std::string(45, ' ') + "0123", " "}));
 
     // Data length 0 prints no rows.
     Make({0, 0, 1, 0, 0, 0, 100});
     Clear();
-    Feed(TraceBuffer(kDataB3Ind, {}));
+    Feed(Rec(kDataB3Ind, {}));
     EXPECT_EQ(Flushed(), Lines({"  DATA_B3_IND  Size=0     ", kSep78}));
     // In the short form the data record ends the message line before it.
     Make({1, 0, 1, 0, 0, 0, 100});
     Clear();
-    Feed(TraceBuffer(kGetMessageCall, Words({0x1404, 1})));
-    Feed(TraceBuffer(kDataB3Ind, {0x41}));
+    Feed(Rec(kGetMessageCall, Words({0x1404, 1})));
+    Feed(Rec(kDataB3Ind, {0x41}));
     EXPECT_EQ(Flushed(), Lines({"<- ", "  41" + std::string(52, ' ') + "A", " "}));
 }
 

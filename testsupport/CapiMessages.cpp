@@ -1,0 +1,66 @@
+#include "CapiMessages.h"
+
+namespace ls::test {
+
+Bytes Words(std::initializer_list<uint16_t> words) {
+    Bytes b;
+    for (uint16_t w : words) PutU16(b, w);
+    return b;
+}
+
+CapiMessage::CapiMessage(uint16_t command, uint16_t applId, uint16_t number, uint32_t cid) {
+    Header(command, applId, number);
+    PutU32(b_, cid);
+}
+
+CapiMessage CapiMessage::Capi11(uint16_t command, uint16_t applId, uint16_t number) {
+    CapiMessage m;
+    m.Header(command, applId, number);
+    return m;
+}
+
+void CapiMessage::Header(uint16_t command, uint16_t applId, uint16_t number) {
+    PutU16(b_, 0);
+    PutU16(b_, applId);
+    PutU16(b_, command);
+    PutU16(b_, number);
+}
+
+CapiMessage& CapiMessage::Word(uint16_t w) { PutU16(b_, w); return *this; }
+CapiMessage& CapiMessage::Dword(uint32_t d) { PutU32(b_, d); return *this; }
+CapiMessage& CapiMessage::Octets(const Bytes& o) { PutBytes(b_, o); return *this; }
+CapiMessage& CapiMessage::Empty() { PutU8(b_, 0); return *this; }
+CapiMessage& CapiMessage::ClaimLength(uint16_t total) { claim_ = total; return *this; }
+
+CapiMessage& CapiMessage::Struct(const Bytes& content) {
+    if (content.size() < 255) {
+        PutU8(b_, uint8_t(content.size()));
+    } else {
+        PutU8(b_, 0xFF);
+        PutU16(b_, uint16_t(content.size()));
+    }
+    return Octets(content);
+}
+
+Bytes CapiMessage::Build() const {
+    Bytes b = b_;
+    SetU16(b, 0, claim_ >= 0 ? uint16_t(claim_) : uint16_t(b.size()));
+    return b;
+}
+
+Bytes MessageBlock(const CapiMessage& m, uint16_t type, TraceBufferHeader h) {
+    h.type = type;
+    return TraceBuffer(h, m.Build());
+}
+
+std::vector<Bytes> PutMessage(const CapiMessage& m, uint16_t applId) {
+    return {TraceBuffer(kPutMessageCall, Words({0x1403, applId, 0x0000, 0x2000})), MessageBlock(m, kPutMessage),
+            TraceBuffer(kPutMessageReturn, Words({0}))};
+}
+
+std::vector<Bytes> GetMessage(const CapiMessage& m, uint16_t applId) {
+    return {TraceBuffer(kGetMessageCall, Words({0x1404, applId})), MessageBlock(m, kGetMessage),
+            TraceBuffer(kGetMessageReturn, Words({0, 0x0000, 0x2000}))};
+}
+
+} // namespace ls::test
