@@ -1,0 +1,137 @@
+// A whole CAPI call converted through the front end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CapiMessages.h"
+#include "Records.h"
+#include "Ruzerov.h"
+#include "TempFiles.h"
+
+using namespace ls::test;
+
+namespace {
+
+constexpr uint32_t kAll = 0xFFFFFFFF;
+
+// The blocks of one call of ApplID 1: registration, listen, an incoming call
+// that is answered, one data block each way, the clearing and the release.
+std::vector<Bytes> WholeCall() {
+    std::vector<Bytes> b;
+    auto add = [&b](const std::vector<Bytes>& more) { b.insert(b.end(), more.begin(), more.end()); };
+    b.push_back(TraceBuffer(kRegisterCall, Words({0x1401, 0, 0, 1024, 2, 7, 2048})));
+    b.push_back(TraceBuffer(kRegisterReturn, Words({1, 0})));
+    add(PutMessage(CapiMessage(0x8005, 1, 1, 1).Dword(0x1FF).Dword(0x10012).Dword(0).Empty().Empty()));
+    add(GetMessage(CapiMessage(0x8105, 1, 1, 1).Word(0)));
+    add(GetMessage(CapiMessage(0x8202, 1, 2, 0x101)
+                       .Word(16)
+                       .Struct({0x81, '1', '2'})
+                       .Struct({0x81, '3', '4'})
+                       .Empty()
+                       .Empty()
+                       .Struct({0x80, 0x90, 0xA3})
+                       .Empty()
+                       .Empty()
+                       .Empty()
+                       .Empty()));
+    add(PutMessage(CapiMessage(0x8302, 1, 2, 0x101).Word(0).Empty().Empty().Empty().Empty().Empty()));
+    add(GetMessage(CapiMessage(0x8203, 1, 3, 0x101).Empty().Empty().Empty()));
+    add(GetMessage(CapiMessage(0x8282, 1, 4, 0x10101).Empty()));
+    std::vector<Bytes> data = GetMessage(CapiMessage(0x8286, 1, 5, 0x10101).Dword(0x12340000).Word(3).Word(1).Word(0));
+    data.insert(data.begin() + 2, TraceBuffer(kDataB3Ind, Bytes{'A', 'B', 'C'}));   // before the return
+    add(data);
+    add(PutMessage(CapiMessage(0x8386, 1, 5, 0x10101).Word(1)));
+    add(GetMessage(CapiMessage(0x8284, 1, 6, 0x10101).Word(0).Empty()));
+    add(GetMessage(CapiMessage(0x8204, 1, 7, 0x101).Word(0x3490)));
+    add(PutMessage(CapiMessage(0x8304, 1, 7, 0x101)));
+    b.push_back(TraceBuffer(kReleaseCall, Words({0x1402, 1})));
+    b.push_back(TraceBuffer(kReleaseReturn, Words({0})));
+    return b;
+}
+
+// The call in the short form, with data blocks in hex rows.
+const std::vector<std::string> kWholeCallText = {
+    "<- CAPI_REGISTER    (  1024,  2,  7, 2048)",
+    "-> CAPI_REGISTER    (0001H)",
+    "-> LISTEN_REQ       (0001H,0001H,  26)  CID=0000 00 01",
+    "<- LISTEN_CONF      (0001H,0001H,  14)  CID=0000 00 01  Info   = 0000H",
+    "<- CONN_IND         (0001H,0002H,  32)  CID=0000 01 01",
+    "-> CONN_RESP        (0001H,0002H,  19)  CID=0000 01 01  Reject = 0000H",
+    "<- CONN_ACT_IND     (0001H,0003H,  15)  CID=0000 01 01",
+    "<- CONN_B3_IND      (0001H,0004H,  13)  CID=0001 01 01",
+    "<- DATA_B3_IND      (0001H,0005H,  22)  CID=0001 01 01  Size   = 3     Hdl=0001H",
+    "  414243" + std::string(48, ' ') + "ABC",
+    " ",
+    "-> DATA_B3_RESP     (0001H,0005H,  14)  CID=0001 01 01                 Hdl=0001H",
+    "<- DISC_B3_IND      (0001H,0006H,  15)  CID=0001 01 01  Reason = 0000H",
+    "<- DISC_IND         (0001H,0007H,  14)  CID=0000 01 01  Reason = 3490H",
+    "-> DISC_RESP        (0001H,0007H,  12)  CID=0000 01 01",
+    "<- CAPI_RELEASE     (0001H)",
+    "-> CAPI_RELEASE     (Error = 0000H)",
+};
+
+class CapiConversion : public ::testing::Test {
+protected:
+    TempDir dir;
+    ZOLMProtokollDekodieren options;
+    char text[30000];
+
+    void SetUp() override {
+        const uint16_t shortForm[7] = {1, 0, 1, 0, 0, 0, 100};
+        std::copy(shortForm, shortForm + 7, options.CapiDecoding);
+    }
+    // Converts the file to its end; the texts of the calls one line each.
+    std::string ConvertCap(const std::string& path, std::vector<uint32_t>* results = nullptr) {
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(path.c_str()), 1);
+        std::string all;
+        for (int guard = 0; guard < 10000; ++guard) {
+            text[0] = 0;
+            const uint32_t res = r.ProtocolOutputCAPString(text, sizeof text, kAll);
+            if (results) results->push_back(res);
+            if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
+            if (res == 0) break;
+        }
+        return all;
+    }
+};
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += (s.empty() ? "" : "\n") + l;
+    return s;
+}
+
+TEST_F(CapiConversion, WholeCallFromACapFile) {
+    const std::vector<Bytes> blocks = WholeCall();
+    std::vector<uint32_t> results;
+    EXPECT_EQ(ConvertCap(dir.WriteCap(blocks), &results), Join(kWholeCallText));
+    // One result per block, one more for the line written out at the end of
+    // the file, then the end.
+    ASSERT_EQ(results.size(), blocks.size() + 2);
+    for (size_t i = 0; i + 1 < results.size(); ++i) EXPECT_EQ(results[i], 4u) << i;
+    EXPECT_EQ(results.back(), 0u);
+}
+
+TEST_F(CapiConversion, DetailedMessageFromACapFile) {
+    const uint16_t detailed[7] = {1, 1, 0, 0, 0, 0, 0};
+    std::copy(detailed, detailed + 7, options.CapiDecoding);
+    options.BCAPI = 0;
+    const std::string sep(78, '-');
+    const std::string path =
+        dir.WriteCap({TraceBuffer(kGetMessage, CapiMessage(0x8204, 1, 7, 0x101).Word(0x3490).Build())});
+    EXPECT_EQ(ConvertCap(path), Join({"  " + sep, "    DISC_IND        : 14  ApplID : 0001H Number : 0007H",
+                                      "      PLCI          : 0000 01 01", "      Reason        : network cause 90",
+                                      "  " + sep}));
+}
+
+TEST_F(CapiConversion, TheApplicationsSeenAreThoseOfTheDecoder) {
+    Ruzerov r(&options);
+    ASSERT_EQ(r.SetDateinamen(dir.WriteCap(WholeCall()).c_str()), 1);
+    while (r.ProtocolOutputCAPString(text, sizeof text, kAll) != 0) text[0] = 0;
+    EXPECT_EQ(r.ListeAnzahlCapi(), 0u);
+    EXPECT_EQ(r.ListeAuslesenCapi(1), kAll);
+}
+
+} // namespace
