@@ -55,4 +55,10 @@ Bytes MessageBlock(const CapiMessage& m, uint16_t type = kPutMessage, TraceBuffe
 std::vector<Bytes> PutMessage(const CapiMessage& m, uint16_t applId = 1);
 std::vector<Bytes> GetMessage(const CapiMessage& m, uint16_t applId = 1);
 
+// The blocks of one call of ApplID 1 at register level: REGISTER, LISTEN_REQ
+// and its CONF, CONNECT_IND answered by CONNECT_RESP, CONNECT_ACTIVE_IND,
+// CONNECT_B3_IND, a DATA_B3_IND with its data block and the DATA_B3_RESP,
+// DISCONNECT_B3_IND, DISCONNECT_IND and its RESP, RELEASE.
+std::vector<Bytes> CapiCallBlocks();
+
 } // namespace ls::test

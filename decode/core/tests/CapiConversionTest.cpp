@@ -15,41 +15,6 @@ namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFF;
 
-// The blocks of one call of ApplID 1: registration, listen, an incoming call
-// that is answered, one data block each way, the clearing and the release.
-std::vector<Bytes> WholeCall() {
-    std::vector<Bytes> b;
-    auto add = [&b](const std::vector<Bytes>& more) { b.insert(b.end(), more.begin(), more.end()); };
-    b.push_back(TraceBuffer(kRegisterCall, Words({0x1401, 0, 0, 1024, 2, 7, 2048})));
-    b.push_back(TraceBuffer(kRegisterReturn, Words({1, 0})));
-    add(PutMessage(CapiMessage(0x8005, 1, 1, 1).Dword(0x1FF).Dword(0x10012).Dword(0).Empty().Empty()));
-    add(GetMessage(CapiMessage(0x8105, 1, 1, 1).Word(0)));
-    add(GetMessage(CapiMessage(0x8202, 1, 2, 0x101)
-                       .Word(16)
-                       .Struct({0x81, '1', '2'})
-                       .Struct({0x81, '3', '4'})
-                       .Empty()
-                       .Empty()
-                       .Struct({0x80, 0x90, 0xA3})
-                       .Empty()
-                       .Empty()
-                       .Empty()
-                       .Empty()));
-    add(PutMessage(CapiMessage(0x8302, 1, 2, 0x101).Word(0).Empty().Empty().Empty().Empty().Empty()));
-    add(GetMessage(CapiMessage(0x8203, 1, 3, 0x101).Empty().Empty().Empty()));
-    add(GetMessage(CapiMessage(0x8282, 1, 4, 0x10101).Empty()));
-    std::vector<Bytes> data = GetMessage(CapiMessage(0x8286, 1, 5, 0x10101).Dword(0x12340000).Word(3).Word(1).Word(0));
-    data.insert(data.begin() + 2, TraceBuffer(kDataB3Ind, Bytes{'A', 'B', 'C'}));   // before the return
-    add(data);
-    add(PutMessage(CapiMessage(0x8386, 1, 5, 0x10101).Word(1)));
-    add(GetMessage(CapiMessage(0x8284, 1, 6, 0x10101).Word(0).Empty()));
-    add(GetMessage(CapiMessage(0x8204, 1, 7, 0x101).Word(0x3490)));
-    add(PutMessage(CapiMessage(0x8304, 1, 7, 0x101)));
-    b.push_back(TraceBuffer(kReleaseCall, Words({0x1402, 1})));
-    b.push_back(TraceBuffer(kReleaseReturn, Words({0})));
-    return b;
-}
-
 // The call in the short form, with data blocks in hex rows.
 const std::vector<std::string> kWholeCallText = {
     "<- CAPI_REGISTER    (  1024,  2,  7, 2048)",
@@ -104,7 +69,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 TEST_F(CapiConversion, WholeCallFromACapFile) {
-    const std::vector<Bytes> blocks = WholeCall();
+    const std::vector<Bytes> blocks = CapiCallBlocks();
     std::vector<uint32_t> results;
     EXPECT_EQ(ConvertCap(dir.WriteCap(blocks), &results), Join(kWholeCallText));
     // One result per block, one more for the line written out at the end of
@@ -128,7 +93,7 @@ TEST_F(CapiConversion, DetailedMessageFromACapFile) {
 
 TEST_F(CapiConversion, TheApplicationsSeenAreThoseOfTheDecoder) {
     Ruzerov r(&options);
-    ASSERT_EQ(r.SetDateinamen(dir.WriteCap(WholeCall()).c_str()), 1);
+    ASSERT_EQ(r.SetDateinamen(dir.WriteCap(CapiCallBlocks()).c_str()), 1);
     while (r.ProtocolOutputCAPString(text, sizeof text, kAll) != 0) text[0] = 0;
     EXPECT_EQ(r.ListeAnzahlCapi(), 0u);
     EXPECT_EQ(r.ListeAuslesenCapi(1), kAll);
