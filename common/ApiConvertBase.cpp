@@ -179,19 +179,27 @@ uint16_t ApiConvertBase::AddEmptySubStructs(uint8_t* area, uint16_t areaLength, 
     return uint16_t(areaLength + missing);
 }
 
+// What every edit checks first: a new structure of the one-octet form (an
+// empty one when none is given) and a well-formed message inside its buffer.
+// Answers the number of parameters, or -1 when the edit is refused.
+long ApiConvertBase::EditPrologue(const uint8_t* message, uint16_t bufferSize, const uint8_t*& structure,
+                                  uint32_t& newSize, uint32_t& total, uint32_t& start) {
+    static const uint8_t kEmpty = 0;
+    if (!message || bufferSize < 8) return -1;
+    if (!structure) structure = &kEmpty;
+    if (structure[0] == 0xFF) return -1;
+    newSize = 1u + structure[0];
+    total = Word(message);
+    start = 8u + FixedPartLength(Word(message + 4));
+    if (total > bufferSize || total < start) return -1;
+    return CountOneOctet(message + start, total - start);
+}
+
 bool ApiConvertBase::SetParameter(uint8_t* message, uint16_t bufferSize, uint16_t index,
                                   const uint8_t* structure) {
-    if (!message) return false;
-    const uint8_t empty = 0;
-    if (!structure) structure = &empty;
-    if (structure[0] == 0xFF) return false;
-    const uint32_t newSize = 1u + structure[0];
     // Check everything before changing anything.
-    if (bufferSize < 8) return false;
-    uint32_t total = Word(message);
-    const uint32_t start = 8u + FixedPartLength(Word(message + 4));
-    if (total > bufferSize || total < start) return false;
-    const long n = CountOneOctet(message + start, total - start);
+    uint32_t newSize, total, start;
+    const long n = EditPrologue(message, bufferSize, structure, newSize, total, start);
     if (n < 0) return false;
     const uint32_t missing = uint32_t(n) > index ? 0 : index + 1u - uint32_t(n);
     uint32_t count;
@@ -213,16 +221,8 @@ bool ApiConvertBase::SetParameter(uint8_t* message, uint16_t bufferSize, uint16_
 
 bool ApiConvertBase::SetSubStruct(uint8_t* message, uint16_t bufferSize, uint16_t paramIndex, uint16_t structIndex,
                                   const uint8_t* structure) {
-    if (!message) return false;
-    const uint8_t empty = 0;
-    if (!structure) structure = &empty;
-    if (structure[0] == 0xFF) return false;
-    const uint32_t newSize = 1u + structure[0];
-    if (bufferSize < 8) return false;
-    const uint32_t total0 = Word(message);
-    const uint32_t start = 8u + FixedPartLength(Word(message + 4));
-    if (total0 > bufferSize || total0 < start) return false;
-    const long n = CountOneOctet(message + start, total0 - start);
+    uint32_t newSize, total0, start;
+    const long n = EditPrologue(message, bufferSize, structure, newSize, total0, start);
     if (n < 0) return false;
     const uint32_t missingParams = uint32_t(n) > paramIndex ? 0 : paramIndex + 1u - uint32_t(n);
     if (total0 + missingParams > bufferSize) return false;

@@ -86,4 +86,8 @@ public:
 
     // A party address as text into `out` (`capacity` bytes with the NUL).
     static char* FormatPartyAddress(char* out, size_t capacity, const uint8_t* address, uint16_t length);
+
+private:
+    static long EditPrologue(const uint8_t* message, uint16_t bufferSize, const uint8_t*& structure,
+                             uint32_t& newSize, uint32_t& total, uint32_t& start);
 };

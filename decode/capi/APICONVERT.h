@@ -79,10 +79,15 @@ public:
 
 private:
     // ---- records
+    bool BeginRecord(const uint8_t* record, uint16_t wholeLength, char* text, uint32_t capacity);
+    void EndRecord();
     void DecodeTraceRecord();
     uint16_t GetRecordApplId() const;
     void CheckTimeWindow();
     void BeginCall(bool storeAx);
+    void PrintCallTitle(const char* capi20, const char* capi11);
+    void PrintApplIdLine();
+    void PrintErrorCodeLine(uint16_t offset);
     const char* ErrorText(uint16_t code, char* buffer);
     void AppendAddress(uint16_t first, uint16_t second);
     void AppendRegisters(uint16_t from);
@@ -122,6 +127,8 @@ private:
     void DecodeDataB3();
     void DecodeManufacturerId();
     void PrintShortWord(const char* label, uint16_t value);
+    void PrintHeaderName(const char* name);
+    void PrintHeaderNumbers();
 
     // ---- fixed fields and parameters
     uint16_t Parameter(uint16_t index, const uint8_t*& content);
@@ -156,6 +163,7 @@ private:
     void Append(const char* text) { PrintText(2, text); }
     void EndLine() { PrintText(0x101, ""); }
     void SyncOutLength();
+    void TakeDisplayOptions(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset);
 
     ls::DecoderContext* context_;
     const ZOLMProtokollDekodieren* options_;

@@ -356,10 +356,7 @@ void APICONVERT::DecodeUnknownMessage() {
 }
 
 void APICONVERT::PrintMsgNameOnly(const char* name) {
-    if (Detailed()) PrintText(1, "    ");
-    char buf[24];
-    snprintf(buf, sizeof buf, Detailed() ? "%-16.16s: " : "%-16.16s ", name);
-    Append(buf);
+    PrintHeaderName(name);
     PrintText(1, "");
 }
 

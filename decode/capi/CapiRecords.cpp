@@ -46,15 +46,13 @@ APICONVERT::~APICONVERT() {
     CloseFile(captureFile2_);
 }
 
-void APICONVERT::SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset) {
+void APICONVERT::TakeDisplayOptions(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset) {
     if (options) options_ = options;
     memcpy(display_, options_->CapiDecoding, sizeof display_);
     windowStart_ = 0;
     windowEnd_ = 0xFFFFFFFF;
     infoPrefix_[0] = 0;
     captureState_ = capture;
-    CloseFile(captureFile1_);
-    CloseFile(captureFile2_);
     if (reset) {
         line_[0] = 0;
         lineLength_ = 0;
@@ -64,27 +62,21 @@ void APICONVERT::SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_
     }
 }
 
+void APICONVERT::SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset) {
+    TakeDisplayOptions(options, capture, reset);
+    CloseFile(captureFile1_);
+    CloseFile(captureFile2_);
+}
+
 void APICONVERT::SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset,
                                  const char* captureFile1, const char* captureFile2) {
-    if (options) options_ = options;
-    memcpy(display_, options_->CapiDecoding, sizeof display_);
-    windowStart_ = 0;
-    windowEnd_ = 0xFFFFFFFF;
-    infoPrefix_[0] = 0;
-    captureState_ = capture;
+    TakeDisplayOptions(options, capture, reset);
     if (capture) {
         if (captureFile1_ < 0) captureFile1_ = OpenCaptureFile(captureFile1);
         if (captureFile2_ < 0) captureFile2_ = OpenCaptureFile(captureFile2);
     } else {
         CloseFile(captureFile1_);
         CloseFile(captureFile2_);
-    }
-    if (reset) {
-        line_[0] = 0;
-        lineLength_ = 0;
-        out_ = nullptr;
-        outCapacity_ = 0;
-        outLength_ = 0;
     }
 }
 
@@ -109,21 +101,20 @@ uint32_t APICONVERT::ListeAnzahl() { return 0; }
 CAPIListeStruct* APICONVERT::ListeAuslesen(uint32_t) { return nullptr; }
 void APICONVERT::ListeLoeschen() {}
 
-void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, char* text, uint32_t capacity) {
-    if (!record || !text || capacity == 0) return;
+bool APICONVERT::BeginRecord(const uint8_t* record, uint16_t wholeLength, char* text, uint32_t capacity) {
+    if (!record || !text || capacity == 0) return false;
     out_ = text;
     outCapacity_ = capacity;
     outLength_ = 0;
     SyncOutLength();
     record_ = ls::ByteReader(record, wholeLength);
     wholeLength_ = wholeLength;
-    if (wholeLength < kHeaderSize) {
-        Append(" ERROR in Length of Header before CAPI-Header");
-    } else {
-        dataLength_ = record_.u16le_at(2);
-        data_ = record_.slice(kHeaderSize, dataLength_);
-        DecodeTraceRecord();
-    }
+    dataLength_ = record_.u16le_at(2);
+    data_ = record_.slice(kHeaderSize, dataLength_);
+    return true;
+}
+
+void APICONVERT::EndRecord() {
     record_ = ls::ByteReader();
     data_ = ls::ByteReader();
     out_ = nullptr;
@@ -132,29 +123,23 @@ void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, c
     wholeLength_ = 0;
 }
 
+void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, char* text, uint32_t capacity) {
+    if (!BeginRecord(record, wholeLength, text, capacity)) return;
+    if (wholeLength < kHeaderSize) Append(" ERROR in Length of Header before CAPI-Header");
+    else DecodeTraceRecord();
+    EndRecord();
+}
+
 void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, char* text, uint32_t capacity,
                                   uint16_t applId) {
-    if (!record || !text || capacity == 0) return;
-    out_ = text;
-    outCapacity_ = capacity;
-    outLength_ = 0;
-    SyncOutLength();
-    record_ = ls::ByteReader(record, wholeLength);
-    wholeLength_ = wholeLength;
-    if (wholeLength < kHeaderSize || wholeLength - kHeaderSize != record_.u16le_at(2)) {
+    if (!BeginRecord(record, wholeLength, text, capacity)) return;
+    if (wholeLength < kHeaderSize || wholeLength - kHeaderSize != dataLength_) {
         Append(" ERROR in Length of Header before CAPI-Header");
     } else {
-        dataLength_ = record_.u16le_at(2);
-        data_ = record_.slice(kHeaderSize, dataLength_);
         CheckTimeWindow();
         if (GetRecordApplId() == applId) DecodeTraceRecord();
     }
-    record_ = ls::ByteReader();
-    data_ = ls::ByteReader();
-    out_ = nullptr;
-    outCapacity_ = 0;
-    outLength_ = 0;
-    wholeLength_ = 0;
+    EndRecord();
 }
 
 void APICONVERT::CheckTimeWindow() {
@@ -269,6 +254,22 @@ void APICONVERT::BeginCall(bool storeAx) {
     if (storeAx) callAx_ = data_.u16le_at(0);
 }
 
+void APICONVERT::PrintCallTitle(const char* capi20, const char* capi11) {
+    PrintText(1, (data_.u16le_at(0) >> 8) == 0x14 ? capi20 : capi11);
+}
+
+void APICONVERT::PrintApplIdLine() {
+    PrintText(1, "->  ApplID          : ");
+    PrintHexValue(2, data_.u16le_at(2), 4);
+    Append("H");
+}
+
+void APICONVERT::PrintErrorCodeLine(uint16_t offset) {
+    char text[64];
+    PrintText(1, "<-  ErrorCode       : ");
+    Append(ErrorText(data_.u16le_at(offset), text));
+}
+
 void APICONVERT::AppendAddress(uint16_t first, uint16_t second) {
     PrintHexValue(2, data_.u16le_at(first), 4);
     Append(":");
@@ -289,7 +290,7 @@ bool IsCapi20(uint16_t ax) { return (ax >> 8) == 0x14; }
 void APICONVERT::PrintRegisterCall() {
     BeginCall(true);
     const bool v20 = IsCapi20(data_.u16le_at(0));
-    PrintText(1, v20 ? "CAPI-REGISTER V2.0" : "CAPI-REGISTER V1.1");
+    PrintCallTitle("CAPI-REGISTER V2.0", "CAPI-REGISTER V1.1");
     PrintText(1, "->  CAPI-Memory-Addr: ");
     AppendAddress(2, 4);
     PrintText(1, v20 ? "    MessageBuffer   : " : "    Size of MsgBuff : ");
@@ -303,58 +304,46 @@ void APICONVERT::PrintRegisterCall() {
 }
 
 void APICONVERT::PrintRegisterReturn() {
-    char text[64];
     const uint16_t applId = data_.u16le_at(0);
     if (applId) {
         PrintText(1, "<-  ApplID          : ");
         PrintHexValue(2, applId, 4);
         Append("H");
     } else {
-        PrintText(1, "<-  ErrorCode       : ");
-        Append(ErrorText(data_.u16le_at(2), text));
+        PrintErrorCodeLine(2);
     }
     PrintReturnTime();
 }
 
 void APICONVERT::PrintReleaseCall() {
     BeginCall(true);
-    PrintText(1, IsCapi20(data_.u16le_at(0)) ? "CAPI-RELEASE V2.0" : "CAPI-RELEASE V1.1");
-    PrintText(1, "->  ApplID          : ");
-    PrintHexValue(2, data_.u16le_at(2), 4);
-    Append("H");
+    PrintCallTitle("CAPI-RELEASE V2.0", "CAPI-RELEASE V1.1");
+    PrintApplIdLine();
 }
 
 void APICONVERT::PrintReleaseReturn() { PrintErrorCodeReturn(); }
 
 void APICONVERT::PrintErrorCodeReturn() {
-    char text[64];
-    PrintText(1, "<-  ErrorCode       : ");
-    Append(ErrorText(data_.u16le_at(0), text));
+    PrintErrorCodeLine(0);
     PrintReturnTime();
 }
 
 void APICONVERT::PrintPutMessageCall() {
     BeginCall(true);
-    PrintText(1, IsCapi20(data_.u16le_at(0)) ? "CAPI-PUT-MESSAGE V2.0" : "CAPI-PUT-MESSAGE V1.1");
-    PrintText(1, "->  ApplID          : ");
-    PrintHexValue(2, data_.u16le_at(2), 4);
-    Append("H");
+    PrintCallTitle("CAPI-PUT-MESSAGE V2.0", "CAPI-PUT-MESSAGE V1.1");
+    PrintApplIdLine();
     PrintText(1, "    MessagePointer  : ");
     AppendAddress(4, 6);
 }
 
 void APICONVERT::PrintGetMessageCall() {
     BeginCall(true);
-    PrintText(1, IsCapi20(data_.u16le_at(0)) ? "CAPI-GET-MESSAGE V2.0" : "CAPI-GET-MESSAGE V1.1");
-    PrintText(1, "->  ApplID          : ");
-    PrintHexValue(2, data_.u16le_at(2), 4);
-    Append("H");
+    PrintCallTitle("CAPI-GET-MESSAGE V2.0", "CAPI-GET-MESSAGE V1.1");
+    PrintApplIdLine();
 }
 
 void APICONVERT::PrintGetMessageReturn() {
-    char text[64];
-    PrintText(1, "<-  ErrorCode       : ");
-    Append(ErrorText(data_.u16le_at(0), text));
+    PrintErrorCodeLine(0);
     PrintText(1, "    MessagePointer  : ");
     AppendAddress(2, 4);
     PrintReturnTime();
@@ -363,10 +352,8 @@ void APICONVERT::PrintGetMessageReturn() {
 void APICONVERT::PrintSetSignalCall() {
     BeginCall(true);
     const bool v20 = IsCapi20(data_.u16le_at(0));
-    PrintText(1, v20 ? "CAPI-SET-SIGNAL V2.0" : "CAPI-SET-SIGNAL V1.1");
-    PrintText(1, "->  ApplID          : ");
-    PrintHexValue(2, data_.u16le_at(2), 4);
-    Append("H");
+    PrintCallTitle("CAPI-SET-SIGNAL V2.0", "CAPI-SET-SIGNAL V1.1");
+    PrintApplIdLine();
     PrintText(1, "    Call-back fct.  : ");
     AppendAddress(4, 6);
     if (v20) {

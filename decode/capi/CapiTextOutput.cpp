@@ -172,9 +172,15 @@ void APICONVERT::PrintCid(uint16_t flags, uint32_t address) {
     PrintHexValue(uint16_t((flags & 0x100) | 2), address & 0xFF, 2);
 }
 
-void APICONVERT::PrintMsgHeaderFields() {
-    const uint16_t total = data_.u16le_at(0), applId = data_.u16le_at(2), command = data_.u16le_at(4),
-                   number = data_.u16le_at(6);
+void APICONVERT::PrintHeaderName(const char* name) {
+    if (Detailed()) PrintText(1, "    ");
+    char buf[24];
+    snprintf(buf, sizeof buf, Detailed() ? "%-16.16s: " : "%-16.16s ", name);
+    Append(buf);
+}
+
+void APICONVERT::PrintHeaderNumbers() {
+    const uint16_t total = data_.u16le_at(0), applId = data_.u16le_at(2), number = data_.u16le_at(6);
     if (!Detailed()) {
         Append("(");
         PrintHexValue(2, applId, 4);
@@ -182,28 +188,30 @@ void APICONVERT::PrintMsgHeaderFields() {
         PrintHexValue(2, number, 4);
         Append("H,");
         PrintDecimal(2, total, 4, 1);
-        if ((command & 0xF0FF) != 0x8020) {
-            Append(")  CID=");
-            PrintCid(2, data_.u32le_at(8));
-        } else {
-            Append(")");
-        }
+        return;
+    }
+    PrintDecimal(2, total, 4, 2);
+    Append("ApplID : ");
+    PrintHexValue(2, applId, 4);
+    Append("H Number : ");
+    PrintHexValue(2, number, 4);
+    Append("H");
+}
+
+void APICONVERT::PrintMsgHeaderFields() {
+    PrintHeaderNumbers();
+    if (Detailed()) return;
+    if ((data_.u16le_at(4) & 0xF0FF) != 0x8020) {
+        Append(")  CID=");
+        PrintCid(2, data_.u32le_at(8));
     } else {
-        PrintDecimal(2, total, 4, 2);
-        Append("ApplID : ");
-        PrintHexValue(2, applId, 4);
-        Append("H Number : ");
-        PrintHexValue(2, number, 4);
-        Append("H");
+        Append(")");
     }
 }
 
 void APICONVERT::PrintCapiMsgHeader(const char* name) {
     lastHeader20_ = 1;
-    if (Detailed()) PrintText(1, "    ");
-    char buf[24];
-    snprintf(buf, sizeof buf, Detailed() ? "%-16.16s: " : "%-16.16s ", name);
-    Append(buf);
+    PrintHeaderName(name);
     PrintMsgHeaderFields();
     if (Detailed() && (data_.u16le_at(4) & 0xF0FF) != 0x8020) {
         const uint32_t address = data_.u32le_at(8);
@@ -399,32 +407,16 @@ char* APICONVERT::GetCapi11ErrorText(uint16_t value, char* buffer) {
 
 void APICONVERT::PrintCapi11MsgHeader(const char* name) {
     lastHeader20_ = 0;
-    const uint16_t total = data_.u16le_at(0), applId = data_.u16le_at(2), command = data_.u16le_at(4),
-                   number = data_.u16le_at(6);
-    const Capi11Fields f = FieldsOf(command);
-    if (Detailed()) PrintText(1, "    ");
-    char buf[24];
-    snprintf(buf, sizeof buf, Detailed() ? "%-16.16s: " : "%-16.16s ", name);
-    Append(buf);
+    const Capi11Fields f = FieldsOf(data_.u16le_at(4));
+    PrintHeaderName(name);
+    PrintHeaderNumbers();
     if (!Detailed()) {
-        Append("(");
-        PrintHexValue(2, applId, 4);
-        Append("H,");
-        PrintHexValue(2, number, 4);
-        Append("H,");
-        PrintDecimal(2, total, 4, 1);
         Append(")  CID=");
         if (f.ncci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.ncci)), 4); else Append("----");
         if (f.plci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.plci)), 4); else Append("----");
         if (f.controller >= 0) PrintHexValue(2, data_.at(size_t(f.controller)), 2); else Append("--");
         return;
     }
-    PrintDecimal(2, total, 4, 2);
-    Append("ApplID : ");
-    PrintHexValue(2, applId, 4);
-    Append("H Number : ");
-    PrintHexValue(2, number, 4);
-    Append("H");
     if (f.controller >= 0) {
         PrintLabel("Controller");
         PrintDecimal(2, data_.at(size_t(f.controller)), 3, 2);

@@ -18,24 +18,17 @@ using Options7 = std::array<uint16_t, 7>;
 constexpr Options7 kDetailed = {1, 1, 0, 0, 0, 0, 0};
 constexpr Options7 kShort = {1, 0, 0, 0, 0, 0, 0};
 
-// The header fields of a record; the timer count by default says no counts
-// have elapsed since the tick.
-struct TraceStamp {
-    uint32_t ticks = 0;
-    uint16_t timer = 0xFFFF;
-    uint16_t entryLevel = 1;
-    uint16_t signalLevel = 0;
-    uint16_t reentry = 0;
-};
-
-inline Bytes Rec(uint16_t type, const Bytes& data, TraceStamp s = {}, int dataLength = -1) {
+// A record header whose timer count says no counts have elapsed since the
+// tick, at entry level 1.
+inline TraceBufferHeader Stamp() {
     TraceBufferHeader h;
+    h.timerCount = 0xFFFF;
+    h.entryLevel = 1;
+    return h;
+}
+
+inline Bytes Rec(uint16_t type, const Bytes& data, TraceBufferHeader h = Stamp(), int dataLength = -1) {
     h.type = type;
-    h.tickCount = s.ticks;
-    h.timerCount = s.timer;
-    h.entryLevel = s.entryLevel;
-    h.signalLevel = s.signalLevel;
-    h.reentryCount = s.reentry;
     return TraceBuffer(h, data, dataLength);
 }
 inline Bytes MessageRecord(const CapiMessage& m, uint16_t type = kPutMessage) { return Rec(type, m.Build()); }

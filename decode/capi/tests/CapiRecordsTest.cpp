@@ -93,8 +93,8 @@ TEST_F(CapiTest, EveryRecordTypeInBothForms) {
 
 TEST_F(CapiTest, ShortFormJoinsACallAndItsMessage) {
     Make({1, 0, 0, 0, 1, 0, 0});
-    TraceStamp t;
-    t.ticks = 2184;   // 00:01:59
+    TraceBufferHeader t = Stamp();
+    t.tickCount = 2184;   // 00:01:59
     Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0}), t));
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), "00:01:59 -> ");
@@ -131,7 +131,7 @@ TEST_F(CapiTest, PutAndGetMessageReturnsWithAnError) {
 }
 
 TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
-    TraceStamp s;
+    TraceBufferHeader s = Stamp();
     s.entryLevel = 1;
     s.signalLevel = 2;
     Bytes pre = Words({7});
@@ -228,7 +228,7 @@ TEST_F(CapiTest, ApplicationFilter) {
     // The filtered form wants the whole length to match the data length.
     Make(kShort);
     Clear();
-    Bytes r = Rec(kReleaseReturn, Words({0}), {}, 4);
+    Bytes r = Rec(kReleaseReturn, Words({0}), Stamp(), 4);
     FeedFiltered(r, 0);
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), " ERROR in Length of Header before CAPI-Header");
@@ -246,7 +246,7 @@ TEST_F(CapiTest, WholeLengthChecks) {
 
     // A data length beyond the whole length: reported, and in the detailed
     // form not decoded; the octets really there are shown.
-    const Bytes cut = Rec(kReleaseReturn, {0x90, 0x34}, {}, 30);
+    const Bytes cut = Rec(kReleaseReturn, {0x90, 0x34}, Stamp(), 30);
     Make(kDetailed);
     Clear();
     Feed(cut);
@@ -259,7 +259,7 @@ TEST_F(CapiTest, WholeLengthChecks) {
     EXPECT_EQ(Flushed(), Lines({" ERROR received data length too short for full CAPI-Message",
                                 "-> CAPI_RELEASE     (Error = 3490H)"}));
     // A whole length beyond the data length: "Wrong struct length".
-    Bytes longer = Rec(kReleaseReturn, {0x90, 0x34, 0x00}, {}, 2);
+    Bytes longer = Rec(kReleaseReturn, {0x90, 0x34, 0x00}, Stamp(), 2);
     Make(kDetailed);
     Clear();
     Feed(longer);
@@ -283,9 +283,9 @@ TEST_F(CapiTest, TraceTimeAtItsCarries) {
     for (auto c : cases) {
         Make({1, 1, 0, 0, 1, 0, 0});
         Clear();
-        TraceStamp t;
-        t.ticks = c.ticks;
-        t.timer = c.timer;
+        TraceBufferHeader t = Stamp();
+        t.tickCount = c.ticks;
+        t.timerCount = c.timer;
         Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
         std::string stamp = c.stamp;
         stamp.resize(51, ' ');
@@ -296,17 +296,17 @@ TEST_F(CapiTest, TraceTimeAtItsCarries) {
     // A return record's time stays pending until the next line begins.
     Make({1, 1, 0, 0, 1, 0, 0});
     Clear();
-    TraceStamp t;
-    t.ticks = 2184;
+    TraceBufferHeader t = Stamp();
+    t.tickCount = 2184;
     Feed(Rec(kReleaseReturn, Words({0}), t));
     EXPECT_EQ(Flushed(), Lines({"<-  ErrorCode       : OK", "00:01:59,98878  Cycles :000008880000"}));
 }
 
 TEST_F(CapiTest, NestedCallWarnings) {
-    TraceStamp t;
+    TraceBufferHeader t = Stamp();
     t.entryLevel = 2;
     t.signalLevel = 1;
-    t.reentry = 5;
+    t.reentryCount = 5;
     Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
     EXPECT_EQ(Flushed(), Lines({kDashes80, "! **** CAPI-Function has reentered CAPI-Function ****",
                                 "! **** CAPI-Function was done in CAPI-Signal     ****",
@@ -315,7 +315,7 @@ TEST_F(CapiTest, NestedCallWarnings) {
     Clear();
     t.entryLevel = 1;
     t.signalLevel = 0;
-    t.reentry = 1;
+    t.reentryCount = 1;
     Feed(Rec(kReleaseCall, Words({0x1402, 1}), t));
     EXPECT_EQ(Flushed(), Lines({kDashes80, "CAPI-RELEASE V2.0", "->  ApplID          : 0001H"}));
 }
