@@ -1,10 +1,12 @@
 // A whole CAPI call converted through the front end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CapiMessages.h"
+#include "MaintRecords.h"
 #include "Records.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
@@ -77,6 +79,38 @@ TEST_F(CapiConversion, WholeCallFromACapFile) {
     ASSERT_EQ(results.size(), blocks.size() + 2);
     for (size_t i = 0; i + 1 < results.size(); ++i) EXPECT_EQ(results[i], 4u) << i;
     EXPECT_EQ(results.back(), 0u);
+}
+
+TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
+    // The blocks of the call, five to a CAPI_TRACE_DATA record, between a
+    // begin and an end message.
+    const std::vector<Bytes> blocks = CapiCallBlocks();
+    std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
+    for (size_t i = 0; i < blocks.size(); i += 5)
+        records.push_back(CapiTraceRecord(std::vector<Bytes>(blocks.begin() + long(i),
+                                                             blocks.begin() + long(std::min(i + 5, blocks.size())))));
+    records.push_back(EndRecord(EndInfo{}));
+    Ruzerov r(&options);
+    ASSERT_EQ(r.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
+    static char text2[30000], text3[30000];
+    std::string all;
+    std::vector<uint32_t> results;
+    for (int guard = 0; guard < 1000; ++guard) {
+        text[0] = text2[0] = text3[0] = 0;
+        const uint32_t res = r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3,
+                                                    sizeof text3);
+        results.push_back(res);
+        if (res == 4 || res == 16) {
+            if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
+        }
+        if (res == 0) break;
+    }
+    // The last line, still pending when the end message comes, is written
+    // into the end message's text ahead of it.
+    const std::string call = Join(kWholeCallText) + "\n";
+    EXPECT_EQ(all.substr(0, call.size()), call);
+    EXPECT_EQ(all.find("CAPI_", call.size()), std::string::npos);
+    EXPECT_EQ(std::count(results.begin(), results.end(), 4u), long((blocks.size() + 4) / 5));
 }
 
 TEST_F(CapiConversion, DetailedMessageFromACapFile) {
