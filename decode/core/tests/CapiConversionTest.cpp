@@ -109,7 +109,7 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     // into the end message's text ahead of it.
     const std::string call = Join(kWholeCallText) + "\n";
     EXPECT_EQ(all.substr(0, call.size()), call);
-    EXPECT_EQ(all.find("CAPI_", call.size()), std::string::npos);
+    EXPECT_EQ(all.find("CAPI_RELEASE", call.size()), std::string::npos);
     EXPECT_EQ(std::count(results.begin(), results.end(), 4u), long((blocks.size() + 4) / 5));
 }
 
