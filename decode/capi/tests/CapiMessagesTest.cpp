@@ -259,6 +259,26 @@ TEST_F(CapiMessages, UnexpectedOctetsParametersAndStructures) {
                                               L("Unexsp Data", "01H 05H "), kSep78}));
 }
 
+TEST_F(CapiMessages, OctetListsAndDigitStrings) {
+    // Fourteen octets to a line, the rest under the first value.
+    Bytes ncpi;
+    for (uint8_t i = 1; i <= 15; ++i) ncpi.push_back(i);
+    EXPECT_EQ(Decode(CapiMessage(0x8282).Struct(ncpi).Build(), kDetailed),
+              Lines({kSep78, Header("CONN_B3_IND", 28),
+                     L("NCPI", "01H 02H 03H 04H 05H 06H 07H 08H 09H 0AH 0BH 0CH 0DH 0EH "),
+                     std::string(22, ' ') + "0FH ", kSep78}));
+    // Digits in quotes, other octets in hex.
+    Make(kDetailed);
+    const uint8_t digits[] = {4, 0x31, 0x32, 0x23, 0x34};
+    capi->PrintDigitString(digits, sizeof digits);
+    EXPECT_EQ(Pending(), "'12' 23H '4'");
+    // A length octet that claims more than is there stops at the end.
+    char sink[64] = "";
+    capi->FlushPending(sink, sizeof sink);
+    capi->PrintDigitString(digits, 3);
+    EXPECT_EQ(Pending(), "'12'");
+}
+
 TEST_F(CapiMessages, ParametersThatRunPastTheRecord) {
     // The message claims 30 octets, the record holds 17: NCPI of 10 octets
     // starts inside and runs past the record.
