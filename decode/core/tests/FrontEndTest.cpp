@@ -222,6 +222,7 @@ TEST_F(FrontEnd, CapiHeaderCutShortIsRetriedAndDataIsDumpedOnRequest) {
     GrowingFile g(dir.File("live.cap"));
     options.ToggleDisplayFlags(1);
     Ruzerov r(&options);
+    r.ReplaceDecoders(nullptr, nullptr);
     ASSERT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
     const Bytes block = TraceBuffer(11, Bytes{0x41, 0x42, 0x01});
     g.Append(Bytes(block.begin(), block.begin() + 15));
@@ -247,7 +248,7 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.lostTotal, 0u);
         EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
         EXPECT_EQ(r.FrameDecoder(), nullptr);
-        EXPECT_EQ(r.CapiDecoder(), nullptr);
+        EXPECT_NE(r.CapiDecoder(), nullptr);   // created with the object
         EXPECT_EQ(r.Dss1(), nullptr);
     }
     options.SetQ921Level(255);

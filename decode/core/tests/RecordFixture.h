@@ -85,7 +85,8 @@ protected:
 
     void Open(const std::vector<Bytes>& records, bool withDecoders = true) {
         z = std::make_unique<Ruzerov>(&options);
-        if (withDecoders) z->ReplaceDecoders(&frame, &capi);
+        // Without decoders: none at all, not the ones the object creates.
+        z->ReplaceDecoders(withDecoders ? &frame : nullptr, withDecoders ? &capi : nullptr);
         ASSERT_EQ(z->SetDateinamen(dir.WriteCdm(records).c_str()), 1);
     }
     Out Next(uint32_t handleFilter = kAll, uint32_t applFilter = kAll, uint32_t cap = sizeof text) {
