@@ -1,0 +1,432 @@
+// The DSS1 message walker: protocol discriminator, call reference, message
+// type and the element loop; the element identifier printer and the dispatch
+// of element contents.
+#include "DSS1.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "NameTables.h"
+
+DSS1::DSS1(ls::DecoderContext* context) : Q931InfoElem(context) {
+    protocolTag = 1;
+    detailLevel = options->DSS1Level;
+}
+
+DSS1::~DSS1() = default;
+
+void DSS1::BeginEntry(char* text, uint32_t capacity) {
+    detailLevel = options->DSS1Level;
+    SetOutput(text, capacity);
+    ClearLine();
+}
+
+void DSS1::EndEntry() {
+    FlushLine();
+    ClearLine();
+}
+
+void DSS1::SkipExtension(const uint8_t* c, uint16_t& i, uint16_t L) {
+    if (i >= L) return;
+    uint16_t rem = uint16_t(L - 1 - i);
+    SkipExtensionOctets(c, i, rem);
+}
+
+namespace {
+
+inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide : DSS1::kNetworkSide; }
+
+struct PdRow {
+    uint8_t lo, hi;
+    const char* label;
+    const char* format;
+};
+
+// Protocol discriminators other than Q.931's own.
+constexpr PdRow kOtherPds[] = {
+    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
+    {0x09, 0x09, " DSS2: ", "%02X"},
+    {0x40, 0x47, " National use:", " 0x%02X "},
+    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
+};
+
+} // namespace
+
+uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
+                                  uint32_t capacity) {
+    BeginEntry(text, capacity);
+    if (!message || length == 0) return 0;
+    const uint16_t lv = detailLevel;
+    if (lv == 2 || lv == 3 || lv == 255) LineAppend("\n");
+    uint16_t side = SideOf(direction);
+    const uint8_t pd = message[0];
+
+    if (pd != 0x08) {
+        const char* label = " Unknown protocol discriminator Q931: ";
+        const char* format = "%02X";
+        for (const PdRow& r : kOtherPds)
+            if (pd >= r.lo && pd <= r.hi) {
+                label = r.label;
+                format = r.format;
+            }
+        if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
+            label = " 1TR6: ";
+            format = "%02X";
+        }
+        AddOctetBits(pd, 0, label);
+        char value[16];
+        snprintf(value, sizeof value, format, pd);
+        LineAppend(value);
+        AddText(1, "");
+        HexDump(message + 1, uint16_t(length - 1), 1, 0);
+        EndEntry();
+        return 0;
+    }
+    if (lv == 0) {
+        ClearLine();
+        return 0;
+    }
+
+    AddOctetBits(pd, 0, " DSS1 ");
+    Summary(" DSS 1 ");
+
+    // Call reference: its length in the low four bits of octet 1.
+    if (length < 2) {
+        OutputTraceTooShort(0, 1, 3);
+        EndEntry();
+        return 0;
+    }
+    const uint16_t crLength = message[1] & 0x0F;
+    if (crLength >= 4) {
+        LineAppendF(" Error in Call reference length Hex: %02X Dez: %03d", crLength, crLength);
+        AppendLine(line);
+        EndEntry();
+        return 0;
+    }
+    if (2u + crLength > length) {
+        OutputTraceTooShort(uint16_t(length - 2), crLength, 3);
+        ListOctets(message, 2, length);
+        EndEntry();
+        return 0;
+    }
+    if (crLength == 0) {
+        Detail("0 ");
+        Summary("0 ");
+    } else {
+        const unsigned flag = message[2] >> 7;
+        uint32_t value = message[2] & 0x7F;
+        for (uint16_t k = 1; k < crLength; ++k) value = value << 8 | message[2 + k];
+        static const char* const kFormats[] = {"%01d/%03d ", "%01d/%05d ", "%01d/%07d "};
+        LineAppendF(kFormats[crLength - 1], flag, value);
+        if (value == 0) side = kGlobalCallReference;
+    }
+    uint32_t pos = 1u + crLength;
+
+    if (lv > 1) {
+        LineAppendF("Length: %02d", length);
+        AppendLine(line);
+    } else {
+        LineAppendF("L:%02d", length);
+    }
+
+    if (pos + 1 < length) {
+        ++pos;
+        ProtocolOutputDSS1MessageType(message[pos]);
+    }
+    WalkElements(message, pos + 1, length, side);
+    if (lv == 1) AppendLine(line);
+    EndEntry();
+    return 0;
+}
+
+uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* text,
+                                              uint32_t capacity, uint8_t indentation) {
+    BeginEntry(text, capacity);
+    if (detailLevel == 0 || !ies) return 0;
+    indent = indentation;
+    if (detailLevel == 2 || detailLevel == 3 || detailLevel == 255) LineAppend("\n");
+    WalkElements(ies, 0, length, SideOf(direction));
+    EndEntry();
+    indent = 0;
+    return 0;
+}
+
+uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+                                                 uint32_t direction, char* text, uint32_t capacity,
+                                                 uint8_t indentation) {
+    BeginEntry(text, capacity);
+    if (detailLevel == 0 || !content) return 0;
+    indent = indentation;
+    ProtocolOutputDSS1InfoElemSwitch(content, length, ieId, SideOf(direction));
+    EndEntry();
+    indent = 0;
+    return 0;
+}
+
+void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint16_t side) {
+    while (pos < length) {
+        const uint8_t id = data[pos];
+        ProtocolOutputDSS1InfoElemId(id);
+        if (id >= 0x80) {
+            ++pos;
+            continue;
+        }
+        ++pos;
+        if (pos >= length) return;
+        const uint8_t ieLength = data[pos];
+        OutputLengthOctet(ieLength);
+        if (pos + ieLength < length) {
+            ProtocolOutputDSS1InfoElemSwitch(data + pos + 1, ieLength, id, side);
+            pos += ieLength + 1u;
+            continue;
+        }
+        // The element claims more octets than the message holds.
+        Detail(" Possible Length too short:", 9);
+        LineAppendF(" Possible: %02d Wanted %02d", int(length - pos - 1), ieLength);
+        CloseLine();
+        ListOctets(data, pos + 1, length);
+        return;
+    }
+}
+
+void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
+    AddOctetBits(type, 0, "");
+    const char* name = ls::GetQ931MessageName(type, uint16_t(detailLevel - 1));
+    if (strlen(name) < 2) {
+        if (detailLevel > 1) {
+            LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);
+            CloseLine();
+        } else {
+            LineAppendF(" UnkMsg%02X", type);
+        }
+        return;
+    }
+    if (detailLevel > 1)
+        DetailClose(name);
+    else
+        Summary(name);
+}
+
+namespace {
+
+struct IeRow {
+    uint8_t id;
+    const char* name;
+    const char* token;
+};
+
+constexpr IeRow kIeNames[] = {
+    {0x00, "   Segmented message", " Sm "},
+    {0x04, "   Bearer capability", nullptr},
+    {0x08, "   Cause", nullptr},
+    {0x0D, "   Extended facility", " Ef"},
+    {0x10, "   Call identity", " Ci"},
+    {0x14, "   Call state", " Cs:"},
+    {0x18, "   Channel identification", nullptr},
+    {0x1C, "   Facility", " Fac"},
+    {0x1E, "   Progress indicator", " Pi:"},
+    {0x20, "   Network-specific facilities", " Nsf"},
+    {0x27, "   Notification indicator", " Ni"},
+    {0x28, "   Display", " Di:"},
+    {0x29, "   Date/time", nullptr},
+    {0x2C, "   Keypad facilitiy", " Kf:"},
+    {0x32, "   Information request", " Ir"},
+    {0x34, "   Signal", " SigV "},
+    {0x36, "   Switchhook", " Sh"},
+    {0x38, "   Feature activation", " FA"},
+    {0x39, "   Feature indication", " FI"},
+    {0x3A, "   Service profile identification", " Spi"},
+    {0x3B, "   Endpoint identifier", " Ei"},
+    {0x40, "   Information rate", " InfR"},
+    {0x42, "   End-to-end transit delay", " Etd"},
+    {0x43, "   Transit delay selection and indication", " Tdsi"},
+    {0x44, "   Packet layer binary parameters", " Plbp"},
+    {0x45, "   Packet layer window size", " Plws"},
+    {0x46, "   Packet size", " Ps"},
+    {0x47, "   Closed user group", " Cug"},
+    {0x4A, "   Reverse charge indication", " Rci"},
+    {0x4C, "   Connected number", " Cn:"},
+    {0x4D, "   Connected subaddress", " Cs"},
+    {0x6C, "   Calling party number", " <"},
+    {0x6D, "   Calling party subaddress", nullptr},
+    {0x70, "   Called party number", " >"},
+    {0x71, "   Called party subaddress", nullptr},
+    {0x74, "  Redirecting number", " RN"},
+    {0x78, "   Transit network selection", " Tns"},
+    {0x79, "   Restart indicator", " Ri:"},
+    {0x7C, "   Low layer compatibility", " Llc"},
+    {0x7D, "   High layer compatibility", " Hlc"},
+    {0x7E, "   User-user", " UU "},
+    {0x7F, "   Escape for extension", " Efe"},
+};
+
+const IeRow* FindIe(uint8_t id) {
+    for (const IeRow& r : kIeNames)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+using VT = Q931InfoElem::ValueText;
+
+constexpr VT kCodeset[] = {
+    {0, 0, "Not applicable", " NotAppl"},
+    {1, 3, "Reserved", " Res"},
+    {4, 4, "Codeset 4: information elements for ISO/IEC use", " CS4"},
+    {5, 5, "Codeset 5: information elements defined by ETSI", " CS5"},
+    {6, 6, "Codeset 6: information elements specific to a national network (either public or private)", " CS6"},
+    {7, 7, "Codeset 7: user-specific information elements", " CS7"},
+};
+
+constexpr VT kCongestion[] = {
+    {0, 0, "receiver ready", " RR"},
+    {15, 15, "receiver not ready", " RNR"},
+};
+
+} // namespace
+
+void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
+    if (id >= 0x80) {
+        AddOctetBits(id, 0, "   Single octet information element:");
+        Summary(" SOI");
+        switch (id & 0x70) {
+        case 0x00:
+            Summary(" Res");
+            DetailClose(" Reserved");
+            break;
+        case 0x10:
+            Summary(" Shi");
+            DetailClose(" Shift");
+            AddBitRange(id, 4, 4, 0, "");
+            if (id & 0x08) {
+                DetailClose("     Non-locking Shift information element:");
+                Summary(" NonLock");
+            } else {
+                DetailClose("     Locking Shift information element:");
+                Summary(" Lock");
+            }
+            AddBitRange(id, 3, 1, 0, "      ");
+            ShowValue(id, 0x07, kCodeset);
+            break;
+        case 0x20:
+            if (id == 0xA0) {
+                DetailClose("   More data");
+                Summary(" MD");
+            } else if (id == 0xA1) {
+                DetailClose("   Sending complete");
+                Summary(" SC");
+            } else {
+                DetailClose("   Unknown information element");
+                Summary(" UnkInfEle");
+            }
+            break;
+        case 0x30:
+            DetailClose("  Congestion level");
+            Summary(" CL");
+            AddBitRange(id, 7, 5, 1, "   Information element identifier: Congestion level");
+            AddBitRange(id, 4, 1, 0, "   Congestion level information element : ");
+            ShowValue(id, 0x0F, kCongestion);
+            break;
+        case 0x50:
+            DetailClose("   Repeat indicator: ");
+            Summary(" Ri");
+            if ((id & 0x0F) == 2)
+                DetailClose("Prioritized list for selecting one possibility");
+            else
+                AddValueText("", id, 0x0F, 1, 1);
+            break;
+        default:
+            AddValueText("", id, 0x70, 1, 1);
+            break;
+        }
+        return;
+    }
+
+    if (const IeRow* row = FindIe(id)) {
+        if (row->token) Summary(row->token);
+        AddOctetBits(id, 1, row->name);
+        return;
+    }
+
+    // Identifiers without a decoder.
+    bool picture = true;
+    const char* detail = "   Unknown DSS1 Q.9XX Information element Hex value: 0x%03X ";
+    const char* summary = " UnkDSS1Q9XXInfoElem 0x%02X";
+    switch (id) {
+    case 0x0C: case 0x24: case 0x30:
+        detail = "    Undecoded DSS1 Q.93X Information element (reserved to ensure backward compatibility) Hex "
+                 "value: %03X";
+        summary = "    Undec Q.93X InfElem:%03X";
+        break;
+    case 0x19: case 0x48: case 0x49: case 0x50: case 0x51: case 0x53: case 0x57:
+        picture = false;
+        detail = "    Undecoded DSS1 Q.93X Information element Hex value: %03X ";
+        summary = "    Undec Q.93X InfElem:%03X";
+        break;
+    case 0x41: case 0x76:
+        picture = false;
+        detail = "    Undecoded DSS1 Q.95X Information element Hex value: %03X";
+        summary = "    Undec Q.95X InfElem:%03X";
+        break;
+    default:
+        break;
+    }
+    if (detailLevel > 1) {
+        if (picture) AddOctetBits(id, 0, "");
+        char text[128];
+        snprintf(text, sizeof text, detail, id);
+        LineAppend(text);
+        AppendLine(line);
+    } else if (detailLevel == 1) {
+        LineAppendF(summary, id);
+    }
+}
+
+void DSS1::ProtocolOutputDSS1InfoElemSwitch(const uint8_t* c, uint16_t L, uint8_t id, uint16_t side) {
+    if (L == 0 || !c) return;
+    uint16_t pos = 0, rem = L;
+    switch (id) {
+    case 0x00: OutputSegmentedMessage(c, L); break;
+    case 0x04: OutputBearerCapability(c, pos, rem); break;
+    case 0x08: OutputCause(c, L); break;
+    case 0x0D: OutputExtendedFacility(c, L); break;
+    case 0x10: OutputCallIdentity(c, L); break;
+    case 0x14: OutputCallState(c, L, side); break;
+    case 0x18: OutputChannelIdentification(c, L); break;
+    case 0x1C: OutputFacility(c, L); break;
+    case 0x1E: OutputProgressIndicator(c, pos, rem); break;
+    case 0x20: OutputNetworkSpecificFacilities(c, L); break;
+    case 0x27: OutputNotificationIndicator(c, pos, rem); break;
+    case 0x28: OutputDisplay(c, L); break;
+    case 0x29: OutputDateTime(c, L); break;
+    case 0x2C: OutputKeypadFacility(c, L); break;
+    case 0x32: OutputInformationRequest(c, L); break;
+    case 0x34: OutputSignal(c, L); break;
+    case 0x36: OutputSwitchhook(c, L); break;
+    case 0x38: OutputFeatureActivation(c, L); break;
+    case 0x39: OutputFeatureIndication(c, L); break;
+    case 0x3A: OutputServiceProfileIdentification(c, L); break;
+    case 0x3B: OutputEndpointIdentifier(c, L); break;
+    case 0x40: OutputInformationRate(c, L); break;
+    case 0x42: OutputEndToEndTransitDelay(c, L); break;
+    case 0x43: OutputTransitDelaySelection(c, L); break;
+    case 0x44: OutputPacketLayerBinaryParameters(c, L); break;
+    case 0x45: OutputPacketLayerWindowSize(c, L); break;
+    case 0x46: OutputPacketSize(c, L); break;
+    case 0x47: OutputClosedUserGroup(c, L); break;
+    case 0x4A: OutputReverseChargeIndication(c, L); break;
+    case 0x4C: OutputConnectedNumber(c, L); break;
+    case 0x4D: OutputConnectedSubaddress(c, L); break;
+    case 0x6C: OutputCallingPartyNumber(c, L); break;
+    case 0x6D: OutputCallingPartySubaddress(c, L); break;
+    case 0x70: OutputCalledPartyNumber(c, L); break;
+    case 0x71: OutputCalledPartySubaddress(c, L); break;
+    case 0x74: OutputRedirectingNumber(c, L); break;
+    case 0x78: OutputTransitNetworkSelection(c, L); break;
+    case 0x79: OutputRestartIndicator(c, L); break;
+    case 0x7C: OutputLowLayerCompatibility(c, pos, rem); break;
+    case 0x7D: OutputHighLayerCompatibility(c, pos, rem); break;
+    case 0x7E: OutputUserUser(c, L); break;
+    case 0x7F: OutputEscapeForExtension(c, L); break;
+    default: AddOctetLines(c, L); break;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+
+#include "DecoderContext.h"
+#include "Export.h"
+#include "Q931InfoElem.h"
+
+// The DSS1 (Q.931) layer-3 decoder: whole messages, single element contents
+// and runs of elements. Detail level: the option word DSS1Level, read again at
+// every entry; protocol tag 1.
+class LS_EXPORT DSS1 : public Q931InfoElem, public ls::Dss1Entries {
+public:
+    explicit DSS1(ls::DecoderContext* context);
+    ~DSS1() override;
+
+    // One layer-3 message; direction 0 when the network side sent it, any
+    // other value for the user side. Appends at `out` (room `capacity`,
+    // NUL included). Returns 0.
+    uint16_t ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* out,
+                                uint32_t capacity);
+    // The contents of one element, without its identifier and length.
+    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+                                               uint32_t direction, char* out, uint32_t capacity,
+                                               uint8_t indent) override;
+    // A run of whole elements (identifier, length, contents).
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+                                            uint32_t capacity, uint8_t indent) override;
+
+    // Side of the message being walked: sent by the network, by the user, or
+    // carrying the global call reference.
+    enum Side : uint16_t { kNetworkSide = 0, kUserSide = 1, kGlobalCallReference = 2 };
+
+    void ProtocolOutputDSS1InfoElemId(uint8_t id);
+    void ProtocolOutputDSS1InfoElemSwitch(const uint8_t* content, uint16_t length, uint8_t id, uint16_t side);
+    void ProtocolOutputDSS1MessageType(uint8_t type);
+
+    // Element contents: `c` holds the L octets after the length octet (L >= 1).
+    void OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3);
+    void OutputCallingPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
+    void OutputCalledPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
+    void OutputConnectedNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
+    void OutputRedirectingNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
+    void OutputPartySubaddress(const uint8_t* c, uint16_t L);
+    void OutputCallingPartySubaddress(const uint8_t* c, uint16_t L) { OutputPartySubaddress(c, L); }
+    void OutputCalledPartySubaddress(const uint8_t* c, uint16_t L) { OutputPartySubaddress(c, L); }
+    void OutputConnectedSubaddress(const uint8_t* c, uint16_t L) { OutputPartySubaddress(c, L); }
+    void OutputCause(const uint8_t* c, uint16_t L);
+    void OutputLayerIdentification(uint8_t octet);
+    void OutputCallState(const uint8_t* c, uint16_t L, uint16_t side);
+    void OutputChannelIdentification(const uint8_t* c, uint16_t L);
+    void OutputFacility(const uint8_t* c, uint16_t L);
+    void FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position);
+    void OutputCallIdentity(const uint8_t* c, uint16_t L);
+    void OutputDisplay(const uint8_t* c, uint16_t L);
+    void OutputKeypadFacility(const uint8_t* c, uint16_t L);
+    void OutputServiceProfileIdentification(const uint8_t* c, uint16_t L);
+    void OutputSegmentedMessage(const uint8_t* c, uint16_t L);
+    void OutputExtendedFacility(const uint8_t* c, uint16_t L);
+    void OutputDateTime(const uint8_t* c, uint16_t L);
+    void OutputSignal(const uint8_t* c, uint16_t L);
+    void OutputSwitchhook(const uint8_t* c, uint16_t L);
+    // Returns the index of the first octet after the identifier.
+    uint16_t OutputFeatureIdentifier(const uint8_t* c, uint16_t L);
+    void OutputFeatureActivation(const uint8_t* c, uint16_t L);
+    void OutputFeatureIndication(const uint8_t* c, uint16_t L);
+    void OutputInformationRequest(const uint8_t* c, uint16_t L);
+    void OutputEndpointIdentifier(const uint8_t* c, uint16_t L);
+    void OutputRestartIndicator(const uint8_t* c, uint16_t L);
+    void OutputUserUser(const uint8_t* c, uint16_t L);
+    void OutputTransitNetworkSelection(const uint8_t* c, uint16_t L);
+    void OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t L);
+    void OutputEscapeForExtension(const uint8_t* c, uint16_t L) {}
+
+    // Packet-mode elements.
+    void OutputInformationRate(const uint8_t* c, uint16_t L);
+    void OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L);
+    void OutputTransitDelaySelection(const uint8_t* c, uint16_t L);
+    void OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t L);
+    void OutputPacketLayerWindowSize(const uint8_t* c, uint16_t L) { OutputForwardBackwardValues(c, L); }
+    void OutputPacketSize(const uint8_t* c, uint16_t L) { OutputForwardBackwardValues(c, L); }
+    void OutputForwardBackwardValues(const uint8_t* c, uint16_t L);
+    void OutputClosedUserGroup(const uint8_t* c, uint16_t L);
+    void OutputReverseChargeIndication(const uint8_t* c, uint16_t L);
+    // Three octets.
+    void OutputTransitDelayValue(const uint8_t* c);
+
+private:
+    // Starts an entry: level from the options, output, empty pending line.
+    void BeginEntry(char* out, uint32_t capacity);
+    // Ends an entry: the pending line appended and emptied.
+    void EndEntry();
+    // The element walk over data[pos..length-1].
+    void WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint16_t side);
+    // Lists the extension octets after c[i] while bit 8 is clear; i moves to
+    // the last one listed.
+    void SkipExtension(const uint8_t* c, uint16_t& i, uint16_t L);
+};
