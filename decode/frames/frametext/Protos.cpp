@@ -5,6 +5,7 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "DSS1.h"
 #include "Q2110.h"
 
 namespace {
@@ -18,13 +19,16 @@ constexpr uint16_t kB2Sscop = 13;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // The X.25 packet layer, the signalling decoders and the PPP decoder live
-    // in their own libraries; those not linked into this build stay null.
+    // Created in this order; one that cannot be created stays null. The X.25
+    // packet layer, the DSS2 and 1TR6 decoders and the PPP decoder are not
+    // linked into this build and stay null.
+    dss1 = new (std::nothrow) DSS1(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
 Protos::~Protos() {
     x25 = nullptr;
+    delete dss1;
     dss1 = nullptr;
     dss2 = nullptr;
     tr6 = nullptr;
@@ -32,6 +36,10 @@ Protos::~Protos() {
     delete sscop;
     sscop = nullptr;
 }
+
+ls::Dss1Entries* Protos::Dss1() { return dss1; }
+
+ls::Dss2Entries* Protos::Dss2() { return nullptr; }
 
 char* Protos::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
 
@@ -208,11 +216,14 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
     case 6: return named("XXX_RESERVED_XXX");
     case 7: return named("MODEM_L3");
     case kB3Sig: {
-        const uint8_t pd = length ? data[0] : 0;
-        if (length && pd == 0x09) return o.Q2931Level ? length : 0;
+        if (length == 0) return 0;
+        const uint8_t pd = data[0];
+        if (pd == 0x09) return o.Q2931Level ? length : 0;
         if (!o.DSS1Decoding) return 0;
+        const bool tr6 = (pd == 0x40 || pd == 0x41) && o.NationalISDN == 1;
         // A signalling decoder that is not there consumes nothing.
-        return length;
+        if (tr6 || !dss1) return length;
+        return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
     }
     default:
         // The dump closes the line (at level 0 the flush does).

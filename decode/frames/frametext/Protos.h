@@ -37,6 +37,10 @@ public:
     // decoder did not consume.
     uint16_t ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint16_t b2Protocol, uint16_t b3Protocol,
                                   uint32_t direction, char* out, uint32_t capacity) override;
+    // The signalling decoders' entries that other decoders reach through the
+    // context.
+    ls::Dss1Entries* Dss1() override;
+    ls::Dss2Entries* Dss2() override;
 
     // Layer-2 and simple layer-3 decoders; they write through this object's
     // builder at the output the entry set.

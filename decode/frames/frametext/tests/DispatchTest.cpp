@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         B3Case{"Unknown", 0, 9, kNone, {0x41, 0x42}, "\nUnknown B3 protocol: 9 \n" + kAB},
         B3Case{"UnknownUnderQ921", 8, 9, kNone, {0x41, 0x42}, "\nUnknown B3 protocol: 9  \n" + kAB},
         B3Case{"ReservedUnderQ921", 8, 6, kNone, {0x41, 0x42}, "\n \n" + kAB},
-        B3Case{"SignallingWithoutDecoder", 0, 0xC001, kNone, {0x08, 0x01, 0x01, 0x05}, ""}),
+        B3Case{"SignallingDss2WithoutDecoder", 0, 0xC001, kNone, {0x09, 0x03, 0x00, 0x00, 0x01, 0x05}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SignallingCase {
@@ -251,38 +251,60 @@ struct SignallingCase {
     uint8_t discriminator;
     OptionEdit edit;
     uint16_t result;  // octets not consumed of the four handed in
+    std::string expected;
 };
 
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 
-// With no signalling decoder in the build, a message whose decoder would run
-// counts as not consumed; one whose option is off as consumed, silently.
+// The protocol discriminator picks the decoder. One that is not in the build
+// (DSS2, 1TR6) leaves the message unconsumed; with its option off the message
+// counts as consumed and nothing is written.
 TEST_P(SignallingDispatch, Result) {
     const SignallingCase& c = GetParam();
+    options().DSS1Level = 1;
     c.edit(options());
-    text.assign(64, 0);
-    const uint8_t msg[] = {c.discriminator, 0x01, 0x01, 0x05};
-    EXPECT_EQ(protos->ProtocolOutputLayer3(msg, 4, 8, 0xC001, 0, text.data(), 64), c.result);
-    EXPECT_STREQ(text.data(), "");
+    text.assign(256, 0);
+    const uint8_t msg[] = {c.discriminator, 0x01, 0x05, 0x05};
+    EXPECT_EQ(protos->ProtocolOutputLayer3(msg, 4, 8, 0xC001, 0, text.data(), 256), c.result);
+    EXPECT_EQ(std::string(text.data()), c.expected);
 }
+
+const auto kDss1Off = [](ZOLMProtokollDekodieren& o) { o.DSS1Decoding = 0; };
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, SignallingDispatch,
-    ::testing::Values(SignallingCase{"Dss1", 0x08, kNone, 4},
-                      SignallingCase{"Dss1Off", 0x08, [](auto& o) { o.DSS1Decoding = 0; }, 0},
-                      SignallingCase{"Dss2", 0x09, kNone, 4},
-                      SignallingCase{"Dss2Off", 0x09, [](auto& o) { o.Q2931Level = 0; }, 0},
-                      SignallingCase{"Dss2NotGatedByDss1", 0x09, [](auto& o) { o.DSS1Decoding = 0; }, 4},
-                      SignallingCase{"Tr6National", 0x41, kNone, 4},
-                      SignallingCase{"Tr6NationalOff", 0x40, [](auto& o) { o.DSS1Decoding = 0; }, 0},
-                      SignallingCase{"Tr6AsDss1", 0x41, [](auto& o) { o.NationalISDN = 0; }, 4},
+    ::testing::Values(SignallingCase{"Dss1", 0x08, kNone, 0, " DSS 1 0/005 L:04 SETUP    "},
+                      SignallingCase{"Dss1Off", 0x08, kDss1Off, 0, ""},
+                      SignallingCase{"Dss2", 0x09, kNone, 4, ""},
+                      SignallingCase{"Dss2Off", 0x09, [](auto& o) { o.Q2931Level = 0; }, 0, ""},
+                      SignallingCase{"Dss2NotGatedByDss1", 0x09, kDss1Off, 4, ""},
+                      SignallingCase{"Tr6National", 0x41, kNone, 4, ""},
+                      SignallingCase{"Tr6NationalOff", 0x40, kDss1Off, 0, ""},
+                      SignallingCase{"Tr6AsDss1", 0x41,
+                                     [](auto& o) {
+                                         o.NationalISDN = 0;
+                                         o.DSS1Level = 2;
+                                     },
+                                     0, "\n National use: 0x41 \n" + Row("010505", "...")},
                       SignallingCase{"Tr6AsDss1Off", 0x41,
                                      [](auto& o) {
                                          o.NationalISDN = 0;
                                          o.DSS1Decoding = 0;
                                      },
-                                     0}),
+                                     0, ""},
+                      SignallingCase{"OtherNationalValueIsDss1", 0x42, [](auto& o) { o.DSS1Level = 2; }, 0,
+                                     "\n National use: 0x42 \n" + Row("010505", "...")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Q.921 I-frame hands its information field to DSS1, whose summary
+// continues the layer-2 line.
+TEST_F(FrameTest, Q921FrameCarriesDss1Message) {
+    options().DSS1Level = 1;
+    EXPECT_EQ(Run(8, 0xC001, 1, 0, {0x02, 0x81, 0x04, 0x06, 0x08, 0x01, 0x05, 0x05}),
+              "C 00/064 I   R 003 S 002    DSS 1 0/005 L:04 SETUP    ");
+    options().DSS1Decoding = 0;
+    EXPECT_EQ(Run(8, 0xC001, 1, 0, {0x02, 0x81, 0x04, 0x06, 0x08, 0x01, 0x05, 0x05}), "C 00/064 I   R 003 S 002   ");
+}
 
 // Every hand-on gets the room really left, and nothing is written past the
 // room the caller gave, however small.
