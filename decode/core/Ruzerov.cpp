@@ -8,6 +8,7 @@
 #include "ByteReader.h"
 #include "File.h"
 #include "HandleListe.h"
+#include "Protos.h"
 #include "StringHelpers.h"
 
 namespace {
@@ -33,8 +34,10 @@ Ruzerov::Ruzerov(const ZOLMProtokollDekodieren* options) : ZOLMProtokollDekodier
     blockBuffer_ = new (std::nothrow) uint8_t[kCapiHeaderSize + kCapiDataMax];
     if (options) memcpy(static_cast<ZOLMProtokollDekodieren*>(this), options, sizeof(ZOLMProtokollDekodieren));
     ProtoDekodierer(options);
-    // The frame decoder and the CAPI decoder join here once they are built;
-    // until then both stay null, which every caller handles.
+    // The frame decoder, with this object as its context. The CAPI decoder
+    // joins here once it is built; until then it stays null, which every
+    // caller handles.
+    protos = new (std::nothrow) Protos(this);
 }
 
 Ruzerov::~Ruzerov() {

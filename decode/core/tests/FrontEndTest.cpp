@@ -246,9 +246,12 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.programId, 0u);
         EXPECT_EQ(r.lostTotal, 0u);
         EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
-        EXPECT_EQ(r.FrameDecoder(), nullptr);
+        // The frame decoder is created with the object; DSS1 is reached
+        // through it.
+        ASSERT_NE(r.FrameDecoder(), nullptr);
         EXPECT_EQ(r.CapiDecoder(), nullptr);
-        EXPECT_EQ(r.Dss1(), nullptr);
+        EXPECT_NE(r.Dss1(), nullptr);
+        EXPECT_EQ(r.Dss1(), r.FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);
