@@ -394,9 +394,13 @@ void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16
         // An X.25 packet: without the X.25 packet layer it is dropped.
         return;
     }
+    LengthAndDump(" T90NL Length:%d", data, length);
+}
+
+void Protos::LengthAndDump(const char* format, const uint8_t* data, uint16_t length) {
     ClearLine();
-    char head[32];
-    snprintf(head, sizeof head, " T90NL Length:%d", length);
+    char head[48];
+    snprintf(head, sizeof head, format, length);
     AddField(1, head, 0, 1);
     HexDump(data, length, 1, 0);
 }
@@ -404,13 +408,7 @@ void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16
 void Protos::ProtocolOutputTransparentB3(const uint8_t* data, uint16_t length) {
     detailLevel = options->TransparentB3Level;
     FlushLine();
-    if (length != 0) {
-        ClearLine();
-        char head[40];
-        snprintf(head, sizeof head, " Transparent B3 Length: %d", length);
-        AddField(1, head, 0, 1);
-    }
-    HexDump(data, length, 1, 0);
+    if (length != 0) LengthAndDump(" Transparent B3 Length: %d", data, length);
 }
 
 void Protos::ProtocolOutputV120(const uint8_t* data, uint16_t length) {

@@ -66,6 +66,9 @@ private:
     // information field to layer 3.
     void Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
                        uint32_t direction);
+    // A summary of the field's length in place of the pending line, then the
+    // field dumped in hex.
+    void LengthAndDump(const char* format, const uint8_t* data, uint16_t length);
     // A B2 row that only names the protocol and dumps the frame.
     void NamedDump(const char* name, const uint8_t* data, uint16_t length);
     // The end of the text written so far and the room left behind it.

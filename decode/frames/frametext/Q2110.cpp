@@ -48,6 +48,11 @@ void Q2110::ReservedFirstOctet(const Word& w) {
     CloseLine();
 }
 
+void Q2110::NumberedReservedWord(const Word& w, const char* label) {
+    NumberWord(w, label);
+    ReservedFirstOctet(w);
+}
+
 void Q2110::SequenceWord(const Word& w) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 1, 1, 0, 0);
@@ -123,8 +128,7 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
         AddField(0, " POLL  ", 0, 1);
         NumberWord(last, " N(S): %d ");
         TypeOctet(last, TF::ReservedNibbleType, "POLL (Status Request)");
-        NumberWord(WordAt(pdu, n, 1), " N(PS): %d ");
-        ReservedFirstOctet(WordAt(pdu, n, 1));
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): %d ");
         break;
     case 6:   // RSAK
     case 15:  // ERAK
@@ -147,9 +151,7 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
         AddField(0, " USTAT ", 0, 1);
         NumberWord(last, " N(R): %d ");
         TypeOctet(last, TF::Type, "USTAT (Unsolicited Status)");
-        const Word w3 = WordAt(pdu, n, 1);
-        NumberWord(w3, " N(MR): %d ");
-        ReservedFirstOctet(w3);
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): %d ");
         ListElement(WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
         ListElement(WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
         break;
@@ -166,12 +168,8 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
         AddField(0, " STAT  ", 0, 1);
         NumberWord(last, " N(R): %d ");
         TypeOctet(last, TF::Type, "STAT (Solicited status)");
-        const Word mr = WordAt(pdu, n, 1);
-        NumberWord(mr, " N(MR): %d ");
-        ReservedFirstOctet(mr);
-        const Word ps = WordAt(pdu, n, 2);
-        NumberWord(ps, " N(PS): %d ");
-        ReservedFirstOctet(ps);
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): %d ");
+        NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): %d ");
         const uint16_t elements = uint16_t((n - 12) / 4);
         for (uint16_t i = 0; i < elements; ++i)
             ListElement(WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");

@@ -44,6 +44,8 @@ private:
     void ReservedWord(const Word& w);
     // A first octet that is reserved.
     void ReservedFirstOctet(const Word& w);
+    // A numbered word whose first octet is reserved.
+    void NumberedReservedWord(const Word& w, const char* label);
     // A word of three reserved octets and N(SQ) in its last octet.
     void SequenceWord(const Word& w);
     // A list element: detail and summary labels and its number.
