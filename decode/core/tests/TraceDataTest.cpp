@@ -278,6 +278,19 @@ TEST_F(RecordTest, ShortAndLyingRecords) {
     EXPECT_EQ(Next().text, "MAINT_GET_CAPABILITYS | REQ\n fixedLength: 14 totalLength: 14 refNumber: 0 maintVersion: 2\n"
                            " Capability Type: 1");
 
+    // A header whose body is not written yet at all is incomplete too: the
+    // record is not lost once its body arrives.
+    GrowingFile h(dir.File("live2.cdm"));
+    h.Append(Bytes(record.begin(), record.begin() + 10));
+    z = std::make_unique<Ruzerov>(&options);
+    ASSERT_EQ(z->SetDateinamen(h.Path().c_str()), 1);
+    EXPECT_EQ(Next().result, 256u);
+    h.Append(Bytes(record.begin() + 10, record.end()));
+    const Out whole = Next();
+    EXPECT_EQ(whole.result, 1u);
+    EXPECT_EQ(whole.text, "MAINT_GET_CAPABILITYS | REQ\n fixedLength: 14 totalLength: 14 refNumber: 0 maintVersion: 2\n"
+                          " Capability Type: 1");
+
     // A totalLength below the fixedLength decodes nothing and stays in step.
     Bytes lying = MaintHeader(12, 20, 0x0104);
     PutU16(lying, 1);
