@@ -9,6 +9,7 @@
 #include "ByteReader.h"
 #include "File.h"
 #include "HandleListe.h"
+#include "Protos.h"
 #include "StringHelpers.h"
 
 namespace {
@@ -35,8 +36,9 @@ Ruzerov::Ruzerov(const ZOLMProtokollDekodieren* options) : ZOLMProtokollDekodier
     blockBuffer_ = new (std::nothrow) uint8_t[kCapiHeaderSize + kCapiDataMax];
     if (options) memcpy(static_cast<ZOLMProtokollDekodieren*>(this), options, sizeof(ZOLMProtokollDekodieren));
     ProtoDekodierer(options);
-    // The frame decoder joins here once it is built; until then it stays
-    // null, which every caller handles.
+    // The frame decoder and the CAPI decoder, each with this object as its
+    // context; one that cannot be created stays null, which every caller handles.
+    protos = new (std::nothrow) Protos(this);
     capi = new (std::nothrow) APICONVERT(this);
 }
 

@@ -247,9 +247,12 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.programId, 0u);
         EXPECT_EQ(r.lostTotal, 0u);
         EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
-        EXPECT_EQ(r.FrameDecoder(), nullptr);
-        EXPECT_NE(r.CapiDecoder(), nullptr);   // created with the object
-        EXPECT_EQ(r.Dss1(), nullptr);
+        // Both decoders are created with the object; DSS1 is reached
+        // through the frame decoder.
+        ASSERT_NE(r.FrameDecoder(), nullptr);
+        EXPECT_NE(r.CapiDecoder(), nullptr);
+        EXPECT_NE(r.Dss1(), nullptr);
+        EXPECT_EQ(r.Dss1(), r.FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);
