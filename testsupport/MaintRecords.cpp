@@ -69,15 +69,13 @@ Bytes X31Record(const X31Info& x) {
 }
 
 Bytes ProTraceShortRecord(const ProTrace& p, const Bytes& frame) {
-    Bytes fixed;
-    PutU32(fixed, p.flags);
-    PutU32(fixed, p.handle);
-    PutU16(fixed, p.b1);
-    PutU16(fixed, p.b2);
-    PutU16(fixed, p.b3);
-    PutU16(fixed, p.layer2Flags);
-    PutU32(fixed, p.timeStamp);
-    return MaintRecord(kProTraceDataInd, fixed, frame, p.refNumber);
+    ProTrace withoutTail = p;
+    withoutTail.longForm = false;
+    Bytes r = ProTraceRecord(withoutTail, frame);
+    r.erase(r.begin() + 30, r.begin() + 32);   // no lost count in this form
+    SetU16(r, 2, uint16_t(r.size()));
+    SetU16(r, 4, 30);
+    return r;
 }
 
 Bytes AuthentRequest(uint32_t accessFlags, uint16_t maxTraceDepth, const std::string& user, uint32_t traceFlags,

@@ -82,7 +82,7 @@ uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) 
 
     if (t.handleFilter == kNoneFilter) return kProtocolTrace;
     if (!z.IsProtocolShown(b2, b3) && !(z.DisplayFlags & 1)) return kProtocolTrace;
-    if (!z.out) return kProtocolTrace;
+    if (!z.out || !z.outCapacity) return kProtocolTrace;
 
     const bool selected = t.handleFilter == kAllFilter || t.handleFilter == handle;
     if (z.TimeStampFormat && selected) Stamp(z, timeStamp);

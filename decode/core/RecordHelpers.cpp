@@ -43,7 +43,9 @@ long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize) {
     const uint32_t want = total - 10;
     const uint32_t fits = want < bufferSize - 10 ? want : bufferSize - 10;
     const long got = z.ReadBody(record + 10, fits);
-    if (got <= 0) return 0;
+    if (got < 0) return 0;
+    // A body not yet written (none of it, or part of it) is incomplete: the
+    // position goes back so that a recording reads the record once it is whole.
     if (uint32_t(got) < fits) return -1;
     // The reader itself steps past what does not fit.
     return long(10 + fits);

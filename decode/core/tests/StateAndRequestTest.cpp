@@ -223,6 +223,7 @@ std::vector<Case> Requests() {
              "\n optionLength: 4 \n optionsEnabled: 0x00000005\n  MAINT_OPTION_EXTENDED_LOST_TRACE_INFO\n"
              "  MAINT_OPTION_DES_CRYPT_ENABLE\n used Formula: 2\n calculated DES-Key:"},
         {"optional configuration confirmation short", R(0x0106, Fields().u16(4)), 1, Short(oc + " | CONF", 12)},
+        {"optional configuration request short", R(0x0006, Fields().u16(4).u16(1)), 1, Short(oc + " | REQ", 14)},
 
         {"retrieve states request", R(0x000A, Fields().u16(4).u32(57)), 1,
          Head(rs + " | REQ", 16, 16) +
@@ -232,6 +233,7 @@ std::vector<Case> Requests() {
          Head(rs + " | CONF", 16, 16) +
              "\n retrievedFlags:\n  MAINT_RETRIEVE_FLAG_SBUS_LINE_STATE\n Unknown RetrievedFlags:64"},
         {"retrieve states short", R(0x010A, Fields().u16(4)), 1, Short(rs + " | CONF", 12)},
+        {"retrieve states request short", R(0x000A, Fields().u16(4).u16(1)), 1, Short(rs + " | REQ", 14)},
 
         {"start application of an unknown type", R(0x000F, Fields().u16(7).u16(0).u32(0).u16(1), {'A', 'B'}), 1,
          Head(sa + " | REQ", 20, 22) +
@@ -274,6 +276,9 @@ std::vector<Case> Requests() {
              " Additional Info Code: \n  0\n CAPI-DATA:" +
              Row("5A", "Z")},
         {"guard request short", R(0x0010, Fields().u32(0x1234)), 1, Short(gt + " | REQ", 14)},
+        {"guard confirmation short", R(0x0110, Fields().u32(0x1234).u32(0)), 1, Short(gt + " | CONF", 18)},
+        {"guard indication short", R(0x0210, Fields().u32(0x1234).u32(0)), 1, Short(gt + " | IND", 18)},
+        {"guard response short", R(0x0310, Fields().u32(0x1234)), 1, Short(gt + " | RESP", 14)},
         {"guard state", R(0x0211, Fields().u32(0x1234).u32(4).u32(1)), 1,
          Head(gts + " | IND", 22, 22) +
              "\n TransactionHandle: 00001234H\n State Return Code: \n  GUARD_TRANSACTION_ERROR_INVALID_HANDLE\n"
@@ -281,6 +286,7 @@ std::vector<Case> Requests() {
         {"guard state response", R(0x0311, Fields().u32(0x1234)), 1,
          Head(gts + " | RESP", 14, 14) + "\n TransactionHandle 00001234H"},
         {"guard state short", R(0x0211, Fields().u32(0x1234).u32(4)), 1, Short(gts + " | IND", 18)},
+        {"guard state response short", R(0x0311, Fields().u16(1)), 1, Short(gts + " | RESP", 12)},
 
         {"profiles request", R(0x0014, Fields().u16(1)), 1, Head(ap + " | REQ", 12, 12) + "\n Controller: 1"},
         {"profiles request short", R(0x0014, Fields().u8(1)), 1, Short(ap + " | REQ", 11)},
@@ -298,6 +304,7 @@ std::vector<Case> Requests() {
         {"profiles confirmation short", R(0x0114, Fields().u16(1).u16(2)), 1, Short(ap + " | CONF", 14)},
 
         {"hardware request", R(0x0015, Fields().u16(1)), 1, Head(hw + " | REQ", 12, 12) + "\n Controller: 1"},
+        {"hardware request short", R(0x0015, Fields().u8(1)), 1, Short(hw + " | REQ", 11)},
         {"hardware confirmed",
          R(0x0115, Fields().bytes(hardware).u32(1).bytes(addressConfig).u8(14).u16(1).u32(11).u32(0).u32(11).u8(6)
                        .text("SN-9", 5)),
@@ -322,6 +329,8 @@ std::vector<Case> Requests() {
              Row("5859", "XY")},
         {"EEPROM request short", R(0x0017, Fields().u16(1).u32(1)), 1,
          "MAINT_EEPROM_ACCESS | REQ\n fixedLength: 16 totalLength: 16 refNumber: 0\nError loading data part (Unknown)"},
+        {"EEPROM confirmation short", R(0x0117, Fields().u16(1)), 1,
+         "MAINT_EEPROM_ACCESS | CONF\n fixedLength: 12 totalLength: 12 refNumber: 0\nError loading data part (Unknown)"},
 
         {"states and progress request", R(0x0019, Fields().u32(1).u32(2).u32(3).u32(4).u32(5).u8(0)), 1,
          Head(sp + " | REQ", 31, 31) +
@@ -341,6 +350,8 @@ std::vector<Case> Requests() {
              " info: MAINT_STATES_AND_PROGRESS_SUCCESS length: 5\nError loading data part (Unknown)"},
         {"states and progress indication", R(0x0219, Fields().u32(1)), 1, Head(sp + " | IND", 14, 14)},
         {"states and progress short", R(0x0019, Fields().u32(1)), 1, Short(sp + " | REQ", 14)},
+        {"states and progress confirmation short", R(0x0119, Fields().u32(1).u32(2)), 1, Short(sp + " | CONF", 18)},
+        {"states and progress response", R(0x0319, Fields().u32(1)), 1, Head(sp + " | RESP", 14, 14)},
 
         {"capabilities request", R(0x00FF, Fields().u32(1)), 1, Head(cap + " | REQ", 14, 14) + "\n Capability Type: 1"},
         {"capabilities confirmed", R(0x01FF, Fields().u32(1).u32(2).u32(5).u32(0xFF)), 1,
@@ -352,6 +363,7 @@ std::vector<Case> Requests() {
              "\n Capability Type: 1\n Capability Mask Count: 3\n Capability Mask (0): 0x00000000H\n"
              " Capability Mask (1): 0x00800000H\nError loading data part (Unknown)"},
         {"capabilities confirmation short", R(0x01FF, Fields().u32(1)), 1, Short(cap + " | CONF", 14)},
+        {"capabilities request short", R(0x00FF, Fields().u16(1)), 1, Short(cap + " | REQ", 12)},
         {"requests hidden", R(0x00FF, Fields().u32(1)), 32, "", 0},
     };
 }
