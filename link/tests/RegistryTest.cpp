@@ -3,6 +3,10 @@
 // version conflicts.
 #include "LinkFixture.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 using namespace linktest;
 
 namespace {
@@ -224,6 +228,28 @@ TEST_F(LinkTest, WaitingSendersAreWokenInTurn) {
     for (auto& t : threads) t.join();
     // Each message taken wakes the next waiting sender after the last one woken.
     EXPECT_EQ(order, "0123123");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkTest, ObjectsOthersCouldOpenAreNotUsed) {
+    // A slot event planted under our name with access for everyone: the
+    // registration is undone instead of using it.
+    char sys[128];
+    ASSERT_TRUE(names.SystemName("QDL/IPC_DEMON/SEM/R/000", sys, sizeof sys));
+    int fd = ::shm_open(sys, O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchmod(fd, 0666), 0);
+    ASSERT_EQ(::ftruncate(fd, 8), 0);
+    ::close(fd);
+    uint32_t h = 77;
+    EXPECT_EQ(api.Register(&h, 200, "svc", 0), 0xE009u);
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(api.Find(200, nullptr, nullptr, nullptr), 0xE003u);
+    ::shm_unlink(sys); // the undo may have removed it already
+    EXPECT_EQ(Register(200), 0x00010001u); // nothing of the failed attempt is left
 }
 
 } // namespace
