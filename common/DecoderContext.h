@@ -9,6 +9,9 @@ namespace ls {
 // interface that the real decoder class implements; tests put recording fakes
 // in their place. A null entry means that decoder does not exist.
 
+class Dss1Entries;
+class Dss2Entries;
+
 // The frame dispatcher (frametext's Protos).
 class FrameDecoderEntry {
 public:
@@ -22,6 +25,10 @@ public:
     // layer-3 decoder did not consume.
     virtual uint16_t ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint16_t b2Protocol,
                                           uint16_t b3Protocol, uint32_t direction, char* out, uint32_t capacity) = 0;
+    // The layer-3 decoders it owns, which other decoders reach through the
+    // context (null when that decoder does not exist).
+    virtual Dss1Entries* Dss1() { return nullptr; }
+    virtual Dss2Entries* Dss2() { return nullptr; }
 };
 
 // The CAPI decoder (capitext's APICONVERT).

@@ -1,31 +1,50 @@
 #include "HandleListe.h"
 
+#include <cstdint>
+
 HandleListe::HandleListe(uint32_t) {}
-HandleListe::~HandleListe() = default;
+
+HandleListe::~HandleListe() { RemoveAll(1); }
 
 HandleEntry* HandleListe::FindHandle(uint32_t handle) {
-    for (uint32_t i = 0; i < count_; ++i)
-        if (entries_[i].handle == handle) return &entries_[i];
-    return nullptr;
-}
-
-void HandleListe::RemoveHandle(uint32_t handle) {
-    uint32_t k = 0;
-    for (uint32_t i = 0; i < count_; ++i)
-        if (entries_[i].handle != handle) entries_[k++] = entries_[i];
-    count_ = k;
+    Lock();
+    HandleEntry* found = nullptr;
+    for (auto* e = static_cast<HandleEntry*>(First(1)); e; e = static_cast<HandleEntry*>(Next(1))) {
+        if (e->handle == handle) {
+            found = e;
+            break;
+        }
+    }
+    Unlock();
+    return found;
 }
 
 void HandleListe::AddHandle(const HandleEntry* entry) {
     if (!entry) return;
-    RemoveHandle(entry->handle);
-    if (count_ == kMax) --count_;
-    for (uint32_t i = count_; i > 0; --i) entries_[i] = entries_[i - 1];
-    entries_[0] = *entry;
-    entries_[0].size = sizeof(HandleEntry);
-    ++count_;
+    Lock();
+    if (HandleEntry* held = FindHandle(entry->handle)) {
+        *held = *entry;
+        held->size = sizeof(HandleEntry);
+        // Bring the refilled block to the front by exchanging data pointers
+        // back to the first node; the cursor ends on position 1 with it.
+        for (Node* node = CurrentNode(); node->prev; node = node->prev) SwapData(node, node->prev);
+        First(1);
+    } else {
+        HandleEntry copy = *entry;
+        copy.size = sizeof(HandleEntry);
+        First(1);
+        Insert(&copy, sizeof copy, 1);
+    }
+    Unlock();
 }
 
 HandleEntry* HandleListe::GetEntry(uint32_t position) {
-    return position >= 1 && position <= count_ ? &entries_[position - 1] : nullptr;
+    if (position < 1 || position > Count()) return nullptr;
+    return static_cast<HandleEntry*>(GoTo(int32_t(position), 1));
+}
+
+void HandleListe::RemoveHandle(uint32_t handle) {
+    Lock();
+    while (FindHandle(handle)) RemoveCurrent(1);
+    Unlock();
 }

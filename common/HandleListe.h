@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "Liste.h"
+
 // One entry per protocol trace channel handle met in a trace file.
 struct HandleEntry {
-    uint16_t size = 0;
+    uint16_t size = 0;                    // the entry's own size, set by AddHandle
     uint32_t handle = 0;
     uint16_t b1 = 0;
     uint16_t b2 = 0;
@@ -12,23 +14,22 @@ struct HandleEntry {
     uint16_t secondFrameValue = 0xFFFF;   // record offset 32 under the same condition
 };
 
-// The handles seen, newest first, unique by handle.
-// (Interim form; it becomes a list of the list library.)
-class HandleListe {
+// The handles seen, newest first, at most one entry per handle. Each operation
+// holds the list's lock for its whole course.
+class HandleListe : public LISTE {
 public:
+    // The front end passes the size of a HandleEntry; the list always stores
+    // whole entries.
     explicit HandleListe(uint32_t entrySize);
-    ~HandleListe();
-    HandleListe(const HandleListe&) = delete;
-    HandleListe& operator=(const HandleListe&) = delete;
+    ~HandleListe() override;
 
+    // Stores a copy of the entry at the front. An entry already held for the
+    // handle is refilled and moved to the front instead, so only a new handle
+    // allocates.
     void AddHandle(const HandleEntry* entry);
+    // The entry for the handle with the cursor on it, or none.
     HandleEntry* FindHandle(uint32_t handle);
-    HandleEntry* GetEntry(uint32_t position);   // 1-based; null when none
-    void RemoveHandle(uint32_t handle);
-    uint32_t Count() const { return count_; }
-
-private:
-    static constexpr uint32_t kMax = 256;
-    HandleEntry entries_[kMax];
-    uint32_t count_ = 0;
+    HandleEntry* GetEntry(uint32_t position);   // 1-based; none outside 1..Count()
+    void RemoveHandle(uint32_t handle);         // every entry with the handle
+    uint32_t Count() const { return uint32_t(LISTE::Count()); }
 };

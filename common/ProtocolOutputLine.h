@@ -31,8 +31,8 @@ public:
     void AddOctetLines(const uint8_t* data, uint16_t count);
     void AddHex32(const uint8_t* data, uint16_t flush);
     void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush);
-    // `data` covers the caller's octets up to the end they know; the walk
-    // stops there whatever `remaining` says.
+    // `remaining` counts the octets that really follow `pos` in `data`: the
+    // walk reads no octet beyond pos + remaining.
     void SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining);
     void HexDump(const uint8_t* data, uint16_t length, uint16_t hexRows, uint16_t textRows);
     void AddThroughputClass(uint8_t octet, uint8_t mask);

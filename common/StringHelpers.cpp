@@ -99,27 +99,50 @@ uint32_t HexToInt(const char* text) {
     return v;
 }
 
+// The end of the text in `out` and the room behind it, found once, so that
+// appending many rows costs no rescan of the text.
+namespace {
+struct Tail {
+    char* at;
+    size_t room;
+    Tail(char* out, uint32_t capacity) {
+        const size_t len = BoundedLength(out, capacity);
+        at = out + len;
+        room = len < capacity ? capacity - len : 0;
+    }
+    void Put(const char* s, size_t n) {
+        if (room == 0) return;
+        const size_t k = BoundedAppendN(at, room, s, n);
+        at += k;
+        room -= k;
+    }
+};
+} // namespace
+
 int HexDumpText(const uint8_t* data, uint16_t length, char* out, uint32_t capacity, uint16_t hexRows,
                 uint16_t textRows) {
-    if (length == 0 || !data || !out) return 0;
+    if (length == 0 || !data || !out || capacity == 0) return 0;
+    Tail tail(out, capacity);
+    if (tail.room == 0) {
+        out[capacity - 1] = 0;
+        return 0;
+    }
     char row[128];
     if (hexRows) {
         char ascii[32];
         size_t asciiLen = 0, rowLen = 3;
-        memcpy(row, "   ", 4);
+        memcpy(row, "   ", 3);
         auto emit = [&] {
             while (rowLen < 57) row[rowLen++] = ' ';
             memcpy(row + rowLen, ascii, asciiLen);
             rowLen += asciiLen;
             row[rowLen++] = '\n';
-            row[rowLen] = 0;
-            BoundedAppend(out, capacity, row);
+            tail.Put(row, rowLen);
         };
         for (uint16_t i = 0; i < length; ++i) {
             if (asciiLen == 24) {
                 emit();
                 rowLen = 3;
-                memcpy(row, "   ", 4);
                 asciiLen = 0;
             }
             const uint8_t o = data[i];
@@ -133,32 +156,31 @@ int HexDumpText(const uint8_t* data, uint16_t length, char* out, uint32_t capaci
     }
     if (textRows) {
         size_t rowLen = 3;
-        memcpy(row, "   ", 4);
-        auto emit = [&] {
-            row[rowLen++] = '\n';
-            row[rowLen] = 0;
-            BoundedAppend(out, capacity, row);
-        };
+        memcpy(row, "   ", 3);
         for (uint16_t i = 0; i < length; ++i) {
             if (rowLen == 80) {
-                emit();
+                row[rowLen++] = '\n';
+                tail.Put(row, rowLen);
                 rowLen = 3;
-                memcpy(row, "   ", 4);
             }
             const uint8_t o = data[i];
             row[rowLen++] = (o >= 0x20 && o <= 0x7E) ? char(o) : char(7);
         }
-        emit();
+        row[rowLen++] = '\n';
+        tail.Put(row, rowLen);
     }
     return 0;
 }
 
 int FormatBcdDigits(const uint8_t* data, uint8_t count, char* out, uint32_t capacity) {
-    if (!data || !out) return 0;
+    if (!data || !out || capacity == 0) return 0;
+    Tail tail(out, capacity);
     for (unsigned i = 0; i < count; ++i) {
         const uint8_t o = data[i / 2];
         const unsigned d = (i % 2 == 0) ? (o >> 4) : (o & 15);
-        BoundedAppendF(out, capacity, "%u", d);
+        char digits[3];
+        const int n = snprintf(digits, sizeof digits, "%u", d);
+        tail.Put(digits, size_t(n));
     }
     return 0;
 }

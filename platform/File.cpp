@@ -1,43 +1,76 @@
 #include "File.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <unistd.h>
 
 namespace ls::platform {
 
 bool ReadFile::Open(const char* path) {
     Close();
+    if (!buf_) buf_ = new (std::nothrow) uint8_t[kBufferSize];
+    if (!buf_) {
+        errno = ENOMEM;
+        return false;
+    }
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+    bufStart_ = 0;
+    bufLen_ = bufPos_ = 0;
     return true;
 }
 
 void ReadFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    delete[] buf_;
+    buf_ = nullptr;
+    bufStart_ = 0;
+    bufLen_ = bufPos_ = 0;
 }
 
-long ReadFile::Read(void* buf, size_t n) {
+long ReadFile::Read(void* dest, size_t n) {
     if (fd_ < 0) return -1;
+    auto* out = static_cast<uint8_t*>(dest);
     size_t got = 0;
     while (got < n) {
-        ssize_t r = ::read(fd_, static_cast<char*>(buf) + got, n - got);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return got ? long(got) : -1;
+        if (bufPos_ < bufLen_) {
+            size_t k = bufLen_ - bufPos_;
+            if (k > n - got) k = n - got;
+            memcpy(out + got, buf_ + bufPos_, k);
+            bufPos_ += k;
+            got += k;
+            continue;
         }
+        // The buffer is used up: refill it from where the system stands.
+        bufStart_ += int64_t(bufLen_);
+        bufLen_ = bufPos_ = 0;
+        ssize_t r;
+        do {
+            r = ::read(fd_, buf_, kBufferSize);
+        } while (r < 0 && errno == EINTR);
+        if (r < 0) return got ? long(got) : -1;
         if (r == 0) break;
-        got += size_t(r);
+        bufLen_ = size_t(r);
     }
     return long(got);
 }
 
-int64_t ReadFile::Position() const { return fd_ >= 0 ? int64_t(::lseek(fd_, 0, SEEK_CUR)) : -1; }
-
-bool ReadFile::SetPosition(int64_t pos) { return fd_ >= 0 && ::lseek(fd_, off_t(pos), SEEK_SET) == off_t(pos); }
+bool ReadFile::SetPosition(int64_t pos) {
+    if (fd_ < 0 || pos < 0) return false;
+    if (pos >= bufStart_ && pos <= bufStart_ + int64_t(bufLen_)) {
+        bufPos_ = size_t(pos - bufStart_);
+        return true;
+    }
+    if (::lseek(fd_, off_t(pos), SEEK_SET) != off_t(pos)) return false;
+    bufStart_ = pos;
+    bufLen_ = bufPos_ = 0;
+    return true;
+}
 
 } // namespace ls::platform

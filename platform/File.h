@@ -6,9 +6,14 @@ namespace ls::platform {
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has
-// been written so far.
+// been written so far; a later read sees what has been appended since.
+// Reads go through a read-ahead buffer, so reading a file record by record
+// costs one system call per buffer, not per record; positions are those of
+// the file.
 class ReadFile {
 public:
+    static constexpr size_t kBufferSize = 64 * 1024;
+
     ReadFile() = default;
     ~ReadFile() { Close(); }
     ReadFile(const ReadFile&) = delete;
@@ -19,11 +24,17 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Bytes read (0 at the end), or -1 on failure.
     long Read(void* buf, size_t n);
-    int64_t Position() const;
+    int64_t Position() const { return fd_ >= 0 ? bufStart_ + int64_t(bufPos_) : -1; }
+    // Any position, also beyond the end (reads there return 0 until the file
+    // has grown that far).
     bool SetPosition(int64_t pos);
 
 private:
     int fd_ = -1;
+    uint8_t* buf_ = nullptr;
+    int64_t bufStart_ = 0;   // file position of buf_[0]; the system's position is bufStart_ + bufLen_
+    size_t bufLen_ = 0;
+    size_t bufPos_ = 0;
 };
 
 } // namespace ls::platform

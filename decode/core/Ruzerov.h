@@ -24,7 +24,10 @@ public:
     void ProtoDekodierer(const ZOLMProtokollDekodieren* options);
     uint16_t SetDateinamen(const char* fileName);
     void ApplikationsVersion(const char* version);
+    // `text` is taken to have room for the system's 30000 bytes; the overload
+    // with a capacity bounds it to what the caller really has.
     void GetModulVersionInformation(char* text, uint8_t* info);
+    void GetModulVersionInformation(char* text, uint8_t* info, uint32_t capacity);
     void CloseDatei();
     uint32_t ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
                                   char* text2, uint32_t cap2, char* text3, uint32_t cap3);
@@ -61,6 +64,11 @@ public:
 
     static constexpr uint32_t kRecordBufferSize = 64000;
     static constexpr uint32_t kLineSize = 768;
+    static constexpr uint32_t kHeaderSize = 10;
+    static constexpr uint32_t kCapiHeaderSize = 16;
+    static constexpr uint32_t kCapiDataMax = 3000;
+    static constexpr uint32_t kResponderInfoSize = 284;
+    static constexpr uint32_t kDefaultTextRoom = 30000;
 
     // ---- record decoders; each reads the body behind the 10-byte header in
     // `record` itself and returns the result code.
@@ -80,12 +88,21 @@ public:
     // Writes the number of a party-number field into `out` (from its start,
     // at most `room` bytes with the NUL).
     static char* FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length);
-    void OutputPartyField(const uint8_t* field, uint8_t length);
+    // `available` is the size of the field in its record (the length octet
+    // included); the number is read only inside it.
+    void OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available = 25);
+    // Writes the text of an X.25 NCPI at `dest` (at most `room` bytes with the
+    // NUL); only the `ncpiAvailable` octets at `ncpi` are read.
     void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
     void OutputVersionInformation();
     void OutputLostTotal();
-    // Reads `n` bytes of the current record's body; the count actually read.
+    // Reads up to `n` bytes of the current record's body (never past the
+    // body, nor past the record buffer when `buf` lies in it); the count
+    // actually read, or -1 when reading failed. What a record decoder leaves
+    // unread is skipped by the reader, so the next record is read in step.
     long ReadBody(void* buf, uint32_t n);
+    // The record buffer the current record's header was read into.
+    uint8_t* RecordBuffer() { return recordBuffer_; }
 
     // ---- state (as the record decoders share it)
     char* out = nullptr;
@@ -106,6 +123,13 @@ public:
     ls::CapiDecoderEntry* capi = nullptr;
 
 private:
+    uint32_t DispatchRecord(const CallTexts& t);
+
     uint8_t* recordBuffer_ = nullptr;   // kRecordBufferSize bytes, kept for the object's life
+    uint8_t* blockBuffer_ = nullptr;    // one CAPI trace block: 16-byte header and up to 3000 octets
     bool ownsDecoders_ = true;
+    // The body of the record being decoded: its length and how much of it
+    // has been read; -1 when no record is being decoded.
+    long bodyLength_ = -1;
+    long bodyRead_ = 0;
 };

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BasicDecoderContext.h"
+#include "ProtocolOutputLine.h"
+
+namespace {
+
+// A builder writing into a local text at a given level.
+struct Builder {
+    ls::BasicDecoderContext ctx;
+    ProtocolOutputLine b{&ctx};
+    char out[32768] = "";
+    explicit Builder(uint16_t level, uint16_t tag = 0) {
+        b.SetOutput(out, sizeof out);
+        b.detailLevel = level;
+        b.protocolTag = tag;
+    }
+    std::string Out() const { return out; }
+    std::string Line() const { return b.line; }
+};
+
+const uint16_t kLevels[] = {0, 1, 2, 3, 4, 255};
+
+} // namespace
+
+TEST(OutputLine, ConstructionTakesTheContextsOptionsOrItsOwn) {
+    ls::BasicDecoderContext ctx;
+    ProtocolOutputLine withCtx(&ctx);
+    EXPECT_EQ(withCtx.options, &ctx.options);
+    EXPECT_EQ(withCtx.out, nullptr);
+    EXPECT_EQ(withCtx.detailLevel, 0);
+    EXPECT_EQ(withCtx.protocolTag, 0);
+    EXPECT_EQ(withCtx.indent, 0);
+    EXPECT_TRUE(withCtx.LineEmpty());
+    ProtocolOutputLine own(nullptr);
+    ASSERT_NE(own.options, nullptr);
+    EXPECT_EQ(own.options->GetShowMaintMessages(), 0);   // built from no source
+    EXPECT_EQ(own.options->GetForumIEDecoding(), 1);
+}
+
+TEST(OutputLine, AppendLineSeparatesAndIndents) {
+    Builder t(2);
+    char empty[4] = "";
+    t.b.AppendLine(empty);
+    EXPECT_EQ(t.Out(), "");
+    char first[8] = "one";
+    t.b.AppendLine(first);
+    EXPECT_EQ(t.Out(), "one");
+    EXPECT_STREQ(first, "");
+    t.b.indent = 5;
+    char second[8] = "two";
+    t.b.AppendLine(second);
+    EXPECT_EQ(t.Out(), "one\n     two");
+    t.b.AddText(1, "50%d %s");   // a percent sign is a character
+    EXPECT_EQ(t.Out(), "one\n     two\n     50%d %s");
+}
+
+TEST(OutputLine, AddFieldByLevelAndKind) {
+    // AddField(flush 1, "X", pad 4, kind) at each level; per kind 0..4 the
+    // text that reaches out and what stays on the pending line.
+    struct Want {
+        const char* out;
+        const char* line;
+    };
+    const struct Case {
+        uint16_t level;
+        Want byKind[5];
+    } cases[] = {
+        {0, {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}},
+        {1, {{"", ""}, {"", "X"}, {"", ""}, {"", ""}, {"", ""}}},
+        {2, {{"", ""}, {"", ""}, {"X", ""}, {"X", ""}, {"X", ""}}},
+        {3, {{"", ""}, {"", ""}, {"    X", ""}, {"    X", ""}, {"    X", ""}}},
+        {4, {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", "X"}}},
+        {255, {{"    X", ""}, {"    X", ""}, {"    X", ""}, {"    X", ""}, {"    X", ""}}},
+    };
+    for (const Case& c : cases) {
+        for (uint16_t kind = 0; kind < 5; ++kind) {
+            Builder t(c.level);
+            t.b.AddField(1, "X", 4, kind);
+            EXPECT_EQ(t.Out(), c.byKind[kind].out) << "level " << c.level << " kind " << kind;
+            EXPECT_EQ(t.Line(), c.byKind[kind].line) << "level " << c.level << " kind " << kind;
+        }
+    }
+    // Without flush the line stays pending at every level.
+    Builder t(3);
+    t.b.AddField(0, "A", 2, 2);
+    t.b.AddField(0, "B", 0, 1);
+    EXPECT_EQ(t.Line(), "  A");
+    EXPECT_EQ(t.Out(), "");
+}
+
+TEST(OutputLine, BitPictures) {
+    const struct Case {
+        uint16_t level;
+        int op;   // 0 octet bits, 1 bit range, 2 two ranges
+        uint16_t hi1, lo1, hi2, lo2;
+        const char* want;   // the closed line (or the pending line where none closes)
+    } cases[] = {
+        {3, 0, 0, 0, 0, 0, " 10100101T"},
+        {255, 0, 0, 0, 0, 0, " 10100101T"},
+        {2, 0, 0, 0, 0, 0, "T"},
+        {3, 1, 7, 5, 0, 0, " -010----T"},
+        {3, 1, 0, 0, 0, 0, " -------1T"},
+        {3, 1, 8, 1, 0, 0, " 10100101T"},
+        {255, 1, 4, 4, 0, 0, " ----0---T"},
+        {2, 1, 7, 5, 0, 0, "T"},
+        {3, 2, 8, 7, 3, 1, " 10---101T"},
+        {3, 2, 6, 5, 2, 2, " --10--0-T"},
+        {255, 2, 8, 7, 3, 1, "T"},   // no picture at 255
+    };
+    for (const Case& c : cases) {
+        Builder t(c.level);
+        if (c.op == 0) t.b.AddOctetBits(0xA5, 1, "T");
+        if (c.op == 1) t.b.AddBitRange(0xA5, c.hi1, c.lo1, 1, "T");
+        if (c.op == 2) t.b.AddTwoBitRanges(0xA5, c.hi1, c.lo1, c.hi2, c.lo2, 1, "T");
+        EXPECT_EQ(t.Out(), c.want) << "level " << c.level << " op " << c.op << " " << c.hi1 << "/" << c.lo1;
+    }
+}
+
+TEST(OutputLine, ValueTextByLevel) {
+    const struct Case {
+        uint16_t level;
+        const char* text;
+        uint16_t hex, dec;
+        const char* out;
+        const char* line;
+    } cases[] = {
+        {2, "", 1, 1, " Value is reserved. Not decoded yet. Hex: 07 Dez: 007", ""},
+        {3, "", 1, 0, " Value is reserved. Not decoded yet. Hex: 07", ""},
+        {255, " 100% sure", 0, 1, " 100% sure Dez: 007", ""},
+        {2, "%s", 0, 0, "%s", ""},
+        {1, "ignored", 1, 1, "", " UnkHex 07"},
+        {4, "", 0, 0, "", " Value is reserved. Not decoded yet."},   // no line closes at 4
+        {0, "", 1, 1, "", ""},
+    };
+    for (const Case& c : cases) {
+        Builder t(c.level);
+        t.b.AddValueText(c.text, 0x47, 0x0F, c.hex, c.dec);
+        EXPECT_EQ(t.Out(), c.out) << "level " << c.level;
+        EXPECT_EQ(t.Line(), c.line) << "level " << c.level;
+    }
+}
+
+TEST(OutputLine, OctetLinesAndExtensionOctets) {
+    const struct Case {
+        uint16_t level;
+        const char* want;
+    } cases[] = {
+        {3, "P 01000001 Hex: 41 Dez: 065 ASCII: A\n 00000101 Hex: 05 Dez: 005 ASCII: .\n"
+            " 11111111 Hex: FF Dez: 255 ASCII: \xFF"},
+        {2, "P Hex: 41 Dez: 065 ASCII: A\n Hex: 05 Dez: 005 ASCII: .\n Hex: FF Dez: 255 ASCII: \xFF"},
+        {1, "PHex: 41 Dez: 065 ASCII: A\nHex: 05 Dez: 005 ASCII: .\nHex: FF Dez: 255 ASCII: \xFF"},
+    };
+    const uint8_t octets[] = {0x41, 0x05, 0xFF};
+    for (const Case& c : cases) {
+        Builder t(c.level);
+        t.b.AddText(0, "P");   // a pending line starts the first octet's line
+        t.b.AddOctetLines(octets, 3);
+        EXPECT_EQ(t.Out(), c.want) << "level " << c.level;
+    }
+
+    // The walk prints each octet it steps onto and stops on bit 8 or when
+    // nothing remains.
+    const uint8_t group[] = {0x01, 0x02, 0x83, 0x04};
+    Builder t(2);
+    uint16_t pos = 0, remaining = 3;
+    t.b.SkipExtensionOctets(group, pos, remaining);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(remaining, 1);
+    EXPECT_EQ(t.Out(), " Hex: 02 Dez: 002 ASCII: .\n Hex: 83 Dez: 131 ASCII: \x83");
+    Builder u(2);
+    pos = 0;
+    remaining = 1;
+    u.b.SkipExtensionOctets(group, pos, remaining);
+    EXPECT_EQ(pos, 1);
+    EXPECT_EQ(remaining, 0);
+    EXPECT_EQ(u.Out(), " Hex: 02 Dez: 002 ASCII: .");
+}
+
+TEST(OutputLine, HexPictures) {
+    const uint8_t v[] = {0x78, 0x56, 0x34, 0x12};
+    const uint8_t o[] = {0x11, 0x22, 0x33};
+    const std::string nine(9, ' ');
+    const struct Case {
+        uint16_t level;
+        int op;
+        uint16_t hi, lo, noPad;
+        std::string out, line;
+    } cases[] = {
+        {3, 0, 0, 0, 0, " 12345678" + nine, ""},
+        {4, 0, 0, 0, 0, "", " 12345678" + nine},      // shown above level 2 (here without flush)
+        {2, 0, 0, 0, 0, "P", ""},                     // closes the pending line without a picture
+        {1, 0, 0, 0, 0, "", "P"},
+        {3, 1, 3, 1, 1, " --332211", ""},
+        {3, 1, 2, 2, 0, " ----22--" + nine, ""},
+        {255, 1, 1, 1, 1, " ------11", ""},
+        {2, 1, 3, 1, 1, "P", ""},
+    };
+    for (const Case& c : cases) {
+        Builder t(c.level);
+        if (c.level == 2 || c.level == 1) t.b.AddText(0, "P");
+        if (c.op == 0) t.b.AddHex32(v, c.level == 4 ? 0 : 1);
+        if (c.op == 1) t.b.AddHexOctets(o, c.hi, c.lo, c.noPad, 1);
+        EXPECT_EQ(t.Out(), c.out) << "level " << c.level << " op " << c.op;
+        EXPECT_EQ(t.Line(), c.line) << "level " << c.level << " op " << c.op;
+    }
+}
+
+TEST(OutputLine, HexDumpRowsByLevel) {
+    const uint8_t five[] = {0x41, 0x42, 0x01, 0x43, 0x44};
+    // "   41420143 44", blanks to column 57, then the ASCII column.
+    const std::string row = "   41420143 44" + std::string(57 - 14, ' ') + "AB.CD";
+    const struct Case {
+        uint16_t level, tag;
+        std::string want;
+    } cases[] = {
+        {2, 0, row},
+        {255, 0, row},
+        {3, 0, std::string(9, ' ') + row},
+        {1, 0, " \n" + row},   // the blank closes the (empty) summary line first
+        {1, 2110, row},
+        {4, 0, ""},
+        {0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        Builder t(c.level, c.tag);
+        t.b.HexDump(five, sizeof five, 1, 0);
+        EXPECT_EQ(t.Out(), c.want) << "level " << c.level << " tag " << c.tag;
+        EXPECT_EQ(t.Line(), "");
+    }
+}
+
+TEST(OutputLine, HexDumpFullRowsGatheringAndTheCut) {
+    std::vector<uint8_t> data(25);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(0x30 + i);
+    std::string row1 = "  ";
+    for (int g = 0; g < 6; ++g) {
+        row1 += " ";
+        for (int k = 0; k < 4; ++k) {
+            char hex[3];
+            snprintf(hex, sizeof hex, "%02X", 0x30 + 4 * g + k);
+            row1 += hex;
+        }
+    }
+    row1 += " 0123456789:;<=>?@ABCDEFG";   // column 57, then 24 characters
+    ASSERT_EQ(row1.size(), 81u);
+    const std::string row2 = "   48" + std::string(57 - 5, ' ') + "H";
+
+    Builder two(2);
+    two.b.HexDump(data.data(), 25, 1, 0);
+    EXPECT_EQ(two.Out(), row1 + "\n" + row2);
+
+    // Level 1: the rows gather in the pending line and leave as one block;
+    // only the first row gets the indent.
+    Builder one(1, 2110);
+    one.b.indent = 2;
+    one.b.HexDump(data.data(), 25, 1, 0);
+    EXPECT_EQ(one.Out(), "  " + row1 + "\n" + row2);
+
+    std::vector<uint8_t> big(3000, 0x20);
+    Builder cut(2);
+    cut.b.HexDump(big.data(), uint16_t(big.size()), 1, 0);
+    const std::string out = cut.Out();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 85);   // 2048 octets: 85 full rows and one of 8
+    EXPECT_EQ(out.substr(out.rfind('\n') + 1), "   20202020 20202020" + std::string(57 - 20, ' ') + "        ");
+}
+
+TEST(OutputLine, HexDumpTextRows) {
+    std::vector<uint8_t> data(78, 'a');
+    data[0] = 0x7F;
+    data[1] = 0x0A;
+    const std::string row1 = "   \x07\x07" + std::string(75, 'a');
+    const std::string row2 = "   a";
+    Builder two(2);
+    two.b.AddText(0, "P");
+    two.b.HexDump(data.data(), uint16_t(data.size()), 0, 1);
+    EXPECT_EQ(two.Out(), "P\n" + row1 + "\n" + row2);
+
+    Builder three(3);
+    three.b.HexDump(data.data(), uint16_t(data.size()), 0, 1);
+    EXPECT_EQ(three.Out(), std::string(9, ' ') + row1 + "\n" + std::string(9, ' ') + row2);
+
+    // Level 1: the rows join the pending line with no separator.
+    Builder one(1);
+    one.b.HexDump(data.data(), uint16_t(data.size()), 0, 1);
+    EXPECT_EQ(one.Out(), row1 + row2);
+
+    // Both kinds: the hex rows first.
+    const uint8_t two_octets[] = {0x41, 0x7F};
+    Builder both(255);
+    both.b.HexDump(two_octets, 2, 1, 1);
+    EXPECT_EQ(both.Out(), "   417F" + std::string(50, ' ') + "A.\n   A\x07");
+}
+
+TEST(OutputLine, ThroughputClasses) {
+    const struct Case {
+        uint8_t octet, mask;
+        uint16_t level;
+        const char* out;
+        const char* line;
+    } cases[] = {
+        {0x0B, 0x0F, 1, "", " TC:19200"},
+        {0x0B, 0x0F, 2, "Troughput class (bit/s): 19200", ""},
+        {0xF3, 0x0F, 2, "Troughput class (bit/s): 75", ""},
+        {0x0C, 0xFF, 1, "", " TC:48000"},
+        {0x0D, 0xFF, 2, "Troughput class (bit/s): 64000", ""},
+        {0x2C, 0xFF, 2, "Troughput class (bit/s): 2048000", ""},
+        {0x02, 0xFF, 2, "Troughput class (bit/s): Reserved", ""},
+        {0x00, 0xFF, 1, "", " TC:Res"},
+        {0x2D, 0xFF, 2, " Value is reserved. Not decoded yet. Hex: 2D Dez: 045", ""},
+        {0x2D, 0xFF, 1, "", " TC: UnkHex 2D"},
+        {0x0B, 0x0F, 3, "Troughput class (bit/s): 19200", ""},
+        {0x0B, 0x0F, 255, " TC:19200Troughput class (bit/s): 19200", ""},
+    };
+    for (const Case& c : cases) {
+        Builder t(c.level);
+        t.b.AddThroughputClass(c.octet, c.mask);
+        EXPECT_EQ(t.Out(), c.out) << int(c.octet) << " level " << c.level;
+        EXPECT_EQ(t.Line(), c.line) << int(c.octet) << " level " << c.level;
+    }
+}
+
+TEST(OutputLine, NothingIsWrittenPastEitherLimit) {
+    // The caller's capacity: 16 bytes hold 15 characters and the NUL.
+    char out[32];
+    memset(out, 'x', sizeof out);
+    out[0] = 0;
+    ls::BasicDecoderContext ctx;
+    ProtocolOutputLine b(&ctx);
+    b.SetOutput(out, 16);
+    b.detailLevel = 2;
+    b.indent = 3;
+    b.AddText(1, "0123456789");
+    b.AddText(1, "abcdefghij");
+    EXPECT_STREQ(out, "   0123456789\n ");
+    EXPECT_EQ(out[16], 'x');
+    const uint8_t data[100] = {};
+    b.HexDump(data, sizeof data, 1, 1);
+    EXPECT_EQ(strlen(out), 15u);
+
+    // The pending line holds 8191 characters.
+    std::string big(9000, 'y');
+    b.AddText(0, big.c_str());
+    b.LineAppendChar(' ', 100);
+    b.AddField(0, "more", 20, 255);
+    EXPECT_EQ(strlen(b.line), 8191u);
+    for (uint16_t level : kLevels) {
+        b.detailLevel = level;
+        b.AddOctetBits(1, 0, "z");
+        b.AddValueText("", 1, 1, 1, 1);
+        EXPECT_EQ(strlen(b.line), level == 2 || level == 3 || level == 255 ? 0u : 8191u) << level;
+        b.AddText(0, big.c_str());
+    }
+}

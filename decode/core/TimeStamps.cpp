@@ -1,0 +1,41 @@
+#include <cstdio>
+
+#include "BoundedText.h"
+#include "Ruzerov.h"
+
+// Advances the running clock to the trace counter (microseconds, wrapping
+// after 2^32) and writes the stamp at `dest`.
+void Ruzerov::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
+    const bool first = lastCounter == 0 && clockMillisecond == 0 && clockMicrosecond == 0;
+    uint32_t n;
+    if (first && AbsoluteTimeStamps == 1 && (clockHour || clockMinute || clockSecond)) {
+        // The begin message set the clock: only the fraction of a second counts.
+        n = counter % 1000000u;
+    } else {
+        n = first ? counter : counter - lastCounter;
+        if (n >= 3600000000u) {
+            ++clockHour;
+            n -= 3600000000u;
+        }
+        clockMinute = uint16_t(clockMinute + n / 60000000u);
+        n %= 60000000u;
+        clockSecond = uint16_t(clockSecond + n / 1000000u);
+        n %= 1000000u;
+    }
+    clockMillisecond = uint16_t(clockMillisecond + n / 1000u);
+    clockMicrosecond = uint16_t(clockMicrosecond + n % 1000u);
+
+    while (clockMicrosecond >= 1000) { clockMicrosecond -= 1000; ++clockMillisecond; }
+    while (clockMillisecond >= 1000) { clockMillisecond -= 1000; ++clockSecond; }
+    while (clockSecond >= 60) { clockSecond -= 60; ++clockMinute; }
+    while (clockMinute >= 60) { clockMinute -= 60; ++clockHour; }
+    lastCounter = counter;
+    while (clockHour > 23) clockHour -= 24;
+
+    if (!dest || room == 0) return;
+    dest[0] = 0;
+    ls::BoundedAppendF(dest, room, "%02ld:%02ld:%02ld.%03ld", long(clockHour), long(clockMinute), long(clockSecond),
+                       long(clockMillisecond));
+    if (TimeStampFormat == 2) ls::BoundedAppendF(dest, room, ".%03ld", long(clockMicrosecond));
+    ls::BoundedAppendChar(dest, room, ' ');
+}
