@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BasicDecoderContext.h"
+#include "BoundedText.h"
 #include "Dss1TestSupport.h"
 #include "Q931InfoElem.h"
 
@@ -152,4 +153,45 @@ TEST(SignallingBase, LengthLineOnlyInTheBreakdown) {
     EXPECT_EQ(b.Run(3, run), " 00001100     Length: 12");
     EXPECT_EQ(b.result, 2);
     EXPECT_EQ(b.Run(1, run), "");
+}
+
+namespace {
+
+struct FakeNsap : ls::NsapPrinter {
+    std::vector<uint8_t> address;
+    uint32_t capacity = 0;
+    uint16_t tag = 0, level = 0;
+    uint8_t indent = 0;
+    void OutputNSAPAddress(const uint8_t* a, uint16_t count, char* out, uint32_t room, uint16_t protocolTag,
+                           uint16_t detailLevel, uint8_t ind) override {
+        address.assign(a, a + count);
+        capacity = room;
+        tag = protocolTag;
+        level = detailLevel;
+        indent = ind;
+        ls::BoundedAppend(out, room, "<nsap>");
+    }
+};
+
+} // namespace
+
+TEST(Q931HandOver, NsapAddressGoesToThePrinterOrIsListed) {
+    Bare b;
+    const uint8_t address[] = {0x39, 0x27};
+    auto run = [&](Q931InfoElem& q) {
+        q.LineAppend("digits");
+        q.HandToNsap(address, sizeof address);
+        return uint16_t(0);
+    };
+    EXPECT_EQ(b.Run(2, run), "digits Hex: 39 Dez: 057 ASCII: 9\n Hex: 27 Dez: 039 ASCII: '");
+    auto* nsap = new FakeNsap;   // owned by the decoder
+    b.q.nsap = nsap;
+    b.q.indent = 3;
+    // The pending line is closed before the printer appends.
+    EXPECT_EQ(b.Run(3, run, 2931), "   digits<nsap>");
+    EXPECT_EQ(nsap->address, std::vector<uint8_t>(address, address + 2));
+    EXPECT_EQ(nsap->capacity, 4096u - 9);
+    EXPECT_EQ(nsap->tag, 2931);
+    EXPECT_EQ(nsap->level, 3);
+    EXPECT_EQ(nsap->indent, 3);
 }
