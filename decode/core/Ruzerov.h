@@ -79,6 +79,8 @@ public:
     // ---- shared operations of the record decoders
     // Appends to the pending line; with flush, closes a non-empty line into `out`.
     void AddLineText(uint16_t flush, const char* text);
+    // Advances the clock to `counter` and writes the stamp at `dest` (at most
+    // `room` bytes with the NUL; callers pass the end of their text).
     void OutputTimeStamp(uint32_t counter, char* dest, uint32_t room);
     uint16_t IsProtocolShown(uint16_t b2, uint16_t b3);
     static const char* NameB1Protocol(uint16_t b1);
@@ -96,6 +98,10 @@ public:
     void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
     void OutputVersionInformation();
     void OutputLostTotal();
+    // The access-flag lines of a begin message or an authentication request.
+    void OutputAccessFlags(uint32_t flags);
+    // The CAPI message carried in a guard transaction record of `held` octets.
+    void OutputGuardCapiData(const uint8_t* record, uint32_t held);
     // Reads up to `n` bytes of the current record's body (never past the
     // body, nor past the record buffer when `buf` lies in it); the count
     // actually read, or -1 when reading failed. What a record decoder leaves
@@ -116,7 +122,7 @@ public:
     uint32_t optionsEnabled = 0;
     uint32_t programId = 0;
     uint32_t outCapacity = 0;
-    HandleEntry* currentEntry = nullptr;
+    HandleEntry* currentEntry = nullptr;   // created with the object, never null while it lives
     HandleListe* handleList = nullptr;
     uint8_t responderInfo[284];
     ls::FrameDecoderEntry* protos = nullptr;

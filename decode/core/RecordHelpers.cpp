@@ -1,0 +1,123 @@
+// Shared helpers of the record decoders: the bounded record view, body
+// reading and the text output they all use.
+#include <cstdio>
+#include <cstring>
+
+#include "BoundedText.h"
+#include "RecordDecoders.h"
+#include "StringHelpers.h"
+
+namespace ls::core {
+
+const char* Record::Text(uint32_t off, uint32_t max, char* buf, uint32_t room) const {
+    if (room == 0) return "";
+    uint32_t n = 0;
+    if (off < size) {
+        uint32_t avail = size - off;
+        if (max > avail) max = avail;
+        const void* nul = memchr(data + off, 0, max);
+        n = nul ? uint32_t(static_cast<const uint8_t*>(nul) - (data + off)) : max;
+    }
+    if (n > room - 1) n = room - 1;
+    if (n) memcpy(buf, data + off, n);
+    buf[n] = 0;
+    return buf;
+}
+
+Record MakeRecord(const uint8_t* record, uint32_t held) {
+    Record r;
+    r.data = record;
+    ls::ByteReader v(record, held);
+    r.maintVersion = v.u16le_at(0);
+    r.totalLength = v.u16le_at(2);
+    r.fixedLength = v.u16le_at(4);
+    r.command = v.u16le_at(6);
+    r.refNumber = v.u16le_at(8);
+    r.size = held < r.totalLength ? held : r.totalLength;
+    return r;
+}
+
+long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize) {
+    const uint32_t total = ls::ByteReader(record, 10).u16le_at(2);
+    if (total <= 10 || bufferSize <= 10) return 0;
+    const uint32_t want = total - 10;
+    const uint32_t fits = want < bufferSize - 10 ? want : bufferSize - 10;
+    const long got = z.ReadBody(record + 10, fits);
+    if (got < 0) return 0;
+    // A body not yet written (none of it, or part of it) is incomplete: the
+    // position goes back so that a recording reads the record once it is whole.
+    if (uint32_t(got) < fits) return -1;
+    // The reader itself steps past what does not fit.
+    return long(10 + fits);
+}
+
+void Line(Ruzerov& z, uint16_t flush, const char* text) { z.AddLineText(flush, text); }
+
+void LineF(Ruzerov& z, uint16_t flush, const char* fmt, ...) {
+    char buf[Ruzerov::kLineSize];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    z.AddLineText(flush, buf);
+}
+
+void Direct(Ruzerov& z, const char* text) { ls::BoundedAppend(z.out, z.outCapacity, text); }
+
+void DirectF(Ruzerov& z, const char* fmt, ...) {
+    char buf[Ruzerov::kLineSize];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    ls::BoundedAppend(z.out, z.outCapacity, buf);
+}
+
+void Dump(Ruzerov& z, const uint8_t* data, uint32_t length) {
+    if (!z.out || !data || length == 0) return;
+    ls::HexDumpText(data, uint16_t(length > 0xFFFF ? 0xFFFF : length), z.out, z.outCapacity, 1, 0);
+}
+
+void Stamp(Ruzerov& z, uint32_t counter) {
+    if (!z.TimeStampFormat || !z.out) return;
+    const size_t len = ls::BoundedLength(z.out, z.outCapacity);
+    z.OutputTimeStamp(counter, z.out + len, ls::RoomLeft(z.out, z.outCapacity));
+}
+
+void WriteFromStart(char* dest, uint32_t room, const char* text) {
+    if (!dest || room == 0) return;
+    dest[0] = 0;
+    ls::BoundedAppend(dest, room, text);
+}
+
+const char* DirectionName(uint8_t direction) {
+    static const char* const kNames[4] = {"REQ", "CONF", "IND", "RESP"};
+    return direction < 4 ? kNames[direction] : nullptr;
+}
+
+void NameLine(Ruzerov& z, const char* name, const Record& r) {
+    const char* dir = DirectionName(r.Direction());
+    LineF(z, 1, "%s | %s", name, dir ? dir : "");
+    CommonLine(z, r);
+}
+
+void CommonLine(Ruzerov& z, const Record& r) {
+    LineF(z, 1, " fixedLength: %d totalLength: %d refNumber: %d maintVersion: %d", r.fixedLength, r.totalLength,
+          r.refNumber, r.maintVersion);
+}
+
+void ShortRecordLine(Ruzerov& z) { Line(z, 1, "Error loading data part (Unknown)"); }
+
+uint32_t BitLines(Ruzerov& z, uint32_t value, const char* const* names, uint32_t count, const char* prefix) {
+    uint32_t unnamed = value;
+    for (uint32_t i = 0; i < count && i < 32; ++i) {
+        const uint32_t bit = uint32_t(1) << i;
+        if (!(value & bit) || !names[i]) continue;
+        unnamed &= ~bit;
+        Line(z, 0, prefix);
+        Line(z, 1, names[i]);
+    }
+    return unnamed;
+}
+
+} // namespace ls::core
