@@ -104,6 +104,8 @@ const WalkCase kWalkCases[] = {
     {"unnamed identifiers in the summary", {0x08, 0x01, 0x01, 0x05, 0x30, 0x00, 0x19, 0x00, 0x41, 0x00, 0x7B, 0x00}, 1,
      " DSS 1 0/001 L:12 SETUP        Undec Q.93X InfElem:030    Undec Q.93X InfElem:019    Undec Q.95X "
      "InfElem:041 UnkDSS1Q9XXInfoElem 0x7B"},
+    {"level 255 shows both forms", {0x08, 0x01, 0x01, 0x0F}, 255,
+     Lines({"\n 00001000 DSS1  DSS 1 0/001 Length: 04", " 00001111 CONNECT ACKNOWLEDGE "})},
     {"unknown message type", {0x08, 0x01, 0x01, 0x04}, 2, Lines({"\n DSS1 0/001 Length: 04",
                                                               " Unknown message type Hex: 04 Dez: 004"})},
     {"unknown message type, summary", {0x08, 0x01, 0x01, 0x85}, 1, " DSS 1 0/001 L:04 UnkMsg85"},
