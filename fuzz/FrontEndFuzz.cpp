@@ -36,9 +36,15 @@ void Check(bool ok, const char* what) {
 
 void Terminated(const char* t, uint32_t cap) { Check(memchr(t, 0, cap) != nullptr, "text not terminated"); }
 
-void Convert(bool cap, uint16_t displayFlags, size_t size) {
+void Convert(bool cap, uint16_t displayFlags, uint8_t capiChoice, size_t size) {
     ZOLMProtokollDekodieren options;
     options.ToggleDisplayFlags(displayFlags);
+    // The CAPI decoder's forms: short or detailed, hex and text rows, times,
+    // signal records, and a block limit.
+    const uint16_t capi[7] = {1, uint16_t(capiChoice & 1), uint16_t(capiChoice & 2), uint16_t(capiChoice & 4),
+                              uint16_t(capiChoice & 8), 1, uint16_t(capiChoice & 16 ? 300 : 20)};
+    memcpy(options.CapiDecoding, capi, sizeof capi);
+    options.CapiDSS1IEDecoding = 1;
     Ruzerov r(&options);
     r.ApplikationsVersion("v2.1 (rev.06)b 1");
     Check(r.SetDateinamen(TracePath().c_str()) == 1, "open");
@@ -69,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     // The first octet chooses the extra displays, so the dumps are reached too.
     const uint16_t flags = size ? uint16_t(data[0] & 7) : 0;
-    Convert(false, flags, size);
-    Convert(true, flags, size);
+    const uint8_t capiChoice = size ? data[size - 1] : 0;
+    Convert(false, flags, capiChoice, size);
+    Convert(true, flags, capiChoice, size);
     return 0;
 }

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "APICONVERT.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "File.h"
 #include "HandleListe.h"
+#include "Protos.h"
 #include "StringHelpers.h"
 
 namespace {
@@ -19,6 +21,7 @@ constexpr uint32_t kConnectMarker = 128;
 constexpr uint32_t kIncomplete = 256;
 constexpr uint32_t kHeaderOnly = 1024;
 constexpr uint16_t kConnectCommand = 0xFFFB;
+constexpr uint16_t kEndCommand = 0xFFFC;
 constexpr uint32_t kForeignProgram = 4;
 
 } // namespace
@@ -33,8 +36,10 @@ Ruzerov::Ruzerov(const ZOLMProtokollDekodieren* options) : ZOLMProtokollDekodier
     blockBuffer_ = new (std::nothrow) uint8_t[kCapiHeaderSize + kCapiDataMax];
     if (options) memcpy(static_cast<ZOLMProtokollDekodieren*>(this), options, sizeof(ZOLMProtokollDekodieren));
     ProtoDekodierer(options);
-    // The frame decoder and the CAPI decoder join here once they are built;
-    // until then both stay null, which every caller handles.
+    // The frame decoder and the CAPI decoder, each with this object as its
+    // context; one that cannot be created stays null, which every caller handles.
+    protos = new (std::nothrow) Protos(this);
+    capi = new (std::nothrow) APICONVERT(this);
 }
 
 Ruzerov::~Ruzerov() {
@@ -164,6 +169,8 @@ uint32_t Ruzerov::DispatchRecord(const CallTexts& t) {
     }
     if (foreign) return ProtocolOutputForeignRecord(record, t);
     if (maint) return ProtocolOutputMaintMessage(record, t);
+    // The trace ends here: a CAPI line still pending is written out first.
+    if (command == kEndCommand && capi) capi->FlushPending(t.text, t.cap);
     return ProtocolOutputFileMessage(record, t);
 }
 
@@ -218,7 +225,16 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
     const int64_t start = file->Position();
     const long got = file->Read(blockBuffer_, kCapiHeaderSize);
     if (got < 0) return result;
-    if (got == 0) return kEndOfFile;
+    if (got == 0) {
+        // The end of the file ends the trace: a CAPI line still pending is
+        // written out, and the end is reported by the next call.
+        if (capi && text && cap) {
+            const size_t before = ls::BoundedLength(text, cap);
+            capi->FlushPending(text, cap);
+            if (ls::BoundedLength(text, cap) != before) return kCapiTraceData;
+        }
+        return kEndOfFile;
+    }
     if (got < long(kCapiHeaderSize)) {
         AddLineText(1, "Error loading data header");
         file->SetPosition(start);

@@ -202,7 +202,7 @@ TEST_F(RecordTest, EndMessageClearingReasons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.SetShowMaintMessages(0);   // the clearing is shown all the same
-        Open({EndRecord(c.end)}, false);
+        Open({EndRecord(c.end)}, With::None);
         const Out got = Next(kAll, kNone);
         EXPECT_EQ(got.result, 16u);
         EXPECT_EQ(got.text, c.clearing + "\n Total LostTraceInformation:     0\n No version information available");

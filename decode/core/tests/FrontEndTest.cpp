@@ -222,6 +222,7 @@ TEST_F(FrontEnd, CapiHeaderCutShortIsRetriedAndDataIsDumpedOnRequest) {
     GrowingFile g(dir.File("live.cap"));
     options.ToggleDisplayFlags(1);
     Ruzerov r(&options);
+    r.ReplaceDecoders(nullptr, nullptr);
     ASSERT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
     const Bytes block = TraceBuffer(11, Bytes{0x41, 0x42, 0x01});
     g.Append(Bytes(block.begin(), block.begin() + 15));
@@ -246,9 +247,12 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.programId, 0u);
         EXPECT_EQ(r.lostTotal, 0u);
         EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
-        EXPECT_EQ(r.FrameDecoder(), nullptr);
-        EXPECT_EQ(r.CapiDecoder(), nullptr);
-        EXPECT_EQ(r.Dss1(), nullptr);
+        // Both decoders are created with the object; DSS1 is reached
+        // through the frame decoder.
+        ASSERT_NE(r.FrameDecoder(), nullptr);
+        EXPECT_NE(r.CapiDecoder(), nullptr);
+        EXPECT_NE(r.Dss1(), nullptr);
+        EXPECT_EQ(r.Dss1(), r.FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);

@@ -83,9 +83,13 @@ protected:
     char text2[30000];
     char text3[30000];
 
-    void Open(const std::vector<Bytes>& records, bool withDecoders = true) {
+    // Which decoders the front end hands on to: the recording fakes, none at
+    // all, or the real ones it creates.
+    enum class With { Fakes, None, Real };
+    void Open(const std::vector<Bytes>& records, With with = With::Fakes) {
         z = std::make_unique<Ruzerov>(&options);
-        if (withDecoders) z->ReplaceDecoders(&frame, &capi);
+        if (with == With::Fakes) z->ReplaceDecoders(&frame, &capi);
+        if (with == With::None) z->ReplaceDecoders(nullptr, nullptr);
         ASSERT_EQ(z->SetDateinamen(dir.WriteCdm(records).c_str()), 1);
     }
     Out Next(uint32_t handleFilter = kAll, uint32_t applFilter = kAll, uint32_t cap = sizeof text) {

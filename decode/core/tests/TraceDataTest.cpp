@@ -109,7 +109,7 @@ TEST_F(RecordTest, RecordTextIsDroppedWhenTheFrameDecoderAddsNothing) {
     EXPECT_EQ(frame.calls.size(), 2u);
 
     // Without a frame decoder nothing is added either.
-    Open({ProTraceShortRecord(ProTrace{}, {0x02})}, false);
+    Open({ProTraceShortRecord(ProTrace{}, {0x02})}, With::None);
     EXPECT_EQ(Next().text, "");
 }
 

@@ -1,0 +1,57 @@
+// Converts a long CAPI trace file (one call repeated) through the front end,
+// in the short and the detailed form, and reports records per second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CapiMessages.h"
+#include "Ruzerov.h"
+#include "TempFiles.h"
+
+using namespace ls::test;
+
+namespace {
+
+void BM_ConvertCapiCall(benchmark::State& state) {
+    const bool detailed = state.range(0) != 0;
+    const int calls = int(state.range(1));
+    const std::vector<Bytes> call = CapiCallBlocks();
+    std::vector<Bytes> blocks;
+    blocks.reserve(call.size() * size_t(calls));
+    for (int i = 0; i < calls; ++i) blocks.insert(blocks.end(), call.begin(), call.end());
+    TempDir dir;
+    const std::string path = dir.WriteCap(blocks);
+
+    ZOLMProtokollDekodieren options;
+    const uint16_t capi[7] = {1, uint16_t(detailed), 1, 0, 1, 0, 100};
+    std::copy(capi, capi + 7, options.CapiDecoding);
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    static char text[30000];
+    int64_t records = 0, bytes = 0;
+    for (auto _ : state) {
+        Ruzerov r(&options);
+        if (!r.SetDateinamen(path.c_str())) {
+            state.SkipWithError("cannot open the trace file");
+            break;
+        }
+        for (;;) {
+            text[0] = 0;
+            const uint32_t res = r.ProtocolOutputCAPString(text, sizeof text, 0xFFFFFFFF);
+            if (res == 0 || res == 256) break;
+            const size_t n = std::char_traits<char>::length(text);
+            std::fwrite(text, 1, n, sink);
+            bytes += int64_t(n);
+            ++records;
+        }
+    }
+    std::fclose(sink);
+    state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    state.counters["text bytes/s"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ConvertCapiCall)->ArgsProduct({{0, 1}, {2000}})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,90 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "APICONVERT.h"
+#include "BasicDecoderContext.h"
+#include "CapiMessages.h"
+
+namespace ls::test {
+
+using Options7 = std::array<uint16_t, 7>;
+// Display options: [0] decode messages, [1] detailed, [2] hex rows, [3] text
+// rows, [4] times, [5] signal records, [6] octets per block.
+constexpr Options7 kDetailed = {1, 1, 0, 0, 0, 0, 0};
+constexpr Options7 kShort = {1, 0, 0, 0, 0, 0, 0};
+
+// A record header whose timer count says no counts have elapsed since the
+// tick, at entry level 1.
+inline TraceBufferHeader Stamp() {
+    TraceBufferHeader h;
+    h.timerCount = 0xFFFF;
+    h.entryLevel = 1;
+    return h;
+}
+
+inline Bytes Rec(uint16_t type, const Bytes& data, TraceBufferHeader h = Stamp(), int dataLength = -1) {
+    h.type = type;
+    return TraceBuffer(h, data, dataLength);
+}
+inline Bytes MessageRecord(const CapiMessage& m, uint16_t type = kPutMessage) { return Rec(type, m.Build()); }
+
+const std::string kDashes80(80, '-');
+const std::string kSep78 = "  " + std::string(78, '-');
+
+// Lines joined as the decoder separates them.
+inline std::string Lines(std::initializer_list<std::string> lines) {
+    std::string s;
+    bool first = true;
+    for (const auto& l : lines) {
+        if (!first) s += "\n";
+        s += l;
+        first = false;
+    }
+    return s;
+}
+
+struct CapiTest : ::testing::Test {
+    ls::BasicDecoderContext context;
+    std::unique_ptr<APICONVERT> capi;
+    std::vector<char> text = std::vector<char>(30000, 0);
+
+    void SetUp() override { Make(kDetailed); }
+
+    void Make(const Options7& o) {
+        std::copy(o.begin(), o.end(), context.options.CapiDecoding);
+        capi = std::make_unique<APICONVERT>(&context);
+    }
+    // Applies new display options the way the owner does.
+    void Apply(const Options7& o) {
+        std::copy(o.begin(), o.end(), context.options.CapiDecoding);
+        capi->SetCapiDecoding(&context.options, 1, 0);
+    }
+    void Feed(const Bytes& record) {
+        capi->PrintTraceBuffer(record.data(), uint16_t(record.size()), text.data(), uint32_t(text.size()));
+    }
+    void FeedFiltered(const Bytes& record, uint16_t applId) {
+        capi->PrintTraceBuffer(record.data(), uint16_t(record.size()), text.data(), uint32_t(text.size()), applId);
+    }
+    std::string Text() const { return std::string(text.data()); }
+    std::string Pending() const { return capi->PendingLine(); }
+    // The text with the pending line written out, as at the end of a trace.
+    std::string Flushed() {
+        capi->FlushPending(text.data(), uint32_t(text.size()));
+        return Text();
+    }
+    void Clear() { text[0] = 0; }
+};
+
+// Label line: six blanks, the label cut or padded to 14, ": ", the value.
+inline std::string L(const std::string& label, const std::string& value = "") {
+    std::string l = label.substr(0, 14);
+    l.resize(14, ' ');
+    return "      " + l + ": " + value;
+}
+
+} // namespace ls::test

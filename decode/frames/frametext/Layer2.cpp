@@ -1,0 +1,442 @@
+// Layer-2 decoders of the frame dispatcher: the one-line summary of X.75,
+// Q.921 and V.120 frames, the full Q.921 breakdown with TEI management, fax
+// message records, T.90NL and transparent B3 fields, the V.120 header.
+#include <cstdio>
+
+#include "BoundedText.h"
+#include "ByteReader.h"
+#include "Protos.h"
+
+namespace {
+
+// U-frame names of the summary line, each 16 characters wide.
+const char* SummaryUName(uint8_t c) {
+    switch (c & 0xEF) {
+    case 0x03: return "UI              ";
+    case 0x0F: return "DM              ";
+    case 0x2F: return "SABM            ";
+    case 0x43: return "DISC            ";
+    case 0x63: return "UA              ";
+    case 0x6F: return "SABME           ";
+    case 0x87: return "FRMR            ";
+    case 0xAF: return "XID             ";
+    default: return "Unk Com/Resp    ";
+    }
+}
+
+const char* BreakdownUName(uint8_t c) {
+    switch (c & 0xEF) {
+    case 0x03: return "   UI";
+    case 0x0F: return "   DM";
+    case 0x43: return "   DISC";
+    case 0x63: return "   UA";
+    case 0x6F: return "   SABME";
+    case 0x87: return "   FRMR";
+    case 0xAF: return "   XID";
+    default: return "   Unknown Frame Type";
+    }
+}
+
+const char* SName(uint8_t c) {
+    switch (c & 0x0F) {
+    case 1: return "RR  ";
+    case 5: return "RNR ";
+    case 9: return "REJ ";
+    default: return "";
+    }
+}
+
+// The note of a TEI management message by its type and action indicator.
+const char* TeiNote(uint8_t type, unsigned ai) {
+    const bool any = ai == 127;
+    const bool single = ai >= 64 && ai <= 126;
+    switch (type) {
+    case 1: return any ? " (Any TEI value acceptable)" : "";
+    case 2: return single ? " (Assigned TEI value)" : "";
+    case 3: return single ? " (Denied TEI value)" : any ? " (No TEI value available)" : "";
+    case 4: return any ? " (Check all TEI values)" : single ? " (TEI value to be checked)" : "";
+    case 5: return any ? "" : " (TEI value in use)";
+    case 6: return any ? " (Request for removal of all TEI values)" : " (TEI value to be removed)";
+    case 7: return any ? "" : " (TEI value to be checked)";
+    default: return "";
+    }
+}
+
+const char* TeiSummaryFormat(uint8_t type) {
+    switch (type) {
+    case 1: return "Identity Request %03d";
+    case 2: return "Identity Assigned %03d";
+    case 3: return "Identity Denied %03d";
+    case 4: return "Identity Check Request %03d";
+    case 5: return "Identity Check Response %03d";
+    case 6: return "Identity Remove %03d";
+    case 7: return "Identity Verify %03d";
+    default: return nullptr;
+    }
+}
+
+const char* TeiBreakdownLabel(uint8_t type) {
+    switch (type) {
+    case 1: return "  Identity request";
+    case 2: return "  Identity assigned";
+    case 3: return "  Identity denied";
+    case 4: return "  Identity check request";
+    case 5: return "  Identity check response";
+    case 6: return "  Identity remove";
+    case 7: return "  Identity verify";
+    default: return nullptr;
+    }
+}
+
+// Q.921: a frame is a command when its C/R bit is 0 from the TE side and 1
+// from the NT side.
+bool Q921Command(uint8_t octet1, uint32_t direction) {
+    const bool cr = octet1 & 0x02;
+    return direction ? !cr : cr;
+}
+
+const char* ExtensionText(uint8_t octet) { return (octet & 1) ? "no extension" : "with extension"; }
+
+} // namespace
+
+void Protos::FinishLayer2Line(uint16_t b2) {
+    const ZOLMProtokollDekodieren& o = *options;
+    uint16_t level = detailLevel;
+    switch (b2) {
+    case 8: level = o.Q921Level; break;
+    case 0: level = o.X75Level; break;
+    case 9: case 10: case 11: level = o.V120Level; break;
+    case 4: level = o.FaxLevel; break;
+    default: break;
+    }
+    if (level != 0) FlushLine();
+    ClearLine();
+}
+
+void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
+                           uint32_t direction) {
+    const ls::ByteReader f(data, length);
+    const bool x75 = b2 == 0;
+    const bool v120 = b2 >= 9 && b2 <= 11;
+    const uint8_t a1 = f.at(0);
+
+    bool command;
+    if (x75) {
+        uint8_t response = direction ? 3 : 1;
+        if (l2Flags & 4) response = direction ? 1 : 3;
+        command = a1 != response;
+    } else if (v120) {
+        command = !(a1 & 0x02);
+    } else {
+        command = Q921Command(a1, direction);
+    }
+    LineAppend(command ? "C " : "R ");
+
+    size_t p;
+    if (x75) {
+        LineAppendF("%02d ", a1);
+        p = 1;
+    } else {
+        // A frame shorter than its address leaves the token pending.
+        if (!f.holds(0, 2)) return;
+        const uint8_t a2 = f.at(1);
+        if (v120)
+            LineAppendF("%04d ", (a1 & 0xFC) * 32 + (a2 >> 1));
+        else
+            LineAppendF("%02d/%03d ", a1 >> 2, a2 >> 1);
+        p = 2;
+    }
+    if (!f.holds(p, 1)) {
+        FinishLayer2Line(b2);
+        return;
+    }
+
+    const uint8_t c = f.at(p);
+    const char* pfToken = command ? "P " : "F ";
+    if ((c & 1) == 0) {
+        unsigned ns, nr;
+        bool poll;
+        if (l2Flags & 1) {
+            if (!f.holds(p, 2)) {
+                FinishLayer2Line(b2);
+                return;
+            }
+            ns = c >> 1;
+            nr = f.at(p + 1) >> 1;
+            poll = f.at(p + 1) & 1;
+            p += 2;
+        } else {
+            ns = (c >> 1) & 7;
+            nr = c >> 5;
+            poll = c & 0x10;
+            p += 1;
+        }
+        if (direction)
+            LineAppendF("I   S %03u R %03u ", ns, nr);
+        else
+            LineAppendF("I   R %03u S %03u ", nr, ns);
+        LineAppend(poll ? "P " : "  ");
+        if (!f.holds(p, 1)) {
+            FinishLayer2Line(b2);
+            return;
+        }
+    } else if ((c & 3) == 1) {
+        LineAppend(SName(c));
+        unsigned nr;
+        bool pf;
+        if (x75) {
+            nr = c >> 5;
+            pf = c & 0x10;
+            p += 1;
+        } else {
+            if (!f.holds(p, 2)) {
+                FinishLayer2Line(b2);
+                return;
+            }
+            nr = f.at(p + 1) >> 1;
+            pf = f.at(p + 1) & 1;
+            p += 2;
+        }
+        if (direction)
+            LineAppendF("      R %03u ", nr);
+        else
+            LineAppendF("R %03u       ", nr);
+        LineAppend(pf ? pfToken : "  ");
+        if (!f.holds(p, 1)) {
+            FinishLayer2Line(b2);
+            return;
+        }
+    } else {
+        LineAppend(SummaryUName(c));
+        if (b2 == 8 && (c & 0xEF) == 0x03 && f.holds(p + 1, 1) && f.at(p + 1) == 0x0F) {
+            if (!f.holds(p, 6)) {
+                FinishLayer2Line(b2);
+                return;
+            }
+            LineAppendF("ID %05d ", f.at(p + 2) + 256 * f.at(p + 3));
+            const uint8_t type = f.at(p + 4);
+            const unsigned ai = f.at(p + 5) >> 1;
+            if (const char* fmt = TeiSummaryFormat(type)) {
+                LineAppendF(fmt, ai);
+                LineAppend(TeiNote(type, ai));
+            } else {
+                LineAppendF("Unknown message type Hex: %02X", type);
+            }
+            p += 5;
+        }
+        p += 1;
+        LineAppend((c & 0x10) ? pfToken : "  ");
+    }
+
+    if (detailLevel != 0) FlushLine();
+    ClearLine();
+    if (f.holds(p, 1))
+        ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), Room());
+}
+
+void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
+                                uint32_t direction) {
+    const ZOLMProtokollDekodieren& o = *options;
+    protocolTag = 921;
+    detailLevel = o.Q921Level;
+    ls::ByteReader f(data, length);
+    char num[48];
+    auto value = [&](const char* fmt, unsigned v) {
+        snprintf(num, sizeof num, fmt, v);
+        AddField(1, num, 0, 2);
+    };
+
+    snprintf(num, sizeof num, " Q.921 Length: %d", length);
+    AddField(1, num, 9, 2);
+
+    // Each octet is taken only while the frame holds one; where it ends, the
+    // breakdown ends with it.
+    auto finish = [&] {
+        FlushLine();
+        ClearLine();
+        if (!f.empty())
+            ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), Room());
+    };
+    if (f.empty()) return;
+
+    const uint8_t a1 = f.u8();
+    const bool command = Q921Command(a1, direction);
+    const char* pfToken = command ? "P " : "F ";
+    AddOctetBits(a1, 1, "  Address octet 1");
+    AddBitRange(a1, 8, 3, 0, "   SAPI = ");
+    value("%d", a1 >> 2);
+    AddBitRange(a1, 2, 2, 0, "   C/R: ");
+    AddField(1, command ? "Command" : "Response", 0, 2);
+    AddBitRange(a1, 1, 1, 0, "   Address field extension bit: ");
+    AddField(1, ExtensionText(a1), 0, 2);
+
+    if (!(a1 & 1) && !f.empty()) {
+        const uint8_t a2 = f.u8();
+        AddOctetBits(a2, 1, "  Address octet 2");
+        AddBitRange(a2, 8, 2, 0, "   TEI = ");
+        value("%3d ", a2 >> 1);
+        AddBitRange(a2, 1, 1, 0, "   Address field extension bit: ");
+        AddField(1, ExtensionText(a2), 0, 2);
+        if (!(a2 & 1)) {
+            AddField(1, "Address field length error", 0, 2);
+            HexDump(f.here(), uint16_t(f.remaining()), 1, 0);
+            FlushLine();
+            ClearLine();
+            return;
+        }
+    }
+    if (f.empty()) return finish();
+
+    const uint8_t c = f.u8();
+    if ((c & 1) == 0) {
+        AddOctetBits(c, 1, "  Frame octet 1");
+        AddBitRange(c, 1, 1, 1, "   I-Frame");
+        if (l2Flags & 1) {
+            AddBitRange(c, 8, 2, 0, "   N(S): ");
+            value("%d", c >> 1);
+            if (f.empty()) return finish();
+            const uint8_t c2 = f.u8();
+            AddOctetBits(c2, 1, "  Frame octet 2");
+            AddBitRange(c2, 8, 2, 0, "   N(R): ");
+            value("%d", c2 >> 1);
+            AddBitRange(c2, 1, 1, 0, "   P/F: ");
+            value("%d", c2 & 1);
+        } else {
+            AddBitRange(c, 8, 6, 0, "   N(R): ");
+            value("%d", c >> 5);
+            AddBitRange(c, 4, 2, 0, "   N(S): ");
+            value("%d", (c >> 1) & 7);
+            AddBitRange(c, 5, 5, 0, "   P/F: ");
+            value("%d", (c >> 4) & 1);
+        }
+    } else if ((c & 3) == 1) {
+        const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
+        if (name) AddOctetBits(c, 1, name);
+        if (f.empty()) return finish();
+        const uint8_t c2 = f.u8();
+        AddOctetBits(c2, 1, "  Frame octet 2");
+        AddBitRange(c2, 8, 2, 0, "   N(R): ");
+        value("%d ", c2 >> 1);
+        AddBitRange(c2, 1, 1, 0, "   P/F: ");
+        AddField(1, (c2 & 1) ? pfToken : "", 0, 2);
+    } else {
+        AddOctetBits(c, 1, "  Frame octet 1");
+        AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c));
+        AddBitRange(c, 5, 5, 0, "   P/F: ");
+        AddField(1, (c & 0x10) ? pfToken : "", 0, 2);
+
+        if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
+            AddOctetBits(f.u8(), 1, "  Management entity identifier");
+            if (f.empty()) return finish();
+            const uint8_t r1 = f.u8();
+            AddOctetBits(r1, 1, "  Reference Number");
+            if (f.empty()) return finish();
+            const uint8_t r2 = f.u8();
+            AddOctetBits(r2, 0, "  ( Reference Number) : ");
+            snprintf(num, sizeof num, "ID %05d  ", r1 + 256 * r2);
+            AddField(1, num, 0, 2);
+            if (f.empty()) return finish();
+            const uint8_t type = f.u8();
+            const char* label = TeiBreakdownLabel(type);
+            if (!label) {
+                AddOctetBits(type, 0, "  ");
+                snprintf(num, sizeof num, "Unknown message type Hex: %02X", type);
+                AddField(1, num, 0, 2);
+                HexDump(f.here() - 1, uint16_t(f.remaining() + 1), 1, 0);
+                FlushLine();
+                ClearLine();
+                return;
+            }
+            AddOctetBits(type, 1, label);
+            if (f.empty()) return finish();
+            const uint8_t aiOctet = f.u8();
+            const unsigned ai = aiOctet >> 1;
+            AddOctetBits(aiOctet, 1, "  octet");
+            AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
+            snprintf(num, sizeof num, "%u", ai);
+            AddField(0, num, 0, 2);
+            AddField(1, TeiNote(type, ai), 0, 2);
+            AddBitRange(aiOctet, 1, 1, 0, "   Action indicator field extension bit: ");
+            AddField(1, ExtensionText(aiOctet), 0, 2);
+            if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
+        }
+    }
+    finish();
+}
+
+void Protos::ProtocolOutputFax(const uint8_t* data, uint16_t length) {
+    if (length == 0 || !data) return;
+    const ls::ByteReader f(data, length);
+    if (length < 4) {
+        AddField(0, "Fax Msg too short: ", 0, 1);
+        HexDump(data, length, 1, 0);
+        return;
+    }
+    const uint32_t kind = f.u32le_at(0);
+    if (kind == 1 || kind == 2) {
+        AddField(0, kind == 1 ? "Fax-Msg:" : "Fax-Msg (Tavrin): ", 0, 1);
+        // The text runs to the record's end or to its first NUL.
+        ls::BoundedAppendN(line, kLineSize, reinterpret_cast<const char*>(data + 4), length - 4u);
+        AppendLine(line);
+        return;
+    }
+    AddField(0, "Fax-Msg (Data): ", 0, 1);
+    HexDump(data, length, 1, 0);
+}
+
+void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16_t length, char* text,
+                                 uint32_t capacity) {
+    protocolTag = 90;
+    detailLevel = options->T90Level;
+    FlushLine();
+    if (detailLevel == 0 || length == 0 || !data) return;
+    if (data[0] & 0xF0) {
+        // An X.25 packet: without the X.25 packet layer it is dropped.
+        return;
+    }
+    LengthAndDump(" T90NL Length:%d", data, length);
+}
+
+void Protos::LengthAndDump(const char* format, const uint8_t* data, uint16_t length) {
+    ClearLine();
+    char head[48];
+    snprintf(head, sizeof head, format, length);
+    AddField(1, head, 0, 1);
+    HexDump(data, length, 1, 0);
+}
+
+void Protos::ProtocolOutputTransparentB3(const uint8_t* data, uint16_t length) {
+    detailLevel = options->TransparentB3Level;
+    FlushLine();
+    if (length != 0) LengthAndDump(" Transparent B3 Length: %d", data, length);
+}
+
+void Protos::ProtocolOutputV120(const uint8_t* data, uint16_t length) {
+    AddField(1, " V120 protocol", 0, 2);
+    if (length == 0 || !data) return;
+    ls::ByteReader f(data, length);
+    const uint8_t o1 = f.u8();
+    AddOctetBits(o1, 1, "  octet 1");
+    AddBitRange(o1, 8, 3, 1, "   LLI0");
+    AddBitRange(o1, 2, 2, 1, (o1 & 2) ? "Response" : "Command");
+    AddBitRange(o1, 1, 1, 1, (o1 & 1) ? "No extension" : "Extension");
+    if (!(o1 & 1) && !f.empty()) {
+        const uint8_t o2 = f.u8();
+        AddOctetBits(o2, 1, " octet 2");
+        AddBitRange(o2, 8, 2, 1, "   LLI1");
+        AddBitRange(o2, 1, 1, 1, (o2 & 1) ? "No extension" : "Extension");
+        const unsigned lli = (o1 & 0xFC) * 32 + (o2 >> 1);
+        AddField(0, "   LLI: ", 9, 2);
+        char num[16];
+        snprintf(num, sizeof num, "%4u ", lli);
+        AddField(0, num, 0, 2);
+        const char* meaning = lli == 0             ? "In-channel signalling"
+                              : lli <= 255         ? "Reserved for future standardization"
+                              : lli == 256         ? "Default LLI"
+                              : lli <= 2047        ? "For LLI assignment"
+                              : lli <= 8190        ? "Reserved for future standardization"
+                                                   : "In-channel layer management";
+        AddField(1, meaning, 0, 2);
+    }
+    AddOctetLines(f.here(), uint16_t(f.remaining()));
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+
+#include "DecoderContext.h"
+#include "ProtocolOutputLine.h"
+
+// SSCOP PDUs: the PDU type comes from the trailer at the end of the PDU; the
+// trailer words of that type are broken down from the last to the first, and
+// the payload of SD, UD, MD, BGN, BGAK, BGREJ, END and RS PDUs goes back to the
+// frame decoder's layer-3 dispatch through the decoder context. Octets the
+// layer-3 decoder leaves are shown as pad octets.
+class Q2110 : public ProtocolOutputLine {
+public:
+    explicit Q2110(ls::DecoderContext* context);
+
+    // `tail` points at the last `tailLength` octets of the frame (the whole
+    // PDU), `frame` at its first octet.
+    void ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint16_t tailLength, uint16_t frameLength,
+                             uint16_t b2Protocol, uint16_t b3Protocol, uint32_t direction, char* out,
+                             uint32_t capacity);
+    // Hands the `payloadLength` octets at `payload` on to layer 3.
+    void ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t payloadLength);
+
+    uint16_t frameLength = 0;
+    uint16_t b2Protocol = 0;
+    uint16_t b3Protocol = 0;
+    uint32_t direction = 0;
+
+private:
+    // One trailer word, its four octets in the order of the PDU.
+    struct Word {
+        uint8_t le[4];  // least significant octet first, as the hex pictures take them
+        uint8_t first;  // the word's first octet
+        uint32_t number;  // the 24-bit number of its last three octets
+        uint8_t last;   // its last octet
+    };
+    static Word WordAt(const uint8_t* pdu, uint16_t length, uint16_t index);
+
+    // The word's hex forms and its number, "%d" after `label`.
+    void NumberWord(const Word& w, const char* label);
+    // The word's hex forms with its last three octets reserved.
+    void UnnumberedWord(const Word& w);
+    // The whole word in hex, reserved.
+    void ReservedWord(const Word& w);
+    // A first octet that is reserved.
+    void ReservedFirstOctet(const Word& w);
+    // A numbered word whose first octet is reserved.
+    void NumberedReservedWord(const Word& w, const char* label);
+    // A word of three reserved octets and N(SQ) in its last octet.
+    void SequenceWord(const Word& w);
+    // A list element: detail and summary labels and its number.
+    void ListElement(const Word& w, const char* detail, const char* summary);
+    // The first octet of the last word: its picture and sub-fields.
+    enum class TypeFields { Type, PadReservedType, ReservedNibbleType, EndBits };
+    void TypeOctet(const Word& w, TypeFields fields, const char* typeName);
+    void CloseLine() { AddField(1, "", 0, 2); }
+    void WrongLength(const char* text, const uint8_t* pdu, uint16_t length);
+};

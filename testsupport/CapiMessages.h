@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+
+#include "Records.h"
+
+// Builders for the CAPI messages that CAPI trace blocks carry, and for the
+// blocks of a CAPI call trace around them.
+//
+//   Bytes m = CapiMessage(0x8202, 1, 7, 0x101).Word(1).Struct({0x81, '1'}).Build();
+//   Bytes blk = MessageBlock(CapiMessage(0x8386).Word(3));
+namespace ls::test {
+
+// TRACE_BUFFER record types.
+enum CapiTraceType : uint16_t {
+    kRegisterCall = 1, kRegisterReturn, kReleaseCall, kReleaseReturn, kPutMessageCall, kPutMessageReturn,
+    kGetMessageCall, kGetMessageReturn, kSetSignalCall, kSetSignalReturn, kPutMessage, kGetMessage,
+    kDataB3Req, kDataB3Ind, kOtherCall, kRegisterPost, kSignalPre, kSignalPost,
+};
+
+// 16-bit words one behind the other.
+Bytes Words(std::initializer_list<uint16_t> words);
+
+// A CAPI message: the 8-octet header, then what the calls append. A CAPI 2.0
+// message starts its fixed part with the Controller/PLCI/NCCI address.
+class CapiMessage {
+public:
+    explicit CapiMessage(uint16_t command, uint16_t applId = 1, uint16_t number = 2, uint32_t cid = 1);
+    // A CAPI 1.1 message: the header alone.
+    static CapiMessage Capi11(uint16_t command, uint16_t applId = 1, uint16_t number = 2);
+
+    CapiMessage& Word(uint16_t w);
+    CapiMessage& Dword(uint32_t d);
+    CapiMessage& Octets(const Bytes& o);
+    // A structure: one length octet up to 254, else 0xFF and a 16-bit length.
+    CapiMessage& Struct(const Bytes& content);
+    CapiMessage& Empty();
+    // A total length field that claims something else than the size.
+    CapiMessage& ClaimLength(uint16_t total);
+
+    Bytes Build() const;
+
+private:
+    CapiMessage() = default;
+    void Header(uint16_t command, uint16_t applId, uint16_t number);
+    Bytes b_;
+    int claim_ = -1;
+};
+
+// A block holding the message (type 11 for PUT_MESSAGE, 12 for GET_MESSAGE).
+Bytes MessageBlock(const CapiMessage& m, uint16_t type = kPutMessage, TraceBufferHeader h = {});
+
+// The blocks of a CAPI 2.0 call at register level: a PUT_MESSAGE call, the
+// message and the return of 0, or the GET_MESSAGE equivalents.
+std::vector<Bytes> PutMessage(const CapiMessage& m, uint16_t applId = 1);
+std::vector<Bytes> GetMessage(const CapiMessage& m, uint16_t applId = 1);
+
+// The blocks of one call of ApplID 1 at register level: REGISTER, LISTEN_REQ
+// and its CONF, CONNECT_IND answered by CONNECT_RESP, CONNECT_ACTIVE_IND,
+// CONNECT_B3_IND, a DATA_B3_IND with its data block and the DATA_B3_RESP,
+// DISCONNECT_B3_IND, DISCONNECT_IND and its RESP, RELEASE.
+std::vector<Bytes> CapiCallBlocks();
+
+} // namespace ls::test
