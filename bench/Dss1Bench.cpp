@@ -1,17 +1,22 @@
-// The DSS1 decoder alone on a call-control mix (SETUP, CALL PROCEEDING,
-// ALERTING, CONNECT, CONNECT ACKNOWLEDGE, DISCONNECT, RELEASE, RELEASE
-// COMPLETE), each message decoded into a reused text the way the frame decoder
-// hands it on. Reports messages and text bytes per second, and the peak
-// resident memory.
+// A call-control mix (SETUP, CALL PROCEEDING, ALERTING, CONNECT, CONNECT
+// ACKNOWLEDGE, DISCONNECT, RELEASE, RELEASE COMPLETE): through the DSS1
+// decoder alone, each message decoded into a reused text the way the frame
+// decoder hands it on, and as LAPD I-frames of a trace file converted by the
+// front end. Reports messages or records and text bytes per second, and the
+// peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "BasicDecoderContext.h"
 #include "DSS1.h"
+#include "Records.h"
+#include "Ruzerov.h"
+#include "TempFiles.h"
 
 namespace {
 
@@ -75,7 +80,69 @@ void BM_Dss1CallControlMix(benchmark::State& state) {
     state.counters["peak_KiB"] = double(PeakKiB());
 }
 
+// The mix in LAPD I-frames, alternately from the user and the network side,
+// written record by record so that building the file takes no memory of its
+// own.
+std::string WriteTrace(const ls::test::TempDir& dir, int records) {
+    const std::vector<Bytes> mix = CallControlMix();
+    const std::string path = dir.Write("dss1.cdm", {});
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    Bytes frame;
+    for (int i = 0; f && i < records; ++i) {
+        ls::test::ProTrace p;
+        p.flags = (i & 1) ? 0 : 0x1000;
+        p.layer2Flags = 1;
+        p.timeStamp = uint32_t(i) * 1000u;
+        const Bytes& m = mix[size_t(i) % mix.size()];
+        frame.clear();
+        frame.push_back((i & 1) ? 0x02 : 0x00);
+        frame.push_back(0x81);
+        frame.push_back(uint8_t(i << 1));
+        frame.push_back(uint8_t(i << 1));
+        frame.insert(frame.end(), m.begin(), m.end());
+        const Bytes record = ls::test::ProTraceRecord(p, frame);
+        std::fwrite(record.data(), 1, record.size(), f);
+    }
+    if (f) std::fclose(f);
+    return path;
+}
+
+void BM_Dss1TraceFile(benchmark::State& state) {
+    ls::test::TempDir dir;
+    const int records = int(state.range(1));
+    const std::string path = WriteTrace(dir, records);
+    ZOLMProtokollDekodieren options;
+    options.DSS1Level = uint16_t(state.range(0));
+    static char text[30000], text2[30000], text3[30000];
+    int64_t calls = 0, bytes = 0;
+    for (auto _ : state) {
+        Ruzerov r(&options);
+        if (!r.SetDateinamen(path.c_str())) {
+            state.SkipWithError("cannot open the trace file");
+            break;
+        }
+        for (;;) {
+            text[0] = text2[0] = text3[0] = 0;
+            const uint32_t res = r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
+                                                        sizeof text2, text3, sizeof text3);
+            if (res == 0 || res == 256) break;
+            ++calls;
+            bytes += int64_t(strlen(text));
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.counters["records/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
+    state.counters["text bytes/s"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
+    state.counters["peak_KiB"] = double(PeakKiB());
+}
+
 } // namespace
 
 BENCHMARK(BM_Dss1CallControlMix)->Arg(3)->Arg(1)->Arg(2);
+BENCHMARK(BM_Dss1TraceFile)
+    ->ArgNames({"level", "records"})
+    ->Args({3, 20000})
+    ->Args({1, 20000})
+    ->Args({1, 1000000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
