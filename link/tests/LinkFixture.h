@@ -1,0 +1,204 @@
+#pragma once
+// Loads the link library by name for each test, under an object-name prefix
+// of that test's own, and checks afterwards that no shared object is left.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Registry.h"
+#include "SharedMemory.h"
+#include "qipclink.h"
+
+namespace linktest {
+
+using namespace std::chrono_literals;
+
+struct LinkApi {
+    void* lib = nullptr;
+    decltype(&::RegisterLink) Register = nullptr;
+    decltype(&::ReleaseLink) Release = nullptr;
+    decltype(&::FindLink) Find = nullptr;
+    decltype(&::GetLink) Get = nullptr;
+    decltype(&::SendLink) Send = nullptr;
+    decltype(&::ChkLink) Chk = nullptr;
+    decltype(&::GetDLLVersion) Version = nullptr;
+    decltype(&::FindServiceID) ServiceAt = nullptr;
+    decltype(&::SetLinkFlags) SetFlags = nullptr;
+    decltype(&::SetQKernelService) SetKernelService = nullptr;
+    decltype(&::SetQKernelState) SetKernelState = nullptr;
+    decltype(&::QKernelInstalled) KernelInstalled = nullptr;
+    decltype(&::InstallQKernel) InstallKernel = nullptr;
+    decltype(&::DeinstallQKernel) DeinstallKernel = nullptr;
+    decltype(&::RegisterQKLink) RegisterKernelLink = nullptr;
+    decltype(&::ReleaseQKLink) ReleaseKernelLink = nullptr;
+    decltype(&::GetQKMsg) GetKernelMsg = nullptr;
+    decltype(&::PutQKMsg) PutKernelMsg = nullptr;
+
+    template <class F> void Bind(F& f, const char* name) { f = reinterpret_cast<F>(::dlsym(lib, name)); }
+
+    bool Load() {
+        lib = ::dlopen(LS_QIPCLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return false;
+        Bind(Register, "RegisterLink");
+        Bind(Release, "ReleaseLink");
+        Bind(Find, "FindLink");
+        Bind(Get, "GetLink");
+        Bind(Send, "SendLink");
+        Bind(Chk, "ChkLink");
+        Bind(Version, "GetDLLVersion");
+        Bind(ServiceAt, "FindServiceID");
+        Bind(SetFlags, "SetLinkFlags");
+        Bind(SetKernelService, "SetQKernelService");
+        Bind(SetKernelState, "SetQKernelState");
+        Bind(KernelInstalled, "QKernelInstalled");
+        Bind(InstallKernel, "InstallQKernel");
+        Bind(DeinstallKernel, "DeinstallQKernel");
+        Bind(RegisterKernelLink, "RegisterQKLink");
+        Bind(ReleaseKernelLink, "ReleaseQKLink");
+        Bind(GetKernelMsg, "GetQKMsg");
+        Bind(PutKernelMsg, "PutQKMsg");
+        return Register && Release && Find && Get && Send && Chk && Version && ServiceAt && SetFlags &&
+               SetKernelService && SetKernelState && KernelInstalled && InstallKernel && DeinstallKernel &&
+               RegisterKernelLink && ReleaseKernelLink && GetKernelMsg && PutKernelMsg;
+    }
+    void Unload() {
+        if (lib) ::dlclose(lib);
+        lib = nullptr;
+    }
+};
+
+// Names of this prefix's objects now present.
+inline std::vector<std::string> ObjectsWithPrefix(const std::string& prefix) {
+    std::vector<std::string> found;
+    if (DIR* d = ::opendir("/dev/shm")) {
+        std::string start = prefix + ".";
+        while (dirent* e = ::readdir(d))
+            if (std::strncmp(e->d_name, start.c_str(), start.size()) == 0) found.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return found;
+}
+
+inline std::string Joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (auto& n : names) s += n + " ";
+    return s;
+}
+
+template <class Pred> bool Eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A test that hangs (a wake-up lost) ends with a message instead of blocking the run.
+inline void ArmWatchdog(unsigned seconds) {
+    ::signal(SIGALRM, [](int) {
+        const char text[] = "link test hung: stopped by its watchdog\n";
+        ssize_t ignored = ::write(2, text, sizeof text - 1);
+        (void)ignored;
+        ::_exit(124);
+    });
+    ::alarm(seconds);
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ArmWatchdog(120);
+        static std::atomic<int> counter{0};
+        prefix = "lst" + std::to_string(::getpid()) + "x" + std::to_string(counter++);
+        ::setenv("LINESCOPE_IPC_PREFIX", prefix.c_str(), 1);
+        names = ls::platform::IpcNames(prefix.c_str());
+        if (!deferLoad) {
+            ASSERT_TRUE(api.Load()) << ::dlerror();
+        }
+    }
+
+    void TearDown() override {
+        ::alarm(0);
+        regset.Close();
+        api.Unload();
+        // The last process to leave removes every object (helper processes
+        // may leave a moment after the test).
+        bool clean = Eventually([&] { return ObjectsWithPrefix(prefix).empty(); });
+        EXPECT_TRUE(clean) << "left behind: " << Joined(ObjectsWithPrefix(prefix));
+        for (auto& n : ObjectsWithPrefix(prefix)) ::unlink(("/dev/shm/" + n).c_str());
+    }
+
+    // Runs `body` in a child process; its result is the child's exit code.
+    // The child unloads the library first, unless `die` asks it to end as a
+    // crashed process would.
+    pid_t Child(std::function<int()> body, bool die = false) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(30);
+            int rc = body();
+            if (die) ::_exit(rc);
+            api.Unload();
+            ::_exit(rc);
+        }
+        return pid;
+    }
+
+    // Exit code of the child, or -1 when it did not end normally in time.
+    static int WaitChild(pid_t pid, std::chrono::milliseconds limit = 20000ms) {
+        int status = 0;
+        bool done = Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit);
+        if (!done) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The shared slots, read behind the library's back to see waiting sends.
+    ls::link::RegSlot* Slots() {
+        if (!regset.IsOpen()) regset.OpenExisting(names, "QDL/IPC_DEMON/REGSET", 20 * sizeof(ls::link::RegSlot));
+        return static_cast<ls::link::RegSlot*>(regset.Data());
+    }
+    uint32_t PendingTarget(int slot) {
+        auto* slots = Slots();
+        return slots ? std::atomic_ref<uint32_t>(slots[slot].pendingTarget).load() : 0;
+    }
+    bool MailboxFull(int slot) {
+        auto* slots = Slots();
+        return slots && std::atomic_ref<uint16_t>(slots[slot].bufferFull).load() != 0;
+    }
+    bool WaitPending(int slot, uint32_t target) {
+        return Eventually([&] { return PendingTarget(slot) == target; });
+    }
+
+    uint32_t Register(uint16_t service = 0, const char* name = "test link", uint32_t value = 0) {
+        uint32_t h = 0;
+        EXPECT_EQ(api.Register(&h, service, name, value), 0u);
+        return h;
+    }
+
+    std::string prefix;
+    ls::platform::IpcNames names;
+    LinkApi api;
+    bool deferLoad = false;
+    ls::platform::SharedMemory regset;
+};
+
+inline int SlotOf(uint32_t handle) { return int(handle & 0xFFFF) - 1; }
+
+} // namespace linktest

@@ -1,0 +1,168 @@
+#include "ProcessStart.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ls::platform {
+
+namespace {
+
+// Reads state and start time from /proc/<pid>/stat. False when unreadable.
+bool ReadProcStat(uint32_t pid, char* state, uint64_t* startTicks) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%u/stat", unsigned(pid));
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1024];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buf[n] = 0;
+    // The command name may hold blanks and parentheses: fields follow the last ')'.
+    char* p = std::strrchr(buf, ')');
+    if (!p || p[1] != ' ') return false;
+    p += 2;
+    *state = *p;
+    // The start time is field 22; the state is field 3.
+    for (int field = 3; field < 22; ++field) {
+        p = std::strchr(p, ' ');
+        if (!p) return false;
+        ++p;
+    }
+    *startTicks = std::strtoull(p, nullptr, 10);
+    return true;
+}
+
+bool IsExecutable(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
+}
+
+// Finds the program the way a shell would, without a shell.
+bool ResolveProgram(const char* name, char* out, size_t capacity) {
+    if (std::strchr(name, '/')) {
+        int n = std::snprintf(out, capacity, "%s", name);
+        return n > 0 && size_t(n) < capacity && IsExecutable(out);
+    }
+    const char* path = std::getenv("PATH");
+    if (!path || !*path) path = "/usr/local/bin:/usr/bin:/bin";
+    while (*path) {
+        const char* end = std::strchr(path, ':');
+        size_t len = end ? size_t(end - path) : std::strlen(path);
+        if (len > 0) {
+            int n = std::snprintf(out, capacity, "%.*s/%s", int(len), path, name);
+            if (n > 0 && size_t(n) < capacity && IsExecutable(out)) return true;
+        }
+        path += len;
+        if (*path == ':') ++path;
+    }
+    return false;
+}
+
+} // namespace
+
+ProcessIdentity CurrentProcess() {
+    ProcessIdentity self;
+    self.pid = uint32_t(::getpid());
+    char state;
+    uint64_t start;
+    if (ReadProcStat(self.pid, &state, &start)) self.startTicks = start;
+    return self;
+}
+
+bool ProcessExists(uint32_t pid) {
+    if (pid == 0) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+bool ProcessAlive(const ProcessIdentity& process) {
+    if (!ProcessExists(process.pid)) return false;
+    char state;
+    uint64_t start;
+    if (!ReadProcStat(process.pid, &state, &start)) return true; // exists; nothing more to tell
+    if (state == 'Z' || state == 'X') return false;
+    return process.startTicks == 0 || start == process.startTicks;
+}
+
+int SplitCommandLine(const char* commandLine, char* storage, size_t capacity, char** argv, int maxArgs) {
+    if (!commandLine || !storage || capacity == 0) return -1;
+    size_t used = 0;
+    int argc = 0;
+    const char* p = commandLine;
+    for (;;) {
+        while (*p == ' ' || *p == '\t') ++p;
+        if (!*p) break;
+        if (argc >= maxArgs) return -1;
+        argv[argc++] = storage + used;
+        bool quoted = false;
+        while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+            if (*p == '"') {
+                quoted = !quoted;
+            } else {
+                if (used + 1 >= capacity) return -1;
+                storage[used++] = *p;
+            }
+            ++p;
+        }
+        if (used >= capacity) return -1;
+        storage[used++] = 0;
+    }
+    if (argc < maxArgs) argv[argc] = nullptr;
+    return argc;
+}
+
+bool StartDetachedProcess(const char* commandLine) {
+    constexpr int kMaxArgs = 64;
+    char storage[2048];
+    char* argv[kMaxArgs + 1];
+    int argc = SplitCommandLine(commandLine, storage, sizeof storage, argv, kMaxArgs);
+    if (argc <= 0) return false;
+    argv[argc] = nullptr;
+    char program[4096];
+    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+
+    // The grandchild runs the program; the child only exists to leave it
+    // without a parent that would have to reap it. A pipe that closes on exec
+    // tells whether the exec succeeded.
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        pid_t grandchild = ::fork();
+        if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+        ::setsid();
+        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) ::dup2(null, 0);
+        ::execv(program, argv);
+        int err = errno;
+        ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    do {
+        n = ::read(pipeFds[0], &err, sizeof err);
+    } while (n < 0 && errno == EINTR);
+    ::close(pipeFds[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+} // namespace ls::platform
