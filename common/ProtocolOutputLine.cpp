@@ -39,10 +39,26 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
 void ProtocolOutputLine::AppendLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
+        // One scan for the end of the text, then line feed, indent and line
+        // written behind it, cut at the capacity.
         size_t len = ls::BoundedLength(out, outCapacity);
-        if (len > 0) ls::BoundedAppendChar(out, outCapacity, '\n');
-        ls::BoundedAppendChar(out, outCapacity, ' ', indent);
-        ls::BoundedAppend(out, outCapacity, text);
+        if (len >= outCapacity) {
+            out[outCapacity - 1] = 0;
+        } else {
+            char* p = out + len;
+            size_t room = outCapacity - 1 - len;
+            if (len > 0 && room > 0) {
+                *p++ = '\n';
+                --room;
+            }
+            const size_t blanks = indent < room ? indent : room;
+            memset(p, ' ', blanks);
+            p += blanks;
+            room -= blanks;
+            const size_t n = strnlen(text, room);
+            memmove(p, text, n);
+            p[n] = 0;
+        }
     }
     text[0] = 0;
 }

@@ -116,17 +116,18 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
         const unsigned flag = message[2] >> 7;
         uint32_t value = message[2] & 0x7F;
         for (uint16_t k = 1; k < crLength; ++k) value = value << 8 | message[2 + k];
-        static const char* const kFormats[] = {"%01d/%03d ", "%01d/%05d ", "%01d/%07d "};
-        LineAppendF(kFormats[crLength - 1], flag, value);
+        // flag/value with 3, 5 or 7 digits.
+        char flagText[3] = {char('0' + flag), '/', 0};
+        LineAppendDecimal(value, 1u + 2u * crLength, flagText, " ");
         if (value == 0) side = kGlobalCallReference;
     }
     uint32_t pos = 1u + crLength;
 
     if (lv > 1) {
-        LineAppendF("Length: %02d", length);
+        LineAppendDecimal(length, 2, "Length: ");
         AppendLine(line);
     } else {
-        LineAppendF("L:%02d", length);
+        LineAppendDecimal(length, 2, "L:");
     }
 
     if (pos + 1 < length) {

@@ -373,7 +373,7 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
                     const uint8_t o = c[i++];
                     AddOctetBits(o, 1, "     Channel number octet");
                     AddBitRange(o, 7, 1, 0, "      Channel number: ");
-                    LineAppendF("%02d", o & 0x7F);
+                    LineAppendDecimal(o & 0x7F, 2);
                     AppendLine(line);
                     if (o & 0x80) break;
                 }
@@ -466,7 +466,7 @@ void DSS1::OutputDateTime(const uint8_t* c, uint16_t L) {
     for (; i < L && i < 6; ++i) {
         if (kSeparators[i]) Summary(kSeparators[i]);
         AddOctetBits(c[i], 0, kLabels[i]);
-        LineAppendF("%02d", c[i]);
+        LineAppendDecimal(c[i], 2);
         if (detailLevel > 1) AppendLine(line);
     }
     ListOctets(c, i, L);

@@ -1,8 +1,6 @@
 // Decoders of the compound Q.931 elements that DSS1 and DSS2 share. Each walks
 // the element octet by octet; `pos` is the octet in hand and `end` one past the
 // last octet of the contents, so nothing outside them is ever read.
-#include <cstdio>
-
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
@@ -520,9 +518,9 @@ void Q931InfoElem::OutputNetworkIdentification(const uint8_t* content, uint16_t&
     Field(o, 7, 5, "      Type of network identification: ", 0x70, kNetworkIdType);
     AddBitRange(o, 4, 1, 0, "      Network identification plan: ");
     if (o == 0x20) {
-        char text[64];
-        snprintf(text, sizeof text, "Coding according to national specification: %03X", o);
-        DetailClose(text);
+        Detail("Coding according to national specification: ");
+        LineAppendF("%03X", o);
+        CloseLine();
     } else {
         ShowValue(o, 0x0F, kNetworkIdPlan);
     }

@@ -1,0 +1,100 @@
+// DSS1 messages in LAPD I-frames of a .cdm file, through the front end and the
+// frame decoder.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Dss1TestSupport.h"
+#include "Records.h"
+#include "Ruzerov.h"
+#include "TempFiles.h"
+
+using dss1test::Lines;
+using dss1test::Message;
+
+namespace {
+
+constexpr uint32_t kTe = 0x1000;
+
+ls::test::ProTrace LapdTrace(uint32_t flags) {
+    ls::test::ProTrace p;
+    p.flags = flags;
+    p.b2 = 8;          // LAPD
+    p.b3 = 0xC001;     // D-channel signalling
+    p.layer2Flags = 1;
+    return p;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class Dss1TraceFile : public ::testing::Test {
+protected:
+    ls::test::TempDir dir;
+    ZOLMProtokollDekodieren options;
+    char text[30000], text2[30000], text3[30000];
+
+    std::vector<std::string> Convert(uint16_t level) {
+        options.TimeStampFormat = 0;
+        options.Q921Level = options.DSS1Level = level;
+        const ls::test::Bytes setup =
+            Message({0x01}, 0x05).Ie(0x04, {0x80, 0x90, 0xA3}).Ie(0x70, {0x80, '1', '2'}).b;
+        const ls::test::Bytes status = Message({0x81}, 0x7D).Ie(0x14, {0x0A}).b;
+        const std::vector<ls::test::Bytes> records = {
+            ls::test::ProTraceRecord(LapdTrace(kTe), ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
+            ls::test::ProTraceRecord(LapdTrace(0), ls::test::Concat({{0x02, 0x81, 0x00, 0x02}, status})),
+        };
+        Ruzerov z(&options);
+        EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
+        std::vector<std::string> texts;
+        for (;;) {
+            text[0] = text2[0] = text3[0] = 0;
+            const uint32_t result = z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
+                                                           sizeof text2, text3, sizeof text3);
+            if (result == 0) break;
+            EXPECT_EQ(result, 2u);
+            texts.push_back(text);
+        }
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(Dss1TraceFile, LevelOne) {
+    const std::vector<std::string> t = Convert(1);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], "01 TE C 00/064 I   S 000 R 000    DSS 1 0/001 L:14 SETUP     Speech CM 64k UserLay1:G711ALaw >12");
+    // Recorded on the network side: the call state carries the network prefix.
+    EXPECT_TRUE(EndsWith(t[1], "    DSS 1 1/001 L:07 STA       Cs:N10")) << t[1];
+}
+
+TEST_F(Dss1TraceFile, LevelTwo) {
+    const std::vector<std::string> t = Convert(2);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_TRUE(EndsWith(t[0], Lines({"\n DSS1 0/001 Length: 14",
+                                      " SETUP ",
+                                      "   Bearer capability",
+                                      "     Length: 03",
+                                      "     octet",
+                                      "      Coding standard: CCITT standardized coding",
+                                      "      Information transfer capability: Speech",
+                                      "     octet",
+                                      "      Transfer mode: Circuit mode",
+                                      "      Information transfer rate: 64 kbit/s",
+                                      "     octet",
+                                      "      Layer 1 identification",
+                                      "      User information layer 1 protocol: Recommendation G.711 A-law",
+                                      "   Called party number",
+                                      "     Length: 03",
+                                      "     octet 3",
+                                      "      Type of number: unknown",
+                                      "      Numbering plan identification: Unknown",
+                                      "     IA5: 12"})))
+        << t[0];
+    EXPECT_TRUE(EndsWith(t[1], Lines({"\n DSS1 1/001 Length: 07", " STATUS", "   Call state", "     Length: 01",
+                                      "    octet 3", "      Coding standard: CCITT standardized coding",
+                                      "      Call state value: N10 - Active"})))
+        << t[1];
+}
