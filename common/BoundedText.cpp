@@ -42,6 +42,18 @@ size_t BoundedAppendChar(char* text, size_t capacity, char c, size_t count) {
     return count;
 }
 
+char* PutDecimal(char* p, uint32_t value, unsigned width) {
+    char digits[10];
+    unsigned n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (unsigned i = n; i < width; ++i) *p++ = '0';
+    while (n) *p++ = digits[--n];
+    return p;
+}
+
 size_t BoundedAppendF(char* text, size_t capacity, const char* fmt, ...) {
     char buf[1024];
     va_list ap;

@@ -15,6 +15,11 @@ size_t BoundedAppendChar(char* text, size_t capacity, char c, size_t count = 1);
 // printf-style formatting into a small local buffer, then a bounded append.
 size_t BoundedAppendF(char* text, size_t capacity, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
+// Writes the decimal digits of `value` at `p`, zero-padded to at least
+// `width` digits (as "%0*u" would), and returns the end; no NUL. Needs room
+// for max(10, width) characters. Hot paths use it in place of snprintf.
+char* PutDecimal(char* p, uint32_t value, unsigned width = 1);
+
 // Length of a text that is known to lie in `capacity` bytes (stops at capacity).
 size_t BoundedLength(const char* text, size_t capacity);
 

@@ -27,6 +27,16 @@ void ProtocolOutputLine::LineAppend(const char* text) { ls::BoundedAppend(line, 
 
 void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) { ls::BoundedAppendChar(line, kLineSize, c, count); }
 
+void ProtocolOutputLine::LineAppendDecimal(uint32_t value, unsigned width, const char* prefix, const char* suffix) {
+    char text[80];
+    size_t k = 0;
+    for (const char* q = prefix; *q && k < 24; ++q) text[k++] = *q;
+    k = size_t(ls::PutDecimal(text + k, value, width < 24 ? width : 24) - text);
+    for (const char* q = suffix; *q && k < sizeof text - 1; ++q) text[k++] = *q;
+    text[k] = 0;
+    LineAppend(text);
+}
+
 void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
     char buf[512];
     va_list ap;

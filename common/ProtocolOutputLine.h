@@ -46,6 +46,9 @@ public:
     void LineAppend(const char* text);
     void LineAppendF(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void LineAppendChar(char c, uint32_t count = 1);
+    // Appends prefix, the value zero-padded to `width` digits, and suffix
+    // (the prefix and suffix are short fixed texts).
+    void LineAppendDecimal(uint32_t value, unsigned width, const char* prefix = "", const char* suffix = "");
     // Closes a non-empty pending line.
     void FlushLine() { if (line[0]) AppendLine(line); }
 

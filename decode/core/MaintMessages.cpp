@@ -93,7 +93,15 @@ uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) 
             if (frameLength > varLength && tailLength != 0)
                 DirectF(z, " frameLength: %d  tailLength: %d ", frameLength, tailLength);
         }
-        DirectF(z, "%02d ", int32_t(handle));
+        if (int32_t(handle) >= 0) {
+            char num[16];
+            char* e = ls::PutDecimal(num, handle, 2);
+            *e++ = ' ';
+            *e = 0;
+            Direct(z, num);
+        } else {
+            DirectF(z, "%02d ", int32_t(handle));
+        }
         Direct(z, direction == 0x1000 ? "TE " : "NT ");
         const size_t l1 = ls::BoundedLength(z.out, z.outCapacity);
         if (z.protos)

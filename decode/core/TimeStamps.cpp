@@ -33,9 +33,21 @@ void Ruzerov::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
     while (clockHour > 23) clockHour -= 24;
 
     if (!dest || room == 0) return;
+    // "%02ld:%02ld:%02ld.%03ld", then ".%03ld" of the microseconds in format
+    // 2, then a blank; written by hand, as every trace record has one.
+    char stamp[48];
+    char* p = ls::PutDecimal(stamp, clockHour, 2);
+    *p++ = ':';
+    p = ls::PutDecimal(p, clockMinute, 2);
+    *p++ = ':';
+    p = ls::PutDecimal(p, clockSecond, 2);
+    *p++ = '.';
+    p = ls::PutDecimal(p, clockMillisecond, 3);
+    if (TimeStampFormat == 2) {
+        *p++ = '.';
+        p = ls::PutDecimal(p, clockMicrosecond, 3);
+    }
+    *p++ = ' ';
     dest[0] = 0;
-    ls::BoundedAppendF(dest, room, "%02ld:%02ld:%02ld.%03ld", long(clockHour), long(clockMinute), long(clockSecond),
-                       long(clockMillisecond));
-    if (TimeStampFormat == 2) ls::BoundedAppendF(dest, room, ".%03ld", long(clockMicrosecond));
-    ls::BoundedAppendChar(dest, room, ' ');
+    ls::BoundedAppendN(dest, room, stamp, size_t(p - stamp));
 }

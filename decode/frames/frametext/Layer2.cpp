@@ -134,16 +134,19 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
 
     size_t p;
     if (x75) {
-        LineAppendF("%02d ", a1);
+        LineAppendDecimal(a1, 2, "", " ");
         p = 1;
     } else {
         // A frame shorter than its address leaves the token pending.
         if (!f.holds(0, 2)) return;
         const uint8_t a2 = f.at(1);
         if (v120)
-            LineAppendF("%04d ", (a1 & 0xFC) * 32 + (a2 >> 1));
+            LineAppendDecimal((a1 & 0xFC) * 32 + (a2 >> 1), 4, "", " ");
         else
-            LineAppendF("%02d/%03d ", a1 >> 2, a2 >> 1);
+            {
+            LineAppendDecimal(a1 >> 2, 2, "", "/");
+            LineAppendDecimal(a2 >> 1, 3, "", " ");
+        }
         p = 2;
     }
     if (!f.holds(p, 1)) {
@@ -172,9 +175,15 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             p += 1;
         }
         if (direction)
-            LineAppendF("I   S %03u R %03u ", ns, nr);
+            {
+            LineAppendDecimal(ns, 3, "I   S ", " R ");
+            LineAppendDecimal(nr, 3, "", " ");
+        }
         else
-            LineAppendF("I   R %03u S %03u ", nr, ns);
+            {
+            LineAppendDecimal(nr, 3, "I   R ", " S ");
+            LineAppendDecimal(ns, 3, "", " ");
+        }
         LineAppend(poll ? "P " : "  ");
         if (!f.holds(p, 1)) {
             FinishLayer2Line(b2);
@@ -198,9 +207,9 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             p += 2;
         }
         if (direction)
-            LineAppendF("      R %03u ", nr);
+            LineAppendDecimal(nr, 3, "      R ", " ");
         else
-            LineAppendF("R %03u       ", nr);
+            LineAppendDecimal(nr, 3, "R ", "       ");
         LineAppend(pf ? pfToken : "  ");
         if (!f.holds(p, 1)) {
             FinishLayer2Line(b2);

@@ -2,24 +2,6 @@
 
 SignallingDecoderBase::SignallingDecoderBase(ls::DecoderContext* context) : ProtocolOutputLine(context) {}
 
-void SignallingDecoderBase::LineAppendDecimal(uint32_t value, unsigned width, const char* prefix,
-                                              const char* suffix) {
-    char digits[12];
-    unsigned n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value && n < sizeof digits);
-    while (n < width && n < sizeof digits) digits[n++] = '0';
-    char text[64];
-    size_t k = 0;
-    for (const char* p = prefix; *p && k < 24; ++p) text[k++] = *p;
-    while (n) text[k++] = digits[--n];
-    for (const char* p = suffix; *p && k < sizeof text - 1; ++p) text[k++] = *p;
-    text[k] = 0;
-    LineAppend(text);
-}
-
 uint16_t SignallingDecoderBase::OutputLengthOctet(uint8_t length) {
     if (detailLevel > 1) {
         AddOctetBits(length, 0, "     Length: ");

@@ -19,12 +19,6 @@ public:
     // on are listed one per line.
     void OutputIA5Run(const uint8_t* data, uint16_t length);
 
-    // Writes `value` in decimal, at least `width` digits with leading zeros
-    // (as "%0*u" would), into the pending line at every level; `prefix` and
-    // `suffix` go before and after it. Cheaper than a formatted append on the
-    // hot paths (length octets, call references).
-    void LineAppendDecimal(uint32_t value, unsigned width, const char* prefix = "", const char* suffix = "");
-
     // The builder's text kinds under short names.
     void Summary(const char* text) { AddField(0, text, 0, 1); }
     void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
