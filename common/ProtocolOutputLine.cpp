@@ -23,18 +23,42 @@ ProtocolOutputLine::~ProtocolOutputLine() {
     delete ownOptions_;
 }
 
-void ProtocolOutputLine::LineAppend(const char* text) { ls::BoundedAppend(line, kLineSize, text); }
+uint32_t ProtocolOutputLine::LineLength() {
+    const uint32_t n = lineLength_;
+    if (n < kLineSize && line[n] == 0 && (n == 0 || line[n - 1] != 0)) return n;
+    return lineLength_ = uint32_t(ls::BoundedLength(line, kLineSize));
+}
 
-void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) { ls::BoundedAppendChar(line, kLineSize, c, count); }
+void ProtocolOutputLine::LineAppend(const char* text) {
+    if (!text) return;
+    const uint32_t n = LineLength();
+    const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
+    const size_t k = strnlen(text, room);
+    memcpy(line + n, text, k);
+    line[n + k] = 0;
+    lineLength_ = uint32_t(n + k);
+}
+
+void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) {
+    const uint32_t n = LineLength();
+    const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
+    if (count > room) count = room;
+    memset(line + n, c, count);
+    line[n + count] = 0;
+    lineLength_ = n + count;
+}
 
 void ProtocolOutputLine::LineAppendDecimal(uint32_t value, unsigned width, const char* prefix, const char* suffix) {
-    char text[80];
-    size_t k = 0;
-    for (const char* q = prefix; *q && k < 24; ++q) text[k++] = *q;
-    k = size_t(ls::PutDecimal(text + k, value, width < 24 ? width : 24) - text);
-    for (const char* q = suffix; *q && k < sizeof text - 1; ++q) text[k++] = *q;
-    text[k] = 0;
-    LineAppend(text);
+    // Written straight into the line: prefix, digits, suffix, cut at the limit.
+    char digits[32];
+    const size_t nd = size_t(ls::PutDecimal(digits, value, width < 24 ? width : 24) - digits);
+    uint32_t n = LineLength();
+    const uint32_t last = kLineSize - 1;
+    for (const char* q = prefix; *q && n < last; ++q) line[n++] = *q;
+    for (size_t i = 0; i < nd && n < last; ++i) line[n++] = digits[i];
+    for (const char* q = suffix; *q && n < last; ++q) line[n++] = *q;
+    line[n] = 0;
+    lineLength_ = n;
 }
 
 void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
@@ -71,6 +95,7 @@ void ProtocolOutputLine::AppendLine(char* text) {
         }
     }
     text[0] = 0;
+    if (text == line) lineLength_ = 0;
 }
 
 void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {

@@ -40,7 +40,7 @@ public:
     // Helpers of our own: set the output of an entry point, and empty or test
     // the pending line.
     void SetOutput(char* text, uint32_t capacity) { out = text; outCapacity = capacity; }
-    void ClearLine() { line[0] = 0; }
+    void ClearLine() { line[0] = 0; lineLength_ = 0; }
     bool LineEmpty() const { return line[0] == 0; }
     // Appends to the pending line, cut at the line limit.
     void LineAppend(const char* text);
@@ -63,5 +63,10 @@ public:
 
 private:
     void AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2);
+    // Length of the pending line. The remembered length is checked against
+    // the line before use, so an append made straight into `line` is seen; the
+    // line is emptied only through ClearLine and AppendLine.
+    uint32_t LineLength();
+    uint32_t lineLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;
 };
