@@ -12,10 +12,6 @@ using namespace ls::core;
 
 namespace {
 
-constexpr uint16_t kInfoBegin = 0xFFFD;
-constexpr uint16_t kEndMsg = 0xFFFC;
-constexpr uint16_t kSetX31Paras = 0xFFFA;
-
 constexpr uint32_t kBeginBody = 690;
 constexpr uint32_t kEndBody = 42;
 constexpr uint32_t kX31Body = 39;

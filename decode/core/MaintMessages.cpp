@@ -11,8 +11,6 @@ using namespace ls::core;
 
 namespace {
 
-constexpr uint16_t kProTraceData = 0x0202;
-constexpr uint16_t kCapiTraceData = 0x0203;
 constexpr uint32_t kTraceBufferHeader = 16;
 constexpr uint32_t kGuardBufferData = 3000;
 

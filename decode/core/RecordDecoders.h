@@ -8,18 +8,8 @@
 // Internal helpers of the record decoders of Ruzerov (not exported).
 namespace ls::core {
 
-// Result codes of the reading operations.
-inline constexpr uint32_t kNothing = 0xFFFFFFFF;
-inline constexpr uint32_t kMaint = 1;
-inline constexpr uint32_t kProtocolTrace = 2;
-inline constexpr uint32_t kCapiTrace = 4;
-inline constexpr uint32_t kBegin = 8;
-inline constexpr uint32_t kEnd = 16;
-inline constexpr uint32_t kSuppressed = 32;
-inline constexpr uint32_t kForeign = 64;
-inline constexpr uint32_t kIncomplete = 256;
-inline constexpr uint32_t kCharging = 512;
-inline constexpr uint32_t kX31 = 2048;
+using namespace ls::result;
+using namespace ls::command;
 
 inline constexpr uint32_t kAllFilter = 0xFFFFFFFF;
 inline constexpr uint32_t kNoneFilter = 0xFFFFFFFE;

@@ -14,14 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kNothingDecoded = 0xFFFFFFFF;
-constexpr uint32_t kEndOfFile = 0;
-constexpr uint32_t kCapiTraceData = 4;
-constexpr uint32_t kConnectMarker = 128;
-constexpr uint32_t kIncomplete = 256;
-constexpr uint32_t kHeaderOnly = 1024;
-constexpr uint16_t kConnectCommand = 0xFFFB;
-constexpr uint16_t kEndCommand = 0xFFFC;
 constexpr uint32_t kForeignProgram = 4;
 
 } // namespace
@@ -165,18 +157,18 @@ uint32_t Ruzerov::DispatchRecord(const CallTexts& t) {
         char msg[96];
         snprintf(msg, sizeof msg, "Error loading data part (record of %u bytes is too long)", unsigned(totalLength));
         AddLineText(1, msg);
-        return kNothingDecoded;
+        return ls::result::kNothing;
     }
     if (foreign) return ProtocolOutputForeignRecord(record, t);
     if (maint) return ProtocolOutputMaintMessage(record, t);
     // The trace ends here: a CAPI line still pending is written out first.
-    if (command == kEndCommand && capi) capi->FlushPending(t.text, t.cap);
+    if (command == ls::command::kEndMsg && capi) capi->FlushPending(t.text, t.cap);
     return ProtocolOutputFileMessage(record, t);
 }
 
 uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
                                        char* text2, uint32_t cap2, char* text3, uint32_t cap3) {
-    uint32_t result = kNothingDecoded;
+    uint32_t result = ls::result::kNothing;
     out = text;
     outCapacity = cap;
     line[0] = 0;
@@ -184,11 +176,11 @@ uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilte
 
     const int64_t start = file->Position();
     const long got = file->Read(recordBuffer_, kHeaderSize);
-    if (got <= 0) return kEndOfFile;
+    if (got <= 0) return ls::result::kEndOfFile;
     if (got < long(kHeaderSize)) {
         AddLineText(1, "Error loading data header");
         file->SetPosition(start);
-        return kIncomplete;
+        return ls::result::kIncomplete;
     }
 
     const ls::ByteReader header(recordBuffer_, kHeaderSize);
@@ -199,25 +191,25 @@ uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilte
         bodyLength_ = long(totalLength - kHeaderSize);
         bodyRead_ = 0;
         result = DispatchRecord(t);
-        if (result == kIncomplete)
+        if (result == ls::result::kIncomplete)
             file->SetPosition(start);
         else if (bodyRead_ < bodyLength_)
             file->SetPosition(start + totalLength);   // keep in step with the next record
         bodyLength_ = -1;
     } else if (totalLength == kHeaderSize) {
-        if (command == kConnectCommand) {
-            result = kConnectMarker;
+        if (command == ls::command::kConnectMsg) {
+            result = ls::result::kConnectMarker;
             if (ShowMaintMessages) AddLineText(1, "ZOLM_CONNECT_MSG");
         } else {
             AddLineText(1, "Header with no data found !!!");
-            result = kHeaderOnly;
+            result = ls::result::kHeaderOnly;
         }
     }
     return result;
 }
 
 uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t applFilter) {
-    uint32_t result = kNothingDecoded;
+    uint32_t result = ls::result::kNothing;
     out = text;
     outCapacity = cap;
     if (!file || !blockBuffer_) return result;
@@ -231,14 +223,14 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
         if (capi && text && cap) {
             const size_t before = ls::BoundedLength(text, cap);
             capi->FlushPending(text, cap);
-            if (ls::BoundedLength(text, cap) != before) return kCapiTraceData;
+            if (ls::BoundedLength(text, cap) != before) return ls::result::kCapiTrace;
         }
-        return kEndOfFile;
+        return ls::result::kEndOfFile;
     }
     if (got < long(kCapiHeaderSize)) {
         AddLineText(1, "Error loading data header");
         file->SetPosition(start);
-        return kIncomplete;
+        return ls::result::kIncomplete;
     }
 
     const uint16_t dataLength = ls::ByteReader(blockBuffer_, kCapiHeaderSize).u16le_at(2);
@@ -266,5 +258,5 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
         else
             capi->PrintTraceBuffer(blockBuffer_, whole, text, cap, uint16_t(applFilter));
     }
-    return kCapiTraceData;
+    return ls::result::kCapiTrace;
 }

@@ -9,6 +9,37 @@ class HandleListe;
 struct HandleEntry;
 namespace ls::platform { class ReadFile; }
 
+namespace ls {
+// Result codes of Ruzerov::ProtocolOutputString and ProtocolOutputCAPString:
+// they tell the caller what kind of record was read.
+namespace result {
+inline constexpr uint32_t kNothing = 0xFFFFFFFF;
+inline constexpr uint32_t kEndOfFile = 0;
+inline constexpr uint32_t kMaint = 1;
+inline constexpr uint32_t kProtocolTrace = 2;
+inline constexpr uint32_t kCapiTrace = 4;
+inline constexpr uint32_t kBegin = 8;
+inline constexpr uint32_t kEnd = 16;
+inline constexpr uint32_t kSuppressed = 32;
+inline constexpr uint32_t kForeign = 64;
+inline constexpr uint32_t kConnectMarker = 128;
+inline constexpr uint32_t kIncomplete = 256;
+inline constexpr uint32_t kCharging = 512;
+inline constexpr uint32_t kHeaderOnly = 1024;
+inline constexpr uint32_t kX31 = 2048;
+} // namespace result
+
+// Command words of the records the front end itself tells apart.
+namespace command {
+inline constexpr uint16_t kInfoBegin = 0xFFFD;
+inline constexpr uint16_t kEndMsg = 0xFFFC;
+inline constexpr uint16_t kConnectMsg = 0xFFFB;
+inline constexpr uint16_t kSetX31Paras = 0xFFFA;
+inline constexpr uint16_t kProTraceData = 0x0202;
+inline constexpr uint16_t kCapiTraceData = 0x0203;
+} // namespace command
+} // namespace ls
+
 // The trace-file front end: reads a binary trace file (.cdm) or a CAPI trace
 // file (.cap) record by record, decodes file and maintenance records itself and
 // hands protocol trace frames to the frame decoder and CAPI trace data to the
