@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CapiMessages.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
@@ -27,28 +28,7 @@ void BM_ConvertCapiCall(benchmark::State& state) {
     ZOLMProtokollDekodieren options;
     const uint16_t capi[7] = {1, uint16_t(detailed), 1, 0, 1, 0, 100};
     std::copy(capi, capi + 7, options.CapiDecoding);
-    std::FILE* sink = std::fopen("/dev/null", "wb");
-    static char text[30000];
-    int64_t records = 0, bytes = 0;
-    for (auto _ : state) {
-        Ruzerov r(&options);
-        if (!r.SetDateinamen(path.c_str())) {
-            state.SkipWithError("cannot open the trace file");
-            break;
-        }
-        for (;;) {
-            text[0] = 0;
-            const uint32_t res = r.ProtocolOutputCAPString(text, sizeof text, 0xFFFFFFFF);
-            if (res == 0 || res == 256) break;
-            const size_t n = std::char_traits<char>::length(text);
-            std::fwrite(text, 1, n, sink);
-            bytes += int64_t(n);
-            ++records;
-        }
-    }
-    std::fclose(sink);
-    state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
-    state.counters["text bytes/s"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
+    ls::bench::ConvertLoop(state, path, options, true);
 }
 
 } // namespace

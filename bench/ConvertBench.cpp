@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Records.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
@@ -50,48 +51,13 @@ Bytes Recording(Kind kind, int records) {
     return file;
 }
 
-long PeakKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 void BM_ConvertTraceFile(benchmark::State& state) {
     const Kind kind = Kind(state.range(0));
     const int records = int(state.range(1));
     TempDir dir;
     const std::string path = dir.Write("bench.cdm", Recording(kind, records));
-    std::FILE* sink = std::fopen("/dev/null", "wb");
     ZOLMProtokollDekodieren options;
-    static char text[30000], text2[30000], text3[30000];
-    int64_t calls = 0, bytes = 0;
-    for (auto _ : state) {
-        Ruzerov r(&options);
-        r.ApplikationsVersion("v2.1 (rev.06)b 1");
-        if (!r.SetDateinamen(path.c_str())) {
-            state.SkipWithError("cannot open the trace file");
-            break;
-        }
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t res = r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                        sizeof text2, text3, sizeof text3);
-            if (res == 0 || res == 256) break;   // the end, or a record cut short at the end
-            ++calls;
-            for (const char* t : {text, text2, text3}) {
-                const size_t n = std::strlen(t);
-                if (n) {
-                    std::fwrite(t, 1, n, sink);
-                    std::fputc('\n', sink);
-                    bytes += int64_t(n);
-                }
-            }
-        }
-    }
-    std::fclose(sink);
-    state.counters["records/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
-    state.counters["text bytes/s"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
-    state.counters["peak KiB"] = double(PeakKiB());
+    ls::bench::ConvertLoop(state, path, options, false);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BasicDecoderContext.h"
+#include "BenchSupport.h"
 #include "DSS1.h"
 #include "Records.h"
 #include "Ruzerov.h"
@@ -52,12 +53,6 @@ std::vector<Bytes> CallControlMix() {
     };
 }
 
-long PeakKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 void BM_Dss1CallControlMix(benchmark::State& state) {
     ls::BasicDecoderContext ctx;
     ctx.options.DSS1Level = uint16_t(state.range(0));
@@ -77,7 +72,7 @@ void BM_Dss1CallControlMix(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(messages));
     state.SetBytesProcessed(int64_t(bytes));
-    state.counters["peak_KiB"] = double(PeakKiB());
+    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
 }
 
 // The mix in LAPD I-frames, alternately from the user and the network side,
@@ -113,27 +108,7 @@ void BM_Dss1TraceFile(benchmark::State& state) {
     const std::string path = WriteTrace(dir, records);
     ZOLMProtokollDekodieren options;
     options.DSS1Level = uint16_t(state.range(0));
-    static char text[30000], text2[30000], text3[30000];
-    int64_t calls = 0, bytes = 0;
-    for (auto _ : state) {
-        Ruzerov r(&options);
-        if (!r.SetDateinamen(path.c_str())) {
-            state.SkipWithError("cannot open the trace file");
-            break;
-        }
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t res = r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                        sizeof text2, text3, sizeof text3);
-            if (res == 0 || res == 256) break;
-            ++calls;
-            bytes += int64_t(strlen(text));
-            benchmark::DoNotOptimize(text);
-        }
-    }
-    state.counters["records/s"] = benchmark::Counter(double(calls), benchmark::Counter::kIsRate);
-    state.counters["text bytes/s"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
-    state.counters["peak_KiB"] = double(PeakKiB());
+    ls::bench::ConvertLoop(state, path, options, false);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BasicDecoderContext.h"
+#include "BenchSupport.h"
 #include "Protos.h"
 
 namespace {
@@ -51,12 +52,6 @@ std::vector<Frame> Traffic() {
     return f;
 }
 
-long PeakKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
 void BM_LapdTraffic(benchmark::State& state) {
     const uint16_t level = uint16_t(state.range(0));
     ls::BasicDecoderContext ctx;
@@ -79,7 +74,7 @@ void BM_LapdTraffic(benchmark::State& state) {
     }
     state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak KiB"] = double(PeakKiB());
+    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
 }
 
 BENCHMARK(BM_LapdTraffic)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");

@@ -1,0 +1,81 @@
+#pragma once
+// What the benchmark programs share: converting a trace file the way a
+// conversion does (call the front end until it reports the end, write every
+// text away) and reporting the figures.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Ruzerov.h"
+
+namespace ls::bench {
+
+inline long PeakKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+struct Converted {
+    int64_t records = 0;
+    int64_t bytes = 0;
+};
+
+// Writes a non-empty text to the sink (when there is one) and counts it.
+inline void WriteAway(const char* text, std::FILE* sink, Converted& c) {
+    const size_t n = std::strlen(text);
+    if (!n) return;
+    if (sink) {
+        std::fwrite(text, 1, n, sink);
+        std::fputc('\n', sink);
+    }
+    c.bytes += int64_t(n);
+}
+
+// Converts a binary trace file (cap == false) or a CAPI trace file to its
+// end; the texts go to `sink` (may be null). False when it cannot be opened.
+inline bool Convert(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap, std::FILE* sink,
+                    Converted& c) {
+    static char text[30000], text2[30000], text3[30000];
+    Ruzerov r(&options);
+    r.ApplikationsVersion("v2.1 (rev.06)b 1");
+    if (!r.SetDateinamen(path.c_str())) return false;
+    for (;;) {
+        text[0] = text2[0] = text3[0] = 0;
+        const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, ls::result::kNothing)
+                                 : r.ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, text,
+                                                          sizeof text, text2, sizeof text2, text3, sizeof text3);
+        // The end, or a record cut short at the end.
+        if (res == ls::result::kEndOfFile || res == ls::result::kIncomplete) break;
+        ++c.records;
+        for (const char* t : {text, text2, text3}) WriteAway(t, sink, c);
+    }
+    return true;
+}
+
+inline void Report(benchmark::State& state, const Converted& c) {
+    state.counters["records/s"] = benchmark::Counter(double(c.records), benchmark::Counter::kIsRate);
+    state.counters["text bytes/s"] = benchmark::Counter(double(c.bytes), benchmark::Counter::kIsRate);
+    state.counters["peak KiB"] = double(PeakKiB());
+}
+
+// The whole benchmark loop over one file.
+inline void ConvertLoop(benchmark::State& state, const std::string& path, const ZOLMProtokollDekodieren& options,
+                        bool cap) {
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    Converted c;
+    for (auto _ : state) {
+        if (!Convert(path, options, cap, sink, c)) {
+            state.SkipWithError("cannot open the trace file");
+            break;
+        }
+    }
+    if (sink) std::fclose(sink);
+    Report(state, c);
+}
+
+} // namespace ls::bench
