@@ -1,5 +1,7 @@
 // State indications, requests, confirmations and responses: one table, each
 // record with its main path and its short-record path.
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "RecordFixture.h"
@@ -30,6 +32,14 @@ struct Case {
     uint16_t showMaint = 1;
     uint16_t showLines = 1;
 };
+
+// How a case shows in test listings: its name, command word and expected
+// result, not the struct's raw bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    char command[8] = "?";
+    if (c.record.size() >= 8) snprintf(command, sizeof command, "0x%04X", unsigned(c.record[6] | c.record[7] << 8));
+    *os << c.name << " (command " << command << ", result " << c.result << ")";
+}
 
 Bytes R(uint16_t command, const Bytes& fixed, const Bytes& var = {}) { return MaintRecord(command, fixed, var); }
 
