@@ -124,6 +124,38 @@ TEST_F(LinkTest, LinksOfDeadProcessesAreReclaimed) {
     EXPECT_EQ(SlotOf(reused), SlotOf(target));
 }
 
+TEST_F(LinkTest, WokenSenderKeepsItsTurn) {
+    // The sender woken for the free mailbox is in a process that is stopped
+    // just then: the other waiting sender must not take the mailbox meanwhile,
+    // however long it waits.
+    uint32_t target = Register();
+    pid_t turnHolder = Child([&] {
+        uint32_t own = 0;
+        if (api.Register(&own, 0, "woken", 0) != 0) return 1;
+        if (!Eventually([&] { return MailboxFull(0); })) return 2;
+        return api.Send(own, target, "a", 1) == 0 ? 0 : 3;
+    });
+    ASSERT_TRUE(Eventually([&] { return Slots() && Slots()[1].handle != 0; }));
+    uint32_t other = Register();
+    ASSERT_EQ(SlotOf(other), 2);
+    ASSERT_EQ(api.Send(other, target, "fill", 4), 0u);
+    uint32_t otherResult = 1;
+    std::thread waiting([&] { otherResult = api.Send(other, target, "b", 1); });
+    ASSERT_TRUE(WaitPending(1, target));
+    ASSERT_TRUE(WaitPending(2, target));
+    ::kill(turnHolder, SIGSTOP);
+
+    EXPECT_EQ(Receive(api, target), "fill"); // wakes slot 1 first
+    std::this_thread::sleep_for(600ms);
+    EXPECT_FALSE(MailboxFull(0));
+    ::kill(turnHolder, SIGCONT);
+    EXPECT_EQ(Receive(api, target), "a");
+    EXPECT_EQ(Receive(api, target), "b");
+    waiting.join();
+    EXPECT_EQ(otherResult, 0u);
+    EXPECT_EQ(WaitChild(turnHolder), 0);
+}
+
 // Message k has a size and bytes that follow from k alone, so the receiver can
 // tell a lost, doubled or reordered message.
 struct MessageMaker {
