@@ -322,7 +322,9 @@ void Registry::DropCache() {
 LinkObjects* Registry::Objects(int index) {
     if (OwnedHere(index)) return own_[index];
     uint32_t handle = slots_[index].handle;
-    if (cache_ && cache_->handle == handle) return cache_;
+    // The same handle may come back once the generation has wrapped: the
+    // cached objects count only while their names still lead to them.
+    if (cache_ && cache_->handle == handle && !cache_->buffer.Unlinked()) return cache_;
     DropCache();
     SlotNames n(index);
     auto* objects = new LinkObjects;

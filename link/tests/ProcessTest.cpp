@@ -156,6 +156,35 @@ TEST_F(LinkTest, WokenSenderKeepsItsTurn) {
     EXPECT_EQ(WaitChild(turnHolder), 0);
 }
 
+TEST_F(LinkTest, HandleComingBackAfterTheGenerationWraps) {
+    // After 65536 registrations a slot's handle comes round again: a sender
+    // that had the earlier link of that handle open must reach the new one.
+    uint32_t own = Register(); // slot 0, generation 1
+    auto peer = [&](const char* expected) {
+        return Child([&, expected] {
+            uint32_t h = 0;
+            if (api.Register(&h, 0, "peer", 0) != 0 || h != 0x00020002u) return 1;
+            std::string got = Receive(api, h);
+            api.Release(h);
+            return got == expected ? 0 : 2;
+        });
+    };
+    pid_t first = peer("x");
+    ASSERT_TRUE(Eventually([&] { return api.Chk(0x00020002u) == 0; }));
+    ASSERT_EQ(api.Send(own, 0x00020002u, "x", 1), 0u);
+    ASSERT_EQ(WaitChild(first), 0);
+    // Generations 3 to 65535, 0 and 1 pass in slot 1.
+    for (uint32_t n = 0; n < 65535; ++n) {
+        uint32_t h = 0;
+        ASSERT_EQ(api.Register(&h, 0, "turn over", 0), 0u);
+        ASSERT_EQ(api.Release(h), 0u);
+    }
+    pid_t second = peer("y");
+    ASSERT_TRUE(Eventually([&] { return api.Chk(0x00020002u) == 0; }));
+    EXPECT_EQ(api.Send(own, 0x00020002u, "y", 1), 0u);
+    EXPECT_EQ(WaitChild(second), 0);
+}
+
 // Message k has a size and bytes that follow from k alone, so the receiver can
 // tell a lost, doubled or reordered message.
 struct MessageMaker {
