@@ -26,9 +26,9 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     pid_t service = Child([&] {
         uint32_t own = 0;
         if (api.Register(&own, 200, "trace service", 7) != 0) return 1;
-        // Once the client says go (a link of service 202), let its second
-        // message wait for a while.
-        if (!FindService(api, 202)) return 5;
+        // Once a send of the client waits (its second message), let it wait
+        // for a while.
+        if (!Eventually([&] { return PendingTarget(SlotOf(client)) == own; }, 20000ms)) return 5;
         std::this_thread::sleep_for(300ms);
         for (int i = 0; i < 2; ++i) {
             uint32_t from = 0;
@@ -37,8 +37,11 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
             std::string reply = "re:" + m;
             if (api.Send(own, from, reply.data(), uint32_t(reply.size())) != 0) return 3;
         }
-        // Release while the client's next send waits on the full mailbox.
-        std::this_thread::sleep_for(300ms);
+        // Release while the client's next send waits on the full mailbox
+        // (seen twice, so that a send just placing its message is not taken
+        // for one that waits).
+        auto waits = [&] { return MailboxFull(SlotOf(own)) && PendingTarget(SlotOf(client)) == own; };
+        if (!Eventually([&] { return waits() && (std::this_thread::sleep_for(50ms), waits()); }, 20000ms)) return 6;
         return api.Release(own) == 0 ? 0 : 4;
     });
 
@@ -67,7 +70,6 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     EXPECT_EQ(Receive(api, client, &from), "hello");
     EXPECT_NE(from, svc);
 
-    Register(202, "go");
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(api.Send(client, svc, "one", 3), 0u);
     EXPECT_EQ(api.Send(client, svc, "two", 3), 0u); // waits until "one" is taken
