@@ -86,7 +86,9 @@ ApiConvertBase::ParameterCursor ApiConvertBase::StartParameters(const uint8_t* m
 uint16_t ApiConvertBase::NextParameter(ParameterCursor& c, const uint8_t*& out, bool report) {
     if (!c.message) return kAbsent;
     if (c.offset >= c.held) {
-        if (c.offset == c.total) out = c.message + c.offset;
+        // The end of the message, where a new structure would go; only when
+        // the record holds the whole message.
+        if (c.offset == c.total && c.total == c.held) out = c.message + c.offset;
         return kAbsent;
     }
     const uint8_t* s = c.message + c.offset;

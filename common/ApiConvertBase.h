@@ -40,9 +40,9 @@ public:
     // really held are `room`. Answers its content length with `out` on the
     // content; kAbsent when there is no such parameter or it runs past the
     // total length (nothing printed; `out` on the structure's length field, or
-    // at the end of the message when the walk reached it). A parameter inside
-    // the total length that runs past the octets really held is reported and
-    // answered with kTooLong.
+    // at the end of the message when the walk reached it inside the record).
+    // A parameter inside the total length that runs past the octets really
+    // held is reported and answered with kTooLong.
     // With `report` false nothing is printed (for a second look at a parameter
     // already reported).
     uint16_t FindParameter(const uint8_t* message, uint16_t room, uint16_t index, const uint8_t*& out,

@@ -24,6 +24,9 @@ ProtocolOutputLine::~ProtocolOutputLine() {
 }
 
 uint32_t ProtocolOutputLine::LineLength() {
+    // A line emptied straight in the buffer (its first character made NUL, as
+    // AppendLine does) is empty whatever was remembered.
+    if (line[0] == 0) return lineLength_ = 0;
     const uint32_t n = lineLength_;
     if (n < kLineSize && line[n] == 0 && (n == 0 || line[n - 1] != 0)) return n;
     return lineLength_ = uint32_t(ls::BoundedLength(line, kLineSize));

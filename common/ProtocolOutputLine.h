@@ -64,8 +64,9 @@ public:
 private:
     void AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2);
     // Length of the pending line. The remembered length is checked against
-    // the line before use, so an append made straight into `line` is seen; the
-    // line is emptied only through ClearLine and AppendLine.
+    // the line before use, so an append made straight into `line` and a line
+    // emptied by its first character are seen; a decoder that writes `line`
+    // itself does no more than these two.
     uint32_t LineLength();
     uint32_t lineLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;

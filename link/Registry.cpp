@@ -322,7 +322,9 @@ void Registry::DropCache() {
 LinkObjects* Registry::Objects(int index) {
     if (OwnedHere(index)) return own_[index];
     uint32_t handle = slots_[index].handle;
-    if (cache_ && cache_->handle == handle) return cache_;
+    // The same handle may come back once the generation has wrapped: the
+    // cached objects count only while their names still lead to them.
+    if (cache_ && cache_->handle == handle && !cache_->buffer.Unlinked()) return cache_;
     DropCache();
     SlotNames n(index);
     auto* objects = new LinkObjects;
@@ -353,6 +355,7 @@ void Registry::Sweep() {
 void Registry::ReleaseSlot(int index) {
     RegSlot& s = slots_[index];
     uint32_t handle = s.handle;
+    uint32_t pending = s.pendingTarget;
     s.writerStatus = LERR_RELEASED;
     s.readerStatus = LERR_RELEASED;
     if (OwnedHere(index)) {
@@ -380,6 +383,9 @@ void Registry::ReleaseSlot(int index) {
             Signal(j, false);
         }
     }
+    // A link that goes while its send waits (its process may have died just
+    // after being woken) leaves the mailbox to the next waiting sender.
+    if (int target = ValidIndex(pending); target >= 0) PassTurn(target, handle);
 }
 
 void Registry::UndoRegistration(int index, LinkObjects* objects) {
@@ -388,8 +394,11 @@ void Registry::UndoRegistration(int index, LinkObjects* objects) {
     slots_[index] = RegSlot{};
 }
 
+// The woken sender holds the turn at the mailbox until it places its message
+// or leaves: other waiting senders do not take the mailbox meanwhile.
 void Registry::WakeOneSender(int index) {
     uint32_t handle = slots_[index].handle;
+    slots_[index].turn = 0;
     unsigned start = slots_[index].wakeIndex % slotCount_;
     for (unsigned k = 0; k < slotCount_; ++k) {
         unsigned j = (start + k) % slotCount_;
@@ -398,9 +407,25 @@ void Registry::WakeOneSender(int index) {
         LinkObjects* objects = Objects(int(j));
         if (!objects) continue; // that sender finds out at its next look
         objects->write.Set();
+        slots_[index].turn = s.handle;
         slots_[index].wakeIndex = uint16_t((j + 1) % slotCount_);
         return;
     }
+}
+
+// A sender that held the turn at a free mailbox and leaves hands it on.
+void Registry::PassTurn(int index, uint32_t holder) {
+    const RegSlot& t = slots_[index];
+    if (!t.bufferFull && t.turn == holder) WakeOneSender(index);
+}
+
+// Whether `sender`, waiting, may take the free mailbox: the turn is its own
+// or nobody's (no turn given, or its holder no longer waits there).
+bool Registry::TurnFree(int index, uint32_t sender) const {
+    uint32_t turn = slots_[index].turn;
+    if (turn == 0 || turn == sender) return true;
+    int holder = ValidIndex(turn);
+    return holder < 0 || slots_[holder].pendingTarget != slots_[index].handle;
 }
 
 // One slice of a wait on an event of our own, with the lock let go. The event
@@ -581,6 +606,7 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
     LinkObjects* objects = own_[index];
     ++objects->refs;
     uint32_t result;
+    bool waited = false;
     for (;;) {
         bool mine = me.handle == ownHandle && own_[index] == objects;
         if (!mine) {
@@ -597,7 +623,7 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
             result = LERR_TARGET_RELEASED;
             break;
         }
-        if (!t.bufferFull) {
+        if (!t.bufferFull && (!waited || TurnFree(target, ownHandle))) {
             LinkObjects* to = Objects(target);
             if (!to) {
                 result = LERR_OBJECT;
@@ -607,6 +633,7 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
             t.bufferedLength = length;
             t.bufferFull = 1;
             t.sender = ownHandle;
+            t.turn = 0;
             if (length) std::memcpy(to->buffer.Data(), message, length);
             to->read.Set();
             result = 0;
@@ -618,11 +645,12 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
             result = LERR_OBJECT;
             break;
         }
+        waited = true;
     }
     if (me.handle == ownHandle && own_[index] == objects) me.pendingTarget = 0;
     // A sender woken for a free mailbox that leaves without using it hands
     // the turn on.
-    if (result != 0 && slots_[target].handle == targetHandle && !slots_[target].bufferFull) WakeOneSender(target);
+    if (result != 0 && slots_[target].handle == targetHandle) PassTurn(target, ownHandle);
     Unref(objects);
     return result;
 }

@@ -43,7 +43,7 @@ struct RegSlot {
     uint32_t readerStatus;
     uint32_t writerStatus;
     uint32_t ownerStart[2];  // owner's start time, to tell a reused process id
-    uint32_t reserved64;
+    uint32_t turn;           // the waiting sender woken for this free mailbox, 0 none
     uint16_t wakeIndex;
     uint16_t reserved70;
     uint32_t readEvent;
@@ -130,6 +130,8 @@ private:
     void ReleaseSlot(int index);
     void UndoRegistration(int index, LinkObjects* objects);
     void WakeOneSender(int index);
+    void PassTurn(int index, uint32_t holder);
+    bool TurnFree(int index, uint32_t sender) const;
     void Signal(int index, bool readEvent);
     LinkObjects* Objects(int index);
     void DropCache();

@@ -92,6 +92,16 @@ TEST(ApiConvertBase, ParameterPastTheRecordIsReported) {
     EXPECT_EQ(r.log, "L[]E[4,6]");
     // A record too short for the header holds no parameter at all.
     EXPECT_EQ(r.FindParameter(m.data(), 4, 0, out), ApiConvertBase::kAbsent);
+
+    // The walk reaches the claimed end of a message the record cuts short:
+    // absent, and no pointer past the octets really held.
+    auto cut = Message(0x8001, {17, 1, 2, 3, 4});
+    cut[0] = 30;
+    r.log.clear();
+    out = nullptr;
+    EXPECT_EQ(r.FindParameter(cut.data(), uint16_t(cut.size()), 1, out), ApiConvertBase::kAbsent);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(r.log, "");
 }
 
 TEST(ApiConvertBase, FindSubStructReportsAStructurePastItsArea) {

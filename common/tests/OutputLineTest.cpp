@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BasicDecoderContext.h"
+#include "BoundedText.h"
 #include "ProtocolOutputLine.h"
 
 namespace {
@@ -323,6 +324,39 @@ TEST(OutputLine, ThroughputClasses) {
         t.b.AddThroughputClass(c.octet, c.mask);
         EXPECT_EQ(t.Out(), c.out) << int(c.octet) << " level " << c.level;
         EXPECT_EQ(t.Line(), c.line) << int(c.octet) << " level " << c.level;
+    }
+}
+
+TEST(OutputLine, PendingLineWrittenStraightIntoTheBuffer) {
+    // A decoder may write its pending line itself: append to it, or empty it
+    // by its first character as AppendLine does. Every append then continues
+    // from what the line really holds.
+    const struct Case {
+        const char* name;
+        bool emptied;
+        int append;   // 0 AddText, 1 LineAppendChar, 2 LineAppendDecimal
+        const char* want;
+    } cases[] = {
+        {"appended, then text", false, 0, "abcdefg"},
+        {"appended, then a character", false, 1, "abcdef-"},
+        {"appended, then a decimal", false, 2, "abcdef<07>"},
+        {"emptied, then text", true, 0, "g"},
+        {"emptied, then a character", true, 1, "-"},
+        {"emptied, then a decimal", true, 2, "<07>"},
+    };
+    for (const Case& c : cases) {
+        Builder t(2);
+        t.b.AddText(0, "abc");
+        if (c.emptied)
+            t.b.line[0] = 0;
+        else
+            ls::BoundedAppend(t.b.line, sizeof t.b.line, "def");
+        if (c.append == 0) t.b.AddText(0, "g");
+        if (c.append == 1) t.b.LineAppendChar('-');
+        if (c.append == 2) t.b.LineAppendDecimal(7, 2, "<", ">");
+        EXPECT_EQ(t.Line(), c.want) << c.name;
+        t.b.AddText(1, "");
+        EXPECT_EQ(t.Out(), c.want) << c.name;
     }
 }
 

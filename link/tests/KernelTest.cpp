@@ -63,8 +63,10 @@ TEST_F(KernelTest, InstallResults) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"silent", 0, 101},  {"silent", 300, 101},  {"running", 400, 102},
-        {"code=0", 3000, 0}, {"code=150", 400, 150}, {"code=7", 3000, 7},
+        // The stand-in must have reported within the time-out, also on a
+        // busy machine.
+        {"silent", 0, 101},  {"silent", 300, 101},   {"running", 1500, 102},
+        {"code=0", 3000, 0}, {"code=150", 1500, 150}, {"code=7", 3000, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

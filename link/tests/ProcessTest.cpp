@@ -26,9 +26,9 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     pid_t service = Child([&] {
         uint32_t own = 0;
         if (api.Register(&own, 200, "trace service", 7) != 0) return 1;
-        // Once the client says go (a link of service 202), let its second
-        // message wait for a while.
-        if (!FindService(api, 202)) return 5;
+        // Once a send of the client waits (its second message), let it wait
+        // for a while.
+        if (!Eventually([&] { return PendingTarget(SlotOf(client)) == own; }, 20000ms)) return 5;
         std::this_thread::sleep_for(300ms);
         for (int i = 0; i < 2; ++i) {
             uint32_t from = 0;
@@ -37,8 +37,11 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
             std::string reply = "re:" + m;
             if (api.Send(own, from, reply.data(), uint32_t(reply.size())) != 0) return 3;
         }
-        // Release while the client's next send waits on the full mailbox.
-        std::this_thread::sleep_for(300ms);
+        // Release while the client's next send waits on the full mailbox
+        // (seen twice, so that a send just placing its message is not taken
+        // for one that waits).
+        auto waits = [&] { return MailboxFull(SlotOf(own)) && PendingTarget(SlotOf(client)) == own; };
+        if (!Eventually([&] { return waits() && (std::this_thread::sleep_for(50ms), waits()); }, 20000ms)) return 6;
         return api.Release(own) == 0 ? 0 : 4;
     });
 
@@ -67,7 +70,6 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
     EXPECT_EQ(Receive(api, client, &from), "hello");
     EXPECT_NE(from, svc);
 
-    Register(202, "go");
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(api.Send(client, svc, "one", 3), 0u);
     EXPECT_EQ(api.Send(client, svc, "two", 3), 0u); // waits until "one" is taken
@@ -122,6 +124,67 @@ TEST_F(LinkTest, LinksOfDeadProcessesAreReclaimed) {
     EXPECT_EQ(api.Send(service, target, "gone", 4), 0xE002u);
     uint32_t reused = Register(201);
     EXPECT_EQ(SlotOf(reused), SlotOf(target));
+}
+
+TEST_F(LinkTest, WokenSenderKeepsItsTurn) {
+    // The sender woken for the free mailbox is in a process that is stopped
+    // just then: the other waiting sender must not take the mailbox meanwhile,
+    // however long it waits.
+    uint32_t target = Register();
+    pid_t turnHolder = Child([&] {
+        uint32_t own = 0;
+        if (api.Register(&own, 0, "woken", 0) != 0) return 1;
+        if (!Eventually([&] { return MailboxFull(0); })) return 2;
+        return api.Send(own, target, "a", 1) == 0 ? 0 : 3;
+    });
+    ASSERT_TRUE(Eventually([&] { return Slots() && Slots()[1].handle != 0; }));
+    uint32_t other = Register();
+    ASSERT_EQ(SlotOf(other), 2);
+    ASSERT_EQ(api.Send(other, target, "fill", 4), 0u);
+    uint32_t otherResult = 1;
+    std::thread waiting([&] { otherResult = api.Send(other, target, "b", 1); });
+    ASSERT_TRUE(WaitPending(1, target));
+    ASSERT_TRUE(WaitPending(2, target));
+    ::kill(turnHolder, SIGSTOP);
+
+    EXPECT_EQ(Receive(api, target), "fill"); // wakes slot 1 first
+    std::this_thread::sleep_for(600ms);
+    EXPECT_FALSE(MailboxFull(0));
+    ::kill(turnHolder, SIGCONT);
+    EXPECT_EQ(Receive(api, target), "a");
+    EXPECT_EQ(Receive(api, target), "b");
+    waiting.join();
+    EXPECT_EQ(otherResult, 0u);
+    EXPECT_EQ(WaitChild(turnHolder), 0);
+}
+
+TEST_F(LinkTest, HandleComingBackAfterTheGenerationWraps) {
+    // After 65536 registrations a slot's handle comes round again: a sender
+    // that had the earlier link of that handle open must reach the new one.
+    uint32_t own = Register(); // slot 0, generation 1
+    auto peer = [&](const char* expected) {
+        return Child([&, expected] {
+            uint32_t h = 0;
+            if (api.Register(&h, 0, "peer", 0) != 0 || h != 0x00020002u) return 1;
+            std::string got = Receive(api, h);
+            api.Release(h);
+            return got == expected ? 0 : 2;
+        });
+    };
+    pid_t first = peer("x");
+    ASSERT_TRUE(Eventually([&] { return api.Chk(0x00020002u) == 0; }));
+    ASSERT_EQ(api.Send(own, 0x00020002u, "x", 1), 0u);
+    ASSERT_EQ(WaitChild(first), 0);
+    // Generations 3 to 65535, 0 and 1 pass in slot 1.
+    for (uint32_t n = 0; n < 65535; ++n) {
+        uint32_t h = 0;
+        ASSERT_EQ(api.Register(&h, 0, "turn over", 0), 0u);
+        ASSERT_EQ(api.Release(h), 0u);
+    }
+    pid_t second = peer("y");
+    ASSERT_TRUE(Eventually([&] { return api.Chk(0x00020002u) == 0; }));
+    EXPECT_EQ(api.Send(own, 0x00020002u, "y", 1), 0u);
+    EXPECT_EQ(WaitChild(second), 0);
 }
 
 // Message k has a size and bytes that follow from k alone, so the receiver can

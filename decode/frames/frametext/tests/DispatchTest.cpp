@@ -12,6 +12,7 @@ struct FlushCase {
     uint16_t tail;
     std::string expected;  // the text of the second frame
 };
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
 
 class FlushRule : public FrameTest, public ::testing::WithParamInterface<FlushCase> {};
 
@@ -86,6 +87,7 @@ struct TailCase {
     uint16_t tail, frame;
     std::string sdlc;  // the frame as the B2 2 dump shows it
 };
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
 
 class TailRule : public FrameTest, public ::testing::WithParamInterface<TailCase> {};
 
@@ -114,6 +116,7 @@ struct SscopTailCase {
     Bytes payload;  // what the UD PDU hands to layer 3
     std::string expected;
 };
+void PrintTo(const SscopTailCase& c, std::ostream* os) { *os << c.name; }
 
 class SscopTail : public FrameTest, public ::testing::WithParamInterface<SscopTailCase> {};
 
@@ -158,6 +161,7 @@ struct B2Case {
     Bytes frame;
     std::string expected;
 };
+void PrintTo(const B2Case& c, std::ostream* os) { *os << c.name; }
 
 class B2Dispatch : public FrameTest, public ::testing::WithParamInterface<B2Case> {};
 
@@ -207,6 +211,7 @@ struct B3Case {
     Bytes info;
     std::string expected;  // after the layer-2 summary
 };
+void PrintTo(const B3Case& c, std::ostream* os) { *os << c.name; }
 
 class B3Dispatch : public FrameTest, public ::testing::WithParamInterface<B3Case> {};
 
@@ -253,6 +258,7 @@ struct SignallingCase {
     uint16_t result;  // octets not consumed of the four handed in
     std::string expected;
 };
+void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }
 
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 

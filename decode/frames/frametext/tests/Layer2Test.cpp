@@ -11,6 +11,7 @@ struct SummaryCase {
     Bytes frame;
     std::string expected;
 };
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
 
 class Summary : public FrameTest, public ::testing::WithParamInterface<SummaryCase> {};
 
@@ -74,6 +75,7 @@ struct TeiCase {
     uint8_t type, ai;
     std::string message;
 };
+void PrintTo(const TeiCase& c, std::ostream* os) { *os << c.name; }
 
 class TeiSummary : public FrameTest, public ::testing::WithParamInterface<TeiCase> {};
 
@@ -214,6 +216,7 @@ struct FaxCase {
     Bytes record;
     std::string expected;
 };
+void PrintTo(const FaxCase& c, std::ostream* os) { *os << c.name; }
 
 class Fax : public FrameTest, public ::testing::WithParamInterface<FaxCase> {};
 

@@ -29,6 +29,7 @@ struct PduCase {
     std::string expected;
     Bytes payload;  // empty: nothing handed on
 };
+void PrintTo(const PduCase& c, std::ostream* os) { *os << c.name; }
 
 class SscopSummary : public SscopTest, public ::testing::WithParamInterface<PduCase> {};
 
