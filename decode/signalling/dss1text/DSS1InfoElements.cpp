@@ -573,7 +573,7 @@ void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t L) {
     LineAppendF(" %02d", idLength);
     AppendLine(line);
     // Octets 3.1 and the identification characters take idLength octets;
-    // the network-specific facility specification follows them.
+    // the network-specific facility itself follows them.
     uint16_t i = 1;
     if (idLength > 0 && i < L) {
         const uint16_t idEnd = uint16_t(1u + idLength < L ? 1u + idLength : L);
