@@ -312,7 +312,7 @@ struct FakeSignalling : ls::Dss1Entries, ls::Dss2Entries {
         snprintf(out, room, "DSS1 %02X", ieId);
         return 0;
     }
-    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t*, uint8_t, uint32_t, char*, uint32_t, uint8_t) override {
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t*, uint16_t, uint32_t, char*, uint32_t, uint8_t) override {
         return 0;
     }
     uint16_t ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* c, uint16_t length, uint8_t ieId, uint32_t direction,

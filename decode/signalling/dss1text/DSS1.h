@@ -23,7 +23,7 @@ public:
                                                uint32_t direction, char* out, uint32_t capacity,
                                                uint8_t indent) override;
     // A run of whole elements (identifier, length, contents).
-    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
                                             uint32_t capacity, uint8_t indent) override;
 
     // Side of the message being walked: sent by the network, by the user, or
