@@ -76,9 +76,16 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
 void ProtocolOutputLine::AppendLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
-        // One scan for the end of the text, then line feed, indent and line
-        // written behind it, cut at the capacity.
-        size_t len = ls::BoundedLength(out, outCapacity);
+        // One scan for the end of the text (on from where the last line
+        // ended), then line feed, indent and line written behind it, cut at
+        // the capacity.
+        const size_t known = knownLength_;
+        size_t len;
+        if (out == knownOut_ && known > 0 && known < outCapacity && out[0] != 0 && out[known - 1] != 0)
+            len = known + ls::BoundedLength(out + known, outCapacity - known);
+        else
+            len = ls::BoundedLength(out, outCapacity);
+        knownOut_ = nullptr;
         if (len >= outCapacity) {
             out[outCapacity - 1] = 0;
         } else {
@@ -95,6 +102,8 @@ void ProtocolOutputLine::AppendLine(char* text) {
             const size_t n = strnlen(text, room);
             memmove(p, text, n);
             p[n] = 0;
+            knownOut_ = out;
+            knownLength_ = size_t(p + n - out);
         }
     }
     text[0] = 0;
@@ -166,7 +175,15 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t o = data[i];
         AddOctetBits(o, 0, " ");
-        LineAppendF("Hex: %02X Dez: %03d", o, o);
+        // "Hex: %02X Dez: %03d"
+        static const char hex[] = "0123456789ABCDEF";
+        char t[] = "Hex: xx Dez: ddd";
+        t[5] = hex[o >> 4];
+        t[6] = hex[o & 15];
+        t[13] = char('0' + o / 100);
+        t[14] = char('0' + o / 10 % 10);
+        t[15] = char('0' + o % 10);
+        LineAppend(t);
         if (o >= 32) {
             char s[] = " ASCII: x";
             s[8] = char(o);

@@ -39,7 +39,11 @@ public:
 
     // Helpers of our own: set the output of an entry point, and empty or test
     // the pending line.
-    void SetOutput(char* text, uint32_t capacity) { out = text; outCapacity = capacity; }
+    void SetOutput(char* text, uint32_t capacity) {
+        out = text;
+        outCapacity = capacity;
+        knownOut_ = nullptr;
+    }
     void ClearLine() { line[0] = 0; lineLength_ = 0; }
     bool LineEmpty() const { return line[0] == 0; }
     // Appends to the pending line, cut at the line limit.
@@ -69,5 +73,12 @@ private:
     // itself does no more than these two.
     uint32_t LineLength();
     uint32_t lineLength_ = 0;
+    // The length of `out` as AppendLine left it (for the `out` it wrote to):
+    // the next line is looked for from there on, so that a text is not
+    // scanned from its start for every line. What others append behind it in
+    // between is still found; SetOutput forgets it, and a text emptied or cut
+    // in its last character is seen and scanned anew.
+    char* knownOut_ = nullptr;
+    size_t knownLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;
 };

@@ -103,10 +103,10 @@ Bytes Reject(int32_t invokeId, uint8_t problemTag, uint8_t problem) {
 }
 
 Bytes Facility(std::initializer_list<Bytes> components) {
-    Bytes contents{0x91};
-    for (const Bytes& c : components) contents.insert(contents.end(), c.begin(), c.end());
-    Bytes b{0x1C, uint8_t(contents.size())};
-    b.insert(b.end(), contents.begin(), contents.end());
+    Bytes b = {0x1C, 0x00, 0x91};
+    for (const Bytes& c : components)
+        for (uint8_t o : c) b.push_back(o);
+    b[1] = uint8_t(b.size() - 2);
     return b;
 }
 

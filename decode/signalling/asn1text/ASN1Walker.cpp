@@ -169,7 +169,7 @@ uint16_t ASN1::ASN1TagName(uint8_t o, const char* label) {
         LineAppend(label);
     else
         AddField(0, "Tag: ", 0, 2);
-    LineAppendF("%2d", t);
+    LineAppendDecimal(t, 1, t < 10 ? " " : "");   // "%2d"
     AppendLine(line);
     return t;
 }
@@ -214,7 +214,7 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
         AddField(1, "length of the component length field is one octet", 0, 2);
         AddBitRange(o, 7, 1, 0, "      Length of component: ");
         lengthFieldSize = 1;
-        LineAppendF("%03d", o);
+        LineAppendDecimal(o, 3);
         AppendLine(line);
         --remaining;
         if (remaining > kCountLimit) remaining = 0;
@@ -247,7 +247,7 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
         const uint8_t l = data[pos];
         length = uint16_t(length << 8 | l);
         AddOctetBits(l, 0, "      Length of component: ");
-        LineAppendF("%03d", length);
+        LineAppendDecimal(length, 3);
         AppendLine(line);
         --remaining;
         ++read;
@@ -341,7 +341,10 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
             bool negative = false;
             const uint32_t v = IntegerLines(value, length, false, negative);
             LineAppend(labelled ? label : (negative ? "Integer value:" : "Integer value"));
-            LineAppendF(negative ? ": -%d" : ": %d", int32_t(v));
+            if (v <= 0x7FFFFFFFu)
+                LineAppendDecimal(v, 1, negative ? ": -" : ": ");
+            else
+                LineAppendF(negative ? ": -%d" : ": %d", int32_t(v));
             AppendLine(line);
             return;
         }
