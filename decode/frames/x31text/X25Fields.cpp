@@ -340,10 +340,7 @@ void X25PL::SizeLine(const char* label, uint8_t octet, bool window) {
 }
 
 void X25PL::Digits(const char* label, uint8_t octet, bool picture) {
-    if (picture)
-        AddOctetBits(octet, 0, label);
-    else
-        Detail(label, 0);
+    Label(label, octet, picture);
     char digits[8];
     snprintf(digits, sizeof digits, "%2d%2d", octet >> 4, octet & 0x0F);
     Detail(digits);

@@ -88,11 +88,15 @@ void X25PL::DetailNumber(uint32_t value, unsigned width, const char* suffix) {
     Detail(num);
 }
 
-void X25PL::ValueLine(const char* label, uint8_t octet, bool picture) {
+void X25PL::Label(const char* label, uint8_t octet, bool picture) {
     if (picture)
         AddOctetBits(octet, 0, label);
     else
         Detail(label, 0);
+}
+
+void X25PL::ValueLine(const char* label, uint8_t octet, bool picture) {
+    Label(label, octet, picture);
     char num[16];
     snprintf(num, sizeof num, " Dez: %03d", octet);
     Detail(num);

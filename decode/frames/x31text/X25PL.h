@@ -86,6 +86,9 @@ private:
     void Close() { AddField(1, "", 0, 2); }
     // A decimal value zero-padded to `width` digits as a detail field.
     void DetailNumber(uint32_t value, unsigned width, const char* suffix = "");
+    // A label, after the octet's picture when `picture` is set; the line
+    // stays open.
+    void Label(const char* label, uint8_t octet, bool picture);
     // The label and " Dez: %03d" of the octet, closed; the octet's picture
     // first when `picture` is set.
     void ValueLine(const char* label, uint8_t octet, bool picture);
