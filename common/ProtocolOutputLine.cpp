@@ -1,5 +1,7 @@
 #include "ProtocolOutputLine.h"
 
+#include <array>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,8 +37,7 @@ uint32_t ProtocolOutputLine::LineLength() {
 void ProtocolOutputLine::LineAppend(const char* text) {
     if (!text) return;
     const uint32_t n = LineLength();
-    const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
-    const size_t k = strnlen(text, room);
+    const size_t k = strnlen(text, kLineSize - 1 - n);
     memcpy(line + n, text, k);
     line[n + k] = 0;
     lineLength_ = uint32_t(n + k);
@@ -82,7 +83,7 @@ void ProtocolOutputLine::AppendLine(char* text) {
         const size_t known = knownLength_;
         size_t len;
         if (out == knownOut_ && known > 0 && known < outCapacity && out[0] != 0 && out[known - 1] != 0)
-            len = known + ls::BoundedLength(out + known, outCapacity - known);
+            len = out[known] == 0 ? known : known + ls::BoundedLength(out + known, outCapacity - known);
         else
             len = ls::BoundedLength(out, outCapacity);
         knownOut_ = nullptr;
@@ -96,10 +97,10 @@ void ProtocolOutputLine::AppendLine(char* text) {
                 --room;
             }
             const size_t blanks = indent < room ? indent : room;
-            memset(p, ' ', blanks);
-            p += blanks;
+            for (size_t i = 0; i < blanks; ++i) *p++ = ' ';
             room -= blanks;
-            const size_t n = strnlen(text, room);
+            const size_t whole = text == line ? LineLength() : strnlen(text, room);
+            const size_t n = whole < room ? whole : room;
             memmove(p, text, n);
             p[n] = 0;
             knownOut_ = out;
@@ -117,7 +118,7 @@ void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {
 
 void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
     const uint16_t lv = detailLevel;
-    if ((lv == 3 && kind > 1) || lv == 255) LineAppendChar(' ', pad);
+    if (pad && ((lv == 3 && kind > 1) || lv == 255)) LineAppendChar(' ', pad);
     if ((lv == 1 && kind == 1) || ((lv == 2 || lv == 3) && kind > 1) || (lv == 4 && kind == 4) || lv == 255)
         LineAppend(text);
     if (flush && (lv == 2 || lv == 3 || lv == 255)) AppendLine(line);
@@ -126,17 +127,48 @@ void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad
 // Appends a blank and the bit picture of one octet: "-" outside the ranges
 // hi1..lo1 and hi2..lo2 (bit 8 the most significant; a second range of 0, 0
 // means none).
+namespace {
+
+// For each octet, its eight bits as bytes of 0 or 1, bit 8 in the first byte
+// in memory.
+constexpr auto kBitBytes = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned i = 0; i < 8; ++i)
+            if (v & (0x80u >> i)) t[v] |= uint64_t(1) << (8 * i);
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little, "the picture is built in a little-endian word");
+constexpr uint64_t kZeros = 0x3030303030303030ull;   // "00000000"
+constexpr uint64_t kDashes = 0x2D2D2D2D2D2D2D2Dull;  // "--------"
+
+} // namespace
+
 void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2) {
-    char pic[10];
-    int n = 0;
-    pic[n++] = ' ';
-    for (int b = 8; b >= 1; --b) {
-        bool in1 = b <= hi1 && b >= lo1;
-        bool in2 = hi2 && b <= hi2 && b >= lo2;
-        pic[n++] = (in1 || in2) ? ((octet >> (b - 1)) & 1 ? '1' : '0') : '-';
+    // Bit b - 1 of `shown` marks bit b as inside a range.
+    auto range = [](unsigned hi, unsigned lo) {
+        if (hi == 0 || hi < lo) return 0u;
+        if (hi > 8) hi = 8;
+        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
+    };
+    const unsigned shown = range(hi1, lo1) | (hi2 ? range(hi2, lo2) : 0u);
+    // The eight characters at once: the bit's digit where shown, else "-".
+    const uint64_t inside = kBitBytes[shown & 0xFF] * 0xFF;
+    const uint64_t chars = ((kZeros + kBitBytes[octet]) & inside) | (kDashes & ~inside);
+    const uint32_t n = LineLength();
+    if (n + 9 < kLineSize) {
+        // Written straight into the line (no copy through a local buffer).
+        line[n] = ' ';
+        memcpy(line + n + 1, &chars, 8);
+        line[n + 9] = 0;
+        lineLength_ = n + 9;
+    } else {
+        char pic[10];
+        pic[0] = ' ';
+        memcpy(pic + 1, &chars, 8);
+        pic[9] = 0;
+        LineAppend(pic);
     }
-    pic[n] = 0;
-    LineAppend(pic);
 }
 
 void ProtocolOutputLine::AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {

@@ -62,6 +62,27 @@ TEST(OutputLine, AppendLineSeparatesAndIndents) {
     EXPECT_EQ(t.Out(), "one\n     two\n     50%d %s");
 }
 
+
+// Each line is written where the text really ends, whatever happened to it
+// since the builder's last line: another decoder appending to it, the caller
+// emptying it for the next record, or a new output.
+TEST(OutputLine, AppendLineFindsTheTextsRealEnd) {
+    Builder t(2);
+    t.b.AddText(1, "one");
+    ls::BoundedAppend(t.out, sizeof t.out, "\nsibling");
+    t.b.AddText(1, "two");
+    EXPECT_EQ(t.Out(), "one\nsibling\ntwo");
+    t.out[0] = 0;   // the next record, same text
+    t.b.AddText(1, "three");
+    EXPECT_EQ(t.Out(), "three");
+    t.out[4] = 0;   // cut in its last character
+    t.b.AddText(1, "four");
+    EXPECT_EQ(t.Out(), "thre\nfour");
+    char other[16] = "x";
+    t.b.SetOutput(other, sizeof other);
+    t.b.AddText(1, "five");
+    EXPECT_EQ(std::string(other), "x\nfive");
+}
 TEST(OutputLine, AddFieldByLevelAndKind) {
     // AddField(flush 1, "X", pad 4, kind) at each level; per kind 0..4 the
     // text that reaches out and what stays on the pending line.
