@@ -13,6 +13,7 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
+#include "Dss1Traffic.h"
 #include "Ber.h"
 #include "DSS1.h"
 #include "Records.h"
@@ -57,48 +58,12 @@ void BM_Asn1FacilityMix(benchmark::State& state) {
     ctx.options.DSS1Level = uint16_t(state.range(0));
     DSS1 dss1(&ctx);
     ctx.dss1 = &dss1;
-    const std::vector<Bytes> mix = FacilityMix();
-    std::vector<char> text(30000);
-    size_t messages = 0, bytes = 0;
-    for (auto _ : state) {
-        for (size_t i = 0; i < mix.size(); ++i) {
-            text[0] = 0;
-            dss1.ProtocolOutputDSS1(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000 : 0, text.data(),
-                                    uint32_t(text.size()));
-            bytes += strlen(text.data());
-            benchmark::DoNotOptimize(text.data());
-        }
-        messages += mix.size();
-    }
-    state.SetItemsProcessed(int64_t(messages));
-    state.SetBytesProcessed(int64_t(bytes));
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
-}
-
-// The mix in LAPD I-frames, written record by record.
-std::string WriteTrace(const ls::test::TempDir& dir, int records) {
-    const std::vector<Bytes> mix = FacilityMix();
-    const std::string path = dir.Write("asn1.cdm", {});
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    Bytes frame;
-    for (int i = 0; f && i < records; ++i) {
-        ls::test::ProTrace p;
-        p.flags = (i & 1) ? 0 : 0x1000;
-        p.layer2Flags = 1;
-        p.timeStamp = uint32_t(i) * 1000u;
-        const Bytes& m = mix[size_t(i) % mix.size()];
-        frame.assign({uint8_t((i & 1) ? 0x02 : 0x00), 0x81, uint8_t(i << 1), uint8_t(i << 1)});
-        frame.insert(frame.end(), m.begin(), m.end());
-        const Bytes record = ls::test::ProTraceRecord(p, frame);
-        std::fwrite(record.data(), 1, record.size(), f);
-    }
-    if (f) std::fclose(f);
-    return path;
+    ls::bench::DecodeMix(state, dss1, FacilityMix());
 }
 
 void BM_Asn1TraceFile(benchmark::State& state) {
     ls::test::TempDir dir;
-    const std::string path = WriteTrace(dir, int(state.range(1)));
+    const std::string path = ls::bench::WriteLapdTrace(dir, "asn1.cdm", FacilityMix(), int(state.range(1)));
     ZOLMProtokollDekodieren options;
     options.DSS1Level = uint16_t(state.range(0));
     ls::bench::ConvertLoop(state, path, options, false);

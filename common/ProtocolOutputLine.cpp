@@ -25,6 +25,44 @@ ProtocolOutputLine::~ProtocolOutputLine() {
     delete ownOptions_;
 }
 
+namespace {
+
+// Copies n octets between buffers that do not overlap. The texts of a line
+// are short, so the common sizes are copied inline, each with two
+// overlapping words, without a call. Only s[0..n-1] is read; the compiler,
+// inlining this for a short literal, cannot see that n stays below its size
+// on the word paths, hence the pragmas.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+inline void CopyShort(char* d, const char* s, size_t n) {
+    uint64_t a, b, c, e;
+    if (n >= 8 && n <= 16) {
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n > 16 && n <= 32) {
+        memcpy(&a, s, 8);
+        memcpy(&b, s + 8, 8);
+        memcpy(&c, s + n - 16, 8);
+        memcpy(&e, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + 8, &b, 8);
+        memcpy(d + n - 16, &c, 8);
+        memcpy(d + n - 8, &e, 8);
+    } else if (n < 8) {
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else {
+        memcpy(d, s, n);
+    }
+}
+#pragma GCC diagnostic pop
+
+} // namespace
+
 uint32_t ProtocolOutputLine::LineLength() {
     // A line emptied straight in the buffer (its first character made NUL, as
     // AppendLine does) is empty whatever was remembered.
@@ -34,11 +72,12 @@ uint32_t ProtocolOutputLine::LineLength() {
     return lineLength_ = uint32_t(ls::BoundedLength(line, kLineSize));
 }
 
-void ProtocolOutputLine::LineAppend(const char* text) {
+void ProtocolOutputLine::LineAppendN(const char* text, size_t length) {
     if (!text) return;
     const uint32_t n = LineLength();
-    const size_t k = strnlen(text, kLineSize - 1 - n);
-    memcpy(line + n, text, k);
+    const size_t room = kLineSize - 1 - n;
+    const size_t k = length < room ? length : room;
+    CopyShort(line + n, text, k);
     line[n + k] = 0;
     lineLength_ = uint32_t(n + k);
 }
@@ -101,7 +140,10 @@ void ProtocolOutputLine::AppendLine(char* text) {
             room -= blanks;
             const size_t whole = text == line ? LineLength() : strnlen(text, room);
             const size_t n = whole < room ? whole : room;
-            memmove(p, text, n);
+            if (text == line)
+                CopyShort(p, text, n);
+            else
+                memmove(p, text, n);
             p[n] = 0;
             knownOut_ = out;
             knownLength_ = size_t(p + n - out);
@@ -116,11 +158,11 @@ void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {
     if (flush) AppendLine(line);
 }
 
-void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
+void ProtocolOutputLine::AddFieldN(uint16_t flush, const char* text, size_t length, uint16_t pad, uint16_t kind) {
     const uint16_t lv = detailLevel;
     if (pad && ((lv == 3 && kind > 1) || lv == 255)) LineAppendChar(' ', pad);
     if ((lv == 1 && kind == 1) || ((lv == 2 || lv == 3) && kind > 1) || (lv == 4 && kind == 4) || lv == 255)
-        LineAppend(text);
+        LineAppendN(text, length);
     if (flush && (lv == 2 || lv == 3 || lv == 255)) AppendLine(line);
 }
 
@@ -171,16 +213,17 @@ void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, u
     }
 }
 
-void ProtocolOutputLine::AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
+void ProtocolOutputLine::AddOctetBitsN(uint8_t octet, uint16_t flush, const char* text, size_t length) {
     if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, 8, 1, 0, 0);
-    AddField(flush, text, 0, 2);
+    AddFieldN(flush, text, length, 0, 2);
 }
 
-void ProtocolOutputLine::AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
+void ProtocolOutputLine::AddBitRangeN(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text,
+                                      size_t length) {
     if (hi == 0) hi = 1;
     if (lo == 0) lo = 1;
     if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, hi, lo, 0, 0);
-    AddField(flush, text, 0, 2);
+    AddFieldN(flush, text, length, 0, 2);
 }
 
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,

@@ -173,6 +173,10 @@ private:
     void TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
                           uint16_t& own, bool isPublic);
     void ChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* line);
+    // The header of an argument: a SEQUENCE adds `line` and gives its
+    // length; anything else is listed to the end. False when nothing of the
+    // sequence's contents is left to read.
+    bool OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* line, uint16_t& length);
 
     // Runs one of the walks with the output set up from the arguments.
     void Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out,

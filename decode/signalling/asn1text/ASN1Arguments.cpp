@@ -126,21 +126,12 @@ void ASN1::InterrogationResultEntry(const uint8_t* data, uint16_t& pos, uint16_t
 }
 
 void ASN1::DiversionArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, DiversionKind kind) {
-    if (remaining == 0) return;
-    Head h;
-    HeadTag(data, pos, remaining, "", h);
-    if (!(h.constructed && h.tag == kSequence)) {
-        // Not the argument sequence: the rest as it stands.
-        StepOctets(data, pos, remaining, remaining);
-        return;
-    }
-    AddField(1, "      ARGUMENT SEQUENCE", 9, 2);
-    if (!HeadLength(data, pos, remaining, h) || remaining == 0) return;
-    if (h.length > remaining) {
+    uint16_t enc = 0;
+    if (!OpenArgument(data, pos, remaining, "      ARGUMENT SEQUENCE", enc)) return;
+    if (enc > remaining) {
         ASN1Elements(data, pos, remaining);
         return;
     }
-    uint16_t enc = h.length;
     auto left = [&] { return enc != 0 && remaining != 0; };
     switch (kind) {
     case DiversionKind::Activation:
@@ -164,20 +155,12 @@ void ASN1::DiversionArgument(const uint8_t* data, uint16_t& pos, uint16_t& remai
 }
 
 void ASN1::AOCDCurrencyArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining) {
-    if (remaining == 0) return;
-    Head h;
-    HeadTag(data, pos, remaining, "", h);
-    if (!(h.constructed && h.tag == kSequence)) {
+    uint16_t enc = 0;
+    if (!OpenArgument(data, pos, remaining, "      aOCDCurrencyInfo", enc)) return;
+    if (enc > remaining) {
         StepOctets(data, pos, remaining, remaining);
         return;
     }
-    AddField(1, "      aOCDCurrencyInfo", 9, 2);
-    if (!HeadLength(data, pos, remaining, h) || remaining == 0) return;
-    if (h.length > remaining) {
-        StepOctets(data, pos, remaining, remaining);
-        return;
-    }
-    uint16_t enc = h.length;
     RecordedCurrency(data, pos, remaining, enc);
     TypeOfChargingInfo(data, pos, remaining, enc);
     AOCDBillingId(data, pos, remaining, enc);
@@ -192,19 +175,28 @@ void ASN1::AOCEChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t
 }
 
 void ASN1::ChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* lineText) {
-    if (remaining == 0) return;
-    Head h;
-    HeadTag(data, pos, remaining, "", h);
-    if (!(h.constructed && h.tag == kSequence)) {
-        StepOctets(data, pos, remaining, remaining);
-        return;
-    }
-    AddField(1, lineText, 9, 2);
-    if (!HeadLength(data, pos, remaining, h) || remaining == 0) return;
-    if (h.length <= remaining)
+    uint16_t length = 0;
+    if (!OpenArgument(data, pos, remaining, lineText, length)) return;
+    if (length <= remaining)
         ASN1Elements(data, pos, remaining);
     else
         StepOctets(data, pos, remaining, remaining);
+}
+
+bool ASN1::OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* lineText,
+                        uint16_t& length) {
+    if (remaining == 0) return false;
+    Head h;
+    HeadTag(data, pos, remaining, "", h);
+    if (!(h.constructed && h.tag == kSequence)) {
+        // Not the argument sequence: the rest as it stands.
+        StepOctets(data, pos, remaining, remaining);
+        return false;
+    }
+    AddField(1, lineText, 9, 2);
+    if (!HeadLength(data, pos, remaining, h) || remaining == 0) return false;
+    length = h.length;
+    return true;
 }
 
 void ASN1::NamedValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 
 #include "ASN1.h"
 #include "BoundedText.h"
@@ -15,11 +16,11 @@ namespace {
 constexpr uint16_t kCountLimit = 0xFF00;
 
 struct UniversalTag {
-    const char* name;
+    std::string_view name;
     uint16_t code;
 };
 
-constexpr const char* kReserved = "Reserved for future versions";
+constexpr std::string_view kReserved = "Reserved for future versions";
 
 constexpr UniversalTag kUniversalTags[32] = {
     {"unknown", 0},
@@ -56,7 +57,7 @@ constexpr UniversalTag kUniversalTags[32] = {
     {kReserved, 30},
 };
 
-constexpr const char* kClassNames[4] = {"universal", "application-wide", "context-specific", "privat use"};
+constexpr std::string_view kClassNames[4] = {"universal", "application-wide", "context-specific", "privat use"};
 
 bool IsCharacterString(uint16_t tag) { return (tag >= 18 && tag <= 22) || (tag >= 25 && tag <= 27); }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Asn1TestSupport.h"
+#include "Conversion.h"
 #include "DSS1.h"
 #include "Records.h"
-#include "Ruzerov.h"
 #include "TempFiles.h"
 
 using namespace asn1test;
@@ -63,7 +63,6 @@ class Asn1TraceFile : public ::testing::Test {
 protected:
     ls::test::TempDir dir;
     ZOLMProtokollDekodieren options;
-    char text[30000], text2[30000], text3[30000];
     std::vector<Bytes> messages;
 
     void SetUp() override {
@@ -86,23 +85,11 @@ protected:
         options.Q921Level = options.DSS1Level = level;
         options.DisplayFlags = displayFlags;
         std::vector<Bytes> records;
-        for (const Bytes& m : messages) {
-            ls::test::ProTrace p;
-            p.flags = 0x1000;
-            p.b2 = 8;
-            p.b3 = 0xC001;
-            p.layer2Flags = 1;
-            records.push_back(ls::test::ProTraceRecord(p, ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, m})));
-        }
-        Ruzerov z(&options);
-        EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
+        for (const Bytes& m : messages) records.push_back(ls::test::LapdIFrameRecord(m));
         std::vector<std::string> texts;
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t result = z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                           sizeof text2, text3, sizeof text3);
-            if (result == 0) break;
-            texts.push_back(text);
+        for (const ls::test::Converted& c : ls::test::ConvertCdm(dir.WriteCdm(records), options)) {
+            EXPECT_EQ(c.result, 2u);
+            texts.push_back(c.text);
         }
         return texts;
     }

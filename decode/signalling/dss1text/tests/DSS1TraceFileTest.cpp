@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "Conversion.h"
 #include "Dss1TestSupport.h"
 #include "Records.h"
-#include "Ruzerov.h"
 #include "TempFiles.h"
 
 using dss1test::Lines;
@@ -33,7 +33,6 @@ class Dss1TraceFile : public ::testing::Test {
 protected:
     ls::test::TempDir dir;
     ZOLMProtokollDekodieren options;
-    char text[30000], text2[30000], text3[30000];
 
     std::vector<std::string> Convert(uint16_t level) {
         options.TimeStampFormat = 0;
@@ -45,16 +44,10 @@ protected:
             ls::test::ProTraceRecord(LapdTrace(kTe), ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
             ls::test::ProTraceRecord(LapdTrace(0), ls::test::Concat({{0x02, 0x81, 0x00, 0x02}, status})),
         };
-        Ruzerov z(&options);
-        EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
         std::vector<std::string> texts;
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t result = z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                           sizeof text2, text3, sizeof text3);
-            if (result == 0) break;
-            EXPECT_EQ(result, 2u);
-            texts.push_back(text);
+        for (const ls::test::Converted& c : ls::test::ConvertCdm(dir.WriteCdm(records), options)) {
+            EXPECT_EQ(c.result, 2u);
+            texts.push_back(c.text);
         }
         return texts;
     }
