@@ -260,18 +260,14 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
 
 void ASN1::ASN1Elements(const uint8_t* data, uint16_t& pos, uint16_t& remaining) {
     while (remaining > 0 && remaining < kCountLimit) {
-        ++pos;
-        uint16_t constructed = 0;
-        const uint16_t classCode = ASN1Identifier(data[pos], constructed);
-        const uint16_t tag = ASN1TagNumber(data, pos, remaining, "");
-        --remaining;
-        if (remaining == 0) break;
-        const uint16_t length = ASN1Length(data, pos, remaining);
-        if (constructed || length == 0) continue;
+        Head h;
+        if (!ElementHead(data, pos, remaining, "", h)) break;
+        const uint16_t length = h.length;
+        if (h.constructed || length == 0) continue;
         if (remaining == 0) break;
         ++pos;
         if (length <= remaining) {
-            ASN1Value(data + pos, length, classCode, tag, "");
+            ASN1Value(data + pos, length, h.classCode, h.tag, "");
             remaining = uint16_t(remaining - length);
             pos = uint16_t(pos + length - 1);
         } else {
@@ -284,22 +280,16 @@ void ASN1::ASN1Elements(const uint8_t* data, uint16_t& pos, uint16_t& remaining)
 }
 
 void ASN1::ASN1Element(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* label) {
-    if (remaining == 0) return;
-    ++pos;
-    uint16_t constructed = 0;
-    const uint16_t classCode = ASN1Identifier(data[pos], constructed);
-    const uint16_t tag = ASN1TagNumber(data, pos, remaining, "");
-    --remaining;
-    if (remaining == 0) return;
-    uint16_t length = ASN1Length(data, pos, remaining);
-    if (constructed) {
+    Head h;
+    if (!ElementHead(data, pos, remaining, "", h)) return;
+    if (h.constructed) {
         ASN1Elements(data, pos, remaining);
         return;
     }
-    if (length == 0 || remaining == 0) return;
-    if (length > remaining) length = remaining;
+    const uint16_t length = h.length <= remaining ? h.length : remaining;
+    if (length == 0) return;
     ++pos;
-    ASN1Value(data + pos, length, classCode, tag, tag == 2 ? label : "");
+    ASN1Value(data + pos, length, h.classCode, h.tag, h.tag == 2 ? label : "");
     remaining = uint16_t(remaining - length);
     pos = uint16_t(pos + length - 1);
 }
