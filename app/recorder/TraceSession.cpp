@@ -285,7 +285,9 @@ void TraceSession::DecodeLoop() {
             ruzerov_.reset();
             break;
         }
-        // A recording: the rest comes with the next write, which wakes us.
+        // A recording: the rest comes with the next write, which wakes us;
+        // at the close, everything written has been decoded now.
+        if (finish_) break;
         wake_->Wait();
     }
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
@@ -461,17 +463,22 @@ int TraceSession::Stop() {
 }
 
 int TraceSession::Close() {
-    stop_ = true;
-    if (wake_) wake_->Set();
-    if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();
-    wake_.reset();
+    // The source falls silent first and the end record is written; then a
+    // recording's decode thread decodes what is left in the file, so the
+    // reports hold every record, the end record too. A conversion stops at once.
     capi_.reset();
     if (link_) {
-        if (started_) WriteEndRecordOfSession();
         link_->Logout(2000);
         link_->Disconnect(2000);
+        if (started_) WriteEndRecordOfSession();
         link_.reset();
     }
+    if (connectionType_ == 0) stop_ = true;
+    finish_ = true;
+    if (wake_) wake_->Set();
+    if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();
+    stop_ = true;
+    wake_.reset();
     ruzerov_.reset();
     if (txtWriter_) txtWriter_->Close();
     txtWriter_.reset();

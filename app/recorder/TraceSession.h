@@ -110,7 +110,8 @@ private:
     uint8_t controller_ = 1;
     std::unique_ptr<TextFileWriter> proWriter_;
     std::unique_ptr<TextFileWriter> txtWriter_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false};     // end the decode loop now
+    std::atomic<bool> finish_{false};   // end it once the file is decoded
     ViewingModus viewing_;
     std::unique_ptr<char[]> text1_, text2_, text3_;
     std::thread decodeThread_;
