@@ -110,6 +110,8 @@ int64_t TextFileWriter::OpenAppend(const char* mode) {
     if (!name_[0]) return 0;
     file_ = std::fopen(name_, mode);
     if (!file_) return 0;
+    // Reports grow by many small lines: a large buffer keeps the writes few.
+    std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
     std::fseek(file_, 0, SEEK_END);
     end_ = std::ftell(file_);
     return end_;

@@ -25,15 +25,6 @@ constexpr const char* kProduct = "TavrinTRACE";
 constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 template <size_t N>
 void CopyName(char (&out)[N], const char* in, size_t maxChars = N - 1) {

@@ -9,15 +9,6 @@ using namespace maint;
 
 namespace {
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 // A text into a zero-filled field; a text as long as the field has no NUL.
 void PutField(uint8_t* field, size_t size, const char* text) {
     memset(field, 0, size);
