@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Records.h"
 #include "Ruzerov.h"
+#include "TempFiles.h"
 
 namespace ls::bench {
 
@@ -76,6 +79,56 @@ inline void ConvertLoop(benchmark::State& state, const std::string& path, const 
     }
     if (sink) std::fclose(sink);
     Report(state, c);
+}
+
+// The benchmark loop over a mix of messages handed to one decoder the way the
+// frame decoder hands them on: each into a reused 30000-byte text, alternately
+// from the network and the user side. `decode(message, length, direction,
+// text, capacity)` calls the decoder's entry.
+template <typename Decode>
+void MessageLoop(benchmark::State& state, const std::vector<std::vector<uint8_t>>& mix, Decode decode) {
+    std::vector<char> text(30000);
+    size_t messages = 0, bytes = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < mix.size(); ++i) {
+            text[0] = 0;
+            decode(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000u : 0u, text.data(),
+                   uint32_t(text.size()));
+            bytes += std::strlen(text.data());
+            benchmark::DoNotOptimize(text.data());
+        }
+        messages += mix.size();
+    }
+    state.SetItemsProcessed(int64_t(messages));
+    state.SetBytesProcessed(int64_t(bytes));
+    state.counters["peak KiB"] = double(PeakKiB());
+}
+
+// A trace file of `records` LAPD I-frames carrying the messages of `mix` in
+// turn, alternately from the user and the network side, written record by
+// record so that building the file takes no memory of its own.
+inline std::string WriteLapdTrace(const ls::test::TempDir& dir, const std::string& name,
+                                  const std::vector<std::vector<uint8_t>>& mix, int records) {
+    const std::string path = dir.Write(name, {});
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::vector<uint8_t> frame;
+    for (int i = 0; f && i < records; ++i) {
+        ls::test::ProTrace p;
+        p.flags = (i & 1) ? 0 : 0x1000;
+        p.layer2Flags = 1;
+        p.timeStamp = uint32_t(i) * 1000u;
+        const std::vector<uint8_t>& m = mix[size_t(i) % mix.size()];
+        frame.clear();
+        frame.push_back((i & 1) ? 0x02 : 0x00);
+        frame.push_back(0x81);
+        frame.push_back(uint8_t(i << 1));
+        frame.push_back(uint8_t(i << 1));
+        frame.insert(frame.end(), m.begin(), m.end());
+        const std::vector<uint8_t> record = ls::test::ProTraceRecord(p, frame);
+        std::fwrite(record.data(), 1, record.size(), f);
+    }
+    if (f) std::fclose(f);
+    return path;
 }
 
 } // namespace ls::bench

@@ -18,6 +18,7 @@ namespace ls::test {
 struct Layer3Message {
     std::vector<uint8_t> b;
     Layer3Message(std::initializer_list<uint8_t> callReference, uint8_t type, uint8_t pd = 0x08) {
+        b.reserve(64);
         b.push_back(pd);
         b.push_back(uint8_t(callReference.size()));
         b.insert(b.end(), callReference);

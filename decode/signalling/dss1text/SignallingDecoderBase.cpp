@@ -1,6 +1,8 @@
 // The printers and value-table helpers that every signalling decoder shares.
 #include "SignallingDecoderBase.h"
 
+#include <cstdio>
+
 SignallingDecoderBase::SignallingDecoderBase(ls::DecoderContext* context) : ProtocolOutputLine(context) {}
 
 uint16_t SignallingDecoderBase::OutputLengthOctet(uint8_t length) {
@@ -79,4 +81,14 @@ void SignallingDecoderBase::SingleBit(uint8_t octet, uint16_t bit, const char* l
                                       const char* whenClear) {
     AddBitRange(octet, bit, bit, 0, label);
     DetailClose((octet >> (bit - 1)) & 1 ? whenSet : whenClear);
+}
+
+void SignallingDecoderBase::OutputForeignDiscriminator(const uint8_t* message, uint16_t length, const char* label,
+                                                       const char* format) {
+    AddOctetBits(message[0], 0, label);
+    char value[16];
+    snprintf(value, sizeof value, format, message[0]);
+    LineAppend(value);
+    AddText(1, "");
+    HexDump(message + 1, uint16_t(length - 1), 1, 0);
 }

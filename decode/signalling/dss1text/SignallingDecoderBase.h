@@ -26,6 +26,25 @@ public:
     // `available` after the kind's text (kinds 1 to 4).
     uint16_t OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind);
 
+    // A protocol discriminator that is not the decoder's own: the label, the
+    // value in `format` (a printf format of one octet), then the octets after
+    // it dumped in hex. `message` holds `length` >= 1 octets.
+    void OutputForeignDiscriminator(const uint8_t* message, uint16_t length, const char* label, const char* format);
+    // The names of foreign discriminators: the values lo..hi share a label
+    // and a format.
+    struct DiscriminatorRow {
+        uint8_t lo, hi;
+        const char* label;
+        const char* format;
+    };
+    // The row holding `pd`, or null.
+    template <size_t N>
+    static const DiscriminatorRow* FindDiscriminator(const DiscriminatorRow (&rows)[N], uint8_t pd) {
+        for (const DiscriminatorRow& r : rows)
+            if (pd >= r.lo && pd <= r.hi) return &r;
+        return nullptr;
+    }
+
     // The builder's text kinds under short names.
     void Summary(const char* text) { AddField(0, text, 0, 1); }
     void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }

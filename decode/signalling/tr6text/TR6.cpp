@@ -2,7 +2,6 @@
 // type and the element walk with its codeset shifts.
 #include "TR6.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "SortedTable.h"
@@ -86,11 +85,7 @@ constexpr auto kTypeOf = [](const MessageName& m) { return m.type; };
 static_assert(std::size(kN0Messages) == 22 && ls::SortedByKey(kN0Messages, kTypeOf));
 static_assert(std::size(kN1Messages) == 30 && ls::SortedByKey(kN1Messages, kTypeOf));
 
-struct PdRow {
-    uint8_t lo, hi;
-    const char* label;
-    const char* format;
-};
+using PdRow = SignallingDecoderBase::DiscriminatorRow;
 
 // Discriminators other than 1TR6's own.
 constexpr PdRow kOtherPds[] = {
@@ -152,20 +147,9 @@ void TR6::Message(const uint8_t* message, uint16_t length, bool n1) {
 }
 
 void TR6::OtherDiscriminator(const uint8_t* message, uint16_t length) {
-    const uint8_t pd = message[0];
-    const char* label = " Unknown protocol discriminator Q931: ";
-    const char* format = "%02X";
-    for (const PdRow& r : kOtherPds)
-        if (pd >= r.lo && pd <= r.hi) {
-            label = r.label;
-            format = r.format;
-        }
-    AddOctetBits(pd, 0, label);
-    char value[16];
-    snprintf(value, sizeof value, format, pd);
-    LineAppend(value);
-    AddText(1, "");
-    HexDump(message + 1, uint16_t(length - 1), 1, 0);
+    const PdRow* row = FindDiscriminator(kOtherPds, message[0]);
+    OutputForeignDiscriminator(message, length, row ? row->label : " Unknown protocol discriminator Q931: ",
+                               row ? row->format : "%02X");
 }
 
 uint16_t TR6::ProtocolOutputTR6CallReference(const uint8_t* message, uint16_t length) {
@@ -194,38 +178,39 @@ uint16_t TR6::ProtocolOutputTR6CallReference(const uint8_t* message, uint16_t le
 
 namespace {
 
-template <size_t N>
-const MessageName* FindMessage(const MessageName (&table)[N], uint8_t type) {
-    return ls::FindSorted(table, kTypeOf, type);
-}
+// Where N0 and N1 print a message type apart: N0's long names lack the
+// leading blank of N1's, so its picture text brings one; the texts for an
+// unnamed type differ by a blank the other way.
+struct MessageTypes {
+    const char* picture;
+    const char* unknownSummary;
+    const char* unknownDetail;
+};
+
+constexpr MessageTypes kN0Types{" ", "UnkMsg%02X", "Unknown message type Hex: %02X Dez: %03d"};
+constexpr MessageTypes kN1Types{"", " UnkMsg%02X", " Unknown message type Hex: %02X Dez: %03d"};
 
 } // namespace
 
-void TR6::ProtocolOutputTR6MessageN0(uint8_t type) {
-    AddOctetBits(type, 0, " ");
-    if (const MessageName* m = FindMessage(kN0Messages, type)) {
+void TR6::MessageType(uint8_t type, bool n1) {
+    const MessageTypes& types = n1 ? kN1Types : kN0Types;
+    AddOctetBits(type, 0, types.picture);
+    const MessageName* m =
+        n1 ? ls::FindSorted(kN1Messages, kTypeOf, type) : ls::FindSorted(kN0Messages, kTypeOf, type);
+    if (m) {
         DetailClose(m->longName);
         Summary(m->shortName);
     } else if (detailLevel < 2) {
-        LineAppendF("UnkMsg%02X", type);
+        LineAppendF(types.unknownSummary, type);
     } else {
-        LineAppendF("Unknown message type Hex: %02X Dez: %03d", type, type);
+        LineAppendF(types.unknownDetail, type, type);
         CloseLine();
     }
 }
 
-void TR6::ProtocolOutputTR6MessageN1(uint8_t type) {
-    AddOctetBits(type, 0, "");
-    if (const MessageName* m = FindMessage(kN1Messages, type)) {
-        DetailClose(m->longName);
-        Summary(m->shortName);
-    } else if (detailLevel < 2) {
-        LineAppendF(" UnkMsg%02X", type);
-    } else {
-        LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);
-        CloseLine();
-    }
-}
+void TR6::ProtocolOutputTR6MessageN0(uint8_t type) { MessageType(type, false); }
+
+void TR6::ProtocolOutputTR6MessageN1(uint8_t type) { MessageType(type, true); }
 
 void TR6::ProtocolOutputTR6InfoElements(const uint8_t* d, uint16_t count) {
     uint16_t state = kCodeset0;

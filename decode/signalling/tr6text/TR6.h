@@ -86,13 +86,15 @@ private:
     void Element(const ElementRow& row, const uint8_t* element);
     // A message of discriminator N0 or N1.
     void Message(const uint8_t* message, uint16_t length, bool n1);
+    // The message type of N1 (`n1`) or N0.
+    void MessageType(uint8_t type, bool n1);
     // A discriminator that is not 1TR6's: named, its value, the rest dumped.
     void OtherDiscriminator(const uint8_t* message, uint16_t length);
     // A single-octet element; a shift sets the walk's state.
     void SingleOctetElement(uint8_t id, uint16_t& state);
-    // An element of a codeset without a decoder for it: identifier, length
-    // and contents listed.
-    void RawElement(const uint8_t* element);
+    // An element without a decoder: its label and summary tag, then
+    // identifier, length and contents listed.
+    void RawElement(const uint8_t* element, const char* label, const char* tag);
     // The service indicator at `s` (index into `c`), the undecoded rest
     // listed.
     void ServiceIndicatorAt(const ls::ByteReader& c, size_t s);

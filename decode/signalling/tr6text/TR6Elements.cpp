@@ -84,7 +84,9 @@ void TR6::Element(const ElementRow& row, const uint8_t* e) {
     (this->*row.content)(ls::ByteReader(e + 2, length));
 }
 
-void TR6::RawElement(const uint8_t* e) {
+void TR6::RawElement(const uint8_t* e, const char* label, const char* tag) {
+    AddOctetBits(e[0], 0, label);
+    Summary(tag);
     LineAppendF("%03X", e[0]);
     if (detailLevel > 1) AppendLine(line);
     AddOctetBits(e[1], 0, "    Length: ");
@@ -95,32 +97,22 @@ void TR6::RawElement(const uint8_t* e) {
 }
 
 uint16_t TR6::ProtocolOutputTR6InfoElemCodeset0(const uint8_t* e) {
-    if (const Row* row = ls::FindSorted(kCodeset0Elements, kIdOf, e[0])) {
+    if (const Row* row = ls::FindSorted(kCodeset0Elements, kIdOf, e[0]))
         Element(*row, e);
-    } else if (IsUnusual0(e[0])) {
-        AddOctetBits(e[0], 0, "   Unusual 1TR Q931 W-Element des Codesatzes 0 Hex value: ");
-        Summary("Unu1TR-0:");
-        RawElement(e);
-    } else {
-        AddOctetBits(e[0], 0, "   Unknown 1TR6 Q931 W-Element des Codesatzes 0 Hex value: ");
-        Summary("Unk1TR6-0:");
-        RawElement(e);
-    }
+    else if (IsUnusual0(e[0]))
+        RawElement(e, "   Unusual 1TR Q931 W-Element des Codesatzes 0 Hex value: ", "Unu1TR-0:");
+    else
+        RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 0 Hex value: ", "Unk1TR6-0:");
     return uint16_t(e[1] + 1);
 }
 
 uint16_t TR6::ProtocolOutputTR6InfoElemCodeset6(const uint8_t* e) {
-    if (const Row* row = ls::FindSorted(kCodeset6Elements, kIdOf, e[0])) {
+    if (const Row* row = ls::FindSorted(kCodeset6Elements, kIdOf, e[0]))
         Element(*row, e);
-    } else if (e[0] == 0x04) {
-        AddOctetBits(e[0], 0, "   Unusual 1TR6 Q931 W-Element des Codesatzes 6 Data (DTA) Hex value: ");
-        Summary("DTA");
-        RawElement(e);
-    } else {
-        AddOctetBits(e[0], 0, "   Unknown 1TR6 Q931 W-Element des Codesatzes 6 Hex value: ");
-        Summary("Unk1TR6-6:");
-        RawElement(e);
-    }
+    else if (e[0] == 0x04)
+        RawElement(e, "   Unusual 1TR6 Q931 W-Element des Codesatzes 6 Data (DTA) Hex value: ", "DTA");
+    else
+        RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 6 Hex value: ", "Unk1TR6-6:");
     return uint16_t(e[1] + 1);
 }
 

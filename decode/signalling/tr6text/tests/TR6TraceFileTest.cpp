@@ -3,35 +3,20 @@
 // 1TR6 decoder, or else to DSS1.
 #include <gtest/gtest.h>
 
-#include "Records.h"
-#include "Ruzerov.h"
-#include "TempFiles.h"
+#include "TraceConversion.h"
 #include "Tr6TestSupport.h"
 
 using namespace tr6test;
+using ls::test::EndsWith;
 
 namespace {
 
 constexpr uint32_t kTe = 0x1000;
 
-ls::test::ProTrace LapdTrace(uint32_t flags) {
-    ls::test::ProTrace p;
-    p.flags = flags;
-    p.b2 = 8;       // LAPD
-    p.b3 = 0xC001;  // D-channel signalling
-    p.layer2Flags = 1;
-    return p;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class Tr6TraceFile : public ::testing::Test {
 protected:
     ls::test::TempDir dir;
     ZOLMProtokollDekodieren options;
-    char text[30000], text2[30000], text3[30000];
 
     std::vector<std::string> Convert(uint16_t level, uint16_t national) {
         options.TimeStampFormat = 0;
@@ -39,22 +24,13 @@ protected:
         options.NationalISDN = national;
         const Bytes setup = N1(0x05, 0x05).Ie(0x70, {0x81, '1', '2'}).Single(0x96).Ie(0x01, {0x01, 0x01}).b;
         const Bytes disconnect = N1(0x85, 0x45).Ie(0x08, {0xBB}).b;
-        const std::vector<Bytes> records = {
-            ls::test::ProTraceRecord(LapdTrace(kTe), ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
-            ls::test::ProTraceRecord(LapdTrace(0), ls::test::Concat({{0x02, 0x81, 0x00, 0x02}, disconnect})),
-        };
-        Ruzerov z(&options);
-        EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
-        std::vector<std::string> texts;
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t result = z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                           sizeof text2, text3, sizeof text3);
-            if (result == 0) break;
-            EXPECT_EQ(result, 2u);
-            texts.push_back(text);
-        }
-        return texts;
+        using ls::test::Concat;
+        using ls::test::LapdSignalling;
+        using ls::test::ProTraceRecord;
+        return ls::test::ConvertTrace(
+            dir, options,
+            {ProTraceRecord(LapdSignalling(kTe), Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
+             ProTraceRecord(LapdSignalling(0), Concat({{0x02, 0x81, 0x00, 0x02}, disconnect}))});
     }
 };
 
