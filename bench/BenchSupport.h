@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Records.h"
 #include "Ruzerov.h"
-#include "TempFiles.h"
 
 namespace ls::bench {
 
@@ -102,33 +100,6 @@ void MessageLoop(benchmark::State& state, const std::vector<std::vector<uint8_t>
     state.SetItemsProcessed(int64_t(messages));
     state.SetBytesProcessed(int64_t(bytes));
     state.counters["peak KiB"] = double(PeakKiB());
-}
-
-// A trace file of `records` LAPD I-frames carrying the messages of `mix` in
-// turn, alternately from the user and the network side, written record by
-// record so that building the file takes no memory of its own.
-inline std::string WriteLapdTrace(const ls::test::TempDir& dir, const std::string& name,
-                                  const std::vector<std::vector<uint8_t>>& mix, int records) {
-    const std::string path = dir.Write(name, {});
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::vector<uint8_t> frame;
-    for (int i = 0; f && i < records; ++i) {
-        ls::test::ProTrace p;
-        p.flags = (i & 1) ? 0 : 0x1000;
-        p.layer2Flags = 1;
-        p.timeStamp = uint32_t(i) * 1000u;
-        const std::vector<uint8_t>& m = mix[size_t(i) % mix.size()];
-        frame.clear();
-        frame.push_back((i & 1) ? 0x02 : 0x00);
-        frame.push_back(0x81);
-        frame.push_back(uint8_t(i << 1));
-        frame.push_back(uint8_t(i << 1));
-        frame.insert(frame.end(), m.begin(), m.end());
-        const std::vector<uint8_t> record = ls::test::ProTraceRecord(p, frame);
-        std::fwrite(record.data(), 1, record.size(), f);
-    }
-    if (f) std::fclose(f);
-    return path;
 }
 
 } // namespace ls::bench

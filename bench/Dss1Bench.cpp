@@ -14,6 +14,7 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
+#include "LapdTrace.h"
 #include "DSS1.h"
 #include "Ruzerov.h"
 

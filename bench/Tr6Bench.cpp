@@ -14,6 +14,7 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
+#include "LapdTrace.h"
 #include "Layer3Messages.h"
 #include "Ruzerov.h"
 #include "TR6.h"
