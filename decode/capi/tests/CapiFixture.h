@@ -88,6 +88,28 @@ inline std::string L(const std::string& label, const std::string& value = "") {
     return "      " + l + ": " + value;
 }
 
+const std::string NP = "Not part of message !";
+
+// The block of a parameter in a detailed text: its label line and every line
+// after it up to the next parameter's label line or the separator; empty
+// when the label is not there. Structures reported as unexpected belong to
+// the block before them.
+inline std::string Block(const std::string& text, const std::string& label) {
+    const std::string head = "\n" + L(label);
+    size_t at = text.find(head);
+    if (at == std::string::npos) return "";
+    ++at;
+    size_t end = text.find('\n', at);
+    for (;;) {
+        if (end == std::string::npos) return text.substr(at);
+        const size_t next = end + 1;
+        const bool top = text.compare(next, 6, "      ") == 0 && next + 6 < text.size() && text[next + 6] != ' ' &&
+                         text.compare(next, L("Unexsp. Struct").size(), L("Unexsp. Struct")) != 0;
+        if (top || text.compare(next, 3, "  -") == 0) return text.substr(at, end - at);
+        end = text.find('\n', next);
+    }
+}
+
 // Recording fakes of the DSS1 and DSS2 decoders: each call is kept, and a
 // short mark ("DSS1 04", "DSS1 run", "DSS2 5A") is written into the room
 // given, so tests see where the text went.

@@ -14,8 +14,6 @@
 namespace ls::test {
 namespace {
 
-const std::string NP = "Not part of message !";
-
 std::string Pad(const std::string& s, size_t w) {
     std::string r = s.substr(0, w);
     r.resize(w, ' ');
