@@ -10,22 +10,7 @@ namespace {
 
 // A B protocol: the three protocol words and the configuration structures.
 Bytes BProtocol(uint16_t b1, uint16_t b2, uint16_t b3, std::initializer_list<Bytes> configs = {}) {
-    Bytes b = Words({b1, b2, b3});
-    for (const Bytes& c : configs) {
-        b.push_back(uint8_t(c.size()));
-        b.insert(b.end(), c.begin(), c.end());
-    }
-    return b;
-}
-
-std::string Octets(const Bytes& b) {
-    std::string s;
-    char h[8];
-    for (uint8_t o : b) {
-        snprintf(h, sizeof h, "%02XH ", o);
-        s += h;
-    }
-    return s;
+    return Concat({Words({b1, b2, b3}), StructList(configs)});
 }
 
 class CapiBProtocol : public CapiTest {
@@ -254,7 +239,7 @@ TEST_F(CapiBProtocol, B3AndGlobalConfigurations) {
 TEST_F(CapiBProtocol, InEveryMessageThatCarriesIt) {
     // CONNECT_REQ (parameter 4), CONNECT_RESP (0) and SELECT_B_PROTOCOL_REQ (0).
     const Bytes bp = BProtocol(0, 0, 0, {{}, {}, {}, {}});
-    const std::string want = Lines({L("BProtocol", Octets(bp)), L("  B1 protocol", "64 kBit/s with HDLC framing"),
+    const std::string want = Lines({L("BProtocol", OctetList(bp)), L("  B1 protocol", "64 kBit/s with HDLC framing"),
                                     L("  B2 protocol", "ISO 7776 (X.75 SLP)"), L("  B3 protocol", "Transparent"),
                                     L("  B1 Config"), L("  B2 Config"), L("  B3 Config"), L("  GlobalConf")});
     const CapiMessage messages[] = {

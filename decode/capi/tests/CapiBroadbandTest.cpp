@@ -8,32 +8,6 @@
 namespace ls::test {
 namespace {
 
-Bytes Structs(std::initializer_list<Bytes> structs) {
-    Bytes b;
-    for (const Bytes& s : structs) {
-        b.push_back(uint8_t(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-    }
-    return b;
-}
-
-Bytes Dwords(std::initializer_list<uint32_t> values) {
-    Bytes b;
-    for (uint32_t v : values) PutU32(b, v);
-    return b;
-}
-
-std::string Octets(const Bytes& b) {
-    std::string s;
-    char h[8];
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i && i % 14 == 0) s += "\n" + std::string(22, ' ');
-        snprintf(h, sizeof h, "%02XH ", b[i]);
-        s += h;
-    }
-    return s;
-}
-
 std::string Join(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += (s.empty() ? "" : "\n") + l;
@@ -81,25 +55,25 @@ TEST_F(CapiBroadband, BcipAndTrafficParameters) {
           L("    Bearer val.", "3 - Service: Variable Bit Rate (VBR) non real time"), L("    AALAddPara", NP),
           L("    TraffPara", NP)}},
         // AAL 1 parameters; constant bit rate cut short after the forward PCR.
-        {Concat({Dwords({2, 1}), Structs({{1, 16, 9}, Concat({Dwords({1000}), {0x11, 0x22}})})}),
+        {Concat({Dwords({2, 1}), StructList({{1, 16, 9}, Concat({Dwords({1000}), {0x11, 0x22}})})}),
          {L("    AAL value", "2 - Service: AAL 1"), L("    Bearer val.", "1 - Service: Constant Bit Rate (CBR)"),
           L("    AALAddPara"), L("    Subtype", "voice-band signal based on 64 kbit/s (G.711/G.722)"),
           L("    CBR rate", "2048 kbit/s"), L("    unexpected", "09H "), L("    TraffPara"),
           L("    ForwPCR", "1000   "), L("    BackwPCR", "11H 22H ")}},
-        {Concat({Dwords({2, 0}), Structs({{3, 2}, {7}})}),
+        {Concat({Dwords({2, 0}), StructList({{3, 2}, {7}})}),
          {L("    AAL value", "2 - Service: AAL 1"), L("    Bearer val.", "0 - Service: no predifined profile"),
           L("    AALAddPara"), L("    Subtype", "Reserved: 03H "), L("    CBR rate", "Reserved: 02H "),
           L("    TraffPara", "07H ")}},
-        {Concat({Dwords({2, 9}), Structs({{5}})}),
+        {Concat({Dwords({2, 9}), StructList({{5}})}),
          {L("    AAL value", "2 - Service: AAL 1"), L("    Bearer val.", "Reserved: 0000 0009"), L("    AALAddPara"),
           L("    Subtype", "video signal transport"), L("    CBR rate"), L("    TraffPara", NP)}},
         // The same parameters for AAL 5: octets.
-        {Concat({Dwords({5, 4}), Structs({{1, 16}, Dwords({12345678, 0x80000000, 7})})}),
+        {Concat({Dwords({5, 4}), StructList({{1, 16}, Dwords({12345678, 0x80000000, 7})})}),
          {L("    AAL value", "5 - Service: AAL 5"), L("    Bearer val.", "4 - Service: Unspecified Bit Rate (UBR)"),
           L("    AALAddPara", "01H 10H "), L("    TraffPara"), L("    ForwPCR", "12345678"),
           L("    BackwPCR", "2147483648"), L("    unexpected", "07H 00H 00H 00H ")}},
         // Variable bit rate with the options mask.
-        {Concat({Dwords({0x10001, 2}), Structs({{}, Dwords({1, 2, 3, 4, 5, 6, 3})}), Structs({{0xEE}})}),
+        {Concat({Dwords({0x10001, 2}), StructList({{}, Dwords({1, 2, 3, 4, 5, 6, 3})}), StructList({{0xEE}})}),
          {L("    AAL value", "Reserved: 0001 0001"),
           L("    Bearer val.", "2 - Service: Variable Bit Rate (VBR) real time"), L("    AALAddPara"),
           L("    TraffPara"), L("    ForwPCR", "1      "), L("    BackwPCR", "2      "), L("    ForwSCR", "3      "),
@@ -107,7 +81,7 @@ TEST_F(CapiBroadband, BcipAndTrafficParameters) {
           L("    TrafManageOpt", "0000 0003"), L("", "tf (tagging forward)"), L("", "tb (tagging backward)"),
           L("Unexsp. Struct", "EEH ")}},
         // Available bit rate, one field short: the rest are label lines.
-        {Concat({Dwords({0, 5}), Structs({{}, Concat({Dwords({1, 2}), {9}})})}),
+        {Concat({Dwords({0, 5}), StructList({{}, Concat({Dwords({1, 2}), {9}})})}),
          {L("    AAL value", "0 - Service: no predifined profile"),
           L("    Bearer val.", "5 - Service: Available Bit Rate (ABR)"), L("    AALAddPara"), L("    TraffPara"),
           L("    ForwPCR", "1      "), L("    BackwPCR", "2      "), L("    ForwMCR", "09H "), L("    BackwMCR")}},
@@ -116,11 +90,11 @@ TEST_F(CapiBroadband, BcipAndTrafficParameters) {
          {L("    AAL value", "01H 00H 00H "), L("    Bearer val."), L("    AALAddPara", NP), L("    TraffPara", NP)}},
     };
     for (const auto& c : cases) {
-        const Bytes param = Structs({c.bcip});
-        std::vector<std::string> want = {L("B-Connect Info", Octets(param)), L("  BCIP", Octets(c.bcip))};
+        const Bytes param = StructList({c.bcip});
+        std::vector<std::string> want = {L("B-Connect Info", OctetList(param)), L("  BCIP", OctetList(c.bcip))};
         want.insert(want.end(), c.lines.begin(), c.lines.end());
         want.insert(want.end(), kNoElements.begin(), kNoElements.end());
-        EXPECT_EQ(Decode(ConnReq(param), "B-Connect Info"), Join(want)) << Octets(c.bcip);
+        EXPECT_EQ(Decode(ConnReq(param), "B-Connect Info"), Join(want)) << OctetList(c.bcip);
     }
 }
 
@@ -128,9 +102,9 @@ TEST_F(CapiBroadband, ElementsGoToDss2) {
     context.options.CapiDSS2IEDecoding = 1;
     context.options.CapiDSS1IEDecoding = 1;
     const Bytes param =
-        Structs({{}, {0x01}, {0x02}, {0x03}, {0x04}, {0x05}, {0x06}, {0x07}, {0x08}, {0x09, 0x0A}});
+        StructList({{}, {0x01}, {0x02}, {0x03}, {0x04}, {0x05}, {0x06}, {0x07}, {0x08}, {0x09, 0x0A}});
     const std::string t = Decode(ConnReq(param), "B-Connect Info");
-    EXPECT_EQ(t, Join({L("B-Connect Info", Octets(param)), L("  BCIP"), L("  AALParams", "01H "), "DSS2 58",
+    EXPECT_EQ(t, Join({L("B-Connect Info", OctetList(param)), L("  BCIP"), L("  AALParams", "01H "), "DSS2 58",
                        L("  ATM-TrafDesc", "02H "), "DSS2 59", L("  B-BC", "03H "), "DSS2 5E", L("  B-HLI", "04H "),
                        "DSS2 5D", L("  B-LLI", "05H "), "DSS2 5F", L("  End-t-End-TD", "06H "), "DSS2 42",
                        L("  QoS-Param", "07H "), "DSS2 5C", L("  TransNetwSel", "08H "), "DSS2 78",
@@ -143,12 +117,12 @@ TEST_F(CapiBroadband, ElementsGoToDss2) {
 
     // B-Alert Info of ALERT_REQ (parameter 1), B-Activate of CONNECT_RESP
     // (parameter 5) and CONNECT_ACTIVE_IND (parameter 3).
-    const Bytes alert = Structs({{0x80, 0x90, 0xA3}, {0x91, 0x81}, {}});
+    const Bytes alert = StructList({{0x80, 0x90, 0xA3}, {0x91, 0x81}, {}});
     EXPECT_EQ(Decode(CapiMessage(0x8001).Empty().Struct(alert), "B-Alert Info"),
-              Join({L("B-Alert Info", Octets(alert)), L("  NarrowbBC", "80H 90H A3H "), "DSS2 04",
+              Join({L("B-Alert Info", OctetList(alert)), L("  NarrowbBC", "80H 90H A3H "), "DSS2 04",
                     L("  NarrowbHLC", "91H 81H "), "DSS2 7D", L("Unexsp. Struct", "Empty Struct")}));
-    const Bytes activate = Structs({{1}, {2}, {3}, {4}, {5}});
-    const std::string activated = Join({L("B-Activate", Octets(activate)), L("  AALParams", "01H "), "DSS2 58",
+    const Bytes activate = StructList({{1}, {2}, {3}, {4}, {5}});
+    const std::string activated = Join({L("B-Activate", OctetList(activate)), L("  AALParams", "01H "), "DSS2 58",
                                         L("  B-LLI", "02H "), "DSS2 5F", L("  End-t-End-TD", "03H "), "DSS2 42",
                                         L("  NarrowbBC", "04H "), "DSS2 04", L("  NarrowbHLI", "05H "), "DSS2 7D"});
     EXPECT_EQ(Decode(CapiMessage(0x8302).Word(0).Empty().Empty().Empty().Empty().Empty().Struct(activate),
@@ -158,7 +132,7 @@ TEST_F(CapiBroadband, ElementsGoToDss2) {
     // Absent and truncated structures.
     const Bytes cut = {3, 0x80, 0x90, 0xA3, 5, 0x91};
     EXPECT_EQ(Decode(CapiMessage(0x8001).Empty().Struct(cut), "B-Alert Info"),
-              Join({L("B-Alert Info", Octets(cut)), L("  NarrowbBC", "80H 90H A3H "), "DSS2 04", L("  NarrowbHLC"),
+              Join({L("B-Alert Info", OctetList(cut)), L("  NarrowbBC", "80H 90H A3H "), "DSS2 04", L("  NarrowbHLC"),
                     L("", "Too short length for struct"), L("", "needed : 5    possible : 2    Data :05H 91H ")}));
     EXPECT_EQ(Decode(CapiMessage(0x8001).Empty(), "B-Alert Info"), L("B-Alert Info", NP));
     EXPECT_EQ(Decode(CapiMessage(0x8001).Empty().Empty(), "B-Alert Info"), L("B-Alert Info"));
@@ -184,10 +158,10 @@ TEST_F(CapiBroadband, ListenProfile) {
           L("", "Unspecified BearerMask 6"), L("    unexpected", "FFH ")}},
         {0, Concat({Dwords({0}), {1, 2}}), {L("    AALMask", "0000 0000"), L("    BearerMask1", "01H 02H ")}},
         // The older form: a structure per mask.
-        {1, Structs({Dwords({0x80000000}), {1, 2}}),
+        {1, StructList({Dwords({0x80000000}), {1, 2}}),
          {L("  B-InfoMask"), L("    InfoMask1", "8000 0000"), L("", "Unspecified InfoMask 31"), L("  BCIP-AALMask"),
           L("    AALMask1", "01H 02H "), L("  BCIP-BearerMask", NP)}},
-        {1, Structs({{}, Dwords({2}), Concat({Dwords({0x3F}), {7}}), {9}}),
+        {1, StructList({{}, Dwords({2}), Concat({Dwords({0x3F}), {7}}), {9}}),
          {L("  B-InfoMask"), L("  BCIP-AALMask"), L("    AALMask1", "0000 0002"), L("", "AAL voice "),
           L("  BCIP-BearerMask"), L("    BearerMask1", "0000 003F"), L("", "any match "),
           L("", "Constant Bit Rate (CBR)"), L("", "Variable Bit Rate (VBR) real time"),
@@ -196,9 +170,9 @@ TEST_F(CapiBroadband, ListenProfile) {
     };
     for (const auto& c : cases) {
         context.options.BCAPIold = c.old;
-        std::vector<std::string> want = {L("B-ListenProfile", Octets(c.profile))};
+        std::vector<std::string> want = {L("B-ListenProfile", OctetList(c.profile))};
         want.insert(want.end(), c.lines.begin(), c.lines.end());
-        EXPECT_EQ(Decode(listen(c.profile), "B-ListenProfile"), Join(want)) << Octets(c.profile);
+        EXPECT_EQ(Decode(listen(c.profile), "B-ListenProfile"), Join(want)) << OctetList(c.profile);
     }
     context.options.BCAPIold = 0;
     EXPECT_EQ(Decode(CapiMessage(0x8105).Word(0).Struct(Dwords({4})), "B-ListenProfile"),

@@ -230,26 +230,6 @@ TEST_F(CapiParameters, ElementsAreHandedOnWhole) {
 // DISCONNECT_REQ carries Additional Info as its parameter 0.
 CapiMessage DiscReq(const Bytes& addInfo) { return std::move(CapiMessage(0x8004).Struct(addInfo)); }
 
-// An Additional Info of the structures given (one-octet lengths).
-Bytes AddInfo(std::initializer_list<Bytes> structs) {
-    Bytes b;
-    for (const Bytes& s : structs) {
-        b.push_back(uint8_t(s.size()));
-        b.insert(b.end(), s.begin(), s.end());
-    }
-    return b;
-}
-
-std::string Octets(const Bytes& b) {
-    std::string s;
-    char h[8];
-    for (uint8_t o : b) {
-        snprintf(h, sizeof h, "%02XH ", o);
-        s += h;
-    }
-    return s;
-}
-
 TEST_F(CapiParameters, AdditionalInfoBChannel) {
     Bytes mask(30);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i + 1);
@@ -280,14 +260,10 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
           L("    Operation", "unknown mode 7    "), L("    VPI", "08H "), L("    VCI")}},
         {leased, 0,
          {L("    Channel", "use channel allocation (leased lines only)"), L("    Operation", "DCE (answer) mode"),
-          L("    Chann.Mask", "More Bytes expected "), L("", Octets(Bytes(mask.begin(), mask.begin() + 14))),
-          std::string(22, ' ') + Octets(Bytes(mask.begin() + 14, mask.begin() + 28)),
-          std::string(22, ' ') + Octets(Bytes(mask.begin() + 28, mask.end()))}},
+          L("    Chann.Mask", "More Bytes expected "), L("", OctetList(mask))}},
         {exact, 0,
          {L("    Channel", "use channel allocation (leased lines only)"), L("    Operation", "DCE (answer) mode"),
-          L("    Chann.Mask", Octets(Bytes(exact.begin() + 4, exact.begin() + 18))),
-          std::string(22, ' ') + Octets(Bytes(exact.begin() + 18, exact.begin() + 32)),
-          std::string(22, ' ') + Octets(Bytes(exact.begin() + 32, exact.end()))}},
+          L("    Chann.Mask", OctetList(Bytes(exact.begin() + 4, exact.end())))}},
         {{3, 0, 0}, 0, {L("    Channel", "use channel allocation (leased lines only)"), L("    Too short", "00H ")}},
         {{4, 0}, 0, {L("    Channel", "use channel identification information element"), L("    Too short")}},
         // The channel identification, then a structure too many.
@@ -301,22 +277,17 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
     };
     for (const auto& c : cases) {
         context.options.BCAPI = c.bcapi;
-        const Bytes info = AddInfo({c.channel});
-        std::string want = Lines({L("Add.Info", Octets(info).substr(0, 14 * 4)), });
-        for (size_t i = 14; i < info.size(); i += 14)
-            want += "\n" + std::string(22, ' ') + Octets(Bytes(info.begin() + long(i),
-                                                               info.begin() + long(std::min(i + 14, info.size()))));
-        want += "\n" + L("  B Channel");
+        const Bytes info = StructList({c.channel});
+        std::string want = L("Add.Info", OctetList(info)) + "\n" + L("  B Channel");
         for (const auto& l : c.lines) want += "\n" + l;
         want += "\n" + rest;
-        EXPECT_EQ(Block(Decode(DiscReq(info)), "Add.Info"), want) << Octets(c.channel);
+        EXPECT_EQ(Block(Decode(DiscReq(info)), "Add.Info"), want) << OctetList(c.channel);
     }
 }
 
 TEST_F(CapiParameters, AdditionalInfoOtherStructures) {
-    const Bytes info = AddInfo({{0, 0}, {'1', '2', '#'}, {0x04, 'a'}, {0x1C, 0x02, 0x91, 0xA1}, {1, 0}, {0x42}});
-    const std::string infoLine = L("Add.Info", Octets(Bytes(info.begin(), info.begin() + 14))) + "\n" +
-                                 std::string(22, ' ') + Octets(Bytes(info.begin() + 14, info.end()));
+    const Bytes info = StructList({{0, 0}, {'1', '2', '#'}, {0x04, 'a'}, {0x1C, 0x02, 0x91, 0xA1}, {1, 0}, {0x42}});
+    const std::string infoLine = L("Add.Info", OctetList(info));
     EXPECT_EQ(Block(Decode(DiscReq(info)), "Add.Info"),
               Lines({infoLine, L("  B Channel"), L("    Channel", "use B channel"), L("  Keypad data", "'12' 23H "),
                      L("  User User  ", "04H 61H "), L("  Facility   ", "1CH 02H 91H A1H "),
@@ -328,7 +299,7 @@ TEST_F(CapiParameters, AdditionalInfoOtherStructures) {
         {{7, 0, 9}, {L("    Mode", "unspecified 7    "), L("    unexpected", "09H ")}},
     };
     for (const auto& m : modes) {
-        const std::string t = Decode(DiscReq(AddInfo({{}, {}, {}, {}, m.mode})));
+        const std::string t = Decode(DiscReq(StructList({{}, {}, {}, {}, m.mode})));
         std::string want = L("  Send.Complete");
         for (const auto& l : m.lines) want += "\n" + l;
         EXPECT_NE(t.find(want + "\n" + kSep78), std::string::npos) << t;
@@ -351,10 +322,10 @@ TEST_F(CapiParameters, AdditionalInfoOtherStructures) {
         EXPECT_NE(t.find(L("  Facility   ", "1CH 02H 91H A1H ") + "\nDSS1 run\n" + L("  Send.Complete")),
                   std::string::npos);
     }
-    Decode(DiscReq(AddInfo({{4, 0, 1, 0x89}})));
+    Decode(DiscReq(StructList({{4, 0, 1, 0x89}})));
     ASSERT_EQ(fake.calls.size(), 1u);
     EXPECT_EQ(fake.calls[0].ieId, 0x18);
-    Decode(DiscReq(AddInfo({{6, 0, 2, 1, 2}})));
+    Decode(DiscReq(StructList({{6, 0, 2, 1, 2}})));
     ASSERT_EQ(fake.calls.size(), 1u);
     EXPECT_EQ(fake.calls[0].decoder, RecordingSignalling::kDss2Content);
     EXPECT_EQ(fake.calls[0].ieId, 0x5A);
@@ -385,8 +356,8 @@ TEST_F(CapiParameters, InfoElementCharging) {
         {0x4000, {0xF4, 0x01},
          {L("Info Element", "Too short length for struct"), L("", "needed : 4    possible : 2    Data :F4H 01H ")}},
         {0x4001, nine,
-         {L("Info Element", "National Currency"), L("", Octets(nine)), L("    Charges", " 500"),
-          L("    ExtCharges", "  10"), L("    Multiplier", Octets(nine)), L("    CurrSign")}},
+         {L("Info Element", "National Currency"), L("", OctetList(nine)), L("    Charges", " 500"),
+          L("    ExtCharges", "  10"), L("    Multiplier", OctetList(nine)), L("    CurrSign")}},
         {0x4001, {0xF4, 0x01, 0, 0, 0x0A, 0},
          {L("Info Element", "National Currency"), L("", "F4H 01H 00H 00H 0AH 00H "), L("    Charges", " 500"),
           L("    ExtCharges", "F4H 01H 00H 00H 0AH 00H "), L("    Multiplier"), L("    CurrSign")}},
