@@ -1,5 +1,7 @@
 #include "CapiMessages.h"
 
+#include <cstdio>
+
 namespace ls::test {
 
 Bytes Words(std::initializer_list<uint16_t> words) {
@@ -94,6 +96,23 @@ std::vector<Bytes> CapiCallBlocks() {
     b.push_back(TraceBuffer(kReleaseCall, Words({0x1402, 1})));
     b.push_back(TraceBuffer(kReleaseReturn, Words({0})));
     return b;
+}
+
+std::string L(const std::string& label, const std::string& value) {
+    std::string l = label.substr(0, 14);
+    l.resize(14, ' ');
+    return "      " + l + ": " + value;
+}
+
+std::string OctetList(const Bytes& octets) {
+    std::string s;
+    char h[8];
+    for (size_t i = 0; i < octets.size(); ++i) {
+        if (i && i % 14 == 0) s += "\n" + std::string(22, ' ');
+        snprintf(h, sizeof h, "%02XH ", octets[i]);
+        s += h;
+    }
+    return s;
 }
 
 Bytes StructList(std::initializer_list<Bytes> structs) {

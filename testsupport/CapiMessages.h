@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "Records.h"
 
@@ -60,6 +61,12 @@ std::vector<Bytes> GetMessage(const CapiMessage& m, uint16_t applId = 1);
 // CONNECT_B3_IND, a DATA_B3_IND with its data block and the DATA_B3_RESP,
 // DISCONNECT_B3_IND, DISCONNECT_IND and its RESP, RELEASE.
 std::vector<Bytes> CapiCallBlocks();
+
+// The CAPI decoder's text forms: a label line (six blanks, the label cut or
+// padded to 14, ": ", the value) and an octet list ("0AH " each, 14 to a
+// line, the further lines under the first value).
+std::string L(const std::string& label, const std::string& value = "");
+std::string OctetList(const Bytes& octets);
 
 // A structure list: each part with its one-octet length in front.
 Bytes StructList(std::initializer_list<Bytes> structs);

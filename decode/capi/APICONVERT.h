@@ -136,6 +136,9 @@ private:
     void DecodeDataB3();
     void DecodeManufacturerId();
     void PrintShortWord(const char* label, uint16_t value);
+    // Parameters 0 to 3 of CONNECT_REQ and CONNECT_IND: called and calling
+    // number, called and calling subaddress.
+    void PrintCallParties(const char* calledLabel);
     void PrintHeaderName(const char* name);
     void PrintHeaderNumbers();
 

@@ -81,10 +81,8 @@ const char* const kFaxOptionBits[16] = {
 } // namespace
 
 void APICONVERT::PrintBProtocolParameter(uint16_t parameter) {
-    PrintLabel("BProtocol");
     const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    DecodeBProtocol(content, n, nullptr);
+    DecodeBProtocol(content, LabelledParameter("BProtocol", parameter, content), nullptr);
 }
 
 void APICONVERT::PrintOctetsFrom(const char* label, const uint8_t* c, uint16_t m, uint16_t from) {

@@ -25,9 +25,8 @@ void APICONVERT::PrintInfoNumber(uint16_t value) {
 }
 
 void APICONVERT::DecodeInfoElement(uint16_t parameter, uint16_t infoNumber) {
-    PrintLabel("Info Element");
     const uint8_t* c = nullptr;
-    const uint16_t n = Parameter(parameter, c);
+    const uint16_t n = LabelledParameter("Info Element", parameter, c);
     if ((infoNumber & 0x8000) || infoNumber < 0x4000) {   // an element, handed on by the message
         if (HasContent(n)) PrintHexOctets(c, n);
         return;
@@ -90,10 +89,8 @@ void APICONVERT::DecodeCharging(const uint8_t* c, uint16_t n, uint16_t infoNumbe
 }
 
 void APICONVERT::PrintAdditionalInfoParameter(uint16_t parameter) {
-    PrintLabel("Add.Info");
     const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    DecodeAdditionalInfo(content, n, nullptr);
+    DecodeAdditionalInfo(content, LabelledParameter("Add.Info", parameter, content), nullptr);
 }
 
 // With a null label the label line has been printed by the caller. The

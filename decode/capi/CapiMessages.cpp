@@ -22,6 +22,13 @@ void APICONVERT::DecodeCapiMessage() {
     if (Detailed()) PrintText(1, kSeparator78);
 }
 
+void APICONVERT::PrintCallParties(const char* calledLabel) {
+    PrintPartyNumberParameter(0, calledLabel, kCalledNumber);
+    PrintPartyNumberParameter(1, "Calling p. Num.", kCallingNumber);
+    PrintSubaddressParameter(2, "Called p.S.", kCalledSubaddress);
+    PrintSubaddressParameter(3, "Calling p.S.", kCallingSubaddress);
+}
+
 void APICONVERT::PrintShortWord(const char* label, uint16_t value) {
     Append(label);
     PrintHexValue(2, value, 4);
@@ -51,10 +58,7 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         NoteBProtocol(m, 4);
         if (d) {
             PrintCipValue(w12, "CIP");
-            PrintPartyNumberParameter(0, "Called p.Num.", kCalledNumber);
-            PrintPartyNumberParameter(1, "Calling p. Num.", kCallingNumber);
-            PrintSubaddressParameter(2, "Called p.S.", kCalledSubaddress);
-            PrintSubaddressParameter(3, "Calling p.S.", kCallingSubaddress);
+            PrintCallParties("Called p.Num.");
             PrintBProtocolParameter(4);
             PrintBcParameter(5);
             PrintLlcParameter(6);
@@ -72,10 +76,7 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         PrintCapiMsgHeader("CONN_IND");
         if (d) {
             PrintCipValue(w12, "CIP");
-            PrintPartyNumberParameter(0, "Called p. Num.", kCalledNumber);
-            PrintPartyNumberParameter(1, "Calling p. Num.", kCallingNumber);
-            PrintSubaddressParameter(2, "Called p.S.", kCalledSubaddress);
-            PrintSubaddressParameter(3, "Calling p.S.", kCallingSubaddress);
+            PrintCallParties("Called p. Num.");
             PrintBcParameter(4);
             PrintLlcParameter(5);
             PrintHlcParameter(6);

@@ -4,10 +4,8 @@
 #include "APICONVERT.h"
 
 void APICONVERT::PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId) {
-    PrintLabel(label);
     const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    DecodePartyNumber(content, n, nullptr, ieId);
+    DecodePartyNumber(content, LabelledParameter(label, parameter, content), nullptr, ieId);
 }
 
 // With a null label the label line has been printed by the caller.
@@ -26,10 +24,8 @@ void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* lab
 }
 
 void APICONVERT::PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId) {
-    PrintLabel(label);
     const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    DecodePartySubaddress(content, n, nullptr, ieId);
+    DecodePartySubaddress(content, LabelledParameter(label, parameter, content), nullptr, ieId);
 }
 
 void APICONVERT::DecodePartySubaddress(const uint8_t* c, uint16_t n, const char* label, uint8_t ieId) {

@@ -81,27 +81,7 @@ struct CapiTest : ::testing::Test {
     void Clear() { text[0] = 0; }
 };
 
-// Label line: six blanks, the label cut or padded to 14, ": ", the value.
-inline std::string L(const std::string& label, const std::string& value = "") {
-    std::string l = label.substr(0, 14);
-    l.resize(14, ' ');
-    return "      " + l + ": " + value;
-}
-
 const std::string NP = "Not part of message !";
-
-// Octets as the decoder lists them: "0AH " each, 14 to a line, the further
-// lines under the first value.
-inline std::string OctetList(const Bytes& b) {
-    std::string s;
-    char h[8];
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i && i % 14 == 0) s += "\n" + std::string(22, ' ');
-        snprintf(h, sizeof h, "%02XH ", b[i]);
-        s += h;
-    }
-    return s;
-}
 
 // The block of a parameter in a detailed text: its label line and every line
 // after it up to the next parameter's label line or the separator; empty

@@ -127,26 +127,8 @@ TEST_F(CapiConversion, DetailedMessageFromACapFile) {
                                       "  " + sep}));
 }
 
-// Label line of the CAPI decoder: six blanks, the label cut or padded to 14,
-// ": ", the value.
-std::string L(const std::string& label, const std::string& value = "") {
-    std::string l = label.substr(0, 14);
-    l.resize(14, ' ');
-    return "      " + l + ": " + value;
-}
 // A line of the DSS1 decoder at indent 5.
 std::string D(const std::string& line) { return "     " + line; }
-
-std::string Octets(const Bytes& b) {
-    std::string s;
-    char h[8];
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i && i % 14 == 0) s += "\n" + std::string(22, ' ');
-        snprintf(h, sizeof h, "%02XH ", b[i]);
-        s += h;
-    }
-    return s;
-}
 
 // From the line that starts with `from` up to the next separator line.
 std::string Section(const std::string& text, const std::string& from) {
@@ -275,7 +257,7 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
     const Bytes param = StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01},
                                     {0x00, 0x10}, {0x01, 0x01}, {0x21, '1'}});
     const std::vector<std::string> want = {
-        L("B-Connect Info", Octets(param)), L("  BCIP", Octets(bcip)), L("    AAL value", "5 - Service: AAL 5"),
+        L("B-Connect Info", OctetList(param)), L("  BCIP", OctetList(bcip)), L("    AAL value", "5 - Service: AAL 5"),
         L("    Bearer val.", "3 - Service: Variable Bit Rate (VBR) non real time"), L("    AALAddPara"),
         L("    TraffPara"), L("    ForwPCR", "1000   "), L("    BackwPCR", "2000   "), L("    ForwSCR", "500    "),
         L("    BackwSCR", "600    "), L("    ForwMBS", "10     "), L("    BackwMBS", "20     "),
