@@ -13,12 +13,10 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
-#include "Dss1Traffic.h"
 #include "Ber.h"
 #include "DSS1.h"
-#include "Records.h"
+#include "LapdTrace.h"
 #include "Ruzerov.h"
-#include "TempFiles.h"
 
 namespace {
 
@@ -58,7 +56,10 @@ void BM_Asn1FacilityMix(benchmark::State& state) {
     ctx.options.DSS1Level = uint16_t(state.range(0));
     DSS1 dss1(&ctx);
     ctx.dss1 = &dss1;
-    ls::bench::DecodeMix(state, dss1, FacilityMix());
+    ls::bench::MessageLoop(state, FacilityMix(),
+                           [&](const uint8_t* m, uint16_t n, uint32_t dir, char* t, uint32_t cap) {
+                               dss1.ProtocolOutputDSS1(m, n, dir, t, cap);
+                           });
 }
 
 void BM_Asn1TraceFile(benchmark::State& state) {

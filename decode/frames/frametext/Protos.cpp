@@ -8,6 +8,7 @@
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "Q2110.h"
+#include "TR6.h"
 #include "X25PL.h"
 
 using ls::bproto::B2Kind;
@@ -19,10 +20,11 @@ Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
     // Created in this order; one that cannot be created stays null. The DSS2
-    // and 1TR6 decoders and the PPP decoder are not linked into this build and
-    // stay null.
+    // decoder and the PPP decoder are not linked into this build and stay
+    // null.
     x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
+    tr6 = new (std::nothrow) TR6(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
@@ -32,6 +34,7 @@ Protos::~Protos() {
     delete dss1;
     dss1 = nullptr;
     dss2 = nullptr;
+    delete tr6;
     tr6 = nullptr;
     ppp = nullptr;
     delete sscop;
@@ -223,9 +226,8 @@ uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, u
         return length;  // the DSS2 decoder is not part of this build
     }
     if (!o.DSS1Decoding) return 0;
-    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1) {
-        return length;  // the 1TR6 decoder is not part of this build
-    }
+    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)
+        return tr6 ? tr6->ProtocolOutputTR6(data, length, direction, text, capacity, b3) : length;
     if (!dss1) return length;
     return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
 }

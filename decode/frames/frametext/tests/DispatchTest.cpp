@@ -268,7 +268,7 @@ void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 
 // The protocol discriminator picks the decoder. One that is not in the build
-// (DSS2, 1TR6) leaves the message unconsumed; with its option off the message
+// (DSS2) leaves the message unconsumed; with its option off the message
 // counts as consumed and nothing is written.
 TEST_P(SignallingDispatch, Result) {
     const SignallingCase& c = GetParam();
@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SignallingCase{"Dss2", 0x09, kNone, 4, ""},
                       SignallingCase{"Dss2Off", 0x09, [](auto& o) { o.Q2931Level = 0; }, 0, ""},
                       SignallingCase{"Dss2NotGatedByDss1", 0x09, kDss1Off, 4, ""},
-                      SignallingCase{"Tr6National", 0x41, kNone, 4, ""},
+                      SignallingCase{"Tr6National", 0x41, kNone, 0, " 1TR6 PD1 0/005 L:04  SETUP    "},
+                      SignallingCase{"Tr6NationalLevelOff", 0x41, [](auto& o) { o.TR6Level = 0; }, 0, ""},
                       SignallingCase{"Tr6NationalOff", 0x40, kDss1Off, 0, ""},
                       SignallingCase{"Tr6AsDss1", 0x41,
                                      [](auto& o) {

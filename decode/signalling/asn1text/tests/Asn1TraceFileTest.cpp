@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Asn1TestSupport.h"
-#include "Conversion.h"
+#include "TraceConversion.h"
 #include "DSS1.h"
 #include "Records.h"
 #include "TempFiles.h"
@@ -35,10 +35,6 @@ Text FacilityHead(const Bytes& message) {
 }
 
 bool Contains(const std::string& text, const Text& block) { return text.find(Join(block)) != std::string::npos; }
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 const Bytes kAocCurrency = ber::Invoke(
     1, 33,
@@ -85,13 +81,11 @@ protected:
         options.Q921Level = options.DSS1Level = level;
         options.DisplayFlags = displayFlags;
         std::vector<Bytes> records;
-        for (const Bytes& m : messages) records.push_back(ls::test::LapdIFrameRecord(m));
-        std::vector<std::string> texts;
-        for (const ls::test::Converted& c : ls::test::ConvertCdm(dir.WriteCdm(records), options)) {
-            EXPECT_EQ(c.result, 2u);
-            texts.push_back(c.text);
+        for (const Bytes& m : messages) {
+            const Bytes frame = ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, m});
+            records.push_back(ls::test::ProTraceRecord(ls::test::LapdSignalling(0x1000), frame));
         }
-        return texts;
+        return ls::test::ConvertTrace(dir, options, records);
     }
 
     static Text Cat(std::initializer_list<Text> parts) { return asn1test::Cat(parts); }
@@ -104,7 +98,7 @@ TEST_F(Asn1TraceFile, FacilitiesAtLevelTwo) {
     ASSERT_EQ(t.size(), messages.size());
 
     // Advice of charge, currency, and the DSS1 element after the facility.
-    EXPECT_TRUE(EndsWith(
+    EXPECT_TRUE(ls::test::EndsWith(
         t[0], Join(Cat({FacilityHead(messages[0]), Component("invoke", 27), Int1("      invokeIdentifier: 1"), kOperationHead,
                         {"      Operation value: AOCD Currency"}, Universal("Sequence or Sequence-of type", true),
                         {"      aOCDCurrencyInfo"}, Len(19), ContextTag(1, true, "RecordedCurrency: "), Len(14),
@@ -144,7 +138,7 @@ TEST_F(Asn1TraceFile, FacilitiesAtLevelTwo) {
     EXPECT_TRUE(Contains(t[3], {"      internationalNumber"}));
 
     // Return error.
-    EXPECT_TRUE(EndsWith(t[4], Join(Cat({FacilityHead(messages[4]), Component("return error", 6),
+    EXPECT_TRUE(ls::test::EndsWith(t[4], Join(Cat({FacilityHead(messages[4]), Component("return error", 6),
                                          Int1("      invokeIdentifier: 5"), kOperationHead,
                                          {"      error-value: Invalid served user Nr"}}))))
         << t[4];
@@ -158,10 +152,10 @@ TEST_F(Asn1TraceFile, FacilitiesAtLevelTwo) {
     for (int k = 0; k < 4; ++k)
         rejects = Cat({rejects, Component("reject", 6), Int1("      invokeIdentifier: 7"),
                        ContextTag(k, false, "problem Tag:"), {kinds[k][0]}, Len(1), {kinds[k][1]}});
-    EXPECT_TRUE(EndsWith(t[5], Join(rejects))) << t[5];
+    EXPECT_TRUE(ls::test::EndsWith(t[5], Join(rejects))) << t[5];
 
     // An embedded Q.931 element goes back to the DSS1 decoder.
-    EXPECT_TRUE(EndsWith(t[6], Join(Cat({{"      Operation value: Diversion Information"},
+    EXPECT_TRUE(ls::test::EndsWith(t[6], Join(Cat({{"      Operation value: Diversion Information"},
                                          Ident("application-wide", false), {"      Tag:  0"}, Len(4),
                                          {"Start of embedded Q.931InformationElement", "   Progress indicator",
                                           "     Length: 02", "     octet",

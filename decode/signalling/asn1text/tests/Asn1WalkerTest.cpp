@@ -154,7 +154,7 @@ struct FakeDss1 : ls::Dss1Entries {
         uint8_t indent;
     };
     std::vector<Call> calls;
-    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t*, uint8_t, uint8_t, uint32_t, char*, uint32_t,
+    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t*, uint16_t, uint8_t, uint32_t, char*, uint32_t,
                                                uint8_t) override {
         return 0;
     }
@@ -217,7 +217,7 @@ namespace {
 struct Reentry : ls::Dss1Entries {
     ASN1* asn1 = nullptr;
     int calls = 0;
-    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t*, uint8_t, uint8_t, uint32_t, char*, uint32_t,
+    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t*, uint16_t, uint8_t, uint32_t, char*, uint32_t,
                                                uint8_t) override {
         return 0;
     }
