@@ -144,7 +144,20 @@ bool MapDrive(char letter, const std::string& hostFolder) {
 }
 
 std::string ToHostPath(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
+    if (!path.empty() && path[0] == '/') {
+        // A path of this machine, perhaps joined with drive-path pieces.
+        if (path.find('\\') == std::string::npos) return path;
+        std::string host;
+        size_t i = 0;
+        while (i < path.size()) {
+            while (i < path.size() && IsSeparator(path[i])) ++i;
+            size_t e = i;
+            while (e < path.size() && !IsSeparator(path[e])) ++e;
+            if (e > i) host += "/" + FindEntry(host.empty() ? "/" : host, path.substr(i, e - i));
+            i = e;
+        }
+        return host.empty() ? "/" : host;
+    }
     char drive;
     std::vector<std::string> parts;
     if (!Split(path, drive, parts)) return std::string();

@@ -16,7 +16,9 @@
 // and a part that does not exist keeps its own spelling (so that a file made
 // under that path gets it). '\' and '/' both separate parts; "." is dropped
 // and ".." goes up, never above the drive's root. A path that starts with '/'
-// is a path of this machine already and is taken as it stands.
+// is a path of this machine already and is taken as it stands, except that
+// '\' separates parts there too (a folder of this machine joined with
+// drive-path pieces), matched as drive paths are.
 //
 // A relative path is resolved against the current directory of the
 // installer's world (initially C:\), which SetCurrentDirectory changes.

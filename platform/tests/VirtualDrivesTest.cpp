@@ -36,6 +36,7 @@ TEST(VirtualDrives, DrivePathsFindExistingNamesWhateverTheirCase) {
     for (const auto& c : kCases) EXPECT_EQ(ToHostPath(c.path), box.Drives() + c.host) << c.path;
     EXPECT_EQ(ToHostPath("\\\\server\\share\\x"), "");
     EXPECT_EQ(ToHostPath("/already/host"), "/already/host");
+    EXPECT_EQ(ToHostPath(box.Drives() + "\\C\\programme\\qdl"), box.Drives() + "/c/Programme/QDL");
 
     // Relative paths follow the current directory.
     ASSERT_TRUE(SetCurrentDirectory("c:\\programme"));
