@@ -121,17 +121,19 @@ int SplitCommandLine(const char* commandLine, char* storage, size_t capacity, ch
     return argc;
 }
 
-bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
-    if (!argv || !argv[0] || !argv[0][0]) return false;
-    char program[4096];
-    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+namespace {
 
-    // Without `wait` a grandchild runs the program and the child only exists
-    // to leave it without a parent that would have to reap it. A pipe that
-    // closes on exec tells whether the exec succeeded.
+// Forks and runs the program in a session of its own with its input from
+// /dev/null, in `folder` when that is given. With `detach` a grandchild runs
+// it and the child only exists to leave it without a parent that would have
+// to reap it. A pipe that closes on exec tells whether the exec succeeded.
+// `child` is the process forked (-1 when the fork failed); false when the
+// program did not start.
+bool ForkExec(const char* program, const char* const* argv, const char* folder, bool detach, pid_t& child) {
+    child = -1;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    pid_t child = ::fork();
+    child = ::fork();
     if (child < 0) {
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
@@ -139,14 +141,14 @@ bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
     }
     if (child == 0) {
         ::close(pipeFds[0]);
-        if (!wait) {
+        if (detach) {
             pid_t grandchild = ::fork();
             if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
         }
         ::setsid();
         int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (null >= 0) ::dup2(null, 0);
-        ::execv(program, const_cast<char* const*>(argv));
+        if (!folder || ::chdir(folder) == 0) ::execv(program, const_cast<char* const*>(argv));
         int err = errno;
         ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
         (void)ignored;
@@ -159,10 +161,26 @@ bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
         n = ::read(pipeFds[0], &err, sizeof err);
     } while (n < 0 && errno == EINTR);
     ::close(pipeFds[0]);
-    int status = 0;
+    return n == 0;
+}
+
+void WaitFor(pid_t child, int& status) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (n != 0) return false;   // the exec failed
+}
+
+} // namespace
+
+bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
+    if (!argv || !argv[0] || !argv[0][0]) return false;
+    char program[4096];
+    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+    pid_t child;
+    const bool started = ForkExec(program, argv, nullptr, !wait, child);
+    if (child < 0) return false;
+    int status = 0;
+    WaitFor(child, status);
+    if (!started) return false;
     if (wait) {
         if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return true;
@@ -200,41 +218,15 @@ bool ChildProcess::Start(const char* const* argv, const char* workingDirectory) 
         struct stat st;
         if (::stat(workingDirectory, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     }
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+    pid_t child;
+    if (!ForkExec(program, argv, workingDirectory, false, child)) {
+        int status;
+        if (child > 0) WaitFor(child, status);   // the exec failed: the child has ended
         return false;
     }
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        ::setsid();
-        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (null >= 0) ::dup2(null, 0);
-        if (!workingDirectory || ::chdir(workingDirectory) == 0) ::execv(program, const_cast<char* const*>(argv));
-        int err = errno;
-        ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
-        (void)ignored;
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    int err = 0;
-    ssize_t n;
-    do {
-        n = ::read(pipeFds[0], &err, sizeof err);
-    } while (n < 0 && errno == EINTR);
-    ::close(pipeFds[0]);
     pid_ = child;
     ended_ = false;
     exitCode_ = kStillActive;
-    if (n != 0) {   // the exec failed: the child has ended
-        Reap(true);
-        pid_ = 0;
-        exitCode_ = kStillActive;
-        return false;
-    }
     return true;
 }
 
