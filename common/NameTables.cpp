@@ -1,4 +1,5 @@
 #include "NameTables.h"
+#include "SortedTable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -353,14 +354,6 @@ constexpr const char* kCipValues[] = {
     "Video Telephony, 2. connection",
 };
 
-
-template <typename Row, size_t N, typename Key>
-constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
-    for (size_t i = 1; i < N; ++i)
-        if (!(key(rows[i - 1]) < key(rows[i]))) return false;
-    return true;
-}
-
 constexpr auto kValueOf = [](const ValueText& r) { return r.value; };
 constexpr auto kTypeOf = [](const MessageText& r) { return r.type; };
 constexpr auto kCauseOf = [](const CauseText& r) { return r.cause; };
@@ -378,14 +371,6 @@ constexpr bool ShortFormsAreTenWide() {
     return true;
 }
 static_assert(ShortFormsAreTenWide());
-
-// The row with the given key, or null.
-template <typename Row, size_t N, typename Key, typename K>
-const Row* FindRow(const Row (&rows)[N], Key key, K value) {
-    const Row* end = rows + N;
-    const Row* it = std::lower_bound(rows, end, value, [&](const Row& r, K v) { return key(r) < v; });
-    return it != end && key(*it) == value ? it : nullptr;
-}
 
 } // namespace
 

@@ -36,20 +36,6 @@ namespace {
 
 inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide : DSS1::kNetworkSide; }
 
-struct PdRow {
-    uint8_t lo, hi;
-    const char* label;
-    const char* format;
-};
-
-// Protocol discriminators other than Q.931's own.
-constexpr PdRow kOtherPds[] = {
-    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
-    {0x09, 0x09, " DSS2: ", "%02X"},
-    {0x40, 0x47, " National use:", " 0x%02X "},
-    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
-};
-
 } // namespace
 
 uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
@@ -62,23 +48,7 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     const uint8_t pd = message[0];
 
     if (pd != 0x08) {
-        const char* label = " Unknown protocol discriminator Q931: ";
-        const char* format = "%02X";
-        for (const PdRow& r : kOtherPds)
-            if (pd >= r.lo && pd <= r.hi) {
-                label = r.label;
-                format = r.format;
-            }
-        if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
-            label = " 1TR6: ";
-            format = "%02X";
-        }
-        AddOctetBits(pd, 0, label);
-        char value[16];
-        snprintf(value, sizeof value, format, pd);
-        LineAppend(value);
-        AddText(1, "");
-        HexDump(message + 1, uint16_t(length - 1), 1, 0);
+        OutputForeignProtocol(message, length);
         EndEntry();
         return 0;
     }

@@ -1,14 +1,19 @@
 // Decoders of single fields of Q.931 element octets.
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "BoundedText.h"
+#include "NsapAddress.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
 Q931InfoElem::Q931InfoElem(ls::DecoderContext* context)
-    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {}
+    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
+    nsap = new (std::nothrow) NSAPAddress(context);
+}
 
 Q931InfoElem::~Q931InfoElem() {
     delete asn1;
@@ -65,6 +70,48 @@ void Q931InfoElem::HandToNsap(const uint8_t* address, uint16_t count) {
     }
     FlushLine();
     nsap->OutputNSAPAddress(address, count, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
+}
+
+namespace {
+
+struct PdRow {
+    uint8_t lo, hi;
+    const char* label;
+    const char* format;
+};
+
+// Protocol discriminators of other protocols than the decoder's own (whose
+// row is never reached).
+constexpr PdRow kOtherPds[] = {
+    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
+    {0x08, 0x08, " DSS1: ", "%02X"},
+    {0x09, 0x09, " DSS2: ", "%02X"},
+    {0x40, 0x47, " National use:", " 0x%02X "},
+    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
+};
+
+} // namespace
+
+void Q931InfoElem::OutputForeignProtocol(const uint8_t* message, uint16_t length) {
+    if (!message || length == 0) return;
+    const uint8_t pd = message[0];
+    const char* label = " Unknown protocol discriminator Q931: ";
+    const char* format = "%02X";
+    for (const PdRow& r : kOtherPds)
+        if (pd >= r.lo && pd <= r.hi) {
+            label = r.label;
+            format = r.format;
+        }
+    if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
+        label = " 1TR6: ";
+        format = "%02X";
+    }
+    AddOctetBits(pd, 0, label);
+    char value[16];
+    snprintf(value, sizeof value, format, pd);
+    LineAppend(value);
+    AddText(1, "");
+    HexDump(message + 1, uint16_t(length - 1), 1, 0);
 }
 
 namespace {

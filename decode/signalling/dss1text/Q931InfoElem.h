@@ -79,6 +79,9 @@ public:
     // `remaining` of them; `components` selects the ROSE component walk, else
     // the plain element walk. Without the decoder the octets are listed.
     void HandToAsn1(const uint8_t* content, uint16_t position, uint16_t remaining, bool components);
+    // A message of another protocol than the decoder's own: its
+    // discriminator named, the rest dumped in hex.
+    void OutputForeignProtocol(const uint8_t* message, uint16_t length);
     // Prints an ATM end system address with the NSAP printer (the pending line
     // is closed first); without the printer the octets are listed.
     void HandToNsap(const uint8_t* address, uint16_t count);
