@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ struct Message {
         b.push_back(uint8_t(contents.size() >> 8));
         b.push_back(uint8_t(contents.size()));
         b.insert(b.end(), contents);
+        return *this;
+    }
+    // Octets as they stand (an element cut short, a wrong length).
+    Message& Raw(std::initializer_list<uint8_t> octets) {
+        b.insert(b.end(), octets);
         return *this;
     }
     Bytes Build() const {
@@ -77,13 +84,18 @@ public:
                         uint32_t room = 30000) {
         ctx.options.Q2931Level = level;
         out.assign(out.size(), 0);
-        result = q.ProtocolOutputQ2931(m.data(), uint16_t(m.size()), direction, out.data(), room, b3);
+        // A buffer of exactly the message's size: a read past it is caught.
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[m.size() ? m.size() : 1]);
+        std::copy(m.begin(), m.end(), exact.get());
+        result = q.ProtocolOutputQ2931(exact.get(), uint16_t(m.size()), direction, out.data(), room, b3);
         return out.data();
     }
     std::string Content(uint8_t id, const Bytes& c, uint16_t level, uint8_t indent = 0) {
         ctx.options.Q2931Level = level;
         out.assign(out.size(), 0);
-        EXPECT_EQ(q.ProtocolOutputDSS2InfoElemFromCAPI(c.data(), uint16_t(c.size()), id, 0, out.data(), 30000,
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size() ? c.size() : 1]);
+        std::copy(c.begin(), c.end(), exact.get());
+        EXPECT_EQ(q.ProtocolOutputDSS2InfoElemFromCAPI(exact.get(), uint16_t(c.size()), id, 0, out.data(), 30000,
                                                        indent),
                   0);
         return out.data();
