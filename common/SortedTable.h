@@ -1,12 +1,13 @@
 #pragma once
-// Compile-time checked, binary-searched name tables: rows sorted by a key,
-// checked with static_assert(SortedByKey(...)) and looked up with FindRow.
-#include <algorithm>
 #include <cstddef>
 
+// Compile-time order checks and binary search for constexpr name tables:
+// rows sorted strictly ascending by a key, looked up without building
+// anything at run time.
 namespace ls {
 
-// True when the keys of the rows rise strictly.
+// True when key(rows[i]) is strictly ascending; use in a static_assert beside
+// the table.
 template <typename Row, size_t N, typename Key>
 constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
     for (size_t i = 1; i < N; ++i)
@@ -14,12 +15,18 @@ constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
     return true;
 }
 
-// The row with the given key, or null (the rows sorted by that key).
-template <typename Row, size_t N, typename Key, typename K>
-constexpr const Row* FindRow(const Row (&rows)[N], Key key, K value) {
-    const Row* end = rows + N;
-    const Row* it = std::lower_bound(rows, end, value, [&](const Row& r, K v) { return key(r) < v; });
-    return it != end && key(*it) == value ? it : nullptr;
+// The row whose key equals `value`, or null; the table must be sorted by key.
+template <typename Row, size_t N, typename Key, typename Value>
+constexpr const Row* FindSorted(const Row (&rows)[N], Key key, const Value& value) {
+    size_t lo = 0, hi = N;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (key(rows[mid]) < value)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < N && !(value < key(rows[lo])) ? &rows[lo] : nullptr;
 }
 
 } // namespace ls

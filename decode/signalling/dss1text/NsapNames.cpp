@@ -428,7 +428,7 @@ static_assert(std::size(kIcdNames) == 154);
 } // namespace
 
 const char* NSAPAddress::NameDCCCountry(uint16_t code) {
-    const Country* c = ls::FindRow(kCountries, kCodeOf, code);
+    const Country* c = ls::FindSorted(kCountries, kCodeOf, code);
     return c ? c->name : "unknown";
 }
 

@@ -311,13 +311,13 @@ void Q2931::ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_
 void Q2931::ProtocolOutputATMTrafficDescriptor(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
     if (!m || remaining == 0) return;
     Walk w(*this, m, pos, remaining);
-    if (const RateRow* r = ls::FindRow(kTrafficRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
+    if (const RateRow* r = ls::FindSorted(kTrafficRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
 }
 
 void Q2931::ProtocolOutputABRParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
     if (!m || remaining == 0) return;
     Walk w(*this, m, pos, remaining);
-    if (const RateRow* r = ls::FindRow(kAbrRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
+    if (const RateRow* r = ls::FindSorted(kAbrRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
 }
 
 void Q2931::ProtocolOutputBBCOctet6(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {

@@ -163,7 +163,7 @@ uint16_t Q2931::ProtocolOutputForumInfoElemContent(const uint8_t* m, uint16_t po
         for (const ElementRow& row : kForumShifts)
             if (row.id == id) r = &row;
     } else {
-        r = ls::FindRow(kForumElements, kIdOf, id);
+        r = ls::FindSorted(kForumElements, kIdOf, id);
     }
     if (!r) {
         AddOctetLines(m + pos, length);

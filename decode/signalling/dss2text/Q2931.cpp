@@ -258,7 +258,7 @@ void Q2931::CheckCallReference(uint8_t type, uint32_t callReference) {
 
 uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     AddOctetBits(type, 0, " ");
-    if (const MessageRow* r = ls::FindRow(kItuMessages, kTypeOf, type)) {
+    if (const MessageRow* r = ls::FindSorted(kItuMessages, kTypeOf, type)) {
         Detail(r->name, pad);
         Summary(r->token);
         CheckCallReference(type, callReference);
@@ -281,7 +281,7 @@ uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t
 
 uint16_t Q2931::ForumMessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     AddOctetBits(type, 0, " ");
-    if (const MessageRow* r = ls::FindRow(kForumMessages, kTypeOf, type)) {
+    if (const MessageRow* r = ls::FindSorted(kForumMessages, kTypeOf, type)) {
         Detail(r->name, pad);
         Summary(r->token);
         CheckCallReference(type, callReference);

@@ -107,7 +107,7 @@ static_assert(ls::SortedByKey(kItuApplicable, kTypeOf) && ls::SortedByKey(kForum
 // False when the row's message type does not carry the element.
 template <size_t N>
 bool Carries(const ApplicableRow (&rows)[N], uint8_t type, uint8_t id, uint32_t side) {
-    const ApplicableRow* r = ls::FindRow(rows, kTypeOf, type);
+    const ApplicableRow* r = ls::FindSorted(rows, kTypeOf, type);
     if (!r) return true;
     if (r->userOnly && r->userOnly == id) return side != Q2931::kNetworkSide;
     if (r->networkOnly && r->networkOnly == id) return side == Q2931::kNetworkSide;
@@ -289,7 +289,7 @@ uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos
         for (const ElementRow& row : kShiftElements)
             if (row.id == id) r = &row;
     } else {
-        r = ls::FindRow(kItuElements, kIdOf, id);
+        r = ls::FindSorted(kItuElements, kIdOf, id);
     }
     if (!r || !r->decode) {
         AddOctetLines(m + pos, length);
