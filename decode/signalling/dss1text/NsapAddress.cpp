@@ -13,8 +13,12 @@ NSAPAddress::NSAPAddress(ls::DecoderContext* context) : ProtocolOutputLine(conte
 void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, const char* label,
                              const char* after) {
     if (index >= count) return;
-    AddOctetBits(a[index], 0, label);
-    LineAppendF(" Dec: %d  HEX: %02XH", a[index], a[index]);
+    static const char kHex[] = "0123456789ABCDEF";
+    const uint8_t o = a[index];
+    AddOctetBits(o, 0, label);
+    const char hex[] = {kHex[o >> 4], kHex[o & 15], 'H', 0};
+    LineAppendDecimal(o, 1, " Dec: ", "  HEX: ");
+    LineAppend(hex);
     if (after) LineAppendF(" %s", after);
     AddField(1, "", 0, 2);
 }

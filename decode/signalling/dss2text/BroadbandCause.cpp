@@ -64,7 +64,7 @@ void DiagnosticElement(Q2931& q, uint8_t id) {
 // A "%d" value of bits 7-1 on the line with its token, the line closed.
 void Number7(Q2931& q, uint8_t octet, const char* token) {
     q.Summary(token);
-    q.LineAppendF("%d", octet & 0x7F);
+    q.LineAppendDecimal(uint32_t(octet & 0x7F), 1);
     q.CloseLine();
 }
 
@@ -132,7 +132,7 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
     case 37:
         while (w.MoveOn()) {
             AddOctetBits(w.cur(), 0, "     ATM user cell rate subfield identifier: ");
-            LineAppendF("%d", w.cur());
+            LineAppendDecimal(uint32_t(w.cur()), 1);
             CloseLine();
         }
         return;
@@ -280,7 +280,7 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 AddBitRange(o7b, 7, 7, 0,
                             "      ISO/IEC TR 9577 Initial Protocol Identifier (IPI) (bit 1) IPI value: ");
                 const unsigned ipi = (o7a & 0x7Fu) * 2 + ((o7b >> 6) & 1u);
-                if (detailLevel > 1) LineAppendF("%d", ipi);
+                if (detailLevel > 1) LineAppendDecimal(uint32_t(ipi), 1);
                 if (ipi != 0x80) {
                     CloseLine();
                     break;

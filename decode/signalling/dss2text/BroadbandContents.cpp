@@ -146,7 +146,7 @@ void RateSubfield(Walk& w, const RateRow& r) {
         if (!w.MoveOn()) return;
         q.AddOctetBits(w.cur(), 0, r.valueLabel);
         q.Summary(r.token);
-        q.LineAppendF("%d", w.cur());
+        q.LineAppendDecimal(uint32_t(w.cur()), 1);
         q.CloseLine();
         return;
     }
@@ -226,7 +226,7 @@ void Aal1Chain(Walk& w) {
         !ValueOctet(w, "     Partially filled cells method: "))
         return;
     q.Summary(" PFCM:");
-    q.LineAppendF("%d", w.cur());
+    q.LineAppendDecimal(uint32_t(w.cur()), 1);
     q.CloseLine();
     w.Tail();
 }

@@ -189,7 +189,7 @@ void Q2931::ForumCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
         Summary(" R");
         Detail("REST");
     }
-    LineAppendF("%d", o5 & 0x3F);
+    LineAppendDecimal(uint32_t(o5 & 0x3F), 1);
     if (global) {
         TokenAndText(*this, o5, 0x3F, kGlobalStates);
     } else {
@@ -202,7 +202,7 @@ void Q2931::ForumCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
 void Q2931::ForumEndpointReference(const uint8_t* m, uint16_t pos, uint16_t length) {
     Walk w(*this, m, pos, length);
     AddOctetBits(w.cur(), 0, "     Endpoint Reference Type: ");
-    LineAppendF("%d", w.cur());
+    LineAppendDecimal(uint32_t(w.cur()), 1);
     CloseLine();
     if (!w.MoveOn()) return;
     const uint8_t o6 = w.cur();
@@ -214,7 +214,7 @@ void Q2931::ForumEndpointReference(const uint8_t* m, uint16_t pos, uint16_t leng
     if (!w.MoveOn()) return;
     const uint8_t o7 = w.cur();
     AddOctetBits(o7, 0, "     Endpoint Reference Identifier Value: ");
-    LineAppendF("%d", (o6 & 0x7F) << 8 | o7);
+    LineAppendDecimal(uint32_t((o6 & 0x7F) << 8 | o7), 1);
     CloseLine();
     w.Tail();
 }

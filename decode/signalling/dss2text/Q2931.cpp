@@ -82,7 +82,7 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
     AddOctetBits(l2, 0, "     MessageLength: ");
     const uint16_t messageLength = uint16_t(l1 << 8 | l2);
     Summary("L:");
-    LineAppendF("%d", messageLength);
+    LineAppendDecimal(uint32_t(messageLength), 1);
     Summary(" ");
     CloseLine();
     if (--remaining == 0) {
@@ -123,19 +123,21 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
     }
     if (remaining - 1 < crLength) return false;
     const uint8_t* cr = m + 2;
+    // flag/value with 3, 5 or 7 digits.
+    const char flag[3] = {char('0' + (crLength ? cr[0] >> 7 : 0)), '/', 0};
     switch (crLength) {
     case 0:
         Detail("0 ");
         break;
     case 1:
-        LineAppendF("%01d/%03d ", cr[0] >> 7, cr[0] & 0x7F);
         value = cr[0] & 0x7F;
+        LineAppendDecimal(value, 3, flag, " ");
         if (value == 0) CallSide = kGlobalCallReference;
         CloseLine();
         break;
     case 2:
         value = uint32_t(cr[0] & 0x7F) << 8 | cr[1];
-        LineAppendF("%01d/%05u ", cr[0] >> 7, unsigned(value));
+        LineAppendDecimal(value, 5, flag, " ");
         if (value == 0) CallSide = kGlobalCallReference;
         CloseLine();
         break;
@@ -146,17 +148,17 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
         DetailClose(cr[0] & 0x80 ? "destination side of the call reference"
                                  : "originating side of the call reference");
         AddBitRange(cr[0], 7, 1, 0, "   Call reference high:   ");
-        if (detailLevel > 1) LineAppendF("%d", cr[0] & 0x7F);
+        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[0] & 0x7F), 1);
         CloseLine();
         AddOctetBits(cr[1], 0, "   Call reference middle: ");
-        if (detailLevel > 1) LineAppendF("%d", cr[1]);
+        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[1]), 1);
         CloseLine();
         AddOctetBits(cr[2], 0, "   Call reference low:    ");
-        if (detailLevel > 1) LineAppendF("%d", cr[2]);
+        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[2]), 1);
         CloseLine();
         value = uint32_t(cr[0] & 0x7F) << 16 | uint32_t(cr[1]) << 8 | cr[2];
         Detail("   Call reference value:  ", 9);
-        LineAppendF("%01d/%07u ", cr[0] >> 7, unsigned(value));
+        LineAppendDecimal(value, 7, flag, " ");
         if (value == 0) {
             CallSide = kGlobalCallReference;
             Detail("global ");

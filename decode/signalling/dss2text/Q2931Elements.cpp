@@ -260,7 +260,7 @@ uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& rem
     if (--remaining == 0) return 0;
     AddOctetBits(o[1], 0, "     Information element length: ");
     const uint16_t length = uint16_t(o[0] << 8 | o[1]);
-    if (detailLevel > 1) LineAppendF("%d", length);
+    if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
     if (MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength) {
         Summary(" infelem len too big");
         Detail(" information element length too big");

@@ -251,7 +251,7 @@ void Q2931::OutputBroadbandCallState(const uint8_t* m, uint16_t pos, uint16_t le
         Summary("R");
         Detail("REST");
     }
-    LineAppendF("%d", o5 & 0x3F);
+    LineAppendDecimal(uint32_t(o5 & 0x3F), 1);
     Summary("");
     if (CallSide > kUserSide) {
         TokenAndText(*this, o5, 0x3F, kGlobalStates);
@@ -378,7 +378,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
     const uint8_t o7 = w.cur();
     w.OctetLine("     octet 7");
     AddBitRange(o7, 7, 6, 0, "      Layer id: ");
-    LineAppendF("%d", (o7 >> 5) & 3);
+    LineAppendDecimal(uint32_t((o7 >> 5) & 3), 1);
     CloseLine();
     AddBitRange(o7, 5, 1, 0, "      User information layer 2 protocol: ");
     TokenAndText(*this, o7, 0x1F, kLayer2);
@@ -407,7 +407,7 @@ void Q2931::OutputRepeatIndicator(const uint8_t* m, uint16_t pos, uint16_t lengt
 void Q2931::OutputTransactionNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
     Walk w(*this, m, pos, length);
     AddOctetBits(w.cur(), 0, "     Value of transaction number: ");
-    LineAppendF("%d", w.cur());
+    LineAppendDecimal(uint32_t(w.cur()), 1);
     CloseLine();
     w.Tail();
 }

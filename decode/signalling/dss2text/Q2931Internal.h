@@ -60,15 +60,22 @@ struct Walk : Q931Walk {
     bool NumberLine(const char* label, const char* format = "%d") {
         if (!MoveOn()) return false;
         q.AddOctetBits(cur(), 0, label);
-        if (q.detailLevel > 1) q.LineAppendF(format, cur());
+        if (q.detailLevel > 1) Value(format, cur());
         q.CloseLine();
         return true;
     }
     // The same line for the octet in hand.
     void NumberLineHere(const char* label, const char* format = "%d") {
         q.AddOctetBits(cur(), 0, label);
-        if (q.detailLevel > 1) q.LineAppendF(format, cur());
+        if (q.detailLevel > 1) Value(format, cur());
         q.CloseLine();
+    }
+    // A value onto the line in `format` ("%d" written without printf).
+    void Value(const char* format, uint32_t value) {
+        if (format[0] == '%' && format[1] == 'd' && format[2] == 0)
+            q.LineAppendDecimal(value, 1);
+        else
+            q.LineAppendF(format, value);
     }
     // Two or three octet lines "<stem> high:  " ... and the value they make.
     bool Number16(const char* high, const char* low, uint32_t& value) {
@@ -82,7 +89,7 @@ struct Walk : Q931Walk {
     void ValueLine(const char* label, const char* token, uint32_t value, const char* format = "%d") {
         q.Detail(label, 9);
         q.Summary(token);
-        q.LineAppendF(format, value);
+        Value(format, value);
         q.CloseLine();
     }
     // The octets from the one in hand to the end, listed.
