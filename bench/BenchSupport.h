@@ -63,6 +63,13 @@ inline void Report(benchmark::State& state, const Converted& c) {
     state.counters["peak KiB"] = double(PeakKiB());
 }
 
+// The figures of a benchmark that feeds frames to a decoder itself.
+inline void ReportFrames(benchmark::State& state, int64_t frames, int64_t bytes) {
+    state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["peak KiB"] = double(PeakKiB());
+}
+
 // The whole benchmark loop over one file.
 inline void ConvertLoop(benchmark::State& state, const std::string& path, const ZOLMProtokollDekodieren& options,
                         bool cap) {

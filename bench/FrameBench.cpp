@@ -72,9 +72,7 @@ void BM_LapdTraffic(benchmark::State& state) {
         }
         frames += int64_t(traffic.size());
     }
-    state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+    ls::bench::ReportFrames(state, frames, bytes);
 }
 
 BENCHMARK(BM_LapdTraffic)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");

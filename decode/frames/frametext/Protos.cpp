@@ -8,7 +8,11 @@
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "Q2110.h"
+<<<<<<< HEAD
 #include "Q2931.h"
+=======
+#include "X25PL.h"
+>>>>>>> main
 
 using ls::bproto::B2Kind;
 using ls::bproto::B2Protocol;
@@ -18,15 +22,23 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
+<<<<<<< HEAD
     // Created in this order; one that cannot be created stays null. The X.25
     // packet layer, the 1TR6 decoder and the PPP decoder are not linked into
     // this build and stay null.
+=======
+    // Created in this order; one that cannot be created stays null. The DSS2
+    // and 1TR6 decoders and the PPP decoder are not linked into this build and
+    // stay null.
+    x25 = new (std::nothrow) X25PL(ctx);
+>>>>>>> main
     dss1 = new (std::nothrow) DSS1(ctx);
     dss2 = new (std::nothrow) Q2931(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
 Protos::~Protos() {
+    delete x25;
     x25 = nullptr;
     delete dss1;
     dss1 = nullptr;
@@ -201,6 +213,7 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
         return 0;
     case B3Kind::kX25:
         // Without the X.25 packet layer the field is dropped.
+        if (on && x25) x25->ProtocolOutputX25PLP(direction, data, length, text, capacity);
         return 0;
     case B3Kind::kNamedDump:
         if (on) NamedDump(row->dumpName, data, length);
