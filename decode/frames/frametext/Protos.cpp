@@ -8,11 +8,8 @@
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "Q2110.h"
-<<<<<<< HEAD
 #include "Q2931.h"
-=======
 #include "X25PL.h"
->>>>>>> main
 
 using ls::bproto::B2Kind;
 using ls::bproto::B2Protocol;
@@ -22,16 +19,9 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-<<<<<<< HEAD
-    // Created in this order; one that cannot be created stays null. The X.25
-    // packet layer, the 1TR6 decoder and the PPP decoder are not linked into
-    // this build and stay null.
-=======
-    // Created in this order; one that cannot be created stays null. The DSS2
-    // and 1TR6 decoders and the PPP decoder are not linked into this build and
-    // stay null.
+    // Created in this order; one that cannot be created stays null. The 1TR6
+    // decoder and the PPP decoder are not linked into this build and stay null.
     x25 = new (std::nothrow) X25PL(ctx);
->>>>>>> main
     dss1 = new (std::nothrow) DSS1(ctx);
     dss2 = new (std::nothrow) Q2931(ctx);
     sscop = new (std::nothrow) Q2110(ctx);

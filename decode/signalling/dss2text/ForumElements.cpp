@@ -66,12 +66,6 @@ constexpr VT kCallStates[] = {
     {12, 12, " - Release Indication", nullptr},
 };
 
-constexpr VT kGlobalStates[] = {
-    {0, 0, " - Null", nullptr},
-    {61, 61, " - Restart Request", nullptr},
-    {62, 62, " - Restart", nullptr},
-};
-
 constexpr VT kPartyStates[] = {
     {0, 0, "Null", nullptr},
     {1, 1, "Add Party Initiated", nullptr},
@@ -173,30 +167,8 @@ uint16_t Q2931::ProtocolOutputForumInfoElemContent(const uint8_t* m, uint16_t po
 }
 
 void Q2931::ForumCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 6, 1, 0, "      ");
-    const bool global = CallSide > kUserSide;
-    Detail(global ? "Global interface state value: " : "Call state value: ");
-    if (CallSide == kNetworkSide) {
-        Summary(" N");
-        Detail("N");
-    } else if (CallSide == kUserSide) {
-        Summary(" U");
-        Detail("U");
-    } else if (CallSide == kGlobalCallReference) {
-        Summary(" R");
-        Detail("REST");
-    }
-    LineAppendDecimal(uint32_t(o5 & 0x3F), 1);
-    if (global) {
-        TokenAndText(*this, o5, 0x3F, kGlobalStates);
-    } else {
-        const VT* r = Find(kCallStates, o5 & 0x3F);
-        DetailClose(r ? r->detail : " - Reserved, not decoded yet");
-    }
-    w.Tail();
+    static const char* const kSides[3] = {" N", " U", " R"};
+    CallStateOf(*this, m, pos, length, kSides, kCallStates, std::size(kCallStates));
 }
 
 void Q2931::ForumEndpointReference(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -220,38 +192,12 @@ void Q2931::ForumEndpointReference(const uint8_t* m, uint16_t pos, uint16_t leng
 }
 
 void Q2931::ForumEndpointState(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 6, 1, 0, "      Endpoint Reference Party-state: ");
-    TokenAndText(*this, o5, 0x3F, kPartyStates);
-    w.Tail();
+    OneField(*this, m, pos, length, false, 6, 1, "      Endpoint Reference Party-state: ", 0x3F, kPartyStates);
 }
 
 void Q2931::ForumTrafficDescriptor(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    for (;;) {
-        const uint8_t id = w.cur();
-        bool known = false;
-        for (uint8_t k : kTrafficIds) known = known || k == id;
-        if (known) {
-            uint16_t p = pos, r = uint16_t(w.end - pos);
-            ProtocolOutputATMTrafficDescriptor(m, p, r);
-            pos = p;
-        } else if (id == 0xBF) {
-            AddOctetBits(id, 1, "     Traffic Management Options Identifier");
-            Summary(" TMO:");
-            if (!w.MoveOn()) return;
-            const uint8_t t = w.cur();
-            AddOctetBits(t, 1, "     octet");
-            SingleBit(t, 2, "      Tagging backward: Tagging ", "requested", "not requested");
-            SingleBit(t, 1, "      Tagging forward: Tagging ", "requested", "not requested");
-        } else {
-            w.ListFromHere();
-            return;
-        }
-        if (!w.MoveOn()) return;
-    }
+    SubfieldLoop(*this, m, pos, length, kTrafficIds, std::size(kTrafficIds), &Q2931::ProtocolOutputATMTrafficDescriptor,
+                 true, true);
 }
 
 void Q2931::ForumConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -289,16 +235,7 @@ void Q2931::ForumConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t l
 }
 
 void Q2931::ForumQualityOfService(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    Summary(" Forw:");
-    AddOctetBits(w.cur(), 0, "     QOS class forward: ");
-    TokenAndText(*this, w.cur(), 0xFF, kQosClass);
-    if (w.MoveOn()) {
-        Summary(" Backw:");
-        AddOctetBits(w.cur(), 0, "     QOS class backward: ");
-        TokenAndText(*this, w.cur(), 0xFF, kQosClass);
-    }
-    w.Tail();
+    QosClasses(*this, m, pos, length, kQosClass, std::size(kQosClass));
 }
 
 void Q2931::ForumBearerCapability(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -323,12 +260,7 @@ void Q2931::ForumBearerCapability(const uint8_t* m, uint16_t pos, uint16_t lengt
 }
 
 void Q2931::ForumRepeatIndicator(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    w.OctetLine("     octet 5");
-    AddBitRange(o5, 4, 1, 0, "      Broadband repeat indicator: ");
-    TokenAndText(*this, o5, 0x0F, kRepeat);
-    w.Tail();
+    OneField(*this, m, pos, length, true, 4, 1, "      Broadband repeat indicator: ", 0x0F, kRepeat);
 }
 
 void Q2931::ForumPartyNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -369,12 +301,7 @@ void Q2931::ForumPartyNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
 }
 
 void Q2931::ForumPartySubaddress(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 7, 5, 0, "      Type of sub-address: ");
-    TokenAndText(*this, o5, 0x70, kSubaddressType);
-    w.Tail();
+    OneField(*this, m, pos, length, false, 7, 5, "      Type of sub-address: ", 0x70, kSubaddressType);
 }
 
 void Q2931::ForumTransitNetwork(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -391,10 +318,5 @@ void Q2931::ForumTransitNetwork(const uint8_t* m, uint16_t pos, uint16_t length)
 }
 
 void Q2931::ForumRestartIndicator(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    w.OctetLine("     octet 5");
-    AddBitRange(o5, 3, 1, 0, "      Class: ");
-    TokenAndText(*this, o5, 0x07, kRestartClass);
-    w.Tail();
+    OneField(*this, m, pos, length, true, 3, 1, "      Class: ", 0x07, kRestartClass);
 }

@@ -182,40 +182,6 @@ constexpr VT kRestartClass[] = {
      "All VCs by Lay3"},
 };
 
-// A subfield loop: the identifiers `known` go to `subfield`, 0xBF (when
-// `options`) is the traffic management options subfield, anything else ends
-// the loop with the rest listed.
-template <size_t N>
-void SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const uint8_t (&known)[N],
-                  void (Q2931::*subfield)(const uint8_t*, uint16_t&, uint16_t&), bool options) {
-    if (!m || length == 0) return;
-    Walk w(q, m, pos, length);
-    for (;;) {
-        const uint8_t id = w.cur();
-        bool listed = false;
-        for (uint8_t k : known) listed = listed || k == id;
-        if (listed) {
-            uint16_t p = pos, r = uint16_t(w.end - pos);
-            (q.*subfield)(m, p, r);
-            pos = p;
-        } else if (options && id == 0xBF) {
-            q.AddOctetBits(id, 1, "     Traffic Management Options Identifier");
-            if (!w.MoveOn()) return;
-            const uint8_t t = w.cur();
-            q.AddOctetBits(t, 1, "     octet");
-            const bool user = q.Direction != 0;
-            q.SingleBit(t, 2, "      Tagging backward: Tagging ", user ? "requested" : "supported",
-                        user ? "not allowed" : "not supported");
-            q.SingleBit(t, 1, "      Tagging forward: Tagging ", user ? "requested" : "applied",
-                        user ? "not allowed" : "not applied");
-        } else {
-            w.ListFromHere();
-            return;
-        }
-        if (!w.MoveOn()) return;
-    }
-}
-
 constexpr uint8_t kTrafficIds[] = {0x82, 0x83, 0x84, 0x85, 0x88, 0x89, 0x90, 0x91, 0x92,
                                    0x93, 0xA0, 0xA1, 0xB0, 0xB1, 0xBE, 0xC0, 0xC1};
 constexpr uint8_t kMinimumIds[] = {0x82, 0x83, 0x84, 0x85, 0x90, 0x91, 0x92, 0x93, 0xB0, 0xB1, 0xC0, 0xC1};
@@ -236,30 +202,8 @@ uint8_t ShiftOctet(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, co
 } // namespace
 
 void Q2931::OutputBroadbandCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 6, 1, 0, "      ");
-    Detail(CallSide > kUserSide ? "Global interface state value: " : "Call state value: ");
-    if (CallSide == kNetworkSide) {
-        Summary("N");
-        Detail("N");
-    } else if (CallSide == kUserSide) {
-        Summary("U");
-        Detail("U");
-    } else if (CallSide == kGlobalCallReference) {
-        Summary("R");
-        Detail("REST");
-    }
-    LineAppendDecimal(uint32_t(o5 & 0x3F), 1);
-    Summary("");
-    if (CallSide > kUserSide) {
-        TokenAndText(*this, o5, 0x3F, kGlobalStates);
-    } else {
-        const VT* r = Find(kCallStates, o5 & 0x3F);
-        DetailClose(r ? r->detail : " - Reserved, not decoded yet");
-    }
-    w.Tail();
+    static const char* const kSides[3] = {"N", "U", "R"};
+    CallStateOf(*this, m, pos, length, kSides, kCallStates, std::size(kCallStates));
 }
 
 void Q2931::OutputEndToEndTransitDelay(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -280,15 +224,18 @@ void Q2931::OutputEndToEndTransitDelay(const uint8_t* m, uint16_t pos, uint16_t 
 }
 
 void Q2931::OutputTrafficDescriptor(const uint8_t* m, uint16_t pos, uint16_t length) {
-    SubfieldLoop(*this, m, pos, length, kTrafficIds, &Q2931::ProtocolOutputATMTrafficDescriptor, true);
+    SubfieldLoop(*this, m, pos, length, kTrafficIds, std::size(kTrafficIds), &Q2931::ProtocolOutputATMTrafficDescriptor,
+                 true, false);
 }
 
 void Q2931::OutputMinimumTrafficDescriptor(const uint8_t* m, uint16_t pos, uint16_t length) {
-    SubfieldLoop(*this, m, pos, length, kMinimumIds, &Q2931::ProtocolOutputATMTrafficDescriptor, false);
+    SubfieldLoop(*this, m, pos, length, kMinimumIds, std::size(kMinimumIds), &Q2931::ProtocolOutputATMTrafficDescriptor,
+                 false, false);
 }
 
 void Q2931::OutputABRSetupParameters(const uint8_t* m, uint16_t pos, uint16_t length) {
-    SubfieldLoop(*this, m, pos, length, kAbrIds, &Q2931::ProtocolOutputABRParameters, false);
+    SubfieldLoop(*this, m, pos, length, kAbrIds, std::size(kAbrIds), &Q2931::ProtocolOutputABRParameters, false,
+                 false);
 }
 
 void Q2931::OutputConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -327,16 +274,7 @@ void Q2931::OutputOAMTrafficDescriptor(const uint8_t* m, uint16_t pos, uint16_t 
 }
 
 void Q2931::OutputQualityOfService(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    Summary(" Forw:");
-    AddOctetBits(w.cur(), 0, "     QOS class forward: ");
-    TokenAndText(*this, w.cur(), 0xFF, kQosClass);
-    if (w.MoveOn()) {
-        Summary(" Backw:");
-        AddOctetBits(w.cur(), 0, "     QOS class backward: ");
-        TokenAndText(*this, w.cur(), 0xFF, kQosClass);
-    }
-    w.Tail();
+    QosClasses(*this, m, pos, length, kQosClass, std::size(kQosClass));
 }
 
 void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -396,12 +334,7 @@ uint16_t Q2931::OutputNonLockingShift(const uint8_t* m, uint16_t pos, uint16_t l
 }
 
 void Q2931::OutputRepeatIndicator(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
-    const uint8_t o5 = w.cur();
-    w.OctetLine("     octet 5");
-    AddBitRange(o5, 4, 1, 0, "      Broadband repeat indicator: ");
-    TokenAndText(*this, o5, 0x0F, kRepeat);
-    w.Tail();
+    OneField(*this, m, pos, length, true, 4, 1, "      Broadband repeat indicator: ", 0x0F, kRepeat);
 }
 
 void Q2931::OutputTransactionNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -483,10 +416,93 @@ void Q2931::OutputBroadbandTransitNetwork(const uint8_t* m, uint16_t pos, uint16
 }
 
 void Q2931::OutputBroadbandRestartIndicator(const uint8_t* m, uint16_t pos, uint16_t length) {
-    Walk w(*this, m, pos, length);
+    OneField(*this, m, pos, length, true, 3, 1, "      Class: ", 0x07, kRestartClass);
+}
+
+void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi,
+                    uint16_t lo, const char* label, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n) {
+    Walk w(q, m, pos, length);
     const uint8_t o5 = w.cur();
-    w.OctetLine("     octet 5");
-    AddBitRange(o5, 3, 1, 0, "      Class: ");
-    TokenAndText(*this, o5, 0x07, kRestartClass);
+    if (extension)
+        w.OctetLine("     octet 5");
+    else
+        q.AddOctetBits(o5, 1, "     octet 5");
+    q.AddBitRange(o5, hi, lo, 0, label);
+    TokenAndText(q, o5, mask, rows, n);
     w.Tail();
+}
+
+void dss2::QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length,
+                      const Q931InfoElem::ValueText* rows, size_t n) {
+    Walk w(q, m, pos, length);
+    q.Summary(" Forw:");
+    q.AddOctetBits(w.cur(), 0, "     QOS class forward: ");
+    TokenAndText(q, w.cur(), 0xFF, rows, n);
+    if (w.MoveOn()) {
+        q.Summary(" Backw:");
+        q.AddOctetBits(w.cur(), 0, "     QOS class backward: ");
+        TokenAndText(q, w.cur(), 0xFF, rows, n);
+    }
+    w.Tail();
+}
+
+void dss2::CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length,
+                       const char* const (&sideTokens)[3], const Q931InfoElem::ValueText* states, size_t n) {
+    static const char* const kSideTexts[3] = {"N", "U", "REST"};
+    Walk w(q, m, pos, length);
+    const uint8_t o5 = w.cur();
+    q.AddOctetBits(o5, 1, "     octet 5");
+    q.AddBitRange(o5, 6, 1, 0, "      ");
+    const bool global = q.CallSide > Q2931::kUserSide;
+    q.Detail(global ? "Global interface state value: " : "Call state value: ");
+    if (q.CallSide <= Q2931::kGlobalCallReference) {
+        q.Summary(sideTokens[q.CallSide]);
+        q.Detail(kSideTexts[q.CallSide]);
+    }
+    q.LineAppendDecimal(uint32_t(o5 & 0x3F), 1);
+    if (global) {
+        TokenAndText(q, o5, 0x3F, kGlobalStates);
+    } else {
+        const Q931InfoElem::ValueText* r = Q931InfoElem::FindIn(states, n, o5 & 0x3F);
+        q.DetailClose(r ? r->detail : " - Reserved, not decoded yet");
+    }
+    w.Tail();
+}
+
+void dss2::TrafficManagementOptions(Walk& w, bool forum) {
+    Q2931& q = w.q;
+    q.AddOctetBits(w.cur(), 1, "     Traffic Management Options Identifier");
+    if (forum) q.Summary(" TMO:");
+    if (!w.MoveOn()) return;
+    const uint8_t t = w.cur();
+    q.AddOctetBits(t, 1, "     octet");
+    // On the user side (and in the ATM Forum set) the bits are requests.
+    const bool request = forum || q.Direction != 0;
+    const char* notSet = forum ? "not requested" : "not allowed";
+    q.SingleBit(t, 2, "      Tagging backward: Tagging ", request ? "requested" : "supported",
+                request ? notSet : "not supported");
+    q.SingleBit(t, 1, "      Tagging forward: Tagging ", request ? "requested" : "applied",
+                request ? notSet : "not applied");
+}
+
+void dss2::SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const uint8_t* known, size_t n,
+                        void (Q2931::*subfield)(const uint8_t*, uint16_t&, uint16_t&), bool options, bool forum) {
+    if (!m || length == 0) return;
+    Walk w(q, m, pos, length);
+    for (;;) {
+        const uint8_t id = w.cur();
+        bool listed = false;
+        for (size_t i = 0; i < n; ++i) listed = listed || known[i] == id;
+        if (listed) {
+            uint16_t p = pos, r = uint16_t(w.end - pos);
+            (q.*subfield)(m, p, r);
+            pos = p;
+        } else if (options && id == 0xBF) {
+            TrafficManagementOptions(w, forum);
+        } else {
+            w.ListFromHere();
+            return;
+        }
+        if (!w.MoveOn()) return;
+    }
 }

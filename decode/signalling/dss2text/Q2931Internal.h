@@ -124,6 +124,35 @@ void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::Val
 // identifier's octet 5.
 void VpciVci(Walk& w, uint8_t octet5, bool firstInHand);
 
+// Octet 5 with its picture (and, with `extension`, the extension mark), one
+// field of it named from `rows`, then the rest listed.
+void OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi, uint16_t lo,
+              const char* label, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n);
+template <size_t N>
+void OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi, uint16_t lo,
+              const char* label, uint8_t mask, const Q931InfoElem::ValueText (&rows)[N]) {
+    OneField(q, m, pos, length, extension, hi, lo, label, mask, rows, N);
+}
+
+// The QoS classes forward and, when there, backward, named from `rows`.
+void QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const Q931InfoElem::ValueText* rows,
+                size_t n);
+
+// The call state of the side: `sideTokens` are the summary tokens of the
+// network, user and global sides; `states` names the non-global states.
+void CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const char* const (&sideTokens)[3],
+                 const Q931InfoElem::ValueText* states, size_t n);
+
+// The traffic management options subfield of a traffic descriptor, its
+// identifier in hand: `forum` selects the ATM Forum texts.
+void TrafficManagementOptions(Walk& w, bool forum);
+
+// A subfield loop: identifiers in `known` go to `subfield`, 0xBF (when
+// `options`) to the traffic management options, anything else ends the loop
+// with the rest listed.
+void SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const uint8_t* known, size_t n,
+                  void (Q2931::*subfield)(const uint8_t*, uint16_t&, uint16_t&), bool options, bool forum);
+
 } // namespace dss2
 
 template <typename Row, size_t N>
