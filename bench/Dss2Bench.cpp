@@ -13,6 +13,7 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
+#include "SignallingMix.h"
 #include "Q2931.h"
 #include "Records.h"
 #include "Ruzerov.h"
@@ -59,50 +60,16 @@ void BM_Dss2CallMix(benchmark::State& state) {
     ls::BasicDecoderContext ctx;
     ctx.options.Q2931Level = uint16_t(state.range(0));
     Q2931 dss2(&ctx);
-    const std::vector<Bytes> mix = CallMix();
-    std::vector<char> text(30000);
-    size_t messages = 0, bytes = 0;
-    for (auto _ : state) {
-        for (size_t i = 0; i < mix.size(); ++i) {
-            text[0] = 0;
-            dss2.ProtocolOutputQ2931(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000 : 0, text.data(),
-                                     uint32_t(text.size()), Q2931::kSignallingB3);
-            bytes += strlen(text.data());
-            benchmark::DoNotOptimize(text.data());
-        }
-        messages += mix.size();
-    }
-    state.SetItemsProcessed(int64_t(messages));
-    state.SetBytesProcessed(int64_t(bytes));
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
-}
-
-// The mix in LAPD I-frames, alternately from the user and the network side,
-// written record by record so that building the file takes no memory of its
-// own.
-std::string WriteTrace(const ls::test::TempDir& dir, int records) {
-    const std::vector<Bytes> mix = CallMix();
-    const std::string path = dir.Write("dss2.cdm", {});
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    Bytes frame;
-    for (int i = 0; f && i < records; ++i) {
-        ls::test::ProTrace p;
-        p.flags = (i & 1) ? 0 : 0x1000;
-        p.layer2Flags = 1;
-        p.timeStamp = uint32_t(i) * 1000u;
-        const Bytes& m = mix[size_t(i) % mix.size()];
-        frame.assign({uint8_t((i & 1) ? 0x02 : 0x00), 0x81, uint8_t(i << 1), uint8_t(i << 1)});
-        frame.insert(frame.end(), m.begin(), m.end());
-        const Bytes record = ls::test::ProTraceRecord(p, frame);
-        std::fwrite(record.data(), 1, record.size(), f);
-    }
-    if (f) std::fclose(f);
-    return path;
+    ls::bench::MessageMixLoop(state, CallMix(),
+                              [&](const Bytes& m, uint32_t direction, char* text, uint32_t capacity) {
+                                  dss2.ProtocolOutputQ2931(m.data(), uint16_t(m.size()), direction, text, capacity,
+                                                           Q2931::kSignallingB3);
+                              });
 }
 
 void BM_Dss2TraceFile(benchmark::State& state) {
     ls::test::TempDir dir;
-    const std::string path = WriteTrace(dir, int(state.range(1)));
+    const std::string path = ls::bench::WriteLapdTrace(dir, "dss2.cdm", CallMix(), int(state.range(1)));
     ZOLMProtokollDekodieren options;
     options.Q2931Level = uint16_t(state.range(0));
     ls::bench::ConvertLoop(state, path, options, false);
