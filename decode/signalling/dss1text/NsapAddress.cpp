@@ -2,7 +2,17 @@
 // SEL of an ATM end system address, one field per line.
 #include "NsapAddress.h"
 
-#include <cstdio>
+
+namespace {
+
+const char* const kHoDsp[] = {
+    "     HO-DSP 1st octet: ", "     HO-DSP 2nd octet: ", "     HO-DSP 3rd octet: ", "     HO-DSP 4th octet: ",
+    "     HO-DSP 5th octet: ", "     HO-DSP 6th octet: ", "     HO-DSP 7th octet: ", "     HO-DSP 8th octet: ",
+    "     HO-DSP 9th octet: ", "     HO-DSP 10th octet: "};
+const char* const kEsi[] = {"     ESI 1st octet: ", "     ESI 2nd octet: ", "     ESI 3rd octet: ",
+                            "     ESI 4th octet: ", "     ESI 5th octet: ", "     ESI 6th octet: "};
+
+} // namespace
 
 NSAPAddress::NSAPAddress(ls::DecoderContext* context) : ProtocolOutputLine(context) {
     detailLevel = 0;
@@ -23,13 +33,16 @@ void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, c
     AddField(1, "", 0, 2);
 }
 
-void NSAPAddress::NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const char* stem) {
-    static const char* const kOrdinals[] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th"};
-    char label[48];
-    for (uint16_t i = 0; i < n && i < 10; ++i) {
-        snprintf(label, sizeof label, "     %s %s octet: ", stem, kOrdinals[i]);
-        OctetField(a, count, uint16_t(first + i), label);
-    }
+void NSAPAddress::NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n,
+                                 const char* const* labels) {
+    for (uint16_t i = 0; i < n; ++i) OctetField(a, count, uint16_t(first + i), labels[i]);
+}
+
+void NSAPAddress::DomainPartAndSystem(const uint8_t* a, uint16_t count, uint16_t first, uint16_t hoDsp) {
+    NumberedFields(a, count, first, hoDsp, kHoDsp);
+    NumberedFields(a, count, 13, 6, kEsi);
+    OctetField(a, count, 19, "     SEL octet: ");
+    Rest(a, count, 20);
 }
 
 void NSAPAddress::Rest(const uint8_t* a, uint16_t count, uint16_t from) {
@@ -58,10 +71,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
             LineAppendF(" %s", NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)));
             AddField(1, "", 0, 2);
         }
-        NumberedFields(a, count, 3, 10, "HO-DSP");
-        NumberedFields(a, count, 13, 6, "ESI");
-        OctetField(a, count, 19, "     SEL octet: ");
-        Rest(a, count, 20);
+        DomainPartAndSystem(a, count, 3, 10);
         break;
     }
     case 0x47: {  // ICD
@@ -74,10 +84,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
             const uint16_t icd = bcd ? uint16_t(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]) : 0;
             OctetField(a, count, 2, "     ICD 2nd octet: ", NameICDRegistry(icd));
         }
-        NumberedFields(a, count, 3, 10, "HO-DSP");
-        NumberedFields(a, count, 13, 6, "ESI");
-        OctetField(a, count, 19, "     SEL octet: ");
-        Rest(a, count, 20);
+        DomainPartAndSystem(a, count, 3, 10);
         break;
     }
     case 0x45: {  // E.164
@@ -99,10 +106,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
             }
             AddField(1, "", 0, 2);
         }
-        NumberedFields(a, count, 9, 4, "HO-DSP");
-        NumberedFields(a, count, 13, 6, "ESI");
-        OctetField(a, count, 19, "     SEL octet: ");
-        Rest(a, count, 20);
+        DomainPartAndSystem(a, count, 9, 4);
         break;
     }
     default:

@@ -29,8 +29,11 @@ public:
 private:
     // The octet at `index` as a field line, when the address holds it.
     void OctetField(const uint8_t* a, uint16_t count, uint16_t index, const char* label, const char* after = nullptr);
-    // A run of numbered field lines ("<stem> 1st octet: " ...) from `first`.
-    void NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const char* stem);
+    // `n` field lines from the octet `first` on, with the labels given.
+    void NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const char* const* labels);
+    // The HO-DSP (`hoDsp` octets from `first`), the ESI (octets 13 to 18),
+    // the SEL (19) and the octets after it.
+    void DomainPartAndSystem(const uint8_t* a, uint16_t count, uint16_t first, uint16_t hoDsp);
     // Everything after the SEL, as octet lines.
     void Rest(const uint8_t* a, uint16_t count, uint16_t from);
 };

@@ -2,8 +2,6 @@
 // layer parameters, the traffic descriptor and ABR subfields, octet 6 of the
 // broadband bearer capability, B-HLI, broadband sending complete and the
 // VPCI/VCI pair.
-#include <cstdio>
-
 #include "Q2931Internal.h"
 #include "SortedTable.h"
 
@@ -154,12 +152,15 @@ void RateSubfield(Walk& w, const RateRow& r) {
         q.Summary(r.token);
         return;
     }
+    // Each octet line is the stem and its part, as one detail text.
     static const char* const kParts[] = {" high:   ", " middle: ", " low:    "};
-    char label[96];
     uint32_t value = 0;
     for (const char* part : kParts) {
-        snprintf(label, sizeof label, "%s%s", r.stem, part);
-        if (!w.NumberLine(label)) return;
+        if (!w.MoveOn()) return;
+        q.AddOctetBits(w.cur(), 0, r.stem);
+        q.Detail(part);
+        if (q.detailLevel > 1) q.LineAppendDecimal(w.cur(), 1);
+        q.CloseLine();
         value = value << 8 | w.cur();
     }
     w.ValueLine(r.valueLabel, r.token, value);

@@ -104,13 +104,6 @@ constexpr VT kTrafficType[] = {
     {0x08, 0x08, "variable bit rate", " VBR"},
 };
 
-constexpr VT kTiming[] = {
-    {0, 0, "no indication", nullptr},
-    {1, 1, "end-to-end timing required", nullptr},
-    {2, 2, "end-to-end timing not required", nullptr},
-    {3, 3, "reserved", nullptr},
-};
-
 constexpr VT kRepeat[] = {
     {2, 2, "prioritized list for selecting one possibility (descending order of priority)", "prio"},
 };
@@ -252,7 +245,7 @@ void Q2931::ForumBearerCapability(const uint8_t* m, uint16_t pos, uint16_t lengt
         Summary(" TrafType:");
         TokenAndText(*this, o5a, 0x1C, kTrafficType);
         AddBitRange(o5a, 2, 1, 0, "      Timing requirements: ");
-        TokenAndText(*this, o5a, 0x03, kTiming);
+        TokenAndText(*this, o5a, 0x03, kTimingRequirements);
     }
     if (!w.ExtensionOctets()) return;
     ProtocolOutputBBCOctet6(m, pos, length);

@@ -98,13 +98,6 @@ constexpr VT kTrafficType[] = {
     {0x0C, 0x0C, "available bit rate (ABR)", " ABR"},
 };
 
-constexpr VT kTiming[] = {
-    {0, 0, "no indication", nullptr},
-    {1, 1, "end-to-end timing required", nullptr},
-    {2, 2, "end-to-end timing not required", nullptr},
-    {3, 3, "reserved", nullptr},
-};
-
 constexpr VT kTransferCapability[] = {
     {0, 0, "BTC10, variable bit rate with end-to-end timing not required", "BTC10"},
     {1, 1, "BTC9, variable bit rate with end-to-end timing required", "BTC9"},
@@ -200,6 +193,13 @@ uint8_t ShiftOctet(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, co
 }
 
 } // namespace
+
+const Q931InfoElem::ValueText dss2::kTimingRequirements[4] = {
+    {0, 0, "no indication", nullptr},
+    {1, 1, "end-to-end timing required", nullptr},
+    {2, 2, "end-to-end timing not required", nullptr},
+    {3, 3, "reserved", nullptr},
+};
 
 void Q2931::OutputBroadbandCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
     static const char* const kSides[3] = {"N", "U", "R"};
@@ -298,7 +298,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         else
             TokenAndText(*this, o5a, 0x1C, kTrafficType);
         AddBitRange(o5a, 2, 1, 0, "      Timing requirements: ");
-        TokenAndText(*this, o5a, 0x03, kTiming);
+        TokenAndText(*this, o5a, 0x03, kTimingRequirements);
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
         Summary("BTC:");
         if ((o5a & 0x3C) == 0)

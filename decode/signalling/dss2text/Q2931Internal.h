@@ -109,6 +109,10 @@ struct Walk : Q931Walk {
     }
 };
 
+// The timing requirements of octet 5a of the broadband bearer capability,
+// the same in both element sets.
+extern const Q931InfoElem::ValueText kTimingRequirements[4];
+
 // A token and its text from a table (closing the line), else the reserved
 // form of (octet AND mask) with `reserved` as its text.
 void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n,

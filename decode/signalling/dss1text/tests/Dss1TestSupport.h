@@ -9,6 +9,7 @@
 
 #include "BasicDecoderContext.h"
 #include "DSS1.h"
+#include "TextLines.h"
 
 namespace dss1test {
 
@@ -42,24 +43,10 @@ struct Message {
     }
 };
 
-// Lines joined the way the decoder separates them.
-inline std::string Lines(std::initializer_list<const char*> lines) {
-    std::string s;
-    bool first = true;
-    for (const char* l : lines) {
-        if (!first) s += '\n';
-        s += l;
-        first = false;
-    }
-    return s;
-}
+using ls::test::Lines;
 
 // The octet line the builder lists an octet with, at level 2.
-inline std::string OctetLine2(uint8_t o) {
-    char buf[64];
-    snprintf(buf, sizeof buf, " Hex: %02X Dez: %03d ASCII: %c", o, o, o >= 32 ? char(o) : '.');
-    return buf;
-}
+inline std::string OctetLine2(uint8_t o) { return ls::test::OctetLine(o); }
 
 // A DSS1 decoder on a fake context, with a 30000-byte output text.
 class Decoder {

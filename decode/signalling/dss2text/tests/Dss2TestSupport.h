@@ -12,6 +12,7 @@
 
 #include "BasicDecoderContext.h"
 #include "Q2931.h"
+#include "TextLines.h"
 
 namespace dss2test {
 
@@ -48,23 +49,8 @@ struct Message {
     }
 };
 
-inline std::string Lines(std::initializer_list<const char*> lines) {
-    std::string s;
-    bool first = true;
-    for (const char* l : lines) {
-        if (!first) s += '\n';
-        s += l;
-        first = false;
-    }
-    return s;
-}
-
-// The octet line the builder lists an octet with, at level 2.
-inline std::string OctetLine(uint8_t o) {
-    char buf[64];
-    snprintf(buf, sizeof buf, " Hex: %02X Dez: %03d ASCII: %c", o, o, o >= 32 ? char(o) : '.');
-    return buf;
-}
+using ls::test::Lines;
+using ls::test::OctetLine;
 
 // The four element header lines at level 2 for an ITU-T coded element
 // (octet 2 0x80) whose name line is `name`.
