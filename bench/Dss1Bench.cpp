@@ -14,11 +14,9 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
-#include "SignallingMix.h"
+#include "LapdTrace.h"
 #include "DSS1.h"
-#include "Records.h"
 #include "Ruzerov.h"
-#include "TempFiles.h"
 
 namespace {
 
@@ -58,16 +56,15 @@ void BM_Dss1CallControlMix(benchmark::State& state) {
     ls::BasicDecoderContext ctx;
     ctx.options.DSS1Level = uint16_t(state.range(0));
     DSS1 dss1(&ctx);
-    ls::bench::MessageMixLoop(state, CallControlMix(),
-                              [&](const Bytes& m, uint32_t direction, char* text, uint32_t capacity) {
-                                  dss1.ProtocolOutputDSS1(m.data(), uint16_t(m.size()), direction, text, capacity);
-                              });
+    const std::vector<Bytes> mix = CallControlMix();
+    ls::bench::MessageLoop(state, mix, [&](const uint8_t* m, uint16_t n, uint32_t dir, char* t, uint32_t cap) {
+        dss1.ProtocolOutputDSS1(m, n, dir, t, cap);
+    });
 }
 
 void BM_Dss1TraceFile(benchmark::State& state) {
     ls::test::TempDir dir;
-    const int records = int(state.range(1));
-    const std::string path = ls::bench::WriteLapdTrace(dir, "dss1.cdm", CallControlMix(), records);
+    const std::string path = ls::bench::WriteLapdTrace(dir, "dss1.cdm", CallControlMix(), int(state.range(1)));
     ZOLMProtokollDekodieren options;
     options.DSS1Level = uint16_t(state.range(0));
     ls::bench::ConvertLoop(state, path, options, false);

@@ -13,7 +13,7 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
-#include "SignallingMix.h"
+#include "LapdTrace.h"
 #include "Q2931.h"
 #include "Records.h"
 #include "Ruzerov.h"
@@ -60,11 +60,9 @@ void BM_Dss2CallMix(benchmark::State& state) {
     ls::BasicDecoderContext ctx;
     ctx.options.Q2931Level = uint16_t(state.range(0));
     Q2931 dss2(&ctx);
-    ls::bench::MessageMixLoop(state, CallMix(),
-                              [&](const Bytes& m, uint32_t direction, char* text, uint32_t capacity) {
-                                  dss2.ProtocolOutputQ2931(m.data(), uint16_t(m.size()), direction, text, capacity,
-                                                           Q2931::kSignallingB3);
-                              });
+    ls::bench::MessageLoop(state, CallMix(), [&](const uint8_t* m, uint16_t n, uint32_t dir, char* t, uint32_t cap) {
+        dss2.ProtocolOutputQ2931(m, n, dir, t, cap, Q2931::kSignallingB3);
+    });
 }
 
 void BM_Dss2TraceFile(benchmark::State& state) {

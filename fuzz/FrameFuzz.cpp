@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t direction = (data[2] & 2) ? 0x1000 : 0;
     const uint16_t level = kLevels[(data[2] >> 3) % 6];
     o = ZOLMProtokollDekodieren();
-    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = level;
+    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = o.TR6Level = level;
     o.TransparentL2Level = o.TransparentB3Level = o.Q2110Level = o.DSS1Level = o.Q2931Level = level;
     o.X25Level = level;
     o.X25DataDisplay = (data[3] & 8) ? 3 : 0;

@@ -9,6 +9,7 @@
 #include "DSS1.h"
 #include "Q2110.h"
 #include "Q2931.h"
+#include "TR6.h"
 #include "X25PL.h"
 
 using ls::bproto::B2Kind;
@@ -19,11 +20,12 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // Created in this order; one that cannot be created stays null. The 1TR6
-    // decoder and the PPP decoder are not linked into this build and stay null.
+    // Created in this order; one that cannot be created stays null. The PPP
+    // decoder is not linked into this build and stays null.
     x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
     dss2 = new (std::nothrow) Q2931(ctx);
+    tr6 = new (std::nothrow) TR6(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
@@ -34,6 +36,7 @@ Protos::~Protos() {
     dss1 = nullptr;
     delete dss2;
     dss2 = nullptr;
+    delete tr6;
     tr6 = nullptr;
     ppp = nullptr;
     delete sscop;
@@ -226,9 +229,8 @@ uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, u
         return dss2->ProtocolOutputQ2931(data, length, direction, text, capacity, b3);
     }
     if (!o.DSS1Decoding) return 0;
-    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1) {
-        return length;  // the 1TR6 decoder is not part of this build
-    }
+    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)
+        return tr6 ? tr6->ProtocolOutputTR6(data, length, direction, text, capacity, b3) : length;
     if (!dss1) return length;
     return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
 }

@@ -36,6 +36,16 @@ namespace {
 
 inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide : DSS1::kNetworkSide; }
 
+using PdRow = SignallingDecoderBase::DiscriminatorRow;
+
+// Protocol discriminators other than Q.931's own.
+constexpr PdRow kOtherPds[] = {
+    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
+    {0x09, 0x09, " DSS2: ", "%02X"},
+    {0x40, 0x47, " National use:", " 0x%02X "},
+    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
+};
+
 } // namespace
 
 uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
@@ -48,7 +58,14 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     const uint8_t pd = message[0];
 
     if (pd != 0x08) {
-        OutputForeignProtocol(message, length);
+        const PdRow* row = FindDiscriminator(kOtherPds, pd);
+        const char* label = row ? row->label : " Unknown protocol discriminator Q931: ";
+        const char* format = row ? row->format : "%02X";
+        if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
+            label = " 1TR6: ";
+            format = "%02X";
+        }
+        OutputForeignDiscriminator(message, length, label, format);
         EndEntry();
         return 0;
     }
@@ -110,7 +127,7 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* text,
+uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* text,
                                               uint32_t capacity, uint8_t indentation) {
     BeginEntry(text, capacity);
     if (detailLevel == 0 || !ies) return 0;
@@ -122,7 +139,7 @@ uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                  uint32_t direction, char* text, uint32_t capacity,
                                                  uint8_t indentation) {
     BeginEntry(text, capacity);

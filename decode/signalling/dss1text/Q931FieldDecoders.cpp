@@ -1,5 +1,4 @@
 // Decoders of single fields of Q.931 element octets.
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -20,29 +19,6 @@ Q931InfoElem::~Q931InfoElem() {
     asn1 = nullptr;
     delete nsap;
     nsap = nullptr;
-}
-
-const VT* Q931InfoElem::FindIn(const ValueText* table, size_t n, unsigned value) {
-    for (size_t i = 0; i < n; ++i)
-        if (value >= table[i].lo && value <= table[i].hi) return &table[i];
-    return nullptr;
-}
-
-void Q931InfoElem::ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order) {
-    const VT* row = FindIn(table, n, octet & mask);
-    if (!row) {
-        AddValueText("", octet, mask, 1, 1);
-        return;
-    }
-    if (order == Order::TokenFirst && row->summary) Summary(row->summary);
-    DetailClose(row->detail);
-    if (order == Order::DetailFirst && row->summary) Summary(row->summary);
-}
-
-void Q931InfoElem::SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
-                             const char* whenClear) {
-    AddBitRange(octet, bit, bit, 0, label);
-    DetailClose((octet >> (bit - 1)) & 1 ? whenSet : whenClear);
 }
 
 char* Q931InfoElem::OutputEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
@@ -70,48 +46,6 @@ void Q931InfoElem::HandToNsap(const uint8_t* address, uint16_t count) {
     }
     FlushLine();
     nsap->OutputNSAPAddress(address, count, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
-}
-
-namespace {
-
-struct PdRow {
-    uint8_t lo, hi;
-    const char* label;
-    const char* format;
-};
-
-// Protocol discriminators of other protocols than the decoder's own (whose
-// row is never reached).
-constexpr PdRow kOtherPds[] = {
-    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
-    {0x08, 0x08, " DSS1: ", "%02X"},
-    {0x09, 0x09, " DSS2: ", "%02X"},
-    {0x40, 0x47, " National use:", " 0x%02X "},
-    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
-};
-
-} // namespace
-
-void Q931InfoElem::OutputForeignProtocol(const uint8_t* message, uint16_t length) {
-    if (!message || length == 0) return;
-    const uint8_t pd = message[0];
-    const char* label = " Unknown protocol discriminator Q931: ";
-    const char* format = "%02X";
-    for (const PdRow& r : kOtherPds)
-        if (pd >= r.lo && pd <= r.hi) {
-            label = r.label;
-            format = r.format;
-        }
-    if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
-        label = " 1TR6: ";
-        format = "%02X";
-    }
-    AddOctetBits(pd, 0, label);
-    char value[16];
-    snprintf(value, sizeof value, format, pd);
-    LineAppend(value);
-    AddText(1, "");
-    HexDump(message + 1, uint16_t(length - 1), 1, 0);
 }
 
 namespace {
@@ -523,19 +457,4 @@ uint16_t Q931InfoElem::OutputModemType(uint8_t octet) {
 
 uint16_t Q931InfoElem::OutputPISNTypeOfNumber(uint8_t octet) {
     return Field(octet, 7, 5, "      Type of number: ", 0x70, kPISNTypeOfNumber);
-}
-
-uint16_t Q931InfoElem::OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind) {
-    if (wanted <= available) return wanted;
-    static const char* const kTexts[] = {
-        "Trace too short for full message content",
-        "Trace too short for full information element content",
-        "Trace too short for full call reference content",
-        "Trace too short for full protocol header content",
-    };
-    if (kind >= 1 && kind <= 4) {
-        DetailClose(kTexts[kind - 1], 9);
-        Summary(kTexts[kind - 1]);
-    }
-    return available;
 }

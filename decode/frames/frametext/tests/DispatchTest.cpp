@@ -269,8 +269,8 @@ void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 
 // The protocol discriminator picks the decoder. One that is not in the build
-// (1TR6) leaves the message unconsumed; with its option off the message
-// counts as consumed and nothing is written.
+// leaves the message unconsumed; with its option off the message counts as
+// consumed and nothing is written.
 TEST_P(SignallingDispatch, Result) {
     const SignallingCase& c = GetParam();
     options().DSS1Level = 1;
@@ -296,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          o.Q2931Level = 1;
                                      },
                                      0, kDss2Short},
-                      SignallingCase{"Tr6National", 0x41, kNone, 4, ""},
+                      SignallingCase{"Tr6National", 0x41, kNone, 0, " 1TR6 PD1 0/005 L:04  SETUP    "},
+                      SignallingCase{"Tr6NationalLevelOff", 0x41, [](auto& o) { o.TR6Level = 0; }, 0, ""},
                       SignallingCase{"Tr6NationalOff", 0x40, kDss1Off, 0, ""},
                       SignallingCase{"Tr6AsDss1", 0x41,
                                      [](auto& o) {

@@ -12,7 +12,7 @@
 
 #include "BasicDecoderContext.h"
 #include "Q2931.h"
-#include "TextLines.h"
+#include "Layer3Messages.h"
 
 namespace dss2test {
 
@@ -50,7 +50,8 @@ struct Message {
 };
 
 using ls::test::Lines;
-using ls::test::OctetLine;
+// The octet line the builder lists an octet with, at level 2.
+inline std::string OctetLine(uint8_t o) { return ls::test::OctetLine2(o); }
 
 // The four element header lines at level 2 for an ITU-T coded element
 // (octet 2 0x80) whose name line is `name`.
