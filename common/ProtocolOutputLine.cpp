@@ -61,6 +61,19 @@ inline void CopyShort(char* d, const char* s, size_t n) {
 }
 #pragma GCC diagnostic pop
 
+// For each octet, its eight bits as bytes of 0 or 1, bit 8 in the first byte
+// in memory.
+constexpr auto kBitBytes = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned i = 0; i < 8; ++i)
+            if (v & (0x80u >> i)) t[v] |= uint64_t(1) << (8 * i);
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little, "the picture is built in a little-endian word");
+constexpr uint64_t kZeros = 0x3030303030303030ull;   // "00000000"
+constexpr uint64_t kDashes = 0x2D2D2D2D2D2D2D2Dull;  // "--------"
+
 } // namespace
 
 uint32_t ProtocolOutputLine::LineLength() {
@@ -75,7 +88,7 @@ uint32_t ProtocolOutputLine::LineLength() {
 void ProtocolOutputLine::LineAppendN(const char* text, size_t length) {
     if (!text) return;
     const uint32_t n = LineLength();
-    const size_t room = kLineSize - 1 - n;
+    const size_t room = n < kLineSize ? kLineSize - 1 - n : 0;
     const size_t k = length < room ? length : room;
     CopyShort(line + n, text, k);
     line[n + k] = 0;
@@ -113,21 +126,22 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
     if (n > 0) LineAppend(buf);
 }
 
+size_t ProtocolOutputLine::OutLength() {
+    const size_t n = outLength_;
+    if (out == knownOut_ && n < outCapacity && out[n] == 0 && (n == 0 || (out[0] != 0 && out[n - 1] != 0)))
+        return n;
+    return ls::BoundedLength(out, outCapacity);
+}
+
 void ProtocolOutputLine::AppendLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
-        // One scan for the end of the text (on from where the last line
-        // ended), then line feed, indent and line written behind it, cut at
-        // the capacity.
-        const size_t known = knownLength_;
-        size_t len;
-        if (out == knownOut_ && known > 0 && known < outCapacity && out[0] != 0 && out[known - 1] != 0)
-            len = out[known] == 0 ? known : known + ls::BoundedLength(out + known, outCapacity - known);
-        else
-            len = ls::BoundedLength(out, outCapacity);
-        knownOut_ = nullptr;
+        // The end of the text, then line feed, indent and line written behind
+        // it, cut at the capacity.
+        size_t len = OutLength();
         if (len >= outCapacity) {
             out[outCapacity - 1] = 0;
+            knownOut_ = nullptr;
         } else {
             char* p = out + len;
             size_t room = outCapacity - 1 - len;
@@ -146,7 +160,7 @@ void ProtocolOutputLine::AppendLine(char* text) {
                 memmove(p, text, n);
             p[n] = 0;
             knownOut_ = out;
-            knownLength_ = size_t(p + n - out);
+            outLength_ = size_t(p + n - out);
         }
     }
     text[0] = 0;
@@ -169,23 +183,6 @@ void ProtocolOutputLine::AddFieldN(uint16_t flush, const char* text, size_t leng
 // Appends a blank and the bit picture of one octet: "-" outside the ranges
 // hi1..lo1 and hi2..lo2 (bit 8 the most significant; a second range of 0, 0
 // means none).
-namespace {
-
-// For each octet, its eight bits as bytes of 0 or 1, bit 8 in the first byte
-// in memory.
-constexpr auto kBitBytes = [] {
-    std::array<uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned i = 0; i < 8; ++i)
-            if (v & (0x80u >> i)) t[v] |= uint64_t(1) << (8 * i);
-    return t;
-}();
-static_assert(std::endian::native == std::endian::little, "the picture is built in a little-endian word");
-constexpr uint64_t kZeros = 0x3030303030303030ull;   // "00000000"
-constexpr uint64_t kDashes = 0x2D2D2D2D2D2D2D2Dull;  // "--------"
-
-} // namespace
-
 void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2) {
     // Bit b - 1 of `shown` marks bit b as inside a range.
     auto range = [](unsigned hi, unsigned lo) {

@@ -62,27 +62,6 @@ TEST(OutputLine, AppendLineSeparatesAndIndents) {
     EXPECT_EQ(t.Out(), "one\n     two\n     50%d %s");
 }
 
-
-// Each line is written where the text really ends, whatever happened to it
-// since the builder's last line: another decoder appending to it, the caller
-// emptying it for the next record, or a new output.
-TEST(OutputLine, AppendLineFindsTheTextsRealEnd) {
-    Builder t(2);
-    t.b.AddText(1, "one");
-    ls::BoundedAppend(t.out, sizeof t.out, "\nsibling");
-    t.b.AddText(1, "two");
-    EXPECT_EQ(t.Out(), "one\nsibling\ntwo");
-    t.out[0] = 0;   // the next record, same text
-    t.b.AddText(1, "three");
-    EXPECT_EQ(t.Out(), "three");
-    t.out[4] = 0;   // cut in its last character
-    t.b.AddText(1, "four");
-    EXPECT_EQ(t.Out(), "thre\nfour");
-    char other[16] = "x";
-    t.b.SetOutput(other, sizeof other);
-    t.b.AddText(1, "five");
-    EXPECT_EQ(std::string(other), "x\nfive");
-}
 TEST(OutputLine, AddFieldByLevelAndKind) {
     // AddField(flush 1, "X", pad 4, kind) at each level; per kind 0..4 the
     // text that reaches out and what stays on the pending line.
@@ -412,4 +391,27 @@ TEST(OutputLine, NothingIsWrittenPastEitherLimit) {
         EXPECT_EQ(strlen(b.line), level == 2 || level == 3 || level == 255 ? 0u : 8191u) << level;
         b.AddText(0, big.c_str());
     }
+}
+
+// The end of the caller's text is remembered between lines, but what others
+// do to the text in the meantime is seen: a sibling appending behind it, the
+// text emptied; a text cut short is handed over again.
+TEST(OutputLine, TextChangedBetweenLinesIsSeen) {
+    Builder t(2);
+    t.b.AddText(1, "one");
+    std::strcat(t.out, "+sib");
+    t.b.AddText(1, "two");
+    EXPECT_EQ(t.Out(), "one+sib\ntwo");
+    t.out[0] = 0;
+    t.b.AddText(1, "three");
+    EXPECT_EQ(t.Out(), "three");
+    t.out[2] = 0;
+    t.b.SetOutput(t.out, sizeof t.out);
+    t.b.AddText(1, "four");
+    EXPECT_EQ(t.Out(), "th\nfour");
+    // Another output: its own end.
+    char other[16] = "x";
+    t.b.SetOutput(other, sizeof other);
+    t.b.AddText(1, "y");
+    EXPECT_STREQ(other, "x\ny");
 }

@@ -1,15 +1,22 @@
 // Decoders of single fields of Q.931 element octets.
 #include <cstring>
+#include <new>
 
 #include "ASN1.h"
 #include "BoundedText.h"
+#include "NsapAddress.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
 Q931InfoElem::Q931InfoElem(ls::DecoderContext* context)
-    : SignallingDecoderBase(context), asn1(new ASN1(context)), nsap(nullptr) {}
+    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
+    // The ASN.1 decoder first, then the NSAP printer; either is null when
+    // its creation failed.
+    asn1 = new (std::nothrow) ASN1(context);
+    nsap = new (std::nothrow) NSAPAddress(context);
+}
 
 Q931InfoElem::~Q931InfoElem() {
     delete asn1;
