@@ -79,6 +79,7 @@ uint16_t Ruzerov::SetDateinamen(const char* fileName) {
         return 0;
     }
     file = f;
+    readErrorShown_ = false;
     return 1;
 }
 
@@ -131,6 +132,14 @@ long Ruzerov::ReadBody(void* buf, uint32_t n) {
     return got;
 }
 
+uint32_t Ruzerov::ReportReadError() {
+    char msg[160];
+    snprintf(msg, sizeof msg, "Error reading the trace file: %s", strerror(file->Error()));
+    AddLineText(1, msg);
+    readErrorShown_ = true;
+    return ls::result::kNothing;
+}
+
 uint32_t Ruzerov::ListeAnzahlProt() { return handleList ? handleList->Count() : 0; }
 
 uint32_t Ruzerov::ListeAuslesenProt(uint32_t position) {
@@ -173,10 +182,13 @@ uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilte
     outCapacity = cap;
     line[0] = 0;
     if (!file || !recordBuffer_) return result;
+    // A file that failed to read has ended: its error was shown once.
+    if (readErrorShown_) return ls::result::kEndOfFile;
 
     const int64_t start = file->Position();
     const long got = file->Read(recordBuffer_, kHeaderSize);
-    if (got <= 0) return ls::result::kEndOfFile;
+    if (got < 0) return ReportReadError();
+    if (got == 0) return ls::result::kEndOfFile;
     if (got < long(kHeaderSize)) {
         AddLineText(1, "Error loading data header");
         file->SetPosition(start);
@@ -205,6 +217,7 @@ uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilte
             result = ls::result::kHeaderOnly;
         }
     }
+    if (file->Error()) return ReportReadError();
     return result;
 }
 
@@ -213,10 +226,11 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
     out = text;
     outCapacity = cap;
     if (!file || !blockBuffer_) return result;
+    if (readErrorShown_) return ls::result::kEndOfFile;
 
     const int64_t start = file->Position();
     const long got = file->Read(blockBuffer_, kCapiHeaderSize);
-    if (got < 0) return result;
+    if (got < 0) return ReportReadError();
     if (got == 0) {
         // The end of the file ends the trace: a CAPI line still pending is
         // written out, and the end is reported by the next call.
@@ -245,7 +259,7 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
     }
 
     long data = dataLength ? file->Read(blockBuffer_ + kCapiHeaderSize, dataLength) : 0;
-    if (data < 0) data = 0;
+    if (data < 0) return ReportReadError();
     if (DisplayFlags & 1) {
         AddLineText(1, "Total Trace Data");
         if (out && outCapacity)

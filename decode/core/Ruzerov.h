@@ -161,10 +161,14 @@ public:
 
 private:
     uint32_t DispatchRecord(const CallTexts& t);
+    // Writes the line of a failed read with the system's reason; the file
+    // counts as ended from then on.
+    uint32_t ReportReadError();
 
     uint8_t* recordBuffer_ = nullptr;   // kRecordBufferSize bytes, kept for the object's life
     uint8_t* blockBuffer_ = nullptr;    // one CAPI trace block: 16-byte header and up to 3000 octets
     bool ownsDecoders_ = true;
+    bool readErrorShown_ = false;
     // The body of the record being decoded: its length and how much of it
     // has been read; -1 when no record is being decoded.
     long bodyLength_ = -1;

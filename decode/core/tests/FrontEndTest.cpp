@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Records.h"
@@ -187,6 +192,47 @@ TEST_F(FrontEnd, SetDateinamenOpensOnceAndKeepsTheFirstFile) {
     EXPECT_EQ(Next(r).result, kAll);
     EXPECT_EQ(r.SetDateinamen(second.c_str()), 1);
     EXPECT_EQ(Next(r).result, 1024u);
+}
+
+TEST_F(FrontEnd, SetDateinamenOpensOnlyWhatCanBeReadAsATraceFile) {
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.File("socket");
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const std::string& refused : {dir.Path(), std::string("/dev/null"), fifo, socketPath}) {
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(refused.c_str()), 0) << refused;
+        EXPECT_EQ(Next(r).result, kAll) << refused;
+    }
+    close(s);
+
+    // A file a recorder is still writing is a regular file like any other.
+    GrowingFile g(dir.File("live.cdm"));
+    Ruzerov r(&options);
+    EXPECT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
+    EXPECT_EQ(Next(r).result, 0u);
+}
+
+TEST_F(FrontEnd, AReadErrorIsReportedOnceThenTheFileHasEnded) {
+    // A regular file whose first page cannot be read.
+    const std::string reason = "Error reading the trace file: " + std::string(strerror(EIO));
+    for (const bool cap : {false, true}) {
+        SCOPED_TRACE(cap ? ".cap" : ".cdm");
+        Ruzerov r(&options);
+        ASSERT_EQ(r.SetDateinamen("/proc/self/mem"), 1);
+        Call c = cap ? NextCap(r) : Next(r);
+        EXPECT_EQ(c.result, kAll);
+        EXPECT_EQ(c.text, reason);
+        for (int i = 0; i < 2; ++i) {
+            c = cap ? NextCap(r) : Next(r);
+            EXPECT_EQ(c.result, 0u);
+            EXPECT_EQ(c.text, "");
+        }
+    }
 }
 
 TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
