@@ -267,6 +267,9 @@ uint32_t Ruzerov::ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t)
     }
     // Other commands: the body has been read past, so the next record is in step.
     if (command != kInfoBegin && command != kEndMsg && command != kSetX31Paras) return kNothing;
+    // The trace ends here: a CAPI line still pending is written out first,
+    // now that the end message is whole and will not be read again.
+    if (command == kEndMsg && capi) capi->FlushPending(t.text, t.cap);
 
     const uint32_t layout = command == kInfoBegin ? kBeginBody : command == kEndMsg ? kEndBody : kX31Body;
     Body body;

@@ -170,8 +170,6 @@ uint32_t Ruzerov::DispatchRecord(const CallTexts& t) {
     }
     if (foreign) return ProtocolOutputForeignRecord(record, t);
     if (maint) return ProtocolOutputMaintMessage(record, t);
-    // The trace ends here: a CAPI line still pending is written out first.
-    if (command == ls::command::kEndMsg && capi) capi->FlushPending(t.text, t.cap);
     return ProtocolOutputFileMessage(record, t);
 }
 
@@ -233,8 +231,10 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
     if (got < 0) return ReportReadError();
     if (got == 0) {
         // The end of the file ends the trace: a CAPI line still pending is
-        // written out, and the end is reported by the next call.
-        if (capi && text && cap) {
+        // written out, and the end is reported by the next call. A line that
+        // the next block would finish stays pending, so that a file still
+        // being written reads as it will once finished.
+        if (capi && text && cap && !capi->PendingLineOpen()) {
             const size_t before = ls::BoundedLength(text, cap);
             capi->FlushPending(text, cap);
             if (ls::BoundedLength(text, cap) != before) return ls::result::kCapiTrace;
@@ -258,14 +258,21 @@ uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t app
         return result;
     }
 
-    long data = dataLength ? file->Read(blockBuffer_ + kCapiHeaderSize, dataLength) : 0;
+    const long data = dataLength ? file->Read(blockBuffer_ + kCapiHeaderSize, dataLength) : 0;
     if (data < 0) return ReportReadError();
+    if (data < long(dataLength)) {
+        // The writer has not finished the block yet: it is read again, whole,
+        // by a later call.
+        AddLineText(1, "Error loading data part (CAPI Trace Buffer)");
+        file->SetPosition(start);
+        return ls::result::kIncomplete;
+    }
     if (DisplayFlags & 1) {
         AddLineText(1, "Total Trace Data");
         if (out && outCapacity)
-            ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, uint16_t(data), out, outCapacity, 1, 0);
+            ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, dataLength, out, outCapacity, 1, 0);
     }
-    if (capi && data == long(dataLength)) {
+    if (capi) {
         const uint16_t whole = uint16_t(kCapiHeaderSize + dataLength);
         if (applFilter == 0xFFFFFFFF)
             capi->PrintTraceBuffer(blockBuffer_, whole, text, cap);

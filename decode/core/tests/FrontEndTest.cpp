@@ -252,8 +252,13 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
     EXPECT_EQ(c.result, kAll);
     EXPECT_EQ(c.text, "Error loading data part (data length 3001 is above 3000)");
     EXPECT_EQ(NextCap(r).result, 4u);   // the block behind the long one, read in step
-    EXPECT_EQ(NextCap(r).result, 4u);   // cut short: not handed on
-    EXPECT_EQ(NextCap(r).result, 0u);
+    // Cut short: not handed on, and read again from its start by the next
+    // call, as a block the writer has not finished.
+    for (int i = 0; i < 2; ++i) {
+        c = NextCap(r);
+        EXPECT_EQ(c.result, 256u);
+        EXPECT_EQ(c.text, "Error loading data part (CAPI Trace Buffer)");
+    }
 
     ASSERT_EQ(capi.calls.size(), 3u);
     EXPECT_EQ(capi.calls[0].block, whole);
