@@ -1,5 +1,6 @@
 // Maintenance records and trace data: what reaches the frame and CAPI
 // decoders, the handle list and filters, lost-trace counting, dumps.
+#include <chrono>
 #include <string>
 
 #include "RecordFixture.h"
@@ -148,6 +149,33 @@ TEST_F(RecordTest, HandleListIsUpdatedBeforeTheFiltersDecide) {
     EXPECT_EQ(Next().text, "00:00:00.000 01 NT <frame>");   // B2 2 is always shown
     ASSERT_EQ(frame.calls.size(), 1u);
     EXPECT_EQ(frame.calls[0].b2, 2);
+}
+
+TEST_F(RecordTest, ConversionTimeStaysLinearInTheNumberOfHandles) {
+    // The same number of records, once on three channels in turn (every
+    // record changes the handle) and once each on a channel of its own.
+    constexpr uint32_t kRecords = 100000;
+    auto convert = [&](uint32_t handles) {
+        std::vector<Bytes> records;
+        records.reserve(kRecords);
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            ProTrace p;
+            p.handle = i % handles + 1;
+            records.push_back(ProTraceShortRecord(p, {0x02, 0x01}));
+        }
+        Open(records);
+        const auto start = std::chrono::steady_clock::now();
+        while (Next(kNone).result != 0) {
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(z->ListeAnzahlProt(), handles);
+        EXPECT_EQ(z->ListeAuslesenProt(1), (kRecords - 1) % handles + 1);   // the newest first
+        EXPECT_EQ(z->ListeAuslesenProt(handles), handles < kRecords ? (kRecords - 1) % handles + 2 : 1);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    };
+    const auto three = convert(3);
+    const auto distinct = convert(kRecords);
+    EXPECT_LT(distinct, 5 * three + 250) << "three handles: " << three << " ms, distinct: " << distinct << " ms";
 }
 
 TEST_F(RecordTest, CapiTraceDataIsSplitIntoWholeBlocks) {
