@@ -3,32 +3,35 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "StringHelpers.h"
 
-uint16_t Ruzerov::IsProtocolShown(uint16_t b2, uint16_t b3) {
+namespace ls::core {
+
+uint16_t FrontEnd::IsProtocolShown(uint16_t b2, uint16_t b3) {
     switch (b2) {
-    case 0: if (X75Level) return 1; break;
-    case 1: if (TransparentL2Level || (PPPAutoDetect && PPPLevel)) return 1; break;
+    case 0: if (opt.X75Level) return 1; break;
+    case 1: if (opt.TransparentL2Level || (opt.PPPAutoDetect && opt.PPPLevel)) return 1; break;
     case 2: case 3: case 5: case 6: case 7: case 12: return 1;
-    case 4: if (FaxLevel) return 1; break;
-    case 8: if (Q921Level) return 1; break;
-    case 9: case 10: case 11: if (V120Level) return 1; break;
-    case 13: case 0xC001: if (Q2110Level) return 1; break;
+    case 4: if (opt.FaxLevel) return 1; break;
+    case 8: if (opt.Q921Level) return 1; break;
+    case 9: case 10: case 11: if (opt.V120Level) return 1; break;
+    case 13: case 0xC001: if (opt.Q2110Level) return 1; break;
     default: break;
     }
     switch (b3) {
-    case 0: return TransparentB3Level ? 1 : 0;
-    case 1: return T90Level ? 1 : 0;
-    case 2: case 3: case 0x8002: return X25Level ? 1 : 0;
-    case 4: case 5: return FaxLevel ? 1 : 0;
+    case 0: return opt.TransparentB3Level ? 1 : 0;
+    case 1: return opt.T90Level ? 1 : 0;
+    case 2: case 3: case 0x8002: return opt.X25Level ? 1 : 0;
+    case 4: case 5: return opt.FaxLevel ? 1 : 0;
     case 6: case 7: return 1;
-    case 0xC001: return (DSS1Decoding || Q2931Level) ? 1 : 0;
+    case 0xC001: return (opt.DSS1Decoding || opt.Q2931Level) ? 1 : 0;
     default: return 0;
     }
 }
 
-const char* Ruzerov::NameB1Protocol(uint16_t b1) {
+const char* FrontEnd::NameB1Protocol(uint16_t b1) {
     static const char* const kNames[] = {
         "HDLC_64kBit        ", "BIT_TRANS_64kBit   ", "V110_START_STOP    ", "V110_HDLC          ",
         "T30_FAX_G3_L1      ", "HDLC_INVERS_64kBit ", "BIT_TRANS_56kBit   ", "MODEM_FULL_NEGO_L1 ",
@@ -38,7 +41,7 @@ const char* Ruzerov::NameB1Protocol(uint16_t b1) {
     return "UNKNOWN B1         ";
 }
 
-const char* Ruzerov::NameB2Protocol(uint16_t b2) {
+const char* FrontEnd::NameB2Protocol(uint16_t b2) {
     static const char* const kNames[] = {
         "X75_SLP           ", "TRANSPARENT_L2    ", "SDLC              ", "X25_LAPD          ",
         "T30_FAX_G3_L2     ", "PPP               ", "TRANS_FRAME_ERROR ", "MODEM_FULL_NEG_L2 ",
@@ -49,7 +52,7 @@ const char* Ruzerov::NameB2Protocol(uint16_t b2) {
     return "UNKNOWN B2        ";
 }
 
-const char* Ruzerov::NameB3Protocol(uint16_t b3) {
+const char* FrontEnd::NameB3Protocol(uint16_t b3) {
     static const char* const kNames[] = {"TRANS_NL      ", "T90_NL        ", "ISO_8208      ", "X25_DCE       ",
                                          "T30_FAX_G3_L3 ", "T30FAX_G3_L3E ", "XXX_Rsvd_XXX  ", "MODEM_L3      "};
     if (b3 < sizeof kNames / sizeof kNames[0]) return kNames[b3];
@@ -58,7 +61,7 @@ const char* Ruzerov::NameB3Protocol(uint16_t b3) {
     return "UNKNOWN B3    ";
 }
 
-void Ruzerov::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
+void FrontEnd::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
     AddLineText(0, NameB1Protocol(b1));
     AddLineText(0, NameB2Protocol(b2));
     AddLineText(1, NameB3Protocol(b3));
@@ -66,7 +69,7 @@ void Ruzerov::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
 
 // A party-number field: type-and-plan octets (the last with bit 8 set), then
 // the number; the plan is the low four bits of the first octet.
-char* Ruzerov::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length) {
+char* FrontEnd::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length) {
     if (!out || room == 0) return out;
     out[0] = 0;
     if (!data || length == 0) return out;
@@ -107,7 +110,7 @@ char* Ruzerov::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, 
     return out;
 }
 
-void Ruzerov::OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available) {
+void FrontEnd::OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available) {
     if (length == 0 || !field || available == 0) return;
     char text[64];
     snprintf(text, sizeof text, "Len: %02XH  Type: %02XH  Number:", length, available > 1 ? field[1] & 0x0F : 0);
@@ -130,7 +133,7 @@ void AppendDigits(char* dest, uint32_t room, const uint8_t* data, size_t avail, 
 
 } // namespace
 
-void Ruzerov::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room) {
+void FrontEnd::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room) {
     if (!ncpi || !dest || room == 0 || ncpiAvailable == 0) return;
     const uint8_t length = ncpi[0];
     if (length == 0) return;
@@ -189,7 +192,7 @@ void Ruzerov::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest
     }
 }
 
-void Ruzerov::OutputVersionInformation() {
+void FrontEnd::OutputVersionInformation() {
     const ls::ByteReader info(responderInfo, sizeof responderInfo);
     const uint16_t type = info.u16le_at(10);
     if (type == 0) {
@@ -213,8 +216,10 @@ void Ruzerov::OutputVersionInformation() {
     }
 }
 
-void Ruzerov::OutputLostTotal() {
+void FrontEnd::OutputLostTotal() {
     char text[64];
     snprintf(text, sizeof text, " Total LostTraceInformation: %5d", int(lostTotal));
     AddLineText(1, text);
 }
+
+} // namespace ls::core

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Records.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
@@ -243,7 +244,7 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
 
     FakeCapi capi;
     Ruzerov r(&options);
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     ASSERT_EQ(r.SetDateinamen(dir.WriteCap({whole, empty, over, whole, cut}).c_str()), 1);
 
     EXPECT_EQ(NextCap(r).result, 4u);
@@ -273,7 +274,7 @@ TEST_F(FrontEnd, CapiHeaderCutShortIsRetriedAndDataIsDumpedOnRequest) {
     GrowingFile g(dir.File("live.cap"));
     options.ToggleDisplayFlags(1);
     Ruzerov r(&options);
-    r.ReplaceDecoders(nullptr, nullptr);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, nullptr);
     ASSERT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
     const Bytes block = TraceBuffer(11, Bytes{0x41, 0x42, 0x01});
     g.Append(Bytes(block.begin(), block.begin() + 15));
@@ -294,16 +295,16 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.GetShowMaintMessages(), 0);
         EXPECT_EQ(r.GetForumIEDecoding(), 1);
         EXPECT_EQ(r.GetAbsoluteTimeStamps(), 1);
-        EXPECT_EQ(r.lastHandle, 0xFFFFu);
-        EXPECT_EQ(r.programId, 0u);
-        EXPECT_EQ(r.lostTotal, 0u);
-        EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
+        EXPECT_EQ(ls::core::Internals(r).lastHandle, 0xFFFFu);
+        EXPECT_EQ(ls::core::Internals(r).programId, 0u);
+        EXPECT_EQ(ls::core::Internals(r).lostTotal, 0u);
+        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
         // Both decoders are created with the object; DSS1 is reached
         // through the frame decoder.
-        ASSERT_NE(r.FrameDecoder(), nullptr);
-        EXPECT_NE(r.CapiDecoder(), nullptr);
-        EXPECT_NE(r.Dss1(), nullptr);
-        EXPECT_EQ(r.Dss1(), r.FrameDecoder()->Dss1());
+        ASSERT_NE(static_cast<ls::DecoderContext&>(r).FrameDecoder(), nullptr);
+        EXPECT_NE(static_cast<ls::DecoderContext&>(r).CapiDecoder(), nullptr);
+        EXPECT_NE(static_cast<ls::DecoderContext&>(r).Dss1(), nullptr);
+        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Dss1(), static_cast<ls::DecoderContext&>(r).FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);
@@ -312,7 +313,7 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
     EXPECT_EQ(memcmp(static_cast<ZOLMProtokollDekodieren*>(&r), &options, sizeof options), 0);
 
     FakeCapi capi;
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     r.ProtoDekodierer(nullptr);   // back to the no-source values; the CAPI decoder is not told
     EXPECT_EQ(r.GetQ921Level(), 1);
     EXPECT_EQ(r.GetShowMaintMessages(), 0);
@@ -332,13 +333,13 @@ TEST_F(FrontEnd, ListsAndVersionTexts) {
     EXPECT_EQ(r.ListeAuslesenCapi(1), kAll);
     FakeCapi capi;
     capi.applIds = {3, 0x1234};
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     EXPECT_EQ(r.ListeAnzahlCapi(), 2u);
     EXPECT_EQ(r.ListeAuslesenCapi(2), 0x1234u);
     EXPECT_EQ(r.ListeAuslesenCapi(3), kAll);
 
     r.ApplikationsVersion("v2.1 (rev.06)b 1 and a long tail");
-    EXPECT_STREQ(r.appVersion, "v2.1 (rev.06)b 1 an");   // 19 characters
+    EXPECT_STREQ(ls::core::Internals(r).appVersion, "v2.1 (rev.06)b 1 an");   // 19 characters
 
     char t[64] = "x";
     uint8_t info[284];

@@ -414,7 +414,7 @@ TEST_F(RecordTest, ResponderInfoAndEnabledOptionsAreKeptWhenHidden) {
     EXPECT_EQ(info[10], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(info + 20)), "Tavrin");
     EXPECT_EQ(Next().result, 32u);
-    EXPECT_EQ(z->optionsEnabled, 1u);
+    EXPECT_EQ(ls::core::Internals(*z).optionsEnabled, 1u);
     const Out capiData = Next();
     EXPECT_EQ(capiData.result, 4u);
     EXPECT_EQ(capiData.text2, "  5 Lost Trace Information");

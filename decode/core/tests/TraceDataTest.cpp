@@ -229,11 +229,11 @@ TEST_F(RecordTest, LostTraceEntriesAreCounted) {
     Open({CapiTraceRecord({}, 5), ProTraceRecord(p, {0x02}),
           R(0x0106, Fields().u16(4).u32(1).u32(0)), CapiTraceRecord({}, 6)});
     EXPECT_EQ(Next().text2, "");   // not before the source confirmed extended lost-trace information
-    EXPECT_EQ(z->lostTotal, 0u);
+    EXPECT_EQ(ls::core::Internals(*z).lostTotal, 0u);
     EXPECT_EQ(Next().text2, "  3 Lost Trace Information");
     Next();
     EXPECT_EQ(Next().text2, "  6 Lost Trace Information");
-    EXPECT_EQ(z->lostTotal, 9u);
+    EXPECT_EQ(ls::core::Internals(*z).lostTotal, 9u);
 }
 
 TEST_F(RecordTest, GuardTransactionContentGoesToTheCapiDecoder) {
