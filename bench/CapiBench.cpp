@@ -15,9 +15,7 @@ using namespace ls::test;
 
 namespace {
 
-void BM_ConvertCapiCall(benchmark::State& state) {
-    const bool detailed = state.range(0) != 0;
-    const int calls = int(state.range(1));
+void ConvertCapiCalls(benchmark::State& state, bool detailed, int calls) {
     const std::vector<Bytes> call = CapiCallBlocks();
     std::vector<Bytes> blocks;
     blocks.reserve(call.size() * size_t(calls));
@@ -31,7 +29,15 @@ void BM_ConvertCapiCall(benchmark::State& state) {
     ls::bench::ConvertLoop(state, path, options, true);
 }
 
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/ShortForm/2000", ConvertCapiCalls, false, 2000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/DetailedForm/2000", ConvertCapiCalls, true, 2000)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_ConvertCapiCall)->ArgsProduct({{0, 1}, {2000}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -27,15 +27,16 @@ Bytes Frame(size_t n, uint8_t seed) {
 }
 
 // A recording of `records` records of one kind (or all kinds in turn),
-// between a begin and an end message.
-Bytes Recording(Kind kind, int records) {
+// between a begin and an end message; protocol trace frames on `channels`
+// channels in turn (0: each frame on a channel of its own).
+Bytes Recording(Kind kind, int records, int channels) {
     Bytes file = MaintRecord(kZolmInfoBegin, Bytes(690, 0));
     SetU16(file, 10, 690);
     for (int i = 0; i < records; ++i) {
         const int k = kind == kMixed ? i % 3 : int(kind);
         if (k == 0) {
             ProTrace p;
-            p.handle = uint32_t(1 + i % 4);
+            p.handle = uint32_t(1 + (channels ? i % channels : i));
             p.timeStamp = uint32_t(i) * 1500u;
             p.flags = (i & 1) ? 0x1000 : 0;
             PutBytes(file, ProTraceRecord(p, Frame(20 + i % 40, uint8_t(i))));
@@ -51,22 +52,33 @@ Bytes Recording(Kind kind, int records) {
     return file;
 }
 
-void BM_ConvertTraceFile(benchmark::State& state) {
-    const Kind kind = Kind(state.range(0));
-    const int records = int(state.range(1));
+void ConvertTraceFile(benchmark::State& state, Kind kind, int records, int channels) {
     TempDir dir;
-    const std::string path = dir.Write("bench.cdm", Recording(kind, records));
+    const std::string path = dir.Write("bench.cdm", Recording(kind, records, channels));
     ZOLMProtokollDekodieren options;
     ls::bench::ConvertLoop(state, path, options, false);
 }
 
-} // namespace
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    const struct {
+        const char* name;
+        Kind kind;
+        int records, channels;
+    } cases[] = {
+        {"CdmFile/ProtocolTraceFrames/20000", kProtocolTrace, 20000, 4},
+        {"CdmFile/CapiTraceBlocks/20000", kCapiTrace, 20000, 4},
+        {"CdmFile/MixedRecords/20000", kMixed, 20000, 4},
+        // The handle list: three channels in turn against a channel per frame.
+        {"CdmFile/FramesOnThreeChannels/100000", kProtocolTrace, 100000, 3},
+        {"CdmFile/FramesEachOnItsOwnChannel/100000", kProtocolTrace, 100000, 0},
+    };
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark(c.name, ConvertTraceFile, c.kind, c.records, c.channels)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
-BENCHMARK(BM_ConvertTraceFile)
-    ->ArgNames({"kind", "records"})
-    ->Args({kProtocolTrace, 20000})
-    ->Args({kCapiTrace, 20000})
-    ->Args({kMixed, 20000})
-    ->Unit(benchmark::kMillisecond);
+} // namespace
 
 BENCHMARK_MAIN();

@@ -12,8 +12,8 @@ namespace ls::core {
 using namespace ls::result;
 using namespace ls::command;
 
-inline constexpr uint32_t kAllFilter = 0xFFFFFFFF;
-inline constexpr uint32_t kNoneFilter = 0xFFFFFFFE;
+inline constexpr uint32_t kAllFilter = ls::filter::kAll;
+inline constexpr uint32_t kNoneFilter = ls::filter::kNone;
 
 // A maintenance record as read: its header fields and the octets really held
 // (the header included). Every field read goes through the bounded view, so a

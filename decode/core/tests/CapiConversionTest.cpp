@@ -142,7 +142,7 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     EXPECT_EQ(std::count(results.begin(), results.end(), 4u), long((blocks.size() + 4) / 5));
 }
 
-TEST_F(CapiConversion, AFileStillBeingWrittenGivesTheTextOfTheFinishedFile) {
+TEST_F(CapiConversion, AFileBeingWrittenReadsAsTheFinishedOne) {
     const std::vector<Bytes> blocks = CapiCallBlocks();
     Bytes cap;
     for (const Bytes& b : blocks) PutBytes(cap, b);

@@ -378,9 +378,10 @@ std::vector<Case> Requests() {
     };
 }
 
-class StateAndRequest : public RecordTest, public ::testing::WithParamInterface<Case> {};
+// Short names keep ctest's lines within a terminal: Request/Maint.Text/<case>.
+class Maint : public RecordTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(StateAndRequest, DecodesToItsText) {
+TEST_P(Maint, Text) {
     const Case& c = GetParam();
     options.SetShowMaintMessages(c.showMaint);
     options.SetShowLineStates(c.showLines);
@@ -395,12 +396,15 @@ TEST_P(StateAndRequest, DecodesToItsText) {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string n;
-    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p) {
+        if (std::isalnum(uint8_t(*p))) n += *p;
+        else if (!n.empty() && n.back() != '_') n += '_';
+    }
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Indications, StateAndRequest, ::testing::ValuesIn(Indications()), CaseName);
-INSTANTIATE_TEST_SUITE_P(Requests, StateAndRequest, ::testing::ValuesIn(Requests()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Indication, Maint, ::testing::ValuesIn(Indications()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Request, Maint, ::testing::ValuesIn(Requests()), CaseName);
 
 // The copies the reader keeps are taken also when nothing is shown.
 TEST_F(RecordTest, ResponderInfoAndEnabledOptionsAreKeptWhenHidden) {
