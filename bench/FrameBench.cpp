@@ -71,9 +71,7 @@ void LapdTraffic(benchmark::State& state, uint16_t level) {
         }
         frames += int64_t(traffic.size());
     }
-    state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+    ls::bench::ReportFrames(state, frames, bytes);
 }
 
 // Each case is named by what it converts.

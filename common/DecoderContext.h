@@ -11,6 +11,7 @@ namespace ls {
 
 class Dss1Entries;
 class Dss2Entries;
+class PppEntries;
 
 // The frame dispatcher (frametext's Protos).
 class FrameDecoderEntry {
@@ -29,6 +30,7 @@ public:
     // context (null when that decoder does not exist).
     virtual Dss1Entries* Dss1() { return nullptr; }
     virtual Dss2Entries* Dss2() { return nullptr; }
+    virtual PppEntries* Ppp() { return nullptr; }
 };
 
 // The CAPI decoder (capitext's APICONVERT).
@@ -56,13 +58,15 @@ public:
 };
 
 // The DSS1 decoder's entries for element runs and single element contents.
+// Lengths are 16-bit: an element carried in a CAPI structure may be longer
+// than a Q.931 length octet can say, and is handed on whole.
 class Dss1Entries {
 public:
     virtual ~Dss1Entries() = default;
-    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                        uint32_t direction, char* out, uint32_t capacity,
                                                        uint8_t indent) = 0;
-    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
                                                     uint32_t capacity, uint8_t indent) = 0;
 };
 
@@ -73,6 +77,20 @@ public:
     virtual uint16_t ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                         uint32_t direction, char* out, uint32_t capacity,
                                                         uint8_t indent) = 0;
+};
+
+// The PPP decoder's entries: a whole frame (B2 PPP, transparent B2 carrying
+// PPP, X.25 user data) and an information field by its PPP protocol number
+// (ICMP's quoted datagram, LCP's Protocol-Reject). `teSide` is 1 for a frame
+// sent by the TE side, 0 for the NT side; text is appended at `out`, which
+// has `capacity` bytes left (NUL included).
+class PppEntries {
+public:
+    virtual ~PppEntries() = default;
+    virtual void ProtocolOutputPPP(const uint8_t* frame, uint16_t length, uint8_t teSide, uint16_t b2Protocol,
+                                   uint16_t b3Protocol, char* out, uint32_t capacity) = 0;
+    virtual void DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t length,
+                                     char* out, uint32_t capacity) = 0;
 };
 
 // The ASN.1 decoder's two walks (owned by each Q.931 element decoder).

@@ -1,4 +1,5 @@
 #include "NameTables.h"
+#include "SortedTable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -354,13 +355,6 @@ constexpr const char* kCipValues[] = {
 };
 
 
-template <typename Row, size_t N, typename Key>
-constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
-    for (size_t i = 1; i < N; ++i)
-        if (!(key(rows[i - 1]) < key(rows[i]))) return false;
-    return true;
-}
-
 constexpr auto kValueOf = [](const ValueText& r) { return r.value; };
 constexpr auto kTypeOf = [](const MessageText& r) { return r.type; };
 constexpr auto kCauseOf = [](const CauseText& r) { return r.cause; };
@@ -379,41 +373,33 @@ constexpr bool ShortFormsAreTenWide() {
 }
 static_assert(ShortFormsAreTenWide());
 
-// The row with the given key, or null.
-template <typename Row, size_t N, typename Key, typename K>
-const Row* FindRow(const Row (&rows)[N], Key key, K value) {
-    const Row* end = rows + N;
-    const Row* it = std::lower_bound(rows, end, value, [&](const Row& r, K v) { return key(r) < v; });
-    return it != end && key(*it) == value ? it : nullptr;
-}
-
 } // namespace
 
 const char* GetCapiInfoName(uint16_t value) {
-    const ValueText* r = FindRow(kCapiInfo, kValueOf, value);
+    const ValueText* r = FindSorted(kCapiInfo, kValueOf, value);
     return r ? r->text : "";
 }
 
 const char* GetQ931MessageName(uint8_t type, uint16_t form) {
-    const MessageText* r = FindRow(kQ931Messages, kTypeOf, type);
+    const MessageText* r = FindSorted(kQ931Messages, kTypeOf, type);
     if (!r) return "";
     return form == 0 ? r->shortForm : r->longForm;
 }
 
 const char* GetQ931InfoElementName(uint8_t id, uint16_t) {
-    const ValueText* r = FindRow(kQ931InfoElements, kValueOf, uint16_t(id));
+    const ValueText* r = FindSorted(kQ931InfoElements, kValueOf, uint16_t(id));
     return r ? r->text : "Unknown Information Element";
 }
 
 const char* GetCauseName(uint16_t cause, uint16_t form) {
     // Bit 7 is the extension bit of the octet, not part of the value.
-    const CauseText* r = FindRow(kCauses, kCauseOf, uint8_t(cause & 0x7F));
+    const CauseText* r = FindSorted(kCauses, kCauseOf, uint8_t(cause & 0x7F));
     if (!r) return form == 0 ? " UNK " : "Unknown Cause value";
     return form == 0 ? r->shortForm : r->longForm;
 }
 
 const char* GetBasicServiceName(uint16_t code) {
-    const ValueText* r = FindRow(kBasicServices, kValueOf, code);
+    const ValueText* r = FindSorted(kBasicServices, kValueOf, code);
     return r ? r->text : "Unknown";
 }
 

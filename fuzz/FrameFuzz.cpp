@@ -1,8 +1,8 @@
 // Decodes one frame through the frame decoder. The first eight octets choose
 // the B2 and B3 protocols, the layer-2 flags, the side, the detail levels, the
-// room and the tail and frame lengths; the rest is the frame. Beyond the
-// sanitizers it checks that the text stays terminated inside the room given
-// and that nothing is written behind it.
+// X.25 user-data display, the room and the tail and frame lengths; the rest is
+// the frame. Beyond the sanitizers it checks that the text stays terminated
+// inside the room given and that nothing is written behind it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t direction = (data[2] & 2) ? 0x1000 : 0;
     const uint16_t level = kLevels[(data[2] >> 3) % 6];
     o = ZOLMProtokollDekodieren();
-    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = level;
+    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = o.TR6Level = level;
     o.TransparentL2Level = o.TransparentB3Level = o.Q2110Level = o.DSS1Level = o.Q2931Level = level;
+    o.X25Level = level;
+    o.X25DataDisplay = (data[3] & 8) ? 3 : 0;
     o.DisplayFlags = uint16_t(data[3] & 1);
     o.NationalISDN = uint16_t((data[3] >> 1) & 1);
     o.DSS1Decoding = uint16_t(((data[3] >> 2) & 1) ^ 1);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "BProtocols.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "FrontEnd.h"
@@ -10,56 +11,14 @@
 namespace ls::core {
 
 uint16_t FrontEnd::IsProtocolShown(uint16_t b2, uint16_t b3) {
-    switch (b2) {
-    case 0: if (opt.X75Level) return 1; break;
-    case 1: if (opt.TransparentL2Level || (opt.PPPAutoDetect && opt.PPPLevel)) return 1; break;
-    case 2: case 3: case 5: case 6: case 7: case 12: return 1;
-    case 4: if (opt.FaxLevel) return 1; break;
-    case 8: if (opt.Q921Level) return 1; break;
-    case 9: case 10: case 11: if (opt.V120Level) return 1; break;
-    case 13: case 0xC001: if (opt.Q2110Level) return 1; break;
-    default: break;
-    }
-    switch (b3) {
-    case 0: return opt.TransparentB3Level ? 1 : 0;
-    case 1: return opt.T90Level ? 1 : 0;
-    case 2: case 3: case 0x8002: return opt.X25Level ? 1 : 0;
-    case 4: case 5: return opt.FaxLevel ? 1 : 0;
-    case 6: case 7: return 1;
-    case 0xC001: return (opt.DSS1Decoding || opt.Q2931Level) ? 1 : 0;
-    default: return 0;
-    }
+    return ls::bproto::B2Shows(opt, b2) || ls::bproto::B3Shows(opt, b3) ? 1 : 0;
 }
 
-const char* FrontEnd::NameB1Protocol(uint16_t b1) {
-    static const char* const kNames[] = {
-        "HDLC_64kBit        ", "BIT_TRANS_64kBit   ", "V110_START_STOP    ", "V110_HDLC          ",
-        "T30_FAX_G3_L1      ", "HDLC_INVERS_64kBit ", "BIT_TRANS_56kBit   ", "MODEM_FULL_NEGO_L1 ",
-        "MODEM_START_STOP   ", "MODEM_HDLC         "};
-    if (b1 < sizeof kNames / sizeof kNames[0]) return kNames[b1];
-    if (b1 == 0x8001) return "V110_RFC_1662      ";
-    return "UNKNOWN B1         ";
-}
+const char* FrontEnd::NameB1Protocol(uint16_t b1) { return ls::bproto::NameB1(b1); }
 
-const char* FrontEnd::NameB2Protocol(uint16_t b2) {
-    static const char* const kNames[] = {
-        "X75_SLP           ", "TRANSPARENT_L2    ", "SDLC              ", "X25_LAPD          ",
-        "T30_FAX_G3_L2     ", "PPP               ", "TRANS_FRAME_ERROR ", "MODEM_FULL_NEG_L2 ",
-        "Q921_LAPD         ", "V120_ASYNC        ", "V120_ASYNC_V42bis ", "V120_SYNC         ",
-        "X75_SLP_V42bis    ", "Q2110             "};
-    if (b2 < sizeof kNames / sizeof kNames[0]) return kNames[b2];
-    if (b2 == 0xC001) return "Q2110_SSCOP_OLD   ";
-    return "UNKNOWN B2        ";
-}
+const char* FrontEnd::NameB2Protocol(uint16_t b2) { return ls::bproto::NameB2(b2); }
 
-const char* FrontEnd::NameB3Protocol(uint16_t b3) {
-    static const char* const kNames[] = {"TRANS_NL      ", "T90_NL        ", "ISO_8208      ", "X25_DCE       ",
-                                         "T30_FAX_G3_L3 ", "T30FAX_G3_L3E ", "XXX_Rsvd_XXX  ", "MODEM_L3      "};
-    if (b3 < sizeof kNames / sizeof kNames[0]) return kNames[b3];
-    if (b3 == 0x8002) return "T90_X25       ";
-    if (b3 == 0xC001) return "QX931_SIG     ";
-    return "UNKNOWN B3    ";
-}
+const char* FrontEnd::NameB3Protocol(uint16_t b3) { return ls::bproto::NameB3(b3); }
 
 void FrontEnd::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
     AddLineText(0, NameB1Protocol(b1));

@@ -184,15 +184,15 @@ public:
     uint32_t ListeAnzahlCapi();
     uint32_t ListeAuslesenCapi(uint32_t position);
 
-private:
-    friend class ls::core::FrontEnd;
-
-    // Decoder context, for the decoders this object owns.
+    // The decoder context that the decoders this object owns reach their
+    // options and siblings through (null where a decoder does not exist).
     ZOLMProtokollDekodieren* Options() override { return this; }
     ls::FrameDecoderEntry* FrameDecoder() override;
     ls::CapiDecoderEntry* CapiDecoder() override;
     ls::Dss1Entries* Dss1() override;
     ls::Dss2Entries* Dss2() override;
 
+private:
+    friend class ls::core::FrontEnd;
     ls::core::FrontEnd* fe_ = nullptr;   // the reader and its state
 };

@@ -3,34 +3,38 @@
 #include <cstring>
 #include <new>
 
+#include "BProtocols.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "Q2110.h"
+#include "TR6.h"
+#include "X25PL.h"
 
-namespace {
-
-constexpr uint16_t kB3Sig = 0xC001;       // D-channel signalling
-constexpr uint16_t kB2SscopOld = 0xC001;  // SSCOP, older numbering
-constexpr uint16_t kB2Sscop = 13;
-
-} // namespace
+using ls::bproto::B2Kind;
+using ls::bproto::B2Protocol;
+using ls::bproto::B3Kind;
+using ls::bproto::B3Protocol;
 
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // Created in this order; one that cannot be created stays null. The X.25
-    // packet layer, the DSS2 and 1TR6 decoders and the PPP decoder are not
-    // linked into this build and stay null.
+    // Created in this order; one that cannot be created stays null. The DSS2
+    // decoder and the PPP decoder are not linked into this build and stay
+    // null.
+    x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
+    tr6 = new (std::nothrow) TR6(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
 Protos::~Protos() {
+    delete x25;
     x25 = nullptr;
     delete dss1;
     dss1 = nullptr;
     dss2 = nullptr;
+    delete tr6;
     tr6 = nullptr;
     ppp = nullptr;
     delete sscop;
@@ -40,6 +44,8 @@ Protos::~Protos() {
 ls::Dss1Entries* Protos::Dss1() { return dss1; }
 
 ls::Dss2Entries* Protos::Dss2() { return nullptr; }
+
+ls::PppEntries* Protos::Ppp() { return nullptr; }
 
 char* Protos::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
 
@@ -67,16 +73,14 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
 
     // A line left pending by the last frame goes out first when this frame
     // writes no layer-2 text of its own.
-    if (!LineEmpty()) {
-        bool layer3Shows = (b3 == 0 && o.TransparentB3Level) || (b3 == kB3Sig && (o.DSS1Decoding || o.Q2931Level)) ||
-                           ((b3 == 2 || b3 == 3 || b3 == 0x8002) && o.X25Level) || (b3 == 1 && o.T90Level);
+    const B2Protocol* row = ls::bproto::FindB2(b2);
+    if (!LineEmpty() && row) {
+        const bool levelOff = row->level && o.*(row->level) == 0;
         bool ownTextOff = false;
-        switch (b2) {
-        case 8: ownTextOff = o.Q921Level == 0; break;
-        case 0: ownTextOff = o.X75Level == 0; break;
-        case 9: case 10: case 11: ownTextOff = o.V120Level == 0; break;
-        case 4: ownTextOff = o.FaxLevel == 0 && layer3Shows; break;
-        case kB2Sscop: case kB2SscopOld: ownTextOff = o.Q2110Level == 0 && layer3Shows; break;
+        switch (row->kind) {
+        case B2Kind::kSummary: ownTextOff = levelOff; break;
+        case B2Kind::kFax:
+        case B2Kind::kSscop: ownTextOff = levelOff && ls::bproto::B3Shows(o, b3, false); break;
         default: break;
         }
         if (ownTextOff) FlushLine();
@@ -126,7 +130,15 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         if (frameLength > length) frameLength = tailLength;
     }
 
-    if (b2 == kB2Sscop || b2 == kB2SscopOld) {
+    if (!row) {
+        AddText(0, "Unknown B2 protocol: ");
+        LineAppendF("%d", b2);
+        HexDump(data, length, 1, 0);
+        FlushLine();
+        return;
+    }
+
+    if (row->kind == B2Kind::kSscop) {
         if (tailLength != 0 && sscop)
             sscop->ProtocolOutputQ2110(data + length - tailLength, data, tailLength, frameLength, b2, b3, direction,
                                        OutEnd(), Room());
@@ -135,58 +147,35 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         return;
     }
 
-    if (b2 == 8 && o.Q921Level > 1) {
+    if (b2 == ls::bproto::kB2Q921 && o.Q921Level > 1) {
         ProtocolOutputQ921(data, length, b2, b3, l2Flags, direction);
         return;
     }
 
-    switch (b2) {
-    case 0:
-        protocolTag = 75;
-        detailLevel = o.X75Level;
+    protocolTag = row->tag;
+    if (row->level) detailLevel = o.*(row->level);
+    switch (row->kind) {
+    case B2Kind::kSummary:
         Layer2Summary(data, length, b2, b3, l2Flags, direction);
         break;
-    case 1:
-        protocolTag = 255;
-        detailLevel = o.TransparentL2Level;
+    case B2Kind::kTransparent:
         if (detailLevel == 0) break;
         AddField(1, "TRANSPARENT_L2", 0, 2);
         FlushLine();
         // The PPP decoder is not part of this build: the frame is dumped.
         HexDump(data, length, 1, 0);
         break;
-    case 2: NamedDump("SDLC", data, length); break;
-    case 3: NamedDump("X25_LAPD", data, length); break;
-    case 4:
-        protocolTag = 30;
-        detailLevel = o.FaxLevel;
+    case B2Kind::kNamedDump: NamedDump(row->dumpName, data, length); break;
+    case B2Kind::kFax:
         if (detailLevel == 0) break;
         AddField(1, "T30 Fax G3 layer 2", 0, 2);
         FlushLine();
         ProtocolOutputFax(data, length);
         break;
-    case 5:
+    case B2Kind::kPpp:
         // PPP applies its own level; without the PPP decoder the frame is dropped.
         break;
-    case 6: NamedDump("TRANS_FRAME_ERROR ", data, length); break;
-    case 7: NamedDump("MODEM_FULL_NEGOTIATION_L2", data, length); break;
-    case 8:
-        protocolTag = 921;
-        detailLevel = o.Q921Level;
-        Layer2Summary(data, length, b2, b3, l2Flags, direction);
-        break;
-    case 9: case 10: case 11:
-        protocolTag = 120;
-        detailLevel = o.V120Level;
-        Layer2Summary(data, length, b2, b3, l2Flags, direction);
-        break;
-    case 12: NamedDump("X75_SLP_V42bis", data, length); break;
-    default:
-        AddText(0, "Unknown B2 protocol: ");
-        LineAppendF("%d", b2);
-        HexDump(data, length, 1, 0);
-        FlushLine();
-        break;
+    case B2Kind::kSscop: break;
     }
 }
 
@@ -196,36 +185,8 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
     const ZOLMProtokollDekodieren& o = *options;
     if (!data) length = 0;
 
-    auto named = [&](const char* name) {
-        NamedDump(name, data, length);
-        return uint16_t(0);
-    };
-
-    switch (b3) {
-    case 0:
-        if (o.TransparentB3Level) ProtocolOutputTransparentB3(data, length);
-        return 0;
-    case 1:
-        if (o.T90Level) ProtocolOutputT90NL(direction, data, length, text, capacity);
-        return 0;
-    case 2: case 3: case 0x8002:
-        // Without the X.25 packet layer the field is dropped.
-        return 0;
-    case 4: return o.FaxLevel ? named("T30_FAX_G3_L3") : 0;
-    case 5: return o.FaxLevel ? named("T30_FAX_G3_L3_EXTENDED") : 0;
-    case 6: return named("XXX_RESERVED_XXX");
-    case 7: return named("MODEM_L3");
-    case kB3Sig: {
-        if (length == 0) return 0;
-        const uint8_t pd = data[0];
-        if (pd == 0x09) return o.Q2931Level ? length : 0;
-        if (!o.DSS1Decoding) return 0;
-        const bool tr6 = (pd == 0x40 || pd == 0x41) && o.NationalISDN == 1;
-        // A signalling decoder that is not there consumes nothing.
-        if (tr6 || !dss1) return length;
-        return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
-    }
-    default:
+    const B3Protocol* row = ls::bproto::FindB3(b3);
+    if (!row) {
         // The dump closes the line (at level 0 the flush does).
         AddText(0, "Unknown B3 protocol: ");
         LineAppendF("%d ", b3);
@@ -233,4 +194,40 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
         FlushLine();
         return 0;
     }
+    const bool on = !row->level || o.*(row->level);
+    switch (row->kind) {
+    case B3Kind::kTransparent:
+        if (on) ProtocolOutputTransparentB3(data, length);
+        return 0;
+    case B3Kind::kT90:
+        if (on) ProtocolOutputT90NL(direction, data, length, text, capacity);
+        return 0;
+    case B3Kind::kX25:
+        // Without the X.25 packet layer the field is dropped.
+        if (on && x25) x25->ProtocolOutputX25PLP(direction, data, length, text, capacity);
+        return 0;
+    case B3Kind::kNamedDump:
+        if (on) NamedDump(row->dumpName, data, length);
+        return 0;
+    case B3Kind::kSignalling: return Signalling(data, length, b3, direction, text, capacity);
+    }
+    return 0;
+}
+
+// D-channel signalling by its protocol discriminator. A decoder whose
+// option is off writes nothing; one that is not there consumes nothing.
+uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, uint32_t direction, char* text,
+                            uint32_t capacity) {
+    const ZOLMProtokollDekodieren& o = *options;
+    if (length == 0) return 0;
+    const uint8_t pd = data[0];
+    if (pd == 0x09) {
+        if (!o.Q2931Level) return 0;
+        return length;  // the DSS2 decoder is not part of this build
+    }
+    if (!o.DSS1Decoding) return 0;
+    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)
+        return tr6 ? tr6->ProtocolOutputTR6(data, length, direction, text, capacity, b3) : length;
+    if (!dss1) return length;
+    return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
 }

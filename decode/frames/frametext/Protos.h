@@ -41,6 +41,7 @@ public:
     // context.
     ls::Dss1Entries* Dss1() override;
     ls::Dss2Entries* Dss2() override;
+    ls::PppEntries* Ppp() override;
 
     // Layer-2 and simple layer-3 decoders; they write through this object's
     // builder at the output the entry set.
@@ -69,6 +70,9 @@ private:
     // A summary of the field's length in place of the pending line, then the
     // field dumped in hex.
     void LengthAndDump(const char* format, const uint8_t* data, uint16_t length);
+    // The signalling field of B3 0xC001, by protocol discriminator.
+    uint16_t Signalling(const uint8_t* data, uint16_t length, uint16_t b3, uint32_t direction, char* text,
+                        uint32_t capacity);
     // A B2 row that only names the protocol and dumps the frame.
     void NamedDump(const char* name, const uint8_t* data, uint16_t length);
     // The end of the text written so far and the room left behind it.
