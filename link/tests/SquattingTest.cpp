@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "EnvValue.h"
 #include "OtherUser.h"
 
 using namespace linktest;
@@ -27,23 +28,6 @@ std::vector<std::string> ObjectNames() {
     return all;
 }
 
-// Sets XDG_RUNTIME_DIR for the scope (unset with null) and puts it back.
-class RuntimeDir {
-public:
-    explicit RuntimeDir(const char* value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old, had_ = true;
-        if (value) ::setenv("XDG_RUNTIME_DIR", value, 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    ~RuntimeDir() {
-        if (had_) ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 class SquattingTest : public LinkTest {
 protected:
@@ -114,7 +98,7 @@ protected:
 };
 
 TEST_F(SquattingTest, AnotherUserCannotShutTheLinkDown) {
-    RuntimeDir noRuntimeDir(nullptr);
+    ls::test::EnvValue noRuntimeDir("XDG_RUNTIME_DIR", nullptr);
     const std::string shm = "/dev/shm";
     const std::string filePrefix = std::string(names.Prefix()) + ".";
     const int count = int(ObjectNames().size());

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EnvValue.h"
 #include "OtherUser.h"
 #include "SharedMemory.h"
 #include "TempFiles.h"
@@ -17,23 +18,6 @@ using ls::platform::IpcNames;
 
 namespace {
 
-// Sets XDG_RUNTIME_DIR for one test and puts the old value back.
-class RuntimeDir {
-public:
-    explicit RuntimeDir(const char* value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old, had_ = true;
-        if (value) ::setenv("XDG_RUNTIME_DIR", value, 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
-    }
-    ~RuntimeDir() {
-        if (had_) ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 std::string Problem(const IpcNames& names) {
     char problem[320];
@@ -55,14 +39,14 @@ TEST(IpcDirectory, ChosenByTheEnvironmentAndTheUser) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runtime ? c.runtime : "(unset)");
-        RuntimeDir env(c.runtime);
+        ls::test::EnvValue env("XDG_RUNTIME_DIR", c.runtime);
         EXPECT_EQ(IpcNames("p").Directory(), c.expected);
     }
 }
 
 TEST(IpcDirectory, OnlyAPrivateDirectoryOfTheUserIsUsed) {
     ls::test::TempDir tmp;
-    RuntimeDir env(tmp.Path().c_str());
+    ls::test::EnvValue env("XDG_RUNTIME_DIR", tmp.Path());
     const IpcNames names("p");
     const std::string dir = tmp.Path() + "/linescope";
     ASSERT_EQ(names.Directory(), dir);
