@@ -33,16 +33,17 @@ Bytes FacilityMessage(uint8_t callReference, const Bytes& component) {
 std::vector<Bytes> FacilityMix() {
     const Bytes currency = ber::Invoke(
         1, 33,
-        ber::Sequence({ber::ContextSeq(1, {ber::Context(1, {'E', 'U', 'R'}),
-                                           ber::ContextSeq(2, {ber::Context(1, {0x00, 0x96}), ber::Context(2, {0x02})})}),
-                       ber::Context(2, {0x01})}));
+        ber::Sequence(
+            {ber::ContextSeq(1, {ber::Context(1, {'E', 'U', 'R'}),
+                                 ber::ContextSeq(2, {ber::Context(1, {0x00, 0x96}), ber::Context(2, {0x02})})}),
+             ber::Context(2, {0x01})}));
     const Bytes units = ber::Invoke(
         2, 34, ber::Sequence({ber::ContextSeq(1, {ber::Sequence({ber::Integer(12)})}), ber::Context(2, {0x01})}));
-    const Bytes activation = ber::Invoke(
-        3, 7,
-        ber::Sequence({ber::Enumerated(0), ber::Enumerated(1),
-                       ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(2), ber::Numeric("301234567")})}),
-                       ber::Context(0, {'5', '6', '7'})}));
+    const Bytes activation =
+        ber::Invoke(3, 7,
+                    ber::Sequence({ber::Enumerated(0), ber::Enumerated(1),
+                                   ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(2), ber::Numeric("301234567")})}),
+                                   ber::Context(0, {'5', '6', '7'})}));
     const Bytes result = ber::ReturnResult(
         4, 11,
         ber::Set({ber::Sequence({ber::Context(0, {'5', '6', '7'}), ber::Enumerated(0), ber::Enumerated(0),

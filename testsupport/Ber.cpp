@@ -35,7 +35,7 @@ Bytes Tlv(uint8_t identifier, std::initializer_list<Bytes> parts) { return Tlv(i
 Bytes Integer(int32_t value) {
     Bytes v;
     for (int shift = 24; shift > 0; shift -= 8) {
-        const int32_t high = value >> shift;   // what the octets above hold
+        const int32_t high = value >> shift; // what the octets above hold
         const bool signBit = (value >> (shift - 1)) & 1;
         if (!v.empty() || !((high == 0 && !signBit) || (high == -1 && signBit))) v.push_back(uint8_t(high));
     }

@@ -24,7 +24,7 @@ Bytes Tlv(uint8_t identifier, const Bytes& contents);
 // A constructed element whose contents are the parts one after the other.
 Bytes Tlv(uint8_t identifier, std::initializer_list<Bytes> parts);
 
-Bytes Integer(int32_t value);   // fewest octets of two's complement
+Bytes Integer(int32_t value); // fewest octets of two's complement
 Bytes Enumerated(uint32_t value);
 Bytes Null();
 Bytes Boolean(bool value);

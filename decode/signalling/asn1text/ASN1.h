@@ -108,17 +108,14 @@ public:
     void AOCEBillingId(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing);
     void Currency(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing);
     void Amount(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing);
-    void CurrencyAmount(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                        uint16_t& own);
+    void CurrencyAmount(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own);
     void Multiplier(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own);
-    void PublicPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                           uint16_t& own);
+    void PublicPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own);
     void PrivatePartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
                             uint16_t& own);
     void ForwardedToAddress(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
                             const char* label);
-    void PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                     const char* label);
+    void PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, const char* label);
 
     // Octets of the last length field read: 1 short form, 1 + N long form,
     // 0 indefinite form or none.
@@ -168,10 +165,10 @@ private:
     // named by `name` (octet lines when null or for other lengths).
     void NamedValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t* own,
                     const char* label, const char* (*name)(uint8_t));
-    void DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                        const char* line, bool basicService);
-    void TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                          uint16_t& own, bool isPublic);
+    void DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, const char* line,
+                        bool basicService);
+    void TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own,
+                          bool isPublic);
     void ChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* line);
     // The header of an argument: a SEQUENCE adds `line` and gives its
     // length; anything else is listed to the end. False when nothing of the
@@ -179,8 +176,8 @@ private:
     bool OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* line, uint16_t& length);
 
     // Runs one of the walks with the output set up from the arguments.
-    void Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out,
-             uint32_t capacity, uint16_t protocolTag, uint16_t detailLevel, uint8_t indent);
+    void Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
+             uint16_t protocolTag, uint16_t detailLevel, uint8_t indent);
     void ComponentWalk(const uint8_t* data, uint16_t& pos, uint16_t& remaining);
     void EmbeddedElement(const uint8_t* value, uint16_t length);
 

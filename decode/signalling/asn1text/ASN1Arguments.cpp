@@ -27,19 +27,18 @@ const char* TypeOfChargingName(uint8_t v) {
 }
 
 const char* BillingName(uint8_t v, bool aocE) {
-    static constexpr const char* kNames[8] = {
-        "      normalCharging",   "      reverseCharging",  "      creditCardCharging",
-        "      callForwardingUnconditional", "      callForwardingBusy", "      callForwardingNoReply",
-        "      callDeflection",   "      callTransfer"};
+    static constexpr const char* kNames[8] = {"      normalCharging",     "      reverseCharging",
+                                              "      creditCardCharging", "      callForwardingUnconditional",
+                                              "      callForwardingBusy", "      callForwardingNoReply",
+                                              "      callDeflection",     "      callTransfer"};
     return v < (aocE ? 8 : 3) ? kNames[v] : "      unknown";
 }
 const char* AocdBillingName(uint8_t v) { return BillingName(v, false); }
 const char* AoceBillingName(uint8_t v) { return BillingName(v, true); }
 
 const char* MultiplierName(uint8_t v) {
-    static constexpr const char* kNames[7] = {"      oneThousandth", "      oneHundreth", "      oneTenth",
-                                              "      one",          "      ten",         "      hundred",
-                                              "      thousand"};
+    static constexpr const char* kNames[7] = {"      oneThousandth", "      oneHundreth", "      oneTenth", "      one",
+                                              "      ten",           "      hundred",     "      thousand"};
     return v < 7 ? kNames[v] : "      unknown";
 }
 
@@ -70,20 +69,14 @@ struct TypeOfNumber {
     const char* token;
     const char* name;
 };
-constexpr TypeOfNumber kPublicTypes[7] = {{" unknown", "unknown"},
-                                          {" intNum ", "internationalNumber"},
-                                          {" natNum ", "nationalNumber"},
-                                          {" netSpec", "networkSpecificNumber"},
-                                          {" subsNum ", "subscriberNumber"},
-                                          {nullptr, nullptr},
+constexpr TypeOfNumber kPublicTypes[7] = {{" unknown", "unknown"},           {" intNum ", "internationalNumber"},
+                                          {" natNum ", "nationalNumber"},    {" netSpec", "networkSpecificNumber"},
+                                          {" subsNum ", "subscriberNumber"}, {nullptr, nullptr},
                                           {" abbrNum ", "abbreviatedNumber"}};
-constexpr TypeOfNumber kPrivateTypes[7] = {{" unknown", "unknown"},
-                                           {" lev2Reg", "level2RegionalNumber"},
-                                           {" lev1Reg", "level1RegionalNumber"},
-                                           {" pTNSpec", "pTNSpecificNumber"},
-                                           {" locNum ", "localNumber"},
-                                           {nullptr, nullptr},
-                                           {" abbrNum ", "abbreviatedNumber"}};
+constexpr TypeOfNumber kPrivateTypes[7] = {
+    {" unknown", "unknown"},           {" lev2Reg", "level2RegionalNumber"}, {" lev1Reg", "level1RegionalNumber"},
+    {" pTNSpec", "pTNSpecificNumber"}, {" locNum ", "localNumber"},          {nullptr, nullptr},
+    {" abbrNum ", "abbreviatedNumber"}};
 
 constexpr uint16_t kEnumerated = 10;
 constexpr uint16_t kSequence = 16;
@@ -109,7 +102,7 @@ void ASN1::OperationArgument(const uint8_t* data, uint16_t& pos, uint16_t& remai
     case 31:
     case 32:
     case 35: ASN1Elements(data, pos, remaining); break;
-    default: break;   // the invoke decoder walks the rest
+    default: break; // the invoke decoder walks the rest
     }
 }
 
@@ -177,10 +170,8 @@ void ASN1::AOCEChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t
 void ASN1::ChargingUnitArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* lineText) {
     uint16_t length = 0;
     if (!OpenArgument(data, pos, remaining, lineText, length)) return;
-    if (length <= remaining)
-        ASN1Elements(data, pos, remaining);
-    else
-        StepOctets(data, pos, remaining, remaining);
+    if (length <= remaining) ASN1Elements(data, pos, remaining);
+    else StepOctets(data, pos, remaining, remaining);
 }
 
 bool ASN1::OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* lineText,
@@ -199,8 +190,8 @@ bool ASN1::OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining,
     return true;
 }
 
-void ASN1::NamedValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                      uint16_t* own, const char* label, const char* (*name)(uint8_t)) {
+void ASN1::NamedValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t* own,
+                      const char* label, const char* (*name)(uint8_t)) {
     if (enclosing == 0 || remaining == 0) return;
     Head h;
     if (!HeadTag(data, pos, remaining, label, h, &enclosing, own) || remaining == 0) return;
@@ -235,13 +226,11 @@ void ASN1::Currency(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uin
     NamedValue(data, pos, remaining, enclosing, nullptr, "Currency: ", nullptr);
 }
 
-void ASN1::CurrencyAmount(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                          uint16_t& own) {
+void ASN1::CurrencyAmount(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own) {
     NamedValue(data, pos, remaining, enclosing, &own, "CurrencyAmount: ", nullptr);
 }
 
-void ASN1::Multiplier(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                      uint16_t& own) {
+void ASN1::Multiplier(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own) {
     NamedValue(data, pos, remaining, enclosing, &own, "Multiplier: ", MultiplierName);
 }
 
@@ -341,10 +330,8 @@ void ASN1::PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, 
         if (!HeadLength(data, pos, remaining, h, &enclosing) || remaining == 0) return;
         const uint16_t n = Min(h.length, enclosing);
         const uint16_t before = remaining;
-        if (h.constructed)
-            WalkPart(data, pos, remaining, n);
-        else
-            StepValue(data, pos, remaining, n, h.classCode, h.tag, "");
+        if (h.constructed) WalkPart(data, pos, remaining, n);
+        else StepValue(data, pos, remaining, n, h.classCode, h.tag, "");
         Take(enclosing, uint16_t(before - remaining));
         return;
     }
@@ -354,14 +341,10 @@ void ASN1::PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, 
     h.classCode = ASN1Identifier(o, h.constructed);
     const uint8_t kind = o & 0x1F;
     AddBitRange(o, 5, 1, 0, "      ");
-    if (label && label[0])
-        LineAppend(label);
-    else
-        AddField(0, "PartyNumberTag: ", 0, 2);
-    if (const char* name = PartyNumberKind(kind))
-        AddField(1, name, 0, 2);
-    else
-        AddField(1, "      unknown", 9, 2);
+    if (label && label[0]) LineAppend(label);
+    else AddField(0, "PartyNumberTag: ", 0, 2);
+    if (const char* name = PartyNumberKind(kind)) AddField(1, name, 0, 2);
+    else AddField(1, "      unknown", 9, 2);
     --remaining;
     Take(enclosing, 1);
     if (remaining == 0 || enclosing == 0) return;
@@ -369,18 +352,14 @@ void ASN1::PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, 
     const uint16_t n = Min(Min(h.length, enclosing), remaining);
     const uint16_t before = remaining;
     if (!h.constructed) {
-        if (HasNumberDigits(kind))
-            StepValue(data, pos, remaining, n, 0, kNumericString, "NumberDigits: ");
-        else
-            StepValue(data, pos, remaining, n, 2, kind, "");
+        if (HasNumberDigits(kind)) StepValue(data, pos, remaining, n, 0, kNumericString, "NumberDigits: ");
+        else StepValue(data, pos, remaining, n, 2, kind, "");
         Take(enclosing, uint16_t(before - remaining));
         return;
     }
     uint16_t own = n;
-    if (kind == 1)
-        PublicPartyNumber(data, pos, remaining, enclosing, own);
-    else if (kind == 5)
-        PrivatePartyNumber(data, pos, remaining, enclosing, own);
+    if (kind == 1) PublicPartyNumber(data, pos, remaining, enclosing, own);
+    else if (kind == 5) PrivatePartyNumber(data, pos, remaining, enclosing, own);
     const uint16_t rest = Min(own, enclosing);
     Take(enclosing, rest);
     WalkPart(data, pos, remaining, rest);
@@ -396,8 +375,8 @@ void ASN1::PrivatePartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& rema
     TypedPartyNumber(data, pos, remaining, enclosing, own, false);
 }
 
-void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing,
-                            uint16_t& own, bool isPublic) {
+void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, uint16_t& enclosing, uint16_t& own,
+                            bool isPublic) {
     if (own == 0 || enclosing == 0 || remaining == 0) return;
     // Lists n octets (cut to every count) and takes them off each.
     auto listed = [&](uint16_t n) {

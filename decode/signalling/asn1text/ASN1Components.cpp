@@ -48,9 +48,9 @@ constexpr Problem kProblems[4] = {
     {"      GeneralProblem",
      {"      unrecognizedComponent", "      mistypedComponent", "      badlyStructuredComponent"}},
     {"      InvokeProblem",
-     {"      duplicateInvocation", "      unrecognizedOperation", "      mistypedArgument",
-      "      resourceLimitation", "      initiatorReleasing", "      unrecognizedLinkedID",
-      "      linkedResponseUnexpected", "      unexpectedChildOperation"}},
+     {"      duplicateInvocation", "      unrecognizedOperation", "      mistypedArgument", "      resourceLimitation",
+      "      initiatorReleasing", "      unrecognizedLinkedID", "      linkedResponseUnexpected",
+      "      unexpectedChildOperation"}},
     {"      ReturnResultProblem",
      {"      unrecognizedInvocation", "      resultResponseUnexpected", "      mistypedResult"}},
     {"      ReturnErrorProblem",
@@ -122,10 +122,8 @@ void ASN1::ComponentWalk(const uint8_t* data, uint16_t& pos, uint16_t& remaining
             StepOctets(data, pos, count, count);
             pos = last;
         } else if (length != 0) {
-            if (tag == kInterpretationApdu)
-                ROSEInterpretationAPDU(data + uint16_t(pos + 1), length);
-            else
-                ASN1Value(data + uint16_t(pos + 1), length, classCode, tag, "");
+            if (tag == kInterpretationApdu) ROSEInterpretationAPDU(data + uint16_t(pos + 1), length);
+            else ASN1Value(data + uint16_t(pos + 1), length, classCode, tag, "");
             pos = last;
         }
     }
@@ -138,10 +136,8 @@ void ASN1::ROSEInvoke(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     if (!ElementHead(data, pos, count, "", h)) return;
     if (h.tag == 0) {
         // The linked ID [0], then the operation value.
-        if (!h.constructed && h.length <= count)
-            StepValue(data, pos, count, h.length, h.classCode, h.tag, "linked-ID");
-        else
-            StepOctets(data, pos, count, h.length);
+        if (!h.constructed && h.length <= count) StepValue(data, pos, count, h.length, h.classCode, h.tag, "linked-ID");
+        else StepOctets(data, pos, count, h.length);
         if (count == 0 || !ElementHead(data, pos, count, "", h)) return;
     }
     if (!h.constructed && h.length <= count && count > 0) {
@@ -167,10 +163,8 @@ void ASN1::ROSEReturnResult(const uint8_t* data, uint16_t& pos, uint16_t& count)
     Head h;
     if (!ElementHead(data, pos, count, "", h)) return;
     if (h.length != 0 && !h.constructed) {
-        if (h.tag == 6)
-            ObjectIdentifierName(data, pos, count, h.length, 2, "");
-        else
-            StepValue(data, pos, count, h.length, h.classCode, h.tag, "Operation value");
+        if (h.tag == 6) ObjectIdentifierName(data, pos, count, h.length, 2, "");
+        else StepValue(data, pos, count, h.length, h.classCode, h.tag, "Operation value");
     } else if (h.length != 0) {
         uint16_t seq = h.length <= count ? h.length : count;
         count = uint16_t(count - seq);
@@ -261,10 +255,8 @@ void ASN1::ROSEReject(const uint8_t* data, uint16_t& pos, uint16_t& count) {
             --count;
             const uint8_t v = data[pos];
             const char* text = v < 8 ? kProblems[tag].values[v] : nullptr;
-            if (text)
-                AddOctetBits(v, 1, text);
-            else
-                ASN1Value(data + pos, 1, classCode, tag, "error-value");
+            if (text) AddOctetBits(v, 1, text);
+            else ASN1Value(data + pos, 1, classCode, tag, "error-value");
         } else {
             StepValue(data, pos, count, length, classCode, tag, "error-value");
         }
@@ -294,10 +286,8 @@ void ASN1::ROSENetworkFacilityExtension(const uint8_t* data, uint16_t& pos, uint
             bool negative = false;
             const uint32_t v = IntegerLines(data + uint16_t(pos + 1), length, true, negative);
             LineAppend(tag == 0 ? "Source Entity: " : "Destination Entity: ");
-            if (const char* name = EntityName(v))
-                LineAppend(name);
-            else
-                LineAppendF("%d", int32_t(v));
+            if (const char* name = EntityName(v)) LineAppend(name);
+            else LineAppendF("%d", int32_t(v));
             AppendLine(line);
             pos = uint16_t(pos + length);
             count = uint16_t(count - length);
@@ -314,9 +304,7 @@ void ASN1::ROSEInterpretationAPDU(const uint8_t* value, uint16_t length) {
     const uint32_t v = IntegerLines(value, length, true, negative);
     if (Fit(value, length) == 0) return;
     LineAppend("Interpretation APDU: ");
-    if (const char* name = InterpretationName(v))
-        LineAppend(name);
-    else
-        LineAppendF("%d", int32_t(v));
+    if (const char* name = InterpretationName(v)) LineAppend(name);
+    else LineAppendF("%d", int32_t(v));
     AppendLine(line);
 }

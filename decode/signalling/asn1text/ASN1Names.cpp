@@ -145,8 +145,7 @@ constexpr std::array<const char*, 62> kErrors = [] {
     return a;
 }();
 
-template <size_t N>
-constexpr size_t Named(const std::array<const char*, N>& a) {
+template <size_t N> constexpr size_t Named(const std::array<const char*, N>& a) {
     size_t n = 0;
     for (const char* t : a) n += t != nullptr;
     return n;
@@ -185,11 +184,11 @@ constexpr Leaf kFphOps[] = {{1, "       callFPH (1)"},
                             {2, "       monitor-T-FPH (2)"},
                             {3, "       free-T-FPH (3)"},
                             {4, "       call-T-FPH (4)"}};
-constexpr Leaf kCcbsOps[] = {{1, "       CallInfoRetain (1)"},      {2, "       CCBSRequest (2)"},
-                             {3, "       CCBSDeactivate (3)"},      {4, "       CCBSInterrogate (4)"},
-                             {5, "       CCBSErase (5)"},           {6, "       CCBSRemoteUserFree (6)"},
-                             {7, "       CCBSCall (7)"},            {8, "       CCBSStatusRequest (8)"},
-                             {9, "       CCBSFree (9)"},            {10, "       EraseCallLinkageID (10)"},
+constexpr Leaf kCcbsOps[] = {{1, "       CallInfoRetain (1)"},    {2, "       CCBSRequest (2)"},
+                             {3, "       CCBSDeactivate (3)"},    {4, "       CCBSInterrogate (4)"},
+                             {5, "       CCBSErase (5)"},         {6, "       CCBSRemoteUserFree (6)"},
+                             {7, "       CCBSCall (7)"},          {8, "       CCBSStatusRequest (8)"},
+                             {9, "       CCBSFree (9)"},          {10, "       EraseCallLinkageID (10)"},
                              {11, "       CCBSStopAlerting (11)"}};
 constexpr Leaf kCcbsTOps[] = {{1, "       CCBS-T-Request (1)"},        {2, "       CCBS-T-Call (2)"},
                               {3, "       CCBS-T-Suspend (3)"},        {4, "       CCBS-T-Resume (4)"},
@@ -201,15 +200,16 @@ constexpr Leaf kCcnrOps[] = {{1, "       CCNRRequest (1)"}, {2, "       CCNRInte
 constexpr Leaf kCcnrTOps[] = {{1, "       CCNR-T-Request (1)"}};
 constexpr Leaf kScfErrors[] = {{20, "       noScreeningListSpecified (20)"},
                                {21, "       invalidScreeningListID (21)"}};
-constexpr Leaf kCcbsErrors[] = {{20, "       InvalidCallLinkageID (20)"},   {21, "       InvalidCCBSReference (21)"},
-                                {22, "       LongTermDenial (22)"},         {23, "       ShortTermDenial (23)"},
-                                {24, "       CCBSIsAlreadyActivated (24)"}, {25, "       AlreadyAccepted (25)"},
-                                {26, "       OutgoingCCBSQueueFull (26)"},  {27, "       CallFailureReasonNotBusy (27)"},
-                                {28, "       NotReadyForCall (28)"}};
+constexpr Leaf kCcbsErrors[] = {
+    {20, "       InvalidCallLinkageID (20)"},   {21, "       InvalidCCBSReference (21)"},
+    {22, "       LongTermDenial (22)"},         {23, "       ShortTermDenial (23)"},
+    {24, "       CCBSIsAlreadyActivated (24)"}, {25, "       AlreadyAccepted (25)"},
+    {26, "       OutgoingCCBSQueueFull (26)"},  {27, "       CallFailureReasonNotBusy (27)"},
+    {28, "       NotReadyForCall (28)"}};
 constexpr Leaf kCcbsTErrors[] = {{1, "       LongTermDenial (1)"}, {2, "       ShortTermDenial (2)"}};
 constexpr Leaf kEctErrors[] = {{21, "       LinkIdNotAssignedByNetwork-error (21)"}};
 
-#define SUB(prefix, line, leaves) \
+#define SUB(prefix, line, leaves)                                                                                      \
     { prefix, line, leaves, std::size(leaves) }
 constexpr const char* kOpsAndErrors = "       operations-and-errors (1)";
 constexpr const char* kPrivateOpsAndErrors = "       private-networks-operations-and-errors (2)";
@@ -220,15 +220,23 @@ constexpr const char* kScf = "       SCF (207) EN 300 207";
 
 constexpr Group kGroups[] = {
     {false, " 4 0 207 ", kScf, {SUB(" 4 0 207 2 ", kScfOpsAndErrors, kScfOps), {}}},
-    {false, " 4 0 210 ", "       FPH (210) EN 300 210",
+    {false,
+     " 4 0 210 ",
+     "       FPH (210) EN 300 210",
      {SUB(" 4 0 210 1 ", "       freephone-operations (1)", kFphOps), {}}},
-    {false, " 4 0 359 ", kCcbs,
+    {false,
+     " 4 0 359 ",
+     kCcbs,
      {SUB(" 4 0 359 1 ", kOpsAndErrors, kCcbsOps), SUB(" 4 0 359 2 ", kPrivateOpsAndErrors, kCcbsTOps)}},
     {false, " 4 0 369 ", kEct, {SUB(" 4 0 369 1 ", kOpsAndErrors, kEctOps), {}}},
-    {false, " 4 0 1065 ", "       CCNR (1065) EN 301 065",
+    {false,
+     " 4 0 1065 ",
+     "       CCNR (1065) EN 301 065",
      {SUB(" 4 0 1065 1 ", kOpsAndErrors, kCcnrOps), SUB(" 4 0 1065 2 ", kPrivateOpsAndErrors, kCcnrTOps)}},
     {true, " 4 0 207 ", kScf, {SUB(" 4 0 207 2 ", kScfOpsAndErrors, kScfErrors), {}}},
-    {true, " 4 0 359 ", kCcbs,
+    {true,
+     " 4 0 359 ",
+     kCcbs,
      {SUB(" 4 0 359 1 ", kOpsAndErrors, kCcbsErrors), SUB(" 4 0 359 2 ", kPrivateOpsAndErrors, kCcbsTErrors)}},
     {true, " 4 0 369 ", kEct, {SUB(" 4 0 369 1 ", kOpsAndErrors, kEctErrors), {}}},
 };
@@ -263,19 +271,15 @@ bool LastNumber(const char* rest, uint32_t& number) {
 void ASN1::OperationValueName(uint8_t value) {
     AddOctetBits(value, 0, "      Operation value: ");
     const char* text = value < kOperations.size() ? kOperations[value] : nullptr;
-    if (text)
-        AddField(1, text, 0, 2);
-    else
-        AddValueText("", value, 0xFF, 1, 1);
+    if (text) AddField(1, text, 0, 2);
+    else AddValueText("", value, 0xFF, 1, 1);
 }
 
 void ASN1::ErrorValueName(uint8_t value) {
     AddOctetBits(value, 0, "      error-value: ");
     const char* text = value < kErrors.size() ? kErrors[value] : nullptr;
-    if (text)
-        AddField(1, text, 0, 2);
-    else
-        AddValueText("", value, 0xFF, 1, 1);
+    if (text) AddField(1, text, 0, 2);
+    else AddValueText("", value, 0xFF, 1, 1);
 }
 
 void ASN1::ObjectIdentifierName(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const uint16_t& length,

@@ -80,8 +80,8 @@ void ASN1::ASN1Components(const uint8_t* data, uint16_t& pos, uint16_t& remainin
     Run(true, data, pos, remaining, text, capacity, tag, level, indentation);
 }
 
-void ASN1::Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* text,
-               uint32_t capacity, uint16_t tag, uint16_t level, uint8_t indentation) {
+void ASN1::Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* text, uint32_t capacity,
+               uint16_t tag, uint16_t level, uint8_t indentation) {
     if (!data || remaining == 0) {
         remaining = 0;
         return;
@@ -109,10 +109,8 @@ void ASN1::Run(bool components, const uint8_t* data, uint16_t& pos, uint16_t& re
         remaining = 0;
     } else {
         ++depth_;
-        if (components)
-            ComponentWalk(data, pos, remaining);
-        else
-            ASN1Elements(data, pos, remaining);
+        if (components) ComponentWalk(data, pos, remaining);
+        else ASN1Elements(data, pos, remaining);
         --depth_;
     }
     FlushLine();
@@ -166,11 +164,9 @@ uint16_t ASN1::ASN1TagName(uint8_t o, const char* label) {
         return kUniversalTags[t].code;
     }
     AddBitRange(o, 5, 1, 0, "      ");
-    if (label && label[0])
-        LineAppend(label);
-    else
-        AddField(0, "Tag: ", 0, 2);
-    LineAppendDecimal(t, 1, t < 10 ? " " : "");   // "%2d"
+    if (label && label[0]) LineAppend(label);
+    else AddField(0, "Tag: ", 0, 2);
+    LineAppendDecimal(t, 1, t < 10 ? " " : ""); // "%2d"
     AppendLine(line);
     return t;
 }
@@ -179,7 +175,7 @@ uint16_t ASN1::ASN1TagNumber(const uint8_t* data, uint16_t& pos, uint16_t& remai
     const uint8_t o = data[pos];
     if ((o & 0x1F) != 0x1F) return ASN1TagName(o, label);
     if (remaining <= 1) return 0xFFFF;
-    --remaining;   // the identifier octet
+    --remaining; // the identifier octet
     uint32_t number = 0;
     for (;;) {
         ++pos;
@@ -239,7 +235,7 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
         remaining = 0;
         return 0;
     }
-    --remaining;   // the format octet
+    --remaining; // the format octet
     uint16_t length = 0;
     uint16_t read = 0;
     // Each length octet's line shows the length read so far.
@@ -304,10 +300,8 @@ uint32_t ASN1::IntegerLines(const uint8_t* v, uint16_t length, bool detailClose,
     for (uint16_t i = 0; i < length; ++i) {
         if (i > 0) value = value * 256u + (negative ? 0xFFu - v[i] : v[i]);
         if (i > 0) {
-            if (detailClose)
-                AddField(1, "", 0, 2);
-            else
-                AppendLine(line);
+            if (detailClose) AddField(1, "", 0, 2);
+            else AppendLine(line);
         }
         AddOctetBits(v[i], 0, "      ");
     }
@@ -332,10 +326,8 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
             bool negative = false;
             const uint32_t v = IntegerLines(value, length, false, negative);
             LineAppend(labelled ? label : (negative ? "Integer value:" : "Integer value"));
-            if (v <= 0x7FFFFFFFu)
-                LineAppendDecimal(v, 1, negative ? ": -" : ": ");
-            else
-                LineAppendF(negative ? ": -%d" : ": %d", int32_t(v));
+            if (v <= 0x7FFFFFFFu) LineAppendDecimal(v, 1, negative ? ": -" : ": ");
+            else LineAppendF(negative ? ": -%d" : ": %d", int32_t(v));
             AppendLine(line);
             return;
         }
@@ -349,8 +341,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
             AppendLine(line);
             return;
         }
-        default:
-            break;
+        default: break;
         }
         if (IsCharacterString(tag)) {
             AddField(0, "      ", 9, 2);
@@ -404,8 +395,8 @@ void ASN1::ASN1ObjectIdentifier(const uint8_t* value, uint16_t length, char* tex
     }
 }
 
-bool ASN1::HeadTag(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* label, Head& h,
-                   uint16_t* c1, uint16_t* c2) {
+bool ASN1::HeadTag(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const char* label, Head& h, uint16_t* c1,
+                   uint16_t* c2) {
     const uint16_t start = pos;
     ++pos;
     h.classCode = ASN1Identifier(data[pos], h.constructed);
@@ -425,8 +416,7 @@ bool ASN1::HeadTag(const uint8_t* data, uint16_t& pos, uint16_t& remaining, cons
     return ok;
 }
 
-bool ASN1::HeadLength(const uint8_t* data, uint16_t& pos, uint16_t& remaining, Head& h, uint16_t* c1,
-                      uint16_t* c2) {
+bool ASN1::HeadLength(const uint8_t* data, uint16_t& pos, uint16_t& remaining, Head& h, uint16_t* c1, uint16_t* c2) {
     if (remaining == 0) return false;
     const uint16_t start = pos;
     h.length = ASN1Length(data, pos, remaining);

@@ -37,29 +37,44 @@ TEST(Asn1Components, ComponentsAndLocalValues) {
          Cat({Component("invoke", 6), kInvokeId1, kIntegerHead, {reserved23}})},
         {"linked ID before the operation value",
          {0xA1, 0x09, 0x02, 0x01, 0x02, 0x80, 0x01, 0x01, 0x02, 0x01, 0x0C},
-         Cat({Component("invoke", 9), Int1("      invokeIdentifier: 2"), ContextTag(0), Len(1), {OctetLine(0x01)},
-              kIntegerHead, {"      Operation value: Diversion Information"}})},
+         Cat({Component("invoke", 9),
+              Int1("      invokeIdentifier: 2"),
+              ContextTag(0),
+              Len(1),
+              {OctetLine(0x01)},
+              kIntegerHead,
+              {"      Operation value: Diversion Information"}})},
         {"return error with a local error value",
          {0xA3, 0x06, 0x02, 0x01, 0x05, 0x02, 0x01, 0x03},
          Cat({Component("return error", 6), kInvokeId5, kIntegerHead, {"      error-value: Not available"}})},
-        {"return error with an error value without a name",
-         ber::ReturnError(1, 5),
-         Cat({Component("return error", 6), kInvokeId1, kIntegerHead,
+        {"return error with an error value without a name", ber::ReturnError(1, 5),
+         Cat({Component("return error", 6),
+              kInvokeId1,
+              kIntegerHead,
               {"      error-value:  Value is reserved. Not decoded yet. Hex: 05 Dez: 005"}})},
-        {"return result without result", {0xA2, 0x03, 0x02, 0x01, 0x05}, Cat({Component("return result", 3), kInvokeId5})},
+        {"return result without result",
+         {0xA2, 0x03, 0x02, 0x01, 0x05},
+         Cat({Component("return result", 3), kInvokeId5})},
         {"network facility extension",
          {0xAA, 0x06, 0x80, 0x01, 0x00, 0x82, 0x01, 0x01},
-         Cat({Component("Network Facility Extension (NFE)", 6), ContextTag(0, false, "Source Entity Tag: "), Len(1),
-              {"      Source Entity: End PINX"}, ContextTag(2, false, "Destination Entity Tag: "), Len(1),
+         Cat({Component("Network Facility Extension (NFE)", 6),
+              ContextTag(0, false, "Source Entity Tag: "),
+              Len(1),
+              {"      Source Entity: End PINX"},
+              ContextTag(2, false, "Destination Entity Tag: "),
+              Len(1),
               {"      Destination Entity: Any type of PINX"}})},
         {"primitive interpretation APDU",
          {0x8B, 0x01, 0x02},
-         Cat({Ident("context-specific", false), {"      Component type tag: Interpretation APDU"}, Len(1),
+         Cat({Ident("context-specific", false),
+              {"      Component type tag: Interpretation APDU"},
+              Len(1),
               {"      Interpretation APDU: Reject any unrecognised invoke PDU"}})},
         {"unknown component tag: its contents as elements",
          {0xA7, 0x03, 0x02, 0x01, 0x01},
          Cat({Ident("context-specific", true),
-              {"      Component type tag:  Value is reserved. Not decoded yet. Hex: 07 Dez: 007"}, Len(3),
+              {"      Component type tag:  Value is reserved. Not decoded yet. Hex: 07 Dez: 007"},
+              Len(3),
               Int1("      Integer value: 1")})},
         {"an octet that starts no component",
          {0x30, 0xA1, 0x03, 0x02, 0x01, 0x01},
@@ -67,7 +82,8 @@ TEST(Asn1Components, ComponentsAndLocalValues) {
         {"component longer than the facility is cut",
          {0xA1, 0x20, 0x02, 0x01, 0x01},
          Cat({Component("invoke", 32), kInvokeId1})},
-        {"component of only its identifier", {0xA1},
+        {"component of only its identifier",
+         {0xA1},
          Cat({Ident("context-specific", true), {"      Component type tag: invoke"}})},
     });
 }
@@ -77,8 +93,12 @@ TEST(Asn1Components, ComponentsFollowOneAnother) {
     Bytes two = ber::ReturnResult(1);
     const Bytes error = ber::ReturnError(5, 3);
     two.insert(two.end(), error.begin(), error.end());
-    EXPECT_EQ(d.Components(two), Join(Cat({Component("return result", 3), kInvokeId1, Component("return error", 6),
-                                           kInvokeId5, kIntegerHead, {"      error-value: Not available"}})));
+    EXPECT_EQ(d.Components(two), Join(Cat({Component("return result", 3),
+                                           kInvokeId1,
+                                           Component("return error", 6),
+                                           kInvokeId5,
+                                           kIntegerHead,
+                                           {"      error-value: Not available"}})));
 }
 
 TEST(Asn1Components, RejectOfEachProblemClass) {
@@ -101,14 +121,20 @@ TEST(Asn1Components, RejectOfEachProblemClass) {
             << p.kind;
     }
     // A NULL invoke identifier shows no value.
-    EXPECT_EQ(d.Components({0xA4, 0x05, 0x05, 0x00, 0x81, 0x01, 0x01}),
-              Join(Cat({Component("reject", 5), Universal("Null type"), Len(0),
-                        ContextTag(1, false, "problem Tag:"), {"      InvokeProblem"}, Len(1),
-                        {"      unrecognizedOperation"}})));
+    EXPECT_EQ(d.Components({0xA4, 0x05, 0x05, 0x00, 0x81, 0x01, 0x01}), Join(Cat({Component("reject", 5),
+                                                                                  Universal("Null type"),
+                                                                                  Len(0),
+                                                                                  ContextTag(1, false, "problem Tag:"),
+                                                                                  {"      InvokeProblem"},
+                                                                                  Len(1),
+                                                                                  {"      unrecognizedOperation"}})));
     // A problem value outside the list is shown as a value.
-    EXPECT_EQ(d.Components(ber::Reject(1, 0, 9)),
-              Join(Cat({Component("reject", 6), kInvokeId1, ContextTag(0, false, "problem Tag:"),
-                        {"      GeneralProblem"}, Len(1), {OctetLine(0x09)}})));
+    EXPECT_EQ(d.Components(ber::Reject(1, 0, 9)), Join(Cat({Component("reject", 6),
+                                                            kInvokeId1,
+                                                            ContextTag(0, false, "problem Tag:"),
+                                                            {"      GeneralProblem"},
+                                                            Len(1),
+                                                            {OctetLine(0x09)}})));
 }
 
 TEST(Asn1Components, GlobalValues) {
@@ -118,28 +144,50 @@ TEST(Asn1Components, GlobalValues) {
     RunTable({
         {"global operation with its first argument element",
          ber::InvokeGlobal(1, {0, 4, 0, 359, 1, 2}, ber::Integer(7)),
-         Cat({Component("invoke", 14), kInvokeId1, oidHead(6), {"      Object identifier:  4 0 359 1 2"}, remoteOps,
-              ccbs, {"       CCBSRequest (2)"}, Int1("      CallLinkageID: 7")})},
-        {"a leaf that does not end the identifier matches nothing",
-         ber::InvokeGlobal(1, {0, 4, 0, 359, 1, 256}),
-         Cat({Component("invoke", 12), kInvokeId1, oidHead(7), {"      Object identifier:  4 0 359 1 256"},
-              remoteOps, ccbs})},
-        {"global error value",
-         ber::ContextSeq(3, {ber::Integer(1), ber::Oid({0, 4, 0, 359, 1, 20})}),
-         Cat({Component("return error", 11), kInvokeId1, oidHead(6), {"      error-value: 4 0 359 1 20"}, remoteOps,
-              ccbs, {"       InvalidCallLinkageID (20)"}})},
+         Cat({Component("invoke", 14),
+              kInvokeId1,
+              oidHead(6),
+              {"      Object identifier:  4 0 359 1 2"},
+              remoteOps,
+              ccbs,
+              {"       CCBSRequest (2)"},
+              Int1("      CallLinkageID: 7")})},
+        {"a leaf that does not end the identifier matches nothing", ber::InvokeGlobal(1, {0, 4, 0, 359, 1, 256}),
+         Cat({Component("invoke", 12),
+              kInvokeId1,
+              oidHead(7),
+              {"      Object identifier:  4 0 359 1 256"},
+              remoteOps,
+              ccbs})},
+        {"global error value", ber::ContextSeq(3, {ber::Integer(1), ber::Oid({0, 4, 0, 359, 1, 20})}),
+         Cat({Component("return error", 11),
+              kInvokeId1,
+              oidHead(6),
+              {"      error-value: 4 0 359 1 20"},
+              remoteOps,
+              ccbs,
+              {"       InvalidCallLinkageID (20)"}})},
         {"global error value 200 is no leaf 20",
          ber::ContextSeq(3, {ber::Integer(1), ber::Oid({0, 4, 0, 359, 1, 200})}),
-         Cat({Component("return error", 12), kInvokeId1, oidHead(7), {"      error-value: 4 0 359 1 200"},
-              remoteOps, ccbs})},
+         Cat({Component("return error", 12),
+              kInvokeId1,
+              oidHead(7),
+              {"      error-value: 4 0 359 1 200"},
+              remoteOps,
+              ccbs})},
         {"global operation in a return result",
          ber::ContextSeq(2, {ber::Integer(1), ber::Sequence({ber::Oid({0, 4, 0, 369, 1, 4}), ber::Null()})}),
-         Cat({Component("return result", 15), kInvokeId1, Universal("Sequence or Sequence-of type", true), Len(10),
-              oidHead(6), {"      Object identifier:  4 0 369 1 4"}, remoteOps,
+         Cat({Component("return result", 15),
+              kInvokeId1,
+              Universal("Sequence or Sequence-of type", true),
+              Len(10),
+              oidHead(6),
+              {"      Object identifier:  4 0 369 1 4"},
+              remoteOps,
               {"       ECT (369) EN 300 369", "       operations-and-errors (1)", "       EctLinkIdRequest (4)"},
-              Universal("Null type"), Len(0)})},
-        {"identifier outside the ETSI arc",
-         ber::InvokeGlobal(1, {1, 2, 3}),
+              Universal("Null type"),
+              Len(0)})},
+        {"identifier outside the ETSI arc", ber::InvokeGlobal(1, {1, 2, 3}),
          Cat({Component("invoke", 7), kInvokeId1, oidHead(2), {"      Object identifier:  42 3"}})},
     });
 }
@@ -148,7 +196,7 @@ TEST(Asn1Components, ObjectIdentifierTextIsBounded) {
     // Forty sub-identifiers of five digits do not fit in 99 characters: the
     // text ends with the last one that fits whole.
     Bytes oid;
-    for (int i = 0; i < 40; ++i) oid.insert(oid.end(), {0x86, 0x8D, 0x20});   // 100000
+    for (int i = 0; i < 40; ++i) oid.insert(oid.end(), {0x86, 0x8D, 0x20}); // 100000
     Decoder d;
     char text[100];
     d.asn1.ASN1ObjectIdentifier(oid.data(), uint16_t(oid.size()), text, sizeof text);

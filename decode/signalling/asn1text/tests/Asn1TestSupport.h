@@ -83,10 +83,8 @@ public:
         memset(out.data(), '#', out.size());
         out[0] = 0;
         uint16_t pos = 0, remaining = uint16_t(ber.size());
-        if (components)
-            asn1.ASN1Components(data.data(), pos, remaining, out.data(), room, 1, level, 0);
-        else
-            asn1.ASN1Ablauf(data.data(), pos, remaining, out.data(), room, 1, level, 0);
+        if (components) asn1.ASN1Components(data.data(), pos, remaining, out.data(), room, 1, level, 0);
+        else asn1.ASN1Ablauf(data.data(), pos, remaining, out.data(), room, 1, level, 0);
         EXPECT_EQ(remaining, 0);
         EXPECT_EQ(pos, ber.size()) << "the walk did not end on the last octet";
         EXPECT_NE(memchr(out.data(), 0, room), nullptr) << "text not terminated in its room";

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Asn1TestSupport.h"
-#include "TraceConversion.h"
 #include "DSS1.h"
 #include "Records.h"
 #include "TempFiles.h"
+#include "TraceConversion.h"
 
 using namespace asn1test;
 namespace ber = ls::test::ber;
@@ -41,16 +41,17 @@ const Bytes kAocCurrency = ber::Invoke(
     ber::Sequence({ber::ContextSeq(1, {ber::Context(1, {'E', 'U', 'R'}),
                                        ber::ContextSeq(2, {ber::Context(1, {0x00, 0x96}), ber::Context(2, {0x02})})}),
                    ber::Context(2, {0x01})}));
-const Bytes kAocUnits =
-    ber::Invoke(2, 34, ber::Sequence({ber::ContextSeq(1, {ber::Sequence({ber::Integer(12)})}), ber::Context(2, {0x01})}));
-const Bytes kActivation = ber::Invoke(
-    3, 7,
-    ber::Sequence({ber::Enumerated(2), ber::Enumerated(1),
-                   ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(2), ber::Numeric("301234")})}),
-                   ber::Context(0, {'5', '6'})}));
+const Bytes kAocUnits = ber::Invoke(
+    2, 34, ber::Sequence({ber::ContextSeq(1, {ber::Sequence({ber::Integer(12)})}), ber::Context(2, {0x01})}));
+const Bytes kActivation =
+    ber::Invoke(3, 7,
+                ber::Sequence({ber::Enumerated(2), ber::Enumerated(1),
+                               ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(2), ber::Numeric("301234")})}),
+                               ber::Context(0, {'5', '6'})}));
 const Bytes kInterrogation = ber::ReturnResult(
-    4, 11, ber::Set({ber::Sequence({ber::Context(0, {'5', '6'}), ber::Enumerated(0), ber::Enumerated(0),
-                                    ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})})})}));
+    4, 11,
+    ber::Set({ber::Sequence({ber::Context(0, {'5', '6'}), ber::Enumerated(0), ber::Enumerated(0),
+                             ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})})})}));
 const Bytes kError = ber::ReturnError(5, 6);
 const Bytes kEmbedded = ber::Invoke(6, 12, ber::Embedded({0x1E, 0x02, 0x82, 0x88}));
 const Bytes kDisplay = {0x28, 0x02, 'o', 'k'};
@@ -98,49 +99,92 @@ TEST_F(Asn1TraceFile, FacilitiesAtLevelTwo) {
     ASSERT_EQ(t.size(), messages.size());
 
     // Advice of charge, currency, and the DSS1 element after the facility.
-    EXPECT_TRUE(ls::test::EndsWith(
-        t[0], Join(Cat({FacilityHead(messages[0]), Component("invoke", 27), Int1("      invokeIdentifier: 1"), kOperationHead,
-                        {"      Operation value: AOCD Currency"}, Universal("Sequence or Sequence-of type", true),
-                        {"      aOCDCurrencyInfo"}, Len(19), ContextTag(1, true, "RecordedCurrency: "), Len(14),
-                        ContextTag(1, false, "Currency: "), Len(3), {OctetLine('E'), OctetLine('U'), OctetLine('R')},
-                        ContextTag(2, true, "Amount: "), Len(7), ContextTag(1, false, "CurrencyAmount: "), Len(2),
-                        {OctetLine(0x00), OctetLine(0x96)}, ContextTag(2, false, "Multiplier: "), Len(1),
-                        {"      oneTenth"}, ContextTag(2, false, "TypeOfChargingInfo: "), Len(1), {"      total"},
-                        {"   Display", "     Length: 02", "     IA5: ok"}}))))
+    EXPECT_TRUE(ls::test::EndsWith(t[0], Join(Cat({FacilityHead(messages[0]),
+                                                   Component("invoke", 27),
+                                                   Int1("      invokeIdentifier: 1"),
+                                                   kOperationHead,
+                                                   {"      Operation value: AOCD Currency"},
+                                                   Universal("Sequence or Sequence-of type", true),
+                                                   {"      aOCDCurrencyInfo"},
+                                                   Len(19),
+                                                   ContextTag(1, true, "RecordedCurrency: "),
+                                                   Len(14),
+                                                   ContextTag(1, false, "Currency: "),
+                                                   Len(3),
+                                                   {OctetLine('E'), OctetLine('U'), OctetLine('R')},
+                                                   ContextTag(2, true, "Amount: "),
+                                                   Len(7),
+                                                   ContextTag(1, false, "CurrencyAmount: "),
+                                                   Len(2),
+                                                   {OctetLine(0x00), OctetLine(0x96)},
+                                                   ContextTag(2, false, "Multiplier: "),
+                                                   Len(1),
+                                                   {"      oneTenth"},
+                                                   ContextTag(2, false, "TypeOfChargingInfo: "),
+                                                   Len(1),
+                                                   {"      total"},
+                                                   {"   Display", "     Length: 02", "     IA5: ok"}}))))
         << t[0];
 
     // Advice of charge, units.
     EXPECT_TRUE(Contains(t[1], Cat({{"      Operation value: AOCD Charging Unit"},
-                                    Universal("Sequence or Sequence-of type", true), {"      aOCDChargingUnitInfo"},
-                                    Len(10), ContextTag(1, true), Len(5), Universal("Sequence or Sequence-of type", true),
-                                    Len(3), Int1("      Integer value: 12"), ContextTag(2), Len(1), {OctetLine(0x01)}})))
+                                    Universal("Sequence or Sequence-of type", true),
+                                    {"      aOCDChargingUnitInfo"},
+                                    Len(10),
+                                    ContextTag(1, true),
+                                    Len(5),
+                                    Universal("Sequence or Sequence-of type", true),
+                                    Len(3),
+                                    Int1("      Integer value: 12"),
+                                    ContextTag(2),
+                                    Len(1),
+                                    {OctetLine(0x01)}})))
         << t[1];
 
     // Activation of call forwarding no reply for telephony to a national number.
     EXPECT_TRUE(Contains(t[2], Cat({{"      Operation value: Activation Diversion"},
-                                    Universal("Sequence or Sequence-of type", true), {"      ARGUMENT SEQUENCE"},
-                                    Len(25), Universal("Enumerated type"), {"      Procedure"}, Len(1),
-                                    {"      cfnr (Call Forwarding No reply)"}, Universal("Enumerated type"),
-                                    {"      BasicService"}, Len(1), {"Speech"}})))
+                                    Universal("Sequence or Sequence-of type", true),
+                                    {"      ARGUMENT SEQUENCE"},
+                                    Len(25),
+                                    Universal("Enumerated type"),
+                                    {"      Procedure"},
+                                    Len(1),
+                                    {"      cfnr (Call Forwarding No reply)"},
+                                    Universal("Enumerated type"),
+                                    {"      BasicService"},
+                                    Len(1),
+                                    {"Speech"}})))
         << t[2];
-    EXPECT_TRUE(Contains(t[2], Cat({{"      nationalNumber"}, Universal("Numeric string type"), Len(6),
-                                    {"      publicNumberDigits: 301234"}, Ident("context-specific", false),
-                                    {"      servedUserNr Tag: unknownPartyNumber"}, Len(2), {"      NumberDigits: 56"}})))
+    EXPECT_TRUE(Contains(t[2], Cat({{"      nationalNumber"},
+                                    Universal("Numeric string type"),
+                                    Len(6),
+                                    {"      publicNumberDigits: 301234"},
+                                    Ident("context-specific", false),
+                                    {"      servedUserNr Tag: unknownPartyNumber"},
+                                    Len(2),
+                                    {"      NumberDigits: 56"}})))
         << t[2];
 
     // Interrogation result with one entry.
     EXPECT_TRUE(Contains(t[3], Cat({{"      Operation value: Interrogation Diversion"},
-                                    Universal("Set or Set-of type", true), Len(23),
-                                    Universal("Sequence or Sequence-of type", true), {"      ARGUMENT SEQUENCE"},
-                                    Len(21), Ident("context-specific", false),
-                                    {"      servedUserNr Tag: unknownPartyNumber"}, Len(2), {"      NumberDigits: 56"}})))
+                                    Universal("Set or Set-of type", true),
+                                    Len(23),
+                                    Universal("Sequence or Sequence-of type", true),
+                                    {"      ARGUMENT SEQUENCE"},
+                                    Len(21),
+                                    Ident("context-specific", false),
+                                    {"      servedUserNr Tag: unknownPartyNumber"},
+                                    Len(2),
+                                    {"      NumberDigits: 56"}})))
         << t[3];
     EXPECT_TRUE(Contains(t[3], {"      internationalNumber"}));
 
     // Return error.
-    EXPECT_TRUE(ls::test::EndsWith(t[4], Join(Cat({FacilityHead(messages[4]), Component("return error", 6),
-                                         Int1("      invokeIdentifier: 5"), kOperationHead,
-                                         {"      error-value: Invalid served user Nr"}}))))
+    EXPECT_TRUE(ls::test::EndsWith(t[4], Join(Cat({FacilityHead(messages[4]),
+                                                   Component("return error", 6),
+                                                   Int1("      invokeIdentifier: 5"),
+                                                   kOperationHead,
+                                                   {"      error-value: Invalid served user Nr"}}))))
         << t[4];
 
     // Four rejects, one of each problem class, one after the other.
@@ -150,20 +194,27 @@ TEST_F(Asn1TraceFile, FacilitiesAtLevelTwo) {
                               {"      ReturnResultProblem", "      resultResponseUnexpected"},
                               {"      ReturnErrorProblem", "      unexpectedError"}};
     for (int k = 0; k < 4; ++k)
-        rejects = Cat({rejects, Component("reject", 6), Int1("      invokeIdentifier: 7"),
-                       ContextTag(k, false, "problem Tag:"), {kinds[k][0]}, Len(1), {kinds[k][1]}});
+        rejects = Cat({rejects,
+                       Component("reject", 6),
+                       Int1("      invokeIdentifier: 7"),
+                       ContextTag(k, false, "problem Tag:"),
+                       {kinds[k][0]},
+                       Len(1),
+                       {kinds[k][1]}});
     EXPECT_TRUE(ls::test::EndsWith(t[5], Join(rejects))) << t[5];
 
     // An embedded Q.931 element goes back to the DSS1 decoder.
-    EXPECT_TRUE(ls::test::EndsWith(t[6], Join(Cat({{"      Operation value: Diversion Information"},
-                                         Ident("application-wide", false), {"      Tag:  0"}, Len(4),
-                                         {"Start of embedded Q.931InformationElement", "   Progress indicator",
-                                          "     Length: 02", "     octet",
-                                          "      Coding standard: CCITT standardized coding",
-                                          "      Location: public network serving the local user", "     octet",
-                                          "      Progress description: In-band information or an appropriate "
-                                          "pattern now available",
-                                          "End of embedded Q.931InformationElement"}}))))
+    EXPECT_TRUE(ls::test::EndsWith(
+        t[6], Join(Cat({{"      Operation value: Diversion Information"},
+                        Ident("application-wide", false),
+                        {"      Tag:  0"},
+                        Len(4),
+                        {"Start of embedded Q.931InformationElement", "   Progress indicator", "     Length: 02",
+                         "     octet", "      Coding standard: CCITT standardized coding",
+                         "      Location: public network serving the local user", "     octet",
+                         "      Progress description: In-band information or an appropriate "
+                         "pattern now available",
+                         "End of embedded Q.931InformationElement"}}))))
         << t[6];
 }
 
@@ -200,17 +251,22 @@ TEST(Asn1Nesting, FacilityInsideAFacility) {
         for (const std::string& l : lines) t.push_back("     " + l);
         return t;
     };
-    EXPECT_EQ(std::string(out.data()),
-              Join(Cat({{"     ", "   Facility"},
-                        indented(Cat({{"     Length: 22", "     octet 3", kRop}, Component("invoke", 19),
-                                      Int1("      invokeIdentifier: 1"), kOperationHead,
-                                      {"      Operation value: Diversion Information"},
-                                      Ident("application-wide", false), {"      Tag:  0"}, Len(11),
-                                      {"Start of embedded Q.931InformationElement"}})),
-                        {"   Facility", "     Length: 09", "     octet 3", kRop},
-                        Component("invoke", 6), Int1("      invokeIdentifier: 2"), kOperationHead,
-                        {"      Operation value: AOCD Currency"},
-                        indented({"End of embedded Q.931InformationElement", "   Display", "     Length: 02",
-                                  "     IA5: ok"})})));
+    EXPECT_EQ(std::string(out.data()), Join(Cat({{"     ", "   Facility"},
+                                                 indented(Cat({{"     Length: 22", "     octet 3", kRop},
+                                                               Component("invoke", 19),
+                                                               Int1("      invokeIdentifier: 1"),
+                                                               kOperationHead,
+                                                               {"      Operation value: Diversion Information"},
+                                                               Ident("application-wide", false),
+                                                               {"      Tag:  0"},
+                                                               Len(11),
+                                                               {"Start of embedded Q.931InformationElement"}})),
+                                                 {"   Facility", "     Length: 09", "     octet 3", kRop},
+                                                 Component("invoke", 6),
+                                                 Int1("      invokeIdentifier: 2"),
+                                                 kOperationHead,
+                                                 {"      Operation value: AOCD Currency"},
+                                                 indented({"End of embedded Q.931InformationElement", "   Display",
+                                                           "     Length: 02", "     IA5: ok"})})));
     EXPECT_EQ(dss1.indent, 0);
 }

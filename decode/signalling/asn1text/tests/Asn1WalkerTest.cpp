@@ -11,14 +11,11 @@ namespace ber = ls::test::ber;
 TEST(Asn1Walker, IntegerAtEachLevel) {
     Decoder d;
     const Bytes five = {0x02, 0x01, 0x05};
-    EXPECT_EQ(d.Elements(five, 3), Join({" 00000010     octet ",
-                                         " 00------      Class: universal",
-                                         " --0-----      Form: primitive",
-                                         " ---00010      Universal Tag: Integer type",
-                                         " 00000001     octet ",
-                                         " 0-------      Length format: length of the component length field is one octet",
-                                         " -0000001      Length of component: 001",
-                                         " 00000101      Integer value: 5"}));
+    EXPECT_EQ(d.Elements(five, 3),
+              Join({" 00000010     octet ", " 00------      Class: universal", " --0-----      Form: primitive",
+                    " ---00010      Universal Tag: Integer type", " 00000001     octet ",
+                    " 0-------      Length format: length of the component length field is one octet",
+                    " -0000001      Length of component: 001", " 00000101      Integer value: 5"}));
     EXPECT_EQ(d.Elements(five, 2), Join(Int1("      Integer value: 5")));
     // The summary has no field labels: only what is written straight into
     // the line is left.
@@ -51,17 +48,18 @@ TEST(Asn1Walker, ElementWalkAtLevelTwo) {
          Cat({Universal("IA5 string type"),
               {"     octet ", "      Length format: length of the component length field is 1 octet(s) long",
                "      Length of component: 003", "      String: ABC"}})},
-        {"a two-octet long-form length shows the length read so far",
-         Bytes{0x04, 0x82, 0x00, 0x01, 0x41},
+        {"a two-octet long-form length shows the length read so far", Bytes{0x04, 0x82, 0x00, 0x01, 0x41},
          Cat({Universal("Octetstring type"),
               {"     octet ", "      Length format: length of the component length field is 2 octet(s) long",
                "      Length of component: 000", "      Length of component: 001", OctetLine(0x41)}})},
         {"high tag number form",
          {0x9F, 0x21, 0x01, 0x05},
          Cat({Ident("context-specific", false), {"      Tag:    33"}, Len(1), {OctetLine(0x05)}})},
-        {"reserved universal tag", {0x0C, 0x01, 0x41},
+        {"reserved universal tag",
+         {0x0C, 0x01, 0x41},
          Cat({Universal("Reserved for future versions"), Len(1), {OctetLine(0x41)}})},
-        {"character string ends at a zero octet", {0x12, 0x03, '1', 0x00, '2'},
+        {"character string ends at a zero octet",
+         {0x12, 0x03, '1', 0x00, '2'},
          Cat({Universal("Numeric string type"), Len(3), {"      String: 1"}})},
     };
     Decoder d;
@@ -79,7 +77,8 @@ TEST(Asn1Walker, MalformedElementsEndTheWalk) {
     const Case cases[] = {
         {"indefinite length lists the rest",
          {0x30, 0x80, 0x02, 0x01, 0x05, 0x00, 0x00},
-         Cat({Universal("Sequence or Sequence-of type", true), indefinite,
+         Cat({Universal("Sequence or Sequence-of type", true),
+              indefinite,
               {OctetLine(0x02), OctetLine(0x01), OctetLine(0x05), OctetLine(0x00), OctetLine(0x00)}})},
         {"length past the element lists what there is",
          {0x02, 0x05, 0x01, 0x02},
@@ -87,13 +86,15 @@ TEST(Asn1Walker, MalformedElementsEndTheWalk) {
         {"high tag number that never ends",
          {0x9F, 0x81, 0x82},
          Cat({Ident("context-specific", false), {"     Tag not fully received"}})},
-        {"high tag form as the last octet", {0x05, 0x00, 0x9F}, Cat({Universal("Null type"), Len(0),
-                                                                    Ident("context-specific", false)})},
+        {"high tag form as the last octet",
+         {0x05, 0x00, 0x9F},
+         Cat({Universal("Null type"), Len(0), Ident("context-specific", false)})},
         {"constructed element of length 0, then the next",
          {0x30, 0x00, 0x05, 0x00},
          Cat({Universal("Sequence or Sequence-of type", true), Len(0), Universal("Null type"), Len(0)})},
         {"identifier alone", {0x02}, Universal("Integer type")},
-        {"long-form length cut short", {0x02, 0x82, 0x01},
+        {"long-form length cut short",
+         {0x02, 0x82, 0x01},
          Cat({Universal("Integer type"),
               {"     octet ", "      Length format: length of the component length field is 2 octet(s) long",
                "      Length of component: 001"}})},
@@ -116,15 +117,17 @@ TEST(Asn1Walker, EveryPrefixStaysInBounds) {
         {0x9F, 0x81, 0x82, 0x83, 0x01, 0x00},
         {0x04, 0x83, 0xFF, 0xFF, 0xFF, 0x41},
         {0xA1, 0x20, 0x02, 0x01, 0x01},
-        ber::Invoke(1, 33, ber::Sequence({ber::ContextSeq(1, {ber::Context(1, {'E', 'U', 'R'}),
-                                                              ber::ContextSeq(2, {ber::Context(1, {0x00, 0x96}),
-                                                                                  ber::Context(2, {0x02})})}),
-                                          ber::Context(2, {0x01})})),
-        ber::Invoke(1, 7, ber::Sequence({ber::Enumerated(0), ber::Enumerated(0),
-                                         ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})}),
-                                         ber::Context(0, {'1'})})),
-        ber::ReturnResult(1, 11, ber::Set({ber::Sequence({ber::Context(0, {'1'}), ber::Enumerated(0),
-                                                          ber::Enumerated(2)})})),
+        ber::Invoke(1, 33,
+                    ber::Sequence({ber::ContextSeq(1, {ber::Context(1, {'E', 'U', 'R'}),
+                                                       ber::ContextSeq(2, {ber::Context(1, {0x00, 0x96}),
+                                                                           ber::Context(2, {0x02})})}),
+                                   ber::Context(2, {0x01})})),
+        ber::Invoke(1, 7,
+                    ber::Sequence({ber::Enumerated(0), ber::Enumerated(0),
+                                   ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})}),
+                                   ber::Context(0, {'1'})})),
+        ber::ReturnResult(1, 11,
+                          ber::Set({ber::Sequence({ber::Context(0, {'1'}), ber::Enumerated(0), ber::Enumerated(2)})})),
         ber::InvokeGlobal(1, {0, 4, 0, 359, 1, 2}, ber::Integer(7)),
         {0xA3, 0x06, 0x02, 0x01, 0x05, 0x02, 0x01, 0x03},
         {0xA4, 0x05, 0x05, 0x00, 0x81, 0x01, 0x01},
@@ -146,7 +149,7 @@ namespace {
 // Records the element runs handed back to DSS1 and marks them in the text.
 struct FakeDss1 : ls::Dss1Entries {
     struct Call {
-        uint8_t first;   // the run's first octet
+        uint8_t first; // the run's first octet
         uint16_t length;
         uint32_t direction;
         char* out;
@@ -175,8 +178,9 @@ TEST(Asn1Walker, EmbeddedElementGoesBackToDss1) {
     const Bytes app0 = {0x40, 0x04, 0x1E, 0x02, 0x81, 0x88};
     const Text head = Cat({Ident("application-wide", false), {"      Tag:  0"}, Len(4)});
     const std::string text = d.Elements(app0);
-    EXPECT_EQ(text, Join(Cat({head, {"Start of embedded Q.931InformationElement", "<dss1>",
-                                     "End of embedded Q.931InformationElement"}})));
+    EXPECT_EQ(text, Join(Cat({head,
+                              {"Start of embedded Q.931InformationElement", "<dss1>",
+                               "End of embedded Q.931InformationElement"}})));
     ASSERT_EQ(dss1.calls.size(), 1u);
     const FakeDss1::Call& c = dss1.calls[0];
     EXPECT_EQ(c.length, 4);
@@ -203,7 +207,7 @@ TEST(Asn1Walker, EmbeddedElementKeepsItsFullLength) {
     Decoder d;
     FakeDss1 dss1;
     d.ctx.dss1 = &dss1;
-    const Bytes run(300, 0xA1);   // a run of 300 single-octet elements
+    const Bytes run(300, 0xA1); // a run of 300 single-octet elements
     d.Elements(ber::Embedded(run));
     ASSERT_EQ(dss1.calls.size(), 1u);
     EXPECT_EQ(dss1.calls[0].length, 300);
@@ -221,12 +225,12 @@ struct Reentry : ls::Dss1Entries {
                                                uint8_t) override {
         return 0;
     }
-    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t, char* out,
-                                            uint32_t capacity, uint8_t) override {
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t, char* out, uint32_t capacity,
+                                            uint8_t) override {
         ++calls;
         // DSS1 starts its run on a line of its own.
         const size_t n = ls::BoundedAppend(out, capacity, "\n");
-        uint16_t pos = 0xFFFF, remaining = length;   // from the first octet on
+        uint16_t pos = 0xFFFF, remaining = length; // from the first octet on
         asn1->ASN1Ablauf(ies, pos, remaining, out + n, uint32_t(capacity - n), 7, 2, 2);
         return 0;
     }
@@ -253,8 +257,11 @@ TEST(Asn1Walker, NestedWalkKeepsTheOuterState) {
         return t;
     };
     EXPECT_EQ(std::string(d.out.data()),
-              Join(Cat({indented(Cat({Universal("Sequence or Sequence-of type", true), Len(7),
-                                      Ident("application-wide", false), {"      Tag:  0"}, Len(2),
+              Join(Cat({indented(Cat({Universal("Sequence or Sequence-of type", true),
+                                      Len(7),
+                                      Ident("application-wide", false),
+                                      {"      Tag:  0"},
+                                      Len(2),
                                       {"Start of embedded Q.931InformationElement"}}),
                                  "    "),
                         indented(Cat({Universal("Null type"), Len(0)}), "  "),
@@ -274,7 +281,8 @@ TEST(Asn1Walker, NestingIsBoundedAndThenListed) {
     for (int i = 0; i < 10; ++i) in = ber::Embedded(in);
     const std::string text = d.Elements(in);
     size_t starts = 0;
-    for (size_t at = text.find("Start of embedded"); at != std::string::npos; at = text.find("Start of embedded", at + 1))
+    for (size_t at = text.find("Start of embedded"); at != std::string::npos;
+         at = text.find("Start of embedded", at + 1))
         ++starts;
     // The outer walk and seven nested ones decode; the ninth lists its octets.
     EXPECT_EQ(starts, ASN1::kMaxDepth);
