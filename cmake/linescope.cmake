@@ -21,6 +21,9 @@ function(ls_deliverable name)
   add_library(${name}_objects OBJECT ${A_SOURCES})
   target_include_directories(${name}_objects PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name}_objects PUBLIC ls_common_headers ls_common ${A_LINKS} ${A_PRIVATE_LINKS})
+  # The exported class calls its own members directly (and may inline them)
+  # rather than through the dynamic linker: nothing replaces them at load time.
+  target_compile_options(${name}_objects PRIVATE -fno-semantic-interposition)
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
   add_library(linescope::${name} ALIAS ${name})

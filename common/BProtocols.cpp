@@ -55,9 +55,16 @@ constexpr bool On(const O& o, Level level) { return !level || o.*level; }
 
 } // namespace
 
-const B2Protocol* FindB2(uint16_t b2) { return FindSorted(kB2Rows, kB2Id, b2); }
+// The low numbers run from 0 without a gap, so their row is found by index.
+const B2Protocol* FindB2(uint16_t b2) {
+    if (b2 < std::size(kB2Rows) && kB2Rows[b2].id == b2) return &kB2Rows[b2];
+    return FindSorted(kB2Rows, kB2Id, b2);
+}
 
-const B3Protocol* FindB3(uint16_t b3) { return FindSorted(kB3Rows, kB3Id, b3); }
+const B3Protocol* FindB3(uint16_t b3) {
+    if (b3 < std::size(kB3Rows) && kB3Rows[b3].id == b3) return &kB3Rows[b3];
+    return FindSorted(kB3Rows, kB3Id, b3);
+}
 
 const char* NameB1(uint16_t b1) {
     if (b1 < std::size(kB1Names)) return kB1Names[b1];

@@ -6,25 +6,11 @@
 
 namespace ls {
 
-size_t BoundedLength(const char* text, size_t capacity) {
-    if (!text || capacity == 0) return 0;
-    const void* nul = memchr(text, 0, capacity);
-    return nul ? size_t(static_cast<const char*>(nul) - text) : capacity;
-}
-
 size_t BoundedAppendN(char* text, size_t capacity, const char* add, size_t n) {
     if (!text || capacity == 0 || !add) return 0;
-    size_t len = BoundedLength(text, capacity);
-    if (len >= capacity) {           // no NUL inside the buffer: restore one
-        text[capacity - 1] = 0;
-        return 0;
-    }
-    size_t room = capacity - 1 - len;
-    size_t k = strnlen(add, n);
-    if (k > room) k = room;
-    memmove(text + len, add, k);
-    text[len + k] = 0;
-    return k;
+    const size_t len = BoundedLength(text, capacity);
+    const size_t now = AppendAt(text, capacity, len, add, strnlen(add, n));
+    return now > len ? now - len : 0;
 }
 
 size_t BoundedAppend(char* text, size_t capacity, const char* add) {
@@ -40,18 +26,6 @@ size_t BoundedAppendChar(char* text, size_t capacity, char c, size_t count) {
     memset(text + len, c, count);
     text[len + count] = 0;
     return count;
-}
-
-char* PutDecimal(char* p, uint32_t value, unsigned width) {
-    char digits[10];
-    unsigned n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value);
-    for (unsigned i = n; i < width; ++i) *p++ = '0';
-    while (n) *p++ = digits[--n];
-    return p;
 }
 
 size_t BoundedAppendF(char* text, size_t capacity, const char* fmt, ...) {

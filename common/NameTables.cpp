@@ -363,6 +363,9 @@ static_assert(std::size(kCapiInfo) == 133 && SortedByKey(kCapiInfo, kValueOf));
 static_assert(std::size(kQ931Messages) == 33 && SortedByKey(kQ931Messages, kTypeOf));
 static_assert(std::size(kQ931InfoElements) == 45 && SortedByKey(kQ931InfoElements, kValueOf));
 static_assert(std::size(kCauses) == 52 && SortedByKey(kCauses, kCauseOf));
+// Every message and cause is named on the hot path: found by index.
+constexpr auto kQ931MessageIndex = IndexByKey<256>(kQ931Messages, kTypeOf);
+constexpr auto kCauseIndex = IndexByKey<128>(kCauses, kCauseOf);
 static_assert(std::size(kBasicServices) == 17 && SortedByKey(kBasicServices, kValueOf));
 static_assert(std::size(kCipValues) == 29);
 
@@ -381,7 +384,7 @@ const char* GetCapiInfoName(uint16_t value) {
 }
 
 const char* GetQ931MessageName(uint8_t type, uint16_t form) {
-    const MessageText* r = FindSorted(kQ931Messages, kTypeOf, type);
+    const MessageText* r = FindIndexed(kQ931Messages, kQ931MessageIndex, type);
     if (!r) return "";
     return form == 0 ? r->shortForm : r->longForm;
 }
@@ -393,7 +396,7 @@ const char* GetQ931InfoElementName(uint8_t id, uint16_t) {
 
 const char* GetCauseName(uint16_t cause, uint16_t form) {
     // Bit 7 is the extension bit of the octet, not part of the value.
-    const CauseText* r = FindSorted(kCauses, kCauseOf, uint8_t(cause & 0x7F));
+    const CauseText* r = FindIndexed(kCauses, kCauseIndex, uint8_t(cause & 0x7F));
     if (!r) return form == 0 ? " UNK " : "Unknown Cause value";
     return form == 0 ? r->shortForm : r->longForm;
 }

@@ -1,7 +1,5 @@
 #include "ProtocolOutputLine.h"
 
-#include <array>
-#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -25,96 +23,74 @@ ProtocolOutputLine::~ProtocolOutputLine() {
     delete ownOptions_;
 }
 
-namespace {
-
-// Copies n octets between buffers that do not overlap. The texts of a line
-// are short, so the common sizes are copied inline, each with two
-// overlapping words, without a call. Only s[0..n-1] is read; the compiler,
-// inlining this for a short literal, cannot see that n stays below its size
-// on the word paths, hence the pragmas.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
-inline void CopyShort(char* d, const char* s, size_t n) {
-    uint64_t a, b, c, e;
-    if (n >= 8 && n <= 16) {
-        memcpy(&a, s, 8);
-        memcpy(&b, s + n - 8, 8);
-        memcpy(d, &a, 8);
-        memcpy(d + n - 8, &b, 8);
-    } else if (n > 16 && n <= 32) {
-        memcpy(&a, s, 8);
-        memcpy(&b, s + 8, 8);
-        memcpy(&c, s + n - 16, 8);
-        memcpy(&e, s + n - 8, 8);
-        memcpy(d, &a, 8);
-        memcpy(d + 8, &b, 8);
-        memcpy(d + n - 16, &c, 8);
-        memcpy(d + n - 8, &e, 8);
-    } else if (n < 8) {
-        for (size_t i = 0; i < n; ++i) d[i] = s[i];
-    } else {
-        memcpy(d, s, n);
+uint32_t ProtocolOutputLine::RescanLine() {
+    // A line with no NUL inside the buffer (written straight into it) ends at
+    // the limit.
+    size_t n = ls::BoundedLength(line, kLineSize);
+    if (n >= kLineSize) {
+        n = kLineSize - 1;
+        line[n] = 0;
     }
-}
-#pragma GCC diagnostic pop
-
-// For each octet, its eight bits as bytes of 0 or 1, bit 8 in the first byte
-// in memory.
-constexpr auto kBitBytes = [] {
-    std::array<uint64_t, 256> t{};
-    for (unsigned v = 0; v < 256; ++v)
-        for (unsigned i = 0; i < 8; ++i)
-            if (v & (0x80u >> i)) t[v] |= uint64_t(1) << (8 * i);
-    return t;
-}();
-static_assert(std::endian::native == std::endian::little, "the picture is built in a little-endian word");
-constexpr uint64_t kZeros = 0x3030303030303030ull;   // "00000000"
-constexpr uint64_t kDashes = 0x2D2D2D2D2D2D2D2Dull;  // "--------"
-
-} // namespace
-
-uint32_t ProtocolOutputLine::LineLength() {
-    // A line emptied straight in the buffer (its first character made NUL, as
-    // AppendLine does) is empty whatever was remembered.
-    if (line[0] == 0) return lineLength_ = 0;
-    const uint32_t n = lineLength_;
-    if (n < kLineSize && line[n] == 0 && (n == 0 || line[n - 1] != 0)) return n;
-    return lineLength_ = uint32_t(ls::BoundedLength(line, kLineSize));
+    return lineLength_ = uint32_t(n);
 }
 
-void ProtocolOutputLine::LineAppendN(const char* text, size_t length) {
-    if (!text) return;
-    const uint32_t n = LineLength();
-    const size_t room = n < kLineSize ? kLineSize - 1 - n : 0;
+uint32_t ProtocolOutputLine::PutTextLong(uint32_t n, const char* text, size_t length) {
+    const size_t room = kLineSize - 1 - n;
     const size_t k = length < room ? length : room;
-    CopyShort(line + n, text, k);
-    line[n + k] = 0;
-    lineLength_ = uint32_t(n + k);
+    memmove(line + n, text, k);
+    return uint32_t(n + k);
 }
 
-void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) {
-    const uint32_t n = LineLength();
-    const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
+uint32_t ProtocolOutputLine::PutCharsLong(uint32_t n, char c, uint32_t count) {
+    const uint32_t room = kLineSize - 1 - n;
     if (count > room) count = room;
     memset(line + n, c, count);
-    line[n + count] = 0;
-    lineLength_ = n + count;
+    return n + count;
 }
 
-void ProtocolOutputLine::LineAppendDecimal(uint32_t value, unsigned width, const char* prefix, const char* suffix) {
-    // Written straight into the line: prefix, digits, suffix, cut at the limit.
+uint32_t ProtocolOutputLine::PutPictureLong(uint32_t n, uint64_t chars) {
+    char pic[9];
+    pic[0] = ' ';
+    memcpy(pic + 1, &chars, 8);
+    return PutTextLong(n, pic, sizeof pic);
+}
+
+uint32_t ProtocolOutputLine::PutTextAny(uint32_t n, const char* text, size_t length) {
+    if (length <= kShortText && n + length < kLineSize) {
+        CopyShort(line + n, text, length);
+        return uint32_t(n + length);
+    }
+    return PutTextLong(n, text, length);
+}
+
+uint32_t ProtocolOutputLine::PutCharsAny(uint32_t n, char c, uint32_t count) {
+    if (count <= 16 && n + count < kLineSize) {
+        FillShort(line + n, c, count);
+        return n + count;
+    }
+    return PutCharsLong(n, c, count);
+}
+
+void ProtocolOutputLine::LineAppendDecimalN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength,
+                                            const char* suffix, size_t suffixLength) {
+    uint32_t n = LineLength();
+    if (prefixLength <= kShortText && suffixLength <= kShortText && width <= 10 &&
+        n + prefixLength + 10 + suffixLength < kLineSize) {
+        // Written straight into the line: prefix, digits, suffix.
+        CopyShort(line + n, prefix, prefixLength);
+        char* p = ls::PutDecimal(line + n + prefixLength, value, width);
+        CopyShort(p, suffix, suffixLength);
+        EndLine(uint32_t(p + suffixLength - line));
+        return;
+    }
+    // Near the limit: character by character, cut at the limit.
     char digits[32];
     const size_t nd = size_t(ls::PutDecimal(digits, value, width < 24 ? width : 24) - digits);
-    uint32_t n = LineLength();
     const uint32_t last = kLineSize - 1;
-    for (const char* q = prefix; *q && n < last; ++q) line[n++] = *q;
+    for (size_t i = 0; i < prefixLength && n < last; ++i) line[n++] = prefix[i];
     for (size_t i = 0; i < nd && n < last; ++i) line[n++] = digits[i];
-    for (const char* q = suffix; *q && n < last; ++q) line[n++] = *q;
-    line[n] = 0;
-    lineLength_ = n;
+    for (size_t i = 0; i < suffixLength && n < last; ++i) line[n++] = suffix[i];
+    EndLine(n);
 }
 
 void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
@@ -126,19 +102,62 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
     if (n > 0) LineAppend(buf);
 }
 
-size_t ProtocolOutputLine::OutLength() {
-    const size_t n = outLength_;
-    if (out == knownOut_ && n < outCapacity && out[n] == 0 && (n == 0 || (out[0] != 0 && out[n - 1] != 0)))
-        return n;
-    return ls::BoundedLength(out, outCapacity);
+namespace {
+
+// Copies a line of n octets to a text it does not overlap, in blocks that
+// overlap inside the n octets (no call, so the caller stays a leaf).
+inline void CopyLine(char* d, const char* s, size_t n) {
+    if (n > 32) {
+        size_t i = 0;
+        for (; i + 32 < n; i += 32) __builtin_memcpy(d + i, s + i, 32);
+        __builtin_memcpy(d + n - 32, s + n - 32, 32);
+    } else if (n > 16) {
+        __builtin_memcpy(d, s, 16);
+        __builtin_memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(d, s, 8);
+        __builtin_memcpy(d + n - 8, s + n - 8, 8);
+    } else {
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    }
 }
 
-void ProtocolOutputLine::AppendLine(char* text) {
+} // namespace
+
+size_t ProtocolOutputLine::MeasureOut() {
+    const size_t len = ls::BoundedLength(out, outCapacity);
+    if (out && len < outCapacity) {
+        knownOut_ = out;
+        outLength_ = len;
+    }
+    return len;
+}
+
+void ProtocolOutputLine::ClosePending(uint32_t n) {
+    if (n == 0) return;
+    const size_t len = outLength_;
+    if (out && out == knownOut_ && len + 1 + indent + n < outCapacity && EndsAt(out, len)) {
+        // The text still ends where the last line left it, and the line fits
+        // whole: line feed, indent and line written behind it.
+        char* p = out + len;
+        if (len) *p++ = '\n';
+        for (uint8_t i = indent; i; --i) *p++ = ' ';
+        CopyLine(p, line, n);
+        p[n] = 0;
+        outLength_ = size_t(p + n - out);
+        line[0] = 0;
+        lineLength_ = 0;
+        return;
+    }
+    AppendOtherLine(line);
+}
+
+__attribute__((noinline)) void ProtocolOutputLine::AppendOtherLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
         // The end of the text, then line feed, indent and line written behind
         // it, cut at the capacity.
-        size_t len = OutLength();
+        const size_t len = OutLength();
         if (len >= outCapacity) {
             out[outCapacity - 1] = 0;
             knownOut_ = nullptr;
@@ -150,14 +169,12 @@ void ProtocolOutputLine::AppendLine(char* text) {
                 --room;
             }
             const size_t blanks = indent < room ? indent : room;
-            for (size_t i = 0; i < blanks; ++i) *p++ = ' ';
+            memset(p, ' ', blanks);
+            p += blanks;
             room -= blanks;
             const size_t whole = text == line ? LineLength() : strnlen(text, room);
             const size_t n = whole < room ? whole : room;
-            if (text == line)
-                CopyShort(p, text, n);
-            else
-                memmove(p, text, n);
+            memmove(p, text, n);
             p[n] = 0;
             knownOut_ = out;
             outLength_ = size_t(p + n - out);
@@ -167,66 +184,12 @@ void ProtocolOutputLine::AppendLine(char* text) {
     if (text == line) lineLength_ = 0;
 }
 
-void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {
-    LineAppend(text);
-    if (flush) AppendLine(line);
-}
-
-void ProtocolOutputLine::AddFieldN(uint16_t flush, const char* text, size_t length, uint16_t pad, uint16_t kind) {
-    const uint16_t lv = detailLevel;
-    if (pad && ((lv == 3 && kind > 1) || lv == 255)) LineAppendChar(' ', pad);
-    if ((lv == 1 && kind == 1) || ((lv == 2 || lv == 3) && kind > 1) || (lv == 4 && kind == 4) || lv == 255)
-        LineAppendN(text, length);
-    if (flush && (lv == 2 || lv == 3 || lv == 255)) AppendLine(line);
-}
-
-// Appends a blank and the bit picture of one octet: "-" outside the ranges
-// hi1..lo1 and hi2..lo2 (bit 8 the most significant; a second range of 0, 0
-// means none).
-void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2) {
-    // Bit b - 1 of `shown` marks bit b as inside a range.
-    auto range = [](unsigned hi, unsigned lo) {
-        if (hi == 0 || hi < lo) return 0u;
-        if (hi > 8) hi = 8;
-        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
-    };
-    const unsigned shown = range(hi1, lo1) | (hi2 ? range(hi2, lo2) : 0u);
-    // The eight characters at once: the bit's digit where shown, else "-".
-    const uint64_t inside = kBitBytes[shown & 0xFF] * 0xFF;
-    const uint64_t chars = ((kZeros + kBitBytes[octet]) & inside) | (kDashes & ~inside);
-    const uint32_t n = LineLength();
-    if (n + 9 < kLineSize) {
-        // Written straight into the line (no copy through a local buffer).
-        line[n] = ' ';
-        memcpy(line + n + 1, &chars, 8);
-        line[n + 9] = 0;
-        lineLength_ = n + 9;
-    } else {
-        char pic[10];
-        pic[0] = ' ';
-        memcpy(pic + 1, &chars, 8);
-        pic[9] = 0;
-        LineAppend(pic);
-    }
-}
-
-void ProtocolOutputLine::AddOctetBitsN(uint8_t octet, uint16_t flush, const char* text, size_t length) {
-    if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, 8, 1, 0, 0);
-    AddFieldN(flush, text, length, 0, 2);
-}
-
-void ProtocolOutputLine::AddBitRangeN(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text,
-                                      size_t length) {
-    if (hi == 0) hi = 1;
-    if (lo == 0) lo = 1;
-    if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, hi, lo, 0, 0);
-    AddFieldN(flush, text, length, 0, 2);
-}
-
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
                                          uint16_t flush, const char* text) {
-    if (detailLevel == 3) AddPicture(octet, hi1, lo1, hi2 ? hi2 : 0, hi2 ? lo2 : 0);
-    AddField(flush, text, 0, 2);
+    if (detailLevel == 3)
+        AddPictured(octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u), flush, text);
+    else
+        AddField(flush, text, 0, 2);
 }
 
 void ProtocolOutputLine::AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex,
@@ -234,11 +197,17 @@ void ProtocolOutputLine::AddValueText(const char* text, uint8_t value, uint8_t m
     const unsigned v = value & mask;
     if (detailLevel > 1) {
         LineAppend(text && text[0] ? text : " Value is reserved. Not decoded yet.");
-        if (showHex) LineAppendF(" Hex: %02X", v);
-        if (showDec) LineAppendF(" Dez: %03d", v);
+        if (showHex) {
+            char hex[] = " Hex: xx";
+            ls::PutHex2(hex + 6, uint8_t(v));
+            LineAppendN(hex, 8);
+        }
+        if (showDec) LineAppendDecimal(v, 3, " Dez: ");
         AddField(1, "", 0, 2);
     } else if (detailLevel == 1) {
-        LineAppendF(" UnkHex %02X", v);
+        char hex[] = " UnkHex xx";
+        ls::PutHex2(hex + 8, uint8_t(v));
+        LineAppendN(hex, 10);
     }
 }
 
@@ -247,28 +216,25 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t o = data[i];
         AddOctetBits(o, 0, " ");
-        // "Hex: %02X Dez: %03d"
-        static const char hex[] = "0123456789ABCDEF";
-        char t[] = "Hex: xx Dez: ddd";
-        t[5] = hex[o >> 4];
-        t[6] = hex[o & 15];
+        // "Hex: %02X Dez: %03d", then " ASCII: %c" (below 32 a ".").
+        char t[] = "Hex: xx Dez: ddd ASCII: x";
+        ls::PutHex2(t + 5, o);
         t[13] = char('0' + o / 100);
         t[14] = char('0' + o / 10 % 10);
         t[15] = char('0' + o % 10);
-        LineAppend(t);
-        if (o >= 32) {
-            char s[] = " ASCII: x";
-            s[8] = char(o);
-            LineAppend(s);
-        } else {
-            LineAppend(" ASCII: .");
-        }
+        t[24] = o >= 32 ? char(o) : '.';
+        LineAppendN(t, 25);
         AppendLine(line);
     }
 }
 
 void ProtocolOutputLine::AddHex32(const uint8_t* data, uint16_t flush) {
-    if (detailLevel > 2 && data) LineAppendF(" %02X%02X%02X%02X         ", data[3], data[2], data[1], data[0]);
+    if (detailLevel > 2 && data) {
+        // " %02X%02X%02X%02X" of the fourth to the first octet, nine blanks.
+        char t[] = " xxxxxxxx         ";
+        for (int i = 0; i < 4; ++i) ls::PutHex2(t + 1 + 2 * i, data[3 - i]);
+        LineAppendN(t, 18);
+    }
     if (flush && detailLevel > 1) AppendLine(line);
 }
 
@@ -277,7 +243,11 @@ void ProtocolOutputLine::AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t
     if (detailLevel > 2 && data) {
         LineAppendChar(' ');
         for (int p = 4; p > hi; --p) LineAppend("--");
-        for (int p = hi; p >= lo && p >= 1; --p) LineAppendF("%02X", data[p - 1]);
+        for (int p = hi; p >= lo && p >= 1; --p) {
+            char t[2];
+            ls::PutHex2(t, data[p - 1]);
+            LineAppendN(t, 2);
+        }
         for (int p = lo - 1; p >= 1; --p) LineAppend("--");
         if (!noPad) LineAppendChar(' ', 9);
     }

@@ -3,14 +3,41 @@
 #include <cstdint>
 #include <string_view>
 
+#include "BoundedText.h"
 #include "DecoderContext.h"
 #include "ZOLMProtokollDekodieren.h"
+
+// The builder's smallest steps are always inlined: a literal's length and a
+// text kind are then resolved at the call.
+#define LS_BUILDER_INLINE __attribute__((always_inline)) inline
+
+namespace ls {
+
+// For each octet its eight bits as bytes of 0 or 1, bit 8 in the first byte
+// in memory: the bit pictures are built in a little-endian word.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the bit picture is built in a little-endian word");
+struct OctetBitBytes {
+    uint64_t of[256];
+    constexpr OctetBitBytes() : of() {
+        for (unsigned v = 0; v < 256; ++v)
+            for (unsigned i = 0; i < 8; ++i)
+                if (v & (0x80u >> i)) of[v] |= uint64_t(1) << (8 * i);
+    }
+};
+inline constexpr OctetBitBytes kOctetBitBytes{};
+
+} // namespace ls
 
 // The output-line builder, base of every protocol decoder. A decoder composes
 // one pending line at a time; every text goes through the detail-level filter
 // (text kinds 0 to 4) and finished lines are appended to the caller's text.
 // Both the pending line (8191 characters) and the caller's text (outCapacity
 // bytes, NUL included) are hard limits: what does not fit is cut.
+//
+// The operations a decoder calls for every field are defined here, so that
+// the filter and the copy of a text whose length is known when the program
+// is compiled are resolved at the call; what is rarely needed lives in the
+// source file.
 class ProtocolOutputLine {
 public:
     static constexpr uint32_t kLineSize = 8192;
@@ -22,22 +49,44 @@ public:
     ProtocolOutputLine(const ProtocolOutputLine&) = delete;
     ProtocolOutputLine& operator=(const ProtocolOutputLine&) = delete;
 
-    void AppendLine(char* text);
-    void AddText(uint16_t flush, const char* text);
+    void AppendLine(char* text) {
+        if (text == line)
+            ClosePending(LineLength());
+        else
+            AppendOtherLine(text);
+    }
+    void AddText(uint16_t flush, const char* text) {
+        uint32_t n = LineLength();
+        if (text) n = EndLine(PutText(n, text, __builtin_strlen(text)));
+        if (flush) ClosePending(n);
+    }
     // The text operations measure their text where they are called, so that
     // the length of a literal is known when the program is compiled.
     void AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
-        AddFieldN(flush, text, Measure(text), pad, kind);
+        const unsigned bits = LevelBits(detailLevel);
+        const bool padded = pad && (bits & PadBit(kind)), shown = (bits & KindBit(kind)) && text,
+                   closed = flush && (bits & kCloses);
+        if (!padded && !shown && !closed) return;
+        uint32_t n = LineLength();
+        if (padded) n = PutChars(n, ' ', pad);
+        if (shown) n = PutText(n, text, __builtin_strlen(text));
+        EndLine(n);
+        if (closed) ClosePending(n);
     }
     // A text whose length is known (from a table of string views).
     void AddField(uint16_t flush, std::string_view text, uint16_t pad, uint16_t kind) {
-        AddFieldN(flush, text.data(), text.size(), pad, kind);
+        const unsigned bits = LevelBits(detailLevel);
+        const bool padded = pad && (bits & PadBit(kind)), shown = bits & KindBit(kind), closed = flush && (bits & kCloses);
+        if (!padded && !shown && !closed) return;
+        uint32_t n = LineLength();
+        if (padded) n = PutChars(n, ' ', pad);
+        if (shown) n = PutText(n, text.data(), text.size());
+        EndLine(n);
+        if (closed) ClosePending(n);
     }
-    void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
-        AddOctetBitsN(octet, flush, text, Measure(text));
-    }
+    void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) { AddPictured(octet, 0xFF, flush, text); }
     void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
-        AddBitRangeN(octet, hi, lo, flush, text, Measure(text));
+        AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);
     }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
@@ -56,21 +105,47 @@ public:
     void SetOutput(char* text, uint32_t capacity) {
         out = text;
         outCapacity = capacity;
-        knownOut_ = nullptr;
+        // An empty text (the usual start of an entry) is known at once.
+        knownOut_ = text && capacity && !text[0] ? text : nullptr;
+        outLength_ = 0;
     }
     void ClearLine() { line[0] = 0; lineLength_ = 0; }
     bool LineEmpty() const { return line[0] == 0; }
     // Appends to the pending line, cut at the line limit.
-    void LineAppend(const char* text) { LineAppendN(text, Measure(text)); }
+    LS_BUILDER_INLINE void LineAppend(const char* text) {
+        if (text) EndLine(PutText(LineLength(), text, __builtin_strlen(text)));
+    }
     // The same for a text of `length` characters (no NUL among them).
-    void LineAppendN(const char* text, size_t length);
+    LS_BUILDER_INLINE void LineAppendN(const char* text, size_t length) {
+        if (text) EndLine(PutText(LineLength(), text, length));
+    }
     void LineAppendF(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void LineAppendChar(char c, uint32_t count = 1);
+    void LineAppendChar(char c, uint32_t count = 1) { EndLine(PutChars(LineLength(), c, count)); }
     // Appends prefix, the value zero-padded to `width` digits, and suffix
     // (the prefix and suffix are short fixed texts).
-    void LineAppendDecimal(uint32_t value, unsigned width, const char* prefix = "", const char* suffix = "");
+    LS_BUILDER_INLINE void LineAppendDecimal(uint32_t value, unsigned width, const char* prefix = "",
+                                             const char* suffix = "") {
+        const size_t pl = __builtin_strlen(prefix), sl = __builtin_strlen(suffix);
+        const uint32_t n = LineLength();
+        if (pl <= kShortText && sl <= kShortText && width <= 10 && n + pl + 10 + sl < kLineSize) {
+            CopyShort(line + n, prefix, pl);
+            char* p = ls::PutDecimal(line + n + pl, value, width);
+            CopyShort(p, suffix, sl);
+            EndLine(uint32_t(p + sl - line));
+        } else {
+            LineAppendDecimalN(value, width, prefix, pl, suffix, sl);
+        }
+    }
     // Closes a non-empty pending line.
     void FlushLine() { if (line[0]) AppendLine(line); }
+    // The end of the caller's text and the room left behind it (NUL
+    // included), as a sibling decoder is handed them.
+    char* OutEnd() { return out ? out + OutLength() : nullptr; }
+    uint32_t OutRoom() {
+        if (!out) return 0;
+        const size_t len = OutLength();
+        return len < outCapacity ? uint32_t(outCapacity - len) : 0;
+    }
 
     char* out;
     char line[kLineSize];
@@ -82,22 +157,203 @@ public:
     ls::DecoderContext* context;
 
 private:
-    static size_t Measure(const char* text) { return text ? __builtin_strlen(text) : 0; }
-    void AddFieldN(uint16_t flush, const char* text, size_t length, uint16_t pad, uint16_t kind);
-    void AddOctetBitsN(uint8_t octet, uint16_t flush, const char* text, size_t length);
-    void AddBitRangeN(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text, size_t length);
-    void AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2);
+    // The filter of the text kinds, by detail level: which kinds show (kind
+    // 1; 2, 3 and above 4; 4; 0), which are padded, whether a flush closes the
+    // line and whether bit pictures are drawn. Level 1 shows kind 1; 2 and 3
+    // show every kind above 1 and close lines, 3 pads them and draws
+    // pictures; 4 shows kind 4; 255 does all; any other level nothing.
+    enum : unsigned {
+        kKind1 = 1, kKind2 = 2, kKind4 = 4, kKind0 = 8, kPadsAbove1 = 16, kPadsAll = 32, kCloses = 64, kPictures = 128
+    };
+    static constexpr uint8_t kLevelBits[5] = {0, kKind1, kKind2 | kKind4 | kCloses,
+                                              kKind2 | kKind4 | kPadsAbove1 | kCloses | kPictures, kKind4};
+    LS_BUILDER_INLINE static unsigned LevelBits(uint16_t lv) { return lv < 5 ? kLevelBits[lv] : lv == 255 ? 0xFFu : 0u; }
+    LS_BUILDER_INLINE static unsigned KindBit(uint16_t kind) {
+        return kind == 1 ? kKind1 : kind == 4 ? kKind4 : kind == 0 ? kKind0 : kKind2;
+    }
+    LS_BUILDER_INLINE static unsigned PadBit(uint16_t kind) { return kind > 1 ? kPadsAbove1 | kPadsAll : kPadsAll; }
+
+    // Texts up to this length are copied inline.
+    static constexpr size_t kShortText = 64;
+
+    // Copies n <= 64 octets with words that overlap inside the n octets
+    // (nothing outside s[0..n-1] is read; every word is read before the first
+    // is written).
+    // Inlined for a literal, the compiler cannot see that n stays below its
+    // size on the word paths, hence the pragmas.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+    LS_BUILDER_INLINE static void CopyShort(char* d, const char* s, size_t n) {
+        if (n > 32) {
+            uint64_t a[4], b[4];
+            __builtin_memcpy(a, s, 32);
+            __builtin_memcpy(b, s + n - 32, 32);
+            __builtin_memcpy(d, a, 32);
+            __builtin_memcpy(d + n - 32, b, 32);
+        } else if (n >= 8) {
+            uint64_t a, b, c, e;
+            if (n <= 16) {
+                __builtin_memcpy(&a, s, 8);
+                __builtin_memcpy(&b, s + n - 8, 8);
+                __builtin_memcpy(d, &a, 8);
+                __builtin_memcpy(d + n - 8, &b, 8);
+            } else {
+                __builtin_memcpy(&a, s, 8);
+                __builtin_memcpy(&b, s + 8, 8);
+                __builtin_memcpy(&c, s + n - 16, 8);
+                __builtin_memcpy(&e, s + n - 8, 8);
+                __builtin_memcpy(d, &a, 8);
+                __builtin_memcpy(d + 8, &b, 8);
+                __builtin_memcpy(d + n - 16, &c, 8);
+                __builtin_memcpy(d + n - 8, &e, 8);
+            }
+        } else if (n >= 4) {
+            uint32_t a, b;
+            __builtin_memcpy(&a, s, 4);
+            __builtin_memcpy(&b, s + n - 4, 4);
+            __builtin_memcpy(d, &a, 4);
+            __builtin_memcpy(d + n - 4, &b, 4);
+        } else if (n >= 2) {
+            uint16_t a, b;
+            __builtin_memcpy(&a, s, 2);
+            __builtin_memcpy(&b, s + n - 2, 2);
+            __builtin_memcpy(d, &a, 2);
+            __builtin_memcpy(d + n - 2, &b, 2);
+        } else if (n == 1) {
+            d[0] = s[0];
+        }
+    }
+#pragma GCC diagnostic pop
+    // Writes n <= 16 copies of c.
+    LS_BUILDER_INLINE static void FillShort(char* d, char c, uint32_t n) {
+        const uint64_t w = 0x0101010101010101ull * uint8_t(c);
+        if (n >= 8) {
+            __builtin_memcpy(d, &w, 8);
+            __builtin_memcpy(d + n - 8, &w, 8);
+        } else if (n >= 4) {
+            __builtin_memcpy(d, &w, 4);
+            __builtin_memcpy(d + n - 4, &w, 4);
+        } else {
+            for (uint32_t i = 0; i < n; ++i) d[i] = c;
+        }
+    }
+
+    // The bits hi..lo of an octet as a mask (bit 8 the most significant);
+    // none when hi is 0 or below lo.
+    LS_BUILDER_INLINE static unsigned RangeMask(unsigned hi, unsigned lo) {
+        if (hi == 0 || hi < lo || lo > 8) return 0;
+        if (hi > 8) hi = 8;
+        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
+    }
+    // The bit picture of one octet: its digit for each bit in `shown`, "-"
+    // for the others, bit 8 first; eight characters in a little-endian word.
+    LS_BUILDER_INLINE static uint64_t Picture(uint8_t octet, unsigned shown) {
+        const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
+        return ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
+    }
+    // A text of kind 2 with the picture of its octet before it (at levels 3
+    // and 255): picture, text and the closing of the line in one pass.
+    void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;   // kind 2 shows wherever lines close
+        uint32_t n = LineLength();
+        if (bits & kPictures) n = PutPicture(n, Picture(octet, shown));
+        if (text) n = PutText(n, text, __builtin_strlen(text));
+        EndLine(n);
+        if (flush) ClosePending(n);
+    }
+    // The primitives of the appends: each writes at `n`, the length of the
+    // pending line, cut at the line limit, and returns the new length; the
+    // line is terminated by EndLine once the last part is in.
+    LS_BUILDER_INLINE uint32_t PutText(uint32_t n, const char* text, size_t length) {
+        // A length known when the program is compiled (a literal) folds the
+        // copy to a few moves; any other is one library call.
+        if (!__builtin_constant_p(length)) {
+            if (n + length < kLineSize) {
+                __builtin_memmove(line + n, text, length);
+                return uint32_t(n + length);
+            }
+            return PutTextLong(n, text, length);
+        }
+        if (length <= kShortText && n + length < kLineSize) {
+            CopyShort(line + n, text, length);
+            return uint32_t(n + length);
+        }
+        return PutTextLong(n, text, length);
+    }
+    LS_BUILDER_INLINE uint32_t PutChars(uint32_t n, char c, uint32_t count) {
+        if (!__builtin_constant_p(count)) return PutCharsAny(n, c, count);
+        if (count <= 16 && n + count < kLineSize) {
+            FillShort(line + n, c, count);
+            return n + count;
+        }
+        return PutCharsLong(n, c, count);
+    }
+    LS_BUILDER_INLINE uint32_t PutPicture(uint32_t n, uint64_t chars) {
+        if (n + 9 < kLineSize) {
+            line[n] = ' ';
+            __builtin_memcpy(line + n + 1, &chars, 8);
+            return n + 9;
+        }
+        return PutPictureLong(n, chars);
+    }
+    LS_BUILDER_INLINE uint32_t EndLine(uint32_t n) {
+        line[n] = 0;
+        lineLength_ = n;
+        return n;
+    }
+    // The same for a length known only at run time.
+    uint32_t PutTextAny(uint32_t n, const char* text, size_t length);
+    uint32_t PutCharsAny(uint32_t n, char c, uint32_t count);
+    uint32_t PutTextLong(uint32_t n, const char* text, size_t length);
+    uint32_t PutCharsLong(uint32_t n, char c, uint32_t count);
+    uint32_t PutPictureLong(uint32_t n, uint64_t chars);
+    void LineAppendDecimalN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength,
+                            const char* suffix, size_t suffixLength);
+    // Appends the pending line of length n (none when 0) to the caller's text.
+    void ClosePending(uint32_t n);
+    // AppendLine of a text other than the pending line.
+    void AppendOtherLine(char* text);
+
     // Length of the pending line. The remembered length is checked against
     // the line before use, so an append made straight into `line` and a line
     // emptied by its first character are seen; a decoder that writes `line`
     // itself does no more than these two.
-    uint32_t LineLength();
-    uint32_t lineLength_ = 0;
+    LS_BUILDER_INLINE uint32_t LineLength() {
+        const uint32_t n = lineLength_;
+        if (n >= kLineSize) __builtin_unreachable();
+        if (n == 0) {
+            if (line[0] == 0) return 0;
+        } else {
+            uint16_t w;   // line[n - 1] and line[n]: not NUL, then NUL
+            __builtin_memcpy(&w, line + n - 1, 2);
+            if (line[0] != 0 && uint16_t(w - 1) < 0xFF) return n;
+        }
+        return RescanLine();
+    }
+    uint32_t RescanLine();
+    uint32_t lineLength_ = 0;   // below kLineSize
     // Length of the caller's text. The length left by the last line appended
     // is used while the text still ends there (a sibling decoder that appended
     // behind it, or a text emptied, makes it scan again); SetOutput forgets it,
     // so a caller that cuts the text short between lines hands it over again.
-    size_t OutLength();
+    size_t OutLength() {
+        const size_t n = outLength_;
+        if (out && out == knownOut_ && n < outCapacity && EndsAt(out, n)) return n;
+        return MeasureOut();
+    }
+    size_t MeasureOut();
+    // The text still ends at len: its NUL is there and the character before
+    // it is not one, nor is the first (an emptied text is seen).
+    static bool EndsAt(const char* text, size_t len) {
+        if (len == 0) return text[0] == 0;
+        uint16_t w;
+        __builtin_memcpy(&w, text + len - 1, 2);
+        return text[0] != 0 && uint16_t(w - 1) < 0xFF;   // text[len - 1] != 0, text[len] == 0
+    }
     const char* knownOut_ = nullptr;
     size_t outLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;

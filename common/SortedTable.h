@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
 
 // Compile-time order checks and binary search for constexpr name tables:
 // rows sorted strictly ascending by a key, looked up without building
@@ -27,6 +29,27 @@ constexpr const Row* FindSorted(const Row (&rows)[N], Key key, const Value& valu
             hi = mid;
     }
     return lo < N && !(value < key(rows[lo])) ? &rows[lo] : nullptr;
+}
+
+// An index of a sorted table by its keys below N, built when the program is
+// compiled: the position of each key's row, kNoRow where there is none.
+inline constexpr uint8_t kNoRow = 0xFF;
+template <size_t N, typename Row, size_t M, typename Key>
+constexpr std::array<uint8_t, N> IndexByKey(const Row (&rows)[M], Key key) {
+    static_assert(M < kNoRow, "row positions fit an octet");
+    std::array<uint8_t, N> index{};
+    index.fill(kNoRow);
+    for (size_t i = 0; i < M; ++i)
+        if (size_t(key(rows[i])) < N) index[size_t(key(rows[i]))] = uint8_t(i);
+    return index;
+}
+
+// The row whose key equals `value` through such an index (keys at or above N
+// have no row), or null.
+template <typename Row, size_t M, size_t N>
+constexpr const Row* FindIndexed(const Row (&rows)[M], const std::array<uint8_t, N>& index, size_t value) {
+    const uint8_t i = value < N ? index[value] : kNoRow;
+    return i == kNoRow ? nullptr : &rows[i];
 }
 
 } // namespace ls

@@ -78,6 +78,10 @@ public:
     // Advances the clock to `counter` and writes the stamp at `dest` (at most
     // `room` bytes with the NUL; callers pass the end of their text).
     void OutputTimeStamp(uint32_t counter, char* dest, uint32_t room);
+    // The same, the stamp written to `stamp` (kTimeStampSize bytes, no NUL);
+    // returns its length.
+    static constexpr uint32_t kTimeStampSize = 24;
+    size_t FormatTimeStamp(uint32_t counter, char* stamp);
     uint16_t IsProtocolShown(uint16_t b2, uint16_t b3);
     static const char* NameB1Protocol(uint16_t b1);
     static const char* NameB2Protocol(uint16_t b2);

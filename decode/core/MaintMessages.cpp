@@ -1,6 +1,7 @@
 // Maintenance records: the common handling of every record below the file
 // messages, the two trace data records, guard-transaction CAPI content and the
 // dump of commands without a decoder.
+#include <cstdio>
 #include <cstring>
 
 #include "BoundedText.h"
@@ -83,31 +84,47 @@ uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t
     if (!z.out || !z.outCapacity) return kProtocolTrace;
 
     const bool selected = t.handleFilter == kAllFilter || t.handleFilter == handle;
-    if (z.opt.TimeStampFormat && selected) Stamp(z, timeStamp);
-    const size_t l0 = ls::BoundedLength(z.out, z.outCapacity);
+    // The text's length is followed through the stamp and the head of the
+    // line, so that it is measured once before the frame decoder and once after.
+    size_t len = ls::BoundedLength(z.out, z.outCapacity);
+    if (z.opt.TimeStampFormat && selected) {
+        char stamp[FrontEnd::kTimeStampSize];
+        const size_t n = z.FormatTimeStamp(timeStamp, stamp);
+        if (len < z.outCapacity) len = ls::AppendAt(z.out, z.outCapacity, len, stamp, n);
+    }
+    const size_t l0 = len;
+    size_t after = l0;
     if (selected) {
+        // " %d/%d ", the lengths of a long frame, the handle as "%02d " and the side.
+        ls::ShortText<FrontEnd::kLineSize> head;
         if (longForm) {
-            DirectF(z, " %d/%d ", pairFirst, pairSecond);
+            head.Put(" ", 1);
+            head.Decimal(pairFirst);
+            head.Put("/", 1);
+            head.Decimal(pairSecond);
+            head.Put(" ", 1);
             if (frameLength > varLength && tailLength != 0)
-                DirectF(z, " frameLength: %d  tailLength: %d ", frameLength, tailLength);
+                head.end += snprintf(head.end, 64, " frameLength: %d  tailLength: %d ", frameLength, tailLength);
         }
         if (int32_t(handle) >= 0) {
-            char num[16];
-            char* e = ls::PutDecimal(num, handle, 2);
-            *e++ = ' ';
-            *e = 0;
-            Direct(z, num);
+            head.Decimal(handle, 2);
+            head.Put(" ", 1);
         } else {
-            DirectF(z, "%02d ", int32_t(handle));
+            head.end += snprintf(head.end, 16, "%02d ", int32_t(handle));
         }
-        Direct(z, direction == 0x1000 ? "TE " : "NT ");
-        const size_t l1 = ls::BoundedLength(z.out, z.outCapacity);
+        head.Put(direction == 0x1000 ? "TE " : "NT ", 3);
+        len = ls::AppendAt(z.out, z.outCapacity, len, head.text, head.size());
+        const size_t l1 = len;
         if (z.protos)
             z.protos->ProtocolOutputHDLC(z.out + l1, b2, b3, layer2Flags, direction, r.Var(), uint16_t(varLength),
-                                         tailLength, frameLength, ls::RoomLeft(z.out, z.outCapacity));
-        if (ls::BoundedLength(z.out, z.outCapacity) <= l1) z.out[0] = 0;
+                                         tailLength, frameLength, uint32_t(z.outCapacity - l1));
+        after = ls::BoundedLength(z.out, z.outCapacity);
+        if (after <= l1) {
+            z.out[0] = 0;
+            after = 0;
+        }
     }
-    if (ls::BoundedLength(z.out, z.outCapacity) == l0) z.out[0] = 0;
+    if (after == l0) z.out[0] = 0;
     return kProtocolTrace;
 }
 

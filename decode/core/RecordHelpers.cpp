@@ -81,7 +81,7 @@ void Dump(FrontEnd& z, const uint8_t* data, uint32_t length) {
 void Stamp(FrontEnd& z, uint32_t counter) {
     if (!z.opt.TimeStampFormat || !z.out) return;
     const size_t len = ls::BoundedLength(z.out, z.outCapacity);
-    z.OutputTimeStamp(counter, z.out + len, ls::RoomLeft(z.out, z.outCapacity));
+    z.OutputTimeStamp(counter, z.out + len, len < z.outCapacity ? uint32_t(z.outCapacity - len) : 0);
 }
 
 void WriteFromStart(char* dest, uint32_t room, const char* text) {

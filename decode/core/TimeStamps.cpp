@@ -1,3 +1,4 @@
+// The running clock of the trace counters and the time stamps written from it.
 #include <cstdio>
 
 #include "BoundedText.h"
@@ -6,9 +7,17 @@
 
 namespace ls::core {
 
-// Advances the running clock to the trace counter (microseconds, wrapping
-// after 2^32) and writes the stamp at `dest`.
 void FrontEnd::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
+    char stamp[kTimeStampSize];
+    const size_t n = FormatTimeStamp(counter, stamp);
+    if (!dest || room == 0) return;
+    dest[0] = 0;
+    ls::AppendAt(dest, room, 0, stamp, n);
+}
+
+// Advances the running clock to the trace counter (microseconds, wrapping
+// after 2^32) and writes the stamp.
+size_t FrontEnd::FormatTimeStamp(uint32_t counter, char* stamp) {
     const bool first = lastCounter == 0 && clockMillisecond == 0 && clockMicrosecond == 0;
     uint32_t n;
     if (first && opt.AbsoluteTimeStamps == 1 && (clockHour || clockMinute || clockSecond)) {
@@ -35,24 +44,31 @@ void FrontEnd::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
     lastCounter = counter;
     while (clockHour > 23) clockHour -= 24;
 
-    if (!dest || room == 0) return;
     // "%02ld:%02ld:%02ld.%03ld", then ".%03ld" of the microseconds in format
-    // 2, then a blank; written by hand, as every trace record has one.
-    char stamp[48];
-    char* p = ls::PutDecimal(stamp, clockHour, 2);
+    // 2, then a blank; written by hand, as every trace record has one. The
+    // clock keeps every field in range (hours below 24, milliseconds below
+    // 1000, ...), so each has its two or three digits.
+    auto two = [](char* p, unsigned v) {
+        __builtin_memcpy(p, ls::kDigitPairs + 2 * v, 2);
+        return p + 2;
+    };
+    auto three = [&](char* p, unsigned v) {
+        *p = char('0' + v / 100);
+        return two(p + 1, v % 100);
+    };
+    char* p = two(stamp, clockHour);
     *p++ = ':';
-    p = ls::PutDecimal(p, clockMinute, 2);
+    p = two(p, clockMinute);
     *p++ = ':';
-    p = ls::PutDecimal(p, clockSecond, 2);
+    p = two(p, clockSecond);
     *p++ = '.';
-    p = ls::PutDecimal(p, clockMillisecond, 3);
+    p = three(p, clockMillisecond);
     if (opt.TimeStampFormat == 2) {
         *p++ = '.';
-        p = ls::PutDecimal(p, clockMicrosecond, 3);
+        p = three(p, clockMicrosecond);
     }
     *p++ = ' ';
-    dest[0] = 0;
-    ls::BoundedAppendN(dest, room, stamp, size_t(p - stamp));
+    return size_t(p - stamp);
 }
 
 } // namespace ls::core

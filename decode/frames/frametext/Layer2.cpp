@@ -131,29 +131,39 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
     } else {
         command = Q921Command(a1, direction);
     }
-    LineAppend(command ? "C " : "R ");
+    // The summary is composed in `s` and appended to the line in one piece
+    // wherever it ends.
+    ls::ShortText<96> s;
+    auto finish = [&] {
+        LineAppendN(s.text, s.size());
+        FinishLayer2Line(b2);
+    };
+    s.Put(command ? "C " : "R ", 2);
 
     size_t p;
     if (x75) {
-        LineAppendDecimal(a1, 2, "", " ");
+        s.Decimal(a1, 2);
+        s.Put(" ", 1);
         p = 1;
     } else {
         // A frame shorter than its address leaves the token pending.
-        if (!f.holds(0, 2)) return;
+        if (!f.holds(0, 2)) {
+            LineAppendN(s.text, s.size());
+            return;
+        }
         const uint8_t a2 = f.at(1);
-        if (v120)
-            LineAppendDecimal((a1 & 0xFC) * 32 + (a2 >> 1), 4, "", " ");
-        else
-            {
-            LineAppendDecimal(a1 >> 2, 2, "", "/");
-            LineAppendDecimal(a2 >> 1, 3, "", " ");
+        if (v120) {
+            s.Decimal((a1 & 0xFC) * 32 + (a2 >> 1), 4);
+            s.Put(" ", 1);
+        } else {
+            s.Decimal(a1 >> 2, 2);
+            s.Put("/", 1);
+            s.Decimal(a2 >> 1, 3);
+            s.Put(" ", 1);
         }
         p = 2;
     }
-    if (!f.holds(p, 1)) {
-        FinishLayer2Line(b2);
-        return;
-    }
+    if (!f.holds(p, 1)) return finish();
 
     const uint8_t c = f.at(p);
     const char* pfToken = command ? "P " : "F ";
@@ -161,10 +171,7 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
         unsigned ns, nr;
         bool poll;
         if (l2Flags & 1) {
-            if (!f.holds(p, 2)) {
-                FinishLayer2Line(b2);
-                return;
-            }
+            if (!f.holds(p, 2)) return finish();
             ns = c >> 1;
             nr = f.at(p + 1) >> 1;
             poll = f.at(p + 1) & 1;
@@ -175,23 +182,14 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             poll = c & 0x10;
             p += 1;
         }
-        if (direction)
-            {
-            LineAppendDecimal(ns, 3, "I   S ", " R ");
-            LineAppendDecimal(nr, 3, "", " ");
-        }
-        else
-            {
-            LineAppendDecimal(nr, 3, "I   R ", " S ");
-            LineAppendDecimal(ns, 3, "", " ");
-        }
-        LineAppend(poll ? "P " : "  ");
-        if (!f.holds(p, 1)) {
-            FinishLayer2Line(b2);
-            return;
-        }
+        s.Put(direction ? "I   S " : "I   R ", 6);
+        s.Decimal(direction ? ns : nr, 3);
+        s.Put(direction ? " R " : " S ", 3);
+        s.Decimal(direction ? nr : ns, 3);
+        s.Put(poll ? " P " : "   ", 3);
+        if (!f.holds(p, 1)) return finish();
     } else if ((c & 3) == 1) {
-        LineAppend(SName(c));
+        s.Put(SName(c));
         unsigned nr;
         bool pf;
         if (x75) {
@@ -199,31 +197,31 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             pf = c & 0x10;
             p += 1;
         } else {
-            if (!f.holds(p, 2)) {
-                FinishLayer2Line(b2);
-                return;
-            }
+            if (!f.holds(p, 2)) return finish();
             nr = f.at(p + 1) >> 1;
             pf = f.at(p + 1) & 1;
             p += 2;
         }
-        if (direction)
-            LineAppendDecimal(nr, 3, "      R ", " ");
-        else
-            LineAppendDecimal(nr, 3, "R ", "       ");
-        LineAppend(pf ? pfToken : "  ");
-        if (!f.holds(p, 1)) {
-            FinishLayer2Line(b2);
-            return;
+        if (direction) {
+            s.Put("      R ", 8);
+            s.Decimal(nr, 3);
+            s.Put(" ", 1);
+        } else {
+            s.Put("R ", 2);
+            s.Decimal(nr, 3);
+            s.Put("       ", 7);
         }
+        s.Put(pf ? pfToken : "  ", 2);
+        if (!f.holds(p, 1)) return finish();
     } else {
-        LineAppend(SummaryUName(c));
+        s.Put(SummaryUName(c));
         if (b2 == 8 && (c & 0xEF) == 0x03 && f.holds(p + 1, 1) && f.at(p + 1) == 0x0F) {
-            if (!f.holds(p, 6)) {
-                FinishLayer2Line(b2);
-                return;
-            }
-            LineAppendF("ID %05d ", f.at(p + 2) + 256 * f.at(p + 3));
+            if (!f.holds(p, 6)) return finish();
+            s.Put("ID ", 3);
+            s.Decimal(f.at(p + 2) + 256 * f.at(p + 3), 5);
+            s.Put(" ", 1);
+            LineAppendN(s.text, s.size());
+            s.clear();
             const uint8_t type = f.at(p + 4);
             const unsigned ai = f.at(p + 5) >> 1;
             if (const char* fmt = TeiSummaryFormat(type)) {
@@ -235,13 +233,14 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             p += 5;
         }
         p += 1;
-        LineAppend((c & 0x10) ? pfToken : "  ");
+        s.Put((c & 0x10) ? pfToken : "  ", 2);
     }
+    LineAppendN(s.text, s.size());
 
     if (detailLevel != 0) FlushLine();
     ClearLine();
     if (f.holds(p, 1))
-        ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), Room());
+        ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
 }
 
 void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
@@ -265,7 +264,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         FlushLine();
         ClearLine();
         if (!f.empty())
-            ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), Room());
+            ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), OutRoom());
     };
     if (f.empty()) return;
 

@@ -49,10 +49,6 @@ ls::Dss2Entries* Protos::Dss2() { return dss2; }
 
 ls::PppEntries* Protos::Ppp() { return nullptr; }
 
-char* Protos::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
-
-uint32_t Protos::Room() const { return out ? ls::RoomLeft(out, outCapacity) : 0; }
-
 void Protos::NamedDump(const char* name, const uint8_t* data, uint16_t length) {
     AddField(0, name, 0, 2);
     FlushLine();
@@ -143,7 +139,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
     if (row->kind == B2Kind::kSscop) {
         if (tailLength != 0 && sscop)
             sscop->ProtocolOutputQ2110(data + length - tailLength, data, tailLength, frameLength, b2, b3, direction,
-                                       OutEnd(), Room());
+                                       OutEnd(), OutRoom());
         else
             HexDump(data, length, 1, 0);
         return;

@@ -75,9 +75,6 @@ private:
                         uint32_t capacity);
     // A B2 row that only names the protocol and dumps the frame.
     void NamedDump(const char* name, const uint8_t* data, uint16_t length);
-    // The end of the text written so far and the room left behind it.
-    char* OutEnd() const;
-    uint32_t Room() const;
     // Set while a frame is decoded: the layer-3 dispatch then writes its own
     // text through the output the frame entry set, and hands the end and room
     // it is given to the decoders below.

@@ -147,7 +147,7 @@ void X25PL::ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint
             ClearLine();
             return;
         }
-        char num[8];
+        char num[16];
         AddBitRange(gfi, 4, 1, 0, "   Logical channel group number: ");
         *ls::PutDecimal(num, gfi & 0x0F, 2) = 0;
         Value(num);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "NameTables.h"
+#include "SortedTable.h"
 
 DSS1::DSS1(ls::DecoderContext* context) : Q931InfoElem(context) {
     protocolTag = 1;
@@ -104,8 +105,9 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
         uint32_t value = message[2] & 0x7F;
         for (uint16_t k = 1; k < crLength; ++k) value = value << 8 | message[2 + k];
         // flag/value with 3, 5 or 7 digits.
-        char flagText[3] = {char('0' + flag), '/', 0};
-        LineAppendDecimal(value, 1u + 2u * crLength, flagText, " ");
+        const char flagText[2] = {char('0' + flag), '/'};
+        LineAppendN(flagText, 2);
+        LineAppendDecimal(value, 1u + 2u * crLength, "", " ");
         if (value == 0) side = kGlobalCallReference;
     }
     uint32_t pos = 1u + crLength;
@@ -180,7 +182,7 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
 void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
     AddOctetBits(type, 0, "");
     const char* name = ls::GetQ931MessageName(type, uint16_t(detailLevel - 1));
-    if (strlen(name) < 2) {
+    if (!name[0] || !name[1]) {   // no name (shorter than two characters)
         if (detailLevel > 1) {
             LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);
             CloseLine();
@@ -248,11 +250,9 @@ constexpr IeRow kIeNames[] = {
     {0x7F, "   Escape for extension", " Efe"},
 };
 
-const IeRow* FindIe(uint8_t id) {
-    for (const IeRow& r : kIeNames)
-        if (r.id == id) return &r;
-    return nullptr;
-}
+constexpr auto kIeIndex = ls::IndexByKey<128>(kIeNames, [](const IeRow& r) { return r.id; });
+
+const IeRow* FindIe(uint8_t id) { return ls::FindIndexed(kIeNames, kIeIndex, id); }
 
 using VT = Q931InfoElem::ValueText;
 
