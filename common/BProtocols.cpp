@@ -63,6 +63,8 @@ const B2Protocol* FindB2(uint16_t b2) {
 
 const B3Protocol* FindB3(uint16_t b3) {
     if (b3 < std::size(kB3Rows) && kB3Rows[b3].id == b3) return &kB3Rows[b3];
+    // D-channel signalling, the most common by far, is the last row.
+    if (b3 == std::end(kB3Rows)[-1].id) return &std::end(kB3Rows)[-1];
     return FindSorted(kB3Rows, kB3Id, b3);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace ls {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "little-endian fields are read with one load");
 
 // A bounded view of octets with a read position. Nothing is ever read outside
 // the view: a read past the end yields 0 and marks the reader as overrun, so a
@@ -29,9 +32,21 @@ public:
 
     // Random access by absolute offset; 0 outside the view.
     constexpr uint8_t at(size_t off) const { return off < size_ ? data_[off] : 0; }
-    constexpr uint16_t u16le_at(size_t off) const { return uint16_t(at(off) | at(off + 1) << 8); }
+    constexpr uint16_t u16le_at(size_t off) const {
+        if (!std::is_constant_evaluated() && off < size_ && size_ - off >= 2) {
+            uint16_t v;   // the whole field inside the view: one load
+            __builtin_memcpy(&v, data_ + off, 2);
+            return v;
+        }
+        return uint16_t(at(off) | at(off + 1) << 8);
+    }
     constexpr uint16_t u16be_at(size_t off) const { return uint16_t(at(off) << 8 | at(off + 1)); }
     constexpr uint32_t u32le_at(size_t off) const {
+        if (!std::is_constant_evaluated() && off < size_ && size_ - off >= 4) {
+            uint32_t v;
+            __builtin_memcpy(&v, data_ + off, 4);
+            return v;
+        }
         return uint32_t(at(off)) | uint32_t(at(off + 1)) << 8 | uint32_t(at(off + 2)) << 16 | uint32_t(at(off + 3)) << 24;
     }
     constexpr uint32_t u32be_at(size_t off) const {

@@ -323,16 +323,22 @@ private:
     // emptied by its first character are seen; a decoder that writes `line`
     // itself does no more than these two.
     LS_BUILDER_INLINE uint32_t LineLength() {
-        const uint32_t n = lineLength_;
+        uint32_t n = lineLength_;
         if (n >= kLineSize) __builtin_unreachable();
+        bool known;
         if (n == 0) {
-            if (line[0] == 0) return 0;
+            known = line[0] == 0;
         } else {
             uint16_t w;   // line[n - 1] and line[n]: not NUL, then NUL
             __builtin_memcpy(&w, line + n - 1, 2);
-            if (line[0] != 0 && uint16_t(w - 1) < 0xFF) return n;
+            known = line[0] != 0 && uint16_t(w - 1) < 0xFF;
         }
-        return RescanLine();
+        if (!known) n = RescanLine();
+        // One path on from here: the compiler is not to copy what follows
+        // for an empty line and for a rescanned one.
+        __asm__("" : "+r"(n));
+        if (n >= kLineSize) __builtin_unreachable();
+        return n;
     }
     uint32_t RescanLine();
     uint32_t lineLength_ = 0;   // below kLineSize

@@ -249,14 +249,22 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     protocolTag = 921;
     detailLevel = o.Q921Level;
     ls::ByteReader f(data, length);
-    char num[48];
-    auto value = [&](const char* fmt, unsigned v) {
-        snprintf(num, sizeof num, fmt, v);
-        AddField(1, num, 0, 2);
+    // A number closing the line: blanks in front up to `width` digits (as
+    // "%*d" would), then `suffix`.
+    auto value = [&](unsigned v, unsigned width = 1, const char* suffix = "") {
+        ls::ShortText<32> t;
+        for (unsigned k = ls::DecimalDigits(v); k < width; ++k) t.Put(" ", 1);
+        t.Decimal(v);
+        t.Put(suffix);
+        AddField(1, std::string_view(t.text, t.size()), 0, 2);
     };
 
-    snprintf(num, sizeof num, " Q.921 Length: %d", length);
-    AddField(1, num, 9, 2);
+    {
+        ls::ShortText<32> t;
+        t.Put(" Q.921 Length: ");
+        t.Decimal(length);
+        AddField(1, std::string_view(t.text, t.size()), 9, 2);
+    }
 
     // Each octet is taken only while the frame holds one; where it ends, the
     // breakdown ends with it.
@@ -273,7 +281,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     const char* pfToken = command ? "P " : "F ";
     AddOctetBits(a1, 1, "  Address octet 1");
     AddBitRange(a1, 8, 3, 0, "   SAPI = ");
-    value("%d", a1 >> 2);
+    value(a1 >> 2);
     AddBitRange(a1, 2, 2, 0, "   C/R: ");
     AddField(1, command ? "Command" : "Response", 0, 2);
     AddBitRange(a1, 1, 1, 0, "   Address field extension bit: ");
@@ -283,7 +291,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         const uint8_t a2 = f.u8();
         AddOctetBits(a2, 1, "  Address octet 2");
         AddBitRange(a2, 8, 2, 0, "   TEI = ");
-        value("%3d ", a2 >> 1);
+        value(a2 >> 1, 3, " ");
         AddBitRange(a2, 1, 1, 0, "   Address field extension bit: ");
         AddField(1, ExtensionText(a2), 0, 2);
         if (!(a2 & 1)) {
@@ -302,21 +310,21 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         AddBitRange(c, 1, 1, 1, "   I-Frame");
         if (l2Flags & 1) {
             AddBitRange(c, 8, 2, 0, "   N(S): ");
-            value("%d", c >> 1);
+            value(c >> 1);
             if (f.empty()) return finish();
             const uint8_t c2 = f.u8();
             AddOctetBits(c2, 1, "  Frame octet 2");
             AddBitRange(c2, 8, 2, 0, "   N(R): ");
-            value("%d", c2 >> 1);
+            value(c2 >> 1);
             AddBitRange(c2, 1, 1, 0, "   P/F: ");
-            value("%d", c2 & 1);
+            value(c2 & 1);
         } else {
             AddBitRange(c, 8, 6, 0, "   N(R): ");
-            value("%d", c >> 5);
+            value(c >> 5);
             AddBitRange(c, 4, 2, 0, "   N(S): ");
-            value("%d", (c >> 1) & 7);
+            value((c >> 1) & 7);
             AddBitRange(c, 5, 5, 0, "   P/F: ");
-            value("%d", (c >> 4) & 1);
+            value((c >> 4) & 1);
         }
     } else if ((c & 3) == 1) {
         const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
@@ -325,7 +333,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         const uint8_t c2 = f.u8();
         AddOctetBits(c2, 1, "  Frame octet 2");
         AddBitRange(c2, 8, 2, 0, "   N(R): ");
-        value("%d ", c2 >> 1);
+        value(c2 >> 1, 1, " ");
         AddBitRange(c2, 1, 1, 0, "   P/F: ");
         AddField(1, (c2 & 1) ? pfToken : "", 0, 2);
     } else {
@@ -342,15 +350,19 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             if (f.empty()) return finish();
             const uint8_t r2 = f.u8();
             AddOctetBits(r2, 0, "  ( Reference Number) : ");
-            snprintf(num, sizeof num, "ID %05d  ", r1 + 256 * r2);
-            AddField(1, num, 0, 2);
+            ls::ShortText<32> id;
+            id.Put("ID ");
+            id.Decimal(r1 + 256 * r2, 5);
+            id.Put("  ");
+            AddField(1, std::string_view(id.text, id.size()), 0, 2);
             if (f.empty()) return finish();
             const uint8_t type = f.u8();
             const char* label = TeiBreakdownLabel(type);
             if (!label) {
                 AddOctetBits(type, 0, "  ");
-                snprintf(num, sizeof num, "Unknown message type Hex: %02X", type);
-                AddField(1, num, 0, 2);
+                char unknown[] = "Unknown message type Hex: xx";
+                ls::PutHex2(unknown + 26, type);
+                AddField(1, unknown, 0, 2);
                 HexDump(f.here() - 1, uint16_t(f.remaining() + 1), 1, 0);
                 FlushLine();
                 ClearLine();
@@ -362,8 +374,9 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             const unsigned ai = aiOctet >> 1;
             AddOctetBits(aiOctet, 1, "  octet");
             AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            snprintf(num, sizeof num, "%u", ai);
-            AddField(0, num, 0, 2);
+            char number[12];
+            *ls::PutDecimal(number, ai) = 0;
+            AddField(0, number, 0, 2);
             AddField(1, TeiNote(type, ai), 0, 2);
             AddBitRange(aiOctet, 1, 1, 0, "   Action indicator field extension bit: ");
             AddField(1, ExtensionText(aiOctet), 0, 2);
