@@ -86,6 +86,28 @@ bool IniFile::Lookup(const char* section, const char* key, std::string& value) c
     return false;
 }
 
+size_t IniFile::GetSection(const char* section, std::string& content) const {
+    content.clear();
+    std::string file;
+    if (!section || !ReadWholeFile(path_, file)) {
+        content.push_back(0);
+        return 0;
+    }
+    bool inSection = false;
+    for (const std::string& text : SplitLines(file)) {
+        const Line l = Parse(text);
+        if (l.kind == Line::kSection) {
+            inSection = SameName(l.name, section);
+        } else if (inSection && l.kind == Line::kKey) {
+            content += l.name + "=" + l.value;
+            content.push_back(0);
+        }
+    }
+    const size_t n = content.size();
+    content.push_back(0);
+    return n;
+}
+
 size_t IniFile::GetString(const char* section, const char* key, const char* fallback, char* out,
                           size_t capacity) const {
     if (!out || capacity == 0) return 0;
