@@ -4,6 +4,8 @@
 //                    below HKEY_LOCAL_MACHINE of $LINESCOPE_REGISTRY_ROOT)
 //   log FILE TEXT    appends TEXT and a line break to FILE (a path of this machine)
 //   cwd FILE         appends the working folder and a line break to FILE
+//   exists FILE PATH appends "PATH present" or "PATH missing" to FILE
+//   args FILE        appends the arguments after it, one per line, to FILE
 //   sleep MS         waits
 //   exit N           ends with exit code N
 // Without an exit step it ends with 0.
@@ -44,6 +46,14 @@ int main(int argc, char** argv) {
             char folder[4096];
             if (!::getcwd(folder, sizeof folder) || !Append(argv[i + 1], folder)) return 92;
             i += 1;
+        } else if (step == "exists" && i + 2 < argc) {
+            const bool there = ::access(argv[i + 2], F_OK) == 0;
+            if (!Append(argv[i + 1], std::string(argv[i + 2]) + (there ? " present" : " missing"))) return 93;
+            i += 2;
+        } else if (step == "args" && i + 1 < argc) {
+            for (int a = i + 2; a < argc; ++a)
+                if (!Append(argv[i + 1], argv[a])) return 94;
+            return 0;
         } else if (step == "sleep" && i + 1 < argc) {
             ls::platform::SleepMs(unsigned(std::atoi(argv[++i])));
         } else if (step == "exit" && i + 1 < argc) {
