@@ -2,6 +2,7 @@
 // done in order:
 //   set NAME VALUE   writes VALUE into the Variables key (_REGINTERFACE_,
 //                    below HKEY_LOCAL_MACHINE of $LINESCOPE_REGISTRY_ROOT)
+//   get FILE NAME    appends the Variables value NAME (or "<none>") to FILE
 //   log FILE TEXT    appends TEXT and a line break to FILE (a path of this machine)
 //   cwd FILE         appends the working folder and a line break to FILE
 //   exists FILE PATH appends "PATH present" or "PATH missing" to FILE
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
             ls::platform::RegKey k;
             const std::string path = std::string("HKEY_LOCAL_MACHINE\\") + (key ? key : "");
             if (!key || !k.Create(registry, path.c_str()) || !k.SetString(argv[i + 1], argv[i + 2])) return 90;
+            i += 2;
+        } else if (step == "get" && i + 2 < argc) {
+            const char* key = std::getenv("_REGINTERFACE_");
+            ls::platform::Registry registry;
+            ls::platform::RegKey k;
+            std::string value = "<none>";
+            const std::string path = std::string("HKEY_LOCAL_MACHINE\\") + (key ? key : "");
+            if (key && k.Open(registry, path.c_str())) k.GetString(argv[i + 2], value);
+            if (!Append(argv[i + 1], value)) return 95;
             i += 2;
         } else if (step == "log" && i + 2 < argc) {
             if (!Append(argv[i + 1], argv[i + 2])) return 91;
