@@ -12,7 +12,6 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -304,21 +303,6 @@ std::vector<DirEntry> ListDirectory(const std::string& path) {
         return c != 0 ? c < 0 : a.name < b.name;
     });
     return entries;
-}
-
-bool DiskFreeSpace(const std::string& path, uint64_t& freeBytes) {
-    std::string host = ToHostPath(path);
-    struct stat st;
-    // The volume of the nearest folder that exists.
-    while (!host.empty() && ::stat(host.c_str(), &st) != 0) {
-        const size_t cut = host.find_last_of('/');
-        if (cut == std::string::npos) host.clear();
-        else host = cut == 0 ? std::string("/") : host.substr(0, cut);
-    }
-    struct statvfs vfs;
-    if (host.empty() || ::statvfs(host.c_str(), &vfs) != 0) return false;
-    freeBytes = uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize);
-    return true;
 }
 
 bool IsReadOnly(const std::string& path) {

@@ -84,10 +84,6 @@ struct DirEntry {
 // regard to case; empty when it cannot be read.
 std::vector<DirEntry> ListDirectory(const std::string& path);
 
-// The bytes free for the caller on the volume that holds the path (its
-// nearest existing folder); false when that cannot be told.
-bool DiskFreeSpace(const std::string& path, uint64_t& freeBytes);
-
 // A file is read-only when its owner may not write it.
 bool IsReadOnly(const std::string& path);
 // Gives or takes the owner's write right; false when the file is missing.

@@ -152,7 +152,7 @@ TEST(StartedPrograms, RunFromAnArgumentVectorWithoutAShell) {
     // Exit codes; a program still running; the boot request of a wait that ran out.
     ASSERT_EQ(ExecuteFileName("%LS_TEST_CHILD% exit 11111", 1, kWaitInfinite, &code, nullptr), 1);
     EXPECT_EQ(code, 11111u & 0xFF);   // an exit status keeps its low byte here
-    ASSERT_EQ(ExecuteFileName("%LS_TEST_CHILD% sleep 3000", 1, 50, &code, "bootrequest"), 1);
+    ASSERT_EQ(ExecuteFileName("%LS_TEST_CHILD% sleep 500", 1, 50, &code, "bootrequest"), 1);
     EXPECT_EQ(code, 259u);
     EXPECT_TRUE(ls::setup::Run().rebootNeeded);
     EXPECT_EQ(ExecuteFileName("C:\\Work\\nothing.exe", 1, 0, &code, nullptr), 0);

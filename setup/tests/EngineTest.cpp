@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FileCheck.h"
 #include "FileQueue.h"
@@ -311,4 +312,27 @@ TEST(InstallEngine, ARemovalWhoseInfIsGoneStillCleansUp) {
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));   // its leftover deleted, then the empty folders
     EXPECT_TRUE(SetupWorld::Exists("C:\\"));
+}
+
+TEST(InstallEngine, CloseAppPostsTheCloseToWindowsOfExactlyThatTitle) {
+    SetupWorld world;
+    std::vector<uint32_t> closed;
+    auto make = [&](const char* title) {
+        ls::ui::WindowSpec spec;
+        spec.text = title;
+        return ls::ui::CreateWindow(spec, [&](ls::ui::WindowHandle w, uint32_t m, ls::ui::WParam, ls::ui::LParam) {
+            if (m == ls::ui::msg::kClose) closed.push_back(w);
+            return ls::ui::LResult(0);
+        });
+    };
+    const ls::ui::WindowHandle trace = make("QDL Trace");
+    const ls::ui::WindowHandle other = make("QDL Trace 2");
+    const ls::ui::WindowHandle lower = make("qdl trace");
+    SetupWorld::WriteInf("c.inf", "[C.Install]\nCloseApp = \"QDL Trace\", Nobody\n");
+    pf::InfFile inf;
+    ASSERT_TRUE(inf.Open("D:\\SETUP\\c.inf"));
+    EXPECT_EQ(DoCloseOtherApplications(inf, "C.Install"), 2);
+    ls::ui::PumpPending();
+    EXPECT_EQ(closed, std::vector<uint32_t>{trace});
+    for (ls::ui::WindowHandle w : {trace, other, lower}) ls::ui::DestroyWindow(w);
 }
