@@ -55,18 +55,6 @@ Line Parse(const std::string& text) {
     return l;
 }
 
-std::vector<std::string> SplitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t nl = content.find('\n', start);
-        if (nl == std::string::npos) nl = content.size();
-        lines.push_back(content.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 bool IniFile::Lookup(const char* section, const char* key, std::string& value) const {

@@ -79,12 +79,7 @@ bool ShellLink::Load(const std::string& path) {
     if (!ReadWholeFile(ToHostPath(path), content)) return false;
     if (content.compare(0, std::char_traits<char>::length(kHeader), kHeader) != 0) return false;
     *this = ShellLink();
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t nl = content.find('\n', start);
-        if (nl == std::string::npos) nl = content.size();
-        const std::string line = content.substr(start, nl - start);
-        start = nl + 1;
+    for (const std::string& line : SplitLines(content)) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string name = line.substr(0, eq), value = line.substr(eq + 1);

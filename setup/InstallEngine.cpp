@@ -32,13 +32,7 @@ constexpr uint32_t kInstallCopyFlags = pf::copy::kNoOverwrite | pf::copy::kLangu
 constexpr uint32_t kInfSections = pf::spinst::kIniFiles | pf::spinst::kRegistry | pf::spinst::kIni2Reg;
 constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
 
-std::string Collapsed(std::string path) {
-    if (!path.empty()) CollapseBackslashes(path.data());
-    path.resize(std::strlen(path.c_str()));
-    return path;
-}
-
-std::string Join(const char* folder, const char* name) { return Collapsed(std::string(folder) + "\\" + name); }
+std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
 
 void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
     product->Abort = 1;
@@ -182,7 +176,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
             return 0;
         }
     }
-    const std::string target = Collapsed(product->ManufacturerPath);
+    const std::string target = CollapsedPath(product->ManufacturerPath);
     SetVariable("InstallPath", target.c_str());
     inf.SetDirectoryId(kTargetDirId, target);
 
@@ -226,7 +220,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     DebugLog(">UninstallProduct(%s)", product->Product);
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
-    const std::string target = Collapsed(product->ManufacturerPath);
+    const std::string target = CollapsedPath(product->ManufacturerPath);
     int result = 0;
     pf::InfFile inf;
     if (inf.Open(infPath)) {

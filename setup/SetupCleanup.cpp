@@ -28,12 +28,6 @@ namespace {
 
 DeviceInstallProbe gDeviceProbe = nullptr;
 
-std::string Collapsed(std::string path) {
-    if (!path.empty()) CollapseBackslashes(path.data());
-    path.resize(std::strlen(path.c_str()));
-    return path;
-}
-
 void CopyTo(char (&out)[kPathSize], const std::string& text) {
     out[0] = 0;
     ls::BoundedAppend(out, sizeof out, text.c_str());
@@ -83,20 +77,20 @@ void PrepareCleanupFiles() {
     DebugLog(">PrepareCleanupFiles()");
     const std::string temp = pf::TempDirectory();
     pf::MakeDirectories(temp);
-    CopyTo(Run().cleanupBatch, ShortForm(Collapsed(temp + "\\CLRSETUP.BAT")));
+    CopyTo(Run().cleanupBatch, ShortForm(CollapsedPath(temp + "\\CLRSETUP.BAT")));
     if (!FileExists(Run().cleanupBatch)) AppendLineToFile("@ECHO OFF", Run().cleanupBatch);
     const std::string windows = pf::WindowsDirectory();
     pf::MakeDirectories(windows);
-    CopyTo(Run().wininitPath, ShortForm(Collapsed(windows + "\\WININIT.INI")));
+    CopyTo(Run().wininitPath, ShortForm(CollapsedPath(windows + "\\WININIT.INI")));
     if (!FileExists(Run().wininitPath)) AppendLineToFile("[Rename]", Run().wininitPath);
     DebugLog("<PrepareCleanupFiles() -> %s, %s", Run().cleanupBatch, Run().wininitPath);
 }
 
 void CopyCleanupProgram(const char* directory) {
     if (!directory) return;
-    const std::string source = ShortForm(Collapsed(std::string(directory) + "\\Cleanup.exe"));
+    const std::string source = ShortForm(CollapsedPath(std::string(directory) + "\\Cleanup.exe"));
     if (!FileExists(source.c_str())) return;
-    const std::string copy = ShortForm(Collapsed(pf::TempDirectory() + "\\Cleanup.exe"));
+    const std::string copy = ShortForm(CollapsedPath(pf::TempDirectory() + "\\Cleanup.exe"));
     pf::MakeDirectories(pf::TempDirectory());
     const bool ok = pf::CopyFile(source, copy);
     if (ok) CopyTo(Run().cleanupProgram, ShortForm(copy));
@@ -141,7 +135,7 @@ void DeletePathInUse(const char* directory) {
 
 int RemovePath(const char* directory) {
     if (!directory) return 0;
-    const std::string dir = Collapsed(directory);
+    const std::string dir = CollapsedPath(directory);
     if (!FileExists(dir.c_str())) return 1;
     for (const pf::DirEntry& e : pf::ListDirectory(dir)) {
         if (e.directory && e.name[0] != '.') RemovePath((dir + "\\" + e.name).c_str());
@@ -154,7 +148,7 @@ int RemovePath(const char* directory) {
 
 void LeaveDirectory(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
-    const std::string dir = Collapsed(directory);
+    const std::string dir = CollapsedPath(directory);
     const std::string current = pf::GetCurrentDirectory();
     const bool inside = ::strncasecmp(current.c_str(), dir.c_str(), dir.size()) == 0 &&
                         (current.size() == dir.size() || current[dir.size()] == '\\');
@@ -163,7 +157,7 @@ void LeaveDirectory(const char* directory) {
 
 void RemoveEmptyDirChain(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
-    for (std::string dir = Collapsed(directory); dir.size() > 3; dir = Parent(dir)) {
+    for (std::string dir = CollapsedPath(directory); dir.size() > 3; dir = Parent(dir)) {
         if (IsShellFolder(dir.c_str())) break;
         LeaveDirectory(dir.c_str());
         if (!pf::RemoveDirectory(dir)) break;
@@ -217,7 +211,7 @@ int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t
 }
 
 std::string SetupIniPath() {
-    return Collapsed(std::string(Run().programDir) + "\\" + BaseName(Run().programFile) + ".ini");
+    return CollapsedPath(std::string(Run().programDir) + "\\" + BaseName(Run().programFile) + ".ini");
 }
 
 void RunStartPrograms() {
@@ -234,7 +228,7 @@ void DeleteSetupFiles(const char* directory) {
     DebugLog(">DeleteSetupFiles(%s)", directory ? directory : "");
     std::string base = BaseName(Run().programFile);
     const std::string ext = Extension(Run().programFile);
-    const std::string dir = Collapsed(std::string(directory ? directory : Run().programDir) + "\\");
+    const std::string dir = CollapsedPath(std::string(directory ? directory : Run().programDir) + "\\");
     std::string ini = dir + base + ".ini";
     if (!FileExists(ini.c_str())) {
         base = OtherSetupName(base);

@@ -62,12 +62,6 @@ constexpr FolderBit k9xFolders[] = {{0x21, "Programs", true}, {0x42, "Startup", 
 constexpr uint32_t kAskFirst = 0x400;
 constexpr int32_t kLinkSaveFailed = int32_t(0x80004005u);
 
-std::string Collapsed(std::string path) {
-    if (!path.empty()) CollapseBackslashes(path.data());
-    path.resize(std::strlen(path.c_str()));
-    return path;
-}
-
 // Field 1 of the section's line of that key, at most capacity - 1 characters.
 std::string KeyField(const pf::InfFile& inf, const char* section, const char* key, size_t capacity) {
     pf::InfContext line;
@@ -136,7 +130,7 @@ int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, 
             GetShellFolder(bits[i].folder, base);
             std::string path = base;
             if (bits[i].subFolder) path += "\\" + folder;
-            path = Collapsed(path);
+            path = CollapsedPath(path);
             CreateDirectoryChain(path.c_str());
             CreateLinkList(inf, section.c_str(), path.c_str(), product, &itemIndex, folderIndex);
             ++folderIndex;
@@ -170,7 +164,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (fields >= 5) link.LinkFlags |= kLinkIcon;
             if (fields >= 7) link.LinkFlags |= kLinkShowCmd;
 
-            const std::string item = Collapsed(std::string(folder) + "\\" + link.Name);
+            const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
             const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
             DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
 
@@ -271,7 +265,7 @@ int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* 
         inf.GetStringField(dirs, 2, sub);
         std::string path = id == "32768" ? std::string(target ? target : "") : id;
         if (inf.GetFieldCount(dirs) >= 2) path += "\\" + sub;
-        path = Collapsed(path);
+        path = CollapsedPath(path);
         if (FileExists(path.c_str()) && !pf::RemoveDirectory(path)) {
             pf::RegKey remove;
             if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) {
