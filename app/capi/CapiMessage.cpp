@@ -178,7 +178,8 @@ void CapiMessage::Begin(uint16_t applId, uint16_t commandWord, uint16_t number, 
     PutWord(4, commandWord);
     PutWord(6, number);
     PutDword(8, address);
-    SetLength(FirstParameterOffset());
+    // Not FirstParameterOffset(): every read keeps within the length, 0 yet.
+    SetLength(uint16_t(8 + ApiConvertBase::FixedPartLength(commandWord)));
 }
 
 uint16_t CapiMessage::FirstParameterOffset() const {
