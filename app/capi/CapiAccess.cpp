@@ -26,7 +26,9 @@ void PartyStruct(uint8_t (&out)[256], const char* text, const uint8_t* header, s
 
 } // namespace
 
-CapiAccess::~CapiAccess() {
+CapiAccess::~CapiAccess() { Close(); }
+
+void CapiAccess::Close() {
     uint16_t registered = 0;
     {
         CapiRegistry::Guard g(R().Lock());
@@ -39,8 +41,11 @@ CapiAccess::~CapiAccess() {
         CapiRegistry::Guard g(R().Lock());
         ncci_.reset();
         R().accesses.Remove(this);
+        state_ = kIdle;
     }
     if (loaded_) FreeCapi();
+    loaded_ = false;
+    count_ = 0;
 }
 
 uint32_t CapiAccess::Open(uint16_t monitor, const char* library, const char* device) {

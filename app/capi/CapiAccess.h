@@ -90,6 +90,11 @@ public:
     void SetX25BProtocol(uint8_t addressA, uint8_t moduloMode, uint8_t windowSize, const uint16_t (&b3)[8]);
 
 protected:
+    // What the destructor does: a derived class calls it from its own
+    // destructor, so that no event reaches a half-destroyed object. Once it
+    // returns no event comes any more. The access may be opened again.
+    void Close();
+
     // Events, on the wait thread with the lock held.
     virtual void OnConnected(CapiNcci* ncci) {}
     virtual void OnDisconnected(CapiNcci* ncci) {}
