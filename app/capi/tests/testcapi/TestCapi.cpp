@@ -70,6 +70,7 @@ struct App {
     Bytes current;          // the message GET handed out last
     uint32_t plci = 0, ncci = 0;
     bool b3Active = false;
+    bool dropped = false;   // the line went down from the controller's side
     uint16_t number = 0x4000;
 };
 
@@ -180,7 +181,11 @@ void Answer(uint16_t applId, App& a, const uint8_t* m) {
         Queue(applId, Msg(applId, 0x8184, number, address).U16(0).Done());
         Queue(applId, Msg(applId, 0x8284, Next(a), address).U16(0).Empty().Done());
         break;
-    case 0x8004:     // DISCONNECT_REQ
+    case 0x8004:     // DISCONNECT_REQ; after a drop there is no connection to clear
+        if (a.dropped) {
+            Queue(applId, Msg(applId, 0x8104, number, address).U16(uint16_t(kIllegalController)).Done());
+            break;
+        }
         Queue(applId, Msg(applId, 0x8104, number, address).U16(0).Done());
         Queue(applId, Msg(applId, 0x8204, Next(a), address).U16(S().disconnectReason).Done());
         break;
@@ -457,6 +462,7 @@ EXPORT void TestCapi_DropLine(uint16_t applId) {
     App* a = Find(applId);
     if (!a) return;
     a->b3Active = false;
+    a->dropped = true;
     Queue(applId, Msg(applId, 0x8284, Next(*a), a->ncci).U16(0x3301).Empty().Done());
     Queue(applId, Msg(applId, 0x8204, Next(*a), a->plci).U16(0x3490).Done());
 }
