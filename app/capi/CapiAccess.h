@@ -69,8 +69,8 @@ public:
     void NotifyConnected(CapiNcci* ncci);
     void NotifyLost(CapiNcci* ncci);
 
-    // Queries through the binding, the device name last; null buffers give
-    // 0x2007 without a call.
+    // Queries through the binding, the device name last; buffers hold 64
+    // octets, null ones give 0x2007 without a call.
     static uint32_t CheckInstalled(const char* device);
     static uint32_t GetProfile(uint16_t controller, uint8_t* profile, const char* device);
     static uint32_t GetSerialNumber(uint16_t controller, uint8_t* buffer, const char* device);
