@@ -18,11 +18,14 @@ void CopyName(char* to, size_t size, const char* from) {
     if (from) std::strncpy(to, from, size - 1);
 }
 
-// The manufacturer id of the monitor requests: 'L', 'D', 'Q', 0.
-constexpr uint32_t kManuId = 'L' | 'D' << 8 | 'Q' << 16;
-constexpr uint16_t kMonitorFunction = 0x80F2, kQueryFunction = 0x80F4, kQueryConfFunction = 0x81F4;
-
 } // namespace
+
+void SetMonitorRequest(CapiMessage& m, uint16_t scope, uint32_t value) {
+    m.PutDword(12, kManuId);
+    const uint8_t request[12] = {uint8_t(kMonitorFunction), uint8_t(kMonitorFunction >> 8), 0, 0, uint8_t(scope), 0, 1,
+                                 0, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    m.SetStruct({1}, request, sizeof request);
+}
 
 // ---- CapiApplication
 
@@ -53,24 +56,12 @@ int32_t CapiApplication::Register(uint16_t monitor, uint16_t controller, const c
 
 uint32_t CapiApplication::SendMonitorRequest(uint16_t controller) {
     CapiRequest m(applId_, cmd::kManufacturerReq, 0, controller);
-    m.PutDword(12, kManuId);
-    const uint8_t request[12] = {uint8_t(kMonitorFunction), uint8_t(kMonitorFunction >> 8), 0, 0, 1, 0, 1, 0};
-    m.SetStruct({1}, request, sizeof request);
+    SetMonitorRequest(m, 1, 0);
     return Put(m);
 }
 
 uint32_t CapiApplication::Put(CapiMessage& m) {
-    if (m.Failed()) {
-        lastError_ = info::kIllegalParameterCoding;
-        return lastError_;
-    }
-    const uint32_t r = PutCapiMessage(applId_, m.Data());
-    if (r) {
-        lastError_ = r;
-        R().ApplicationLost(this);
-        Lose();
-    }
-    return r;
+    return PutFor(m, lastError_, [this] { R().ApplicationLost(this); });
 }
 
 void CapiApplication::OnSignal(uint16_t, void* context, uint32_t waitResult) {
@@ -153,14 +144,7 @@ int32_t CapiController::Create(uint16_t monitor, uint16_t controller, const char
 }
 
 uint32_t CapiController::Send(CapiMessage& m) {
-    if (m.Failed()) return lastError_ = info::kIllegalParameterCoding;
-    const uint32_t r = PutCapiMessage(application_->ApplId(), m.Data());
-    if (r) {
-        lastError_ = r;
-        R().ControllerLost(this);
-        application_->Lose();
-    }
-    return r;
+    return application_->PutFor(m, lastError_, [this] { R().ControllerLost(this); });
 }
 
 uint32_t CapiController::SendFacilityReq(uint16_t number, uint16_t selector, const uint8_t* parameter,

@@ -21,9 +21,6 @@ void Store(uint8_t* area, size_t size, const uint8_t* s, size_t limit) {
 
 template <size_t N> CapiStruct View(const uint8_t (&area)[N]) { return CapiStruct::At(area, N); }
 
-constexpr uint32_t kManuId = 'L' | 'D' << 8 | 'Q' << 16;
-constexpr uint16_t kMonitorFunction = 0x80F2;
-
 std::atomic<uint64_t> nextSerial{1};
 
 } // namespace
@@ -73,15 +70,7 @@ void CapiPlci::SetBProtocol(uint16_t b1, uint16_t b2, uint16_t b3, const uint8_t
 }
 
 uint32_t CapiPlci::Send(CapiMessage& m) {
-    CapiApplication* a = controller_->Application();
-    if (m.Failed()) return lastError_ = info::kIllegalParameterCoding;
-    const uint32_t r = PutCapiMessage(a->ApplId(), m.Data());
-    if (r) {
-        lastError_ = r;
-        R().PlciLost(this);
-        a->Lose();
-    }
-    return r;
+    return controller_->Application()->PutFor(m, lastError_, [this] { R().PlciLost(this); });
 }
 
 int32_t CapiPlci::Connect() {
@@ -123,10 +112,7 @@ int32_t CapiPlci::Disconnect() {
 
 uint32_t CapiPlci::SendMonitorRequest() {
     CapiRequest m(controller_->Application()->ApplId(), cmd::kManufacturerReq, 0, plci_);
-    m.PutDword(12, kManuId);
-    const uint8_t request[12] = {uint8_t(kMonitorFunction), uint8_t(kMonitorFunction >> 8), 0, 0, 3, 0, 1, 0,
-                                 uint8_t(plci_ >> 8), 0, 0, 0};
-    m.SetStruct({1}, request, sizeof request);
+    SetMonitorRequest(m, 3, (plci_ >> 8) & 0xFF);
     return Send(m);
 }
 
@@ -178,14 +164,7 @@ CapiApplication* CapiNcci::Application() const { return plci_->Controller()->App
 void CapiNcci::SetNcpi(const uint8_t* ncpi) { Store(ncpi_, sizeof ncpi_, ncpi, 255); }
 
 uint32_t CapiNcci::Send(CapiMessage& m) {
-    if (m.Failed()) return lastError_ = info::kIllegalParameterCoding;
-    const uint32_t r = PutCapiMessage(Application()->ApplId(), m.Data());
-    if (r) {
-        lastError_ = r;
-        R().NcciLost(this);
-        Application()->Lose();
-    }
-    return r;
+    return Application()->PutFor(m, lastError_, [this] { R().NcciLost(this); });
 }
 
 int32_t CapiNcci::Connect() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CapiBinding.h"
 #include "CapiMessage.h"
 
 // The CAPI object model: one small object per CAPI concept, chained from the
@@ -21,6 +22,14 @@ namespace ls::capi {
 
 class CapiAccess;
 class CapiController;
+
+// The maker's manufacturer messages: its id ('L', 'D', 'Q', 0), the monitor
+// request and the query with its confirmation.
+inline constexpr uint32_t kManuId = 'L' | 'D' << 8 | 'Q' << 16;
+inline constexpr uint16_t kMonitorFunction = 0x80F2, kQueryFunction = 0x80F4, kQueryConfFunction = 0x81F4;
+// Makes `m` the monitor request (MANUFACTURER_REQ, function 0x80F2) for the
+// application (scope 1) or a connection (scope 3, value its PLCI octet).
+void SetMonitorRequest(CapiMessage& m, uint16_t scope, uint32_t value);
 class CapiPlci;
 class CapiNcci;
 
@@ -57,9 +66,23 @@ public:
     // `value`, FACILITY_RESP, DATA_B3_RESP with its handle, else the
     // 12-octet response. The put's result.
     uint32_t AutoRespond(CapiMessage& indication, uint16_t value);
-    // A request of this application: put, or the loss handling of a failed
-    // put (see CapiRegistry). `sender` stores the error and fans out.
+    // A request of this application, with the loss of a failed put fanned
+    // out from its own level.
     uint32_t Put(CapiMessage& m);
+    // A request of an object of this chain: a message that could not be
+    // built is not sent (0x2007); a failed put is stored in `senderError`,
+    // `lost` fans the loss out from the sender's level and the application
+    // is lost. The put's result.
+    template <class Lost> uint32_t PutFor(CapiMessage& m, uint32_t& senderError, Lost lost) {
+        if (m.Failed()) return senderError = info::kIllegalParameterCoding;
+        const uint32_t r = PutCapiMessage(applId_, m.Data());
+        if (r) {
+            senderError = r;
+            lost();
+            Lose();
+        }
+        return r;
+    }
     // The application is lost: ApplID 0, every request fails from now on.
     void Lose() { applId_ = 0; }
 

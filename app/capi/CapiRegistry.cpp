@@ -5,6 +5,30 @@
 
 namespace ls::capi {
 
+namespace {
+
+// Calls `act` for every object of the table that `match` takes; how many.
+template <class T, size_t N, class Match, class Act> int Each(const CapiTable<T, N>& table, Match match, Act act) {
+    int n = 0;
+    for (size_t i = 0; i < N; ++i) {
+        T* o = table.At(i);
+        if (o && match(o)) {
+            act(o);
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The first object of the table that `match` takes; null when none.
+template <class T, size_t N, class Match> T* First(const CapiTable<T, N>& table, Match match) {
+    for (size_t i = 0; i < N; ++i)
+        if (T* o = table.At(i); o && match(o)) return o;
+    return nullptr;
+}
+
+} // namespace
+
 CapiRegistry& CapiRegistry::Instance() {
     static CapiRegistry r;
     return r;
@@ -12,11 +36,9 @@ CapiRegistry& CapiRegistry::Instance() {
 
 int CapiRegistry::RouteToController(CapiApplication* application, CapiMessage& m) {
     const uint8_t number = m.Octet(8);
-    for (size_t i = 0; i < controllers.Size(); ++i) {
-        CapiController* c = controllers.At(i);
-        if (c && c->Application() == application && c->Number() == number) return c->HandleMessage(m);
-    }
-    return -1;
+    CapiController* c =
+        First(controllers, [&](CapiController* o) { return o->Application() == application && o->Number() == number; });
+    return c ? c->HandleMessage(m) : -1;
 }
 
 int CapiRegistry::RouteToPlci(CapiController* controller, CapiMessage& m) {
@@ -25,11 +47,8 @@ int CapiRegistry::RouteToPlci(CapiController* controller, CapiMessage& m) {
         return p && p->Controller() == controller ? p->HandleMessage(m) : -1;
     }
     const uint16_t word = m.Word(8);
-    for (size_t i = 0; i < plcis.Size(); ++i) {
-        CapiPlci* p = plcis.At(i);
-        if (p && p->Controller() == controller && uint16_t(p->Plci()) == word) return p->HandleMessage(m);
-    }
-    return -1;
+    CapiPlci* p = First(plcis, [&](CapiPlci* o) { return o->Controller() == controller && uint16_t(o->Plci()) == word; });
+    return p ? p->HandleMessage(m) : -1;
 }
 
 int CapiRegistry::RouteToNcci(CapiPlci* plci, CapiMessage& m) {
@@ -38,11 +57,8 @@ int CapiRegistry::RouteToNcci(CapiPlci* plci, CapiMessage& m) {
         return n && n->Plci() == plci ? n->HandleMessage(m) : -1;
     }
     const uint32_t address = m.Dword(8);
-    for (size_t i = 0; i < nccis.Size(); ++i) {
-        CapiNcci* n = nccis.At(i);
-        if (n && n->Plci() == plci && n->Ncci() == address) return n->HandleMessage(m);
-    }
-    return -1;
+    CapiNcci* n = First(nccis, [&](CapiNcci* o) { return o->Plci() == plci && o->Ncci() == address; });
+    return n ? n->HandleMessage(m) : -1;
 }
 
 int CapiRegistry::RouteToDataBlock(CapiNcci* ncci, CapiMessage& m) {
@@ -65,107 +81,47 @@ int CapiRegistry::RouteToDataBlock(CapiNcci* ncci, CapiMessage& m) {
 }
 
 int CapiRegistry::ApplicationLost(CapiApplication* application) {
-    int n = 0;
-    for (size_t i = 0; i < controllers.Size(); ++i) {
-        CapiController* c = controllers.At(i);
-        if (c && c->Application() == application) {
-            ControllerLost(c);
-            ++n;
-        }
-    }
-    return n;
+    return Each(controllers, [&](CapiController* c) { return c->Application() == application; },
+                [&](CapiController* c) { ControllerLost(c); });
 }
 
 int CapiRegistry::ControllerLost(CapiController* controller) {
-    int n = 0;
-    for (size_t i = 0; i < plcis.Size(); ++i) {
-        CapiPlci* p = plcis.At(i);
-        if (p && p->Controller() == controller) {
-            PlciLost(p);
-            ++n;
-        }
-    }
-    return n;
+    return Each(plcis, [&](CapiPlci* p) { return p->Controller() == controller; }, [&](CapiPlci* p) { PlciLost(p); });
 }
 
 int CapiRegistry::PlciLost(CapiPlci* plci) {
-    int n = 0;
-    for (size_t i = 0; i < nccis.Size(); ++i) {
-        CapiNcci* c = nccis.At(i);
-        if (c && c->Plci() == plci) {
-            c->SetState(CapiNcci::kIdle);
-            NcciLost(c);
-            ++n;
-        }
-    }
-    return n;
+    return Each(nccis, [&](CapiNcci* n) { return n->Plci() == plci; }, [&](CapiNcci* n) {
+        n->SetState(CapiNcci::kIdle);
+        NcciLost(n);
+    });
 }
 
 int CapiRegistry::PlciActive(CapiPlci* plci) {
-    int n = 0;
-    for (size_t i = 0; i < nccis.Size(); ++i) {
-        CapiNcci* c = nccis.At(i);
-        if (c && c->Plci() == plci) {
-            c->Connect();
-            ++n;
-        }
-    }
-    return n;
+    return Each(nccis, [&](CapiNcci* n) { return n->Plci() == plci; }, [](CapiNcci* n) { n->Connect(); });
 }
 
 int CapiRegistry::NcciActive(CapiNcci* ncci) {
-    int n = 0;
-    for (size_t i = 0; i < accesses.Size(); ++i) {
-        CapiAccess* a = accesses.At(i);
-        if (a && a->GetNcci() == ncci) {
-            a->NotifyConnected(ncci);
-            ++n;
-        }
-    }
-    return n;
+    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
+                [&](CapiAccess* a) { a->NotifyConnected(ncci); });
 }
 
 int CapiRegistry::NcciLost(CapiNcci* ncci) {
-    int n = 0;
-    for (size_t i = 0; i < accesses.Size(); ++i) {
-        CapiAccess* a = accesses.At(i);
-        if (a && a->GetNcci() == ncci) {
-            a->NotifyLost(ncci);
-            ++n;
-        }
-    }
-    return n;
+    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
+                [&](CapiAccess* a) { a->NotifyLost(ncci); });
 }
 
 int CapiRegistry::DataConfirmed(CapiDataBlock* block) {
-    int n = 0;
-    for (size_t i = 0; i < accesses.Size(); ++i) {
-        CapiAccess* a = accesses.At(i);
-        if (a && a->GetNcci() == block->Ncci()) {
-            a->OnDataConf(block);
-            ++n;
-        }
-    }
-    return n;
+    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == block->Ncci(); },
+                [&](CapiAccess* a) { a->OnDataConf(block); });
 }
 
 int CapiRegistry::DataReceived(CapiDataBlock* block) {
-    int n = 0;
-    for (size_t i = 0; i < accesses.Size(); ++i) {
-        CapiAccess* a = accesses.At(i);
-        if (a && a->GetNcci() == block->Ncci()) {
-            a->OnDataInd(block);
-            ++n;
-        }
-    }
-    return n;
+    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == block->Ncci(); },
+                [&](CapiAccess* a) { a->OnDataInd(block); });
 }
 
 void CapiRegistry::DeleteDataBlocks(const CapiNcci* ncci) {
-    for (size_t i = 0; i < dataBlocks.Size(); ++i) {
-        CapiDataBlock* b = dataBlocks.At(i);
-        if (b && b->Ncci() == ncci) delete b;
-    }
+    Each(dataBlocks, [&](CapiDataBlock* b) { return b->Ncci() == ncci; }, [](CapiDataBlock* b) { delete b; });
 }
 
 } // namespace ls::capi

@@ -43,6 +43,14 @@ bool Loaded(const char* path) {
 
 bool Eventually(const std::function<bool()>& f) { return ls::test::PumpUntil(f, 3000); }
 
+// Loads the test library and registers one application calling back into `c`.
+uint16_t LoadAndRegister(TestCapi& lib, Counter& c) {
+    EXPECT_EQ(LoadCapi(lib.Path()), 1);
+    uint16_t appl = 0;
+    EXPECT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Counter::Callback, &c), 0u);
+    return appl;
+}
+
 } // namespace
 
 TEST(CapiBinding, EntryPointCountsOfTheThreeLibraries) {
@@ -208,10 +216,9 @@ TEST(CapiBinding, ReleaseWaitsForACallbackUnderWay) {
 TEST(CapiBinding, AFailedWaitIsReportedOnceAndEndsTheThread) {
     Unloaded u;
     TestCapi lib;
-    ASSERT_EQ(LoadCapi(lib.Path()), 1);
     Counter c;
-    uint16_t appl = 0;
-    ASSERT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Counter::Callback, &c), 0u);
+    const uint16_t appl = LoadAndRegister(lib, c);
+    ASSERT_NE(appl, 0);
     lib.FailWait(0x1108);
     ASSERT_TRUE(Eventually([&] { return c.calls == 1; }));
     EXPECT_EQ(c.lastResult, 0x1108u);
@@ -225,10 +232,9 @@ TEST(CapiBinding, AFailedWaitIsReportedOnceAndEndsTheThread) {
 TEST(CapiBinding, TheLastFreeReleasesWhatIsStillRegistered) {
     Unloaded u;
     TestCapi lib;
-    ASSERT_EQ(LoadCapi(lib.Path()), 1);
     Counter c;
-    uint16_t appl = 0;
-    ASSERT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Counter::Callback, &c), 0u);
+    const uint16_t appl = LoadAndRegister(lib, c);
+    ASSERT_NE(appl, 0);
     EXPECT_TRUE(FreeCapi());
     EXPECT_EQ(lib.Registered(), 0u);
     EXPECT_EQ(ReleaseCapiApplication(appl), info::kIllegalApplication);
