@@ -1,7 +1,5 @@
 // The CAPI trace source: the access's events as SourceEvent records posted to
 // the session's window.
-// Built once the recording session's source interface is there.
-#if __has_include("TraceSources.h")
 #include "CapiTraceSource.h"
 
 #include <functional>
@@ -102,5 +100,3 @@ void CapiTraceSource::OnFacility5Conf(CapiController* c) { Post(ls::recorder::So
 void CapiTraceSource::OnManufacturerConf(CapiController* c) { Post(ls::recorder::SourceEvent::kManufacturer, c); }
 
 } // namespace ls::capi
-
-#endif

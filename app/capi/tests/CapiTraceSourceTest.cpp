@@ -1,5 +1,3 @@
-// Built once the recording session's source interface is there.
-#if __has_include("TraceSources.h")
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -194,5 +192,3 @@ TEST(CapiTraceSource, TenThousandBlocksWithBothThreadsAtWork) {
     ASSERT_EQ(f.source->Disconnect(), 0);
     ASSERT_TRUE(ls::test::PumpUntil([&] { return f.window.types.back() == SourceEvent::kTitle; }));
 }
-
-#endif
