@@ -147,6 +147,18 @@ TEST(CapiBinding, ExtendedFormsOnlyWithADeviceNameAndWhenThere) {
     }
 }
 
+TEST(CapiBinding, FailedQueriesAnswerTheirError) {
+    Unloaded u;
+    TestCapi lib;
+    ASSERT_EQ(LoadCapi(lib.Path()), 1);
+    lib.SetQueryResult(0x1109);
+    uint8_t buffer[64];
+    uint16_t a, b, c, d;
+    EXPECT_EQ(GetCapiManufacturer("", 1, buffer), 0x1109u);
+    EXPECT_EQ(GetCapiSerialNumber("", 1, buffer), 0x1109u);
+    EXPECT_EQ(GetCapiVersion("", 1, &a, &b, &c, &d), 0x1109u);
+}
+
 TEST(CapiBinding, VersionKeepsTheLowHalves) {
     Unloaded u;
     TestCapi lib;

@@ -203,6 +203,24 @@ TEST(CapiModel, AutomaticResponses) {
     }
 }
 
+// A CONNECT_REQ of ready structs with an X.25 B protocol: the B2 and B3
+// configurations inside the B protocol, after its three words.
+TEST(CapiModel, ConnectRequestWithBProtocolConfigurations) {
+    ModelFixture f(false);
+    ASSERT_EQ(f.Open(), 0u);
+    f.access->SetX25BProtocol(5, 8, 7, {1, 2, 3, 4, 5, 6, 7, 8});
+    const char called[] = {3, char(0x81), '1', '2', 0};
+    ASSERT_EQ(f.access->Connect(1, 2, called, nullptr, nullptr, nullptr), 0u);
+    const Bytes put = f.LastPut();
+    const uint8_t s = uint8_t(NumberOf(put));
+    const Bytes expected = {0x38, 0, 0x01, 0, 0x02, 0x80, s, 0, 0x01, 0, 0, 0, 0x02, 0x00,
+                            0x03, 0x81, '1', '2', 0x00, 0x00, 0x00,
+                            0x1E, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x04, 0x05, 0x00, 0x08, 0x07,
+                            0x10, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0x00,
+                            0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(put, expected);
+}
+
 TEST(CapiModel, DataConfirmationsThatNameNoSentBlockChangeNothing) {
     ModelFixture f(false);
     ASSERT_EQ(f.Open(), 0u);
@@ -263,6 +281,19 @@ TEST(CapiModel, FacilityAndManufacturerConfirmationsReachTheAccessThatAsked) {
     f.Inject(other);
     EXPECT_EQ(Joined(f.access->Events()), "facility 3");
 
+    // Selector 5: the five values of its inner struct.
+    ASSERT_EQ(f.access->QuerySelector5(1), 0u);
+    Bytes values = {0, 0};
+    for (uint8_t i = 1; i <= 20; ++i) values.push_back(i);
+    Bytes p1 = {0, 0, uint8_t(values.size())};
+    p1.insert(p1.end(), values.begin(), values.end());
+    f.Inject(Built(0x8180, 1, slot, 1).Word(0).Word(5).Struct(p1).Build());
+    EXPECT_EQ(Joined(f.access->Events()), "facility 3, facility 5");
+    {
+        CapiRegistry::Guard g(CapiRegistry::Instance().Lock());
+        EXPECT_EQ(f.access->GetNcci()->Plci()->Controller()->Selector5Value(4), 0x14131211u);
+    }
+
     ASSERT_EQ(f.access->SendManufacturerQuery(1, 0x1234), 0u);
     EXPECT_EQ(f.LastPut(), (Bytes{0x17, 0, 0x01, 0, 0xFF, 0x80, uint8_t(slot), 0, 0x01, 0, 0, 0, 'L', 'D', 'Q', 0,
                                   0x06, 0xF4, 0x80, 0x00, 0x00, 0x34, 0x12}));
@@ -270,7 +301,7 @@ TEST(CapiModel, FacilityAndManufacturerConfirmationsReachTheAccessThatAsked) {
     for (uint8_t i = 0; i < 64; ++i) content.push_back(i);
     content.push_back(0xCD);   // the value's low octet; its high one is missing
     f.Inject(Built(0x81FF, 1, slot, 1).Dword(0x0051444C).Struct(content).Build());
-    EXPECT_EQ(Joined(f.access->Events()), "facility 3, manufacturer");
+    EXPECT_EQ(Joined(f.access->Events()), "facility 3, facility 5, manufacturer");
     CapiRegistry::Guard g(CapiRegistry::Instance().Lock());
     CapiController* c = f.access->GetNcci()->Plci()->Controller();
     EXPECT_EQ(c->ManufacturerData()[63], 63);

@@ -25,6 +25,7 @@ public:
         Bind(setProfileResult_, "TestCapi_SetProfileResult");
         Bind(setInstalled_, "TestCapi_SetInstalled");
         Bind(setRegisterResult_, "TestCapi_SetRegisterResult");
+        Bind(setQueryResult_, "TestCapi_SetQueryResult");
         Bind(setVersion_, "TestCapi_SetVersion");
         Bind(setAutoAnswer_, "TestCapi_SetAutoAnswer");
         Bind(failPut_, "TestCapi_FailPut");
@@ -58,6 +59,7 @@ public:
     void SetProfileResult(unsigned controller, uint32_t r) { setProfileResult_(controller, r); }
     void SetInstalled(uint32_t r) { setInstalled_(r); }
     void SetRegisterResult(uint32_t r) { setRegisterResult_(r); }
+    void SetQueryResult(uint32_t r) { setQueryResult_(r); }
     void SetVersion(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { setVersion_(a, b, c, d); }
     void SetAutoAnswer(bool on) { setAutoAnswer_(on ? 1 : 0); }
     void FailPut(uint16_t command, uint32_t r) { failPut_(command, r); }
@@ -125,6 +127,7 @@ private:
     void (*setProfileResult_)(unsigned, uint32_t) = nullptr;
     void (*setInstalled_)(uint32_t) = nullptr;
     void (*setRegisterResult_)(uint32_t) = nullptr;
+    void (*setQueryResult_)(uint32_t) = nullptr;
     void (*setVersion_)(uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
     void (*setAutoAnswer_)(int) = nullptr;
     void (*failPut_)(uint16_t, uint32_t) = nullptr;

@@ -81,7 +81,7 @@ struct State {
     uint16_t nextApplId = 1;
     unsigned registerArgs[4] = {};
     // Scene.
-    uint32_t installed = 0, registerResult = 0, waitFailure = 0, getFailure = 0;
+    uint32_t installed = 0, registerResult = 0, waitFailure = 0, getFailure = 0, queryResult = 0;
     std::vector<uint16_t> bChannels = {2};
     std::map<unsigned, uint32_t> profileResults;
     uint32_t version[4] = {2, 0, 3, 15};
@@ -227,6 +227,7 @@ uint32_t Register(const char* via, uint32_t size, uint32_t logical, uint32_t blo
 uint32_t Text(const char* via, char* buffer, const char* text) {
     std::lock_guard<std::mutex> g(S().lock);
     Call(via);
+    if (S().queryResult) return S().queryResult;
     std::strcpy(buffer, text);
     return 0;
 }
@@ -234,6 +235,7 @@ uint32_t Text(const char* via, char* buffer, const char* text) {
 uint32_t Version(const char* via, uint32_t* a, uint32_t* b, uint32_t* c, uint32_t* d) {
     std::lock_guard<std::mutex> g(S().lock);
     Call(via);
+    if (S().queryResult) return S().queryResult;
     *a = S().version[0], *b = S().version[1], *c = S().version[2], *d = S().version[3];
     return 0;
 }
@@ -366,7 +368,7 @@ EXPORT void TestCapi_Reset() {
     s.apps.clear();
     s.signal.notify_all();
     s.nextApplId = 1;
-    s.installed = s.registerResult = s.waitFailure = s.getFailure = 0;
+    s.installed = s.registerResult = s.waitFailure = s.getFailure = s.queryResult = 0;
     s.bChannels = {2};
     s.profileResults.clear();
     const uint32_t version[4] = {2, 0, 3, 15};
@@ -396,6 +398,12 @@ EXPORT void TestCapi_SetProfileResult(unsigned controller, uint32_t result) {
 EXPORT void TestCapi_SetInstalled(uint32_t result) {
     std::lock_guard<std::mutex> g(S().lock);
     S().installed = result;
+}
+
+// Manufacturer, version and serial number queries answer `result`.
+EXPORT void TestCapi_SetQueryResult(uint32_t result) {
+    std::lock_guard<std::mutex> g(S().lock);
+    S().queryResult = result;
 }
 
 EXPORT void TestCapi_SetRegisterResult(uint32_t result) {
