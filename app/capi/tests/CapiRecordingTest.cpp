@@ -9,7 +9,7 @@
 #include "CapiTraceSource.h"
 #include "RecorderMessages.h"
 #include "Records.h"
-#include "SessionFakes.h"
+#include "SessionFixture.h"
 #include "TempFiles.h"
 #include "TestCapiLibrary.h"
 #include "TraceSession.h"
@@ -45,20 +45,13 @@ Bytes ResponderInfo() { return MaintRecord(0x0104, Concat({Bytes(12, 0), Words({
 // its reports.
 TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     TestCapi lib;
-    TempDir dir;
+    SessionFixture f;   // settings, flags and a folder as the session tests have them
     CapiSources sources;
-    SessionFlags flags;
-    SessionEnvironment env;
-    env.sources = &sources;
-    env.flags = &flags;
-    TraceSettings settings{};
-    std::strcpy(settings.userName, "monitor");
-    std::strcpy(settings.password, "pw-secret");
-    settings.maxTraceDepth = 128;
-    settings.dChannel = 1;
-    settings.capiMessageBits = 4;
-    settings.b3MessageBits = 8;
-    for (unsigned off = 0; off <= 76; off += 2) SetOptionWord(settings, off, 1);
+    f.env.sources = &sources;
+    SessionEnvironment& env = f.env;
+    SessionFlags& flags = f.flags;
+    TempDir& dir = f.dir;
+    const TraceSettings& settings = f.settings;
 
     auto session = std::make_unique<TraceSession>(env);
     session->SetLocalTime(&FixedTime);
