@@ -1,0 +1,106 @@
+#pragma once
+// The member decoders of the PPP frame decoder: the control protocols, the
+// multilink header and IPv4 with the decoders above it. Each appends the text
+// of one packet at the output it is given; the pending line it finds is the
+// text of the decoder that handed on, and it is handed back on return.
+#include <cstdint>
+
+#include "PPPDecoderBase.h"
+
+// Link Control Protocol (0xC021): every code and the options 0 to 30.
+class LCProtocol : public NCPDecoderBase {
+public:
+    explicit LCProtocol(ls::DecoderContext* context);
+    // `teSide` goes on with a rejected field only.
+    void ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity, uint8_t teSide);
+    void DecodeOption(const uint8_t* options, uint16_t n) override;
+
+private:
+    void ProtocolReject(const uint8_t* p, uint16_t n, uint8_t teSide);
+    void TimeRemaining(const uint8_t* p, uint16_t n);
+    void OptionValue(uint8_t type, const uint8_t* p, uint16_t v);
+    // MRU and MRRU: the 16-bit value after its labels.
+    void Unit16(const uint8_t* p, uint16_t v, const char* high, const char* value);
+    void AuthenticationProtocol(const uint8_t* p, uint16_t v);
+    void QualityProtocol(const uint8_t* p, uint16_t v);
+    void EndpointDiscriminator(const uint8_t* p, uint16_t v);
+    // Closes the line with the name, or with the unknown text (the prefix,
+    // then the value in decimal and hexadecimal) when there is none.
+    void NameOrUnknown(const char* name, uint8_t value, const char* unknownPrefix);
+};
+
+// The multilink header (0x003D) and the protocol field of a first fragment.
+class MPProtocol : public PPPDecoderBase {
+public:
+    explicit MPProtocol(ls::DecoderContext* context);
+    void ProtocolOutputMP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity, uint8_t teSide);
+
+    // 1 once the link negotiated 12-bit sequence numbers; never cleared.
+    uint8_t shortSequenceNumbers = 0;
+};
+
+class ICMProtocol;
+class IGMProtocol;
+class TCProtocol;
+class UDProtocol;
+
+// IPv4 (0x0021, Van Jacobson uncompressed 0x002F, Ethertype 0x0800): the
+// header and its options, then the payload to the transport decoder.
+class IPProtocol : public PPPDecoderBase {
+public:
+    explicit IPProtocol(ls::DecoderContext* context);
+    ~IPProtocol();
+    IPProtocol(const IPProtocol&) = delete;
+    IPProtocol& operator=(const IPProtocol&) = delete;
+
+    // `vjUncompressed` is 1 for PPP protocol 0x002F: octet 9 is then a
+    // connection number and the payload TCP.
+    void ProtocolOutputIP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity, uint8_t teSide,
+                          uint8_t vjUncompressed);
+
+    uint16_t headerLength = 0;
+    uint16_t totalLength = 0;
+    // The payload decoders, owned; null when one could not be created.
+    ICMProtocol* icmp = nullptr;
+    UDProtocol* udp = nullptr;
+    TCProtocol* tcp = nullptr;
+    IGMProtocol* igmp = nullptr;
+
+private:
+    // The fields after Version / IHL over the H header octets present;
+    // returns the payload protocol and sets `fragment` to the offset.
+    uint8_t HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompressed, uint16_t& fragment);
+    void TypeOfService(uint8_t o);
+    void FlagsAndOffset(const uint8_t* d, uint16_t H, uint16_t& fragment);
+    void OutputIPOptions(const uint8_t* p, uint16_t n);
+    void OutputRouteOption(const uint8_t* p, uint16_t m);
+    // Time Stamp, Stream ID, Router Alert and unknown types; return false
+    // when the walk ends with them.
+    bool TimeStampOption(const uint8_t* p, uint16_t n, uint16_t& used);
+    bool ShortValueOption(const uint8_t* p, uint16_t n, uint16_t& used, bool streamId);
+    bool UnknownOption(const uint8_t* p, uint16_t n, uint16_t& used);
+    // An option (p at its type, n octets left) whose length octet is below 2
+    // would not move the walk: the octets after it are listed and the walk
+    // ends (true).
+    bool LengthEndsWalk(const uint8_t* p, uint16_t n);
+    void HandOnPayload(uint8_t protocol, const uint8_t* payload, uint16_t n, uint8_t teSide);
+};
+
+// The UDP header with the port names.
+class UDProtocol : public TransportDecoderBase {
+public:
+    explicit UDProtocol(ls::DecoderContext* context);
+    void ProtocolOutputUDP(const uint8_t* data, uint16_t len, uint8_t teSide, char* out, uint32_t capacity);
+};
+
+// The TCP header with the port names and the control bits; options and data
+// as octet lines.
+class TCProtocol : public TransportDecoderBase {
+public:
+    explicit TCProtocol(ls::DecoderContext* context);
+    void ProtocolOutputTCP(const uint8_t* data, uint16_t len, uint8_t teSide, char* out, uint32_t capacity);
+
+private:
+    // Sequence and acknowledgment numbers at `at`; false when cut short.
+    bool Number32(const uint8_t* data, uint16_t len, uint16_t at, const char* label);
+};
