@@ -33,7 +33,7 @@ uint32_t ProtocolOutputLine::LineLength() {
 }
 
 void ProtocolOutputLine::LineAppend(const char* text) {
-    if (!text) return;
+    if (!text || !text[0]) return;
     const uint32_t n = LineLength();
     const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
     const size_t k = strnlen(text, room);
@@ -43,6 +43,7 @@ void ProtocolOutputLine::LineAppend(const char* text) {
 }
 
 void ProtocolOutputLine::LineAppendChar(char c, uint32_t count) {
+    if (count == 0) return;
     const uint32_t n = LineLength();
     const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
     if (count > room) count = room;
@@ -92,7 +93,9 @@ void ProtocolOutputLine::AppendLine(char* text) {
             memset(p, ' ', blanks);
             p += blanks;
             room -= blanks;
-            const size_t n = strnlen(text, room);
+            // The pending line's length is known.
+            const size_t known = text == line ? LineLength() : strnlen(text, room);
+            const size_t n = known < room ? known : room;
             memmove(p, text, n);
             p[n] = 0;
         }
@@ -166,14 +169,16 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t o = data[i];
         AddOctetBits(o, 0, " ");
-        LineAppendF("Hex: %02X Dez: %03d", o, o);
-        if (o >= 32) {
-            char s[] = " ASCII: x";
-            s[8] = char(o);
-            LineAppend(s);
-        } else {
-            LineAppend(" ASCII: .");
-        }
+        // "Hex: %02X Dez: %03d ASCII: %c", formatted by hand.
+        static const char hex[] = "0123456789ABCDEF";
+        char s[] = "Hex: 00 Dez: 000 ASCII: x";
+        s[5] = hex[o >> 4];
+        s[6] = hex[o & 15];
+        s[13] = char('0' + o / 100);
+        s[14] = char('0' + o / 10 % 10);
+        s[15] = char('0' + o % 10);
+        s[24] = o >= 32 ? char(o) : '.';
+        LineAppend(s);
         AppendLine(line);
     }
 }

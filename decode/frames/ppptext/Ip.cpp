@@ -146,16 +146,15 @@ void IPProtocol::TypeOfService(uint8_t o) {
     AddOctetBits(o, 1, "  Type of Service");
     if (o & 1) AddBitRange(o, 1, 1, 1, "   Reserved for Future Use");
     const unsigned t = (o >> 1) & 0x0F;
-    AddBitRange(o, 5, 2, 0, "   TOS: ");
     if (const char* name = TosText(t)) {
-        AddField(1, name, 0, 2);
+        BitLine(o, 5, 2, "   TOS: ", name);
     } else {
+        AddBitRange(o, 5, 2, 0, "   TOS: ");
         AddField(0, "Unknown: ", 0, 2);
         if (AboveSummary()) LineAppendDecimal(t, 1);
         CloseLine();
     }
-    AddBitRange(o, 8, 6, 0, "   Precedence: ");
-    AddField(1, kPrecedence[o >> 5], 0, 2);
+    BitLine(o, 8, 6, "   Precedence: ", kPrecedence[o >> 5]);
 }
 
 void IPProtocol::FlagsAndOffset(const uint8_t* d, uint16_t H, uint16_t& fragment) {
@@ -164,10 +163,8 @@ void IPProtocol::FlagsAndOffset(const uint8_t* d, uint16_t H, uint16_t& fragment
     AddBitRange(o, 8, 6, 1, "   Various Control Flags");
     AddBitRange(o, 8, 8, 1, "    reserved, must be zero");
     if (o & 0x80) Heading("   Wrong value must be zero!");
-    AddBitRange(o, 7, 7, 0, "    ");
-    AddField(1, o & 0x40 ? "Don't Fragment" : "May Fragment", 0, 2);
-    AddBitRange(o, 6, 6, 0, "    ");
-    AddField(1, o & 0x20 ? "More Fragments" : "Last Fragment", 0, 2);
+    BitLine(o, 7, 7, "    ", o & 0x40 ? "Don't Fragment" : "May Fragment");
+    BitLine(o, 6, 6, "    ", o & 0x20 ? "More Fragments" : "Last Fragment");
     if (H == 7) {
         AddBitRange(o, 5, 1, 0, "   Fragment Offset high: ");
         if (AboveSummary()) LineAppendDecimal(o & 0x1F, 1);
@@ -320,10 +317,8 @@ bool IPProtocol::UnknownOption(const uint8_t* p, uint16_t n, uint16_t& used) {
                                            "reserved for future use"};
     const uint8_t t = p[0];
     AddOctetBits(t, 1, "  Unknown IP Option");
-    AddBitRange(t, 8, 8, 0, "   Copied flag: ");
-    AddField(1, t & 0x80 ? "copied" : "not copied", 0, 2);
-    AddBitRange(t, 7, 6, 0, "   Option class: ");
-    AddField(1, kClasses[(t >> 5) & 3], 0, 2);
+    BitLine(t, 8, 8, "   Copied flag: ", t & 0x80 ? "copied" : "not copied");
+    BitLine(t, 7, 6, "   Option class: ", kClasses[(t >> 5) & 3]);
     AddBitRange(t, 5, 1, 0, "   Option number: ");
     if (AboveSummary()) LineAppendDecimal(t & 0x1F, 1);
     CloseLine();

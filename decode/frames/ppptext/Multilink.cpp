@@ -14,10 +14,8 @@ void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text,
     if (!data || len == 0) return;
     const uint8_t o = data[0];
     AddOctetBits(o, 1, "  MP Header");
-    AddBitRange(o, 8, 8, 0, "   ");
-    AddField(1, o & 0x80 ? "Beginning Fragment" : "Not the Beginning Fragment", 0, 2);
-    AddBitRange(o, 7, 7, 0, "   ");
-    AddField(1, o & 0x40 ? "Ending Fragment" : "Not the Ending Fragment", 0, 2);
+    BitLine(o, 8, 8, "   ", o & 0x80 ? "Beginning Fragment" : "Not the Beginning Fragment");
+    BitLine(o, 7, 7, "   ", o & 0x40 ? "Ending Fragment" : "Not the Ending Fragment");
     uint16_t fragment;
     if (shortSequenceNumbers) {
         if (o & 0x30) {

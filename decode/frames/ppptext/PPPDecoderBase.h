@@ -106,6 +106,11 @@ protected:
     }
     void NamePair(const ppp::NameRow& r) { NamePair(r.shortText, r.longText); }
     void CloseLine() { AddField(1, "", 0, 2); }
+    // The bit picture of bits hi..lo, the label and a text, the line closed.
+    void BitLine(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, const char* text) {
+        AddBitRange(octet, hi, lo, 0, label);
+        AddField(1, text, 0, 2);
+    }
     void Heading(const char* text) { AddField(1, text, 9, 2); }
     // Bit picture and label, the value (null: none), the line closed.
     void OctetLine(uint8_t octet, const char* label, const char* value) {
@@ -145,7 +150,8 @@ protected:
     template <typename Member, typename F>
     void HandOn(Member* member, F&& entry) {
         PassLine(*member);
-        entry(*member, OutEnd(), Room());
+        char* end = OutEnd();
+        entry(*member, end, end ? outCapacity - uint32_t(end - out) : 0);
         member->PassLine(*this);
     }
 
