@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o = ZOLMProtokollDekodieren();
     o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = level;
     o.TransparentL2Level = o.TransparentB3Level = o.Q2110Level = o.DSS1Level = o.Q2931Level = level;
+    o.PPPLevel = level;
+    o.PPPAutoDetect = uint16_t((data[3] >> 3) & 1);
     o.DisplayFlags = uint16_t(data[3] & 1);
     o.NationalISDN = uint16_t((data[3] >> 1) & 1);
     o.DSS1Decoding = uint16_t(((data[3] >> 2) & 1) ^ 1);
