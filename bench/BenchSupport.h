@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Ruzerov.h"
 
@@ -76,6 +77,27 @@ inline void ConvertLoop(benchmark::State& state, const std::string& path, const 
     }
     if (sink) std::fclose(sink);
     Report(state, c);
+}
+
+// Decodes every frame through `decode(frame, text, capacity)` into a fresh
+// 30000-byte text, for the whole benchmark loop, and reports frames and text
+// bytes per second and the peak resident memory.
+template <typename Frames, typename Decode>
+inline void FrameLoop(benchmark::State& state, const Frames& frames, Decode&& decode) {
+    std::vector<char> text(30000);
+    int64_t count = 0, bytes = 0;
+    for (auto _ : state) {
+        for (const auto& f : frames) {
+            text[0] = 0;
+            decode(f, text.data(), uint32_t(text.size()));
+            bytes += int64_t(std::strlen(text.data()));
+            benchmark::DoNotOptimize(text.data());
+        }
+        count += int64_t(frames.size());
+    }
+    state.counters["records/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsRate);
+    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["peak KiB"] = double(PeakKiB());
 }
 
 } // namespace ls::bench

@@ -67,22 +67,10 @@ void BM_PppTraffic(benchmark::State& state) {
     ctx.options.PPPLevel = level;
     Protos protos(&ctx);
     ctx.frame = &protos;
-    const std::vector<Frame> traffic = Traffic();
-    std::vector<char> text(30000);
-    int64_t frames = 0, bytes = 0;
-    for (auto _ : state) {
-        for (const Frame& fr : traffic) {
-            text[0] = 0;
-            protos.ProtocolOutputHDLC(text.data(), 5, 0, 0, fr.direction, fr.octets.data(),
-                                      uint16_t(fr.octets.size()), 0, 0, uint32_t(text.size()));
-            bytes += int64_t(strlen(text.data()));
-            benchmark::DoNotOptimize(text.data());
-        }
-        frames += int64_t(traffic.size());
-    }
-    state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+    ls::bench::FrameLoop(state, Traffic(), [&](const Frame& f, char* text, uint32_t capacity) {
+        protos.ProtocolOutputHDLC(text, 5, 0, 0, f.direction, f.octets.data(), uint16_t(f.octets.size()), 0, 0,
+                                  capacity);
+    });
 }
 
 BENCHMARK(BM_PppTraffic)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");

@@ -7,11 +7,10 @@
 // the sanitizers it checks that the text stays terminated inside the room,
 // that nothing is written behind it and that no pending line is left.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "BasicDecoderContext.h"
+#include "FrameFakes.h"
+#include "FuzzSupport.h"
 #include "PPProtocol.h"
 
 namespace {
@@ -19,31 +18,11 @@ namespace {
 constexpr uint16_t kLevels[] = {0, 1, 2, 3, 4, 255};
 constexpr uint32_t kRooms[] = {30000, 1, 17, 200};
 constexpr uint16_t kB2[] = {5, 1, 0};
-constexpr uint32_t kCap = 30000;
-constexpr size_t kGuard = 64;
-
-char text[kCap + kGuard];
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
-
-struct FrameWithPpp : ls::FrameDecoderEntry {
-    ls::PppEntries* ppp = nullptr;
-    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t,
-                            uint16_t, uint32_t) override {}
-    uint16_t ProtocolOutputLayer3(const uint8_t*, uint16_t, uint16_t, uint16_t, uint32_t, char*, uint32_t) override {
-        return 0;
-    }
-    ls::PppEntries* Ppp() override { return ppp; }
-};
+ls::fuzz::GuardedText text;
 
 struct Decoder {
     ls::BasicDecoderContext ctx;
-    FrameWithPpp frame;
+    ls::test::FrameLeadingToPpp frame;
     PPProtocol ppp{&ctx};
     Decoder() {
         ctx.frame = &frame;
@@ -63,16 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* body = data + 4;
     size_t n = size - 4 > 0xFFFF ? 0xFFFF : size - 4;
 
-    memset(text + room, 0x5A, kGuard);
-    text[0] = 0;
+    char* out = text.Arm(room);
     if (entry < 3) {
-        d->ppp.ProtocolOutputPPP(body, uint16_t(n), teSide, kB2[entry], 0, text, room);
+        d->ppp.ProtocolOutputPPP(body, uint16_t(n), teSide, kB2[entry], 0, out, room);
     } else if (n >= 2) {
         const uint16_t protocol = uint16_t(body[0] << 8 | body[1]);
-        d->ppp.DispatchProtocolPPP(protocol, teSide, body + 2, uint16_t(n - 2), text, room);
+        d->ppp.DispatchProtocolPPP(protocol, teSide, body + 2, uint16_t(n - 2), out, room);
     }
-    Check(memchr(text, 0, room) != nullptr, "text not terminated inside its room");
-    for (size_t i = 0; i < kGuard; ++i) Check(text[room + i] == 0x5A, "written past the room");
-    Check(d->ppp.LineEmpty(), "a pending line left behind");
+    text.Verify(room);
+    ls::fuzz::Check(d->ppp.LineEmpty(), "a pending line left behind");
     return 0;
 }

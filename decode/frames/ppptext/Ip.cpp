@@ -166,9 +166,7 @@ void IPProtocol::FlagsAndOffset(const uint8_t* d, uint16_t H, uint16_t& fragment
     BitLine(o, 7, 7, "    ", o & 0x40 ? "Don't Fragment" : "May Fragment");
     BitLine(o, 6, 6, "    ", o & 0x20 ? "More Fragments" : "Last Fragment");
     if (H == 7) {
-        AddBitRange(o, 5, 1, 0, "   Fragment Offset high: ");
-        if (AboveSummary()) LineAppendDecimal(o & 0x1F, 1);
-        CloseLine();
+        BitRangeValue(o, 5, 1, "   Fragment Offset high: ", o & 0x1F);
         return;
     }
     fragment = uint16_t((o & 0x1F) << 8 | d[7]);
@@ -213,8 +211,7 @@ void IPProtocol::OutputIPOptions(const uint8_t* p, uint16_t n) {
                                           : "  IP Option: Strict Source Route (SSR)");
             if (n == 1) return;
             if (p[1] < 2) {
-                HighOctetLine(p[1], "   Length: ");
-                LengthEndsWalk(p, n);
+                OptionLength(p, n, false);
                 return;
             }
             OutputRouteOption(p + 1, uint16_t(n - 1));
@@ -245,35 +242,29 @@ void IPProtocol::OutputRouteOption(const uint8_t* p, uint16_t m) {
     }
 }
 
-bool IPProtocol::LengthEndsWalk(const uint8_t* p, uint16_t n) {
-    if (p[1] >= 2) return false;
+bool IPProtocol::OptionLength(const uint8_t* p, uint16_t n, bool beyondEnds) {
+    if (n < 2) return false;
+    HighOctetLine(p[1], "   Length: ");
+    if (p[1] >= 2 && !(beyondEnds && p[1] > n)) return true;
     AddOctetLines(p + 2, uint16_t(n - 2));
-    return true;
+    return false;
 }
 
 bool IPProtocol::TimeStampOption(const uint8_t* p, uint16_t n, uint16_t& used) {
     AddOctetBits(p[0], 1, "  IP Option: Time Stamp (TS)");
-    if (n < 2) return false;
+    if (!OptionLength(p, n, false)) return false;
     const uint8_t L = p[1];
-    HighOctetLine(L, "   Length: ");
-    if (LengthEndsWalk(p, n)) return false;
     if (n < 3) return false;
     HighOctetLine(p[2], "   Pointer: ");
     if (n < 4) return false;
     const uint8_t o = p[3];
     AddOctetBits(o, 1, "   Octet 4");
-    AddBitRange(o, 8, 5, 0, "    Overflow:");
-    if (AboveSummary()) LineAppendDecimal(o >> 4, 1);
-    CloseLine();
-    AddBitRange(o, 4, 1, 0, "    Flag:");
+    BitRangeValue(o, 8, 5, "    Overflow:", o >> 4);
     switch (o & 0x0F) {
-    case 0: AddField(1, "time stamps only", 0, 2); break;
-    case 1: AddField(1, "each timestamp is preceded with internet address of the registering entity", 0, 2); break;
-    case 3: AddField(1, "the internet fields are prespecified", 0, 2); break;
-    default:
-        if (AboveSummary()) LineAppendDecimal(o & 0x0F, 1);
-        CloseLine();
-        break;
+    case 0: BitLine(o, 4, 1, "    Flag:", "time stamps only"); break;
+    case 1: BitLine(o, 4, 1, "    Flag:", "each timestamp is preceded with internet address of the registering entity"); break;
+    case 3: BitLine(o, 4, 1, "    Flag:", "the internet fields are prespecified"); break;
+    default: BitRangeValue(o, 4, 1, "    Flag:", o & 0x0F); break;
     }
     if (L <= n) {
         if (L > 4) AddOctetLines(p + 4, uint16_t(L - 4));
@@ -286,14 +277,8 @@ bool IPProtocol::TimeStampOption(const uint8_t* p, uint16_t n, uint16_t& used) {
 
 bool IPProtocol::ShortValueOption(const uint8_t* p, uint16_t n, uint16_t& used, bool streamId) {
     AddOctetBits(p[0], 1, streamId ? "  IP Option: Stream ID (SID)" : "  IP Option: Router Alert");
-    if (n < 2) return false;
+    if (!OptionLength(p, n, true)) return false;
     const uint8_t L = p[1];
-    HighOctetLine(L, "   Length: ");
-    if (LengthEndsWalk(p, n)) return false;
-    if (L > n) {
-        AddOctetLines(p + 2, uint16_t(n - 2));
-        return false;
-    }
     if (L == 3) {
         HighOctetLine(p[2], streamId ? "   Stream ID high value: " : "   Value: ");
     } else if (L >= 4) {
@@ -319,17 +304,9 @@ bool IPProtocol::UnknownOption(const uint8_t* p, uint16_t n, uint16_t& used) {
     AddOctetBits(t, 1, "  Unknown IP Option");
     BitLine(t, 8, 8, "   Copied flag: ", t & 0x80 ? "copied" : "not copied");
     BitLine(t, 7, 6, "   Option class: ", kClasses[(t >> 5) & 3]);
-    AddBitRange(t, 5, 1, 0, "   Option number: ");
-    if (AboveSummary()) LineAppendDecimal(t & 0x1F, 1);
-    CloseLine();
-    if (n < 2) return false;
+    BitRangeValue(t, 5, 1, "   Option number: ", t & 0x1F);
+    if (!OptionLength(p, n, true)) return false;
     const uint8_t L = p[1];
-    HighOctetLine(L, "   Length: ");
-    if (LengthEndsWalk(p, n)) return false;
-    if (L > n) {
-        AddOctetLines(p + 2, uint16_t(n - 2));
-        return false;
-    }
     AddOctetLines(p + 2, uint16_t(L - 2));
     used = L;
     return true;

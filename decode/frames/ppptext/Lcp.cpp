@@ -101,26 +101,15 @@ void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* te
 }
 
 void LCProtocol::ProtocolReject(const uint8_t* p, uint16_t n, uint8_t teSide) {
-    uint16_t protocol;
-    if (p[0] & 1) {
-        AddOctetBits(p[0], 0, "   One octet Rejected Protocol field: Rejected Protocol: ");
-        protocol = p[0];
-    } else {
-        if (n == 1) {
-            HighOctetLine(p[0], "   Rejected Protocol field high: ");
-            return;
-        }
-        AddField(0, "   Rejected Protocol: ", 9, 2);
-        protocol = uint16_t(p[0] << 8 | p[1]);
-    }
+    static constexpr Field kRejected{"   One octet Rejected Protocol field: Rejected Protocol: ",
+                                     "   Rejected Protocol field high: ", "   Rejected Protocol: "};
+    uint16_t protocol = 0;
+    const uint16_t field = ProtocolNumberField(p, n, kRejected, protocol);
+    if (field == 0) return;
     NameProtocolPPP(protocol);
     // The rejected information field goes to the member for its protocol;
     // a two-octet field hands it on with the direction flag 0xFF.
-    if (p[0] & 1) {
-        if (n > 1) ReenterDispatch(protocol, teSide, p + 1, uint16_t(n - 1));
-    } else if (n > 2) {
-        ReenterDispatch(protocol, 0xFF, p + 2, uint16_t(n - 2));
-    }
+    if (n > field) ReenterDispatch(protocol, field == 1 ? teSide : 0xFF, p + field, uint16_t(n - field));
 }
 
 void LCProtocol::TimeRemaining(const uint8_t* p, uint16_t n) {

@@ -167,16 +167,31 @@ void NCPDecoderBase::OutputPacketData(const uint8_t* data, uint16_t n) {
     OctetLines(data, n);
 }
 
-void NCPDecoderBase::UnknownCode(uint8_t code, const Formats& f) {
+void PPPDecoderBase::UnknownValue(uint8_t value, const char* detail, bool hex, const char* summary) {
     if (AboveSummary()) {
         Text t;
-        t.s("Unknown Code Type Dec: ").d(code, 3);
-        if (f.unknownHex) t.s("  HEX: ").x(code, 2).c('H');
+        t.s(detail).d(value, 3);
+        if (hex) t.s("  HEX: ").x(value, 2).c('H');
         LineAppend(t);
         CloseLine();
     } else if (Summary()) {
-        LineAppend(Text().s(f.unknownSummary).d(code, 3));
+        LineAppend(Text().s(summary).d(value, 3));
     }
+}
+
+uint16_t PPPDecoderBase::ProtocolNumberField(const uint8_t* p, uint16_t n, const Field& labels, uint16_t& protocol) {
+    if (p[0] & 1) {
+        AddOctetBits(p[0], 0, labels.oneOctet);
+        protocol = p[0];
+        return 1;
+    }
+    if (n == 1) {
+        HighOctetLine(p[0], labels.high);
+        return 0;
+    }
+    AddField(0, labels.twoOctets, 9, 2);
+    protocol = uint16_t(p[0] << 8 | p[1]);
+    return 2;
 }
 
 uint16_t NCPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f) {
@@ -187,7 +202,7 @@ uint16_t NCPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const
     if (code)
         NamePair(*code);
     else
-        UnknownCode(p[0], f);
+        UnknownValue(p[0], "Unknown Code Type Dec: ", f.unknownHex, f.unknownSummary);
     if (len == 1) return 0;
     if (f.paddedIdentifier)
         OctetLine(p[1], "  Identifier:", Text().c(' ').d(p[1], 3).c(' '));
@@ -208,14 +223,5 @@ bool NCPDecoderBase::ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n
 }
 
 void NCPDecoderBase::UnknownOption(uint8_t type, const OptionNames& names) {
-    if (AboveSummary()) {
-        Text t;
-        t.s(" Unknown Optional Code Type Dec: ").d(type, 3);
-        if (names.unknownHex) t.s("  HEX: ").x(type, 2).c('H');
-        LineAppend(t);
-        CloseLine();
-    } else if (Summary()) {
-        LineAppend(Text().s(" Unk. Opt. Code: ").d(type, 3));
-        AddField(0, "", 0, 1);
-    }
+    UnknownValue(type, " Unknown Optional Code Type Dec: ", names.unknownHex, " Unk. Opt. Code: ");
 }

@@ -118,6 +118,13 @@ protected:
         LineAppend(value);
         CloseLine();
     }
+    // The picture of bits hi..lo, the label and `value` as "%d" above summary
+    // level, the line closed.
+    void BitRangeValue(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, unsigned value) {
+        AddBitRange(octet, hi, lo, 0, label);
+        if (AboveSummary()) LineAppendDecimal(value, 1);
+        CloseLine();
+    }
     // An octet line whose value is the octet as "%d" above summary level: the
     // form of the first octet of a two-octet field cut short.
     void HighOctetLine(uint8_t octet, const char* label);
@@ -154,6 +161,21 @@ protected:
         entry(*member, end, end ? outCapacity - uint32_t(end - out) : 0);
         member->PassLine(*this);
     }
+
+    // A value without a name: above summary level the detail text, the value
+    // as "%03d" (and "  HEX: %02XH" with `hex`), the line closed; at summary
+    // level the summary text and the value.
+    void UnknownValue(uint8_t value, const char* detail, bool hex, const char* summary);
+
+    // A protocol field of one octet (odd) or two: its labels, the number read
+    // into `protocol`. Returns the field's length, or 0 when the data end
+    // after the first of two octets (that octet then shown).
+    struct Field {
+        const char* oneOctet;
+        const char* high;
+        const char* twoOctets;
+    };
+    uint16_t ProtocolNumberField(const uint8_t* p, uint16_t n, const Field& labels, uint16_t& protocol);
 
     // The PPP frame decoder that owns the members, reached through the
     // decoder context; null when the context leads to none (or to another
@@ -197,7 +219,6 @@ protected:
     }
     // The same with the Code's row found (null for an unknown code).
     uint16_t NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f);
-    void UnknownCode(uint8_t code, const Formats& f);
     // The common bodies of the Configure-style codes 1 to 7; false for any
     // other code.
     bool ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n);

@@ -147,22 +147,11 @@ void PPProtocol::SnapPayload(const uint8_t* f, uint16_t len, bool ethertype) {
 
 void PPProtocol::ProtocolFieldPPP(uint8_t teSide, const uint8_t* data, uint16_t len) {
     if (!data || len == 0) return;
-    uint16_t protocol;
-    uint16_t field;
-    if (data[0] & 1) {
-        AddOctetBits(data[0], 0, " One octet Protocol field: Protocol: ");
-        protocol = data[0];
-        field = 1;
-    } else {
-        if (len == 1) {
-            HighOctetLine(data[0], " Protocol field high: ");
-            return;
-        }
-        AddField(0, " Protocol: ", 9, 2);
-        protocol = uint16_t(data[0] << 8 | data[1]);
-        if (AboveSummary()) LineAppend(Text().x(protocol, 4).s("H "));
-        field = 2;
-    }
+    static constexpr Field kField{" One octet Protocol field: Protocol: ", " Protocol field high: ", " Protocol: "};
+    uint16_t protocol = 0;
+    const uint16_t field = ProtocolNumberField(data, len, kField, protocol);
+    if (field == 0) return;
+    if (field == 2 && AboveSummary()) LineAppend(Text().x(protocol, 4).s("H "));
     NameProtocolPPP(protocol);
     if (len > field) Dispatch(protocol, teSide, data + field, uint16_t(len - field));
 }

@@ -79,10 +79,11 @@ private:
     bool TimeStampOption(const uint8_t* p, uint16_t n, uint16_t& used);
     bool ShortValueOption(const uint8_t* p, uint16_t n, uint16_t& used, bool streamId);
     bool UnknownOption(const uint8_t* p, uint16_t n, uint16_t& used);
-    // An option (p at its type, n octets left) whose length octet is below 2
-    // would not move the walk: the octets after it are listed and the walk
-    // ends (true).
-    bool LengthEndsWalk(const uint8_t* p, uint16_t n);
+    // The length line of an option (p at its type, n octets left); false
+    // when the walk ends there: no length octet, or one below 2 (it would not
+    // move the walk) or, with `beyondEnds`, one past the area, the octets
+    // after it then listed.
+    bool OptionLength(const uint8_t* p, uint16_t n, bool beyondEnds);
     void HandOnPayload(uint8_t protocol, const uint8_t* payload, uint16_t n, uint8_t teSide);
 };
 

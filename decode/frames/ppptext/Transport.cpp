@@ -76,9 +76,7 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
     if (len < 13) return;
     const uint8_t offset = d[12];
     AddOctetBits(offset, 1, "   octet 13");
-    AddBitRange(offset, 8, 5, 0, "    Data Offset:");
-    if (AboveSummary()) LineAppendDecimal(offset >> 4, 1);
-    CloseLine();
+    BitRangeValue(offset, 8, 5, "    Data Offset:", offset >> 4);
     AddBitRange(offset, 4, 1, 1, "    Reserved");
     if (len < 14) return;
     const uint8_t flags = d[13];

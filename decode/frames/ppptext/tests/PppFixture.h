@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "BasicDecoderContext.h"
+#include "FrameFakes.h"
 #include "PPProtocol.h"
 
 namespace ppptest {
 
 using Bytes = std::vector<uint8_t>;
-
-// A frame decoder that only leads to PPP entries.
-struct FrameWithPpp : ls::FrameDecoderEntry {
-    ls::PppEntries* ppp = nullptr;
-    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t,
-                            uint16_t, uint32_t) override {}
-    uint16_t ProtocolOutputLayer3(const uint8_t*, uint16_t, uint16_t, uint16_t, uint32_t, char*, uint32_t) override {
-        return 0;
-    }
-    ls::PppEntries* Ppp() override { return ppp; }
-};
 
 // Records the information fields handed back to the PPP dispatch.
 struct RecordingPpp : ls::PppEntries {
@@ -92,7 +82,7 @@ class Decoder {
 public:
     static constexpr uint32_t kCapacity = 30000;
     ls::BasicDecoderContext ctx;
-    FrameWithPpp frame;
+    ls::test::FrameLeadingToPpp frame;
     std::unique_ptr<PPProtocol> ppp;
     std::vector<char> text;
 
