@@ -9,31 +9,11 @@
 
 namespace ppp {
 
-Text& Text::s(const char* t) {
-    while (t && *t && n_ + 1 < sizeof b_) b_[n_++] = *t++;
-    b_[n_] = 0;
-    return *this;
-}
-
-Text& Text::c(char ch) {
-    if (n_ + 1 < sizeof b_) b_[n_++] = ch;
-    b_[n_] = 0;
-    return *this;
-}
-
 Text& Text::d(uint32_t v, unsigned width) {
     char digits[32];
     const char* end = ls::PutDecimal(digits, v, width < 24 ? width : 24);
     for (const char* q = digits; q < end && n_ + 1 < sizeof b_; ++q) b_[n_++] = *q;
     b_[n_] = 0;
-    return *this;
-}
-
-Text& Text::x(uint32_t v, unsigned digits) {
-    static const char hex[] = "0123456789ABCDEF";
-    if (digits > 8) digits = 8;
-    while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
-    for (unsigned i = digits; i-- > 0;) c(hex[(v >> (4 * i)) & 15]);
     return *this;
 }
 
@@ -55,6 +35,14 @@ PPPDecoderBase::Entry::Entry(PPPDecoderBase& decoder, char* text, uint32_t room)
 }
 
 PPPDecoderBase::Entry::~Entry() { d.SetOutput(out, capacity); }
+
+void PPPDecoderBase::Settle() {
+    if (!out) return;
+    const size_t len = ls::BoundedLength(out, outCapacity);
+    if (len < 2 || len >= outCapacity) return;
+    out += len - 1;
+    outCapacity -= uint32_t(len - 1);
+}
 
 char* PPPDecoderBase::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
 

@@ -17,10 +17,28 @@ namespace ppp {
 class Text {
 public:
     Text() { b_[0] = 0; }
-    Text& s(const char* t);
+    Text& s(const char* t) {
+        while (t && *t && n_ + 1 < sizeof b_) b_[n_++] = *t++;
+        b_[n_] = 0;
+        return *this;
+    }
+    Text& c(char ch) {
+        if (n_ + 1 < sizeof b_) b_[n_++] = ch;
+        b_[n_] = 0;
+        return *this;
+    }
+    // The value in decimal, zero-padded to `width` digits.
     Text& d(uint32_t v, unsigned width = 1);
-    Text& x(uint32_t v, unsigned digits);
-    Text& c(char ch);
+    // The value in upper-case hexadecimal, zero-padded to `digits` digits.
+    Text& x(uint32_t v, unsigned digits) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        if (digits > 8) digits = 8;
+        while (digits < 8 && (v >> (4 * digits)) != 0) ++digits;
+        if (n_ + digits >= sizeof b_) return *this;
+        for (unsigned i = digits; i-- > 0;) b_[n_++] = kHex[(v >> (4 * i)) & 15];
+        b_[n_] = 0;
+        return *this;
+    }
     const char* str() const { return b_; }
     operator const char*() const { return b_; }
 
@@ -141,6 +159,12 @@ protected:
     void NumberedOctetLines(const uint8_t* p, uint16_t n, const char* label, const char* suffix = " octet");
     void TextRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 0, 1); }
     void HexRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 1, 0); }
+
+    // Moves the output start up to the last character written, so that the
+    // lines that follow find the end of the text without reading it from the
+    // entry's start; they are appended behind the whole text as before. The
+    // entry puts its own output back when it is left.
+    void Settle();
 
     // The end of the text written so far and the room left there: what a
     // member is handed.
