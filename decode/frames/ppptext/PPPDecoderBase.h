@@ -123,7 +123,10 @@ protected:
         AddField(1, longText, 0, 2);
     }
     void NamePair(const ppp::NameRow& r) { NamePair(r.shortText, r.longText); }
-    void CloseLine() { AddField(1, "", 0, 2); }
+    // AddField(1, empty, 0, 2): the line ends at the detail levels.
+    void CloseLine() {
+        if (detailLevel == 2 || detailLevel == 3 || detailLevel == 255) AppendLine(line);
+    }
     // The bit picture of bits hi..lo, the label and a text, the line closed.
     void BitLine(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, const char* text) {
         AddBitRange(octet, hi, lo, 0, label);
