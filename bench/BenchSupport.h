@@ -64,6 +64,13 @@ inline void Report(benchmark::State& state, const Converted& c) {
     state.counters["peak KiB"] = double(PeakKiB());
 }
 
+// The figures of a benchmark that feeds frames to a decoder itself.
+inline void ReportFrames(benchmark::State& state, int64_t frames, int64_t bytes) {
+    state.counters["records/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["peak KiB"] = double(PeakKiB());
+}
+
 // The whole benchmark loop over one file.
 inline void ConvertLoop(benchmark::State& state, const std::string& path, const ZOLMProtokollDekodieren& options,
                         bool cap) {
@@ -95,8 +102,29 @@ inline void FrameLoop(benchmark::State& state, const Frames& frames, Decode&& de
         }
         count += int64_t(frames.size());
     }
-    state.counters["records/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsRate);
-    state.counters["text MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+    ReportFrames(state, count, bytes);
+}
+
+// The benchmark loop over a mix of messages handed to one decoder the way the
+// frame decoder hands them on: each into a reused 30000-byte text, alternately
+// from the network and the user side. `decode(message, length, direction,
+// text, capacity)` calls the decoder's entry.
+template <typename Decode>
+void MessageLoop(benchmark::State& state, const std::vector<std::vector<uint8_t>>& mix, Decode decode) {
+    std::vector<char> text(30000);
+    size_t messages = 0, bytes = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < mix.size(); ++i) {
+            text[0] = 0;
+            decode(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000u : 0u, text.data(),
+                   uint32_t(text.size()));
+            bytes += std::strlen(text.data());
+            benchmark::DoNotOptimize(text.data());
+        }
+        messages += mix.size();
+    }
+    state.SetItemsProcessed(int64_t(messages));
+    state.SetBytesProcessed(int64_t(bytes));
     state.counters["peak KiB"] = double(PeakKiB());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRecordings.h"
 #include "BenchSupport.h"
 #include "Records.h"
 #include "Ruzerov.h"
@@ -18,44 +19,11 @@ using namespace ls::test;
 
 namespace {
 
-enum Kind { kProtocolTrace, kCapiTrace, kMixed };
-
-Bytes Frame(size_t n, uint8_t seed) {
-    Bytes f(n);
-    for (size_t i = 0; i < n; ++i) f[i] = uint8_t(seed + i * 7);
-    return f;
-}
-
-// A recording of `records` records of one kind (or all kinds in turn),
-// between a begin and an end message.
-Bytes Recording(Kind kind, int records) {
-    Bytes file = MaintRecord(kZolmInfoBegin, Bytes(690, 0));
-    SetU16(file, 10, 690);
-    for (int i = 0; i < records; ++i) {
-        const int k = kind == kMixed ? i % 3 : int(kind);
-        if (k == 0) {
-            ProTrace p;
-            p.handle = uint32_t(1 + i % 4);
-            p.timeStamp = uint32_t(i) * 1500u;
-            p.flags = (i & 1) ? 0x1000 : 0;
-            PutBytes(file, ProTraceRecord(p, Frame(20 + i % 40, uint8_t(i))));
-        } else if (k == 1) {
-            PutBytes(file, CapiTraceRecord({TraceBuffer(11, Frame(30, uint8_t(i))), TraceBuffer(13, Frame(64, 1))}));
-        } else {
-            PutBytes(file, MaintHeader(10, 10, kZolmConnectMsg));
-        }
-    }
-    Bytes end = MaintRecord(kZolmEndMsg, Bytes(42, 0));
-    SetU16(end, 10, 42);
-    PutBytes(file, end);
-    return file;
-}
-
 void BM_ConvertTraceFile(benchmark::State& state) {
-    const Kind kind = Kind(state.range(0));
+    const ls::bench::Kind kind = ls::bench::Kind(state.range(0));
     const int records = int(state.range(1));
     TempDir dir;
-    const std::string path = dir.Write("bench.cdm", Recording(kind, records));
+    const std::string path = dir.Write("bench.cdm", ls::bench::Recording(kind, records));
     ZOLMProtokollDekodieren options;
     ls::bench::ConvertLoop(state, path, options, false);
 }
@@ -64,9 +32,9 @@ void BM_ConvertTraceFile(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertTraceFile)
     ->ArgNames({"kind", "records"})
-    ->Args({kProtocolTrace, 20000})
-    ->Args({kCapiTrace, 20000})
-    ->Args({kMixed, 20000})
+    ->Args({ls::bench::kProtocolTrace, 20000})
+    ->Args({ls::bench::kCapiTrace, 20000})
+    ->Args({ls::bench::kMixed, 20000})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

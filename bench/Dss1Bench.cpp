@@ -14,10 +14,9 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
+#include "LapdTrace.h"
 #include "DSS1.h"
-#include "Records.h"
 #include "Ruzerov.h"
-#include "TempFiles.h"
 
 namespace {
 
@@ -58,54 +57,14 @@ void BM_Dss1CallControlMix(benchmark::State& state) {
     ctx.options.DSS1Level = uint16_t(state.range(0));
     DSS1 dss1(&ctx);
     const std::vector<Bytes> mix = CallControlMix();
-    std::vector<char> text(30000);
-    size_t messages = 0, bytes = 0;
-    for (auto _ : state) {
-        for (size_t i = 0; i < mix.size(); ++i) {
-            text[0] = 0;
-            dss1.ProtocolOutputDSS1(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000 : 0, text.data(),
-                                    uint32_t(text.size()));
-            bytes += strlen(text.data());
-            benchmark::DoNotOptimize(text.data());
-        }
-        messages += mix.size();
-    }
-    state.SetItemsProcessed(int64_t(messages));
-    state.SetBytesProcessed(int64_t(bytes));
-    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
-}
-
-// The mix in LAPD I-frames, alternately from the user and the network side,
-// written record by record so that building the file takes no memory of its
-// own.
-std::string WriteTrace(const ls::test::TempDir& dir, int records) {
-    const std::vector<Bytes> mix = CallControlMix();
-    const std::string path = dir.Write("dss1.cdm", {});
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    Bytes frame;
-    for (int i = 0; f && i < records; ++i) {
-        ls::test::ProTrace p;
-        p.flags = (i & 1) ? 0 : 0x1000;
-        p.layer2Flags = 1;
-        p.timeStamp = uint32_t(i) * 1000u;
-        const Bytes& m = mix[size_t(i) % mix.size()];
-        frame.clear();
-        frame.push_back((i & 1) ? 0x02 : 0x00);
-        frame.push_back(0x81);
-        frame.push_back(uint8_t(i << 1));
-        frame.push_back(uint8_t(i << 1));
-        frame.insert(frame.end(), m.begin(), m.end());
-        const Bytes record = ls::test::ProTraceRecord(p, frame);
-        std::fwrite(record.data(), 1, record.size(), f);
-    }
-    if (f) std::fclose(f);
-    return path;
+    ls::bench::MessageLoop(state, mix, [&](const uint8_t* m, uint16_t n, uint32_t dir, char* t, uint32_t cap) {
+        dss1.ProtocolOutputDSS1(m, n, dir, t, cap);
+    });
 }
 
 void BM_Dss1TraceFile(benchmark::State& state) {
     ls::test::TempDir dir;
-    const int records = int(state.range(1));
-    const std::string path = WriteTrace(dir, records);
+    const std::string path = ls::bench::WriteLapdTrace(dir, "dss1.cdm", CallControlMix(), int(state.range(1)));
     ZOLMProtokollDekodieren options;
     options.DSS1Level = uint16_t(state.range(0));
     ls::bench::ConvertLoop(state, path, options, false);

@@ -54,13 +54,15 @@ public:
 };
 
 // The DSS1 decoder's entries for element runs and single element contents.
+// Lengths are 16-bit: an element carried in a CAPI structure may be longer
+// than a Q.931 length octet can say, and is handed on whole.
 class Dss1Entries {
 public:
     virtual ~Dss1Entries() = default;
-    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                        uint32_t direction, char* out, uint32_t capacity,
                                                        uint8_t indent) = 0;
-    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
                                                     uint32_t capacity, uint8_t indent) = 0;
 };
 

@@ -1,8 +1,9 @@
 // Decodes one frame through the frame decoder. The first eight octets choose
 // the B2 and B3 protocols, the layer-2 flags, the side, the detail levels, the
-// room and the tail and frame lengths; the rest is the frame. Beyond the
-// sanitizers it checks that the text stays terminated inside the room given
-// and that nothing is written behind it.
+// X.25 user-data display, PPP detection, X.25 data as PPP, the room and the
+// tail and frame lengths; the rest is the frame. Beyond the sanitizers it
+// checks that the text stays terminated inside the room given and that
+// nothing is written behind it.
 #include <cstdint>
 
 #include "BasicDecoderContext.h"
@@ -37,10 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t direction = (data[2] & 2) ? 0x1000 : 0;
     const uint16_t level = kLevels[(data[2] >> 3) % 6];
     o = ZOLMProtokollDekodieren();
-    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = level;
+    o.Q921Level = o.X75Level = o.V120Level = o.FaxLevel = o.T90Level = o.TR6Level = level;
     o.TransparentL2Level = o.TransparentB3Level = o.Q2110Level = o.DSS1Level = o.Q2931Level = level;
+    o.X25Level = level;
+    o.X25DataDisplay = (data[3] & 8) ? 3 : 0;
     o.PPPLevel = level;
-    o.PPPAutoDetect = uint16_t((data[3] >> 3) & 1);
+    o.PPPAutoDetect = uint16_t((data[3] >> 6) & 1);
+    o.X25DataAsPPP = uint16_t(data[3] >> 7);
     o.DisplayFlags = uint16_t(data[3] & 1);
     o.NationalISDN = uint16_t((data[3] >> 1) & 1);
     o.DSS1Decoding = uint16_t(((data[3] >> 2) & 1) ^ 1);

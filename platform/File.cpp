@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ls::platform {
@@ -71,6 +72,38 @@ bool ReadFile::SetPosition(int64_t pos) {
     bufStart_ = pos;
     bufLen_ = bufPos_ = 0;
     return true;
+}
+
+bool AppendFile::Create(const char* path, bool writeThrough) {
+    Close();
+    if (!path || !path[0]) {
+        errno = ENOENT;
+        return false;
+    }
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
+    if (writeThrough) flags |= O_DSYNC;
+    fd_ = ::open(path, flags, 0666);
+    return fd_ >= 0;
+}
+
+void AppendFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+size_t AppendFile::Append(const void* data, size_t n) {
+    if (fd_ < 0 || !data || n == 0) return 0;
+    ssize_t w;
+    do {
+        w = ::write(fd_, data, n);
+    } while (w < 0 && errno == EINTR);
+    return w > 0 ? size_t(w) : 0;
+}
+
+int64_t AppendFile::Size() const {
+    if (fd_ < 0) return -1;
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
 }
 
 } // namespace ls::platform

@@ -37,4 +37,29 @@ private:
     size_t bufPos_ = 0;
 };
 
+// A file written by appending, while others may read it: created anew
+// (replacing an old file, readable by others as every file here is), each
+// Append one system write, optionally written through to the disk.
+class AppendFile {
+public:
+    AppendFile() = default;
+    ~AppendFile() { Close(); }
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // Creates the file empty (truncating an existing one); false, with errno
+    // set, on failure.
+    bool Create(const char* path, bool writeThrough);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    // Appends the bytes with one write; the bytes written (fewer on a short
+    // write), or 0 on failure.
+    size_t Append(const void* data, size_t n);
+    // The file's size, or -1 when it is not open.
+    int64_t Size() const;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace ls::platform

@@ -118,19 +118,14 @@ int SplitCommandLine(const char* commandLine, char* storage, size_t capacity, ch
     return argc;
 }
 
-bool StartDetachedProcess(const char* commandLine) {
-    constexpr int kMaxArgs = 64;
-    char storage[2048];
-    char* argv[kMaxArgs + 1];
-    int argc = SplitCommandLine(commandLine, storage, sizeof storage, argv, kMaxArgs);
-    if (argc <= 0) return false;
-    argv[argc] = nullptr;
+bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
+    if (!argv || !argv[0] || !argv[0][0]) return false;
     char program[4096];
     if (!ResolveProgram(argv[0], program, sizeof program)) return false;
 
-    // The grandchild runs the program; the child only exists to leave it
-    // without a parent that would have to reap it. A pipe that closes on exec
-    // tells whether the exec succeeded.
+    // Without `wait` a grandchild runs the program and the child only exists
+    // to leave it without a parent that would have to reap it. A pipe that
+    // closes on exec tells whether the exec succeeded.
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
     pid_t child = ::fork();
@@ -141,28 +136,45 @@ bool StartDetachedProcess(const char* commandLine) {
     }
     if (child == 0) {
         ::close(pipeFds[0]);
-        pid_t grandchild = ::fork();
-        if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+        if (!wait) {
+            pid_t grandchild = ::fork();
+            if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+        }
         ::setsid();
         int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (null >= 0) ::dup2(null, 0);
-        ::execv(program, argv);
+        ::execv(program, const_cast<char* const*>(argv));
         int err = errno;
         ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
         (void)ignored;
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     int err = 0;
     ssize_t n;
     do {
         n = ::read(pipeFds[0], &err, sizeof err);
     } while (n < 0 && errno == EINTR);
     ::close(pipeFds[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (n != 0) return false;   // the exec failed
+    if (wait) {
+        if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool StartDetachedProcess(const char* commandLine) {
+    constexpr int kMaxArgs = 64;
+    char storage[2048];
+    char* argv[kMaxArgs + 1];
+    int argc = SplitCommandLine(commandLine, storage, sizeof storage, argv, kMaxArgs);
+    if (argc <= 0) return false;
+    argv[argc] = nullptr;
+    return StartProcess(argv, false);
 }
 
 } // namespace ls::platform

@@ -25,6 +25,15 @@ bool ProcessExists(uint32_t pid);
 // number of arguments, or -1 when they do not fit.
 int SplitCommandLine(const char* commandLine, char* storage, size_t capacity, char** argv, int maxArgs);
 
+// Starts `argv[0]` with the arguments `argv` (null-terminated) as a new
+// process in a session of its own, with its input from /dev/null. Each
+// element is one argument as it stands: no shell, no splitting, no quoting.
+// The program is looked up in PATH when its name has no '/'. With `wait` the
+// call returns when the process has ended and gives its exit status in
+// `exitStatus` (may be null); without, the process is not left as a zombie
+// of the caller. False when the program could not be started.
+bool StartProcess(const char* const* argv, bool wait, int* exitStatus = nullptr);
+
 // Starts the command line as a new process in a session of its own, with its
 // input from /dev/null, and does not wait for it (it is not left as a zombie
 // of the caller). The program is looked up in PATH when its name has no '/'.

@@ -6,6 +6,7 @@
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "Protos.h"
+#include "X25PL.h"
 
 namespace {
 
@@ -400,7 +401,10 @@ void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16
     FlushLine();
     if (detailLevel == 0 || length == 0 || !data) return;
     if (data[0] & 0xF0) {
-        // An X.25 packet: without the X.25 packet layer it is dropped.
+        // An X.25 packet: without the X.25 packet layer it is dropped. The
+        // line flushed above may have moved the end of the caller's text.
+        const ls::TextSink sink{text, capacity};
+        if (options->X25Level && x25) x25->ProtocolOutputX25PLP(direction, data, length, sink.end(), sink.room());
         return;
     }
     LengthAndDump(" T90NL Length:%d", data, length);

@@ -9,6 +9,8 @@
 #include "DSS1.h"
 #include "PPProtocol.h"
 #include "Q2110.h"
+#include "TR6.h"
+#include "X25PL.h"
 
 using ls::bproto::B2Kind;
 using ls::bproto::B2Protocol;
@@ -18,19 +20,22 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // Created in this order; one that cannot be created stays null. The X.25
-    // packet layer and the DSS2 and 1TR6 decoders are not linked into this
-    // build and stay null.
+    // Created in this order; one that cannot be created stays null. The DSS2
+    // decoder is not linked into this build and stays null.
+    x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
+    tr6 = new (std::nothrow) TR6(ctx);
     ppp = new (std::nothrow) PPProtocol(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
 Protos::~Protos() {
+    delete x25;
     x25 = nullptr;
     delete dss1;
     dss1 = nullptr;
     dss2 = nullptr;
+    delete tr6;
     tr6 = nullptr;
     delete ppp;
     ppp = nullptr;
@@ -204,6 +209,7 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
         return 0;
     case B3Kind::kX25:
         // Without the X.25 packet layer the field is dropped.
+        if (on && x25) x25->ProtocolOutputX25PLP(direction, data, length, text, capacity);
         return 0;
     case B3Kind::kNamedDump:
         if (on) NamedDump(row->dumpName, data, length);
@@ -225,9 +231,8 @@ uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, u
         return length;  // the DSS2 decoder is not part of this build
     }
     if (!o.DSS1Decoding) return 0;
-    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1) {
-        return length;  // the 1TR6 decoder is not part of this build
-    }
+    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)
+        return tr6 ? tr6->ProtocolOutputTR6(data, length, direction, text, capacity, b3) : length;
     if (!dss1) return length;
     return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);
 }

@@ -36,11 +36,7 @@ namespace {
 
 inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide : DSS1::kNetworkSide; }
 
-struct PdRow {
-    uint8_t lo, hi;
-    const char* label;
-    const char* format;
-};
+using PdRow = SignallingDecoderBase::DiscriminatorRow;
 
 // Protocol discriminators other than Q.931's own.
 constexpr PdRow kOtherPds[] = {
@@ -62,23 +58,14 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     const uint8_t pd = message[0];
 
     if (pd != 0x08) {
-        const char* label = " Unknown protocol discriminator Q931: ";
-        const char* format = "%02X";
-        for (const PdRow& r : kOtherPds)
-            if (pd >= r.lo && pd <= r.hi) {
-                label = r.label;
-                format = r.format;
-            }
+        const PdRow* row = FindDiscriminator(kOtherPds, pd);
+        const char* label = row ? row->label : " Unknown protocol discriminator Q931: ";
+        const char* format = row ? row->format : "%02X";
         if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
             label = " 1TR6: ";
             format = "%02X";
         }
-        AddOctetBits(pd, 0, label);
-        char value[16];
-        snprintf(value, sizeof value, format, pd);
-        LineAppend(value);
-        AddText(1, "");
-        HexDump(message + 1, uint16_t(length - 1), 1, 0);
+        OutputForeignDiscriminator(message, length, label, format);
         EndEntry();
         return 0;
     }
@@ -140,7 +127,7 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* text,
+uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* text,
                                               uint32_t capacity, uint8_t indentation) {
     BeginEntry(text, capacity);
     if (detailLevel == 0 || !ies) return 0;
@@ -152,7 +139,7 @@ uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                  uint32_t direction, char* text, uint32_t capacity,
                                                  uint8_t indentation) {
     BeginEntry(text, capacity);

@@ -17,29 +17,6 @@ Q931InfoElem::~Q931InfoElem() {
     nsap = nullptr;
 }
 
-const VT* Q931InfoElem::FindIn(const ValueText* table, size_t n, unsigned value) {
-    for (size_t i = 0; i < n; ++i)
-        if (value >= table[i].lo && value <= table[i].hi) return &table[i];
-    return nullptr;
-}
-
-void Q931InfoElem::ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order) {
-    const VT* row = FindIn(table, n, octet & mask);
-    if (!row) {
-        AddValueText("", octet, mask, 1, 1);
-        return;
-    }
-    if (order == Order::TokenFirst && row->summary) Summary(row->summary);
-    DetailClose(row->detail);
-    if (order == Order::DetailFirst && row->summary) Summary(row->summary);
-}
-
-void Q931InfoElem::SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
-                             const char* whenClear) {
-    AddBitRange(octet, bit, bit, 0, label);
-    DetailClose((octet >> (bit - 1)) & 1 ? whenSet : whenClear);
-}
-
 char* Q931InfoElem::OutputEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
 
 uint32_t Q931InfoElem::OutputRoom() const { return out ? ls::RoomLeft(out, outCapacity) : 0; }
@@ -476,19 +453,4 @@ uint16_t Q931InfoElem::OutputModemType(uint8_t octet) {
 
 uint16_t Q931InfoElem::OutputPISNTypeOfNumber(uint8_t octet) {
     return Field(octet, 7, 5, "      Type of number: ", 0x70, kPISNTypeOfNumber);
-}
-
-uint16_t Q931InfoElem::OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind) {
-    if (wanted <= available) return wanted;
-    static const char* const kTexts[] = {
-        "Trace too short for full message content",
-        "Trace too short for full information element content",
-        "Trace too short for full call reference content",
-        "Trace too short for full protocol header content",
-    };
-    if (kind >= 1 && kind <= 4) {
-        DetailClose(kTexts[kind - 1], 9);
-        Summary(kTexts[kind - 1]);
-    }
-    return available;
 }

@@ -19,16 +19,6 @@ public:
     Q931InfoElem(const Q931InfoElem&) = delete;
     Q931InfoElem& operator=(const Q931InfoElem&) = delete;
 
-    // One row of a value table: the values lo..hi share a detail text and a
-    // summary token (null when there is none).
-    struct ValueText {
-        uint8_t lo;
-        uint8_t hi;
-        const char* detail;
-        const char* summary;
-    };
-    enum class Order { TokenFirst, DetailFirst };
-
     // Field decoders. Each shows the field's bit picture, label and value text
     // and returns the masked field (OutputCodingStandard: 1 for the CCITT
     // coding, else 0).
@@ -58,9 +48,6 @@ public:
     uint16_t OutputParity(uint8_t octet);
     uint16_t OutputModemType(uint8_t octet);
     uint16_t OutputPISNTypeOfNumber(uint8_t octet);
-    // Returns what the caller may decode: `wanted` when it is available, else
-    // `available` after the kind's text (kinds 1 to 4).
-    uint16_t OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind);
 
     // Compound elements: `content` holds the element's octets, `position` is
     // the octet being decoded and `remaining` the octets from it to the end of
@@ -83,29 +70,6 @@ public:
     // is closed first); without the printer the octets are listed.
     void HandToNsap(const uint8_t* address, uint16_t count);
 
-    // Shared pieces of the value tables.
-    template <size_t N>
-    static const ValueText* Find(const ValueText (&table)[N], unsigned value) {
-        return FindIn(table, N, value);
-    }
-    static const ValueText* FindIn(const ValueText* table, size_t n, unsigned value);
-    // A value from a table: its token and its detail text (closing the line) in
-    // the given order; without a row the reserved form of (octet AND mask).
-    void ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order = Order::TokenFirst);
-    template <size_t N>
-    void ShowValue(uint8_t octet, uint8_t mask, const ValueText (&table)[N], Order order = Order::TokenFirst) {
-        ShowValue(octet, mask, table, N, order);
-    }
-    // The bit picture of bits hi..lo with a label, then ShowValue.
-    template <size_t N>
-    uint16_t Field(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, uint8_t mask,
-                   const ValueText (&table)[N], Order order = Order::TokenFirst) {
-        AddBitRange(octet, hi, lo, 0, label);
-        ShowValue(octet, mask, table, N, order);
-        return uint16_t(octet & mask);
-    }
-    // A one-bit field: picture, label, then the text for 1 or for 0 (closing).
-    void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet, const char* whenClear);
     // The end of the output text and the room left there: where a sibling
     // decoder appends.
     char* OutputEnd() const;

@@ -1,4 +1,7 @@
+// The printers and value-table helpers that every signalling decoder shares.
 #include "SignallingDecoderBase.h"
+
+#include <cstdio>
 
 SignallingDecoderBase::SignallingDecoderBase(ls::DecoderContext* context) : ProtocolOutputLine(context) {}
 
@@ -39,4 +42,53 @@ void SignallingDecoderBase::OutputIA5Run(const uint8_t* data, uint16_t length) {
     }
     if (detailLevel > 1) AppendLine(line);
     if (i < length) AddOctetLines(data + i, uint16_t(length - i));
+}
+
+uint16_t SignallingDecoderBase::OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind) {
+    if (wanted <= available) return wanted;
+    static const char* const kTexts[] = {
+        "Trace too short for full message content",
+        "Trace too short for full information element content",
+        "Trace too short for full call reference content",
+        "Trace too short for full protocol header content",
+    };
+    if (kind >= 1 && kind <= 4) {
+        DetailClose(kTexts[kind - 1], 9);
+        Summary(kTexts[kind - 1]);
+    }
+    return available;
+}
+
+const SignallingDecoderBase::ValueText* SignallingDecoderBase::FindIn(const ValueText* table, size_t n,
+                                                                      unsigned value) {
+    for (size_t i = 0; i < n; ++i)
+        if (value >= table[i].lo && value <= table[i].hi) return &table[i];
+    return nullptr;
+}
+
+void SignallingDecoderBase::ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order) {
+    const ValueText* row = FindIn(table, n, octet & mask);
+    if (!row) {
+        AddValueText("", octet, mask, 1, 1);
+        return;
+    }
+    if (order == Order::TokenFirst && row->summary) Summary(row->summary);
+    DetailClose(row->detail);
+    if (order == Order::DetailFirst && row->summary) Summary(row->summary);
+}
+
+void SignallingDecoderBase::SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
+                                      const char* whenClear) {
+    AddBitRange(octet, bit, bit, 0, label);
+    DetailClose((octet >> (bit - 1)) & 1 ? whenSet : whenClear);
+}
+
+void SignallingDecoderBase::OutputForeignDiscriminator(const uint8_t* message, uint16_t length, const char* label,
+                                                       const char* format) {
+    AddOctetBits(message[0], 0, label);
+    char value[16];
+    snprintf(value, sizeof value, format, message[0]);
+    LineAppend(value);
+    AddText(1, "");
+    HexDump(message + 1, uint16_t(length - 1), 1, 0);
 }

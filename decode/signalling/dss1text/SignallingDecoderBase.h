@@ -1,11 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "ProtocolOutputLine.h"
 
 // Base of the layer-3 signalling decoders: the builder plus the printers every
 // signalling decoder needs (the element length line, a run of printable
-// characters, a run of IA5 digits) and short names for the builder's text kinds.
+// characters, a run of IA5 digits, the short-trace texts), value tables shown
+// as token and text, and short names for the builder's text kinds.
+//
+// Bits are numbered as in the element diagrams: bit 8 is 0x80, bit 1 is 0x01.
 class SignallingDecoderBase : public ProtocolOutputLine {
 public:
     explicit SignallingDecoderBase(ls::DecoderContext* context);
@@ -18,6 +22,28 @@ public:
     // IA5 digits up to the first octet of 0x7F or above; the octets from there
     // on are listed one per line.
     void OutputIA5Run(const uint8_t* data, uint16_t length);
+    // Returns what the caller may decode: `wanted` when it is available, else
+    // `available` after the kind's text (kinds 1 to 4).
+    uint16_t OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind);
+
+    // A protocol discriminator that is not the decoder's own: the label, the
+    // value in `format` (a printf format of one octet), then the octets after
+    // it dumped in hex. `message` holds `length` >= 1 octets.
+    void OutputForeignDiscriminator(const uint8_t* message, uint16_t length, const char* label, const char* format);
+    // The names of foreign discriminators: the values lo..hi share a label
+    // and a format.
+    struct DiscriminatorRow {
+        uint8_t lo, hi;
+        const char* label;
+        const char* format;
+    };
+    // The row holding `pd`, or null.
+    template <size_t N>
+    static const DiscriminatorRow* FindDiscriminator(const DiscriminatorRow (&rows)[N], uint8_t pd) {
+        for (const DiscriminatorRow& r : rows)
+            if (pd >= r.lo && pd <= r.hi) return &r;
+        return nullptr;
+    }
 
     // The builder's text kinds under short names.
     void Summary(const char* text) { AddField(0, text, 0, 1); }
@@ -29,4 +55,37 @@ public:
     void ListOctets(const uint8_t* data, uint32_t from, uint32_t end) {
         if (from < end) AddOctetLines(data + from, uint16_t(end - from));
     }
+
+    // One row of a value table: the values lo..hi share a detail text and a
+    // summary token (null when there is none).
+    struct ValueText {
+        uint8_t lo;
+        uint8_t hi;
+        const char* detail;
+        const char* summary;
+    };
+    enum class Order { TokenFirst, DetailFirst };
+
+    template <size_t N>
+    static const ValueText* Find(const ValueText (&table)[N], unsigned value) {
+        return FindIn(table, N, value);
+    }
+    static const ValueText* FindIn(const ValueText* table, size_t n, unsigned value);
+    // A value from a table: its token and its detail text (closing the line) in
+    // the given order; without a row the reserved form of (octet AND mask).
+    void ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order = Order::TokenFirst);
+    template <size_t N>
+    void ShowValue(uint8_t octet, uint8_t mask, const ValueText (&table)[N], Order order = Order::TokenFirst) {
+        ShowValue(octet, mask, table, N, order);
+    }
+    // The bit picture of bits hi..lo with a label, then ShowValue.
+    template <size_t N>
+    uint16_t Field(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, uint8_t mask,
+                   const ValueText (&table)[N], Order order = Order::TokenFirst) {
+        AddBitRange(octet, hi, lo, 0, label);
+        ShowValue(octet, mask, table, N, order);
+        return uint16_t(octet & mask);
+    }
+    // A one-bit field: picture, label, then the text for 1 or for 0 (closing).
+    void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet, const char* whenClear);
 };

@@ -217,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         B2Case{"NamedRowAtAnyLevel", 2, [](auto& o) { o.Q921Level = 0; }, {0x41}, "SDLC\n" + Row("41", "A")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The X.25 packet layer at its one-line level.
+const auto kX25Summary = [](ZOLMProtokollDekodieren& o) { o.X25Level = 1; };
+
 struct B3Case {
     const char* name;
     uint16_t b2, b3;
@@ -248,10 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
         B3Case{"TransparentOff", 0, 0, [](auto& o) { o.TransparentB3Level = 0; }, {0x41, 0x42}, ""},
         B3Case{"T90", 0, 1, kNone, {0x05, 0x41}, "\n T90NL Length:2 \n" + Row("0541", ".A")},
         B3Case{"T90Off", 0, 1, [](auto& o) { o.T90Level = 0; }, {0x05, 0x41}, ""},
-        B3Case{"T90X25WithoutDecoder", 0, 1, kNone, {0x10, 0x41}, ""},
-        B3Case{"Iso8208WithoutDecoder", 0, 2, kNone, {0x10, 0x01, 0x0B}, ""},
-        B3Case{"X25DceWithoutDecoder", 0, 3, kNone, {0x10, 0x01, 0x0B}, ""},
-        B3Case{"T90X25WithoutDecoderB3", 0, 0x8002, kNone, {0x10, 0x01, 0x0B}, ""},
+        B3Case{"T90X25", 0, 1, kX25Summary, {0x10, 0x41}, " LG 00 LC 065 L:002 "},
+        B3Case{"T90X25Off", 0, 1, [](auto& o) { o.X25Level = 0; }, {0x10, 0x41}, ""},
+        B3Case{"Iso8208", 0, 2, kX25Summary, {0x10, 0x01, 0x0B}, " LG 00 LC 001 L:003 Call Req"},
+        B3Case{"X25Dce", 0, 3, kX25Summary, {0x10, 0x01, 0x0B}, " LG 00 LC 001 L:003 Call Req"},
+        B3Case{"T90X25B3", 0, 0x8002, kX25Summary, {0x10, 0x01, 0x0B}, " LG 00 LC 001 L:003 Call Req"},
+        B3Case{"X25Off", 0, 2, [](auto& o) { o.X25Level = 0; }, {0x10, 0x01, 0x0B}, ""},
         B3Case{"FaxL3", 0, 4, kNone, {0x41, 0x42}, "\nT30_FAX_G3_L3\n" + kAB},
         B3Case{"FaxL3Off", 0, 4, [](auto& o) { o.FaxLevel = 0; }, {0x41, 0x42}, ""},
         B3Case{"FaxL3Extended", 0, 5, kNone, {0x41, 0x42}, "\nT30_FAX_G3_L3_EXTENDED\n" + kAB},
@@ -276,7 +281,7 @@ void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 
 // The protocol discriminator picks the decoder. One that is not in the build
-// (DSS2, 1TR6) leaves the message unconsumed; with its option off the message
+// (DSS2) leaves the message unconsumed; with its option off the message
 // counts as consumed and nothing is written.
 TEST_P(SignallingDispatch, Result) {
     const SignallingCase& c = GetParam();
@@ -297,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SignallingCase{"Dss2", 0x09, kNone, 4, ""},
                       SignallingCase{"Dss2Off", 0x09, [](auto& o) { o.Q2931Level = 0; }, 0, ""},
                       SignallingCase{"Dss2NotGatedByDss1", 0x09, kDss1Off, 4, ""},
-                      SignallingCase{"Tr6National", 0x41, kNone, 4, ""},
+                      SignallingCase{"Tr6National", 0x41, kNone, 0, " 1TR6 PD1 0/005 L:04  SETUP    "},
+                      SignallingCase{"Tr6NationalLevelOff", 0x41, [](auto& o) { o.TR6Level = 0; }, 0, ""},
                       SignallingCase{"Tr6NationalOff", 0x40, kDss1Off, 0, ""},
                       SignallingCase{"Tr6AsDss1", 0x41,
                                      [](auto& o) {

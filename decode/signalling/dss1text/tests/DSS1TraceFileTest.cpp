@@ -2,38 +2,21 @@
 // frame decoder.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "Dss1TestSupport.h"
-#include "Records.h"
-#include "Ruzerov.h"
-#include "TempFiles.h"
+#include "TraceConversion.h"
 
 using dss1test::Lines;
 using dss1test::Message;
+using ls::test::EndsWith;
 
 namespace {
 
 constexpr uint32_t kTe = 0x1000;
 
-ls::test::ProTrace LapdTrace(uint32_t flags) {
-    ls::test::ProTrace p;
-    p.flags = flags;
-    p.b2 = 8;          // LAPD
-    p.b3 = 0xC001;     // D-channel signalling
-    p.layer2Flags = 1;
-    return p;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class Dss1TraceFile : public ::testing::Test {
 protected:
     ls::test::TempDir dir;
     ZOLMProtokollDekodieren options;
-    char text[30000], text2[30000], text3[30000];
 
     std::vector<std::string> Convert(uint16_t level) {
         options.TimeStampFormat = 0;
@@ -41,22 +24,12 @@ protected:
         const ls::test::Bytes setup =
             Message({0x01}, 0x05).Ie(0x04, {0x80, 0x90, 0xA3}).Ie(0x70, {0x80, '1', '2'}).b;
         const ls::test::Bytes status = Message({0x81}, 0x7D).Ie(0x14, {0x0A}).b;
-        const std::vector<ls::test::Bytes> records = {
-            ls::test::ProTraceRecord(LapdTrace(kTe), ls::test::Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
-            ls::test::ProTraceRecord(LapdTrace(0), ls::test::Concat({{0x02, 0x81, 0x00, 0x02}, status})),
-        };
-        Ruzerov z(&options);
-        EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
-        std::vector<std::string> texts;
-        for (;;) {
-            text[0] = text2[0] = text3[0] = 0;
-            const uint32_t result = z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2,
-                                                           sizeof text2, text3, sizeof text3);
-            if (result == 0) break;
-            EXPECT_EQ(result, 2u);
-            texts.push_back(text);
-        }
-        return texts;
+        using ls::test::Concat;
+        using ls::test::LapdSignalling;
+        using ls::test::ProTraceRecord;
+        return ls::test::ConvertTrace(dir, options,
+                                      {ProTraceRecord(LapdSignalling(kTe), Concat({{0x00, 0x81, 0x00, 0x00}, setup})),
+                                       ProTraceRecord(LapdSignalling(0), Concat({{0x02, 0x81, 0x00, 0x02}, status}))});
     }
 };
 

@@ -9,57 +9,16 @@
 
 #include "BasicDecoderContext.h"
 #include "DSS1.h"
+#include "Layer3Messages.h"
 
 namespace dss1test {
 
 using Bytes = std::vector<uint8_t>;
 
-// A Q.931 message: protocol discriminator, call reference, message type and
-// elements, built field by field.
-struct Message {
-    Bytes b;
-    Message(std::initializer_list<uint8_t> callReference, uint8_t type, uint8_t pd = 0x08) {
-        b.push_back(pd);
-        b.push_back(uint8_t(callReference.size()));
-        b.insert(b.end(), callReference);
-        b.push_back(type);
-    }
-    Message& Ie(uint8_t id, std::initializer_list<uint8_t> contents) {
-        b.push_back(id);
-        b.push_back(uint8_t(contents.size()));
-        b.insert(b.end(), contents);
-        return *this;
-    }
-    Message& Ie(uint8_t id, const std::string& text) {
-        b.push_back(id);
-        b.push_back(uint8_t(text.size()));
-        b.insert(b.end(), text.begin(), text.end());
-        return *this;
-    }
-    Message& Single(uint8_t id) {
-        b.push_back(id);
-        return *this;
-    }
-};
-
-// Lines joined the way the decoder separates them.
-inline std::string Lines(std::initializer_list<const char*> lines) {
-    std::string s;
-    bool first = true;
-    for (const char* l : lines) {
-        if (!first) s += '\n';
-        s += l;
-        first = false;
-    }
-    return s;
-}
-
-// The octet line the builder lists an octet with, at level 2.
-inline std::string OctetLine2(uint8_t o) {
-    char buf[64];
-    snprintf(buf, sizeof buf, " Hex: %02X Dez: %03d ASCII: %c", o, o, o >= 32 ? char(o) : '.');
-    return buf;
-}
+// Q.931 messages and the texts of their lines: the shared layer-3 builders.
+using Message = ls::test::Layer3Message;
+using ls::test::Lines;
+using ls::test::OctetLine2;
 
 // A DSS1 decoder on a fake context, with a 30000-byte output text.
 class Decoder {

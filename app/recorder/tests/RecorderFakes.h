@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "HeadlessBackend.h"
+#include "Priority.h"
+
+// What the recorder's tests put in place of the system: priorities that are
+// only recorded, the headless dialogs, and environment values set for one test.
+namespace ls::test {
+
+class FakePriorities : public ls::platform::PriorityControl {
+public:
+    bool SetProcessClass(uint32_t c) override {
+        classes.push_back(c);
+        current = c;
+        return true;
+    }
+    uint32_t ProcessClass() override { return current; }
+    bool SetThreadPriority(int p) override {
+        threads.push_back(p);
+        thread = p;
+        return true;
+    }
+    int ThreadPriority() override { return thread; }
+
+    std::vector<uint32_t> classes;
+    std::vector<int> threads;
+    uint32_t current = 32;
+    int thread = 0;
+};
+
+// The headless back end for the life of the object.
+struct ScriptedUi : ls::ui::HeadlessBackend {
+    ScriptedUi() { ls::ui::SetBackend(this); }
+    ~ScriptedUi() override { ls::ui::SetBackend(nullptr); }
+};
+
+// Sets an environment variable for the life of the object.
+class EnvValue {
+public:
+    EnvValue(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvValue() {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+} // namespace ls::test

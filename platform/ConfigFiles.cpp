@@ -1,0 +1,93 @@
+// Owner-only folders and whole-file replacement for the configuration files.
+#include "ConfigFiles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ls::platform {
+
+std::string UserConfigFolder() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/linescope";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/linescope";
+    return std::string();
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return true;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::string parent = FolderOf(path);
+    if (!parent.empty() && parent != path && !MakeFolders(parent)) return false;
+    if (::mkdir(path.c_str(), 0700) != 0) {
+        if (errno != EEXIST) return false;
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    // The umask may have taken owner bits away; the folder is ours, so set them.
+    ::chmod(path.c_str(), 0700);
+    return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& content) {
+    const std::string folder = FolderOf(path);
+    if (!folder.empty() && !MakeFolders(folder)) return false;
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());   // mode 0600
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    const char* p = content.data();
+    size_t left = content.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content) {
+    content.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        content.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace ls::platform

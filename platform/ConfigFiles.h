@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+// Where the user's configuration lives, and how its files are written: every
+// folder made here is owner-only (0700), every file owner-only (0600), and a
+// file is replaced as a whole (written beside it, then renamed over it), so a
+// reader never sees half of it.
+namespace ls::platform {
+
+// $XDG_CONFIG_HOME/linescope when that is an absolute path, else
+// $HOME/.config/linescope; empty when neither can be had.
+std::string UserConfigFolder();
+
+// Makes the folder and every missing folder above it, each 0700. Folders that
+// exist already are left as they are. False when a folder cannot be made or a
+// part of the path is not a folder.
+bool MakeFolders(const std::string& path);
+
+// The folder part of a path ("" for a bare name, "/" for a name in the root).
+std::string FolderOf(const std::string& path);
+
+// Replaces `path` with `content`: the missing folders are made (0700), the
+// file is written as a temporary file of mode 0600 beside it and renamed over
+// the old one. False, with the old file untouched, when that fails.
+bool ReplaceFile(const std::string& path, const std::string& content);
+
+// Reads the whole file; false when it cannot be read (a missing file too).
+bool ReadWholeFile(const std::string& path, std::string& content);
+
+} // namespace ls::platform

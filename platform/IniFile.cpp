@@ -1,0 +1,188 @@
+// Private-profile ini files: lookups by case-insensitive section and key,
+// writes that keep every other line.
+#include "IniFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "ConfigFiles.h"
+
+namespace ls::platform {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The text between `b` and `e` without the blanks around it.
+std::string Trim(const char* b, const char* e) {
+    while (b < e && IsBlank(*b)) ++b;
+    while (e > b && IsBlank(e[-1])) --e;
+    return std::string(b, e);
+}
+
+bool SameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+
+// One line of the file as the lookups see it.
+struct Line {
+    enum Kind { kOther, kSection, kKey } kind = kOther;
+    std::string name;   // section or key name
+    std::string value;  // key lines only
+};
+
+Line Parse(const std::string& text) {
+    Line l;
+    const char* b = text.c_str();
+    const char* e = b + text.size();
+    while (b < e && IsBlank(*b)) ++b;
+    if (b == e || *b == ';') return l;
+    if (*b == '[') {
+        const char* close = static_cast<const char*>(memchr(b, ']', size_t(e - b)));
+        if (!close) return l;
+        l.kind = Line::kSection;
+        l.name = Trim(b + 1, close);
+        return l;
+    }
+    const char* eq = static_cast<const char*>(memchr(b, '=', size_t(e - b)));
+    if (!eq) return l;
+    l.kind = Line::kKey;
+    l.name = Trim(b, eq);
+    l.value = Trim(eq + 1, e);
+    const size_t n = l.value.size();
+    if (n >= 2 && (l.value[0] == '"' || l.value[0] == '\'') && l.value[n - 1] == l.value[0])
+        l.value = l.value.substr(1, n - 2);
+    return l;
+}
+
+std::vector<std::string> SplitLines(const std::string& content) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t nl = content.find('\n', start);
+        if (nl == std::string::npos) nl = content.size();
+        lines.push_back(content.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+bool IniFile::Lookup(const char* section, const char* key, std::string& value) const {
+    if (!section || !key) return false;
+    std::string content;
+    if (!ReadWholeFile(path_, content)) return false;
+    bool inSection = false;
+    for (const std::string& text : SplitLines(content)) {
+        const Line l = Parse(text);
+        if (l.kind == Line::kSection) {
+            inSection = SameName(l.name, section);
+        } else if (inSection && l.kind == Line::kKey && SameName(l.name, key)) {
+            value = l.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t IniFile::GetString(const char* section, const char* key, const char* fallback, char* out,
+                          size_t capacity) const {
+    if (!out || capacity == 0) return 0;
+    std::string value;
+    if (!Lookup(section, key, value)) value = fallback ? fallback : "";
+    const size_t n = value.size() < capacity - 1 ? value.size() : capacity - 1;
+    memcpy(out, value.data(), n);
+    out[n] = 0;
+    return n;
+}
+
+std::string IniFile::GetString(const char* section, const char* key, const char* fallback) const {
+    std::string value;
+    if (!Lookup(section, key, value)) value = fallback ? fallback : "";
+    return value;
+}
+
+int IniFile::GetInt(const char* section, const char* key, int fallback) const {
+    std::string value;
+    if (!Lookup(section, key, value)) return fallback;
+    const char* p = value.c_str();
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    long long n = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (n < 0x7FFFFFFFLL) n = n * 10 + (*p - '0');
+        ++p;
+    }
+    if (n > 0x7FFFFFFFLL) n = 0x7FFFFFFFLL;
+    return int(negative ? -n : n);
+}
+
+bool IniFile::HasKey(const char* section, const char* key) const {
+    std::string value;
+    return Lookup(section, key, value);
+}
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value) const {
+    if (!section || path_.empty()) return false;
+    std::string content;
+    ReadWholeFile(path_, content);   // a missing file is an empty one
+    std::vector<std::string> lines = SplitLines(content);
+
+    // Where the section starts and ends (the line behind its last non-empty line).
+    long sectionLine = -1;
+    size_t sectionEnd = 0;
+    long keyLine = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line l = Parse(lines[i]);
+        if (l.kind == Line::kSection) {
+            if (sectionLine >= 0) break;
+            if (SameName(l.name, section)) {
+                sectionLine = long(i);
+                sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (sectionLine < 0) continue;
+        if (l.kind == Line::kKey && key && keyLine < 0 && SameName(l.name, key)) keyLine = long(i);
+        if (Trim(lines[i].c_str(), lines[i].c_str() + lines[i].size()).size() > 0) sectionEnd = i + 1;
+    }
+
+    if (!key) {
+        // Remove the section with its lines, up to the next section.
+        if (sectionLine < 0) return true;
+        size_t end = size_t(sectionLine) + 1;
+        while (end < lines.size() && Parse(lines[end]).kind != Line::kSection) ++end;
+        lines.erase(lines.begin() + sectionLine, lines.begin() + long(end));
+    } else if (!value) {
+        if (keyLine < 0) return true;
+        lines.erase(lines.begin() + keyLine);
+    } else {
+        if (keyLine >= 0) {
+            // Keep the key's own spelling and what stands before it.
+            const std::string& old = lines[size_t(keyLine)];
+            lines[size_t(keyLine)] = old.substr(0, old.find('=')) + "=" + value;
+        } else if (sectionLine >= 0) {
+            lines.insert(lines.begin() + long(sectionEnd), std::string(key) + "=" + value);
+        } else {
+            if (!lines.empty() && !lines.back().empty()) lines.push_back(std::string());
+            lines.push_back("[" + std::string(section) + "]");
+            lines.push_back(std::string(key) + "=" + value);
+        }
+    }
+
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l;
+        out += '\n';
+    }
+    return ReplaceFile(path_, out);
+}
+
+bool IniFile::WriteInt(const char* section, const char* key, int value) const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return WriteString(section, key, text);
+}
+
+} // namespace ls::platform

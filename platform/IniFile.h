@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace ls::platform {
+
+// An ini file with the private-profile rules programs rely on:
+// - "[section]" lines open a section, "key=value" lines hold values; section
+//   and key names compare without regard to case, blanks around names and
+//   values do not count, and a value in matching double or single quotes is
+//   given without them; lines starting with ';' are comments;
+// - what is missing (file, section or key) gives the caller's default;
+// - a write changes only its own line (or adds the key at the end of its
+//   section, or the section at the end of the file) and keeps every other
+//   line as it stands; the file is made when missing, owner-only (0600, its
+//   missing folders 0700), and replaced as a whole, so a reader never sees a
+//   half-written file.
+// Every call reads the file anew, so changes made by others are seen.
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+    void SetPath(std::string path) { path_ = std::move(path); }
+
+    // Copies the value (or the default; none counts as "") into `out`, cut
+    // to `capacity` - 1 characters and NUL-terminated; returns the number of
+    // characters copied. A capacity of 0 copies nothing.
+    size_t GetString(const char* section, const char* key, const char* fallback, char* out,
+                     size_t capacity) const;
+    std::string GetString(const char* section, const char* key, const char* fallback = "") const;
+    // The value's leading decimal number (an optional sign, then digits;
+    // "12abc" is 12, "abc" is 0); the default when the key is missing.
+    int GetInt(const char* section, const char* key, int fallback) const;
+    // True when the section holds the key.
+    bool HasKey(const char* section, const char* key) const;
+
+    // Sets the key to `value`; a null value removes the key, a null key the
+    // whole section. False when the file cannot be written.
+    bool WriteString(const char* section, const char* key, const char* value) const;
+    bool WriteInt(const char* section, const char* key, int value) const;
+
+private:
+    bool Lookup(const char* section, const char* key, std::string& value) const;
+    std::string path_;
+};
+
+} // namespace ls::platform

@@ -1,0 +1,332 @@
+// The file-backed registry: keys as owner-only folders, values in one file
+// per key, names without regard to case.
+#include "Registry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConfigFiles.h"
+
+namespace ls::platform {
+
+namespace {
+
+constexpr const char* kValuesFile = ".values";
+
+bool CaseLess(const std::string& a, const std::string& b) {
+    const int c = ::strcasecmp(a.c_str(), b.c_str());
+    return c != 0 ? c < 0 : a < b;
+}
+
+// A byte stored as it is, or as %XX.
+bool PlainByte(unsigned char c) { return c > 0x20 && c < 0x7F && c != '%' && c != '/'; }
+
+std::string Escape(const std::string& text, bool keyName) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A key name starting with '.' would be taken for "." or ".." or for
+        // the values file: escaped like any other awkward byte.
+        if (PlainByte(c) && !(keyName && i == 0 && c == '.')) {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string Unescape(const char* b, const char* e) {
+    std::string out;
+    while (b < e) {
+        if (*b == '%' && e - b >= 3 && HexValue(b[1]) >= 0 && HexValue(b[2]) >= 0) {
+            out += char(HexValue(b[1]) * 16 + HexValue(b[2]));
+            b += 3;
+        } else {
+            out += *b++;
+        }
+    }
+    return out;
+}
+
+// The folder entry of the subkey `name` in `folder`, found without regard to
+// case; empty when there is none.
+std::string FindSubkey(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::string();
+    std::string found;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;   // ".", "..", the values file, temporary files
+        const std::string stored = Unescape(e->d_name, e->d_name + strlen(e->d_name));
+        if (::strcasecmp(stored.c_str(), name.c_str()) != 0) continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            found = path;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool RemoveTree(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) return false;
+    bool ok = true;
+    while (dirent* e = ::readdir(dir)) {
+        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+        const std::string child = path + "/" + e->d_name;
+        struct stat st;
+        if (::lstat(child.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode))
+            ok = RemoveTree(child) && ok;
+        else
+            ok = ::unlink(child.c_str()) == 0 && ok;
+    }
+    ::closedir(dir);
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+// Holds an exclusive lock on a key's folder while its values are changed.
+class KeyLock {
+public:
+    explicit KeyLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~KeyLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+Registry::Registry() : root_(DefaultRoot()) {}
+Registry::Registry(std::string root) : root_(std::move(root)) {}
+
+std::string Registry::DefaultRoot() {
+    const char* env = std::getenv("LINESCOPE_REGISTRY_ROOT");
+    if (env && env[0]) return env;
+    const std::string config = UserConfigFolder();
+    return config.empty() ? std::string() : config + "/registry";
+}
+
+bool RegKey::Walk(std::string folder, const char* path, bool create) {
+    folder_.clear();
+    if (folder.empty() || !path) return false;
+    if (create) {
+        if (!MakeFolders(folder)) return false;
+    } else {
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    }
+    const char* p = path;
+    while (*p) {
+        const char* end = strchr(p, '\\');
+        if (!end) end = p + strlen(p);
+        const std::string part(p, end);
+        p = *end ? end + 1 : end;
+        if (part.empty()) continue;
+        std::string next = FindSubkey(folder, part);
+        if (next.empty()) {
+            if (!create) return false;
+            next = folder + "/" + Escape(part, true);
+            if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            ::chmod(next.c_str(), 0700);
+        }
+        folder = next;
+    }
+    folder_ = folder;
+    return true;
+}
+
+bool RegKey::Open(const Registry& registry, const char* path) { return Walk(registry.Root(), path, false); }
+bool RegKey::Open(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, false); }
+bool RegKey::Create(const Registry& registry, const char* path) { return Walk(registry.Root(), path, true); }
+bool RegKey::Create(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, true); }
+
+bool RegKey::LoadValues(std::vector<Value>& values) const {
+    values.clear();
+    if (!IsOpen()) return false;
+    std::string content;
+    if (!ReadWholeFile(folder_ + "/" + kValuesFile, content)) return true;   // no values yet
+    // One value per line: name, tab, type number, tab, data.
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t nl = content.find('\n', start);
+        if (nl == std::string::npos) nl = content.size();
+        const char* b = content.data() + start;
+        const char* e = content.data() + nl;
+        start = nl + 1;
+        const char* t1 = static_cast<const char*>(memchr(b, '\t', size_t(e - b)));
+        if (!t1) continue;
+        const char* t2 = static_cast<const char*>(memchr(t1 + 1, '\t', size_t(e - t1 - 1)));
+        if (!t2) continue;
+        Value v;
+        v.name = Unescape(b, t1);
+        v.type = RegType(strtoul(std::string(t1 + 1, t2).c_str(), nullptr, 10));
+        v.data = Unescape(t2 + 1, e);
+        values.push_back(std::move(v));
+    }
+    return true;
+}
+
+bool RegKey::Change(const char* name, const Value* replacement) const {
+    if (!IsOpen() || !name) return false;
+    KeyLock lock(folder_);
+    if (!lock.Held()) return false;
+    std::vector<Value> values;
+    LoadValues(values);
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
+    if (replacement) {
+        if (it != values.end()) {
+            it->type = replacement->type;   // the stored name keeps its spelling
+            it->data = replacement->data;
+        } else {
+            values.push_back(*replacement);
+        }
+    } else {
+        if (it == values.end()) return false;
+        values.erase(it);
+    }
+    std::string out;
+    for (const Value& v : values) {
+        out += Escape(v.name, false);
+        out += '\t';
+        out += std::to_string(uint32_t(v.type));
+        out += '\t';
+        out += Escape(v.data, false);
+        out += '\n';
+    }
+    return ReplaceFile(folder_ + "/" + kValuesFile, out);
+}
+
+RegStatus RegKey::QueryValue(const char* name, RegType* type, void* data, size_t* size) const {
+    std::vector<Value> values;
+    if (!name || !LoadValues(values)) return RegStatus::kFailed;
+    for (const Value& v : values) {
+        if (::strcasecmp(v.name.c_str(), name) != 0) continue;
+        if (type) *type = v.type;
+        if (data) {
+            if (!size || *size < v.data.size()) {
+                if (size) *size = v.data.size();
+                return RegStatus::kMoreData;
+            }
+            memcpy(data, v.data.data(), v.data.size());
+        }
+        if (size) *size = v.data.size();
+        return RegStatus::kOk;
+    }
+    return RegStatus::kNotFound;
+}
+
+bool RegKey::GetString(const char* name, std::string& text) const {
+    std::vector<Value> values;
+    if (!name || !LoadValues(values)) return false;
+    for (const Value& v : values) {
+        if (::strcasecmp(v.name.c_str(), name) != 0) continue;
+        if (v.type != RegType::kString && v.type != RegType::kExpandString && v.type != RegType::kMultiString)
+            return false;
+        text.assign(v.data.c_str());   // up to the first NUL
+        return true;
+    }
+    return false;
+}
+
+bool RegKey::GetDword(const char* name, uint32_t& value) const {
+    RegType type;
+    uint8_t b[4];
+    size_t size = sizeof b;
+    if (QueryValue(name, &type, b, &size) != RegStatus::kOk || type != RegType::kDword || size != 4) return false;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool RegKey::HasValue(const char* name) const { return QueryValue(name, nullptr, nullptr, nullptr) == RegStatus::kOk; }
+
+bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t size) const {
+    if (!name || (size && !data)) return false;
+    Value v{name, type, std::string(static_cast<const char*>(data), size)};
+    return Change(name, &v);
+}
+
+bool RegKey::SetString(const char* name, const char* text, RegType type) const {
+    if (!text) return false;
+    return SetValue(name, type, text, strlen(text) + 1);
+}
+
+bool RegKey::SetDword(const char* name, uint32_t value) const {
+    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return SetValue(name, RegType::kDword, b, sizeof b);
+}
+
+bool RegKey::DeleteValue(const char* name) const { return Change(name, nullptr); }
+
+std::vector<std::string> RegKey::SubkeyNames() const {
+    std::vector<std::string> names;
+    if (!IsOpen()) return names;
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        struct stat st;
+        if (::lstat((folder_ + "/" + e->d_name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        names.push_back(Unescape(e->d_name, e->d_name + strlen(e->d_name)));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(), CaseLess);
+    return names;
+}
+
+bool RegKey::EnumKey(size_t index, std::string& name) const {
+    const std::vector<std::string> names = SubkeyNames();
+    if (index >= names.size()) return false;
+    name = names[index];
+    return true;
+}
+
+std::vector<std::string> RegKey::ValueNames() const {
+    std::vector<Value> values;
+    LoadValues(values);
+    std::vector<std::string> names;
+    for (const Value& v : values) names.push_back(v.name);
+    std::sort(names.begin(), names.end(), CaseLess);
+    return names;
+}
+
+bool RegKey::DeleteSubkey(const char* name, bool tree) const {
+    if (!IsOpen() || !name) return false;
+    const std::string path = FindSubkey(folder_, name);
+    if (path.empty()) return false;
+    if (tree) return RemoveTree(path);
+    RegKey sub;
+    sub.folder_ = path;
+    if (!sub.SubkeyNames().empty()) return false;
+    ::unlink((path + "/" + kValuesFile).c_str());
+    return ::rmdir(path.c_str()) == 0;
+}
+
+} // namespace ls::platform

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A registry kept in files: a tree of keys, each holding named values of a
+// few types. The recorder reads machine settings from it and the installer
+// writes its records into it.
+//
+//   Registry reg;                                    // LINESCOPE_REGISTRY_ROOT or the default
+//   RegKey k;
+//   if (k.Open(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\CAPI20")) k.GetString("DeviceName", name);
+//
+// A key is a folder below the root (0700), its values one file in it (0600).
+// Key and value names keep their spelling and compare without regard to
+// case; subkeys are enumerated sorted by name without case. A write replaces
+// the values file as a whole under a lock on the key, so readers never see
+// half of it and writers of several processes do not lose each other's values.
+namespace ls::platform {
+
+enum class RegType : uint32_t {
+    kNone = 0,
+    kString = 1,         // REG_SZ
+    kExpandString = 2,   // REG_EXPAND_SZ
+    kBinary = 3,         // REG_BINARY
+    kDword = 4,          // REG_DWORD, 4 bytes little-endian
+    kMultiString = 7,    // REG_MULTI_SZ
+};
+
+enum class RegStatus { kOk, kNotFound, kMoreData, kFailed };
+
+class Registry {
+public:
+    Registry();                                       // DefaultRoot()
+    explicit Registry(std::string root);
+    // $LINESCOPE_REGISTRY_ROOT when set and not empty, else the folder
+    // "registry" in the user's configuration folder.
+    static std::string DefaultRoot();
+    const std::string& Root() const { return root_; }
+
+private:
+    std::string root_;
+};
+
+class RegKey {
+public:
+    RegKey() = default;
+
+    // Opens an existing key by its path below the root, parts separated by
+    // '\' (empty parts are skipped). False when a part does not exist.
+    bool Open(const Registry& registry, const char* path);
+    bool Open(const RegKey& parent, const char* subPath);
+    // The same, making every missing key on the way.
+    bool Create(const Registry& registry, const char* path);
+    bool Create(const RegKey& parent, const char* subPath);
+    void Close() { folder_.clear(); }
+    bool IsOpen() const { return !folder_.empty(); }
+
+    // As the system's query: `type` (may be null) gets the value's type;
+    // with `data` null only the size is told; a buffer smaller than the
+    // value gives kMoreData and the size needed, and copies nothing.
+    RegStatus QueryValue(const char* name, RegType* type, void* data, size_t* size) const;
+    // A string value (kString, kExpandString or kMultiString) as it is
+    // stored, up to its first NUL; false for a missing value or another type.
+    bool GetString(const char* name, std::string& text) const;
+    bool GetDword(const char* name, uint32_t& value) const;
+    bool HasValue(const char* name) const;
+
+    bool SetValue(const char* name, RegType type, const void* data, size_t size) const;
+    // Stores the text with its terminating NUL.
+    bool SetString(const char* name, const char* text, RegType type = RegType::kString) const;
+    bool SetDword(const char* name, uint32_t value) const;
+    bool DeleteValue(const char* name) const;
+
+    // Names of the subkeys, sorted without regard to case.
+    std::vector<std::string> SubkeyNames() const;
+    // The subkey at `index` of that order; false past the end.
+    bool EnumKey(size_t index, std::string& name) const;
+    // Names of the values, sorted without regard to case.
+    std::vector<std::string> ValueNames() const;
+    // Removes a subkey; with `tree` also one that has subkeys of its own.
+    bool DeleteSubkey(const char* name, bool tree) const;
+
+private:
+    struct Value {
+        std::string name;
+        RegType type;
+        std::string data;
+    };
+    bool Walk(std::string folder, const char* path, bool create);
+    bool LoadValues(std::vector<Value>& values) const;
+    bool Change(const char* name, const Value* replacement) const;
+
+    std::string folder_;
+};
+
+} // namespace ls::platform

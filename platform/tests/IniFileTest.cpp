@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "ConfigFiles.h"
+#include "IniFile.h"
+#include "TempFiles.h"
+
+using ls::platform::IniFile;
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::string s;
+    ls::platform::ReadWholeFile(path, s);
+    return s;
+}
+
+int Mode(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+TEST(IniFile, RoundTripWithDefaultsAndCaseInsensitiveNames) {
+    ls::test::TempDir dir;
+    IniFile ini(dir.File("a/b/linescope.ini"));
+    // Nothing there yet: every read gives its default.
+    EXPECT_EQ(ini.GetString("Paths", "DataPath", "dflt"), "dflt");
+    EXPECT_EQ(ini.GetInt("Options", "Number", 3), 3);
+
+    ASSERT_TRUE(ini.WriteString("Paths", "DataPath", "/var/x y"));
+    ASSERT_TRUE(ini.WriteInt("Options", "Number", -15));
+    EXPECT_EQ(ini.GetString("paths", "DATAPATH", "dflt"), "/var/x y");
+    EXPECT_EQ(ini.GetInt("OPTIONS", "number", 3), -15);
+    EXPECT_EQ(ini.GetString("Paths", "Program1", "p"), "p");       // other key of a present section
+    EXPECT_EQ(ini.GetInt("Filter", "SaveMode", 2), 2);              // other section
+
+    // A write under another spelling changes the same key.
+    ASSERT_TRUE(ini.WriteString("PATHS", "datapath", "/other"));
+    EXPECT_EQ(Read(ini.Path()), "[Paths]\nDataPath=/other\n\n[Options]\nNumber=-15\n");
+
+    // The file and the folders made for it are the owner's only.
+    EXPECT_EQ(Mode(ini.Path()), 0600);
+    EXPECT_EQ(Mode(dir.File("a/b")), 0700);
+    EXPECT_EQ(Mode(dir.File("a")), 0700);
+}
+
+TEST(IniFile, ValuesAsTheProfileRulesReadThem) {
+    ls::test::TempDir dir;
+    const std::string path = dir.Write("t.ini", {});
+    ls::test::WriteFile(path, [] {
+        const std::string text =
+            "; comment\n"
+            "[ Options ]\r\n"
+            "  Number =  12abc  \n"
+            "Language=abc\n"
+            "Plus=+7\n"
+            "Quoted=\"  spaced  \"\n"
+            "Single='x'\n"
+            "Half=\"x\n"
+            "Empty=\n"
+            "novalue\n"
+            "[Other]\n"
+            "Number=99\n";
+        return ls::test::Bytes(text.begin(), text.end());
+    }());
+    IniFile ini(path);
+    EXPECT_EQ(ini.GetInt("Options", "Number", 1), 12);
+    EXPECT_EQ(ini.GetInt("Options", "Language", 10), 0);   // present but no digits
+    EXPECT_EQ(ini.GetInt("Options", "Plus", 0), 7);
+    EXPECT_EQ(ini.GetString("Options", "Quoted"), "  spaced  ");
+    EXPECT_EQ(ini.GetString("Options", "Single"), "x");
+    EXPECT_EQ(ini.GetString("Options", "Half"), "\"x");
+    EXPECT_EQ(ini.GetString("Options", "Empty", "d"), "");
+    EXPECT_TRUE(ini.HasKey("Options", "Empty"));
+    EXPECT_FALSE(ini.HasKey("Options", "novalue"));
+    EXPECT_EQ(ini.GetInt("Other", "Number", 1), 99);
+
+    // The bounded form cuts to its buffer.
+    char small[4];
+    EXPECT_EQ(ini.GetString("Options", "Quoted", "", small, sizeof small), 3u);
+    EXPECT_STREQ(small, "  s");
+}
+
+TEST(IniFile, WritesKeepEveryOtherLine) {
+    ls::test::TempDir dir;
+    const std::string before =
+        "; kept comment\n"
+        "[Capi]\n"
+        "ApplName = Mine\n"
+        "Controller=2\n"
+        "\n"
+        "[Options]\n"
+        "Number=1\n";
+    const std::string path = dir.Write("t.ini", ls::test::Bytes(before.begin(), before.end()));
+    IniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("capi", "TypeOfConnection", "3"));   // new key: at the end of its section
+    ASSERT_TRUE(ini.WriteString("Capi", "applname", "Other"));        // existing key keeps its spelling
+    EXPECT_EQ(Read(path),
+              "; kept comment\n[Capi]\nApplName =Other\nController=2\nTypeOfConnection=3\n\n[Options]\nNumber=1\n");
+
+    ASSERT_TRUE(ini.WriteString("Capi", "Controller", nullptr));   // removes the key
+    ASSERT_TRUE(ini.WriteString("Options", nullptr, nullptr));     // removes the section
+    EXPECT_EQ(Read(path), "; kept comment\n[Capi]\nApplName =Other\nTypeOfConnection=3\n\n");
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "Registry.h"
+#include "TempFiles.h"
+
+using ls::platform::RegKey;
+using ls::platform::Registry;
+using ls::platform::RegStatus;
+using ls::platform::RegType;
+
+namespace {
+
+int Mode(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    {
+        RegKey k;
+        ASSERT_TRUE(k.Create(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\CAPI20\\0001"));
+        ASSERT_TRUE(k.SetString("DeviceName", "CAPI201"));
+        ASSERT_TRUE(k.SetDword("Count", 0x01020304));
+        ASSERT_TRUE(k.SetString("Path", "%SystemRoot%\\x", RegType::kExpandString));
+    }
+    RegKey k;
+    ASSERT_TRUE(k.Open(reg, "hkey_local_machine\\software\\capi20\\0001"));
+    std::string text;
+    ASSERT_TRUE(k.GetString("devicename", text));
+    EXPECT_EQ(text, "CAPI201");
+    ASSERT_TRUE(k.GetString("PATH", text));
+    EXPECT_EQ(text, "%SystemRoot%\\x");
+    uint32_t v = 0;
+    ASSERT_TRUE(k.GetDword("count", v));
+    EXPECT_EQ(v, 0x01020304u);
+    EXPECT_FALSE(k.GetString("Count", text));    // a DWORD is no string
+    EXPECT_FALSE(k.GetDword("DeviceName", v));   // and a string no DWORD
+    EXPECT_FALSE(k.GetString("Missing", text));
+
+    // The system's query: size first, a short buffer is refused whole.
+    size_t size = 0;
+    RegType type;
+    EXPECT_EQ(k.QueryValue("DeviceName", &type, nullptr, &size), RegStatus::kOk);
+    EXPECT_EQ(type, RegType::kString);
+    EXPECT_EQ(size, 8u);   // with the NUL
+    char small[4] = "abc";
+    size = sizeof small;
+    EXPECT_EQ(k.QueryValue("DeviceName", nullptr, small, &size), RegStatus::kMoreData);
+    EXPECT_EQ(size, 8u);
+    EXPECT_STREQ(small, "abc");
+    EXPECT_EQ(k.QueryValue("Missing", nullptr, nullptr, nullptr), RegStatus::kNotFound);
+
+    // A value written under another spelling replaces the same value.
+    ASSERT_TRUE(k.SetString("DEVICENAME", "CAPI202"));
+    EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Count", "DeviceName", "Path"}));
+    ASSERT_TRUE(k.DeleteValue("path"));
+    EXPECT_FALSE(k.HasValue("Path"));
+
+    RegKey missing;
+    EXPECT_FALSE(missing.Open(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nothing"));
+    EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST(Registry, SortedEnumerationAndAwkwardNames) {
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey base;
+    ASSERT_TRUE(base.Create(reg, "HKEY_LOCAL_MACHINE\\T"));
+    for (const char* name : {"beta", "Alpha", "gamma/delta", ".hidden", "..", "with space", "ALPHA2"}) {
+        RegKey k;
+        ASSERT_TRUE(k.Create(base, name)) << name;
+    }
+    RegKey again;
+    ASSERT_TRUE(again.Create(base, "alpha"));   // exists already under another spelling
+    EXPECT_EQ(base.SubkeyNames(),
+              (std::vector<std::string>{"..", ".hidden", "Alpha", "ALPHA2", "beta", "gamma/delta", "with space"}));
+    std::string name;
+    ASSERT_TRUE(base.EnumKey(6, name));
+    EXPECT_EQ(name, "with space");
+    EXPECT_FALSE(base.EnumKey(7, name));
+
+    RegKey slash;
+    ASSERT_TRUE(slash.Open(base, "GAMMA/DELTA"));
+    ASSERT_TRUE(slash.SetString("v", "1"));
+    // Nothing was made outside the key: the slash is part of one name.
+    EXPECT_EQ(base.SubkeyNames().size(), 7u);
+
+    RegKey child;
+    ASSERT_TRUE(child.Create(base, "beta\\child"));
+    EXPECT_FALSE(base.DeleteSubkey("beta", false));   // has a subkey
+    EXPECT_TRUE(base.DeleteSubkey("BETA", true));
+    EXPECT_FALSE(RegKey().Open(base, "beta"));
+}
+
+TEST(Registry, OwnerOnlyAndNoValueLostBetweenWriters) {
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey k;
+    ASSERT_TRUE(k.Create(reg, "HKEY_LOCAL_MACHINE\\W"));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&reg, t] {
+            RegKey mine;
+            mine.Open(reg, "HKEY_LOCAL_MACHINE\\W");
+            for (int i = 0; i < 25; ++i) mine.SetDword(("v" + std::to_string(t) + "_" + std::to_string(i)).c_str(), i);
+        });
+    }
+    for (auto& w : writers) w.join();
+    EXPECT_EQ(k.ValueNames().size(), 100u);
+
+    EXPECT_EQ(Mode(dir.File("root")), 0700);
+    EXPECT_EQ(Mode(dir.File("root/HKEY_LOCAL_MACHINE")), 0700);
+    EXPECT_EQ(Mode(dir.File("root/HKEY_LOCAL_MACHINE/W")), 0700);
+    EXPECT_EQ(Mode(dir.File("root/HKEY_LOCAL_MACHINE/W/.values")), 0600);
+}
+
+TEST(Registry, RootFromTheEnvironment) {
+    ls::test::TempDir dir;
+    const char* old = std::getenv("LINESCOPE_REGISTRY_ROOT");
+    const std::string saved = old ? old : "";
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    ::setenv("LINESCOPE_REGISTRY_ROOT", dir.Path().c_str(), 1);
+    EXPECT_EQ(Registry().Root(), dir.Path());
+    ::setenv("LINESCOPE_REGISTRY_ROOT", "", 1);
+    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    EXPECT_EQ(Registry::DefaultRoot(), "/cfg/linescope/registry");
+    if (old)
+        ::setenv("LINESCOPE_REGISTRY_ROOT", saved.c_str(), 1);
+    else
+        ::unsetenv("LINESCOPE_REGISTRY_ROOT");
+    if (oldXdg)
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "UiTypes.h"
+
+// Message boxes, file and folder dialogs and the screen geometry, as
+// services of a back end: the Qt back end shows real dialogs, the headless
+// back end answers from a script (see HeadlessBackend.h). Until a program
+// sets one, a headless back end without script answers.
+namespace ls::ui {
+
+// Box styles and results in the system's values.
+namespace mb {
+inline constexpr uint32_t kOk = 0x0000;
+inline constexpr uint32_t kOkCancel = 0x0001;
+inline constexpr uint32_t kYesNo = 0x0004;
+inline constexpr uint32_t kButtonsMask = 0x000F;
+inline constexpr uint32_t kIconError = 0x0010;
+inline constexpr uint32_t kIconQuestion = 0x0020;
+inline constexpr uint32_t kIconWarning = 0x0030;
+inline constexpr uint32_t kIconInformation = 0x0040;
+inline constexpr uint32_t kIconMask = 0x00F0;
+inline constexpr uint32_t kSystemModal = 0x1000;
+inline constexpr uint32_t kForeground = 0x10000;
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+} // namespace mb
+
+struct BoxRequest {
+    WindowHandle owner = kNoWindow;
+    std::string text;
+    std::string caption;
+    uint32_t style = 0;
+};
+
+struct FileDialogRequest {
+    enum Kind { kOpen, kSave, kFolder } kind = kOpen;
+    WindowHandle owner = kNoWindow;
+    std::string title;
+    std::string filter;              // pairs of name and pattern, as the system's filter text
+    std::string defaultExtension;
+    std::string initialFolder;
+    std::string fileName;            // offered name
+    uint32_t flags = 0;
+};
+
+struct FileDialogResult {
+    bool chosen = false;      // the user chose a path
+    std::string path;
+    uint32_t error = 0;       // 0 when cancelled; else the dialog's own error code
+};
+
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+    // Shows the box and returns the button chosen (mb::kId...).
+    virtual int MessageBox(const BoxRequest& request) = 0;
+    virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
+    // The system's sound for a box of that icon.
+    virtual void Beep(uint32_t style) = 0;
+    virtual Rect Screen() = 0;
+    // The screen without the task bars.
+    virtual Rect WorkArea() = 0;
+    virtual Point Cursor() = 0;
+    // Restores a minimised window and brings it to the front.
+    virtual void BringToFront(WindowHandle window) = 0;
+};
+
+// The back end in use; SetBackend(nullptr) returns to the built-in headless one.
+DialogBackend& Backend();
+void SetBackend(DialogBackend* backend);
+
+// Shortcuts to the back end in use.
+int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style);
+FileDialogResult FileDialog(const FileDialogRequest& request);
+
+} // namespace ls::ui

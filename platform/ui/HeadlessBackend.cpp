@@ -1,0 +1,129 @@
+// The scripted back end of tests and unattended runs, and the choice of
+// back end.
+#include "HeadlessBackend.h"
+
+#include <atomic>
+
+namespace ls::ui {
+
+void HeadlessBackend::AnswerBox(int button) {
+    std::lock_guard<std::mutex> g(lock_);
+    boxAnswers_.push_back(button);
+}
+
+void HeadlessBackend::AnswerFileDialog(const FileDialogResult& result) {
+    std::lock_guard<std::mutex> g(lock_);
+    fileAnswers_.push_back(result);
+}
+
+std::vector<BoxRequest> HeadlessBackend::Boxes() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return boxes_;
+}
+
+std::vector<FileDialogRequest> HeadlessBackend::FileDialogs() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return fileDialogs_;
+}
+
+int HeadlessBackend::Beeps() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return beeps_;
+}
+
+int HeadlessBackend::Unscripted() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return unscripted_;
+}
+
+std::vector<WindowHandle> HeadlessBackend::BroughtToFront() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return fronted_;
+}
+
+void HeadlessBackend::Clear() {
+    std::lock_guard<std::mutex> g(lock_);
+    boxAnswers_.clear();
+    fileAnswers_.clear();
+    boxes_.clear();
+    fileDialogs_.clear();
+    fronted_.clear();
+    beeps_ = unscripted_ = 0;
+}
+
+void HeadlessBackend::SetScreen(const Rect& screen, const Rect& workArea) {
+    std::lock_guard<std::mutex> g(lock_);
+    screen_ = screen;
+    workArea_ = workArea;
+}
+
+void HeadlessBackend::SetCursor(Point p) {
+    std::lock_guard<std::mutex> g(lock_);
+    cursor_ = p;
+}
+
+int HeadlessBackend::MessageBox(const BoxRequest& request) {
+    std::lock_guard<std::mutex> g(lock_);
+    boxes_.push_back(request);
+    if (!boxAnswers_.empty()) {
+        const int answer = boxAnswers_.front();
+        boxAnswers_.pop_front();
+        return answer;
+    }
+    ++unscripted_;
+    const uint32_t buttons = request.style & mb::kButtonsMask;
+    return buttons == mb::kYesNo ? mb::kIdYes : mb::kIdOk;
+}
+
+FileDialogResult HeadlessBackend::FileDialog(const FileDialogRequest& request) {
+    std::lock_guard<std::mutex> g(lock_);
+    fileDialogs_.push_back(request);
+    if (!fileAnswers_.empty()) {
+        FileDialogResult r = fileAnswers_.front();
+        fileAnswers_.pop_front();
+        return r;
+    }
+    ++unscripted_;
+    return FileDialogResult{};
+}
+
+void HeadlessBackend::Beep(uint32_t) {
+    std::lock_guard<std::mutex> g(lock_);
+    ++beeps_;
+}
+
+Rect HeadlessBackend::Screen() {
+    std::lock_guard<std::mutex> g(lock_);
+    return screen_;
+}
+
+Rect HeadlessBackend::WorkArea() {
+    std::lock_guard<std::mutex> g(lock_);
+    return workArea_;
+}
+
+Point HeadlessBackend::Cursor() {
+    std::lock_guard<std::mutex> g(lock_);
+    return cursor_;
+}
+
+void HeadlessBackend::BringToFront(WindowHandle window) {
+    std::lock_guard<std::mutex> g(lock_);
+    fronted_.push_back(window);
+}
+
+namespace {
+HeadlessBackend gDefault;
+std::atomic<DialogBackend*> gBackend{&gDefault};
+} // namespace
+
+DialogBackend& Backend() { return *gBackend.load(); }
+void SetBackend(DialogBackend* backend) { gBackend = backend ? backend : &gDefault; }
+
+int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style) {
+    return Backend().MessageBox(BoxRequest{owner, text, caption, style});
+}
+
+FileDialogResult FileDialog(const FileDialogRequest& request) { return Backend().FileDialog(request); }
+
+} // namespace ls::ui

@@ -1,0 +1,56 @@
+#pragma once
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "Dialogs.h"
+
+// The back end without a display: every box and dialog is recorded and
+// answered from a script that the test (or an unattended run) gives. A box
+// without a scripted answer is answered with its first button (OK or Yes), a
+// file dialog without one is cancelled; both are counted as unscripted.
+//
+//   HeadlessBackend ui;  SetBackend(&ui);
+//   ui.AnswerBox(mb::kIdNo);
+//   ...                       // the code under test asks its question
+//   EXPECT_EQ(ui.Boxes().at(0).text, "Overwrite?");
+namespace ls::ui {
+
+class HeadlessBackend : public DialogBackend {
+public:
+    void AnswerBox(int button);
+    void AnswerFileDialog(const FileDialogResult& result);
+
+    std::vector<BoxRequest> Boxes() const;
+    std::vector<FileDialogRequest> FileDialogs() const;
+    int Beeps() const;
+    int Unscripted() const;
+    std::vector<WindowHandle> BroughtToFront() const;
+    void Clear();   // forgets what was asked and what is still scripted
+
+    void SetScreen(const Rect& screen, const Rect& workArea);
+    void SetCursor(Point p);
+
+    int MessageBox(const BoxRequest& request) override;
+    FileDialogResult FileDialog(const FileDialogRequest& request) override;
+    void Beep(uint32_t style) override;
+    Rect Screen() override;
+    Rect WorkArea() override;
+    Point Cursor() override;
+    void BringToFront(WindowHandle window) override;
+
+private:
+    mutable std::mutex lock_;
+    std::deque<int> boxAnswers_;
+    std::deque<FileDialogResult> fileAnswers_;
+    std::vector<BoxRequest> boxes_;
+    std::vector<FileDialogRequest> fileDialogs_;
+    std::vector<WindowHandle> fronted_;
+    int beeps_ = 0;
+    int unscripted_ = 0;
+    Rect screen_{0, 0, 1280, 1024};
+    Rect workArea_{0, 0, 1280, 984};
+    Point cursor_{640, 512};
+};
+
+} // namespace ls::ui

@@ -1,0 +1,384 @@
+// Windows, the per-thread message queues, sent messages and timers.
+#include "Windows.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace ls::ui {
+
+namespace {
+
+struct QueueState;
+
+// A message sent from another thread, answered by the window's thread.
+struct SentEntry {
+    Message m;
+    std::shared_ptr<QueueState> sender;   // woken when the answer is there
+    bool done = false;                    // under sender->mutex
+    bool abandoned = false;               // under sender->mutex: the sender gave up
+    LResult result = 0;
+};
+
+struct Timer {
+    WindowHandle window;
+    WParam id;
+    uint64_t interval;
+    uint64_t due;
+};
+
+// The queue of one thread. Shared, so that posts and answers to a thread
+// that has just ended find a closed queue instead of freed memory.
+struct QueueState {
+    explicit QueueState(Clock& c) : clock(c) { clock.Attach(&mutex, &cv); }
+    ~QueueState() { clock.Detach(&mutex, &cv); }
+
+    Clock& clock;
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Message> posted;
+    std::deque<std::shared_ptr<SentEntry>> sent;
+    std::vector<Timer> timers;
+    bool quit = false;
+    int quitCode = 0;
+    bool closed = false;
+};
+
+void Answer(const std::shared_ptr<SentEntry>& e, LResult r) {
+    std::lock_guard<std::mutex> g(e->sender->mutex);
+    e->done = true;
+    e->result = r;
+    e->sender->cv.notify_all();
+}
+
+// Owns the calling thread's queue; closing it answers every waiting sender.
+struct ThreadQueue {
+    std::shared_ptr<QueueState> state;
+    ~ThreadQueue() { Close(); }
+    void Close() {
+        if (!state) return;
+        std::deque<std::shared_ptr<SentEntry>> waiting;
+        {
+            std::lock_guard<std::mutex> g(state->mutex);
+            state->closed = true;
+            waiting.swap(state->sent);
+            state->posted.clear();
+            state->timers.clear();
+        }
+        for (auto& e : waiting) Answer(e, 0);
+        state.reset();
+    }
+};
+
+thread_local ThreadQueue tQueue;
+
+std::shared_ptr<QueueState> CurrentState() {
+    if (!tQueue.state) tQueue.state = std::make_shared<QueueState>(ProcessClock());
+    return tQueue.state;
+}
+
+struct WindowData {
+    WindowProc proc;
+    std::shared_ptr<QueueState> queue;
+    WindowHandle parent = kNoWindow;
+    uint16_t id = 0;
+    std::string text;
+    Rect rect;
+    bool visible = false;
+    bool enabled = true;
+    intptr_t data = 0;
+};
+
+std::mutex gWindowsLock;
+std::unordered_map<WindowHandle, std::shared_ptr<WindowData>> gWindows;
+WindowHandle gLastHandle = 0;
+
+std::shared_ptr<WindowData> Find(WindowHandle w) {
+    std::lock_guard<std::mutex> g(gWindowsLock);
+    auto it = gWindows.find(w);
+    return it == gWindows.end() ? nullptr : it->second;
+}
+
+// Handles one sent message waiting for this thread; false when there was none.
+bool HandleOneSent(QueueState& s, std::unique_lock<std::mutex>& lk) {
+    while (!s.sent.empty()) {
+        std::shared_ptr<SentEntry> e = s.sent.front();
+        s.sent.pop_front();
+        lk.unlock();
+        bool skip;
+        {
+            std::lock_guard<std::mutex> g(e->sender->mutex);
+            skip = e->abandoned;
+        }
+        const LResult r = skip ? 0 : DispatchMessage(e->m);
+        Answer(e, r);
+        lk.lock();
+        return true;
+    }
+    return false;
+}
+
+enum class Taken { kMessage, kQuit, kNone };
+
+Taken Take(Message& m, bool wait) {
+    std::shared_ptr<QueueState> s = CurrentState();
+    std::unique_lock<std::mutex> lk(s->mutex);
+    for (;;) {
+        if (HandleOneSent(*s, lk)) continue;
+        if (!s->posted.empty()) {
+            m = s->posted.front();
+            s->posted.pop_front();
+            return Taken::kMessage;
+        }
+        if (s->quit) {
+            s->quit = false;
+            m = Message{kNoWindow, msg::kQuit, WParam(s->quitCode), 0};
+            return Taken::kQuit;
+        }
+        const uint64_t now = s->clock.NowMs();
+        Timer* next = nullptr;
+        for (Timer& t : s->timers)
+            if (!next || t.due < next->due) next = &t;
+        if (next && next->due <= now) {
+            m = Message{next->window, msg::kTimer, next->id, 0};
+            next->due = now + next->interval;
+            return Taken::kMessage;
+        }
+        if (!wait) return Taken::kNone;
+        s->clock.WaitUntil(lk, s->cv, next ? next->due : kNoDeadline);
+    }
+}
+
+bool PostTo(const std::shared_ptr<QueueState>& s, const Message& m) {
+    std::lock_guard<std::mutex> g(s->mutex);
+    if (s->closed) return false;
+    s->posted.push_back(m);
+    s->cv.notify_all();
+    return true;
+}
+
+} // namespace
+
+WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
+    auto d = std::make_shared<WindowData>();
+    d->proc = std::move(proc);
+    d->queue = CurrentState();
+    d->parent = spec.parent;
+    d->id = spec.id;
+    d->text = spec.text;
+    d->rect = spec.rect;
+    d->visible = spec.visible;
+    WindowHandle h;
+    {
+        std::lock_guard<std::mutex> g(gWindowsLock);
+        h = ++gLastHandle;
+        gWindows[h] = d;
+    }
+    SendMessage(h, msg::kCreate);
+    return h;
+}
+
+bool DestroyWindow(WindowHandle window) {
+    auto d = Find(window);
+    if (!d) return false;
+    std::vector<WindowHandle> children;
+    {
+        std::lock_guard<std::mutex> g(gWindowsLock);
+        for (auto& [h, w] : gWindows)
+            if (w->parent == window) children.push_back(h);
+    }
+    for (WindowHandle c : children) DestroyWindow(c);
+    SendMessage(window, msg::kDestroy);
+    {
+        std::lock_guard<std::mutex> g(d->queue->mutex);
+        auto& t = d->queue->timers;
+        t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window; }), t.end());
+    }
+    std::lock_guard<std::mutex> g(gWindowsLock);
+    gWindows.erase(window);
+    return true;
+}
+
+bool IsWindow(WindowHandle window) { return Find(window) != nullptr; }
+
+bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    const Message m{window, message, wParam, lParam};
+    if (window == kNoWindow) return PostTo(CurrentState(), m);
+    auto d = Find(window);
+    return d && PostTo(d->queue, m);
+}
+
+void PostQuitMessage(int exitCode) {
+    auto s = CurrentState();
+    std::lock_guard<std::mutex> g(s->mutex);
+    s->quit = true;
+    s->quitCode = exitCode;
+    s->cv.notify_all();
+}
+
+LResult DispatchMessage(const Message& m) {
+    auto d = Find(m.window);
+    if (!d || !d->proc) return 0;
+    return d->proc(m.window, m.message, m.wParam, m.lParam);
+}
+
+bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, unsigned timeoutMs,
+                        LResult* result) {
+    if (result) *result = 0;
+    auto d = Find(window);
+    if (!d) return true;
+    const Message m{window, message, wParam, lParam};
+    auto self = CurrentState();
+    if (d->queue == self) {
+        const LResult r = d->proc ? d->proc(window, message, wParam, lParam) : 0;
+        if (result) *result = r;
+        return true;
+    }
+    auto e = std::make_shared<SentEntry>();
+    e->m = m;
+    e->sender = self;
+    {
+        std::lock_guard<std::mutex> g(d->queue->mutex);
+        if (d->queue->closed) return true;
+        d->queue->sent.push_back(e);
+        d->queue->cv.notify_all();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock<std::mutex> lk(self->mutex);
+    while (!e->done) {
+        if (HandleOneSent(*self, lk)) continue;
+        if (timeoutMs == 0xFFFFFFFFu) {
+            self->cv.wait(lk);
+        } else if (self->cv.wait_until(lk, deadline) == std::cv_status::timeout && !e->done) {
+            e->abandoned = true;
+            return false;
+        }
+    }
+    if (result) *result = e->result;
+    return true;
+}
+
+LResult SendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    LResult r = 0;
+    SendMessageTimeout(window, message, wParam, lParam, 0xFFFFFFFFu, &r);
+    return r;
+}
+
+bool GetMessage(Message& m) { return Take(m, true) == Taken::kMessage; }
+
+bool PeekMessage(Message& m) { return Take(m, false) != Taken::kNone; }
+
+size_t PumpPending() {
+    size_t n = 0;
+    Message m;
+    for (;;) {
+        const Taken t = Take(m, false);
+        if (t == Taken::kNone) break;
+        if (t == Taken::kQuit) {
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
+        DispatchMessage(m);
+        ++n;
+    }
+    return n;
+}
+
+bool SetTimer(WindowHandle window, WParam id, unsigned intervalMs) {
+    auto d = Find(window);
+    if (!d) return false;
+    QueueState& s = *d->queue;
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (s.closed) return false;
+    const uint64_t due = s.clock.NowMs() + intervalMs;
+    for (Timer& t : s.timers) {
+        if (t.window == window && t.id == id) {
+            t.interval = intervalMs;
+            t.due = due;
+            return true;
+        }
+    }
+    s.timers.push_back(Timer{window, id, intervalMs, due});
+    s.cv.notify_all();
+    return true;
+}
+
+bool KillTimer(WindowHandle window, WParam id) {
+    auto d = Find(window);
+    if (!d) return false;
+    std::lock_guard<std::mutex> g(d->queue->mutex);
+    auto& t = d->queue->timers;
+    const auto it = std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window && x.id == id; });
+    const bool found = it != t.end();
+    t.erase(it, t.end());
+    return found;
+}
+
+namespace {
+// Reads or changes a window's state under the table's lock.
+template <typename F>
+bool WithWindow(WindowHandle window, F f) {
+    std::lock_guard<std::mutex> g(gWindowsLock);
+    auto it = gWindows.find(window);
+    if (it == gWindows.end()) return false;
+    f(*it->second);
+    return true;
+}
+} // namespace
+
+bool GetWindowRect(WindowHandle w, Rect& rect) {
+    return WithWindow(w, [&](WindowData& d) { rect = d.rect; });
+}
+bool MoveWindow(WindowHandle w, const Rect& rect) {
+    return WithWindow(w, [&](WindowData& d) { d.rect = rect; });
+}
+bool SetWindowText(WindowHandle w, const std::string& text) {
+    return WithWindow(w, [&](WindowData& d) { d.text = text; });
+}
+std::string GetWindowText(WindowHandle w) {
+    std::string text;
+    WithWindow(w, [&](WindowData& d) { text = d.text; });
+    return text;
+}
+bool ShowWindow(WindowHandle w, bool visible) {
+    return WithWindow(w, [&](WindowData& d) { d.visible = visible; });
+}
+bool IsWindowVisible(WindowHandle w) {
+    bool v = false;
+    WithWindow(w, [&](WindowData& d) { v = d.visible; });
+    return v;
+}
+bool EnableWindow(WindowHandle w, bool enabled) {
+    return WithWindow(w, [&](WindowData& d) { d.enabled = enabled; });
+}
+bool IsWindowEnabled(WindowHandle w) {
+    bool v = false;
+    WithWindow(w, [&](WindowData& d) { v = d.enabled; });
+    return v;
+}
+WindowHandle GetParent(WindowHandle w) {
+    WindowHandle p = kNoWindow;
+    WithWindow(w, [&](WindowData& d) { p = d.parent; });
+    return p;
+}
+WindowHandle GetDlgItem(WindowHandle parent, uint16_t id) {
+    std::lock_guard<std::mutex> g(gWindowsLock);
+    for (auto& [h, d] : gWindows)
+        if (d->parent == parent && d->id == id) return h;
+    return kNoWindow;
+}
+bool SetWindowData(WindowHandle w, intptr_t value) {
+    return WithWindow(w, [&](WindowData& d) { d.data = value; });
+}
+intptr_t GetWindowData(WindowHandle w) {
+    intptr_t v = 0;
+    WithWindow(w, [&](WindowData& d) { v = d.data; });
+    return v;
+}
+
+void ResetThreadQueue() { tQueue.Close(); }
+
+} // namespace ls::ui

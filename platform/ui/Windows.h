@@ -1,0 +1,106 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "UiTypes.h"
+
+// The core of the message-based window layer: windows with a procedure that
+// turns messages into calls, one thread-safe message queue per GUI thread,
+// posted and sent messages, and timers on a replaceable clock.
+//
+//   WindowHandle w = CreateWindow(WindowSpec{}, [&](WindowHandle h, uint32_t m, WParam wp, LParam lp) {
+//       if (m == msg::kCommand && LowWord(wp) == 21) Start();
+//       return LResult(0);
+//   });
+//   SetTimer(w, 1, 1000);
+//   Message m;
+//   while (GetMessage(m)) DispatchMessage(m);
+//
+// A window belongs to the thread that made it: its procedure runs only on
+// that thread, for posted messages when the thread takes them from its
+// queue, for sent messages at once when the sender is that thread, else when
+// the thread next looks at its queue. Any thread may post or send to any
+// window. Nothing here draws: a back end (headless or Qt) shows windows.
+namespace ls::ui {
+
+using WindowProc = std::function<LResult(WindowHandle, uint32_t, WParam, LParam)>;
+
+struct WindowSpec {
+    WindowHandle parent = kNoWindow;
+    uint16_t id = 0;          // a control's id within its parent
+    std::string text;         // title or control text
+    Rect rect;
+    bool visible = false;
+};
+
+// Makes a window owned by the calling thread and sends it kCreate.
+WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc);
+// Destroys the window and its children (children first): each gets
+// kDestroy, loses its timers, and takes no more messages. False for a
+// window that does not exist (any more).
+bool DestroyWindow(WindowHandle window);
+bool IsWindow(WindowHandle window);
+
+// Queues a message for the window's thread; kNoWindow queues it for the
+// calling thread. False when the window does not exist or its thread has
+// ended.
+bool PostMessage(WindowHandle window, uint32_t message, WParam wParam = 0, LParam lParam = 0);
+// Ends the calling thread's message loop: GetMessage returns false once the
+// messages posted before are taken.
+void PostQuitMessage(int exitCode);
+// Calls the window's procedure and returns its result, waiting for the
+// window's thread when that is another; 0 for a window that does not exist
+// or whose thread ends before it handled the message. A waiting sender
+// handles the messages sent to its own thread meanwhile.
+LResult SendMessage(WindowHandle window, uint32_t message, WParam wParam = 0, LParam lParam = 0);
+// The same, giving up after `timeoutMs`; false then (the window may still
+// handle the message later, its result is dropped).
+bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, unsigned timeoutMs,
+                        LResult* result);
+
+// Takes the calling thread's next message, waiting for one: sent messages
+// are handled on the way, then posted ones in order, then a due timer. False
+// for the quit message (`m.wParam` holds the exit code).
+bool GetMessage(Message& m);
+// Takes the next message without waiting; false when there is none (a quit
+// is taken and given as kQuit).
+bool PeekMessage(Message& m);
+// Calls the procedure of the message's window; 0 when there is none.
+LResult DispatchMessage(const Message& m);
+// Dispatches every message and due timer waiting for the calling thread
+// without waiting for more; returns how many. A quit met on the way is
+// kept for the next GetMessage.
+size_t PumpPending();
+
+// A timer of the window: kTimer with wParam `id` every `intervalMs` on the
+// clock of the window's thread; periods missed while busy fire once. A
+// second call with the same id restarts it.
+bool SetTimer(WindowHandle window, WParam id, unsigned intervalMs);
+bool KillTimer(WindowHandle window, WParam id);
+
+// Window state kept by the layer.
+bool GetWindowRect(WindowHandle window, Rect& rect);
+bool MoveWindow(WindowHandle window, const Rect& rect);
+bool SetWindowText(WindowHandle window, const std::string& text);
+std::string GetWindowText(WindowHandle window);
+bool ShowWindow(WindowHandle window, bool visible);
+bool IsWindowVisible(WindowHandle window);
+bool EnableWindow(WindowHandle window, bool enabled);
+bool IsWindowEnabled(WindowHandle window);
+WindowHandle GetParent(WindowHandle window);
+// The child of `parent` with the control id; kNoWindow when none.
+WindowHandle GetDlgItem(WindowHandle parent, uint16_t id);
+// A value the program keeps with the window.
+bool SetWindowData(WindowHandle window, intptr_t value);
+intptr_t GetWindowData(WindowHandle window);
+
+// The calling thread's queue is made at its first use with the process's
+// clock at that time (see SetProcessClock); it ends with the thread.
+// ResetThreadQueue drops it (with its messages and timers) so that the next
+// use makes a new one, e.g. after a test replaced the clock.
+void ResetThreadQueue();
+
+} // namespace ls::ui
