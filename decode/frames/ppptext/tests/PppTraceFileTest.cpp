@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PppFixture.h"
-#include "Records.h"
-#include "Ruzerov.h"
-#include "TempFiles.h"
+#include "TraceConversion.h"
 
 namespace ppptest {
 namespace {
@@ -39,19 +37,7 @@ std::vector<std::string> Convert(uint16_t level) {
                       0x0A, 0x00, 0x00, 0x02, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x35, 0x04, 0x01, 0x00, 0x08,
                       0x00, 0x00}),
     };
-    Ruzerov z(&options);
-    EXPECT_EQ(z.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
-    std::vector<std::string> texts;
-    static char text[30000], text2[30000], text3[30000];
-    for (;;) {
-        text[0] = text2[0] = text3[0] = 0;
-        const uint32_t result =
-            z.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2, sizeof text2, text3, sizeof text3);
-        if (result == 0) break;
-        EXPECT_EQ(result, 2u);
-        texts.push_back(text);
-    }
-    return texts;
+    return ls::test::ConvertTrace(dir, options, records);
 }
 
 TEST(PppTraceFile, SummaryLevel) {
