@@ -44,20 +44,26 @@ const char* TosText(unsigned t) {
     }
 }
 
-constexpr uint8_t kTcp = 6, kUdp = 17;
+constexpr uint8_t kIcmp = 1, kIgmp = 2, kTcp = 6, kUdp = 17;
 
 } // namespace
 
 IPProtocol::IPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 4) {
+    icmp = new (std::nothrow) ICMProtocol(context);
     udp = new (std::nothrow) UDProtocol(context);
     tcp = new (std::nothrow) TCProtocol(context);
+    igmp = new (std::nothrow) IGMProtocol(context);
 }
 
 IPProtocol::~IPProtocol() {
+    delete icmp;
+    icmp = nullptr;
     delete udp;
     udp = nullptr;
     delete tcp;
     tcp = nullptr;
+    delete igmp;
+    igmp = nullptr;
 }
 
 void IPProtocol::ProtocolOutputIP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity, uint8_t teSide,
@@ -178,13 +184,24 @@ void IPProtocol::FlagsAndOffset(const uint8_t* d, uint16_t H, uint16_t& fragment
 
 void IPProtocol::HandOnPayload(uint8_t protocol, const uint8_t* payload, uint16_t n, uint8_t teSide) {
     switch (protocol) {
+    case kIcmp:
+        if (!icmp) break;
+        HandOn(icmp,
+               [&](ICMProtocol& m, char* end, uint32_t room) { m.ProtocolOutputICMP(payload, n, end, room, teSide); });
+        return;
+    case kIgmp:
+        if (!igmp) break;
+        HandOn(igmp, [&](IGMProtocol& m, char* end, uint32_t room) { m.ProtocolOutputIGMP(payload, n, end, room); });
+        return;
     case kTcp:
         if (!tcp) break;
-        HandOn(tcp, [&](TCProtocol& m, char* end, uint32_t room) { m.ProtocolOutputTCP(payload, n, teSide, end, room); });
+        HandOn(tcp,
+               [&](TCProtocol& m, char* end, uint32_t room) { m.ProtocolOutputTCP(payload, n, teSide, end, room); });
         return;
     case kUdp:
         if (!udp) break;
-        HandOn(udp, [&](UDProtocol& m, char* end, uint32_t room) { m.ProtocolOutputUDP(payload, n, teSide, end, room); });
+        HandOn(udp,
+               [&](UDProtocol& m, char* end, uint32_t room) { m.ProtocolOutputUDP(payload, n, teSide, end, room); });
         return;
     default: break;
     }
@@ -265,7 +282,9 @@ bool IPProtocol::TimeStampOption(const uint8_t* p, uint16_t n, uint16_t& used) {
     BitRangeValue(o, 8, 5, "    Overflow:", o >> 4);
     switch (o & 0x0F) {
     case 0: BitLine(o, 4, 1, "    Flag:", "time stamps only"); break;
-    case 1: BitLine(o, 4, 1, "    Flag:", "each timestamp is preceded with internet address of the registering entity"); break;
+    case 1:
+        BitLine(o, 4, 1, "    Flag:", "each timestamp is preceded with internet address of the registering entity");
+        break;
     case 3: BitLine(o, 4, 1, "    Flag:", "the internet fields are prespecified"); break;
     default: BitRangeValue(o, 4, 1, "    Flag:", o & 0x0F); break;
     }

@@ -11,11 +11,9 @@ using ppp::Text;
 
 namespace {
 
+// LCP's codes beyond the Configure-style ones.
 constexpr NameRow kLcpCodes[] = {
-    {1, " Conf-Req", "Configure-Request"},  {2, " Conf-Ack", "Configure-Ack"},
-    {3, " Conf-Nak", "Configure-Nak"},      {4, " Conf-Rej", "Configure-Reject"},
-    {5, " Term-Req", "Terminate-Request"},  {6, " Term-Ack", "Terminate-Ack"},
-    {7, " Code-Rej", "Code-Reject"},        {8, " Prot-Rej", "Protocol-Reject"},
+    {8, " Prot-Rej", "Protocol-Reject"},
     {9, " Echo-Req", "Echo-Request"},       {10, " Echo-Rep", "Echo-Reply"},
     {11, " Dis-Req", "Discard-Request"},    {12, " Ident", "Identification"},
     {13, "Time-Remain", "Time-Remaining"},
@@ -74,7 +72,7 @@ LCProtocol::LCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 16
 void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity,
                                    uint8_t teSide) {
     Entry entry(*this, text, capacity);
-    if (!PacketHeader(packet, len, kLcpCodes, kLcpFormats)) return;
+    if (!ConfigurePacketHeader(packet, len, kLcpCodes, kLcpFormats)) return;
     const uint8_t* body = packet + 4;
     const uint16_t n = uint16_t(len - 4);
     const uint8_t code = packet[0];

@@ -182,7 +182,7 @@ uint16_t PPPDecoderBase::ProtocolNumberField(const uint8_t* p, uint16_t n, const
     return 2;
 }
 
-uint16_t NCPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f) {
+uint16_t PPPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f) {
     AddText(0, "\n");
     if (!p || len == 0) return 0;
     currentCode = p[0];
@@ -210,6 +210,6 @@ bool NCPDecoderBase::ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n
     }
 }
 
-void NCPDecoderBase::UnknownOption(uint8_t type, const OptionNames& names) {
+void PPPDecoderBase::UnknownOption(uint8_t type, const OptionNames& names) {
     UnknownValue(type, " Unknown Optional Code Type Dec: ", names.unknownHex, " Unk. Opt. Code: ");
 }

@@ -66,6 +66,20 @@ const NameRow* FindName(const NameRow (&rows)[N], uint16_t key) {
     return ls::FindSorted(rows, kKeyOf, key);
 }
 
+// The codes 1 to 7 of the Configure-style control protocols.
+inline constexpr NameRow kConfigureCodes[] = {
+    {1, " Conf-Req", "Configure-Request"}, {2, " Conf-Ack", "Configure-Ack"},   {3, " Conf-Nak", "Configure-Nak"},
+    {4, " Conf-Rej", "Configure-Reject"},  {5, " Term-Req", "Terminate-Request"}, {6, " Term-Ack", "Terminate-Ack"},
+    {7, " Code-Rej", "Code-Reject"},
+};
+
+// The row of a Configure-style code, or of one of a protocol's own codes.
+template <size_t N>
+const NameRow* FindConfigureCode(const NameRow (&own)[N], uint16_t code) {
+    const NameRow* r = FindName(kConfigureCodes, code);
+    return r ? r : FindName(own, code);
+}
+
 } // namespace ppp
 
 // Base of every PPP-family decoder: the builder, the Length of the last
@@ -123,6 +137,14 @@ protected:
         AddField(1, longText, 0, 2);
     }
     void NamePair(const ppp::NameRow& r) { NamePair(r.shortText, r.longText); }
+    // The name pair of `key` from a sorted table; false (nothing added) when
+    // the table has no row for it.
+    template <size_t N>
+    bool NameFrom(const ppp::NameRow (&rows)[N], uint16_t key) {
+        const ppp::NameRow* r = ppp::FindName(rows, key);
+        if (r) NamePair(*r);
+        return r != nullptr;
+    }
     // AddField(1, empty, 0, 2): the line ends at the detail levels.
     void CloseLine() {
         if (detailLevel == 2 || detailLevel == 3 || detailLevel == 255) AppendLine(line);
@@ -213,27 +235,15 @@ protected:
     // whatever PPP entries the context holds; without those, octet lines.
     void ReenterDispatch(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len);
 
-    friend class PPProtocol;
-};
-
-// Base of the control protocols that carry configuration options.
-class NCPDecoderBase : public PPPDecoderBase {
 public:
-    using PPPDecoderBase::PPPDecoderBase;
-    virtual ~NCPDecoderBase() = default;
-
-    // The configuration options of a Configure packet; the base shows nothing.
-    virtual void DecodeOption(const uint8_t* options, uint16_t n) {}
-    virtual void OutputRejectedPacket(const uint8_t* data, uint16_t n);
-    void OutputPacketData(const uint8_t* data, uint16_t n);
-
-protected:
     // How a control protocol prints an unknown Code and its Identifier.
     struct Formats {
         const char* unknownSummary;  // followed by the code as "%03d"
         bool unknownHex;             // the detail text adds "  HEX: %02XH"
         bool paddedIdentifier;       // "  Identifier:" " %03d " rather than "  Identifier: " "%03d"
     };
+
+protected:
     static constexpr Formats kLcpFormats{"Unk. Code: ", true, true};
     static constexpr Formats kPlainFormats{"Unk. Code: ", false, false};
 
@@ -244,12 +254,13 @@ protected:
     uint16_t PacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow (&codes)[N], const Formats& f) {
         return NamedPacketHeader(p, len, ppp::FindName(codes, p && len ? p[0] : 0), f);
     }
+    // The same for a Configure-style protocol with codes of its own.
+    template <size_t N>
+    uint16_t ConfigurePacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow (&own)[N], const Formats& f) {
+        return NamedPacketHeader(p, len, ppp::FindConfigureCode(own, p && len ? p[0] : 0), f);
+    }
     // The same with the Code's row found (null for an unknown code).
     uint16_t NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f);
-    // The common bodies of the Configure-style codes 1 to 7; false for any
-    // other code.
-    bool ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n);
-
     // How a decoder's option walk names a type.
     struct OptionNames {
         const char* label;   // "   Configuration Option: "
@@ -283,6 +294,26 @@ protected:
         }
     }
     void UnknownOption(uint8_t type, const OptionNames& names);
+
+    friend class PPProtocol;
+};
+
+// Base of the control protocols that carry configuration options.
+class NCPDecoderBase : public PPPDecoderBase {
+public:
+    using PPPDecoderBase::PPPDecoderBase;
+    virtual ~NCPDecoderBase() = default;
+
+    // The configuration options of a Configure packet; the base shows nothing.
+    virtual void DecodeOption(const uint8_t* options, uint16_t n) {}
+    virtual void OutputRejectedPacket(const uint8_t* data, uint16_t n);
+    void OutputPacketData(const uint8_t* data, uint16_t n);
+
+protected:
+    // The common bodies of the Configure-style codes 1 to 7; false for any
+    // other code.
+    bool ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n);
+
 };
 
 // Base of the transport decoders (TCP, UDP).

@@ -29,18 +29,33 @@ T* Create(ls::DecoderContext* context) {
 } // namespace
 
 PPProtocol::PPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 1616) {
+    pap = Create<PAProtocol>(context);
+    chap = Create<CHAProtocol>(context);
+    ipcp = Create<IPCProtocol>(context);
     lcp = Create<LCProtocol>(context);
+    bacp = Create<BACProtocol>(context);
+    ccp = Create<CCProtocol>(context);
+    cbcp = Create<CBCProtocol>(context);
     ip = Create<IPProtocol>(context);
+    arp = Create<ARProtocol>(context);
     mp = Create<MPProtocol>(context);
+    ipxcp = Create<IPXCProtocol>(context);
+    bap = Create<BAProtocol>(context);
 }
 
 PPProtocol::~PPProtocol() {
+    delete pap;
+    delete chap;
+    delete ipcp;
     delete lcp;
+    delete bacp;
+    delete ccp;
+    delete cbcp;
     delete ip;
+    delete arp;
     delete mp;
-    lcp = nullptr;
-    ip = nullptr;
-    mp = nullptr;
+    delete ipxcp;
+    delete bap;
 }
 
 uint32_t PPProtocol::IsProtocolPPP(const uint8_t* data, uint16_t len, uint16_t b2Protocol) {
@@ -109,6 +124,8 @@ void PPProtocol::LlcHeader(const uint8_t* f, uint16_t len, uint8_t teSide) {
                     HandOn(ip, [&](IPProtocol& m, char* end, uint32_t room) {
                         m.ProtocolOutputIP(payload, n, end, room, teSide, 0);
                     });
+                else if (type == 0x0806 && arp)
+                    Packet(arp, &ARProtocol::ProtocolOutputARP, payload, n);
                 else
                     AddOctetLines(payload, n);
             }
@@ -175,9 +192,25 @@ void PPProtocol::Dispatch(uint16_t protocol, uint8_t teSide, const uint8_t* data
         HandOn(lcp,
                [&](LCProtocol& m, char* end, uint32_t room) { m.ProtocolOutputLCP(data, len, end, room, teSide); });
         return;
+    case 0x8021: if (Packet(ipcp, &IPCProtocol::ProtocolOutputIPCP, data, len)) return; break;
+    case 0x802B: if (Packet(ipxcp, &IPXCProtocol::ProtocolOutputIPXCP, data, len)) return; break;
+    case 0x80FD: if (Packet(ccp, &CCProtocol::ProtocolOutputCCP, data, len)) return; break;
+    case 0xC023: if (Packet(pap, &PAProtocol::ProtocolOutputPAP, data, len)) return; break;
+    case 0xC029: if (Packet(cbcp, &CBCProtocol::ProtocolOutputCBCP, data, len)) return; break;
+    case 0xC02B: if (Packet(bacp, &BACProtocol::ProtocolOutputBACP, data, len)) return; break;
+    case 0xC02D: if (Packet(bap, &BAProtocol::ProtocolOutputBAP, data, len)) return; break;
+    case 0xC223: if (Packet(chap, &CHAProtocol::ProtocolOutputCHAP, data, len)) return; break;
     default: break;
     }
     AddOctetLines(data, len);
+}
+
+template <typename Member>
+bool PPProtocol::Packet(Member* member, void (Member::*entry)(const uint8_t*, uint16_t, char*, uint32_t),
+                        const uint8_t* data, uint16_t len) {
+    if (!member) return false;
+    HandOn(member, [&](Member& m, char* end, uint32_t room) { (m.*entry)(data, len, end, room); });
+    return true;
 }
 
 template <typename F>
@@ -194,7 +227,12 @@ void PPProtocol::DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const ui
     Entry entry(*this, text, capacity);
     ClearLine();
     if (detailLevel == 0) return;
-    if (!Nested([&] { Dispatch(protocol, teSide, data, len); })) AddOctetLines(data, data ? len : 0);
+    // As a frame entry this is the top level; called from below a frame it
+    // is one more level.
+    if (depth_ == 0)
+        Dispatch(protocol, teSide, data, len);
+    else if (!Nested([&] { Dispatch(protocol, teSide, data, len); }))
+        AddOctetLines(data, data ? len : 0);
     FinishFrame();
 }
 

@@ -83,6 +83,11 @@ private:
     void SnapPayload(const uint8_t* frame, uint16_t len, bool ethertype);
     // Writes out the frame's pending line (at level 0 drops it).
     void FinishFrame();
+    // Hands one packet to a member with the common entry (packet, length,
+    // end, room); false when the member is missing.
+    template <typename Member>
+    bool Packet(Member* member, void (Member::*entry)(const uint8_t*, uint16_t, char*, uint32_t),
+                const uint8_t* data, uint16_t len);
     // Runs `body` one nesting level deeper, unless the bound is reached.
     template <typename F>
     bool Nested(F&& body);

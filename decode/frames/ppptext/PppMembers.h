@@ -39,8 +39,149 @@ public:
     uint8_t shortSequenceNumbers = 0;
 };
 
-class ICMProtocol;
-class IGMProtocol;
+// Password Authentication Protocol (0xC023); the password is never shown.
+class PAProtocol : public PPPDecoderBase {
+public:
+    explicit PAProtocol(ls::DecoderContext* context);
+    void ProtocolOutputPAP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+
+private:
+    void Request(const uint8_t* p, uint16_t n);
+    void Message(const uint8_t* p, uint16_t n);
+};
+
+// Challenge Handshake Authentication Protocol (0xC223), with its own rule for
+// packets of four octets or fewer.
+class CHAProtocol : public PPPDecoderBase {
+public:
+    explicit CHAProtocol(ls::DecoderContext* context);
+    void ProtocolOutputCHAP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+
+private:
+    void ValueAndName(const uint8_t* p, uint16_t v);
+};
+
+// Callback Control Protocol (0xC029).
+class CBCProtocol : public NCPDecoderBase {
+public:
+    explicit CBCProtocol(ls::DecoderContext* context);
+    void ProtocolOutputCBCP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+    void DecodeOption(const uint8_t* options, uint16_t n) override;
+};
+
+// IP Control Protocol (0x8021): addresses, Van Jacobson and IP header
+// compression, DNS and NBNS servers.
+class IPCProtocol : public NCPDecoderBase {
+public:
+    explicit IPCProtocol(ls::DecoderContext* context);
+    void ProtocolOutputIPCP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+    void DecodeOption(const uint8_t* options, uint16_t n) override;
+
+private:
+    void CompressionProtocol(const uint8_t* p, uint16_t v);
+};
+
+// Compression Control Protocol (0x80FD) with its compression types.
+class CCProtocol : public NCPDecoderBase {
+public:
+    explicit CCProtocol(ls::DecoderContext* context);
+    void ProtocolOutputCCP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+    void DecodeOption(const uint8_t* options, uint16_t n) override;
+
+private:
+    void OptionValue(uint8_t type, const uint8_t* p, uint16_t v);
+    void Stac(const uint8_t* p, uint16_t v);
+};
+
+// IPX Control Protocol (0x802B); walks its options itself.
+class IPXCProtocol : public PPPDecoderBase {
+public:
+    explicit IPXCProtocol(ls::DecoderContext* context);
+    void ProtocolOutputIPXCP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+
+private:
+    void DecodeOptions(const uint8_t* p, uint16_t n);
+    // Compression (option 3) and router (option 4) protocols: the 16-bit
+    // value by name or number, then the data.
+    void ProtocolValue(const uint8_t* p, uint16_t v, bool router);
+};
+
+// Bandwidth Allocation Control Protocol (0xC02B).
+class BACProtocol : public NCPDecoderBase {
+public:
+    explicit BACProtocol(ls::DecoderContext* context);
+    void ProtocolOutputBACP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+    void DecodeOption(const uint8_t* options, uint16_t n) override;
+};
+
+// Bandwidth Allocation Protocol (0xC02D): requests, responses and the options
+// each packet type may carry.
+class BAProtocol : public NCPDecoderBase {
+public:
+    explicit BAProtocol(ls::DecoderContext* context);
+    void ProtocolOutputBAP(const uint8_t* packet, uint16_t len, char* out, uint32_t capacity);
+    // The option walk of a packet of `packetType`; an option the type may not
+    // carry is decoded and marked.
+    void DecodeBAPOptions(const uint8_t* options, uint16_t n, uint8_t packetType);
+
+private:
+    void OptionValue(uint8_t type, const uint8_t* p, uint16_t v);
+    void LinkType(const uint8_t* p, uint16_t v);
+    void PhoneDelta(const uint8_t* p, uint16_t v);
+    void CallStatus(const uint8_t* p, uint16_t v);
+};
+
+// Address resolution (Ethertype 0x0806): ARP, RARP and InARP on Ethernet
+// hardware, ATMARP on ATM hardware.
+class ARProtocol : public PPPDecoderBase {
+public:
+    explicit ARProtocol(ls::DecoderContext* context);
+    void ProtocolOutputARP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity);
+
+private:
+    void ArpBody(const uint8_t* p, uint16_t n);
+    void AtmArpBody(const uint8_t* p, uint16_t n);
+    // The operation field at p (n octets from there); false when cut.
+    bool Operation(const uint8_t* p, uint16_t n);
+    void AtmTypeLength(uint8_t o);
+    // The addresses from `at` on, each by its label and length (0: none);
+    // what follows them as octet lines.
+    struct Address {
+        const char* label;
+        uint16_t length;
+    };
+    template <size_t N>
+    void Addresses(const uint8_t* p, uint16_t n, uint16_t at, const Address (&list)[N]);
+};
+
+// ICMP messages (IP protocol 1); the datagram quoted in an error goes back
+// to the PPP dispatch.
+class ICMProtocol : public PPPDecoderBase {
+public:
+    explicit ICMProtocol(ls::DecoderContext* context);
+    void ProtocolOutputICMP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity, uint8_t teSide);
+
+private:
+    void Code(uint8_t type, uint8_t code);
+    void Body(uint8_t type, uint8_t code, const uint8_t* p, uint16_t n, uint8_t teSide);
+    // An octet line with " Dec: %03d  HEX: %02XH" at every level.
+    void OctetValue(uint8_t octet, const char* label);
+    // Octet values under the labels for the octets present (at most N).
+    template <size_t N>
+    void OctetValues(const uint8_t* p, uint16_t n, const char* const (&labels)[N]);
+    void IdentifierSequence(const uint8_t* p, uint16_t n);
+    void ErrorBody(const uint8_t* p, uint16_t n, uint8_t teSide);
+    void FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSide);
+    void RouterAdvertisement(const uint8_t* p, uint16_t n);
+};
+
+// IGMP messages (IP protocol 2), versions 1 and 2.
+class IGMProtocol : public PPPDecoderBase {
+public:
+    explicit IGMProtocol(ls::DecoderContext* context);
+    void ProtocolOutputIGMP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity);
+};
+
 class TCProtocol;
 class UDProtocol;
 

@@ -6,36 +6,6 @@
 namespace ppptest {
 namespace {
 
-// A datagram from 10.0.0.1 to 10.0.0.2, identification 1, TTL 64, checksum
-// 0; IHL and Total Length follow the options and the payload.
-Bytes Ipv4(uint8_t protocol, const Bytes& payload, const Bytes& options = {}, uint8_t flags = 0x00,
-           uint8_t offset = 0x00, uint8_t tos = 0x00) {
-    const uint16_t total = uint16_t(20 + options.size() + payload.size());
-    return Cat({{uint8_t(0x40 | (5 + options.size() / 4)), tos, uint8_t(total >> 8), uint8_t(total), 0x00, 0x01,
-                 flags, offset, 0x40, protocol, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02},
-                options, payload});
-}
-
-// The level-2 lines of such a header.
-std::vector<std::string> Head(unsigned ihl, unsigned total, const std::string& protocol) {
-    char ihlText[64], totalText[64];
-    snprintf(ihlText, sizeof ihlText, "   Internet Header Length: %02u", ihl);
-    snprintf(totalText, sizeof totalText, "  Total Length: %05u", total);
-    return {"", "  Version / IHL", "   Version: Internet Protocol (IP)", ihlText, "  Type of Service",
-            "   TOS: normal service", "   Precedence: Routine", totalText, "  Identification: 00001",
-            "  Flags / Fragment Offset high", "   Various Control Flags", "    reserved, must be zero",
-            "    May Fragment", "    Last Fragment", "  Fragment Offset: 00000", "  Time to Live: 64 second(s)",
-            "  Protocol: " + protocol, "  Header Checksum: 00000", "  Source Address: 10.0.0.1",
-            "  Destination Address: 10.0.0.2"};
-}
-
-std::string Join(std::vector<std::string> head, std::initializer_list<std::string> rest) {
-    head.insert(head.end(), rest);
-    std::string s;
-    for (size_t i = 0; i < head.size(); ++i) s += (i ? "\n" : "") + head[i];
-    return s;
-}
-
 std::string Ip(const Bytes& datagram, uint16_t level = 2, uint8_t teSide = 1, uint16_t protocol = 0x0021) {
     Decoder d;
     return d.Field(protocol, datagram, level, teSide);
@@ -160,12 +130,6 @@ TEST_P(Ipv4Options, Level2) {
     EXPECT_EQ(Ip(Ipv4(17, {}, c.options)), expected);
 }
 
-std::string HexRow(const std::string& hex, const std::string& chars) {
-    std::string r = "   " + hex;
-    r.resize(57, ' ');
-    return r + chars;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ipv4Options,
     ::testing::Values(
@@ -173,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {0x01, 0x01, 0x07, 0x07, 0x04, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00},
                    {"  IP Option: No Operation", "  IP Option: No Operation", "  IP Option: Record Route (RR)",
                     "   Length: 7", "   Pointer: 4", "   Route Data:", OctetLine2(0x0A), OctetLine2(0x00),
-                    OctetLine2(0x00), OctetLine2(0x01), "  IP Option: End of Option List", HexRow("0000", "..")}},
+                    OctetLine2(0x00), OctetLine2(0x01), "  IP Option: End of Option List", Row("0000", "..")}},
         OptionCase{"time_stamp_beyond_area",
                    {0x44, 0x0C, 0x05, 0x00, 0x11, 0x22, 0x33, 0x44},
                    {"  IP Option: Time Stamp (TS)", "   Length: 12", "   Pointer: 5", "   Octet 4", "    Overflow:0",

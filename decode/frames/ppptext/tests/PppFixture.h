@@ -47,20 +47,6 @@ inline std::string Lines(std::initializer_list<std::string> lines) {
     return s;
 }
 
-// The bit picture of an octet at level 3: a blank and eight digits.
-inline std::string Bits(uint8_t o) {
-    std::string s = " ";
-    for (int b = 7; b >= 0; --b) s += (o >> b) & 1 ? '1' : '0';
-    return s;
-}
-
-// The picture of bits hi..lo (8 the most significant), '-' elsewhere.
-inline std::string BitRange(uint8_t o, int hi, int lo) {
-    std::string s = " ";
-    for (int b = 8; b >= 1; --b) s += (b <= hi && b >= lo) ? (((o >> (b - 1)) & 1) ? '1' : '0') : '-';
-    return s;
-}
-
 inline const std::string kPad9(9, ' ');
 
 // The line the builder lists an octet with at level 2 (prefix it with the
@@ -75,6 +61,67 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes b;
     for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
     return b;
+}
+
+// A control-protocol packet with its Length field set to its size.
+inline Bytes Control(uint8_t code, uint8_t id, const Bytes& body) {
+    const uint16_t n = uint16_t(body.size() + 4);
+    return Cat({{code, id, uint8_t(n >> 8), uint8_t(n)}, body});
+}
+
+// The header lines of a control-protocol packet at level 2: the leading
+// line feed, Code, Identifier (`padded`: "  Identifier:" and " %03d ", as
+// LCP, BACP, BAP and IPXCP print it) and Length.
+inline std::string Header(const std::string& code, unsigned id, unsigned length, bool padded) {
+    char idLine[40], lengthLine[40];
+    snprintf(idLine, sizeof idLine, padded ? "  Identifier: %03u " : "  Identifier: %03u", id);
+    snprintf(lengthLine, sizeof lengthLine, "   Length: %05u", length);
+    return Lines({"", "  Code: " + code, idLine, lengthLine});
+}
+
+// The octet lines of a run of octets at level 2, each behind a line feed.
+inline std::string OctetLines2(const Bytes& octets) {
+    std::string s;
+    for (uint8_t o : octets) s += "\n" + OctetLine2(o);
+    return s;
+}
+
+// A hex row of a dump: three blanks, the digits, blanks to column 57, the
+// characters.
+inline std::string Row(const std::string& hex, const std::string& chars) {
+    std::string r = "   " + hex;
+    r.resize(57, ' ');
+    return r + chars;
+}
+
+// A datagram from 10.0.0.1 to 10.0.0.2, identification 1, TTL 64, checksum
+// 0; IHL and Total Length follow the options and the payload.
+inline Bytes Ipv4(uint8_t protocol, const Bytes& payload, const Bytes& options = {}, uint8_t flags = 0x00,
+           uint8_t offset = 0x00, uint8_t tos = 0x00) {
+    const uint16_t total = uint16_t(20 + options.size() + payload.size());
+    return Cat({{uint8_t(0x40 | (5 + options.size() / 4)), tos, uint8_t(total >> 8), uint8_t(total), 0x00, 0x01,
+                 flags, offset, 0x40, protocol, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02},
+                options, payload});
+}
+
+// The level-2 lines of such a header.
+inline std::vector<std::string> Head(unsigned ihl, unsigned total, const std::string& protocol) {
+    char ihlText[64], totalText[64];
+    snprintf(ihlText, sizeof ihlText, "   Internet Header Length: %02u", ihl);
+    snprintf(totalText, sizeof totalText, "  Total Length: %05u", total);
+    return {"", "  Version / IHL", "   Version: Internet Protocol (IP)", ihlText, "  Type of Service",
+            "   TOS: normal service", "   Precedence: Routine", totalText, "  Identification: 00001",
+            "  Flags / Fragment Offset high", "   Various Control Flags", "    reserved, must be zero",
+            "    May Fragment", "    Last Fragment", "  Fragment Offset: 00000", "  Time to Live: 64 second(s)",
+            "  Protocol: " + protocol, "  Header Checksum: 00000", "  Source Address: 10.0.0.1",
+            "  Destination Address: 10.0.0.2"};
+}
+
+inline std::string Join(std::vector<std::string> head, std::initializer_list<std::string> rest) {
+    head.insert(head.end(), rest);
+    std::string s;
+    for (size_t i = 0; i < head.size(); ++i) s += (i ? "\n" : "") + head[i];
+    return s;
 }
 
 // The decoder under test, with the context leading back to it.

@@ -12,14 +12,6 @@ const Bytes kLcpConfReq = {0xC0, 0x21, 0x01, 0x01, 0x00, 0x0E, 0x01, 0x04, 0x05,
                            0x05, 0x06, 0x12, 0x34, 0x56, 0x78};
 const Bytes kLcpTermReq = {0xC0, 0x21, 0x05, 0x07, 0x00, 0x04};
 
-// The hex row of a dump: three blanks, the digits, blanks to column 57, the
-// characters.
-std::string Row(const std::string& hex, const std::string& chars) {
-    std::string r = "   " + hex;
-    r.resize(57, ' ');
-    return r + chars;
-}
-
 struct Recognition {
     const char* name;
     Bytes data;
@@ -61,11 +53,11 @@ TEST(PppFrame, LcpConfigureRequestAtThreeLevels) {
                                     "   Length: 006", "Magic-Number: Dec: 305419896  HEX: 12345678H"}));
     EXPECT_EQ(d.Frame(f, 3),
               Lines({"", " 11111111 PPP Address octet: 0xFFH", " 00000011 PPP Control octet: 0x03H",
-                     kPad9 + " Protocol: C021H  Link Control Protocol (LCP)", " 00000001  Code: Configure-Request", " 00000001  Identifier: 001 ",
-                     kPad9 + "   Length: 00014", " 00000001   Configuration Option:  Maximum-Receive-Unit",
-                     " 00000100   Length: 004", kPad9 + "    MRU value:  01500",
-                     " 00000101   Configuration Option:  Magic-Number", " 00000110   Length: 006",
-                     kPad9 + "    Magic-Number: Dec: 305419896  HEX: 12345678H"}));
+                     kPad9 + " Protocol: C021H  Link Control Protocol (LCP)", " 00000001  Code: Configure-Request",
+                     " 00000001  Identifier: 001 ", kPad9 + "   Length: 00014",
+                     " 00000001   Configuration Option:  Maximum-Receive-Unit", " 00000100   Length: 004",
+                     kPad9 + "    MRU value:  01500", " 00000101   Configuration Option:  Magic-Number",
+                     " 00000110   Length: 006", kPad9 + "    Magic-Number: Dec: 305419896  HEX: 12345678H"}));
 }
 
 TEST(PppFrame, LevelZeroWritesNothing) {
@@ -86,8 +78,8 @@ TEST(PppFrame, OtherB2) {
 
 TEST(PppFrame, WithoutAddressAndControlTheProtocolFieldLeads) {
     Decoder d;
-    EXPECT_EQ(d.Frame(kLcpTermReq, 2), Lines({"", " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Terminate-Request", "  Identifier: 007 ",
-                                              "   Length: 00004"}));
+    EXPECT_EQ(d.Frame(kLcpTermReq, 2), Lines({"", " Protocol: C021H  Link Control Protocol (LCP)",
+                                              "  Code: Terminate-Request", "  Identifier: 007 ", "   Length: 00004"}));
 }
 
 TEST(PppFrame, LlcWithNlpid) {
@@ -241,9 +233,9 @@ TEST(PppMultilink, ShortSequenceNumbersAfterConfigureAck) {
     d.Frame(lcp(1), 2);
     EXPECT_NE(d.Frame(mp, 2).find("   Sequence Number: 376865"), std::string::npos);
     d.Frame(lcp(2), 2);
-    EXPECT_EQ(d.Frame(mp, 2),
-              MpText({"   Beginning Fragment", "   Not the Ending Fragment", "   reserved 30 Hex",
-                      "   Sequence Number: 005", " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Terminate-Request", "  Identifier: 007 ", "   Length: 00004"}));
+    EXPECT_EQ(d.Frame(mp, 2), MpText({"   Beginning Fragment", "   Not the Ending Fragment", "   reserved 30 Hex",
+                                      "   Sequence Number: 005", " Protocol: C021H  Link Control Protocol (LCP)",
+                                      "  Code: Terminate-Request", "  Identifier: 007 ", "   Length: 00004"}));
     // The switch stays on.
     d.Frame(lcp(1), 2);
     EXPECT_NE(d.Frame(mp, 2).find("   Sequence Number: 005"), std::string::npos);
@@ -303,6 +295,15 @@ TEST(PppReentry, RejectedFieldGoesBackThroughTheContext) {
     EXPECT_EQ(recording.calls[1].protocol, 0x0021);
     EXPECT_EQ(recording.calls[1].teSide, 0);
     EXPECT_EQ(recording.calls[1].data, (Bytes{0x45, 0x00}));
+}
+
+TEST(PppReentry, RejectedFieldIsDecodedByItsMember) {
+    Decoder d;
+    EXPECT_EQ(d.Frame({0xFF, 0x03, 0xC0, 0x21, 0x08, 0x03, 0x00, 0x0A, 0x80, 0x21, 0x01, 0x01, 0x00, 0x04}, 2),
+              Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
+                     " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Protocol-Reject", "  Identifier: 003 ",
+                     "   Length: 00010", "   Rejected Protocol:  Internet Protocol Control Protocol (IPCP)",
+                     "  Code: Configure-Request", "  Identifier: 001", "   Length: 00004"}));
 }
 
 TEST(PppReentry, NestingIsBounded) {
