@@ -5,7 +5,9 @@
 
 void APICONVERT::PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId) {
     const uint8_t* content = nullptr;
-    DecodePartyNumber(content, LabelledParameter(label, parameter, content), nullptr, ieId);
+    // The length first: it sets `content`.
+    const uint16_t length = LabelledParameter(label, parameter, content);
+    DecodePartyNumber(content, length, nullptr, ieId);
 }
 
 // With a null label the label line has been printed by the caller.
@@ -25,7 +27,9 @@ void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* lab
 
 void APICONVERT::PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId) {
     const uint8_t* content = nullptr;
-    DecodePartySubaddress(content, LabelledParameter(label, parameter, content), nullptr, ieId);
+    // The length first: it sets `content`.
+    const uint16_t length = LabelledParameter(label, parameter, content);
+    DecodePartySubaddress(content, length, nullptr, ieId);
 }
 
 void APICONVERT::DecodePartySubaddress(const uint8_t* c, uint16_t n, const char* label, uint8_t ieId) {
