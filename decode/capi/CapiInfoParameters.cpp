@@ -90,9 +90,9 @@ void APICONVERT::DecodeCharging(const uint8_t* c, uint16_t n, uint16_t infoNumbe
 
 void APICONVERT::PrintAdditionalInfoParameter(uint16_t parameter) {
     const uint8_t* content = nullptr;
-    // The length first: it sets `content`.
-    const uint16_t length = LabelledParameter("Add.Info", parameter, content);
-    DecodeAdditionalInfo(content, length, nullptr);
+    // The lookup sets `content`: it runs before the content is handed on.
+    const uint16_t n = LabelledParameter("Add.Info", parameter, content);
+    DecodeAdditionalInfo(content, n, nullptr);
 }
 
 // With a null label the label line has been printed by the caller. The
