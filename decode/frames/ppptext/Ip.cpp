@@ -126,9 +126,7 @@ uint8_t IPProtocol::HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompr
     totalLength = uint16_t(d[2] << 8 | d[3]);
     if (!value16(4, "  Identification octet high: ", "  Identification: ", true)) return 0;
     if (H < 7) return 0;
-    Settle();
     FlagsAndOffset(d, H, fragment);
-    Settle();
     if (H < 9) return 0;
     AddOctetBits(d[8], 0, "  Time to Live: ");
     if (AboveSummary()) LineAppendDecimal(d[8], 1);
@@ -144,7 +142,6 @@ uint8_t IPProtocol::HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompr
         NamePair(ppp::IpProtocolName(protocol));
     }
     if (!value16(10, "  Header Checksum high: ", "  Header Checksum: ", false)) return protocol;
-    Settle();
     if (H > 12) OutputIPv4Address(d + 12, H - 12 < 4 ? uint16_t(H - 12) : 4, "  Source Address");
     if (H > 16) OutputIPv4Address(d + 16, H - 16 < 4 ? uint16_t(H - 16) : 4, "  Destination Address");
     if (H > 20) OutputIPOptions(d + 20, uint16_t(H - 20));

@@ -36,14 +36,6 @@ PPPDecoderBase::Entry::Entry(PPPDecoderBase& decoder, char* text, uint32_t room)
 
 PPPDecoderBase::Entry::~Entry() { d.SetOutput(out, capacity); }
 
-void PPPDecoderBase::Settle() {
-    if (!out) return;
-    const size_t len = ls::BoundedLength(out, outCapacity);
-    if (len < 2 || len >= outCapacity) return;
-    out += len - 1;
-    outCapacity -= uint32_t(len - 1);
-}
-
 char* PPPDecoderBase::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
 
 uint32_t PPPDecoderBase::Room() const { return out ? ls::RoomLeft(out, outCapacity) : 0; }

@@ -185,12 +185,6 @@ protected:
     void TextRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 0, 1); }
     void HexRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 1, 0); }
 
-    // Moves the output start up to the last character written, so that the
-    // lines that follow find the end of the text without reading it from the
-    // entry's start; they are appended behind the whole text as before. The
-    // entry puts its own output back when it is left.
-    void Settle();
-
     // The end of the text written so far and the room left there: what a
     // member is handed.
     char* OutEnd() const;

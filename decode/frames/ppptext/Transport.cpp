@@ -72,7 +72,6 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
     Entry entry(*this, text, capacity);
     AddText(0, "\n");
     if (!d || len == 0 || !OutputPorts(d, len, teSide, true)) return;
-    Settle();
     if (!Number32(d, len, 4, "   Sequence Number") || !Number32(d, len, 8, "   Acknowledgment Number")) return;
     if (len < 13) return;
     const uint8_t offset = d[12];
@@ -80,7 +79,6 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
     BitRangeValue(offset, 8, 5, "    Data Offset:", offset >> 4);
     AddBitRange(offset, 4, 1, 1, "    Reserved");
     if (len < 14) return;
-    Settle();
     const uint8_t flags = d[13];
     AddOctetBits(flags, 1, "   octet 14");
     AddBitRange(flags, 8, 7, 1, "    Reserved");
@@ -109,7 +107,6 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
         {"   Checksum octet high: ", "   Checksum value: ", true},
         {"   Urgent Pointer octet high: ", "   Urgent Pointer: ", true},
     };
-    Settle();
     uint16_t at = 14;
     for (const Field& f : kFields) {
         if (len <= at) return;
