@@ -206,9 +206,9 @@ TEST_F(CapiMessages, UnknownAndShortMessages) {
               Lines({kSep78, Header("MSG20 (0x8006)", 12), kSep78,
                      "  0C000100 06800200 01000000" + std::string(28, ' ') + ".....\x80......", " ", kSep78}));
     EXPECT_EQ(Decode(m, kShort), ShortHeader("MSG20 (0x8006)", 12));
-    // A CAPI 1.1 command word has no decoder yet either.
-    EXPECT_EQ(Decode(CapiMessage::Capi11(0x0102).Word(0x0101).Word(0).Build(), kShort),
-              "MSG20 (0x0102)   (0001H,0002H,  12)  CID=0000 01 01");
+    // A CAPI 1.1 subcommand alone does not select the CAPI 1.1 name.
+    EXPECT_EQ(Decode(CapiMessage::Capi11(0x0003).Word(0x0101).Word(0).Build(), kShort),
+              "MSG20 (0x0003)   (0001H,0002H,  12)  CID=0000 01 01");
 
     // Data length 0.
     EXPECT_EQ(Decode({}, kDetailed), Lines({kSep78, "    NULL_MSG        : ", kSep78}));
