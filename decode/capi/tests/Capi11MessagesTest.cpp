@@ -9,11 +9,6 @@
 namespace ls::test {
 namespace {
 
-std::string Pad(const std::string& s, size_t w) {
-    std::string r = s.substr(0, w);
-    r.resize(w, ' ');
-    return r;
-}
 std::string Right(const std::string& s, size_t w) { return std::string(w > s.size() ? w - s.size() : 0, ' ') + s; }
 
 // The address fields a CAPI 1.1 message carries, as the tests fill them:
@@ -54,12 +49,6 @@ struct Case {
 
 class Capi11Messages : public CapiTest {
 protected:
-    std::string Decode(const Bytes& message, const Options7& o) {
-        Make(o);
-        Clear();
-        Feed(Rec(kPutMessage, message));
-        return Flushed();
-    }
     static Bytes Message(uint16_t word, Address a, const Bytes& body) {
         return CapiMessage::Capi11(word).Octets(FormOf(a).octets).Octets(body).Build();
     }

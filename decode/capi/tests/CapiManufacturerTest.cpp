@@ -12,11 +12,6 @@ namespace {
 constexpr uint32_t kOwnId = 0x0051444C;
 const std::string kOwnIdLine = L("Manu ID", "0051444C Manufacturer: QDL Kalvoria GmbH");
 
-std::string Pad(const std::string& s, size_t w) {
-    std::string r = s.substr(0, w);
-    r.resize(w, ' ');
-    return r;
-}
 
 // The lines after the message's header: the Manu ID line and what follows.
 class CapiManufacturer : public CapiTest {

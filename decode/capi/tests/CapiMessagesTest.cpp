@@ -14,11 +14,6 @@
 namespace ls::test {
 namespace {
 
-std::string Pad(const std::string& s, size_t w) {
-    std::string r = s.substr(0, w);
-    r.resize(w, ' ');
-    return r;
-}
 // The detailed header of a message of ApplID 1, number 2 and Controller 1.
 std::string Header(const std::string& name, int length) {
     return "    " + Pad(name, 16) + ": " + Pad(std::to_string(length), 4) + "ApplID : 0001H Number : 0002H\n" +
@@ -40,12 +35,6 @@ struct MessageCase {
 
 class CapiMessages : public CapiTest {
 protected:
-    std::string Decode(const Bytes& message, const Options7& o) {
-        Make(o);
-        Clear();
-        Feed(Rec(kPutMessage, message));
-        return Flushed();
-    }
     void SetUp() override { context.options.BCAPI = 0; }
 };
 
