@@ -1,6 +1,7 @@
 // Converts a long CAPI trace file (one call repeated) through the front end,
 // in the short and the detailed form, and reports records per second; and a
-// call with every parameter filled, in the detailed form.
+// call with every parameter filled, and two calls busy with facilities, in
+// the detailed form.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CapiFacilityMessages.h"
 #include "CapiMessages.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
@@ -50,8 +52,33 @@ void BM_ConvertFullCapiCall(benchmark::State& state) {
     ConvertRepeated(state, CapiFullCallBlocks(broadband), calls, options);
 }
 
+// Two calls whose messages are mostly facility messages of every kind, in the
+// detailed form; with the first argument the elements they carry handed to
+// DSS1 (level 2), with the second only the blocks of the facility messages
+// (no call records, no other messages).
+void BM_ConvertFacilityCalls(benchmark::State& state) {
+    const bool elements = state.range(0) != 0, facilityOnly = state.range(1) != 0;
+    const int calls = int(state.range(2));
+    ZOLMProtokollDekodieren options;
+    const uint16_t capi[7] = {1, 1, 1, 0, 1, 0, 100};
+    std::copy(capi, capi + 7, options.CapiDecoding);
+    options.BCAPI = 0;
+    options.DSS1Level = 2;
+    options.CapiDSS1IEDecoding = elements;
+    std::vector<Bytes> blocks = CapiFacilityCallBlocks();
+    if (facilityOnly) {
+        // A message block: type 11 or 12, the message after the 16-octet header.
+        std::erase_if(blocks, [](const Bytes& b) {
+            const bool message = b.size() > 21 && (b[0] == kPutMessage || b[0] == kGetMessage) && b[1] == 0;
+            return !message || b[16 + 4] != 0x80;
+        });
+    }
+    ConvertRepeated(state, blocks, calls, options);
+}
+
 } // namespace
 
 BENCHMARK(BM_ConvertCapiCall)->ArgsProduct({{0, 1}, {2000}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertFullCapiCall)->ArgsProduct({{0, 1}, {0, 1}, {500}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertFacilityCalls)->ArgsProduct({{0, 1}, {0, 1}, {300}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
