@@ -1,3 +1,5 @@
+// Facility messages and the two calls that use them, for tests, benchmarks
+// and fuzz seeds.
 #include "CapiFacilityMessages.h"
 
 namespace ls::test {

@@ -169,7 +169,8 @@ private:
 
     // Party numbers and subaddresses (CapiPartyNumbers.cpp). The whole content
     // is handed on as the element `ieId`: calling 0x6C, called 0x70,
-    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D.
+    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D; a party number with
+    // `ieId` 0 is not handed on.
     void PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId);
     void DecodePartyNumber(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
     void PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId);

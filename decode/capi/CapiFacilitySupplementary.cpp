@@ -433,13 +433,6 @@ void APICONVERT::DecodeFacilityPartyNumber(const uint8_t* c, uint16_t n, const c
         PrintHexValue(2, c[0], 2);
         break;
     }
-    if (n == 1) return;
-    PrintNumberType(c[1]);
-    uint16_t from = 2;
-    if (n >= 3 && !(c[1] & 0x80)) {   // presentation and screening
-        PrintPresentationAndScreening(c[2]);
-        from = 3;
-    }
-    PrintLabel("  Number Digits");
-    PrintNumberDigits(c[1], c + from, uint16_t(n - from));
+    // The rest is a party number, which is not handed on.
+    if (n > 1) DecodePartyNumber(c + 1, uint16_t(n - 1), nullptr, 0);
 }
