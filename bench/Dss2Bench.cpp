@@ -75,9 +75,11 @@ void BM_Dss2TraceFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Dss2CallMix)->Arg(3)->Arg(1)->Arg(2);
+// Each case is named by what it converts.
+BENCHMARK(BM_Dss2CallMix)->Name("Dss2Messages/CallMix")->ArgName("detail")->Arg(3)->Arg(1)->Arg(2);
 BENCHMARK(BM_Dss2TraceFile)
-    ->ArgNames({"level", "records"})
+    ->Name("CdmFile/Dss2Calls")
+    ->ArgNames({"detail", "records"})
     ->Args({3, 20000})
     ->Args({1, 20000})
     ->Args({3, 1000000})

@@ -52,30 +52,25 @@ std::vector<Frame> Traffic() {
     return f;
 }
 
-void BM_LapdTraffic(benchmark::State& state) {
-    const uint16_t level = uint16_t(state.range(0));
+void LapdTraffic(benchmark::State& state, uint16_t level) {
     ls::BasicDecoderContext ctx;
     ctx.options.Q921Level = level;
     ctx.options.DSS1Level = level;
     Protos protos(&ctx);
     ctx.frame = &protos;
-    const std::vector<Frame> traffic = Traffic();
-    std::vector<char> text(30000);
-    int64_t frames = 0, bytes = 0;
-    for (auto _ : state) {
-        for (const Frame& f : traffic) {
-            text[0] = 0;
-            protos.ProtocolOutputHDLC(text.data(), 8, 0xC001, 1, f.direction, f.octets.data(),
-                                      uint16_t(f.octets.size()), 0, 0, uint32_t(text.size()));
-            bytes += int64_t(strlen(text.data()));
-            benchmark::DoNotOptimize(text.data());
-        }
-        frames += int64_t(traffic.size());
-    }
-    ls::bench::ReportFrames(state, frames, bytes);
+    ls::bench::FrameLoop(state, Traffic(), [&](const Frame& f, char* text, uint32_t capacity) {
+        protos.ProtocolOutputHDLC(text, 8, 0xC001, 1, f.direction, f.octets.data(), uint16_t(f.octets.size()), 0, 0,
+                                  capacity);
+    });
 }
 
-BENCHMARK(BM_LapdTraffic)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("LapdFrames/Detail1", LapdTraffic, uint16_t(1));
+    benchmark::RegisterBenchmark("LapdFrames/Detail2", LapdTraffic, uint16_t(2));
+    benchmark::RegisterBenchmark("LapdFrames/Detail3", LapdTraffic, uint16_t(3));
+    return true;
+}();
 
 } // namespace
 

@@ -62,22 +62,12 @@ void BM_X25Call(benchmark::State& state) {
     ctx.options.X25DataDisplay = 1;
     Protos protos(&ctx);
     ctx.frame = &protos;
-    const std::vector<Frame> traffic = Call(16);
-    std::vector<char> text(30000);
-    int64_t frames = 0, bytes = 0;
-    for (auto _ : state) {
-        for (const Frame& f : traffic) {
-            text[0] = 0;
-            protos.ProtocolOutputHDLC(text.data(), 0, 2, 0, f.direction, f.octets.data(), uint16_t(f.octets.size()),
-                                      0, 0, uint32_t(text.size()));
-            bytes += int64_t(strlen(text.data()));
-            benchmark::DoNotOptimize(text.data());
-        }
-        frames += int64_t(traffic.size());
-    }
-    ls::bench::ReportFrames(state, frames, bytes);
+    ls::bench::FrameLoop(state, Call(16), [&](const Frame& f, char* text, uint32_t capacity) {
+        protos.ProtocolOutputHDLC(text, 0, 2, 0, f.direction, f.octets.data(), uint16_t(f.octets.size()), 0, 0,
+                                  capacity);
+    });
 }
-BENCHMARK(BM_X25Call)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");
+BENCHMARK(BM_X25Call)->Name("X25Frames/Call")->Arg(1)->Arg(2)->Arg(3)->ArgName("detail");
 
 // The same call, repeated, as a binary trace file converted by the front end.
 void BM_X25CallFile(benchmark::State& state) {
@@ -104,7 +94,7 @@ void BM_X25CallFile(benchmark::State& state) {
     options.X25DataDisplay = 1;
     ls::bench::ConvertLoop(state, path, options, false);
 }
-BENCHMARK(BM_X25CallFile)->Arg(10)->Arg(1000)->ArgName("calls");
+BENCHMARK(BM_X25CallFile)->Name("CdmFile/X25Calls")->Arg(10)->Arg(1000)->ArgName("calls");
 
 } // namespace
 
