@@ -7,6 +7,13 @@
 #include "Export.h"
 #include "ZOLMProtokollDekodieren.h"
 
+namespace ls::facility {
+struct Field;
+struct Layout;
+struct Names;
+struct Number;
+} // namespace ls::facility
+
 // The entry type of the CAPI list: a word no caller reads, then the ApplID.
 struct CAPIListeStruct {
     uint16_t reserved;
@@ -211,7 +218,8 @@ private:
 
     // Party numbers and subaddresses (CapiPartyNumbers.cpp). The whole content
     // is handed on as the element `ieId`: calling 0x6C, called 0x70,
-    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D.
+    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D; a party number with
+    // `ieId` 0 is not handed on.
     void PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId);
     void DecodePartyNumber(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
     void PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId);
@@ -297,9 +305,6 @@ private:
     void PrintCipMask2(uint32_t mask);
     void PrintInfoMask(uint32_t mask);
     void PrintReject(uint16_t value);
-    void PrintFacilitySelector(uint16_t selector);
-    void PrintFacilityParameter(uint16_t parameter);
-    void DecodeFacilityParams(uint16_t parameter);
     // The two halves of a mask as hex(4), the separator, hex(4); with "H"
     // after them.
     void PrintHalves(uint32_t mask, const char* separator = " ");
@@ -309,6 +314,48 @@ private:
     static char* GetCipText(uint16_t value, char* buffer);
     static char* GetInfoMaskBitName(uint16_t bit, char* buffer);
     static char* GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command);
+
+    // ---- facility messages (CapiFacility*.cpp). The selector line, the
+    // parameter as octets, then the parameter decoded by selector and
+    // direction with the layouts of CapiFacilityLayout.h.
+    void PrintFacilitySelector(uint16_t selector);
+    void PrintFacilityParameter(uint16_t parameter);
+    // The decoder of the current message's direction.
+    void DecodeFacilityParams(uint16_t parameter);
+    void DecodeFacilityReqParams(uint16_t parameter);
+    void DecodeFacilityConfParams(uint16_t parameter);
+    void DecodeFacilityIndParams(uint16_t parameter);
+    void DecodeFacilityRespParams(uint16_t parameter);
+    void DecodeFacility(uint16_t parameter, uint16_t selector, uint8_t direction);
+    // The walk state: the read position and the octets not yet used.
+    struct FacilityCursor {
+        const uint8_t* p;
+        uint16_t r;
+    };
+    // A layout's fields, then its tail.
+    void WalkFacilityLayout(const ls::facility::Layout& layout, FacilityCursor& c, uint32_t& key);
+    // The fields alone; false when one of them ended the walk.
+    bool WalkFacilityFields(const ls::facility::Layout& layout, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityField(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityFixed(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityStruct(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    // A struct's content (`label` null: printed already).
+    void DecodeFacilityContent(const ls::facility::Field& f, const uint8_t* c, uint16_t n, const char* label,
+                               uint32_t& key);
+    void PrintFacilityValue(const ls::facility::Field& f, uint32_t value, uint16_t width);
+    // `width` is the field's size in octets (for its octets form).
+    void PrintFacilityNumber(const ls::facility::Number& n, uint32_t value, uint16_t width);
+    void PrintFacilityNames(const ls::facility::Names& names, uint32_t value, uint16_t width);
+    // The printers of single selectors (in their own files).
+    void PrintSuppFunctionReq(uint16_t function);
+    void PrintSupplReason(uint16_t reason);
+    void PrintMessageCount(uint32_t count);
+    void PrintSupportedEvents(uint32_t events);
+    void PrintEchoCancellerOptions(uint16_t options);
+    void PrintEchoCancellerSupport(uint16_t options);
+    // A facility party number: its type, then a party number; nothing is
+    // handed on.
+    void DecodeFacilityPartyNumber(const uint8_t* content, uint16_t length, const char* label);
 
     bool Detailed() const { return display_[1] != 0; }
     const ZOLMProtokollDekodieren& Options() const { return *options_; }

@@ -50,10 +50,13 @@ void APICONVERT::PrintTextLimited(uint16_t flags, const char* text, uint16_t n) 
 void APICONVERT::PrintText(uint16_t flags, const char* text) { PrintTextLimited(flags, text, 0xFFFF); }
 
 void APICONVERT::PrintLabel(const char* text) {
-    char label[24];
-    snprintf(label, sizeof label, "%-14.14s: ", text ? text : "");
-    PrintText(1, "      ");
-    Append(label);
+    // Six blanks, the label cut or padded to 14 characters, ": "; built by
+    // hand, as every line of the detailed form starts with it.
+    char line[6 + 14 + 3];
+    memset(line, ' ', 20);
+    if (text) memcpy(line + 6, text, strnlen(text, 14));
+    memcpy(line + 20, ": ", 3);
+    PrintText(1, line);
 }
 
 void APICONVERT::PrintHexValue(uint16_t flags, uint32_t value, uint16_t digits) {
