@@ -1,5 +1,6 @@
 // Converts a long CAPI trace file (one call repeated) through the front end,
-// in the short and the detailed form, and reports records per second.
+// in the short and the detailed form, and reports records per second; and a
+// call with every parameter filled, in the detailed form.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,23 +16,52 @@ using namespace ls::test;
 
 namespace {
 
-void BM_ConvertCapiCall(benchmark::State& state) {
-    const bool detailed = state.range(0) != 0;
-    const int calls = int(state.range(1));
-    const std::vector<Bytes> call = CapiCallBlocks();
+// A .cap file of the call's blocks `calls` times over, converted.
+void ConvertRepeated(benchmark::State& state, const std::vector<Bytes>& call, int calls,
+                     const ZOLMProtokollDekodieren& options) {
     std::vector<Bytes> blocks;
     blocks.reserve(call.size() * size_t(calls));
     for (int i = 0; i < calls; ++i) blocks.insert(blocks.end(), call.begin(), call.end());
     TempDir dir;
-    const std::string path = dir.WriteCap(blocks);
+    ls::bench::ConvertLoop(state, dir.WriteCap(blocks), options, true);
+}
 
+void ConvertCapiCalls(benchmark::State& state, bool detailed, int calls) {
     ZOLMProtokollDekodieren options;
     const uint16_t capi[7] = {1, uint16_t(detailed), 1, 0, 1, 0, 100};
     std::copy(capi, capi + 7, options.CapiDecoding);
-    ls::bench::ConvertLoop(state, path, options, true);
+    ConvertRepeated(state, CapiCallBlocks(), calls, options);
 }
+
+// The call with every parameter filled, in the detailed form with its
+// parameters decoded; with `elements` also the elements handed to DSS1
+// (level 2), with `broadband` the broadband parameters.
+void ConvertFullCapiCalls(benchmark::State& state, bool elements, bool broadband, int calls) {
+    ZOLMProtokollDekodieren options;
+    const uint16_t capi[7] = {1, 1, 1, 0, 1, 0, 100};
+    std::copy(capi, capi + 7, options.CapiDecoding);
+    options.BCAPI = broadband;
+    options.DSS1Level = 2;
+    options.CapiDSS1IEDecoding = elements;
+    ConvertRepeated(state, CapiFullCallBlocks(broadband), calls, options);
+}
+
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/ShortForm/2000", ConvertCapiCalls, false, 2000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/DetailedForm/2000", ConvertCapiCalls, true, 2000)
+        ->Unit(benchmark::kMillisecond);
+    for (const bool elements : {false, true})
+        for (const bool broadband : {false, true}) {
+            const std::string name = std::string("CapFile/FullCapiCalls/") + (elements ? "WithElements" : "Plain") +
+                                     (broadband ? "/Broadband" : "/Narrowband") + "/500";
+            benchmark::RegisterBenchmark(name.c_str(), ConvertFullCapiCalls, elements, broadband, 500)
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK(BM_ConvertCapiCall)->ArgsProduct({{0, 1}, {2000}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -47,6 +47,10 @@ public:
     virtual void SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset) = 0;
     // Writes out a pending line still held (at the end of a trace).
     virtual void FlushPending(char* text, uint32_t capacity) = 0;
+    // True while the pending line waits for the next record to finish it (a
+    // call record has begun the line its message completes): written out
+    // now, it would be cut in two should the file go on.
+    virtual bool PendingLineOpen() const { return false; }
     // The applications seen: count, and the ApplID at a position
     // (0xFFFFFFFF when there is none).
     virtual uint32_t ApplIdCount() = 0;
@@ -54,13 +58,15 @@ public:
 };
 
 // The DSS1 decoder's entries for element runs and single element contents.
+// Lengths are 16-bit: an element carried in a CAPI structure may be longer
+// than a Q.931 length octet can say, and is handed on whole.
 class Dss1Entries {
 public:
     virtual ~Dss1Entries() = default;
-    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+    virtual uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                        uint32_t direction, char* out, uint32_t capacity,
                                                        uint8_t indent) = 0;
-    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+    virtual uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
                                                     uint32_t capacity, uint8_t indent) = 0;
 };
 

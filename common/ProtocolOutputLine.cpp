@@ -73,14 +73,22 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
     if (n > 0) LineAppend(buf);
 }
 
+size_t ProtocolOutputLine::OutLength() {
+    const size_t n = outLength_;
+    if (out == knownOut_ && n < outCapacity && out[n] == 0 && (n == 0 || (out[0] != 0 && out[n - 1] != 0)))
+        return n;
+    return ls::BoundedLength(out, outCapacity);
+}
+
 void ProtocolOutputLine::AppendLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
-        // One scan for the end of the text, then line feed, indent and line
-        // written behind it, cut at the capacity.
-        size_t len = ls::BoundedLength(out, outCapacity);
+        // The end of the text, then line feed, indent and line written behind
+        // it, cut at the capacity.
+        size_t len = OutLength();
         if (len >= outCapacity) {
             out[outCapacity - 1] = 0;
+            knownOut_ = nullptr;
         } else {
             char* p = out + len;
             size_t room = outCapacity - 1 - len;
@@ -95,6 +103,8 @@ void ProtocolOutputLine::AppendLine(char* text) {
             const size_t n = strnlen(text, room);
             memmove(p, text, n);
             p[n] = 0;
+            knownOut_ = out;
+            outLength_ = size_t(p + n - out);
         }
     }
     text[0] = 0;

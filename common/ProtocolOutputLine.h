@@ -37,9 +37,13 @@ public:
     void HexDump(const uint8_t* data, uint16_t length, uint16_t hexRows, uint16_t textRows);
     void AddThroughputClass(uint8_t octet, uint8_t mask);
 
-    // Helpers of our own: set the output of an entry point, and empty or test
-    // the pending line.
-    void SetOutput(char* text, uint32_t capacity) { out = text; outCapacity = capacity; }
+    // Helpers of our own: set the output of an entry point (again after the
+    // text was cut short), and empty or test the pending line.
+    void SetOutput(char* text, uint32_t capacity) {
+        out = text;
+        outCapacity = capacity;
+        knownOut_ = nullptr;
+    }
     void ClearLine() { line[0] = 0; lineLength_ = 0; }
     bool LineEmpty() const { return line[0] == 0; }
     // Appends to the pending line, cut at the line limit.
@@ -69,5 +73,12 @@ private:
     // itself does no more than these two.
     uint32_t LineLength();
     uint32_t lineLength_ = 0;
+    // Length of the caller's text. The length left by the last line appended
+    // is used while the text still ends there (a sibling decoder that appended
+    // behind it, or a text emptied, makes it scan again); SetOutput forgets it,
+    // so a caller that cuts the text short between lines hands it over again.
+    size_t OutLength();
+    const char* knownOut_ = nullptr;
+    size_t outLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;
 };

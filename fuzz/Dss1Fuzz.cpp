@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dss1.ProtocolOutputDSS1(body, uint16_t(length), direction, text, room);
         break;
     case 2:
-        dss1.ProtocolOutputDSS1InfoElements(body, uint8_t(length > 255 ? 255 : length), direction, text, room,
+        dss1.ProtocolOutputDSS1InfoElements(body, uint16_t(length), direction, text, room,
                                             uint8_t(control & 7));
         break;
     default:
         if (length < 1) return 0;
-        dss1.ProtocolOutputDSS1InfoElemContent(body + 1, uint8_t(length - 1 > 255 ? 255 : length - 1), body[0],
+        dss1.ProtocolOutputDSS1InfoElemContent(body + 1, uint16_t(length - 1), body[0],
                                                direction, text, room, uint8_t(control & 7));
         break;
     }

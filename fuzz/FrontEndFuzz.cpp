@@ -44,7 +44,12 @@ void Convert(bool cap, uint16_t displayFlags, uint8_t capiChoice, size_t size) {
     const uint16_t capi[7] = {1, uint16_t(capiChoice & 1), uint16_t(capiChoice & 2), uint16_t(capiChoice & 4),
                               uint16_t(capiChoice & 8), 1, uint16_t(capiChoice & 16 ? 300 : 20)};
     memcpy(options.CapiDecoding, capi, sizeof capi);
+    // The elements handed on to DSS1 or, with the broadband extension, to
+    // DSS2; either form of the listen profile.
     options.CapiDSS1IEDecoding = 1;
+    options.CapiDSS2IEDecoding = 1;
+    options.BCAPI = (capiChoice & 32) ? 0 : 1;
+    options.BCAPIold = (capiChoice & 64) ? 1 : 0;
     Ruzerov r(&options);
     r.ApplikationsVersion("v2.1 (rev.06)b 1");
     Check(r.SetDateinamen(TracePath().c_str()) == 1, "open");

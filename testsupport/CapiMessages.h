@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "Records.h"
 
@@ -60,5 +61,32 @@ std::vector<Bytes> GetMessage(const CapiMessage& m, uint16_t applId = 1);
 // CONNECT_B3_IND, a DATA_B3_IND with its data block and the DATA_B3_RESP,
 // DISCONNECT_B3_IND, DISCONNECT_IND and its RESP, RELEASE.
 std::vector<Bytes> CapiCallBlocks();
+
+// The CAPI decoder's text forms: a label line (six blanks, the label cut or
+// padded to 14, ": ", the value) and an octet list ("0AH " each, 14 to a
+// line, the further lines under the first value).
+std::string L(const std::string& label, const std::string& value = "");
+std::string OctetList(const Bytes& octets);
+
+// A structure list: each part with its one-octet length in front.
+Bytes StructList(std::initializer_list<Bytes> structs);
+// 32-bit values one behind the other.
+Bytes Dwords(std::initializer_list<uint32_t> values);
+
+// The CONNECT_IND of the full call: every parameter filled with the elements
+// of a speech call (called 0x80 '456', calling 0x01 0x81 '123', subaddresses
+// 0x80 0x50 '7' and 0x80 0x50 '12', BC 0x80 0x90 0xA3, LLC 0x88 0x90, HLC
+// 0x91 0x81, Additional Info with channel 0x89, keypad "12" and sending
+// complete, a second calling number 0x81 '030'); with `broadband` also a
+// B-Connect Info.
+CapiMessage FullConnectInd(bool broadband);
+
+// The blocks of one whole call of ApplID 1 with every parameter of every
+// message filled: LISTEN, the incoming call answered (CONNECT_IND, ALERT,
+// CONNECT_RESP, CONNECT_ACTIVE), the B3 connection, INFO_IND with charging
+// and a display, DATA_B3 both ways, SELECT_B_PROTOCOL, INFO_REQ, the clearing
+// both ways, an outgoing CONNECT_REQ, RELEASE. With `broadband` the
+// messages carry the broadband extension's parameters too.
+std::vector<Bytes> CapiFullCallBlocks(bool broadband);
 
 } // namespace ls::test

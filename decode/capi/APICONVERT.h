@@ -42,6 +42,7 @@ public:
     void SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset,
                          const char* captureFile1, const char* captureFile2);
     void FlushPending(char* text, uint32_t capacity) override;
+    bool PendingLineOpen() const override { return lineOpen_ && lineLength_ != 0; }
     uint32_t ApplIdCount() override;
     uint32_t ApplIdAt(uint32_t position) override;
 
@@ -58,6 +59,8 @@ public:
     void PrintStructLengthError(const uint8_t* data, uint16_t available, uint16_t wanted) override;
     void PrintHexValue(uint16_t flags, uint32_t value, uint16_t digits);
     void PrintDecimal(uint16_t flags, int32_t value, uint16_t width, uint16_t alignment);
+    // The same for an unsigned 32-bit value (charges, rates, sizes).
+    void PrintUnsigned(uint16_t flags, uint32_t value, uint16_t width, uint16_t alignment);
     void PrintHexOctets(const uint8_t* data, uint16_t count);
     char* FormatTraceTime(char* buffer);   // at least 51 characters
     void PrintCallTime();
@@ -73,6 +76,13 @@ public:
     static char* GetCapi11ErrorText(uint16_t value, char* buffer);   // at least 60 characters
     void PrintInfo(const char* label, uint16_t value, const char* textForZero);
     void PrintDataHandle(uint16_t value);
+
+    // A structure of a broadband parameter: its label and the element it
+    // holds (0: the BCIP, decoded here).
+    struct ElementStructRow {
+        const char* label;
+        uint8_t ieId;
+    };
 
     // The pending line (for the owner and tests).
     const char* PendingLine() const { return line_; }
@@ -127,33 +137,126 @@ private:
     void DecodeDataB3();
     void DecodeManufacturerId();
     void PrintShortWord(const char* label, uint16_t value);
+    // Parameters 0 to 3 of CONNECT_REQ and CONNECT_IND: called and calling
+    // number, called and calling subaddress.
+    void PrintCallParties(const char* calledLabel);
     void PrintHeaderName(const char* name);
     void PrintHeaderNumbers();
 
-    // ---- fixed fields and parameters
+    // Names the bits of a mask into a buffer of at least 60 characters.
+    using BitNamer = char* (*)(uint16_t bit, char* buffer);
+
+    // ---- parameters. The decoders that take a structure's content take its
+    // length as the walker answers it: kAbsent appends "Not part of message !",
+    // kTooLong (already reported by the walker) and 0 leave the label line
+    // alone. Each starts with a label line of the label given (a null label:
+    // the caller has printed it). These are the entry points the facility and
+    // CAPI 1.1 decoders build on.
     uint16_t Parameter(uint16_t index, const uint8_t*& content);
+    // A label line, then parameter `parameter` found; answers as the walker.
+    uint16_t LabelledParameter(const char* label, uint16_t parameter, const uint8_t*& content);
+    // "Not part of message !" for an absent structure; true when `length` is
+    // a real, non-empty content.
+    bool HasContent(uint16_t length);
     void PrintParameterBlock(const char* label, uint16_t parameter);
-    void PrintPartyNumberParameter(uint16_t parameter, const char* label);
-    void PrintSubaddressParameter(uint16_t parameter, const char* label);
-    void PrintBProtocolParameter(uint16_t parameter);
-    void PrintElementParameter(const char* label, uint16_t parameter, uint8_t ieId);
-    void PrintAdditionalInfoParameter(uint16_t parameter);
     void PrintNcpiParameter(uint16_t parameter);
+
+    // Party numbers and subaddresses (CapiPartyNumbers.cpp). The whole content
+    // is handed on as the element `ieId`: calling 0x6C, called 0x70,
+    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D.
+    void PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId);
+    void DecodePartyNumber(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
+    void PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId);
+    void DecodePartySubaddress(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
+    // Digits of a number by its numbering plan: NSAP addresses in hex, every
+    // other plan as a digit string. kAbsent appends "Not part of message !".
+    void PrintNumberDigits(uint8_t plan, const uint8_t* digits, uint16_t count);
+    // Digits 0-9 in quoted runs, every other octet as hex and "H ".
+    void PrintDigits(const uint8_t* octets, uint16_t count);
+    void PrintNumberType(uint8_t octet);
+    void PrintPresentationIndicator(uint8_t octet);
+    void PrintPresentationAndScreening(uint8_t octet);
+
+    // Bearer capability, low and high layer compatibility: the content as an
+    // octet list, then handed on (0x04, 0x7C, 0x7D) to DSS1 or, with BCAPI,
+    // to DSS2.
+    void PrintBcParameter(uint16_t parameter);
+    void PrintLlcParameter(uint16_t parameter);
+    void PrintHlcParameter(uint16_t parameter);
+    void DecodeBc(const uint8_t* content, uint16_t length, const char* label);
+    void DecodeLlc(const uint8_t* content, uint16_t length, const char* label);
+    void DecodeHlc(const uint8_t* content, uint16_t length, const char* label);
+    void DecodeElementStruct(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
+
+    // The B protocol structure with its configurations (CapiBProtocol.cpp).
+    void PrintBProtocolParameter(uint16_t parameter);
+    void DecodeBProtocol(const uint8_t* content, uint16_t length, const char* label);
+    void PrintFaxFormat(uint16_t format);
+    void PrintFaxResolution(uint16_t resolution);
+    void DecodeB1Config(uint16_t b1, const uint8_t* c, uint16_t m);
+    void DecodeB2Config(uint16_t b2, const uint8_t* c, uint16_t m);
+    void DecodeB3Config(uint16_t b3, const uint8_t* c, uint16_t m);
+    void DecodeGlobalConfig(const uint8_t* c, uint16_t m);
+    // A label line and the octets of c from `from` on (nothing when none).
+    void PrintOctetsFrom(const char* label, const uint8_t* c, uint16_t m, uint16_t from);
+
+    // Additional Info and the INFO_IND parameters (CapiInfoParameters.cpp).
+    void PrintAdditionalInfoParameter(uint16_t parameter);
+    void DecodeAdditionalInfo(const uint8_t* content, uint16_t length, const char* label);
+    void DecodeBChannelInfo(const uint8_t* c, uint16_t b);
+    void PrintBChannelOperation(uint16_t operation);
+    void PrintInfoNumber(uint16_t value);
+    void DecodeInfoElement(uint16_t parameter, uint16_t infoNumber);
+    void DecodeCharging(const uint8_t* c, uint16_t n, uint16_t infoNumber);
+
+    // The broadband parameters (CapiBroadband.cpp); their elements go to DSS2.
+    void DecodeBAlertInfo(uint16_t parameter);
+    void DecodeBConnectInfo(uint16_t parameter);
+    void DecodeBActivate(uint16_t parameter);
+    void DecodeBListenProfile(uint16_t parameter);
+    // The common frame: the label, the parameter's octets, each structure of
+    // the rows with its octets and its element, then any further ones.
+    void DecodeBroadbandParameter(const char* label, uint16_t parameter, const ElementStructRow* rows,
+                                  uint16_t count);
+    void DecodeBcip(const uint8_t* b, uint16_t k);
+    // A 32-bit mask of a listen profile: its halves and the name of every
+    // set bit, or the octets when it is shorter; then what follows it.
+    void PrintListenMask(const uint8_t* c, uint16_t l, BitNamer name);
+    void DecodeTrafficParameters(uint32_t bearer, const uint8_t* t, uint16_t r);
+    void PrintBearerClassesSupported(uint32_t mask);
+    void PrintBConfType(uint32_t type);
+    static char* GetBearerMaskBitName(uint16_t bit, char* buffer);
+    static char* GetBearerClassBitName(uint16_t bit, char* buffer);
+    static char* GetAalMaskBitName(uint16_t bit, char* buffer);
+    static char* GetTmoMaskBitName(uint16_t bit, char* buffer);
+    static char* GetBroadbandInfoMaskBitName(uint16_t bit, char* buffer);
+
+    // The hand-off of elements to the signalling decoders, through the
+    // context; a decoder the context does not have is never called (the
+    // octets were listed by the parameter's own text). Lengths are passed
+    // whole.
     void PrintInfoElementParameter(uint8_t ieId, uint16_t parameter);
+    // DSS1, or DSS2 with BCAPI.
+    void PrintInfoElement(uint8_t ieId, uint16_t length, const uint8_t* content);
     void PrintDss1InfoElement(uint8_t ieId, uint16_t length, const uint8_t* content);
+    void PrintDss1InfoElements(const uint8_t* data, uint16_t length);
     void PrintDss2InfoElement(uint8_t ieId, uint16_t length, const uint8_t* content);
     bool StartSignallingText();
+
+    // ---- fixed fields
     void PrintCipValue(uint16_t value, const char* label);
     void PrintCipMask(uint32_t mask, const char* label);
     void PrintCipMask2(uint32_t mask);
     void PrintInfoMask(uint32_t mask);
     void PrintReject(uint16_t value);
-    void PrintInfoNumber(uint16_t value);
-    void DecodeInfoElement(uint16_t parameter, uint16_t infoNumber);
     void PrintFacilitySelector(uint16_t selector);
     void PrintFacilityParameter(uint16_t parameter);
     void DecodeFacilityParams(uint16_t parameter);
+    // The two halves of a mask as hex(4) " " hex(4); with "H" after them.
+    void PrintHalves(uint32_t mask);
     void PrintMaskHalves(uint32_t mask);
+    // A continuation line with the name of every set bit, bit 0 first.
+    void PrintBitNames(uint32_t mask, uint16_t bits, BitNamer name);
     static char* GetCipText(uint16_t value, char* buffer);
     static char* GetInfoMaskBitName(uint16_t bit, char* buffer);
     static char* GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command);
@@ -177,6 +280,7 @@ private:
     uint32_t outLength_ = 0;
     char line_[kLineSize] = {};
     uint16_t lineLength_ = 0;
+    bool lineOpen_ = false;   // the short form's call record left its line for the message
     char infoPrefix_[12] = {};
     uint32_t windowStart_ = 0, windowEnd_ = 0xFFFFFFFF;
     uint16_t outputEnabled_ = 1;

@@ -8,6 +8,10 @@
 
 namespace {
 const char kSeparator78[] = "  ------------------------------------------------------------------------------";
+
+// The elements party numbers and subaddresses are handed on as.
+constexpr uint8_t kCallingNumber = 0x6C, kCalledNumber = 0x70, kConnectedNumber = 0x4C;
+constexpr uint8_t kCallingSubaddress = 0x6D, kCalledSubaddress = 0x71, kConnectedSubaddress = 0x4D;
 }
 
 void APICONVERT::DecodeCapiMessage() {
@@ -16,6 +20,13 @@ void APICONVERT::DecodeCapiMessage() {
     if (data_.size() < 8) DecodeUnknownMessage();
     else DecodeCapi20Message(data_.u16le_at(4));
     if (Detailed()) PrintText(1, kSeparator78);
+}
+
+void APICONVERT::PrintCallParties(const char* calledLabel) {
+    PrintPartyNumberParameter(0, calledLabel, kCalledNumber);
+    PrintPartyNumberParameter(1, "Calling p. Num.", kCallingNumber);
+    PrintSubaddressParameter(2, "Called p.S.", kCalledSubaddress);
+    PrintSubaddressParameter(3, "Calling p.S.", kCallingSubaddress);
 }
 
 void APICONVERT::PrintShortWord(const char* label, uint16_t value) {
@@ -34,7 +45,7 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         PrintCapiMsgHeader("ALERT_REQ");
         if (d) {
             PrintAdditionalInfoParameter(0);
-            if (b) PrintParameterBlock("B-Alert Info", 1);
+            if (b) DecodeBAlertInfo(1);
             PrintUnexpectedParameters(m, b ? 2 : 1);
         }
         break;
@@ -47,16 +58,13 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         NoteBProtocol(m, 4);
         if (d) {
             PrintCipValue(w12, "CIP");
-            PrintPartyNumberParameter(0, "Called p.Num.");
-            PrintPartyNumberParameter(1, "Calling p. Num.");
-            PrintSubaddressParameter(2, "Called p.S.");
-            PrintSubaddressParameter(3, "Calling p.S.");
+            PrintCallParties("Called p.Num.");
             PrintBProtocolParameter(4);
-            PrintElementParameter("BC", 5, 0x04);
-            PrintElementParameter("LLC", 6, 0x7C);
-            PrintElementParameter("HLC", 7, 0x7D);
+            PrintBcParameter(5);
+            PrintLlcParameter(6);
+            PrintHlcParameter(7);
             PrintAdditionalInfoParameter(8);
-            if (b) PrintParameterBlock("B-Connect Info", 9);
+            if (b) DecodeBConnectInfo(9);
             PrintUnexpectedParameters(m, b ? 10 : 9);
         }
         break;
@@ -68,17 +76,14 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         PrintCapiMsgHeader("CONN_IND");
         if (d) {
             PrintCipValue(w12, "CIP");
-            PrintPartyNumberParameter(0, "Called p. Num.");
-            PrintPartyNumberParameter(1, "Calling p. Num.");
-            PrintSubaddressParameter(2, "Called p.S.");
-            PrintSubaddressParameter(3, "Calling p.S.");
-            PrintElementParameter("BC", 4, 0x04);
-            PrintElementParameter("LLC", 5, 0x7C);
-            PrintElementParameter("HLC", 6, 0x7D);
+            PrintCallParties("Called p. Num.");
+            PrintBcParameter(4);
+            PrintLlcParameter(5);
+            PrintHlcParameter(6);
             PrintAdditionalInfoParameter(7);
-            PrintPartyNumberParameter(8, "2nd Calling pNum");
-            PrintInfoElementParameter(0x6C, 8);
-            if (b) PrintParameterBlock("B-Connect Info", 9);
+            // Handed on once, by the party number decoder, as a calling number.
+            PrintPartyNumberParameter(8, "2nd Calling pNum", kCallingNumber);
+            if (b) DecodeBConnectInfo(9);
             PrintUnexpectedParameters(m, b ? 10 : 9);
         }
         break;
@@ -88,11 +93,11 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         if (d) {
             PrintReject(w12);
             PrintBProtocolParameter(0);
-            PrintPartyNumberParameter(1, "Connected p.N.");
-            PrintSubaddressParameter(2, "Connected p.S.");
-            PrintElementParameter("LLC", 3, 0x7C);
+            PrintPartyNumberParameter(1, "Connected p.N.", kConnectedNumber);
+            PrintSubaddressParameter(2, "Connected p.S.", kConnectedSubaddress);
+            PrintLlcParameter(3);
             PrintAdditionalInfoParameter(4);
-            if (b) PrintParameterBlock("B-Activate", 5);
+            if (b) DecodeBActivate(5);
             PrintUnexpectedParameters(m, b ? 6 : 5);
         } else {
             PrintShortWord("  Reject = ", w12);
@@ -101,10 +106,10 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
     case 0x8203:
         PrintCapiMsgHeader("CONN_ACT_IND");
         if (d) {
-            PrintPartyNumberParameter(0, "Connected p.N.");
-            PrintSubaddressParameter(1, "Connected p.S.");
-            PrintElementParameter("LLC", 2, 0x7C);
-            if (b) PrintParameterBlock("B-Activate", 3);
+            PrintPartyNumberParameter(0, "Connected p.N.", kConnectedNumber);
+            PrintSubaddressParameter(1, "Connected p.S.", kConnectedSubaddress);
+            PrintLlcParameter(2);
+            if (b) DecodeBActivate(3);
             PrintUnexpectedParameters(m, b ? 4 : 3);
         }
         break;
@@ -251,7 +256,7 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
     case 0x8008:
         PrintCapiMsgHeader("INFO_REQ");
         if (d) {
-            PrintPartyNumberParameter(0, "Called p.Num.");
+            PrintPartyNumberParameter(0, "Called p.Num.", kCalledNumber);
             PrintAdditionalInfoParameter(1);
             PrintUnexpectedParameters(m, 2);
         }
@@ -279,9 +284,9 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
             PrintInfoMask(data_.u32le_at(12));
             PrintCipMask(data_.u32le_at(16), "CIPMask");
             PrintCipMask2(data_.u32le_at(20));
-            PrintPartyNumberParameter(0, "Calling p. Num.");
-            PrintSubaddressParameter(1, "Calling p.S.");
-            if (b) PrintParameterBlock("B-ListenProfile", 2);
+            PrintPartyNumberParameter(0, "Calling p. Num.", kCallingNumber);
+            PrintSubaddressParameter(1, "Calling p.S.", kCallingSubaddress);
+            if (b) DecodeBListenProfile(2);
             PrintUnexpectedParameters(m, b ? 3 : 2);
         }
         break;
@@ -290,7 +295,7 @@ void APICONVERT::DecodeCapi20Message(uint16_t command) {
         if (d) {
             PrintInfo("Info", w12, "Listen is active");
             if (b) {
-                PrintParameterBlock("B-ListenProfile", 0);
+                DecodeBListenProfile(0);
                 PrintUnexpectedParameters(m, 1);
             } else {
                 PrintUnexpectedData();

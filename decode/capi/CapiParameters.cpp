@@ -1,5 +1,6 @@
-// Fixed fields of CAPI 2.0 messages, the parameters located by the walker and
-// the hand-off of information elements to the signalling decoders.
+// Parameters located by the walker, the element parameters (BC, LLC, HLC),
+// the hand-off of information elements to the signalling decoders, and the
+// fixed fields of CAPI 2.0 messages.
 #include <cstdio>
 #include <cstring>
 
@@ -10,39 +11,66 @@ uint16_t APICONVERT::Parameter(uint16_t index, const uint8_t*& content) {
     return FindParameter(data_.data(), uint16_t(data_.size()), index, content);
 }
 
-void APICONVERT::PrintParameterBlock(const char* label, uint16_t parameter) {
+uint16_t APICONVERT::LabelledParameter(const char* label, uint16_t parameter, const uint8_t*& content) {
     PrintLabel(label);
+    content = nullptr;
+    return Parameter(parameter, content);
+}
+
+bool APICONVERT::HasContent(uint16_t length) {
+    if (length == kAbsent) Append("Not part of message !");
+    return length != kAbsent && length != kTooLong && length != 0;
+}
+
+void APICONVERT::PrintParameterBlock(const char* label, uint16_t parameter) {
     const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    if (n == kAbsent) Append("Not part of message !");
-    else if (n != kTooLong && n > 0) PrintHexOctets(content, n);
+    const uint16_t n = LabelledParameter(label, parameter, content);
+    if (HasContent(n)) PrintHexOctets(content, n);
 }
-
-void APICONVERT::PrintPartyNumberParameter(uint16_t parameter, const char* label) {
-    PrintParameterBlock(label, parameter);
-}
-
-void APICONVERT::PrintSubaddressParameter(uint16_t parameter, const char* label) {
-    PrintParameterBlock(label, parameter);
-}
-
-void APICONVERT::PrintBProtocolParameter(uint16_t parameter) { PrintParameterBlock("BProtocol", parameter); }
-
-void APICONVERT::PrintAdditionalInfoParameter(uint16_t parameter) { PrintParameterBlock("Add.Info", parameter); }
 
 void APICONVERT::PrintNcpiParameter(uint16_t parameter) { PrintParameterBlock("NCPI", parameter); }
 
-void APICONVERT::PrintElementParameter(const char* label, uint16_t parameter, uint8_t ieId) {
-    PrintParameterBlock(label, parameter);
-    PrintInfoElementParameter(ieId, parameter);
+// ---- bearer capability, low and high layer compatibility
+
+void APICONVERT::DecodeElementStruct(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId) {
+    PrintLabel(label);
+    if (!HasContent(length)) return;
+    PrintHexOctets(content, length);
+    PrintInfoElement(ieId, length, content);
 }
+
+void APICONVERT::DecodeBc(const uint8_t* c, uint16_t n, const char* label) { DecodeElementStruct(c, n, label, 0x04); }
+void APICONVERT::DecodeLlc(const uint8_t* c, uint16_t n, const char* label) { DecodeElementStruct(c, n, label, 0x7C); }
+void APICONVERT::DecodeHlc(const uint8_t* c, uint16_t n, const char* label) { DecodeElementStruct(c, n, label, 0x7D); }
+
+void APICONVERT::PrintBcParameter(uint16_t parameter) {
+    PrintParameterBlock("BC", parameter);
+    PrintInfoElementParameter(0x04, parameter);
+}
+
+void APICONVERT::PrintLlcParameter(uint16_t parameter) {
+    PrintParameterBlock("LLC", parameter);
+    PrintInfoElementParameter(0x7C, parameter);
+}
+
+void APICONVERT::PrintHlcParameter(uint16_t parameter) {
+    PrintParameterBlock("HLC", parameter);
+    PrintInfoElementParameter(0x7D, parameter);
+}
+
+// ---- the hand-off to the signalling decoders
 
 void APICONVERT::PrintInfoElementParameter(uint8_t ieId, uint16_t parameter) {
     const uint8_t* content = nullptr;
+    // Printed (and any overrun reported) by the parameter's own decoder.
     const uint16_t n = FindParameter(data_.data(), uint16_t(data_.size()), parameter, content, false);
     if (n == kAbsent || n == kTooLong || n == 0) return;
-    if (Options().BCAPI) PrintDss2InfoElement(ieId, uint16_t(n & 0xFF), content);
-    else PrintDss1InfoElement(ieId, n, content);
+    PrintInfoElement(ieId, n, content);
+}
+
+void APICONVERT::PrintInfoElement(uint8_t ieId, uint16_t length, const uint8_t* content) {
+    if (Options().BCAPI) PrintDss2InfoElement(ieId, length, content);
+    else PrintDss1InfoElement(ieId, length, content);
 }
 
 bool APICONVERT::StartSignallingText() {
@@ -56,8 +84,16 @@ void APICONVERT::PrintDss1InfoElement(uint8_t ieId, uint16_t length, const uint8
     if (!Options().DSS1Level || !Options().CapiDSS1IEDecoding || length == 0) return;
     ls::Dss1Entries* dss1 = context_ ? context_->Dss1() : nullptr;
     if (!dss1 || !StartSignallingText()) return;
-    dss1->ProtocolOutputDSS1InfoElemContent(content, uint8_t(length), ieId, 0, out_ + outLength_,
-                                            outCapacity_ - outLength_, 5);
+    dss1->ProtocolOutputDSS1InfoElemContent(content, length, ieId, 0, out_ + outLength_, outCapacity_ - outLength_,
+                                            5);
+    SyncOutLength();
+}
+
+void APICONVERT::PrintDss1InfoElements(const uint8_t* data, uint16_t length) {
+    if (!Options().DSS1Level || !Options().CapiDSS1IEDecoding || length == 0) return;
+    ls::Dss1Entries* dss1 = context_ ? context_->Dss1() : nullptr;
+    if (!dss1 || !StartSignallingText()) return;
+    dss1->ProtocolOutputDSS1InfoElements(data, length, 0, out_ + outLength_, outCapacity_ - outLength_, 5);
     SyncOutLength();
 }
 
@@ -106,11 +142,24 @@ void APICONVERT::PrintCipValue(uint16_t value, const char* label) {
     Append(GetCipText(value, text));
 }
 
-void APICONVERT::PrintMaskHalves(uint32_t mask) {
+void APICONVERT::PrintHalves(uint32_t mask) {
     PrintHexValue(2, mask >> 16, 4);
     Append(" ");
     PrintHexValue(2, mask & 0xFFFF, 4);
+}
+
+void APICONVERT::PrintMaskHalves(uint32_t mask) {
+    PrintHalves(mask);
     Append("H");
+}
+
+void APICONVERT::PrintBitNames(uint32_t mask, uint16_t bits, BitNamer name) {
+    char text[64];
+    for (uint16_t bit = 0; bit < bits; ++bit) {
+        if (!(mask & (1u << bit))) continue;
+        PrintLabel("");
+        Append(name(bit, text));
+    }
 }
 
 void APICONVERT::PrintCipMask(uint32_t mask, const char* label) {
@@ -120,12 +169,7 @@ void APICONVERT::PrintCipMask(uint32_t mask, const char* label) {
         return;
     }
     PrintMaskHalves(mask);
-    char text[64];
-    for (uint16_t bit = 0; bit < 32; ++bit) {
-        if (!(mask & (1u << bit))) continue;
-        PrintLabel("");
-        Append(GetCipText(bit, text));
-    }
+    PrintBitNames(mask, 32, GetCipText);
 }
 
 void APICONVERT::PrintCipMask2(uint32_t mask) {
@@ -145,12 +189,7 @@ void APICONVERT::PrintInfoMask(uint32_t mask) {
         Append(" No Info's");
         return;
     }
-    char text[64];
-    for (uint16_t bit = 0; bit < 32; ++bit) {
-        if (!(mask & (1u << bit))) continue;
-        PrintLabel("");
-        Append(GetInfoMaskBitName(bit, text));
-    }
+    PrintBitNames(mask, 32, GetInfoMaskBitName);
 }
 
 void APICONVERT::PrintReject(uint16_t value) {
@@ -172,29 +211,6 @@ void APICONVERT::PrintReject(uint16_t value) {
         Append("Unspecified Reject ");
         PrintDecimal(2, value, 5, 2);
     }
-}
-
-void APICONVERT::PrintInfoNumber(uint16_t value) {
-    PrintLabel("Info number");
-    PrintHexValue(2, value, 4);
-    const uint8_t low = uint8_t(value);
-    if (value & 0x8000) {
-        Append(ls::GetQ931MessageName(low, 1));
-    } else if (value & 0x4000) {
-        Append(" Supplementary information: ");
-        if (low == 0) Append("sum of charges in charging units");
-        else if (low == 1) Append("sum of charges in national currency");
-        else {
-            Append("Unknown");
-            PrintDecimal(2, low, 2, 1);
-        }
-    } else {
-        Append(ls::GetQ931InfoElementName(low));
-    }
-}
-
-void APICONVERT::DecodeInfoElement(uint16_t parameter, uint16_t) {
-    PrintParameterBlock("Info Element", parameter);
 }
 
 void APICONVERT::PrintFacilitySelector(uint16_t selector) {

@@ -71,6 +71,15 @@ void APICONVERT::PrintDecimal(uint16_t flags, int32_t value, uint16_t width, uin
     PrintText(flags, buf);
 }
 
+void APICONVERT::PrintUnsigned(uint16_t flags, uint32_t value, uint16_t width, uint16_t alignment) {
+    char buf[24];
+    if (width > 14) width = 14;
+    char* end = ls::PutDecimal(buf, value);
+    *end = 0;
+    if (size_t(end - buf) < width) ls::PadString(buf, width, alignment);
+    PrintText(flags, buf);
+}
+
 void APICONVERT::PrintHexOctets(const uint8_t* data, uint16_t count) {
     static const char hex[] = "0123456789ABCDEF";
     char chunk[14 * 4 + 1];
@@ -231,21 +240,40 @@ void APICONVERT::PrintDigitString(const uint8_t* structure, uint16_t room) {
     if (!structure || room == 0) return;
     uint16_t n = structure[0];
     if (n > room - 1) n = uint16_t(room - 1);   // never past the octets really there
+    PrintDigits(structure + 1, n);
+}
+
+void APICONVERT::PrintDigits(const uint8_t* octets, uint16_t count) {
+    // Built in a local run and appended in pieces, so a long string costs one
+    // append per piece, not per octet.
+    char run[64];
+    size_t n = 0;
     bool open = false;
-    char hex[8];
-    for (uint16_t i = 1; i <= n; ++i) {
-        const uint8_t o = structure[i];
+    auto put = [&](const char* s, size_t k) {
+        if (n + k >= sizeof run) {
+            run[n] = 0;
+            Append(run);
+            n = 0;
+        }
+        memcpy(run + n, s, k);
+        n += k;
+    };
+    static const char hex[] = "0123456789ABCDEF";
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t o = octets[i];
         if (o >= '0' && o <= '9') {
-            if (!open) { Append("'"); open = true; }
-            const char c[2] = {char(o), 0};
-            Append(c);
+            if (!open) { put("'", 1); open = true; }
+            const char c = char(o);
+            put(&c, 1);
         } else {
-            if (open) { Append("' "); open = false; }
-            snprintf(hex, sizeof hex, "%02XH ", o);
-            Append(hex);
+            if (open) { put("' ", 2); open = false; }
+            const char h[4] = {hex[o >> 4], hex[o & 15], 'H', ' '};
+            put(h, 4);
         }
     }
-    if (open) Append("'");
+    if (open) put("'", 1);
+    run[n] = 0;
+    if (n) Append(run);
 }
 
 char* APICONVERT::GetInfoText(uint16_t value, char* buffer) {

@@ -370,6 +370,21 @@ WindowHandle GetDlgItem(WindowHandle parent, uint16_t id) {
         if (d->parent == parent && d->id == id) return h;
     return kNoWindow;
 }
+uint16_t GetDlgCtrlID(WindowHandle window) {
+    uint16_t id = 0;
+    WithWindow(window, [&](WindowData& d) { id = d.id; });
+    return id;
+}
+std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
+    std::vector<WindowHandle> children;
+    {
+        std::lock_guard<std::mutex> g(gWindowsLock);
+        for (auto& [h, d] : gWindows)
+            if (d->parent == parent && parent != kNoWindow) children.push_back(h);
+    }
+    std::sort(children.begin(), children.end());   // handles grow: oldest first
+    return children;
+}
 bool SetWindowData(WindowHandle w, intptr_t value) {
     return WithWindow(w, [&](WindowData& d) { d.data = value; });
 }

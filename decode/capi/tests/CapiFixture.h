@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,11 +81,61 @@ struct CapiTest : ::testing::Test {
     void Clear() { text[0] = 0; }
 };
 
-// Label line: six blanks, the label cut or padded to 14, ": ", the value.
-inline std::string L(const std::string& label, const std::string& value = "") {
-    std::string l = label.substr(0, 14);
-    l.resize(14, ' ');
-    return "      " + l + ": " + value;
+const std::string NP = "Not part of message !";
+
+// The block of a parameter in a detailed text: its label line and every line
+// after it up to the next parameter's label line or the separator; empty
+// when the label is not there. Structures reported as unexpected belong to
+// the block before them.
+inline std::string Block(const std::string& text, const std::string& label) {
+    const std::string head = "\n" + L(label);
+    size_t at = text.find(head);
+    if (at == std::string::npos) return "";
+    ++at;
+    size_t end = text.find('\n', at);
+    for (;;) {
+        if (end == std::string::npos) return text.substr(at);
+        const size_t next = end + 1;
+        const bool top = text.compare(next, 6, "      ") == 0 && next + 6 < text.size() && text[next + 6] != ' ' &&
+                         text.compare(next, L("Unexsp. Struct").size(), L("Unexsp. Struct")) != 0;
+        if (top || text.compare(next, 3, "  -") == 0) return text.substr(at, end - at);
+        end = text.find('\n', next);
+    }
 }
+
+// Recording fakes of the DSS1 and DSS2 decoders: each call is kept, and a
+// short mark ("DSS1 04", "DSS1 run", "DSS2 5A") is written into the room
+// given, so tests see where the text went.
+struct RecordingSignalling : ls::Dss1Entries, ls::Dss2Entries {
+    enum Entry { kDss1Content = 1, kDss2Content = 2, kDss1Run = 3 };
+    struct Call {
+        int decoder;   // an Entry
+        Bytes content;
+        uint8_t ieId;
+        uint32_t direction, room;
+        uint8_t indent;
+        uint16_t length;   // as passed
+    };
+    std::vector<Call> calls;
+
+    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* c, uint16_t length, uint8_t ieId, uint32_t direction,
+                                               char* out, uint32_t room, uint8_t indent) override {
+        calls.push_back({kDss1Content, Bytes(c, c + length), ieId, direction, room, indent, length});
+        snprintf(out, room, "DSS1 %02X", ieId);
+        return 0;
+    }
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
+                                            uint32_t room, uint8_t indent) override {
+        calls.push_back({kDss1Run, Bytes(ies, ies + length), 0, direction, room, indent, length});
+        snprintf(out, room, "DSS1 run");
+        return 0;
+    }
+    uint16_t ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* c, uint16_t length, uint8_t ieId, uint32_t direction,
+                                                char* out, uint32_t room, uint8_t indent) override {
+        calls.push_back({kDss2Content, Bytes(c, c + length), ieId, direction, room, indent, length});
+        snprintf(out, room, "DSS2 %02X", ieId);
+        return 0;
+    }
+};
 
 } // namespace ls::test

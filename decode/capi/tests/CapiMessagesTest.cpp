@@ -14,8 +14,6 @@
 namespace ls::test {
 namespace {
 
-const std::string NP = "Not part of message !";
-
 std::string Pad(const std::string& s, size_t w) {
     std::string r = s.substr(0, w);
     r.resize(w, ' ');
@@ -246,14 +244,18 @@ TEST_F(CapiMessages, UnexpectedOctetsParametersAndStructures) {
     // With the broadband extension parameter 9 is its own; 10 stays unexpected.
     context.options.BCAPI = 1;
     const std::string b = Decode(ind.Build(), kDetailed);
-    EXPECT_NE(b.find(Lines({L("2nd Calling pNum"), L("B-Connect Info", "11H 22H "), L("Unexsp. Struct", "Empty Struct"),
-                            kSep78})),
+    // Its first structure (the BCIP) claims 0x11 octets of the 1 left.
+    EXPECT_NE(b.find(Lines({L("2nd Calling pNum"), L("B-Connect Info", "11H 22H "), L("  BCIP"),
+                            L("", "Too short length for struct"), L("", "needed : 17   possible : 2    Data :11H 22H "),
+                            L("  AALParams", NP), L("  ATM-TrafDesc", NP), L("  B-BC", NP), L("  B-HLI", NP),
+                            L("  B-LLI", NP), L("  End-t-End-TD", NP), L("  QoS-Param", NP), L("  TransNetwSel", NP),
+                            L("Unexsp. Struct", "Empty Struct"), kSep78})),
               std::string::npos)
         << b;
     // LISTEN_CONF: without the extension the rest is unexpected data, with it parameter 0.
     const Bytes conf = CapiMessage(0x8105).Word(0).Struct({0x05}).Build();
     EXPECT_EQ(Decode(conf, kDetailed), Lines({kSep78, Header("LISTEN_CONF", 16), L("Info", "Listen is active"),
-                                              L("B-ListenProfile", "05H "), kSep78}));
+                                              L("B-ListenProfile", "05H "), L("    AALMask", "05H "), kSep78}));
     context.options.BCAPI = 0;
     EXPECT_EQ(Decode(conf, kDetailed), Lines({kSep78, Header("LISTEN_CONF", 16), L("Info", "Listen is active"),
                                               L("Unexsp Data", "01H 05H "), kSep78}));
@@ -296,35 +298,8 @@ TEST_F(CapiMessages, ParametersThatRunPastTheRecord) {
     EXPECT_NE(t.find(L("DataLength", "0    ")), std::string::npos) << t;
 }
 
-// Records the elements handed to the signalling decoders.
-struct FakeSignalling : ls::Dss1Entries, ls::Dss2Entries {
-    struct Call {
-        int decoder;
-        Bytes content;
-        uint8_t ieId;
-        uint32_t direction, room;
-        uint8_t indent;
-    };
-    std::vector<Call> calls;
-    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* c, uint8_t length, uint8_t ieId, uint32_t direction,
-                                               char* out, uint32_t room, uint8_t indent) override {
-        calls.push_back({1, Bytes(c, c + length), ieId, direction, room, indent});
-        snprintf(out, room, "DSS1 %02X", ieId);
-        return 0;
-    }
-    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t*, uint8_t, uint32_t, char*, uint32_t, uint8_t) override {
-        return 0;
-    }
-    uint16_t ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* c, uint16_t length, uint8_t ieId, uint32_t direction,
-                                                char* out, uint32_t room, uint8_t indent) override {
-        calls.push_back({2, Bytes(c, c + length), ieId, direction, room, indent});
-        snprintf(out, room, "DSS2 %02X", ieId);
-        return 0;
-    }
-};
-
 TEST_F(CapiMessages, ElementsGoToTheSignallingDecodersThroughTheContext) {
-    FakeSignalling fake;
+    RecordingSignalling fake;
     CapiMessage ind(0x8202);
     ind.Word(31).Empty().Empty().Empty().Empty().Struct({0x80, 0x90, 0xA3});
     const Bytes m = ind.Build();

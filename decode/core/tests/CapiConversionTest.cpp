@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ protected:
     TempDir dir;
     ZOLMProtokollDekodieren options;
     char text[30000];
+    char text2[30000];
+    char text3[30000];
 
     void SetUp() override {
         const uint16_t shortForm[7] = {1, 0, 1, 0, 0, 0, 100};
@@ -60,6 +64,33 @@ protected:
             if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
             if (res == 0) break;
         }
+        return all;
+    }
+    // Converts the bytes as they reach a file `step` octets at a time, the way
+    // a reader follows a live recording: after 0 or 256 it waits for the file
+    // to grow, and the text of a 256 result is dropped. Every other text is
+    // kept, one line each.
+    std::string Follow(const Bytes& bytes, size_t step, bool cap) {
+        GrowingFile g(dir.File(cap ? "live.cap" : "live.cdm"));
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
+        std::string all;
+        size_t written = 0;
+        for (int guard = 0; guard < 100000; ++guard) {
+            text[0] = text2[0] = text3[0] = 0;
+            const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, kAll)
+                                     : r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2,
+                                                              text3, sizeof text3);
+            if (res != 256)
+                for (const char* t : {text, text2, text3})
+                    if (t[0]) all += std::string(t) + "\n";
+            if (res != 0 && res != 256) continue;
+            if (written == bytes.size()) break;
+            const size_t n = std::min(step, bytes.size() - written);
+            g.Append(Bytes(bytes.begin() + long(written), bytes.begin() + long(written + n)));
+            written += n;
+        }
+        EXPECT_EQ(written, bytes.size());
         return all;
     }
 };
@@ -113,6 +144,29 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     EXPECT_EQ(std::count(results.begin(), results.end(), 4u), long((blocks.size() + 4) / 5));
 }
 
+TEST_F(CapiConversion, AFileBeingWrittenReadsAsTheFinishedOne) {
+    const std::vector<Bytes> blocks = CapiCallBlocks();
+    Bytes cap;
+    for (const Bytes& b : blocks) PutBytes(cap, b);
+    std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
+    for (size_t i = 0; i < blocks.size(); i += 4)
+        records.push_back(CapiTraceRecord(std::vector<Bytes>(blocks.begin() + long(i),
+                                                             blocks.begin() + long(std::min(i + 4, blocks.size())))));
+    records.push_back(EndRecord(EndInfo{}));
+    Bytes cdm;
+    for (const Bytes& rec : records) PutBytes(cdm, rec);
+
+    const std::string finishedCap = Follow(cap, cap.size(), true);
+    EXPECT_EQ(finishedCap, Join(kWholeCallText) + "\n");
+    const std::string finishedCdm = Follow(cdm, cdm.size(), false);
+    EXPECT_NE(finishedCdm.find("CAPI_RELEASE     (Error"), std::string::npos);
+    for (const size_t step : {1, 7, 64}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Follow(cap, step, true), finishedCap);
+        EXPECT_EQ(Follow(cdm, step, false), finishedCdm);
+    }
+}
+
 TEST_F(CapiConversion, DetailedMessageFromACapFile) {
     const uint16_t detailed[7] = {1, 1, 0, 0, 0, 0, 0};
     std::copy(detailed, detailed + 7, options.CapiDecoding);
@@ -123,6 +177,172 @@ TEST_F(CapiConversion, DetailedMessageFromACapFile) {
     EXPECT_EQ(ConvertCap(path), Join({"  " + sep, "    DISC_IND        : 14  ApplID : 0001H Number : 0007H",
                                       "      PLCI          : 0000 01 01", "      Reason        : network cause 90",
                                       "  " + sep}));
+}
+
+// A line of the DSS1 decoder at indent 5.
+std::string D(const std::string& line) { return "     " + line; }
+
+// From the line that starts with `from` up to the next separator line.
+std::string Section(const std::string& text, const std::string& from) {
+    const size_t at = text.find("\n" + from);
+    if (at == std::string::npos) return "";
+    const size_t end = text.find("\n  ---", at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+class FullCall : public CapiConversion {
+protected:
+    void SetUp() override {
+        const uint16_t detailed[7] = {1, 1, 1, 0, 0, 0, 100};
+        std::copy(detailed, detailed + 7, options.CapiDecoding);
+        options.DSS1Level = 2;
+        options.CapiDSS1IEDecoding = 1;
+        options.CapiDSS2IEDecoding = 1;
+    }
+    // The same blocks, four to a CAPI_TRACE_DATA record of a .cdm, converted;
+    // the texts of the CAPI records and of the end message joined.
+    std::string ConvertCdm(const std::vector<Bytes>& blocks) {
+        std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
+        for (size_t i = 0; i < blocks.size(); i += 4)
+            records.push_back(CapiTraceRecord(std::vector<Bytes>(
+                blocks.begin() + long(i), blocks.begin() + long(std::min(i + 4, blocks.size())))));
+        records.push_back(EndRecord(EndInfo{}));
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(dir.WriteCdm(records, "full.cdm").c_str()), 1);
+        static char text2[30000], text3[30000];
+        std::string all;
+        for (int guard = 0; guard < 1000; ++guard) {
+            text[0] = text2[0] = text3[0] = 0;
+            const uint32_t res = r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3,
+                                                        sizeof text3);
+            if ((res == 4 || res == 16) && text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
+            if (res == 0) break;
+        }
+        return all;
+    }
+};
+
+TEST_F(FullCall, EveryParameterWithTheQ931ElementsAtIndentFive) {
+    options.BCAPI = 0;
+    const std::vector<Bytes> blocks = CapiFullCallBlocks(false);
+    const std::string cap = ConvertCap(dir.WriteCap(blocks, "full.cap"));
+    const std::string e164 = "ISDN/Telephony numbering plan (E.164/E.163)";
+    const std::string nsap = "NSAP (X.213/ISO 8348 AD2)";
+    const std::string nsapQ931 = "      Type of subaddress: NSAP (CCITT Rec. X.213/ISO 8348 AD2)";
+    const int length = int(FullConnectInd(false).Build().size());
+    const std::string want = Join({
+        "    CONN_IND        : " + std::to_string(length) + "  ApplID : 0001H Number : 0002H",
+        L("PLCI", "0000 01 01"),
+        L("CIP", "Telephony"),
+        L("Called p. Num."), L("  Type of Number", "unknown"), L("  NumbPlanIdent", "unknown"),
+        L("  Number Digits", "'456'"),
+        D("     octet 3"), D("      Type of number: unknown"), D("      Numbering plan identification: Unknown"),
+        D("     IA5: 456"),
+        L("Calling p. Num."), L("  Type of Number", "unknown"), L("  NumbPlanIdent", e164),
+        L("  PresIndicator", "presentation allowed"), L("  ScreenIndicator", "user-provided, verified and passed"),
+        L("  Number Digits", "'123'"),
+        D("     octet 3"), D("      Type of number: unknown"),
+        D("      Numbering plan identification: ISDN/telephony numbering plan (Recommendation E.164)"),
+        D("     octet 3a"), D("      Presentation indicator: presentation allowed"),
+        D("      Screening indicator: user-provided, verified and passed"), D("     IA5: 123"),
+        L("Called p.S."), L("  Type of Subaddr", nsap), L("  Subaddress", "50H '7'"),
+        D("     octet 3"), D(nsapQ931), D("     octet 4: AFI 080 50H"), D("         IA5: 7"),
+        L("Calling p.S."), L("  Type of Subaddr", nsap), L("  Subaddress", "50H '12'"),
+        D("     octet 3"), D(nsapQ931), D("     octet 4: AFI 080 50H"), D("         IA5: 12"),
+        L("BC", "80H 90H A3H "),
+        D("     octet"), D("      Coding standard: CCITT standardized coding"),
+        D("      Information transfer capability: Speech"), D("     octet"), D("      Transfer mode: Circuit mode"),
+        D("      Information transfer rate: 64 kbit/s"), D("     octet"), D("      Layer 1 identification"),
+        D("      User information layer 1 protocol: Recommendation G.711 A-law"),
+        L("LLC", "88H 90H "),
+        D("     octet"), D("      Coding standard: CCITT standardized coding"),
+        D("      Information transfer capability: Unrestricted digital information"), D("     octet"),
+        D("      Transfer mode: Circuit mode"), D("      Information transfer rate: 64 kbit/s"),
+        L("HLC", "91H 81H "),
+        D("     octet"), D("      Coding standard: CCITT standardized coding"),
+        D("      Interpretation: First (primary or only) high layer characteristics identification (in octet) to "
+          "be used in the call"),
+        D("      Presentation method of protocol profile: High layer protocol profile (without specification of "
+          "attributes)"),
+        D("     octet"), D("      High layer characteristics identification: Telephony"),
+        L("Add.Info", "04H 04H 00H 01H 89H 02H 31H 32H 00H 00H 02H 01H 00H "),
+        L("  B Channel"), L("    Channel", "use channel identification information element"),
+        L("    ChanIdent", "89H "),
+        D("     octet 3"), D("      Interface identifier present: Interface implicitly identified"),
+        D("      Interface type: Basic interface"),
+        D("      Preferred/Exclusive: Exclusive; only the indicated channel is acceptable"),
+        D("      D-channel indicator: The channel identified is not the D-channel"),
+        D("      Information channel selection: B1 channel"),
+        L("  Keypad data", "'12'"), D("     IA5: 12"),
+        L("  User User  "), L("  Facility   "), L("  Send.Complete"), L("    Mode", "Send the Sending Complete IE"),
+        L("2nd Calling pNum"), L("  Type of Number", "unknown"), L("  NumbPlanIdent", e164),
+        L("  Number Digits", "'030'"),
+        D("     octet 3"), D("      Type of number: unknown"),
+        D("      Numbering plan identification: ISDN/telephony numbering plan (Recommendation E.164)"),
+        D("     IA5: 030"),
+    });
+    EXPECT_EQ(Section(cap, "    CONN_IND"), want);
+    // Every message of the call is there, none with octets it should not hold.
+    for (const char* name : {"LISTEN_REQ", "LISTEN_CONF", "CONN_IND", "ALERT_REQ", "ALERT_CONF", "CONN_RESP",
+                             "CONN_ACT_IND", "CONN_ACT_RESP", "CONN_B3_IND", "CONN_B3_RESP", "CONN_B3ACT_IND",
+                             "CONN_B3ACT_RESP", "INFO_IND", "INFO_RESP", "DATA_B3_IND", "DATA_B3_RESP", "DATA_B3_REQ",
+                             "DATA_B3_CONF", "SEL_B_PROTO_REQ", "SEL_B_PROTO_CONF", "INFO_REQ", "INFO_CONF",
+                             "DISC_B3_REQ", "DISC_B3_CONF", "DISC_B3_IND", "DISC_B3_RESP", "DISC_REQ", "DISC_CONF",
+                             "DISC_IND", "DISC_RESP", "CONN_REQ", "CONN_CONF"})
+        EXPECT_NE(cap.find("\n    " + std::string(name) + std::string(16 - strlen(name), ' ') + ": "), std::string::npos)
+            << name;
+    EXPECT_EQ(cap.find("Unexsp"), std::string::npos);
+    EXPECT_EQ(cap.find("Not part of message"), std::string::npos);
+    EXPECT_EQ(Section(cap, L("Info Element")), Join({L("Info Element"), L("    Charges", " 500")}));
+    // Inside a binary trace file the same messages give the same text.
+    const std::string cdm = ConvertCdm(blocks);
+    EXPECT_EQ(cdm.substr(0, cap.size()), cap);
+}
+
+TEST_F(FullCall, BroadbandParametersGoToDss2) {
+    options.BCAPI = 1;
+    const std::vector<Bytes> blocks = CapiFullCallBlocks(true);
+    Ruzerov probe(&options);
+    const bool haveDss2 = probe.Dss2() != nullptr;
+    const std::string cap = ConvertCap(dir.WriteCap(blocks, "full.cap"));
+    const Bytes bcip = Concat({Dwords({5, 3}), StructList({{}, Dwords({1000, 2000, 500, 600, 10, 20, 1})})});
+    const Bytes param = StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01},
+                                    {0x00, 0x10}, {0x01, 0x01}, {0x21, '1'}});
+    const std::vector<std::string> want = {
+        L("B-Connect Info", OctetList(param)), L("  BCIP", OctetList(bcip)), L("    AAL value", "5 - Service: AAL 5"),
+        L("    Bearer val.", "3 - Service: Variable Bit Rate (VBR) non real time"), L("    AALAddPara"),
+        L("    TraffPara"), L("    ForwPCR", "1000   "), L("    BackwPCR", "2000   "), L("    ForwSCR", "500    "),
+        L("    BackwSCR", "600    "), L("    ForwMBS", "10     "), L("    BackwMBS", "20     "),
+        L("    TrafManageOpt", "0000 0001"), L("", "tf (tagging forward)"), L("  AALParams", "80H 80H "),
+        L("  ATM-TrafDesc", "84H 10H "), L("  B-BC", "10H 80H "), L("  B-HLI", "81H "), L("  B-LLI", "81H 01H "),
+        L("  End-t-End-TD", "00H 10H "), L("  QoS-Param", "01H 01H "), L("  TransNetwSel", "21H 31H "),
+    };
+    const std::string connInd = Section(cap, "    CONN_IND");
+    const std::string block = Section(connInd + "\n  ---", L("B-Connect Info"));
+    if (!haveDss2) {
+        // Until a DSS2 decoder exists nothing is handed on: the octets stand.
+        EXPECT_EQ(block, Join(want));
+        EXPECT_NE(connInd.find(Join({L("  Number Digits", "'456'"), L("Calling p. Num.")})), std::string::npos);
+    } else {
+        // The CAPI lines in order, the Q.2931 blocks between them.
+        size_t at = 0;
+        for (const auto& l : want) {
+            at = block.find(l, at);
+            ASSERT_NE(at, std::string::npos) << l;
+        }
+        EXPECT_GT(block.size(), Join(want).size());
+    }
+    // Additional Info goes to DSS1 all the same.
+    EXPECT_NE(connInd.find(Join({L("    ChanIdent", "89H "), D("     octet 3")})), std::string::npos);
+    EXPECT_NE(cap.find(Join({L("B-Alert Info", "03H 80H 90H A3H 02H 91H 81H "), L("  NarrowbBC", "80H 90H A3H ")})),
+              std::string::npos);
+    EXPECT_NE(cap.find(Join({L("B-ListenProfile", "24H 00H 00H 00H 02H 00H 00H 00H "), L("    AALMask", "0000 0024"),
+                             L("", "AAL 1 "), L("", "AAL 5 "), L("    BearerMask1", "0000 0002"),
+                             L("", "Constant Bit Rate (CBR)")})),
+              std::string::npos);
+    EXPECT_EQ(cap.find("Unexsp"), std::string::npos);
+    const std::string cdm = ConvertCdm(blocks);
+    EXPECT_EQ(cdm.substr(0, cap.size()), cap);
 }
 
 TEST_F(CapiConversion, TheApplicationsSeenAreThoseOfTheDecoder) {

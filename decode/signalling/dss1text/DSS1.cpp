@@ -127,7 +127,7 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* text,
+uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* text,
                                               uint32_t capacity, uint8_t indentation) {
     BeginEntry(text, capacity);
     if (detailLevel == 0 || !ies) return 0;
@@ -139,7 +139,7 @@ uint16_t DSS1::ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length
     return 0;
 }
 
-uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+uint16_t DSS1::ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                  uint32_t direction, char* text, uint32_t capacity,
                                                  uint8_t indentation) {
     BeginEntry(text, capacity);

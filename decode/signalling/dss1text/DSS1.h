@@ -19,11 +19,11 @@ public:
     uint16_t ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* out,
                                 uint32_t capacity);
     // The contents of one element, without its identifier and length.
-    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint8_t length, uint8_t ieId,
+    uint16_t ProtocolOutputDSS1InfoElemContent(const uint8_t* content, uint16_t length, uint8_t ieId,
                                                uint32_t direction, char* out, uint32_t capacity,
                                                uint8_t indent) override;
     // A run of whole elements (identifier, length, contents).
-    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint8_t length, uint32_t direction, char* out,
+    uint16_t ProtocolOutputDSS1InfoElements(const uint8_t* ies, uint16_t length, uint32_t direction, char* out,
                                             uint32_t capacity, uint8_t indent) override;
 
     // Side of the message being walked: sent by the network, by the user, or

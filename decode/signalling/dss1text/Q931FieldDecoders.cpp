@@ -1,14 +1,18 @@
 // Decoders of single fields of Q.931 element octets.
 #include <cstring>
+#include <new>
 
 #include "BoundedText.h"
+#include "NsapAddress.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
 Q931InfoElem::Q931InfoElem(ls::DecoderContext* context)
-    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {}
+    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
+    nsap = new (std::nothrow) NSAPAddress(context);
+}
 
 Q931InfoElem::~Q931InfoElem() {
     delete asn1;

@@ -1,0 +1,135 @@
+// Report sets, the free-space check and the report writer.
+#include "ReportFiles.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "BoundedText.h"
+#include "Dialogs.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+namespace {
+
+class StatvfsFreeSpace : public FreeSpaceSource {
+public:
+    bool FreeBytes(const char* folder, uint64_t& bytes) override {
+        struct statvfs st;
+        if (!folder || ::statvfs(folder[0] ? folder : ".", &st) != 0) return false;
+        bytes = uint64_t(st.f_bavail) * uint64_t(st.f_frsize);
+        return true;
+    }
+};
+
+constexpr const char* kProduct = "TavrinTRACE";
+
+} // namespace
+
+FreeSpaceSource& SystemFreeSpace() {
+    static StatvfsFreeSpace instance;
+    return instance;
+}
+
+std::string LanguageText(const ResourceLibrary* language, uint32_t id, ...) {
+    const char* format = TextOrBlank(language, id);
+    char text[1024];
+    va_list ap;
+    va_start(ap, id);
+    std::vsnprintf(text, sizeof text, format, ap);
+    va_end(ap);
+    return text;
+}
+
+std::string ReportName(const char* dataPath, unsigned n, const char* extension) {
+    char name[300];
+    std::snprintf(name, sizeof name, "%s/report%u.%s", dataPath ? dataPath : "", n, extension);
+    return name;
+}
+
+int CheckDiskSpace(WindowHandle window, const char* folder, FreeSpaceSource& space, const ResourceLibrary* language) {
+    uint64_t free = 0;
+    if (!space.FreeBytes(folder, free)) {
+        MessageBox(window, LanguageText(language, 3812), LanguageText(language, 2201), mb::kOk | mb::kIconError);
+        return 0;
+    }
+    if (free >= kFiveMiB) return 1;
+    const uint32_t question = free < kOneMiB ? 3950 : 3951;
+    return MessageBox(window, LanguageText(language, question), LanguageText(language, 2206),
+                      mb::kYesNo | mb::kIconQuestion) == mb::kIdYes
+               ? 1
+               : 0;
+}
+
+int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName) {
+    int existing = 0;
+    struct Wanted {
+        char* out;
+        const char* extension;
+    };
+    for (const Wanted& w : {Wanted{proName, "pro"}, Wanted{txtName, "txt"}, Wanted{traceName, "cdm"}}) {
+        if (!w.out) continue;
+        const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
+        w.out[0] = 0;
+        ls::BoundedAppend(w.out, 260, name.c_str());
+        const int fd = ::open(w.out, O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            ++existing;
+            continue;
+        }
+        const int made = ::open(w.out, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (made < 0) {
+            MessageBox(kNoWindow, LanguageText(choice.language, 3814, w.out), LanguageText(choice.language, 2201),
+                       mb::kOk | mb::kIconError);
+            return 0;
+        }
+        ::close(made);
+    }
+    if (existing == 0 || choice.quiet || choice.overwrite) return 1;
+    return MessageBox(kNoWindow, LanguageText(choice.language, 3952), kProduct, mb::kYesNo | mb::kIconQuestion) ==
+                   mb::kIdYes
+               ? 1
+               : 0;
+}
+
+bool TextFileWriter::Open(const char* name) {
+    if (!name || strlen(name) > kMaxName) return false;
+    name_[0] = 0;
+    ls::BoundedAppend(name_, sizeof name_, name);
+    if (name_[0]) OpenAppend("a");
+    return IsOpen();
+}
+
+int64_t TextFileWriter::OpenAppend(const char* mode) {
+    if (file_) return end_;
+    if (!name_[0]) return 0;
+    file_ = std::fopen(name_, mode);
+    if (!file_) return 0;
+    // Reports grow by many small lines: a large buffer keeps the writes few.
+    std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
+    std::fseek(file_, 0, SEEK_END);
+    end_ = std::ftell(file_);
+    return end_;
+}
+
+void TextFileWriter::WriteLine(const char* text) {
+    if (!text) return;
+    OpenAppend("a");
+    if (!file_) return;
+    const size_t n = strlen(text);
+    std::fwrite(text, 1, n, file_);
+    std::fputc('\n', file_);
+    end_ += int64_t(n + 1);
+}
+
+void TextFileWriter::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+} // namespace ls::recorder

@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Resources.h"
+#include "UiTypes.h"
+
+// The report sets of the recordings (report1 to report5 in the data folder,
+// each a .pro, a .txt and a .cdm file), the free-space check before a
+// recording, and the writer that appends decoded text to a report.
+namespace ls::recorder {
+
+inline constexpr uint64_t kOneMiB = 0x100000;
+inline constexpr uint64_t kFiveMiB = 0x500000;
+
+// The free bytes of the file system a folder lies on, as the calling user
+// may use them.
+class FreeSpaceSource {
+public:
+    virtual ~FreeSpaceSource() = default;
+    // False when the query fails.
+    virtual bool FreeBytes(const char* folder, uint64_t& bytes) = 0;
+};
+FreeSpaceSource& SystemFreeSpace();
+
+// "<data path>/report<n>.<extension>".
+std::string ReportName(const char* dataPath, unsigned n, const char* extension);
+
+// Below 1 MiB free: question 3950; from 1 MiB to below 5 MiB: question 3951
+// (caption 2206, Yes goes on); a failing query: error 3812 (caption 2201).
+// 1 to go on, 0 to refuse. Measured on the data folder, where the files go.
+int CheckDiskSpace(ls::ui::WindowHandle window, const char* folder, FreeSpaceSource& space,
+                   const ls::ui::ResourceLibrary* language);
+
+struct ReportSetChoice {
+    const char* dataPath = "";
+    uint16_t reportNumber = 1;
+    bool quiet = false;        // no questions (switch S, loss of the link)
+    bool overwrite = false;    // Options/Overwrite
+    const ls::ui::ResourceLibrary* language = nullptr;
+};
+
+// Names the files of report set `reportNumber` into the 260-byte buffers
+// asked for (each may be null), in the order .pro, .txt, .cdm; a file that
+// does not exist is created empty (a failure shows error 3814 with its name
+// and refuses). When one existed already, unless quiet or overwrite, question
+// 3952 (caption "TavrinTRACE") decides. 1 to go on, 0 to refuse.
+int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName);
+
+// Appends lines of text to one report file.
+class TextFileWriter {
+public:
+    static constexpr size_t kMaxName = 255;
+
+    TextFileWriter() = default;
+    ~TextFileWriter() { Close(); }
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // Opens the file for appending, making it when missing. False without a
+    // name, for a name longer than kMaxName (it is not cut: the text would go
+    // to another file), or when it cannot be opened.
+    bool Open(const char* name);
+    // Opens the named file with the mode unless one is open; the end
+    // position, or 0 when it cannot be opened.
+    int64_t OpenAppend(const char* mode);
+    // Writes the text and one line feed; nothing without text or file.
+    void WriteLine(const char* text);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    int64_t EndPosition() const { return end_; }
+
+private:
+    char name_[kMaxName + 1] = "";
+    std::FILE* file_ = nullptr;
+    int64_t end_ = 0;
+};
+
+// A text of the language library by number, formatted with the arguments
+// when it is a format; a missing text is a single blank.
+std::string LanguageText(const ls::ui::ResourceLibrary* language, uint32_t id, ...);
+
+} // namespace ls::recorder

@@ -1,0 +1,118 @@
+// The pre-check of a recording, the start-error box, and file conversions.
+#include "SessionStart.h"
+
+#include <cstring>
+
+#include "BoundedText.h"
+#include "Dialogs.h"
+#include "RegistryLookups.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+namespace {
+const ResourceLibrary* Language(const RecorderState& s) { return s.settings ? s.settings->languageLibrary : nullptr; }
+} // namespace
+
+void ShowStartError(const RecorderState& state, uint32_t code) {
+    const ResourceLibrary* lang = Language(state);
+    std::string text = code == 0x1009 ? LanguageText(lang, 3825)
+                       : code == 0x1109 ? LanguageText(lang, 3824)
+                                        : LanguageText(lang, 3823, unsigned(code));
+    if (state.settings && state.settings->devicePath[0])
+        text += LanguageText(lang, 3830, state.settings->devicePath);
+    MessageBox(state.mainWindow, text, LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+}
+
+uint32_t CheckStartRecording(RecorderState& state) {
+    RecorderSettings& s = *state.settings;
+    const ResourceLibrary* lang = Language(state);
+    if (state.startCounter == 0 && s.isdnFilterLevel == 0 && s.appFilterLevel == 0) {
+        MessageBox(state.mainWindow, LanguageText(lang, 3813), LanguageText(lang, 2201), mb::kOk | mb::kIconInformation);
+        return 3813;
+    }
+    if (state.startCounter == 0 && !CheckDiskSpace(state.mainWindow, s.dataPath, *state.freeSpace, lang)) return 2;
+
+    if (state.startCounter != 0 && s.connectionType >= 3 && s.connectionType <= 5 && state.sources) {
+        const uint32_t open = state.sources->CapiOpenTest(s.capiInterface, s.devicePath);
+        if (open) {
+            ShowStartError(state, open);
+            return open | 0x80000000u;
+        }
+        if (s.connectionType == 3 || s.connectionType == 5) {
+            state.sources->GetCapiProfileInfo(0, state.capiProfile, s.capiInterface, s.devicePath);
+            if (!state.capiProfile[0] && !state.capiProfile[1] && !state.capiProfile[2] && !state.capiProfile[3]) {
+                Backend().BringToFront(state.mainWindow);
+                MessageBox(state.mainWindow, LanguageText(lang, 3809), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+                return 3809;
+            }
+        }
+    }
+
+    // A user start and an automatic restart alike take the next report set,
+    // so a restart never replaces the files of the recording before it.
+    ReportSetChoice choice;
+    choice.dataPath = s.dataPath;
+    choice.reportNumber = s.reportNumber;
+    choice.quiet = state.flags.quiet;
+    choice.overwrite = s.overwrite;
+    choice.language = lang;
+    if (!PrepareReportFiles(choice, state.proName, state.txtName, state.traceName)) return 1;
+    if (state.statusText) state.statusText(LanguageText(lang, 3853, int(s.reportNumber)));
+    s.reportNumber = uint16_t(s.reportNumber >= 5 ? 1 : s.reportNumber + 1);
+    if (state.startCounter == 0) state.startCounter = 1;
+
+    if ((s.connectionType == 1 || s.connectionType == 3) && state.registry) {
+        char password[80], user[80];
+        const int found = GetMaintenanceLogin(*state.registry, DeviceNameOf(s.devicePath), password, user);
+        s.trace.password[0] = s.trace.userName[0] = 0;
+        ls::BoundedAppend(s.trace.password, sizeof s.trace.password, password);
+        ls::BoundedAppend(s.trace.userName, sizeof s.trace.userName, user);
+        memset(password, 0, sizeof password);
+        if (found == -1) MessageBox(state.mainWindow, LanguageText(lang, 3805), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+        if (found != 0) {
+            state.startCounter = 0;
+            return 5;
+        }
+    }
+    return 0;
+}
+
+std::string WithExtension(const std::string& name, const char* extension) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? name.substr(0, dot) : name) + extension;
+}
+
+std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char* input,
+                                                  const RecorderSettings& settings, const SessionEnvironment& env,
+                                                  int* openResult) {
+    if (openResult) *openResult = -1;
+    if (!input || !input[0]) return nullptr;
+    const std::string name = input;
+    const std::string pro = WithExtension(name, ".pro");
+    const std::string txt = WithExtension(name, ".txt");
+    const size_t n = name.size();
+    const bool cap = n >= 4 && name.compare(n - 4, 4, ".cap") == 0;
+    auto session = std::make_unique<TraceSession>(env);
+    const int result = session->Open(owner, TraceSession::kConversion, nullptr, nullptr, pro.c_str(), input,
+                                     txt.c_str(), settings.trace, settings.viewing.Packed(),
+                                     cap ? TraceSession::kCapiFile : TraceSession::kNormal, 0, 0, nullptr,
+                                     settings.applicationName);
+    if (openResult) *openResult = result;
+    if (result == TraceSession::kReportIsInput) {
+        const std::string& same = name == txt ? txt : pro;
+        MessageBox(owner, LanguageText(env.language, 3831, same.c_str()), LanguageText(env.language, 2201),
+                   mb::kOk | mb::kIconError);
+    }
+    if (result != 0 || !session->StartConversion()) {
+        session->Close();
+        return nullptr;
+    }
+    return session;
+}
+
+} // namespace ls::recorder

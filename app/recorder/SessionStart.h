@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Registry.h"
+#include "ReportFiles.h"
+#include "Settings.h"
+#include "TraceSession.h"
+
+// What happens around a session's life that is not the session's own: the
+// pre-check before a recording starts, the start-error box, and the
+// conversion of a stored trace file as the convert command runs it.
+namespace ls::recorder {
+
+// The main window's state that the pre-check reads and changes.
+struct RecorderState {
+    RecorderSettings* settings = nullptr;
+    ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
+    // 0 before a start by the user; counts the automatic restarts.
+    uint16_t startCounter = 0;
+    SessionFlags flags;
+    // The names of the report set in use.
+    char proName[260] = "";
+    char txtName[260] = "";
+    char traceName[260] = "";
+    uint8_t capiProfile[64] = {};
+    SourceFactory* sources = nullptr;
+    FreeSpaceSource* freeSpace = &SystemFreeSpace();
+    const ls::platform::Registry* registry = nullptr;
+    // Shows a text in part 0 of the status bar.
+    std::function<void(const std::string&)> statusText;
+};
+
+// Before a recording: 0 to go on, else a code (3813 no filter level, 2 no
+// disk space, 1 no report files, 5 no maintenance login, 3809 no CAPI
+// controller, or the CAPI open test's result with bit 31 set). Every start,
+// the automatic restart too, takes the next report set.
+uint32_t CheckStartRecording(RecorderState& state);
+
+// The box for a result of the CAPI open test (caption 2201).
+void ShowStartError(const RecorderState& state, uint32_t code);
+
+// The convert command without its dialog: the reports are the input's name
+// with the extension replaced by ".pro" and ".txt"; a ".cap" input is a CAPI
+// trace file. Opens a conversion session and starts it; the session, or
+// null when it could not be opened or started (a report that would replace
+// the input shows box 3831 with its name; other failures are the caller's
+// box 3828).
+std::unique_ptr<TraceSession> StartFileConversion(ls::ui::WindowHandle owner, const char* input,
+                                                  const RecorderSettings& settings, const SessionEnvironment& env,
+                                                  int* openResult = nullptr);
+// The input's name with its extension (the part behind the last '.' of the
+// last path part) replaced by `extension` (".pro").
+std::string WithExtension(const std::string& name, const char* extension);
+
+} // namespace ls::recorder

@@ -1,0 +1,510 @@
+// The recording and conversion session: open, start, records from the
+// sources, the decode thread, stop and close.
+#include "TraceSession.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BoundedText.h"
+#include "Priority.h"
+#include "RecorderMessages.h"
+#include "Settings.h"
+#include "Utilities.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace maint;
+
+namespace {
+
+constexpr const char* kProduct = "TavrinTRACE";
+constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
+constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
+
+
+template <size_t N>
+void CopyName(char (&out)[N], const char* in, size_t maxChars = N - 1) {
+    out[0] = 0;
+    if (in) ls::BoundedAppend(out, maxChars + 1 < N ? maxChars + 1 : N, in);
+}
+
+// The same file: the same name, or the same file on disk.
+bool SameFile(const char* a, const char* b) {
+    if (!a || !b || !a[0] || !b[0]) return false;
+    if (strcmp(a, b) == 0) return true;
+    struct stat sa, sb;
+    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Writes the texts the decode loop routes through the session's writers.
+class WriterSink : public ReportSink {
+public:
+    WriterSink(TextFileWriter* pro, TextFileWriter* txt) : pro_(pro), txt_(txt) {}
+    void ToPro(const char* text) override { Write(pro_ ? pro_ : txt_, text); }
+    void ToTxt(const char* text) override { Write(txt_ ? txt_ : pro_, text); }
+
+private:
+    static void Write(TextFileWriter* w, const char* text) {
+        if (w && text && text[0]) w->WriteLine(text);
+    }
+    TextFileWriter* pro_;
+    TextFileWriter* txt_;
+};
+
+// The session LinkCallback forwards to.
+std::mutex gSlotLock;
+TraceSession* gRecordingSession = nullptr;
+
+} // namespace
+
+void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* text2, char* text3, ReportSink& sink) {
+    auto route = [&](char* text, uint8_t flag) {
+        if (!text[0]) return;
+        if (flag)
+            sink.ToTxt(text);
+        else
+            sink.ToPro(text);
+        text[0] = 0;
+    };
+    if (result != ls::result::kBegin && result != ls::result::kEnd && text2[0]) {
+        sink.ToPro(text2);
+        if (flags.protocols != flags.capi) sink.ToTxt(text2);
+        text2[0] = 0;
+    }
+    switch (result) {
+    case ls::result::kEndOfFile:
+    case ls::result::kSuppressed: break;
+    case ls::result::kMaint: route(text1, flags.special); break;
+    case ls::result::kCapiTrace: route(text1, flags.capi); break;
+    case ls::result::kBegin:
+    case ls::result::kX31:
+        route(text2, flags.capi);
+        route(text3, flags.protocols);
+        route(text1, flags.special);
+        break;
+    case ls::result::kEnd:
+        route(text3, flags.special);
+        route(text1, flags.protocols);
+        route(text2, flags.capi);
+        break;
+    default: route(text1, flags.protocols); break;
+    }
+}
+
+TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) {
+    connectionType_ = 3;
+}
+
+TraceSession::~TraceSession() {
+    std::lock_guard<std::mutex> g(gSlotLock);
+    if (gRecordingSession == this) gRecordingSession = nullptr;
+}
+
+int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const char* capiInterface,
+                       const char* devicePath, const char* proName, const char* traceName, const char* txtName,
+                       const TraceSettings& settings, uint32_t viewingFlags, uint16_t saveMode, uint16_t connectionType,
+                       uint16_t port, const char* ipAddress, const char* applicationName) {
+    connectionType_ = connectionType;
+    settings_ = settings;
+    viewing_ = ViewingModus::FromPacked(viewingFlags);
+    sessionKind_ = sessionKind;
+    options_ = OptionSetOf(settings_);
+    text1_.reset(new char[kTextSize]());
+    text2_.reset(new char[kTextSize]());
+    text3_.reset(new char[kTextSize]());
+    saveMode_ = saveMode;
+    port_ = port;
+
+    // A conversion never writes over the file it reads.
+    if (connectionType == 0 && (SameFile(traceName, proName) || SameFile(traceName, txtName))) return kReportIsInput;
+
+    if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
+
+    CopyName(capiInterface_, capiInterface, 100);
+    CopyName(devicePath_, devicePath);
+    CopyName(traceFileName_, traceName);
+    CopyName(proName_, proName);
+    CopyName(txtName_, txtName);
+    CopyName(ipAddress_, ipAddress);
+    if (applicationName)
+        CopyName(applicationName_, applicationName);
+    else
+        CopyName(applicationName_, kProduct);
+
+    // The recording's trace file; a conversion reads its input through the
+    // front end only.
+    if (traceName && connectionType != 0) traceFile_.Create(traceFileName_, env_.writeThrough);
+
+    for (const char* name : {proName, txtName}) {
+        if (!name || !name[0]) continue;
+        if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
+    }
+    owner_ = owner;
+
+    if (ruzerov_ && (proName || traceName || txtName)) {
+        if (!OpenReportWriters()) return -1;
+        ruzerov_->ProtoDekodierer(&options_);
+        ruzerov_->ApplikationsVersion(kAppVersion);
+        errno = 0;
+        decoderHasFile_ = ruzerov_->SetDateinamen(traceFileName_) != 0;
+        if (!decoderHasFile_) {
+            ShowSystemError(errno ? errno : ENOENT, owner_, kProduct);
+            // A conversion without its input would have nothing to read.
+            if (connectionType == 0) return -1;
+        }
+    }
+
+    if (connectionType == 0) return 0;
+
+    if (connectionType >= 3 && connectionType <= 5) {
+        capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
+        if (!capi_) return -1;
+        return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
+    }
+
+    if (connectionType == 1 || connectionType == 2) {
+        link_ = env_.sources ? env_.sources->MakeLink(connectionType, ipAddress_, port_) : nullptr;
+        if (!link_) return -1;
+        link_->SetCallback(&LinkCallback, uintptr_t(owner_));
+        if (!link_->Connect(5000)) {
+            link_.reset();
+            return -1;
+        }
+        if (link_->Login(applicationName_, 5000) != 0) {
+            destinationId_ = 0;
+            link_->Disconnect(2000);
+            link_.reset();
+            return -1;
+        }
+        uint8_t list[4096] = {};
+        link_->QueryList(4, list, sizeof list);
+        const char* device = DeviceNameOf(devicePath_);
+        // Entries {u16 id, u16 value, name NUL}, one behind the other.
+        for (size_t at = 0; at + 5 <= sizeof list;) {
+            const uint16_t id = Get16(list + at);
+            if (id == 0) break;
+            const char* name = reinterpret_cast<const char*>(list + at + 4);
+            const size_t n = strnlen(name, sizeof list - at - 4);
+            if (at + 4 + n >= sizeof list) break;   // no NUL inside the buffer
+            if (strcmp(name, device) == 0) {
+                destinationId_ = id;
+                return 0;
+            }
+            at += n + 5;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+bool TraceSession::OpenReportWriters() {
+    const bool anyPro = !viewing_.protocols || !viewing_.capi || !viewing_.special;
+    const bool anyTxt = viewing_.protocols || viewing_.capi || viewing_.special;
+    if (anyPro) {
+        proWriter_ = std::make_unique<TextFileWriter>();
+        if (!proWriter_->Open(proName_)) return false;
+    }
+    if (anyTxt) {
+        txtWriter_ = std::make_unique<TextFileWriter>();
+        if (!txtWriter_->Open(txtName_)) return false;
+    }
+    return true;
+}
+
+int TraceSession::StartMonitor(uint8_t controller) {
+    if (saveMode_ != kBinaryOnly && ruzerov_) {
+        wake_ = std::make_unique<ls::platform::Event>(true, true);
+        decodeThread_ = std::thread([this] { DecodeLoop(); });
+    }
+    controller_ = controller;
+    accessFlags_ = kRecorderAccess;
+    WriteBeginRecord();
+    if (capi_) {
+        state_ = int(capi_->Connect(controller_, 27, "monitor", nullptr));
+    } else if (link_) {
+        state_ = 0;
+        started_ = true;
+        SendTraceMask(accessFlags_);
+        SendOptionalConfigReq(kOptionExtendedLostTraceInfo);
+        SendResponderInfoReq();
+        SendRetrieveStatesReq();
+    }
+    return state_;
+}
+
+bool TraceSession::StartConversion() {
+    if (!ruzerov_) return false;
+    wake_ = std::make_unique<ls::platform::Event>(true, false);
+    decodeThread_ = std::thread([this] { DecodeLoop(); });
+    return decodeThread_.joinable();
+}
+
+void TraceSession::WaitForConversion() {
+    if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();
+}
+
+void TraceSession::DecodeLoop() {
+    ls::platform::SetCurrentThreadPriority(ls::platform::priority::kThreadLowest);
+    const bool conversion = connectionType_ == 0;
+    WriterSink sink(proWriter_.get(), txtWriter_.get());
+    char* t1 = text1_.get();
+    char* t2 = text2_.get();
+    char* t3 = text3_.get();
+    while (ruzerov_ && !stop_) {
+        t1[0] = t2[0] = t3[0] = 0;
+        uint32_t result;
+        if (saveMode_ > kNormal)
+            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::result::kNothing);
+        else
+            result = ruzerov_->ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, kTextSize, t2,
+                                                    kTextSize, t3, kTextSize);
+        // No record, or not all of it there yet; or no file to read at all.
+        const bool waitForMore = result == ls::result::kEndOfFile || result == ls::result::kIncomplete ||
+                                 (result == ls::result::kNothing && !decoderHasFile_);
+        if (!waitForMore) {
+            RouteTexts(result, viewing_, t1, t2, t3, sink);
+            continue;
+        }
+        if (conversion) {
+            // A stored file cut short ends with its last whole record and the
+            // line that tells so.
+            if (result == ls::result::kIncomplete) RouteTexts(ls::result::kNothing, viewing_, t1, t2, t3, sink);
+            ruzerov_.reset();
+            break;
+        }
+        // A recording: the rest comes with the next write, which wakes us;
+        // at the close, everything written has been decoded now.
+        if (finish_) break;
+        wake_->Wait();
+    }
+    if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
+        ls::ui::PostMessage(owner_, wm::kConversionDone, 0, 0);
+}
+
+size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wake) {
+    if (!record || length == 0 || !traceFile_.IsOpen()) return 0;
+    std::lock_guard<std::recursive_mutex> g(recordLock_);
+    const size_t written = traceFile_.Append(record, length);
+    if (wake && written == length && wake_) wake_->Set();
+    return written;
+}
+
+void TraceSession::WriteBeginRecord() {
+    uint8_t p[690] = {};
+    const std::tm now = Now();
+    Put16(p + 0, 690);
+    Put16(p + 2, 1);
+    const uint16_t format[4] = {1, 0, 4, 0};
+    const uint16_t program[4] = {2, 1, 6, 1};
+    for (int i = 0; i < 4; ++i) Put16(p + 4 + 2 * i, format[i]);
+    Put16(p + 12, 2);
+    for (int i = 0; i < 4; ++i) Put16(p + 14 + 2 * i, program[i]);
+    Put16(p + 22, 27);
+    Put16(p + 24, controller_);
+    memcpy(p + 51, "monitor", 7);
+    PutBase(p + 76, now);
+    memcpy(p + 94, settings_.userName, strnlen(settings_.userName, 80));
+    memcpy(p + 174, traceFileName_, strnlen(traceFileName_, 260));
+    WriteOwnRecord(kInfoBegin, p, sizeof p, true);
+}
+
+void TraceSession::WriteEndRecordOfSession() { WriteEnd(true); }
+
+void TraceSession::WriteConnectRecordOfSession() { WriteConnect(true); }
+
+uint16_t TraceSession::SendTraceMask(uint32_t accessFlags) {
+    accessFlags_ = accessFlags;
+    uint8_t r[kRequestBuffer] = {};
+    Put32(r + 10, accessFlags);
+    Put16(r + 14, settings_.maxTraceDepth);
+    Put16(r + 16, 1);
+    memcpy(r + 18, settings_.userName, strnlen(settings_.userName, 80));
+    uint32_t traceFlags = 0;
+    if (accessFlags) {
+        traceFlags = tracemask::kTail | settings_.capiMessageBits | settings_.b3MessageBits | settings_.b3DataBits;
+        if (settings_.dChannel) traceFlags |= tracemask::kDChannel;
+        if (settings_.bChannel) traceFlags |= tracemask::kBChannel;
+    }
+    Put32(r + 178, traceFlags);
+    // The file gets the request with the password field empty; only the
+    // sources get the password.
+    char password[sizeof settings_.password];
+    memcpy(password, settings_.password, sizeof password);
+    password[sizeof password - 1] = 0;
+    FanOut(r, kAuthentReq, 178, 182, password);
+    memset(password, 0, sizeof password);
+    return refNumber_;
+}
+
+TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& event) {
+    switch (event.type) {
+    case SourceEvent::kConnected:
+        state_ = 0;
+        WriteConnectRecordOfSession();
+        SendTraceMask(accessFlags_);
+        SendOptionalConfigReq(kOptionExtendedLostTraceInfo);
+        SendResponderInfoReq();
+        return EventOutcome::kHandled;
+    case SourceEvent::kDisconnected: {
+        int state = -1;
+        CapiReasons reasons;
+        if (capi_ && capi_->Reasons(reasons)) {
+            for (uint32_t r : {reasons.ncci, reasons.plci, reasons.controller})
+                if (r) state = int(r);
+        }
+        state_ = state;
+        WriteEndRecordOfSession();
+        if (!env_.flags || env_.flags->userStop) return EventOutcome::kHandled;
+        Stop();
+        env_.flags->quiet = false;
+        ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStartRecording), 0);
+        Close();
+        return EventOutcome::kRestart;
+    }
+    case SourceEvent::kData: {
+        auto* block = static_cast<CapiDataBlock*>(event.value);
+        if (block && block->data && block->length >= kHeaderSize) {
+            // The record as long as it says, when the block holds all of it.
+            const uint16_t total = Get16(block->data + 2);
+            if (total >= kHeaderSize && total <= block->length) {
+                WriteRecord(block->data, total, true);
+                OnConfirmation(block->data, total);
+            }
+        }
+        if (capi_ && block) capi_->DataResponse(block);
+        return EventOutcome::kHandled;
+    }
+    default: return EventOutcome::kHandled;
+    }
+}
+
+uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
+    if (!message || length < 12) return 0;
+    const uint16_t totalLength = Get16(message);
+    const uint16_t headerLength = Get16(message + 2);
+    const uint16_t sourceId = Get16(message + 4);
+    if (totalLength > length || headerLength < 12 || headerLength > totalLength) return headerLength;
+    const size_t body = size_t(totalLength - headerLength);
+    if (body < 4 || sourceId == 0) return headerLength;
+    if (sourceId == 1) {
+        if (link_ && !link_->IsConnected()) {
+            if (env_.flags) env_.flags->quiet = true;
+            ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
+        }
+        return headerLength;
+    }
+    if (body < kHeaderSize) return headerLength;
+    const uint8_t* record = message + headerLength;
+    const uint16_t recordLength = Get16(record + 2);
+    // A record that claims more than the message holds is not written: the
+    // file would lose step with its records.
+    if (recordLength < kHeaderSize || recordLength > body) return headerLength;
+    WriteRecord(record, recordLength, true);
+    OnConfirmation(record, recordLength);
+    return headerLength;
+}
+
+void TraceSession::OnConfirmation(const uint8_t* record, size_t length) {
+    if (!record || length < kHeaderSize || Get16(record) != kVersion) return;
+    switch (Get16(record + 6)) {
+    case kAuthentConf:
+        if (length >= 14) {
+            const uint32_t result = Get32(record + 10);
+            if (result) ls::ui::PostMessage(owner_, wm::kLoginRefused, 0, ls::ui::LParam(result));
+        }
+        break;
+    case kResponderInfoConf:
+        SendRetrieveStatesReq();
+        if (length >= 28) {
+            const uint16_t major = Get16(record + 22), minor = Get16(record + 24), revision = Get16(record + 26);
+            if (major > 2 || (major == 2 && (minor > 4 || (minor == 4 && revision > 7)))) {
+                SendGetCapabilitiesReq();
+                SendGetAllProfilesReq(0);
+                SendGetHardwareConfigsReq(0);
+            }
+        }
+        break;
+    case kGetAllProfilesConf:
+        if (length >= 30) options_.BCAPI = (Get32(record + 26) & 0x3C00) ? 1 : 0;
+        if (length >= 14 && Get16(record + 10) == 0) {
+            uint16_t count = Get16(record + 12);
+            if (count > kMaxControllers + 1) count = kMaxControllers + 1;
+            for (uint16_t i = 1; i < count; ++i) {
+                SendGetAllProfilesReq(i);
+                SendGetHardwareConfigsReq(i);
+            }
+        }
+        break;
+    default: break;
+    }
+}
+
+int TraceSession::Stop() {
+    if (capi_) {
+        SendTraceMask(0);
+        return state_ == 0 ? capi_->Disconnect() : 0;
+    }
+    if (!link_) return -1;
+    if (started_ && accessFlags_) SendTraceMask(0);
+    return 0;
+}
+
+int TraceSession::Close() {
+    // The source falls silent first and the end record is written; then a
+    // recording's decode thread decodes what is left in the file, so the
+    // reports hold every record, the end record too. A conversion stops at once.
+    capi_.reset();
+    if (link_) {
+        link_->Logout(2000);
+        link_->Disconnect(2000);
+        if (started_) WriteEndRecordOfSession();
+        link_.reset();
+    }
+    if (connectionType_ == 0) stop_ = true;
+    finish_ = true;
+    if (wake_) wake_->Set();
+    if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();
+    stop_ = true;
+    wake_.reset();
+    ruzerov_.reset();
+    if (txtWriter_) txtWriter_->Close();
+    txtWriter_.reset();
+    if (proWriter_) proWriter_->Close();
+    proWriter_.reset();
+    if (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly) {
+        if (txtName_[0]) ::unlink(txtName_);
+        if (proName_[0]) ::unlink(proName_);
+    }
+    CloseTraceFile();
+    return 1;
+}
+
+void TraceSession::CloseTraceFile() {
+    if (!traceFile_.IsOpen()) return;
+    const int64_t size = traceFile_.Size();
+    traceFile_.Close();
+    if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0)
+        ShowSystemError(errno, owner_, kProduct);
+}
+
+int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {
+    if (!message || length < 12) return 0;
+    const uint16_t totalLength = Get16(message);
+    const uint16_t headerLength = Get16(message + 2);
+    if (totalLength <= headerLength || totalLength - headerLength <= 3) return 0;
+    std::lock_guard<std::mutex> g(gSlotLock);
+    if (!gRecordingSession) return 0;
+    gRecordingSession->OnLinkData(message, length);
+    return 1;
+}
+
+void SetRecordingSession(TraceSession* session) {
+    std::lock_guard<std::mutex> g(gSlotLock);
+    gRecordingSession = session;
+}
+
+} // namespace ls::recorder

@@ -1,0 +1,131 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "Event.h"
+#include "ReportFiles.h"
+#include "Resources.h"
+#include "Ruzerov.h"
+#include "TraceSessionBase.h"
+
+// One recording or one conversion: the trace file, the two reports, the
+// decoding core's front end with the user's option set, the trace source,
+// and the decode thread that turns the trace file into report text while it
+// grows.
+//
+// Recording: Open, StartMonitor, records flow (OnLinkData on the link's
+// dispatch thread, OnSourceEvent on the main window's thread), Stop, Close.
+// Conversion: Open with connection type 0, StartConversion, the decode
+// thread runs to the end of the file and posts wm::kConversionDone, Close.
+// Every owner calls Close before it deletes a session.
+namespace ls::recorder {
+
+// Flags of the main window that sessions read and change from other threads.
+struct SessionFlags {
+    std::atomic<bool> userStop{false};   // the user stopped or closed: a CAPI disconnect does not restart
+    std::atomic<bool> quiet{false};      // start and stop without questions
+};
+
+// What a session is given besides the arguments of Open.
+struct SessionEnvironment {
+    SourceFactory* sources = nullptr;    // the trace sources; none: a session without source
+    SessionFlags* flags = nullptr;
+    bool writeThrough = false;           // Options/TraceFileWriteThrough
+    const ls::ui::ResourceLibrary* language = nullptr;
+};
+
+// Where the decode thread puts a text: the .pro or the .txt report.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void ToPro(const char* text) = 0;
+    virtual void ToTxt(const char* text) = 0;
+};
+
+// Routes the three texts of one call of the decoding core by its result and
+// the viewing flags (0: the .pro report, 1: the .txt report); each text
+// written is cleared, empty ones are skipped.
+void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* text2, char* text3, ReportSink& sink);
+
+class TraceSession : public TraceSessionBase {
+public:
+    static constexpr uint32_t kTextSize = 30000;
+    enum SessionKind : uint32_t { kRecording = 1, kConversion = 2 };
+    enum SaveMode : uint16_t { kTemporaryOnly = 0, kBinaryOnly = 1, kNormal = 2, kCapiFile = 3 };
+    // Open's refusal of a conversion whose report would replace its input.
+    static constexpr int kReportIsInput = -3;
+
+    explicit TraceSession(const SessionEnvironment& environment);
+    // Does not close: the owner calls Close first.
+    ~TraceSession() override;
+
+    // 0 on success; -1, kReportIsInput, or the CAPI source's open result.
+    int Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const char* capiInterface, const char* devicePath,
+             const char* proName, const char* traceName, const char* txtName, const TraceSettings& settings,
+             uint32_t viewingFlags, uint16_t saveMode, uint16_t connectionType, uint16_t port, const char* ipAddress,
+             const char* applicationName);
+    // The state: 0 when started.
+    int StartMonitor(uint8_t controller);
+    bool StartConversion();
+    // Waits until a conversion's decode thread has ended (for callers
+    // without a window to be told).
+    void WaitForConversion();
+
+    enum class EventOutcome { kHandled, kRestart };
+    // kRestart: the CAPI connection ended without a stop by the user; the
+    // session has stopped, closed, and posted the start command, and the
+    // owner now empties its slot and deletes it.
+    EventOutcome HandleSourceEvent(const SourceEvent& event);
+    void OnSourceEvent(const SourceEvent& event) override { HandleSourceEvent(event); }
+    uint16_t OnLinkData(const uint8_t* message, size_t length) override;
+    void OnConfirmation(const uint8_t* record, size_t length);
+    uint16_t SendTraceMask(uint32_t accessFlags) override;
+    int Stop() override;
+    int Close() override;
+    size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
+
+    void WriteBeginRecord();
+    void WriteEndRecordOfSession();
+    void WriteConnectRecordOfSession();
+
+    int State() const { return state_.load(); }
+    const ZOLMProtokollDekodieren& Options() const { return options_; }
+    bool HasDecoder() const { return ruzerov_ != nullptr; }
+    bool DecodeThreadRunning() const { return decodeThread_.joinable(); }
+    uint16_t DestinationId() const { return destinationId_; }
+
+private:
+    void DecodeLoop();
+    bool OpenReportWriters();
+    void CloseTraceFile();
+
+    SessionEnvironment env_;
+    ZOLMProtokollDekodieren options_;
+    std::unique_ptr<Ruzerov> ruzerov_;
+    uint16_t saveMode_ = kNormal;
+    char proName_[260] = "";
+    char txtName_[260] = "";
+    uint8_t controller_ = 1;
+    std::unique_ptr<TextFileWriter> proWriter_;
+    std::unique_ptr<TextFileWriter> txtWriter_;
+    std::atomic<bool> stop_{false};     // end the decode loop now
+    std::atomic<bool> finish_{false};   // end it once the file is decoded
+    ViewingModus viewing_;
+    std::unique_ptr<char[]> text1_, text2_, text3_;
+    std::thread decodeThread_;
+    std::unique_ptr<ls::platform::Event> wake_;
+    std::atomic<int> state_{-1};
+    uint32_t sessionKind_ = kRecording;
+    bool decoderHasFile_ = false;   // the front end opened the trace file
+};
+
+// The callback every link of a recording is given: forwards a message with
+// a body of more than 3 bytes to the current recording session.
+int LinkCallback(const uint8_t* message, size_t length, uintptr_t value);
+// Makes the session the one LinkCallback forwards to (null: none). Waits for
+// a callback in progress, so after it returns the old session is not used.
+void SetRecordingSession(TraceSession* session);
+
+} // namespace ls::recorder

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "UiTypes.h"
+
+// The trace sources as the recording session uses them: the link to a trace
+// service (local through the shared-memory link, remote over TCP) and the
+// monitor connection of a CAPI 2.0 controller. The real sources implement
+// these interfaces; tests give fakes.
+namespace ls::recorder {
+
+// Called on the link's dispatch thread for every message received: the
+// message from its 12-byte link header on, the bytes received, and the value
+// given with the callback. The result is ignored.
+using LinkCallbackFn = int (*)(const uint8_t* message, size_t length, uintptr_t value);
+
+class TraceLinkSource {
+public:
+    virtual ~TraceLinkSource() = default;
+    virtual void SetCallback(LinkCallbackFn callback, uintptr_t value) = 0;
+    // 1 when connected.
+    virtual int Connect(unsigned timeoutMs) = 0;
+    // 0 accepted, else the refusal or failure code.
+    virtual uint16_t Login(const char* applicationName, unsigned timeoutMs) = 0;
+    // Fills the zeroed buffer with entries {u16 id, u16 value, name NUL};
+    // the bytes of the list, 0 when there is none.
+    virtual uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) = 0;
+    virtual int Logout(unsigned timeoutMs) = 0;
+    virtual int Disconnect(unsigned timeoutMs) = 0;
+    virtual bool IsConnected() = 0;
+    // Sends the maintenance record to the trace source `destination`; 1 when
+    // a record was given.
+    virtual int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) = 0;
+};
+
+// A received data block of the CAPI monitor connection, as far as the
+// session reads it; the CAPI object model's block carries more.
+struct CapiDataBlock {
+    const uint8_t* data = nullptr;
+    uint16_t length = 0;
+};
+
+// The last reasons the CAPI objects keep.
+struct CapiReasons {
+    uint32_t ncci = 0;
+    uint32_t plci = 0;
+    uint32_t controller = 0;
+};
+
+class CapiSource {
+public:
+    virtual ~CapiSource() = default;
+    // 0 when the CAPI library, a controller and the application are there.
+    virtual uint32_t Open(ls::ui::WindowHandle window, uint32_t sessionKind, uint32_t monitor, const char* library,
+                          const char* device) = 0;
+    // Connects the monitor; its result (0 = the request went out).
+    virtual uint32_t Connect(uint16_t controller, uint16_t cip, const char* called, const char* calling) = 0;
+    virtual int Disconnect() = 0;
+    // Sends the bytes (copied) as one data block; 0 or the error.
+    virtual uint32_t SendData(const uint8_t* data, uint16_t length) = 0;
+    // Answers a received block once its data has been used.
+    virtual uint32_t DataResponse(CapiDataBlock* block) = 0;
+    // False when the source holds no NCCI object (the reasons stay 0).
+    virtual bool Reasons(CapiReasons& reasons) = 0;
+};
+
+// What the CAPI source posts with wm::kSourceEvent.
+struct SourceEvent {
+    enum Type : uint16_t {
+        kTitle = 0, kConnected = 1, kDisconnected = 2, kData = 3, kFacility3 = 5, kManufacturer = 6, kFacility5 = 7,
+    };
+    uint16_t type = 0;
+    void* value = nullptr;   // kData: the CapiDataBlock
+};
+
+// Makes the sources of a session.
+class SourceFactory {
+public:
+    virtual ~SourceFactory() = default;
+    // Connection type 1: the local service; 2: the remote one at the address.
+    virtual std::unique_ptr<TraceLinkSource> MakeLink(uint16_t connectionType, const char* ipAddress, uint16_t port) = 0;
+    virtual std::unique_ptr<CapiSource> MakeCapi() = 0;
+    // The open test of the CAPI library and device: 0 when usable, else the
+    // CAPI error.
+    virtual uint32_t CapiOpenTest(const char* library, const char* device) = 0;
+    // The 64-octet profile of the controller (all zero when it cannot be had;
+    // the source shows its own boxes).
+    virtual void GetCapiProfileInfo(uint16_t controller, uint8_t (&profile)[64], const char* library,
+                                    const char* device) = 0;
+};
+
+} // namespace ls::recorder

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "CapiMessages.h"
+#include "MaintRecords.h"
+#include "RecorderMessages.h"
+#include "RecorderResources.h"
+#include "SessionFixture.h"
+#include "SessionStart.h"
+#include "TraceText.h"
+#include "Utilities.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+
+namespace {
+
+// A stored recording: DSS1 frames, CAPI trace data, maintenance records.
+std::vector<Bytes> StoredRecording() {
+    BeginInfo b;
+    std::vector<Bytes> r = {BeginRecord(b), AuthentRequest(0x438F, 128, "monitor", 0x5000C, "", 2),
+                            MaintRecord(0x0004, Words({1}), {}, 3)};
+    for (uint8_t i = 0; i < 6; ++i) {
+        ProTrace p;
+        p.handle = 1 + i % 2;
+        p.timeStamp = uint32_t(i) * 2500;
+        p.flags = (i & 1) ? 0x1000 : 0;
+        r.push_back(ProTraceRecord(p, Dss1Setup(i)));
+    }
+    r.push_back(CapiTraceRecord(CapiCallBlocks()));
+    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
+    r.push_back(EndRecord(EndInfo{}));
+    return r;
+}
+
+Bytes Joined(const std::vector<Bytes>& records) {
+    Bytes all;
+    for (const Bytes& r : records) PutBytes(all, r);
+    return all;
+}
+
+struct Conversion {
+    Conversion() {
+        ls::resources::RegisterRecorderLibraries();
+        env.language = ls::ui::LoadLibrary("LS32Gbr.DLL");
+        settings.trace = f.settings;
+    }
+    std::unique_ptr<TraceSession> Run(const std::string& input, int* result = nullptr) {
+        auto s = StartFileConversion(f.window, input.c_str(), settings, env, result);
+        if (s) s->WaitForConversion();
+        return s;
+    }
+    SessionFixture f;
+    SessionEnvironment env;
+    RecorderSettings settings;
+};
+
+} // namespace
+
+TEST(Conversion, StoredTraceFileGivesWhatTheCoreGivesRecordByRecord) {
+    Conversion c;
+    const std::string input = c.f.dir.WriteCdm(StoredRecording(), "stored.cdm");
+    auto s = c.Run(input);
+    ASSERT_NE(s, nullptr);
+    const auto posted = c.f.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, wm::kConversionDone);
+    s->Close();
+    const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), false);
+    ASSERT_FALSE(want.pro.empty());
+    ASSERT_FALSE(want.txt.empty());
+    EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")), want.pro);
+    EXPECT_EQ(c.f.Text(c.f.dir.File("stored.txt")), want.txt);
+    EXPECT_TRUE(PathExists(input.c_str()));
+}
+
+TEST(Conversion, CapiTraceFile) {
+    Conversion c;
+    const std::string input = c.f.dir.WriteCap(CapiCallBlocks(), "calls.cap");
+    auto s = c.Run(input);
+    ASSERT_NE(s, nullptr);
+    s->Close();
+    const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), true);
+    ASSERT_FALSE(want.txt.empty());
+    EXPECT_EQ(c.f.Text(c.f.dir.File("calls.txt")), want.txt);
+    EXPECT_EQ(c.f.Text(c.f.dir.File("calls.pro")), want.pro);
+}
+
+TEST(Conversion, NeverDestroysItsInput) {
+    // A report name equal to the input is refused before anything is made.
+    for (const char* name : {"x.pro", "x.txt"}) {
+        Conversion c;
+        const Bytes content = Joined(StoredRecording());
+        const std::string input = c.f.dir.Write(name, content);
+        int result = 0;
+        EXPECT_EQ(c.Run(input, &result), nullptr) << name;
+        EXPECT_EQ(result, TraceSession::kReportIsInput);
+        EXPECT_EQ(c.f.Text(input), std::string(content.begin(), content.end())) << name;
+        const std::string other = c.f.dir.File(std::string(name) == "x.pro" ? "x.txt" : "x.pro");
+        EXPECT_FALSE(PathExists(other.c_str())) << name;
+        ASSERT_EQ(c.f.ui.Boxes().size(), 1u);
+        EXPECT_NE(c.f.ui.Boxes()[0].text.find(input), std::string::npos);
+    }
+    // An empty stored file is converted (to nothing) and kept.
+    Conversion c;
+    const std::string empty = c.f.dir.Write("empty.cdm", {});
+    auto s = c.Run(empty);
+    ASSERT_NE(s, nullptr);
+    s->Close();
+    EXPECT_TRUE(PathExists(empty.c_str()));
+    // A file that is not there cannot be converted (nothing would end the decode loop).
+    EXPECT_EQ(c.Run(c.f.dir.File("missing.cdm")), nullptr);
+}
+
+TEST(Conversion, FileCutShortEndsWithWhatItCouldDecode) {
+    Conversion c;
+    Bytes whole = Joined(StoredRecording());
+    const Bytes cut(whole.begin(), whole.end() - 30);   // the end record loses its last 30 bytes
+    const std::string input = c.f.dir.Write("cut.cdm", cut);
+    const auto start = std::chrono::steady_clock::now();
+    auto s = c.Run(input);
+    ASSERT_NE(s, nullptr);
+    s->Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), false);
+    EXPECT_EQ(c.f.Text(c.f.dir.File("cut.pro")), want.pro);
+    EXPECT_NE(want.pro.find("ZOLM_CONNECT_MSG"), std::string::npos);   // the records before the cut are there
+}
+
+TEST(Conversion, ReportNames) {
+    EXPECT_EQ(WithExtension("/d/trace.cdm", ".pro"), "/d/trace.pro");
+    EXPECT_EQ(WithExtension("/d.x/trace", ".txt"), "/d.x/trace.txt");
+    EXPECT_EQ(WithExtension("a.b.cap", ".txt"), "a.b.txt");
+}

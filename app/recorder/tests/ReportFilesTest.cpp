@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RecorderFakes.h"
+#include "RecorderResources.h"
+#include "ReportFiles.h"
+#include "SessionFakes.h"
+#include "SessionStart.h"
+#include "TempFiles.h"
+#include "Utilities.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+
+namespace {
+
+struct FixedSpace : FreeSpaceSource {
+    bool FreeBytes(const char*, uint64_t& bytes) override {
+        bytes = free;
+        return ok;
+    }
+    uint64_t free = 0;
+    bool ok = true;
+};
+
+const ls::ui::ResourceLibrary* English() {
+    ls::resources::RegisterRecorderLibraries();
+    return ls::ui::LoadLibrary("LS32Gbr.DLL");
+}
+
+} // namespace
+
+TEST(ReportFiles, FreeSpaceLimits) {
+    struct Case {
+        uint64_t free;
+        bool ok;
+        uint32_t box;   // 0: none
+        int answer;
+        int result;
+    };
+    const Case cases[] = {
+        {0, true, 3950, ls::ui::mb::kIdYes, 1},
+        {kOneMiB - 1, true, 3950, ls::ui::mb::kIdNo, 0},
+        {kOneMiB, true, 3951, ls::ui::mb::kIdNo, 0},
+        {kFiveMiB - 1, true, 3951, ls::ui::mb::kIdYes, 1},
+        {kFiveMiB, true, 0, 0, 1},
+        {uint64_t(1) << 40, true, 0, 0, 1},   // far beyond 32 bits
+        {kFiveMiB, false, 3812, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        if (c.answer) ui.AnswerBox(c.answer);
+        FixedSpace space;
+        space.free = c.free;
+        space.ok = c.ok;
+        EXPECT_EQ(CheckDiskSpace(0, "/data", space, English()), c.result) << c.free;
+        ASSERT_EQ(ui.Boxes().size(), c.box ? 1u : 0u) << c.free;
+        if (c.box) {
+            EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), c.box)) << c.free;
+            EXPECT_EQ(ui.Boxes()[0].caption, ls::ui::TextOrBlank(English(), c.box == 3812 ? 2201 : 2206));
+        }
+    }
+}
+
+TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
+    TempDir dir;
+    ScriptedUi ui;
+    ReportSetChoice c;
+    const std::string data = dir.Path();
+    c.dataPath = data.c_str();
+    c.reportNumber = 3;
+    c.language = English();
+    char pro[260], txt[260], cdm[260];
+    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
+    EXPECT_EQ(std::string(pro), dir.File("report3.pro"));
+    EXPECT_EQ(std::string(txt), dir.File("report3.txt"));
+    EXPECT_EQ(std::string(cdm), dir.File("report3.cdm"));
+    EXPECT_TRUE(PathExists(cdm));
+    EXPECT_TRUE(ui.Boxes().empty());
+
+    // They exist now: one question; No refuses.
+    ui.AnswerBox(ls::ui::mb::kIdNo);
+    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), 3952));
+    EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
+    c.quiet = true;
+    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
+    c.quiet = false;
+    c.overwrite = true;
+    EXPECT_EQ(PrepareReportFiles(c, nullptr, txt, nullptr), 1);
+    EXPECT_EQ(ui.Boxes().size(), 1u);
+
+    // A folder that is not there: the name is in the box.
+    const std::string missing = dir.File("no/such");
+    c.dataPath = missing.c_str();
+    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_NE(ui.Boxes()[1].text.find(missing + "/report3.pro"), std::string::npos);
+}
+
+TEST(ReportFiles, EveryStartTakesTheNextSet) {
+    TempDir dir;
+    ScriptedUi ui;
+    FixedSpace space;
+    space.free = kFiveMiB;
+    RecorderSettings s;
+    std::strcpy(s.dataPath, dir.Path().c_str());
+    s.connectionType = 2;
+    s.overwrite = 1;
+    RecorderState state;
+    state.settings = &s;
+    state.freeSpace = &space;
+    std::vector<std::string> status;
+    state.statusText = [&](const std::string& t) { status.push_back(t); };
+    std::vector<std::string> sets;
+    for (int start = 0; start < 6; ++start) {
+        state.startCounter = 0;   // every stop resets it
+        ASSERT_EQ(CheckStartRecording(state), 0u);
+        sets.push_back(state.traceName);
+    }
+    EXPECT_EQ(sets[0], dir.File("report1.cdm"));
+    EXPECT_EQ(sets[4], dir.File("report5.cdm"));
+    EXPECT_EQ(sets[5], dir.File("report1.cdm"));   // the sixth reuses set 1
+    EXPECT_EQ(s.reportNumber, 2);
+    EXPECT_EQ(state.startCounter, 1);
+    ASSERT_EQ(status.size(), 6u);
+
+    // An automatic restart takes the next set as well and asks nothing about disk space.
+    space.free = 0;
+    ASSERT_EQ(CheckStartRecording(state), 0u);
+    EXPECT_EQ(std::string(state.traceName), dir.File("report2.cdm"));
+    EXPECT_TRUE(ui.Boxes().empty());
+
+    // Both filter levels 0: nothing starts.
+    state.startCounter = 0;
+    s.isdnFilterLevel = s.appFilterLevel = 0;
+    EXPECT_EQ(CheckStartRecording(state), 3813u);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+}
+
+TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
+    TempDir dir;
+    ScriptedUi ui;
+    FixedSpace space;
+    space.free = kFiveMiB;
+    FakeSources sources;
+    ls::platform::Registry reg(dir.File("registry"));
+    RecorderSettings s;
+    s.languageLibrary = English();
+    std::strcpy(s.dataPath, dir.Path().c_str());
+    std::strcpy(s.devicePath, "\\\\.\\ISDN1");
+    s.connectionType = 1;
+    s.overwrite = 1;
+    RecorderState state;
+    state.settings = &s;
+    state.freeSpace = &space;
+    state.registry = &reg;
+    state.sources = &sources;
+
+    EXPECT_EQ(CheckStartRecording(state), 5u);   // no login anywhere
+    EXPECT_EQ(state.startCounter, 0);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), 3805));
+
+    ls::platform::RegKey k;
+    ASSERT_TRUE(k.Create(reg, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tavrin\\Parameters\\Maintenance"));
+    k.SetString("username", "maint");
+    k.SetString("password", "secret");
+    EXPECT_EQ(CheckStartRecording(state), 0u);
+    EXPECT_STREQ(s.trace.userName, "maint");
+    EXPECT_STREQ(s.trace.password, "secret");
+
+    // An automatic restart of a CAPI recording checks CAPI first.
+    s.connectionType = 3;
+    state.startCounter = 2;
+    sources.openTest = 0x1009;
+    EXPECT_EQ(CheckStartRecording(state), 0x80001009u);
+    EXPECT_EQ(ui.Boxes().back().text,
+              std::string(ls::ui::TextOrBlank(English(), 3825)) + "\nDevice: \\\\.\\ISDN1");
+    sources.openTest = 0;
+    std::memset(sources.profile, 0, sizeof sources.profile);
+    EXPECT_EQ(CheckStartRecording(state), 3809u);
+}
+
+TEST(ReportFiles, WriterNamesAndLines) {
+    TempDir dir;
+    const std::string base = dir.Path() + "/";
+    const std::string longest = base + std::string(TextFileWriter::kMaxName - base.size(), 'n');
+    TextFileWriter w;
+    ASSERT_TRUE(w.Open(longest.c_str()));
+    w.WriteLine("first\nsecond");
+    w.WriteLine("");
+    w.WriteLine(nullptr);
+    w.Close();
+    std::string text;
+    ls::platform::ReadWholeFile(longest, text);
+    EXPECT_EQ(text, "first\nsecond\n\n");
+    EXPECT_EQ(w.EndPosition(), 14);
+    TextFileWriter again;
+    ASSERT_TRUE(again.Open(longest.c_str()));
+    EXPECT_EQ(again.EndPosition(), 14);   // appends
+
+    // One character more is refused, not cut to another file's name.
+    const std::string tooLong = longest + "x";
+    TextFileWriter refused;
+    EXPECT_FALSE(refused.Open(tooLong.c_str()));
+    EXPECT_FALSE(refused.Open(nullptr));
+    refused.WriteLine("dropped");
+    EXPECT_FALSE(PathExists(tooLong.c_str()));
+}

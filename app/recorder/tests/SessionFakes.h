@@ -1,0 +1,185 @@
+#pragma once
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ConfigFiles.h"
+#include "Records.h"
+#include "TraceSources.h"
+
+// Fakes of the trace sources for the session tests: they record what the
+// session sends and answer as their script says.
+namespace ls::test {
+
+using ls::recorder::CapiDataBlock;
+using ls::recorder::CapiReasons;
+using ls::recorder::LinkCallbackFn;
+
+// How a fake link answers.
+struct LinkScript {
+    int connects = 1;
+    uint16_t loginResult = 0;
+    std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
+    bool connected = true;
+};
+
+class FakeLink : public ls::recorder::TraceLinkSource {
+public:
+    explicit FakeLink(const LinkScript& s)
+        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected) {}
+    void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
+        callback = cb;
+        value = v;
+    }
+    int Connect(unsigned) override { return connects; }
+    uint16_t Login(const char* name, unsigned) override {
+        loginName = name ? name : "";
+        return loginResult;
+    }
+    uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
+        listKind = kind;
+        uint32_t at = 0;
+        for (const auto& [id, name] : list) {
+            if (at + 5 + name.size() > size) break;
+            buffer[at] = uint8_t(id);
+            buffer[at + 1] = uint8_t(id >> 8);
+            std::memcpy(buffer + at + 4, name.c_str(), name.size() + 1);
+            at += uint32_t(name.size() + 5);
+        }
+        return at ? at + 2 : 0;
+    }
+    int Logout(unsigned) override { return ++logouts, 1; }
+    int Disconnect(unsigned) override { return ++disconnects, 1; }
+    bool IsConnected() override { return connected; }
+    int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
+        std::lock_guard<std::mutex> g(lock);
+        destinations.push_back(destination);
+        sent.emplace_back(record, record + length);
+        return 1;
+    }
+    std::vector<Bytes> Sent() {
+        std::lock_guard<std::mutex> g(lock);
+        return sent;
+    }
+
+    int connects;
+    uint16_t loginResult;
+    std::vector<std::pair<uint16_t, std::string>> list;
+    std::atomic<bool> connected;
+    LinkCallbackFn callback = nullptr;
+    uintptr_t value = 0;
+    std::string loginName;
+    uint16_t listKind = 0;
+    int logouts = 0, disconnects = 0;
+    std::mutex lock;
+    std::vector<Bytes> sent;
+    std::vector<uint16_t> destinations;
+};
+
+class FakeCapi : public ls::recorder::CapiSource {
+public:
+    uint32_t Open(ls::ui::WindowHandle, uint32_t kind, uint32_t, const char* lib, const char* device) override {
+        sessionKind = kind;
+        library = lib ? lib : "";
+        this->device = device ? device : "";
+        return openResult;
+    }
+    uint32_t Connect(uint16_t c, uint16_t cip, const char* called, const char*) override {
+        controller = c;
+        this->cip = cip;
+        this->called = called ? called : "";
+        return connectResult;
+    }
+    int Disconnect() override { return ++disconnects, 0; }
+    uint32_t SendData(const uint8_t* data, uint16_t length) override {
+        sent.emplace_back(data, data + length);
+        return sendResult;
+    }
+    uint32_t DataResponse(CapiDataBlock* block) override {
+        answered.push_back(block);
+        return 0;
+    }
+    bool Reasons(CapiReasons& r) override {
+        r = reasons;
+        return hasObjects;
+    }
+
+    uint32_t openResult = 0, connectResult = 0, sendResult = 0;
+    uint32_t sessionKind = 0;
+    std::string library, device, called;
+    uint16_t controller = 0, cip = 0;
+    int disconnects = 0;
+    std::vector<Bytes> sent;
+    std::vector<CapiDataBlock*> answered;
+    CapiReasons reasons;
+    bool hasObjects = true;
+};
+
+// Hands out the fakes it was given (and keeps a pointer to look at them).
+class FakeSources : public ls::recorder::SourceFactory {
+public:
+    std::unique_ptr<ls::recorder::TraceLinkSource> MakeLink(uint16_t type, const char* ip, uint16_t p) override {
+        linkType = type;
+        address = ip ? ip : "";
+        port = p;
+        auto l = std::make_unique<FakeLink>(nextLink);
+        link = l.get();
+        return l;
+    }
+    std::unique_ptr<ls::recorder::CapiSource> MakeCapi() override {
+        auto c = std::make_unique<FakeCapi>(nextCapi);
+        capi = c.get();
+        return c;
+    }
+    uint32_t CapiOpenTest(const char*, const char*) override { return openTest; }
+    void GetCapiProfileInfo(uint16_t, uint8_t (&profile)[64], const char*, const char*) override {
+        std::memcpy(profile, this->profile, 64);
+    }
+
+    // The scripts of the next sources made (copied at MakeLink / MakeCapi).
+    LinkScript nextLink;
+    FakeCapi nextCapi;
+
+    FakeLink* link = nullptr;
+    FakeCapi* capi = nullptr;
+    uint16_t linkType = 0, port = 0;
+    std::string address;
+    uint32_t openTest = 0;
+    uint8_t profile[64] = {1, 0, 2, 0};
+};
+
+// The local time the tests' records carry: 2026-12-15 07:30:05.
+inline std::tm FixedTime() {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 15;
+    t.tm_hour = 7;
+    t.tm_min = 30;
+    t.tm_sec = 5;
+    return t;
+}
+
+// The records of a trace file, cut by their totalLength.
+inline std::vector<Bytes> RecordsOf(const std::string& path) {
+    std::string content;
+    ls::platform::ReadWholeFile(path, content);
+    std::vector<Bytes> out;
+    size_t at = 0;
+    while (at + 10 <= content.size()) {
+        const size_t n = uint8_t(content[at + 2]) | uint8_t(content[at + 3]) << 8;
+        if (n < 10 || at + n > content.size()) break;
+        out.emplace_back(content.begin() + long(at), content.begin() + long(at + n));
+        at += n;
+    }
+    return out;
+}
+
+inline uint16_t CommandOf(const Bytes& record) { return uint16_t(record[6] | record[7] << 8); }
+
+} // namespace ls::test

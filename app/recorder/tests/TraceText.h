@@ -1,0 +1,66 @@
+#pragma once
+#include <cstring>
+#include <string>
+
+#include "Records.h"
+#include "Ruzerov.h"
+
+// What the reports of a trace file must hold: the file converted record by
+// record through the decoding core, each text put where the default viewing
+// flags (Protocols 0, CAPI 1, Special 0) send it.
+namespace ls::test {
+
+struct Reports {
+    std::string pro;
+    std::string txt;
+};
+
+// A LAPD I-frame carrying a Q.931 SETUP with a speech bearer capability.
+inline Bytes Dss1Setup(uint8_t callRef) {
+    return Bytes{0x02, 0x01, 0x00, 0x00, 0x08, 0x01, callRef, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3};
+}
+
+inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap) {
+    static char t1[30000], t2[30000], t3[30000];
+    Reports r;
+    Ruzerov z(&options);
+    z.ProtoDekodierer(&options);
+    z.ApplikationsVersion("v2.1 (rev.06)b 1");
+    if (!z.SetDateinamen(path.c_str())) return r;
+    auto pro = [&](const char* t) {
+        if (t[0]) r.pro += std::string(t) + "\n";
+    };
+    auto txt = [&](const char* t) {
+        if (t[0]) r.txt += std::string(t) + "\n";
+    };
+    for (;;) {
+        t1[0] = t2[0] = t3[0] = 0;
+        const uint32_t res = cap ? z.ProtocolOutputCAPString(t1, sizeof t1, ls::result::kNothing)
+                                 : z.ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, sizeof t1,
+                                                          t2, sizeof t2, t3, sizeof t3);
+        if (res == ls::result::kEndOfFile) break;
+        if (res != ls::result::kBegin && res != ls::result::kEnd) {
+            // The protocol text of a record goes to both reports, as the two flags differ.
+            pro(t2);
+            txt(t2);
+            t2[0] = 0;
+        }
+        if (res == ls::result::kCapiTrace) {
+            txt(t1);
+        } else if (res == ls::result::kBegin || res == ls::result::kX31) {
+            txt(t2);
+            pro(t3);
+            pro(t1);
+        } else if (res == ls::result::kEnd) {
+            pro(t3);
+            pro(t1);
+            txt(t2);
+        } else if (res != ls::result::kSuppressed) {
+            pro(t1);   // maintenance records and everything else
+        }
+        if (res == ls::result::kIncomplete) break;   // a stored file cut short ends here
+    }
+    return r;
+}
+
+} // namespace ls::test
