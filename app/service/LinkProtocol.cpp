@@ -31,6 +31,16 @@ bool Start(uint8_t* out, size_t capacity, size_t total, uint16_t sourceId, uint1
 
 size_t TextLength(const char* text, size_t limit) { return text ? strnlen(text, limit) : 0; }
 
+// The text of a record query or submission: its flag and length at `at`,
+// the scrambled text behind them.
+void PutText(uint8_t* out, size_t at, const char* text, size_t t, const char* key) {
+    StoreU32(out + at, text ? 1 : 0);
+    StoreU16(out + at + 4, uint16_t(t));
+    if (!t) return;
+    memcpy(out + at + 6, text, t);
+    ScrambleText(out + at + 6, t, key, TextLength(key, 64));
+}
+
 } // namespace
 
 bool ReadLinkHeader(const uint8_t* message, size_t size, LinkHeader& h) {
@@ -106,12 +116,7 @@ size_t BuildRecordQuery(uint8_t* out, size_t capacity, uint16_t sourceId, uint16
     if (!Start(out, capacity, total, sourceId, sequence, LINK_RECORDS)) return 0;
     StoreU32(out + 16, valueB);
     StoreU32(out + 20, valueA);
-    StoreU32(out + 24, text ? 1 : 0);
-    StoreU16(out + 28, uint16_t(t));
-    if (t) {
-        memcpy(out + 30, text, t);
-        ScrambleText(out + 30, t, key, TextLength(key, 64));
-    }
+    PutText(out, 24, text, t, key);
     return total;
 }
 
@@ -122,12 +127,7 @@ size_t BuildRecordSubmission(uint8_t* out, size_t capacity, uint16_t sourceId, u
     if (!Start(out, capacity, total, sourceId, sequence, LINK_SUBMIT)) return 0;
     StoreU32(out + 16, value);
     StoreU16(out + 20, listLength);
-    StoreU32(out + 22, text ? 1 : 0);
-    StoreU16(out + 26, uint16_t(t));
-    if (t) {
-        memcpy(out + 28, text, t);
-        ScrambleText(out + 28, t, key, TextLength(key, 64));
-    }
+    PutText(out, 22, text, t, key);
     if (listLength && list) memcpy(out + 28 + t, list, listLength);
     return total;
 }

@@ -13,6 +13,24 @@ using ls::test::PeerFault;
 using ls::test::PeerOptions;
 using ls::test::TracePeer;
 
+namespace {
+
+// A client of the in-process peer, connected and logged in.
+struct PeerClient {
+    PeerClient(const QipcCalls& calls, const PeerOptions& options)
+        : peer(TracePeer::RegisterLink(calls, options)), link(calls) {
+        EXPECT_NE(peer, nullptr);
+        link.SetCallback(&Delivered::Callback, d.Value());
+        EXPECT_EQ(link.Connect(1000), 1);
+        EXPECT_EQ(link.Login("ZOLM_Application", 2000), 0);
+    }
+    std::unique_ptr<TracePeer> peer;
+    Delivered d;
+    TraceLink link;
+};
+
+} // namespace
+
 TEST_F(LinkLibraryTest, WithoutTheServiceNothingStaysRegistered) {
     TraceLink link(Calls());
     EXPECT_EQ(link.Connect(1000), 0);
@@ -35,13 +53,9 @@ TEST_F(LinkLibraryTest, OnlyTheFirstClientAliveConnects) {
 }
 
 TEST_F(LinkLibraryTest, MessagesFromOtherLinksAreNotTheServices) {
-    auto peer = TracePeer::RegisterLink(Calls(), PeerOptions{});
-    ASSERT_NE(peer, nullptr);
-    Delivered d;
-    TraceLink link(Calls());
-    link.SetCallback(&Delivered::Callback, d.Value());
-    ASSERT_EQ(link.Connect(1000), 1);
-    ASSERT_EQ(link.Login("ZOLM_Application", 2000), 0);
+    PeerClient c(Calls(), PeerOptions{});
+    Delivered& d = c.d;
+    TraceLink& link = c.link;
     ASSERT_TRUE(d.WaitCount(1));
     uint32_t intruder = 0;
     ASSERT_EQ(Calls().Register(&intruder, 0, "intruder", 0), 0u);
@@ -86,16 +100,12 @@ TEST_F(LinkLibraryTest, ServiceThatStopsTakingMessages) {
     PeerOptions options;
     options.records = 1;
     options.fault = PeerFault::kStopAnswering;
-    auto peer = TracePeer::RegisterLink(Calls(), options);
-    ASSERT_NE(peer, nullptr);
-    Delivered d;
-    TraceLink link(Calls());
-    link.SetCallback(&Delivered::Callback, d.Value());
-    ASSERT_EQ(link.Connect(1000), 1);
-    ASSERT_EQ(link.Login("ZOLM_Application", 2000), 0);
+    PeerClient c(Calls(), options);
+    Delivered& d = c.d;
+    TraceLink& link = c.link;
     link.Client()->SetSendTimeout(300);
     SendStartRequests(link, 5);
-    ASSERT_TRUE(peer->WaitRecordsSent());
+    ASSERT_TRUE(c.peer->WaitRecordsSent());
     // The first sends still fit: one is read, one waits in the mailbox. The
     // next is given up at its time-out, and with it the link.
     const uint8_t record[10] = {2, 0, 10, 0, 10, 0, 4, 0, 3, 0};
