@@ -8,6 +8,7 @@
 
 #include "MsgQueue.h"
 #include "RecordList.h"
+#include "TraceSources.h"
 
 // The transport-independent client of a trace service. A receiver thread
 // reads whole messages from the transport, acts on the control replies
@@ -25,7 +26,7 @@ namespace ls::service {
 
 // Called on the dispatch thread with a received message (from its header on,
 // `length` = its totalLength) and the value given with the callback.
-using LinkCallbackFn = int (*)(const uint8_t* message, size_t length, uintptr_t value);
+using ls::recorder::LinkCallbackFn;
 
 class Application {
 public:

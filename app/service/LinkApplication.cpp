@@ -51,8 +51,10 @@ int LinkApplication::Connect(unsigned timeoutMs) {
     {
         std::lock_guard<std::mutex> g(m_outLock);
         m_senderStop = false;
+        m_markEnd = false;
         m_out = Out::kIdle;
     }
+    m_serviceGone = false;
     try {
         m_sender = std::thread(&LinkApplication::SenderMain, this);
     } catch (const std::system_error&) {
@@ -81,13 +83,25 @@ bool LinkApplication::Receive(uint8_t* buffer, uint32_t& length) {
         uint32_t got = length;
         const uint32_t result = m_calls.Get(own, &sender, buffer, &got);
         if (result == 0) {
-            if (sender != m_serviceLink.load()) continue;
-            length = got;
-            return true;
+            if (sender == m_serviceLink.load()) {
+                length = got;
+                return true;
+            }
+            // Behind the service's last message: the service is gone.
+            if (sender == own && m_serviceGone) return false;
+            continue;   // not the service's
         }
         if (result == LNOTE_REGISTERED) continue;
-        // Some link was released: it ends the receiver when it was the service's.
-        if (result == LNOTE_RELEASED && m_calls.Check(m_serviceLink.load()) == 0) continue;
+        if (result == LNOTE_RELEASED) {
+            // Some link was released. When it was the service's, a message it
+            // left may still wait in the mailbox: read on up to the marker.
+            if (m_serviceGone || m_calls.Check(m_serviceLink.load()) == 0) continue;
+            m_serviceGone = true;
+            std::lock_guard<std::mutex> g(m_outLock);
+            m_markEnd = true;
+            m_outChanged.notify_all();
+            continue;
+        }
         return false;
     }
 }
@@ -122,7 +136,16 @@ bool LinkApplication::Send(const uint8_t* message) {
 void LinkApplication::SenderMain() {
     std::unique_lock<std::mutex> lk(m_outLock);
     for (;;) {
-        m_outChanged.wait(lk, [this] { return m_senderStop || m_out == Out::kPending; });
+        m_outChanged.wait(lk, [this] { return m_senderStop || m_out == Out::kPending || m_markEnd; });
+        if (m_markEnd && !m_senderStop) {
+            // Waits while the service's last message fills the mailbox.
+            m_markEnd = false;
+            lk.unlock();
+            const uint8_t marker[kLinkHeaderLength] = {};
+            if (const uint32_t own = m_ownLink.load()) m_calls.Send(own, own, marker, sizeof marker);
+            lk.lock();
+            continue;
+        }
         if (m_out != Out::kPending) return;
         lk.unlock();
         const uint32_t own = m_ownLink.load();

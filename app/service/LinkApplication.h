@@ -18,7 +18,10 @@
 // for it at most the send time-out; a service that takes no message for that
 // long is given up (the own link is released, which ends every wait on it).
 // The link asks the library to be told of released links, so that the end of
-// the service's link (its process ended) ends the receiver as a lost link.
+// the service's link (its process ended) ends the receiver as a lost link,
+// after the last message the service left in the mailbox: the sender thread
+// then posts a marker to the own link, which the receiver takes once that
+// message is read.
 namespace ls::service {
 
 class LinkApplication final : public Application {
@@ -63,6 +66,8 @@ private:
     std::condition_variable m_outChanged;
     Out m_out = Out::kIdle;
     bool m_senderStop = false;
+    bool m_markEnd = false;        // post the end marker to the own link
+    bool m_serviceGone = false;    // receiver's own: the service's link was released
     uint32_t m_outResult = 0;
     uint32_t m_outLength = 0;
     uint8_t m_outgoing[QIPC_MAILBOX_SIZE];

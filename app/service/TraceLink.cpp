@@ -96,4 +96,11 @@ int TraceLink::Receive(uint8_t* buffer, uint32_t& length) {
     return a && a->Receive(buffer, length) ? 1 : 0;
 }
 
+std::unique_ptr<TraceLink> MakeTraceLink(uint16_t connectionType, const char* host, uint16_t port,
+                                         const QipcCalls& calls) {
+    if (connectionType == 1) return std::make_unique<TraceLink>(calls);
+    if (connectionType == 2) return std::make_unique<TraceLink>(host, port);
+    return nullptr;
+}
+
 } // namespace ls::service

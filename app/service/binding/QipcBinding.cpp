@@ -22,4 +22,8 @@ const QipcCalls& LinkedQipcCalls() {
 
 TraceLink::TraceLink() : TraceLink(LinkedQipcCalls()) {}
 
+std::unique_ptr<TraceLink> MakeTraceLink(uint16_t connectionType, const char* host, uint16_t port) {
+    return MakeTraceLink(connectionType, host, port, LinkedQipcCalls());
+}
+
 } // namespace ls::service

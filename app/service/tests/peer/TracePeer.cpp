@@ -14,10 +14,6 @@ using namespace ls::service;
 
 namespace {
 
-Bytes Dss1Setup(uint8_t callRef) {
-    return Bytes{0x02, 0x01, 0x00, 0x00, 0x08, 0x01, callRef, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3};
-}
-
 Bytes ResponderInfoConf(uint16_t refNumber) {
     Bytes fixed(10, 0);
     PutU16(fixed, 1);   // MAINT_INFO_VERSION_SERIAL
