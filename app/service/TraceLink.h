@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,14 +50,14 @@ public:
     int PostRequest4(uint16_t value, const uint8_t bytes16[16]);
     int Receive(uint8_t* buffer, uint32_t& length);
 
-    uint16_t LinkId() const { return m_linkId; }
+    uint16_t LinkId() const { return m_linkId.load(); }
     // The client held (for time-outs and tests); null for none.
     Application* Client();
 
 private:
     std::unique_ptr<LinkApplication> m_local;
     std::unique_ptr<TcpApplication> m_remote;
-    uint16_t m_linkId = 0;
+    std::atomic<uint16_t> m_linkId{0};   // read by the dispatch thread's sends
 };
 
 // The link of a recording's connection type: 1 the local service through

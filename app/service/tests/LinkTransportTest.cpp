@@ -9,9 +9,6 @@
 
 using namespace ls::service;
 using namespace svctest;
-using ls::test::PeerFault;
-using ls::test::PeerOptions;
-using ls::test::TracePeer;
 
 namespace {
 

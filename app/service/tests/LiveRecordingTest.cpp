@@ -12,13 +12,8 @@
 
 using namespace ls::service;
 using namespace svctest;
-using ls::test::PeerFault;
-using ls::test::PeerOptions;
-using ls::test::TracePeer;
 
 namespace {
-
-enum class Road { kTcp, kLink };
 
 // Makes the real links of a recording, towards the peer.
 class PeerSources final : public ls::recorder::SourceFactory {
@@ -41,7 +36,7 @@ private:
 class LiveRecording : public LinkLibraryTest, public ::testing::WithParamInterface<Road> {
 protected:
     void Open(const PeerOptions& options) {
-        peer = GetParam() == Road::kTcp ? TracePeer::ListenTcp(options) : TracePeer::RegisterLink(Calls(), options);
+        peer = StartPeer(GetParam(), Calls(), options);
         ASSERT_NE(peer, nullptr);
         sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls());
         f.env.sources = sources.get();
@@ -62,10 +57,6 @@ protected:
     std::unique_ptr<TracePeer> peer;
     std::unique_ptr<PeerSources> sources;
 };
-
-std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
-    return info.param == Road::kTcp ? "Tcp" : "Link";
-}
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;

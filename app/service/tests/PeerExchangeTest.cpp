@@ -6,29 +6,22 @@
 
 using namespace ls::service;
 using namespace svctest;
-using ls::test::PeerFault;
-using ls::test::PeerOptions;
-using ls::test::TracePeer;
 
 namespace {
-
-enum class Road { kTcp, kLink };
-
-std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
-    return info.param == Road::kTcp ? "Tcp" : "Link";
-}
 
 class PeerExchange : public LinkLibraryTest, public ::testing::WithParamInterface<Road> {
 protected:
     void Start(const PeerOptions& options, Delivered* to = nullptr) {
         Delivered& into = to ? *to : d;
-        peer = GetParam() == Road::kTcp ? TracePeer::ListenTcp(options) : TracePeer::RegisterLink(Calls(), options);
-        ASSERT_NE(peer, nullptr);
-        link = GetParam() == Road::kTcp ? std::make_unique<TraceLink>("127.0.0.1", peer->Port())
-                                        : std::make_unique<TraceLink>(Calls());
+        StartPeerAndLink(options);
         link->SetCallback(&Delivered::Callback, into.Value());
         ASSERT_EQ(link->Connect(5000), 1);
         ASSERT_EQ(link->Login("ZOLM_Application", 5000), 0);
+    }
+    void StartPeerAndLink(const PeerOptions& options) {
+        peer = StartPeer(GetParam(), Calls(), options);
+        ASSERT_NE(peer, nullptr);
+        link = MakeTraceLink(GetParam() == Road::kTcp ? 2 : 1, "127.0.0.1", peer->Port(), Calls());
     }
     void TearDown() override {
         if (link) {
@@ -90,10 +83,7 @@ TEST_P(PeerExchange, WholeExchange) {
 TEST_P(PeerExchange, RefusedLogin) {
     PeerOptions options;
     options.loginStatus = 2;
-    peer = GetParam() == Road::kTcp ? TracePeer::ListenTcp(options) : TracePeer::RegisterLink(Calls(), options);
-    ASSERT_NE(peer, nullptr);
-    link = GetParam() == Road::kTcp ? std::make_unique<TraceLink>("127.0.0.1", peer->Port())
-                                    : std::make_unique<TraceLink>(Calls());
+    StartPeerAndLink(options);
     ASSERT_EQ(link->Connect(5000), 1);
     EXPECT_EQ(link->Login("ZOLM_Application", 5000), 2);
     EXPECT_EQ(link->LinkId(), 0);

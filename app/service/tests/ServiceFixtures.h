@@ -26,6 +26,9 @@ namespace svctest {
 
 using namespace std::chrono_literals;
 using ls::test::Bytes;
+using ls::test::PeerFault;
+using ls::test::PeerOptions;
+using ls::test::TracePeer;
 
 // Polls `done` every few milliseconds until it holds or `limit` passed.
 template <class Pred> bool WaitUntil(Pred done, std::chrono::milliseconds limit = 10s) {
@@ -180,6 +183,19 @@ protected:
 
     ls::test::QipcLibrary lib;
 };
+
+// The two roads to a trace service, for tests run over both.
+enum class Road { kTcp, kLink };
+
+inline std::string RoadName(const ::testing::TestParamInfo<Road>& info) {
+    return info.param == Road::kTcp ? "Tcp" : "Link";
+}
+
+// The peer on the road: on TCP, or registered through `calls`.
+inline std::unique_ptr<TracePeer> StartPeer(Road road, const ls::service::QipcCalls& calls,
+                                            const PeerOptions& options) {
+    return road == Road::kTcp ? TracePeer::ListenTcp(options) : TracePeer::RegisterLink(calls, options);
+}
 
 // The start requests a recording sends, as far as the peer needs them to
 // begin its records: the trace mask and, last, the retrieve-states request.

@@ -7,8 +7,6 @@
 
 using namespace ls::service;
 using namespace svctest;
-using ls::test::PeerOptions;
-using ls::test::TracePeer;
 
 namespace {
 
