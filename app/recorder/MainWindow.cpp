@@ -52,6 +52,15 @@ std::string LowerBaseName(const char* path) {
     return name;
 }
 
+// The text the language's menu template gives the entry ("" when none).
+const char* TemplateText(const ResourceLibrary* language, uint16_t id) {
+    const MenuTemplate* menu = language ? language->Menu(ids::kMainMenu) : nullptr;
+    if (menu)
+        for (const MenuItemTemplate& item : menu->items)
+            if (item.id == id && item.text) return item.text;
+    return "";
+}
+
 // A program the menu can start: a Windows-style ".exe", or an executable
 // file as Linux has them.
 bool IsStartableProgram(const char* path) {
@@ -280,7 +289,9 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         for (int i = 0; i < 2; ++i) {
             const uint16_t id = uint16_t(15 + i);
             const std::string name = GetProgramDisplayName(LowerBaseName(programs[i]));
-            SetMenuItemText(popup, id, LanguageText(Language(), 3888, name.c_str()));
+            // No program: the entry keeps its own text rather than showing a blank.
+            SetMenuItemText(popup, id,
+                            name.empty() ? TemplateText(Language(), id) : LanguageText(Language(), 3888, name.c_str()));
             EnableMenuItem(popup, id, IsStartableProgram(programs[i]));
         }
         EnableMenuItem(popup, 14, !recording_);

@@ -256,7 +256,7 @@ void MainWindow::SaveSettings() { WriteSettings(*settings_, window_); }
 
 void MainWindow::ShowInfo() {
     static const char* const kLines[8] = {
-        "Info", "OK", "Tavrin\xaeTRACE", "powered by ZOLM\xae", "(c) 2026 Tavrin. All rights reserved.", nullptr,
+        "Info", "OK", "Tavrin\xaeTRACE", "powered by ZOLM\xae", "(c) 2026 Tavrin ZOLM. All rights reserved.", nullptr,
         "v2.1 (rev.06)b 1", "https://www.tavrin.example",
     };
     for (int slot : {0, 2, 3, 4, 5, 6, 7, 1})

@@ -256,6 +256,9 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     EXPECT_EQ(Entry(0, 16).text, "&other");         // missing: shown, but disabled
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
     EXPECT_EQ(Entry(0, 15).text, "&mytool");
+    settings.program1[0] = 0;
+    EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
+    EXPECT_FALSE(Entry(0, 15).Enabled());
 
     Command(21);
     check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
