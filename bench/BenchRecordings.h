@@ -18,8 +18,9 @@ inline ls::test::Bytes Frame(size_t n, uint8_t seed) {
 
 // A recording of `records` records of one kind (or all kinds in turn:
 // protocol trace data, CAPI trace data, connect markers), between a begin and
-// an end message.
-inline ls::test::Bytes Recording(Kind kind, int records) {
+// an end message; the protocol trace data on `channels` channels in turn (0:
+// each record on a channel of its own).
+inline ls::test::Bytes Recording(Kind kind, int records, int channels = 4) {
     using namespace ls::test;
     Bytes file = MaintRecord(kZolmInfoBegin, Bytes(690, 0));
     SetU16(file, 10, 690);
@@ -27,7 +28,7 @@ inline ls::test::Bytes Recording(Kind kind, int records) {
         const int k = kind == kMixed ? i % 3 : int(kind);
         if (k == 0) {
             ProTrace p;
-            p.handle = uint32_t(1 + i % 4);
+            p.handle = uint32_t(1 + (channels ? i % channels : i));
             p.timeStamp = uint32_t(i) * 1500u;
             p.flags = (i & 1) ? 0x1000 : 0;
             PutBytes(file, ProTraceRecord(p, Frame(20 + i % 40, uint8_t(i))));

@@ -26,9 +26,7 @@ void ConvertRepeated(benchmark::State& state, const std::vector<Bytes>& call, in
     ls::bench::ConvertLoop(state, dir.WriteCap(blocks), options, true);
 }
 
-void BM_ConvertCapiCall(benchmark::State& state) {
-    const bool detailed = state.range(0) != 0;
-    const int calls = int(state.range(1));
+void ConvertCapiCalls(benchmark::State& state, bool detailed, int calls) {
     ZOLMProtokollDekodieren options;
     const uint16_t capi[7] = {1, uint16_t(detailed), 1, 0, 1, 0, 100};
     std::copy(capi, capi + 7, options.CapiDecoding);
@@ -36,11 +34,9 @@ void BM_ConvertCapiCall(benchmark::State& state) {
 }
 
 // The call with every parameter filled, in the detailed form with its
-// parameters decoded; with the second argument also the elements handed to
-// DSS1 (level 2), with the third the broadband parameters.
-void BM_ConvertFullCapiCall(benchmark::State& state) {
-    const bool elements = state.range(0) != 0, broadband = state.range(1) != 0;
-    const int calls = int(state.range(2));
+// parameters decoded; with `elements` also the elements handed to DSS1
+// (level 2), with `broadband` the broadband parameters.
+void ConvertFullCapiCalls(benchmark::State& state, bool elements, bool broadband, int calls) {
     ZOLMProtokollDekodieren options;
     const uint16_t capi[7] = {1, 1, 1, 0, 1, 0, 100};
     std::copy(capi, capi + 7, options.CapiDecoding);
@@ -50,8 +46,22 @@ void BM_ConvertFullCapiCall(benchmark::State& state) {
     ConvertRepeated(state, CapiFullCallBlocks(broadband), calls, options);
 }
 
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/ShortForm/2000", ConvertCapiCalls, false, 2000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CapFile/CapiCalls/DetailedForm/2000", ConvertCapiCalls, true, 2000)
+        ->Unit(benchmark::kMillisecond);
+    for (const bool elements : {false, true})
+        for (const bool broadband : {false, true}) {
+            const std::string name = std::string("CapFile/FullCapiCalls/") + (elements ? "WithElements" : "Plain") +
+                                     (broadband ? "/Broadband" : "/Narrowband") + "/500";
+            benchmark::RegisterBenchmark(name.c_str(), ConvertFullCapiCalls, elements, broadband, 500)
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_ConvertCapiCall)->ArgsProduct({{0, 1}, {2000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertFullCapiCall)->ArgsProduct({{0, 1}, {0, 1}, {500}})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

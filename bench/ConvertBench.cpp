@@ -19,22 +19,35 @@ using namespace ls::test;
 
 namespace {
 
-void BM_ConvertTraceFile(benchmark::State& state) {
-    const ls::bench::Kind kind = ls::bench::Kind(state.range(0));
-    const int records = int(state.range(1));
+using ls::bench::Kind;
+
+void ConvertTraceFile(benchmark::State& state, Kind kind, int records, int channels) {
     TempDir dir;
-    const std::string path = dir.Write("bench.cdm", ls::bench::Recording(kind, records));
+    const std::string path = dir.Write("bench.cdm", ls::bench::Recording(kind, records, channels));
     ZOLMProtokollDekodieren options;
     ls::bench::ConvertLoop(state, path, options, false);
 }
 
-} // namespace
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    const struct {
+        const char* name;
+        Kind kind;
+        int records, channels;
+    } cases[] = {
+        {"CdmFile/ProtocolTraceFrames/20000", ls::bench::kProtocolTrace, 20000, 4},
+        {"CdmFile/CapiTraceBlocks/20000", ls::bench::kCapiTrace, 20000, 4},
+        {"CdmFile/MixedRecords/20000", ls::bench::kMixed, 20000, 4},
+        // The handle list: three channels in turn against a channel per frame.
+        {"CdmFile/FramesOnThreeChannels/100000", ls::bench::kProtocolTrace, 100000, 3},
+        {"CdmFile/FramesEachOnItsOwnChannel/100000", ls::bench::kProtocolTrace, 100000, 0},
+    };
+    for (const auto& c : cases)
+        benchmark::RegisterBenchmark(c.name, ConvertTraceFile, c.kind, c.records, c.channels)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
-BENCHMARK(BM_ConvertTraceFile)
-    ->ArgNames({"kind", "records"})
-    ->Args({ls::bench::kProtocolTrace, 20000})
-    ->Args({ls::bench::kCapiTrace, 20000})
-    ->Args({ls::bench::kMixed, 20000})
-    ->Unit(benchmark::kMillisecond);
+} // namespace
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BasicDecoderContext.h"
@@ -52,9 +53,9 @@ std::vector<Bytes> CallControlMix() {
     };
 }
 
-void BM_Dss1CallControlMix(benchmark::State& state) {
+void Dss1CallControlMix(benchmark::State& state, uint16_t level) {
     ls::BasicDecoderContext ctx;
-    ctx.options.DSS1Level = uint16_t(state.range(0));
+    ctx.options.DSS1Level = level;
     DSS1 dss1(&ctx);
     const std::vector<Bytes> mix = CallControlMix();
     ls::bench::MessageLoop(state, mix, [&](const uint8_t* m, uint16_t n, uint32_t dir, char* t, uint32_t cap) {
@@ -62,21 +63,33 @@ void BM_Dss1CallControlMix(benchmark::State& state) {
     });
 }
 
-void BM_Dss1TraceFile(benchmark::State& state) {
+void Dss1TraceFile(benchmark::State& state, uint16_t level, int records) {
     ls::test::TempDir dir;
-    const std::string path = ls::bench::WriteLapdTrace(dir, "dss1.cdm", CallControlMix(), int(state.range(1)));
+    const std::string path = ls::bench::WriteLapdTrace(dir, "dss1.cdm", CallControlMix(), records);
     ZOLMProtokollDekodieren options;
-    options.DSS1Level = uint16_t(state.range(0));
+    options.DSS1Level = level;
     ls::bench::ConvertLoop(state, path, options, false);
 }
 
-} // namespace
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    for (const uint16_t level : {3, 1, 2}) {
+        const std::string name = "Dss1Messages/CallControlMix/Detail" + std::to_string(level);
+        benchmark::RegisterBenchmark(name.c_str(), Dss1CallControlMix, level);
+    }
+    const struct {
+        const char* name;
+        uint16_t level;
+        int records;
+    } files[] = {
+        {"CdmFile/Dss1Calls/Detail3/20000", 3, 20000},
+        {"CdmFile/Dss1Calls/Detail1/20000", 1, 20000},
+        {"CdmFile/Dss1Calls/Detail1/1000000", 1, 1000000},
+    };
+    for (const auto& f : files)
+        benchmark::RegisterBenchmark(f.name, Dss1TraceFile, f.level, f.records)->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
-BENCHMARK(BM_Dss1CallControlMix)->Arg(3)->Arg(1)->Arg(2);
-BENCHMARK(BM_Dss1TraceFile)
-    ->ArgNames({"level", "records"})
-    ->Args({3, 20000})
-    ->Args({1, 20000})
-    ->Args({1, 1000000})
-    ->Unit(benchmark::kMillisecond);
+} // namespace
 BENCHMARK_MAIN();

@@ -52,8 +52,7 @@ std::vector<Frame> Traffic() {
     return f;
 }
 
-void BM_LapdTraffic(benchmark::State& state) {
-    const uint16_t level = uint16_t(state.range(0));
+void LapdTraffic(benchmark::State& state, uint16_t level) {
     ls::BasicDecoderContext ctx;
     ctx.options.Q921Level = level;
     ctx.options.DSS1Level = level;
@@ -75,7 +74,13 @@ void BM_LapdTraffic(benchmark::State& state) {
     ls::bench::ReportFrames(state, frames, bytes);
 }
 
-BENCHMARK(BM_LapdTraffic)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");
+// Each case is named by what it converts.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("LapdFrames/Detail1", LapdTraffic, uint16_t(1));
+    benchmark::RegisterBenchmark("LapdFrames/Detail2", LapdTraffic, uint16_t(2));
+    benchmark::RegisterBenchmark("LapdFrames/Detail3", LapdTraffic, uint16_t(3));
+    return true;
+}();
 
 } // namespace
 

@@ -72,7 +72,7 @@ void BM_SessionConversion(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CoreConversion)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SessionConversion)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_CoreConversion)->Name("CdmFile/MixedRecords/1000000/ThroughTheCore")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SessionConversion)->Name("CdmFile/MixedRecords/1000000/ThroughASession")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 BENCHMARK_MAIN();

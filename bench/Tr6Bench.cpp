@@ -68,9 +68,11 @@ void BM_Tr6TraceFile(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Tr6CallMix)->Arg(3)->Arg(1)->Arg(2);
+// Each case is named by what it converts.
+BENCHMARK(BM_Tr6CallMix)->Name("Tr6Messages/CallMix")->ArgName("detail")->Arg(3)->Arg(1)->Arg(2);
 BENCHMARK(BM_Tr6TraceFile)
-    ->ArgNames({"level", "records"})
+    ->Name("CdmFile/Tr6Calls")
+    ->ArgNames({"detail", "records"})
     ->Args({3, 20000})
     ->Args({1, 20000})
     ->Args({3, 1000000})

@@ -77,7 +77,7 @@ void BM_X25Call(benchmark::State& state) {
     }
     ls::bench::ReportFrames(state, frames, bytes);
 }
-BENCHMARK(BM_X25Call)->Arg(1)->Arg(2)->Arg(3)->ArgName("level");
+BENCHMARK(BM_X25Call)->Name("X25Frames/Call")->Arg(1)->Arg(2)->Arg(3)->ArgName("detail");
 
 // The same call, repeated, as a binary trace file converted by the front end.
 void BM_X25CallFile(benchmark::State& state) {
@@ -104,7 +104,7 @@ void BM_X25CallFile(benchmark::State& state) {
     options.X25DataDisplay = 1;
     ls::bench::ConvertLoop(state, path, options, false);
 }
-BENCHMARK(BM_X25CallFile)->Arg(10)->Arg(1000)->ArgName("calls");
+BENCHMARK(BM_X25CallFile)->Name("CdmFile/X25Calls")->Arg(10)->Arg(1000)->ArgName("calls");
 
 } // namespace
 

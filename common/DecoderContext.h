@@ -47,6 +47,10 @@ public:
     virtual void SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset) = 0;
     // Writes out a pending line still held (at the end of a trace).
     virtual void FlushPending(char* text, uint32_t capacity) = 0;
+    // True while the pending line waits for the next record to finish it (a
+    // call record has begun the line its message completes): written out
+    // now, it would be cut in two should the file go on.
+    virtual bool PendingLineOpen() const { return false; }
     // The applications seen: count, and the ApplID at a position
     // (0xFFFFFFFF when there is none).
     virtual uint32_t ApplIdCount() = 0;

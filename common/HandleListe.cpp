@@ -1,40 +1,71 @@
 #include "HandleListe.h"
 
 #include <cstdint>
+#include <new>
 
 HandleListe::HandleListe(uint32_t) {}
 
 HandleListe::~HandleListe() { RemoveAll(1); }
 
+HandleListe::Node* HandleListe::NodeOf(uint32_t handle) {
+    if (!indexed_ || indexedAt_ != Changes()) {
+        // Built again from the list as it stands; the first entry of a handle wins.
+        index_.clear();
+        indexed_ = true;
+        try {
+            for (Node* n = FirstNode(); n; n = n->next)
+                if (n->data) index_.emplace(static_cast<HandleEntry*>(n->data)->handle, n);
+        } catch (const std::bad_alloc&) {
+            index_.clear();
+            indexed_ = false;
+        }
+        indexedAt_ = Changes();
+    }
+    if (indexed_) {
+        const auto it = index_.find(handle);
+        return it == index_.end() ? nullptr : it->second;
+    }
+    for (Node* n = FirstNode(); n; n = n->next)
+        if (n->data && static_cast<HandleEntry*>(n->data)->handle == handle) return n;
+    return nullptr;
+}
+
+void HandleListe::Index(uint32_t handle, Node* node) {
+    if (!indexed_) return;
+    try {
+        index_[handle] = node;
+    } catch (const std::bad_alloc&) {
+        index_.clear();
+        indexed_ = false;
+    }
+}
+
 HandleEntry* HandleListe::FindHandle(uint32_t handle) {
     Lock();
-    HandleEntry* found = nullptr;
-    for (auto* e = static_cast<HandleEntry*>(First(1)); e; e = static_cast<HandleEntry*>(Next(1))) {
-        if (e->handle == handle) {
-            found = e;
-            break;
-        }
-    }
+    Node* node = NodeOf(handle);
+    int32_t position = 0;
+    for (Node* n = node; n; n = n->prev) ++position;
+    SetCursor(node, position);
     Unlock();
-    return found;
+    return static_cast<HandleEntry*>(NodeData(node));
 }
 
 void HandleListe::AddHandle(const HandleEntry* entry) {
     if (!entry) return;
     Lock();
-    if (HandleEntry* held = FindHandle(entry->handle)) {
-        *held = *entry;
-        held->size = sizeof(HandleEntry);
-        // Bring the refilled block to the front by exchanging data pointers
-        // back to the first node; the cursor ends on position 1 with it.
-        for (Node* node = CurrentNode(); node->prev; node = node->prev) SwapData(node, node->prev);
-        First(1);
+    if (Node* held = NodeOf(entry->handle)) {
+        // Refilled in place and moved to the front: nothing is allocated.
+        auto* data = static_cast<HandleEntry*>(held->data);
+        *data = *entry;
+        data->size = sizeof(HandleEntry);
+        MoveToFront(held);
     } else {
         HandleEntry copy = *entry;
         copy.size = sizeof(HandleEntry);
         First(1);
-        Insert(&copy, sizeof copy, 1);
+        if (Insert(&copy, sizeof copy, 1)) Index(copy.handle, CurrentNode());
     }
+    indexedAt_ = Changes();
     Unlock();
 }
 

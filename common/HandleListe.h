@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 
 #include "Liste.h"
 
@@ -15,7 +16,10 @@ struct HandleEntry {
 };
 
 // The handles seen, newest first, at most one entry per handle. Each operation
-// holds the list's lock for its whole course.
+// holds the list's lock for its whole course. Handles are found through an
+// index of the list's nodes, so adding costs the same however many handles
+// the list holds; a change made through the general list operations is seen
+// and the index built again.
 class HandleListe : public LISTE {
 public:
     // The front end passes the size of a HandleEntry; the list always stores
@@ -32,4 +36,14 @@ public:
     HandleEntry* GetEntry(uint32_t position);   // 1-based; none outside 1..Count()
     void RemoveHandle(uint32_t handle);         // every entry with the handle
     uint32_t Count() const { return uint32_t(LISTE::Count()); }
+
+private:
+    // The node holding the handle's first entry, or none; without an index
+    // (no memory for it) the list is searched.
+    Node* NodeOf(uint32_t handle);
+    void Index(uint32_t handle, Node* node);
+
+    std::unordered_map<uint32_t, Node*> index_;
+    uint32_t indexedAt_ = 0;   // the list's change count the index reflects
+    bool indexed_ = true;
 };

@@ -160,6 +160,7 @@ void* LISTE::DoInsert(void* data, uint32_t size) {
     }
     cursor_ = node;
     ++count_;
+    ++changes_;
     return block;
 }
 
@@ -202,6 +203,7 @@ void* LISTE::DoRemoveCurrent() {
         position_ = count_ - 1;
     }
     --count_;
+    ++changes_;
     if (!cursor_) position_ = 0;
     Free(node->data);
     Free(node);
@@ -231,6 +233,28 @@ void LISTE::SwapData(Node* a, Node* b) {
     void* d = a->data;
     a->data = b->data;
     b->data = d;
+    ++changes_;
+}
+
+void LISTE::MoveToFront(Node* node) {
+    if (!node) return;
+    if (node != first_) {
+        node->prev->next = node->next;
+        if (node->next) node->next->prev = node->prev;
+        else last_ = node->prev;
+        node->prev = nullptr;
+        node->next = first_;
+        first_->prev = node;
+        first_ = node;
+        ++changes_;
+    }
+    cursor_ = node;
+    position_ = 1;
+}
+
+void LISTE::SetCursor(Node* node, int32_t position) {
+    cursor_ = node;
+    position_ = node ? position : 0;
 }
 
 void LISTE::Swap(int32_t positionA, int32_t positionB) { SwapData(WalkTo(positionA), WalkTo(positionB)); }

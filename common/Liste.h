@@ -91,9 +91,19 @@ protected:
         void* data;
     };
     Node* CurrentNode() const { return cursor_; }
+    Node* FirstNode() const { return first_; }
     static void* NodeData(const Node* node) { return node ? node->data : nullptr; }
     Node* NodeAt(int32_t position);   // moves the cursor there
-    static void SwapData(Node* a, Node* b);
+    void SwapData(Node* a, Node* b);
+    // Relinks a node of this list as the first one, its data unchanged; the
+    // cursor ends on it (position 1).
+    void MoveToFront(Node* node);
+    // Puts the cursor on a node of this list whose position is known.
+    void SetCursor(Node* node, int32_t position);
+    // Counts every change of which node holds which data (insertion,
+    // removal, exchange, moving): a derived class that keeps its own index of
+    // nodes knows it is still right while the count stands.
+    uint32_t Changes() const { return changes_; }
 
 private:
     Node* WalkTo(int32_t position) const;   // the node there, cursor untouched
@@ -108,6 +118,7 @@ private:
     Node* last_ = nullptr;
     std::recursive_mutex lock_;
     std::atomic<int32_t> allocCount_{0};
+    uint32_t changes_ = 0;
 };
 
 // A list of texts.

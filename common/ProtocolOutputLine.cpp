@@ -1,5 +1,7 @@
 #include "ProtocolOutputLine.h"
 
+#include <array>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,57 @@ ProtocolOutputLine::~ProtocolOutputLine() {
     delete ownOptions_;
 }
 
+namespace {
+
+// Copies n octets between buffers that do not overlap. The texts of a line
+// are short, so the common sizes are copied inline, each with two
+// overlapping words, without a call. Only s[0..n-1] is read; the compiler,
+// inlining this for a short literal, cannot see that n stays below its size
+// on the word paths, hence the pragmas.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+inline void CopyShort(char* d, const char* s, size_t n) {
+    uint64_t a, b, c, e;
+    if (n >= 8 && n <= 16) {
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n > 16 && n <= 32) {
+        memcpy(&a, s, 8);
+        memcpy(&b, s + 8, 8);
+        memcpy(&c, s + n - 16, 8);
+        memcpy(&e, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + 8, &b, 8);
+        memcpy(d + n - 16, &c, 8);
+        memcpy(d + n - 8, &e, 8);
+    } else if (n < 8) {
+        for (size_t i = 0; i < n; ++i) d[i] = s[i];
+    } else {
+        memcpy(d, s, n);
+    }
+}
+#pragma GCC diagnostic pop
+
+// For each octet, its eight bits as bytes of 0 or 1, bit 8 in the first byte
+// in memory.
+constexpr auto kBitBytes = [] {
+    std::array<uint64_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned i = 0; i < 8; ++i)
+            if (v & (0x80u >> i)) t[v] |= uint64_t(1) << (8 * i);
+    return t;
+}();
+static_assert(std::endian::native == std::endian::little, "the picture is built in a little-endian word");
+constexpr uint64_t kZeros = 0x3030303030303030ull;   // "00000000"
+constexpr uint64_t kDashes = 0x2D2D2D2D2D2D2D2Dull;  // "--------"
+
+} // namespace
+
 uint32_t ProtocolOutputLine::LineLength() {
     // A line emptied straight in the buffer (its first character made NUL, as
     // AppendLine does) is empty whatever was remembered.
@@ -32,12 +85,12 @@ uint32_t ProtocolOutputLine::LineLength() {
     return lineLength_ = uint32_t(ls::BoundedLength(line, kLineSize));
 }
 
-void ProtocolOutputLine::LineAppend(const char* text) {
+void ProtocolOutputLine::LineAppendN(const char* text, size_t length) {
     if (!text) return;
     const uint32_t n = LineLength();
-    const uint32_t room = n < kLineSize ? kLineSize - 1 - n : 0;
-    const size_t k = strnlen(text, room);
-    memcpy(line + n, text, k);
+    const size_t room = n < kLineSize ? kLineSize - 1 - n : 0;
+    const size_t k = length < room ? length : room;
+    CopyShort(line + n, text, k);
     line[n + k] = 0;
     lineLength_ = uint32_t(n + k);
 }
@@ -73,14 +126,22 @@ void ProtocolOutputLine::LineAppendF(const char* fmt, ...) {
     if (n > 0) LineAppend(buf);
 }
 
+size_t ProtocolOutputLine::OutLength() {
+    const size_t n = outLength_;
+    if (out == knownOut_ && n < outCapacity && out[n] == 0 && (n == 0 || (out[0] != 0 && out[n - 1] != 0)))
+        return n;
+    return ls::BoundedLength(out, outCapacity);
+}
+
 void ProtocolOutputLine::AppendLine(char* text) {
     if (!text || !text[0]) return;
     if (out && outCapacity) {
-        // One scan for the end of the text, then line feed, indent and line
-        // written behind it, cut at the capacity.
-        size_t len = ls::BoundedLength(out, outCapacity);
+        // The end of the text, then line feed, indent and line written behind
+        // it, cut at the capacity.
+        size_t len = OutLength();
         if (len >= outCapacity) {
             out[outCapacity - 1] = 0;
+            knownOut_ = nullptr;
         } else {
             char* p = out + len;
             size_t room = outCapacity - 1 - len;
@@ -89,12 +150,17 @@ void ProtocolOutputLine::AppendLine(char* text) {
                 --room;
             }
             const size_t blanks = indent < room ? indent : room;
-            memset(p, ' ', blanks);
-            p += blanks;
+            for (size_t i = 0; i < blanks; ++i) *p++ = ' ';
             room -= blanks;
-            const size_t n = strnlen(text, room);
-            memmove(p, text, n);
+            const size_t whole = text == line ? LineLength() : strnlen(text, room);
+            const size_t n = whole < room ? whole : room;
+            if (text == line)
+                CopyShort(p, text, n);
+            else
+                memmove(p, text, n);
             p[n] = 0;
+            knownOut_ = out;
+            outLength_ = size_t(p + n - out);
         }
     }
     text[0] = 0;
@@ -106,11 +172,11 @@ void ProtocolOutputLine::AddText(uint16_t flush, const char* text) {
     if (flush) AppendLine(line);
 }
 
-void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
+void ProtocolOutputLine::AddFieldN(uint16_t flush, const char* text, size_t length, uint16_t pad, uint16_t kind) {
     const uint16_t lv = detailLevel;
-    if ((lv == 3 && kind > 1) || lv == 255) LineAppendChar(' ', pad);
+    if (pad && ((lv == 3 && kind > 1) || lv == 255)) LineAppendChar(' ', pad);
     if ((lv == 1 && kind == 1) || ((lv == 2 || lv == 3) && kind > 1) || (lv == 4 && kind == 4) || lv == 255)
-        LineAppend(text);
+        LineAppendN(text, length);
     if (flush && (lv == 2 || lv == 3 || lv == 255)) AppendLine(line);
 }
 
@@ -118,28 +184,43 @@ void ProtocolOutputLine::AddField(uint16_t flush, const char* text, uint16_t pad
 // hi1..lo1 and hi2..lo2 (bit 8 the most significant; a second range of 0, 0
 // means none).
 void ProtocolOutputLine::AddPicture(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2) {
-    char pic[10];
-    int n = 0;
-    pic[n++] = ' ';
-    for (int b = 8; b >= 1; --b) {
-        bool in1 = b <= hi1 && b >= lo1;
-        bool in2 = hi2 && b <= hi2 && b >= lo2;
-        pic[n++] = (in1 || in2) ? ((octet >> (b - 1)) & 1 ? '1' : '0') : '-';
+    // Bit b - 1 of `shown` marks bit b as inside a range.
+    auto range = [](unsigned hi, unsigned lo) {
+        if (hi == 0 || hi < lo) return 0u;
+        if (hi > 8) hi = 8;
+        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
+    };
+    const unsigned shown = range(hi1, lo1) | (hi2 ? range(hi2, lo2) : 0u);
+    // The eight characters at once: the bit's digit where shown, else "-".
+    const uint64_t inside = kBitBytes[shown & 0xFF] * 0xFF;
+    const uint64_t chars = ((kZeros + kBitBytes[octet]) & inside) | (kDashes & ~inside);
+    const uint32_t n = LineLength();
+    if (n + 9 < kLineSize) {
+        // Written straight into the line (no copy through a local buffer).
+        line[n] = ' ';
+        memcpy(line + n + 1, &chars, 8);
+        line[n + 9] = 0;
+        lineLength_ = n + 9;
+    } else {
+        char pic[10];
+        pic[0] = ' ';
+        memcpy(pic + 1, &chars, 8);
+        pic[9] = 0;
+        LineAppend(pic);
     }
-    pic[n] = 0;
-    LineAppend(pic);
 }
 
-void ProtocolOutputLine::AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
+void ProtocolOutputLine::AddOctetBitsN(uint8_t octet, uint16_t flush, const char* text, size_t length) {
     if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, 8, 1, 0, 0);
-    AddField(flush, text, 0, 2);
+    AddFieldN(flush, text, length, 0, 2);
 }
 
-void ProtocolOutputLine::AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
+void ProtocolOutputLine::AddBitRangeN(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text,
+                                      size_t length) {
     if (hi == 0) hi = 1;
     if (lo == 0) lo = 1;
     if (detailLevel == 3 || detailLevel == 255) AddPicture(octet, hi, lo, 0, 0);
-    AddField(flush, text, 0, 2);
+    AddFieldN(flush, text, length, 0, 2);
 }
 
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
@@ -166,7 +247,15 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t o = data[i];
         AddOctetBits(o, 0, " ");
-        LineAppendF("Hex: %02X Dez: %03d", o, o);
+        // "Hex: %02X Dez: %03d"
+        static const char hex[] = "0123456789ABCDEF";
+        char t[] = "Hex: xx Dez: ddd";
+        t[5] = hex[o >> 4];
+        t[6] = hex[o & 15];
+        t[13] = char('0' + o / 100);
+        t[14] = char('0' + o / 10 % 10);
+        t[15] = char('0' + o % 10);
+        LineAppend(t);
         if (o >= 32) {
             char s[] = " ASCII: x";
             s[8] = char(o);

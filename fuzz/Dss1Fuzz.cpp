@@ -1,4 +1,5 @@
-// Feeds the input to the DSS1 decoder's three entries. The first octet picks
+// Feeds the input to the DSS1 decoder's three entries (facility contents go
+// on to its ASN.1 decoder, and embedded elements back to DSS1). The first octet picks
 // the entry, the detail level, the side and a small or full output room; the
 // rest is the message, element run or element contents. Beyond the
 // sanitizers it checks that the text stays terminated inside the room and that
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static ls::BasicDecoderContext ctx;
     static DSS1 dss1(&ctx);
+    // Elements embedded in facilities come back to the same decoder.
+    ctx.dss1 = &dss1;
     static const uint16_t kLevels[8] = {0, 1, 2, 3, 4, 255, 3, 1};
     const uint8_t control = data[0];
     ctx.options.DSS1Level = kLevels[control & 7];

@@ -1,8 +1,9 @@
 // Decodes one frame through the frame decoder. The first eight octets choose
 // the B2 and B3 protocols, the layer-2 flags, the side, the detail levels, the
-// X.25 user-data display, the room and the tail and frame lengths; the rest is
-// the frame. Beyond the sanitizers it checks that the text stays terminated
-// inside the room given and that nothing is written behind it.
+// X.25 user-data display, the ATM Forum element decoding, the room and the tail
+// and frame lengths; the rest is the frame. Beyond the sanitizers it checks
+// that the text stays terminated inside the room given and that nothing is
+// written behind it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.DisplayFlags = uint16_t(data[3] & 1);
     o.NationalISDN = uint16_t((data[3] >> 1) & 1);
     o.DSS1Decoding = uint16_t(((data[3] >> 2) & 1) ^ 1);
+    o.ForumIEDecoding = uint16_t((data[3] >> 6) & 1);
     const uint32_t room = kRooms[(data[3] >> 4) % 4];
     const uint16_t tailLength = uint16_t(data[4] | data[5] << 8);
     const uint16_t frameLength = uint16_t(data[6] | data[7] << 8);

@@ -139,6 +139,16 @@ void Registry::Attach() {
     names_ = platform::IpcNames();
     self_ = platform::CurrentProcess();
     disabled_ = true;
+    // The shared objects live in a private directory of this user; when it is
+    // not safe to use, the library stays disabled and says why.
+    char problem[320];
+    const int dir = names_.OpenDirectory(problem, sizeof problem);
+    if (dir < 0) {
+        std::fprintf(stderr, "qipclink: %s; the link library is disabled.\n", problem);
+        std::fflush(stderr);
+        return;
+    }
+    ::close(dir);
     bool ownerDied = false;
     for (int attempt = 0; attempt < 100 && !lock_; ++attempt) {
         if (!lockMemory_.OpenOrCreate(names_, kLockName, sizeof(LockBlock), InitLock)) return;

@@ -16,8 +16,19 @@ bool ReadFile::Open(const char* path) {
         errno = ENOMEM;
         return false;
     }
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    // Non-blocking, so that a pipe without a writer cannot hold the open up;
+    // a regular file reads the same either way.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int why = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        ::close(fd);
+        errno = why;
+        return false;
+    }
+    fd_ = fd;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -29,6 +40,7 @@ bool ReadFile::Open(const char* path) {
 void ReadFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    error_ = 0;
     delete[] buf_;
     buf_ = nullptr;
     bufStart_ = 0;
@@ -36,7 +48,7 @@ void ReadFile::Close() {
 }
 
 long ReadFile::Read(void* dest, size_t n) {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 || error_) return -1;
     auto* out = static_cast<uint8_t*>(dest);
     size_t got = 0;
     while (got < n) {
@@ -55,7 +67,10 @@ long ReadFile::Read(void* dest, size_t n) {
         do {
             r = ::read(fd_, buf_, kBufferSize);
         } while (r < 0 && errno == EINTR);
-        if (r < 0) return got ? long(got) : -1;
+        if (r < 0) {
+            error_ = errno;
+            return got ? long(got) : -1;
+        }
         if (r == 0) break;
         bufLen_ = size_t(r);
     }

@@ -19,11 +19,17 @@ public:
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
 
-    bool Open(const char* path);   // false, with errno set, when it cannot be opened
+    // Opens only a regular file: a directory, a device, a pipe or a socket is
+    // refused (false, errno ENOTSUP or EISDIR); so is a name that cannot be
+    // opened (false, errno from the system). Opening never blocks.
+    bool Open(const char* path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
-    // Bytes read (0 at the end), or -1 on failure.
+    // Bytes read (0 at the end), or -1 on failure. After a failure of the
+    // system's read every further call fails as well, and Error() tells why.
     long Read(void* buf, size_t n);
+    // The errno of the read that failed, 0 while reading works.
+    int Error() const { return error_; }
     int64_t Position() const { return fd_ >= 0 ? bufStart_ + int64_t(bufPos_) : -1; }
     // Any position, also beyond the end (reads there return 0 until the file
     // has grown that far).
@@ -31,6 +37,7 @@ public:
 
 private:
     int fd_ = -1;
+    int error_ = 0;
     uint8_t* buf_ = nullptr;
     int64_t bufStart_ = 0;   // file position of buf_[0]; the system's position is bufStart_ + bufLen_
     size_t bufLen_ = 0;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <strings.h>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,17 +121,19 @@ int SplitCommandLine(const char* commandLine, char* storage, size_t capacity, ch
     return argc;
 }
 
-bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
-    if (!argv || !argv[0] || !argv[0][0]) return false;
-    char program[4096];
-    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+namespace {
 
-    // Without `wait` a grandchild runs the program and the child only exists
-    // to leave it without a parent that would have to reap it. A pipe that
-    // closes on exec tells whether the exec succeeded.
+// Forks and runs the program in a session of its own with its input from
+// /dev/null, in `folder` when that is given. With `detach` a grandchild runs
+// it and the child only exists to leave it without a parent that would have
+// to reap it. A pipe that closes on exec tells whether the exec succeeded.
+// `child` is the process forked (-1 when the fork failed); false when the
+// program did not start.
+bool ForkExec(const char* program, const char* const* argv, const char* folder, bool detach, pid_t& child) {
+    child = -1;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    pid_t child = ::fork();
+    child = ::fork();
     if (child < 0) {
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
@@ -136,14 +141,14 @@ bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
     }
     if (child == 0) {
         ::close(pipeFds[0]);
-        if (!wait) {
+        if (detach) {
             pid_t grandchild = ::fork();
             if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
         }
         ::setsid();
         int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (null >= 0) ::dup2(null, 0);
-        ::execv(program, const_cast<char* const*>(argv));
+        if (!folder || ::chdir(folder) == 0) ::execv(program, const_cast<char* const*>(argv));
         int err = errno;
         ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
         (void)ignored;
@@ -156,10 +161,26 @@ bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
         n = ::read(pipeFds[0], &err, sizeof err);
     } while (n < 0 && errno == EINTR);
     ::close(pipeFds[0]);
-    int status = 0;
+    return n == 0;
+}
+
+void WaitFor(pid_t child, int& status) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (n != 0) return false;   // the exec failed
+}
+
+} // namespace
+
+bool StartProcess(const char* const* argv, bool wait, int* exitStatus) {
+    if (!argv || !argv[0] || !argv[0][0]) return false;
+    char program[4096];
+    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+    pid_t child;
+    const bool started = ForkExec(program, argv, nullptr, !wait, child);
+    if (child < 0) return false;
+    int status = 0;
+    WaitFor(child, status);
+    if (!started) return false;
     if (wait) {
         if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return true;
@@ -175,6 +196,105 @@ bool StartDetachedProcess(const char* commandLine) {
     if (argc <= 0) return false;
     argv[argc] = nullptr;
     return StartProcess(argv, false);
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0 && !ended_) {
+        // Left to run; a thread of its own reaps it when it ends.
+        const int pid = pid_;
+        std::thread([pid] {
+            int status;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+}
+
+bool ChildProcess::Start(const char* const* argv, const char* workingDirectory) {
+    if (pid_ > 0 || !argv || !argv[0] || !argv[0][0]) return false;
+    char program[4096];
+    if (!ResolveProgram(argv[0], program, sizeof program)) return false;
+    if (workingDirectory) {
+        struct stat st;
+        if (::stat(workingDirectory, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    }
+    pid_t child;
+    if (!ForkExec(program, argv, workingDirectory, false, child)) {
+        int status;
+        if (child > 0) WaitFor(child, status);   // the exec failed: the child has ended
+        return false;
+    }
+    pid_ = child;
+    ended_ = false;
+    exitCode_ = kStillActive;
+    return true;
+}
+
+bool ChildProcess::Reap(bool block) {
+    if (ended_) return true;
+    if (pid_ <= 0) return false;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid_) return false;
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? uint32_t(WEXITSTATUS(status)) : WIFSIGNALED(status) ? 128u + uint32_t(WTERMSIG(status)) : 1u;
+    return true;
+}
+
+bool ChildProcess::Wait(uint32_t timeoutMs) {
+    if (pid_ <= 0) return false;
+    if (timeoutMs == kInfinite) return Reap(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        if (Reap(false)) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        if (pause < std::chrono::milliseconds(10)) pause *= 2;
+    }
+}
+
+uint32_t ChildProcess::ExitCode() {
+    Reap(false);
+    return ended_ ? exitCode_ : kStillActive;
+}
+
+std::string ExpandEnvironmentStrings(const std::string& text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find('%', i);
+        if (open == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, open - i);
+        const size_t close = text.find('%', open + 1);
+        if (close == std::string::npos) {
+            out += text.substr(open);
+            break;
+        }
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
+        for (char** e = ::environ; !value && !name.empty() && e && *e; ++e) {
+            if (::strncasecmp(*e, name.c_str(), name.size()) == 0 && (*e)[name.size()] == '=') value = *e + name.size() + 1;
+        }
+        if (value) {
+            out += value;
+            i = close + 1;
+        } else {
+            // Not a reference: the '%' stays and the search goes on from the second one.
+            out += '%';
+            i = open + 1;
+            out += text.substr(i, close - i);
+            i = close;
+        }
+    }
+    return out;
 }
 
 } // namespace ls::platform

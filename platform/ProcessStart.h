@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace ls::platform {
 
@@ -39,5 +40,50 @@ bool StartProcess(const char* const* argv, bool wait, int* exitStatus = nullptr)
 // of the caller). The program is looked up in PATH when its name has no '/'.
 // No shell is involved. False when the program could not be started.
 bool StartDetachedProcess(const char* commandLine);
+
+// A child process that the caller waits for with a time-out, as the
+// installer waits for the programs it runs.
+//
+//   ChildProcess p;
+//   if (p.Start(argv, "/tmp") && !p.Wait(5000)) ...   // still running after 5 s
+//   uint32_t code = p.ExitCode();                       // kStillActive while it runs
+//
+// The program gets the caller's environment, its input from /dev/null, and
+// a session of its own; no shell is involved. A process still running when
+// its object goes is left to run and is reaped when it ends.
+class ChildProcess {
+public:
+    static constexpr uint32_t kInfinite = 0xFFFFFFFFu;
+    static constexpr uint32_t kStillActive = 259;
+
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts `argv[0]` (looked up in PATH when it has no '/') with the
+    // arguments `argv` (null-terminated), each one argument as it stands, in
+    // `workingDirectory` when that is not null. False when the program could
+    // not be started (a missing program, or a folder that does not exist).
+    bool Start(const char* const* argv, const char* workingDirectory = nullptr);
+    // Waits until the process has ended or `timeoutMs` have passed
+    // (kInfinite: as long as it runs); true when it has ended.
+    bool Wait(uint32_t timeoutMs);
+    // The exit status once it has ended (128 + the signal's number when a
+    // signal ended it); kStillActive while it runs or when none was started.
+    uint32_t ExitCode();
+    uint32_t Pid() const { return uint32_t(pid_); }
+
+private:
+    bool Reap(bool block);
+    int pid_ = 0;
+    bool ended_ = false;
+    uint32_t exitCode_ = kStillActive;
+};
+
+// Expands %NAME% references with the process's environment (names compare
+// without regard to case, as on the original system); a name that is not
+// set, and a lone '%', stay as they are.
+std::string ExpandEnvironmentStrings(const std::string& text);
 
 } // namespace ls::platform

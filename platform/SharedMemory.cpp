@@ -1,6 +1,7 @@
 #include "SharedMemory.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,32 @@ bool IpcNames::UsablePrefix(const char* prefix) {
     return true;
 }
 
+namespace {
+
+// The private directory for the effective user, as the environment gives it.
+void ChooseDirectory(char* out, size_t capacity) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const size_t room = IpcNames::kMaxDirectory - sizeof "/linescope";
+    if (runtime && runtime[0] == '/' && std::strlen(runtime) < room) {
+        std::snprintf(out, capacity, "%s/linescope", runtime);
+    } else if (::geteuid() == 0) {
+        std::snprintf(out, capacity, "/run/linescope");
+    } else {
+        std::snprintf(out, capacity, "/tmp/linescope-%u", unsigned(::geteuid()));
+    }
+}
+
+void Problem(char* problem, size_t capacity, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void Problem(char* problem, size_t capacity, const char* fmt, ...) {
+    if (!problem || capacity == 0) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(problem, capacity, fmt, ap);
+    va_end(ap);
+}
+
+} // namespace
+
 IpcNames::IpcNames() : IpcNames(std::getenv("LINESCOPE_IPC_PREFIX")) {}
 
 IpcNames::IpcNames(const char* prefix) {
@@ -32,18 +59,82 @@ IpcNames::IpcNames(const char* prefix) {
     } else {
         std::snprintf(prefix_, sizeof prefix_, "linescope-%u", unsigned(::geteuid()));
     }
+    ChooseDirectory(directory_, sizeof directory_);
 }
 
 bool IpcNames::SystemName(const char* name, char* out, size_t capacity) const {
     if (!name || !out || capacity == 0) return false;
-    int n = std::snprintf(out, capacity, "/%s.%s", prefix_, name);
+    int n = std::snprintf(out, capacity, "%s.%s", prefix_, name);
     if (n < 0 || size_t(n) >= capacity) {
         out[0] = 0;
         return false;
     }
-    for (char* p = out + 1; *p; ++p)
+    for (char* p = out; *p; ++p)
         if (*p == '/') *p = '.';
     return true;
+}
+
+bool IpcNames::PathName(const char* name, char* out, size_t capacity) const {
+    char file[kMaxSystemName];
+    if (!out || capacity == 0 || !SystemName(name, file, sizeof file)) return false;
+    int n = std::snprintf(out, capacity, "%s/%s", directory_, file);
+    if (n < 0 || size_t(n) >= capacity) {
+        out[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
+    if (problem && capacity) problem[0] = 0;
+    const char* dir = directory_;
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        if (::mkdir(dir, 0700) != 0 && errno != EEXIST) {
+            const int why = errno;
+            Problem(problem, capacity, "the link directory %s cannot be made: %s", dir, std::strerror(why));
+            errno = why;
+            return -1;
+        }
+        fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const int why = errno;
+        struct stat st;
+        if (::lstat(dir, &st) == 0 && S_ISLNK(st.st_mode))
+            Problem(problem, capacity, "the link directory %s is a symbolic link; remove it", dir);
+        else if (why == ENOTDIR)
+            Problem(problem, capacity, "the link directory %s is not a directory; remove it", dir);
+        else
+            Problem(problem, capacity, "the link directory %s cannot be opened: %s", dir, std::strerror(why));
+        errno = why;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int why = errno;
+        ::close(fd);
+        Problem(problem, capacity, "the link directory %s cannot be checked: %s", dir, std::strerror(why));
+        errno = why;
+        return -1;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        Problem(problem, capacity,
+                "the link directory %s was made by another user (uid %u); remove it, or set XDG_RUNTIME_DIR to "
+                "a private directory",
+                dir, unsigned(st.st_uid));
+        errno = EACCES;
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0) {
+        ::close(fd);
+        Problem(problem, capacity, "the link directory %s is open to others (mode %04o); make it 0700", dir,
+                unsigned(st.st_mode & 07777));
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
 }
 
 namespace {
@@ -51,7 +142,7 @@ namespace {
 // Only objects of our own user that nobody else may open are used.
 bool OwnedPrivately(int fd, struct stat* st) {
     if (::fstat(fd, st) != 0) return false;
-    if (st->st_uid != ::geteuid() || (st->st_mode & 077) != 0) {
+    if (!S_ISREG(st->st_mode) || st->st_uid != ::geteuid() || (st->st_mode & 077) != 0) {
         errno = EACCES;
         return false;
     }
@@ -71,13 +162,20 @@ int LockRetrying(int fd, int op) {
 bool SharedMemory::Open(const IpcNames& names, const char* name, size_t size, bool create, InitFn init,
                         void* context) {
     Close();
-    char sys[IpcNames::kMaxSystemName];
-    if (size == 0 || !names.SystemName(name, sys, sizeof sys)) {
+    char file[IpcNames::kMaxSystemName];
+    if (size == 0 || !names.SystemName(name, file, sizeof file)) {
         errno = EINVAL;
         return false;
     }
-    int fd = ::shm_open(sys, O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-    if (fd < 0) return false;
+    const int dir = names.OpenDirectory();
+    if (dir < 0) return false;
+    int fd = ::openat(dir, file, O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT : 0), 0600);
+    const int opened = errno;
+    ::close(dir);
+    if (fd < 0) {
+        errno = opened;
+        return false;
+    }
     struct stat st;
     bool ok = OwnedPrivately(fd, &st) && LockRetrying(fd, create || init ? LOCK_EX : LOCK_SH) == 0;
     bool created = false;
@@ -142,18 +240,24 @@ bool SharedMemory::Unlinked() const {
 }
 
 bool SharedMemory::Exists(const IpcNames& names, const char* name) {
-    char sys[IpcNames::kMaxSystemName];
-    if (!names.SystemName(name, sys, sizeof sys)) return false;
-    int fd = ::shm_open(sys, O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) return errno == EACCES; // there, but not ours to open
-    ::close(fd);
-    return true;
+    char file[IpcNames::kMaxSystemName];
+    if (!names.SystemName(name, file, sizeof file)) return false;
+    const int dir = names.OpenDirectory();
+    if (dir < 0) return false;
+    struct stat st;
+    const bool there = ::fstatat(dir, file, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(dir);
+    return there;
 }
 
 bool SharedMemory::Remove(const IpcNames& names, const char* name) {
-    char sys[IpcNames::kMaxSystemName];
-    if (!names.SystemName(name, sys, sizeof sys)) return false;
-    return ::shm_unlink(sys) == 0;
+    char file[IpcNames::kMaxSystemName];
+    if (!names.SystemName(name, file, sizeof file)) return false;
+    const int dir = names.OpenDirectory();
+    if (dir < 0) return false;
+    const bool removed = ::unlinkat(dir, file, 0) == 0;
+    ::close(dir);
+    return removed;
 }
 
 } // namespace ls::platform

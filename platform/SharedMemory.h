@@ -4,31 +4,49 @@
 
 namespace ls::platform {
 
-// Names of shared objects. Every object name ("A/B/C") becomes one system
-// name "/<prefix>.A.B.C". The prefix comes from LINESCOPE_IPC_PREFIX when that
-// holds a usable value (letters, digits, '.', '_', '-'; at most 64 characters),
-// else it is "linescope-<uid>", so that each user and each test run has its own
-// set of objects.
+// Names of shared objects. They are files in a private directory of the
+// user, mapped into memory, so that no other user can create, replace or open
+// them: $XDG_RUNTIME_DIR/linescope when XDG_RUNTIME_DIR names an absolute
+// directory, else /run/linescope for root, else /tmp/linescope-<uid>. The
+// directory is made with mode 0700 when missing and used only while it is a
+// real directory (no symbolic link) of the user that nobody else may enter.
+//
+// Every object name ("A/B/C") becomes the file "<prefix>.A.B.C" in it. The
+// prefix comes from LINESCOPE_IPC_PREFIX when that holds a usable value
+// (letters, digits, '.', '_', '-'; at most 64 characters), else it is
+// "linescope-<uid>", so that each test run can have its own set of objects.
 class IpcNames {
 public:
     static constexpr size_t kMaxPrefix = 64;
+    static constexpr size_t kMaxDirectory = 160;
     static constexpr size_t kMaxSystemName = 200;
 
-    IpcNames();                            // prefix from the environment
+    IpcNames();                            // prefix and directory from the environment
     explicit IpcNames(const char* prefix); // an unusable prefix gives the default
     const char* Prefix() const { return prefix_; }
-    // False when the result does not fit into `capacity` bytes.
+    const char* Directory() const { return directory_; }
+    // The object's file name inside the directory; false when the result
+    // does not fit into `capacity` bytes.
     bool SystemName(const char* name, char* out, size_t capacity) const;
+    // The same with the directory in front.
+    bool PathName(const char* name, char* out, size_t capacity) const;
+
+    // Makes the directory when it is missing, checks it and opens it: the
+    // descriptor, or -1 with errno set and, when `problem` is given, a line
+    // that names the directory and says what is wrong with it.
+    int OpenDirectory(char* problem = nullptr, size_t capacity = 0) const;
 
     static bool UsablePrefix(const char* prefix);
 
 private:
     char prefix_[kMaxPrefix + 1];
+    char directory_[kMaxDirectory];
 };
 
-// A named shared memory object, readable and writable by its owner only
-// (mode 0600). An object found under the name that belongs to another user or
-// that others may open is refused, so nobody else can read or inject data.
+// A named shared memory object: a file of the private directory (see
+// IpcNames), readable and writable by its owner only (mode 0600). An object
+// found under the name that belongs to another user, that others may open or
+// that is not a plain file is refused.
 class SharedMemory {
 public:
     // Called while the opener holds the object exclusively: `created` tells

@@ -8,10 +8,12 @@ namespace ls::recorder {
 
 class ProgramSources : public SourceFactory {
 public:
+    // None yet: the trace-service client is not part of this version.
     std::unique_ptr<TraceLinkSource> MakeLink(uint16_t connectionType, const char* ipAddress, uint16_t port) override;
+    // The CAPI trace source.
     std::unique_ptr<CapiSource> MakeCapi() override;
-    // 0x1009 (CAPI not installed) while there is no CAPI binding.
     uint32_t CapiOpenTest(const char* library, const char* device) override;
+    // With the CAPI functions' own boxes.
     void GetCapiProfileInfo(uint16_t controller, uint8_t (&profile)[64], const char* library,
                             const char* device) override;
 };

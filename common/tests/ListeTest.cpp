@@ -497,4 +497,33 @@ TEST(HandleListe, NewestFirstUniqueByHandle) {
     EXPECT_EQ(l.Count(), 2u);
 }
 
+TEST(HandleListe, ChangesMadeThroughTheGeneralListOperationsAreSeen) {
+    HandleListe l(sizeof(HandleEntry));
+    for (uint32_t h : {1u, 2u, 3u}) {
+        HandleEntry e = Entry(h, 8);
+        l.AddHandle(&e);
+    }
+    // Removed, exchanged and inserted behind the handle list's back.
+    l.GoTo(2, 1);
+    l.RemoveCurrent(1);
+    l.Swap(1, 2);
+    HandleEntry outside = Entry(9, 8);
+    l.Append(&outside, sizeof outside, 1);
+    EXPECT_EQ(Handles(l), "1 3 9");
+    for (uint32_t h : {2u, 9u, 3u}) {
+        HandleEntry e = Entry(h, 7);
+        l.AddHandle(&e);
+    }
+    EXPECT_EQ(Handles(l), "3 9 2 1");
+    EXPECT_EQ(l.GetEntry(2)->b2, 7);
+    ASSERT_NE(l.FindHandle(1), nullptr);
+    EXPECT_EQ(l.CursorPosition(), 4);
+    l.RemoveAll(1);
+    EXPECT_EQ(l.FindHandle(3), nullptr);
+    HandleEntry e = Entry(3, 8);
+    l.AddHandle(&e);
+    EXPECT_EQ(Handles(l), "3");
+    EXPECT_EQ(l.Test(), 1);
+}
+
 } // namespace

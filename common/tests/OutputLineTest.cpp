@@ -392,3 +392,26 @@ TEST(OutputLine, NothingIsWrittenPastEitherLimit) {
         b.AddText(0, big.c_str());
     }
 }
+
+// The end of the caller's text is remembered between lines, but what others
+// do to the text in the meantime is seen: a sibling appending behind it, the
+// text emptied; a text cut short is handed over again.
+TEST(OutputLine, TextChangedBetweenLinesIsSeen) {
+    Builder t(2);
+    t.b.AddText(1, "one");
+    std::strcat(t.out, "+sib");
+    t.b.AddText(1, "two");
+    EXPECT_EQ(t.Out(), "one+sib\ntwo");
+    t.out[0] = 0;
+    t.b.AddText(1, "three");
+    EXPECT_EQ(t.Out(), "three");
+    t.out[2] = 0;
+    t.b.SetOutput(t.out, sizeof t.out);
+    t.b.AddText(1, "four");
+    EXPECT_EQ(t.Out(), "th\nfour");
+    // Another output: its own end.
+    char other[16] = "x";
+    t.b.SetOutput(other, sizeof other);
+    t.b.AddText(1, "y");
+    EXPECT_STREQ(other, "x\ny");
+}

@@ -42,6 +42,7 @@ public:
     void SetCapiDecoding(const ZOLMProtokollDekodieren* options, uint16_t capture, uint16_t reset,
                          const char* captureFile1, const char* captureFile2);
     void FlushPending(char* text, uint32_t capacity) override;
+    bool PendingLineOpen() const override { return lineOpen_ && lineLength_ != 0; }
     uint32_t ApplIdCount() override;
     uint32_t ApplIdAt(uint32_t position) override;
 
@@ -279,6 +280,7 @@ private:
     uint32_t outLength_ = 0;
     char line_[kLineSize] = {};
     uint16_t lineLength_ = 0;
+    bool lineOpen_ = false;   // the short form's call record left its line for the message
     char infoPrefix_[12] = {};
     uint32_t windowStart_ = 0, windowEnd_ = 0xFFFFFFFF;
     uint16_t outputEnabled_ = 1;

@@ -82,7 +82,9 @@ const char* const kFaxOptionBits[16] = {
 
 void APICONVERT::PrintBProtocolParameter(uint16_t parameter) {
     const uint8_t* content = nullptr;
-    DecodeBProtocol(content, LabelledParameter("BProtocol", parameter, content), nullptr);
+    // The lookup sets `content`: it runs before the content is handed on.
+    const uint16_t n = LabelledParameter("BProtocol", parameter, content);
+    DecodeBProtocol(content, n, nullptr);
 }
 
 void APICONVERT::PrintOctetsFrom(const char* label, const uint8_t* c, uint16_t m, uint16_t from) {

@@ -90,7 +90,9 @@ void APICONVERT::DecodeCharging(const uint8_t* c, uint16_t n, uint16_t infoNumbe
 
 void APICONVERT::PrintAdditionalInfoParameter(uint16_t parameter) {
     const uint8_t* content = nullptr;
-    DecodeAdditionalInfo(content, LabelledParameter("Add.Info", parameter, content), nullptr);
+    // The lookup sets `content`: it runs before the content is handed on.
+    const uint16_t n = LabelledParameter("Add.Info", parameter, content);
+    DecodeAdditionalInfo(content, n, nullptr);
 }
 
 // With a null label the label line has been printed by the caller. The

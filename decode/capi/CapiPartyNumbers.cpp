@@ -4,8 +4,10 @@
 #include "APICONVERT.h"
 
 void APICONVERT::PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId) {
+    // The lookup sets `content`: it runs before the content is handed on.
     const uint8_t* content = nullptr;
-    DecodePartyNumber(content, LabelledParameter(label, parameter, content), nullptr, ieId);
+    const uint16_t n = LabelledParameter(label, parameter, content);
+    DecodePartyNumber(content, n, nullptr, ieId);
 }
 
 // With a null label the label line has been printed by the caller.
@@ -25,7 +27,8 @@ void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* lab
 
 void APICONVERT::PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId) {
     const uint8_t* content = nullptr;
-    DecodePartySubaddress(content, LabelledParameter(label, parameter, content), nullptr, ieId);
+    const uint16_t n = LabelledParameter(label, parameter, content);
+    DecodePartySubaddress(content, n, nullptr, ieId);
 }
 
 void APICONVERT::DecodePartySubaddress(const uint8_t* c, uint16_t n, const char* label, uint8_t ieId) {

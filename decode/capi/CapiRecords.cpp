@@ -167,6 +167,8 @@ uint16_t APICONVERT::GetRecordApplId() const {
 
 void APICONVERT::DecodeTraceRecord() {
     const uint16_t type = record_.u16le_at(0);
+    const bool wasOpen = lineOpen_;
+    lineOpen_ = false;
     if (wholeLength_ - kHeaderSize != dataLength_) {
         PrintText(1, " ERROR received data length too short for full CAPI-Message");
         if (Detailed()) {
@@ -205,6 +207,7 @@ void APICONVERT::DecodeTraceRecord() {
         case 5:
             StartShortLine();
             Append("-> ");
+            lineOpen_ = true;
             break;
         case 6:
             if (code) {
@@ -220,8 +223,10 @@ void APICONVERT::DecodeTraceRecord() {
         case 7:
             StartShortLine();
             Append("<- ");
+            lineOpen_ = true;
             break;
         case 8:
+            lineOpen_ = wasOpen && code == 0;   // a message still follows the return
             if (code) {
                 Append("CAPI-GET-MSG ");
                 PrintTextLimited(2, kDashes80, 37);

@@ -4,20 +4,23 @@
 #include "BProtocols.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "StringHelpers.h"
 
-uint16_t Ruzerov::IsProtocolShown(uint16_t b2, uint16_t b3) {
-    return ls::bproto::B2Shows(*this, b2) || ls::bproto::B3Shows(*this, b3) ? 1 : 0;
+namespace ls::core {
+
+uint16_t FrontEnd::IsProtocolShown(uint16_t b2, uint16_t b3) {
+    return ls::bproto::B2Shows(opt, b2) || ls::bproto::B3Shows(opt, b3) ? 1 : 0;
 }
 
-const char* Ruzerov::NameB1Protocol(uint16_t b1) { return ls::bproto::NameB1(b1); }
+const char* FrontEnd::NameB1Protocol(uint16_t b1) { return ls::bproto::NameB1(b1); }
 
-const char* Ruzerov::NameB2Protocol(uint16_t b2) { return ls::bproto::NameB2(b2); }
+const char* FrontEnd::NameB2Protocol(uint16_t b2) { return ls::bproto::NameB2(b2); }
 
-const char* Ruzerov::NameB3Protocol(uint16_t b3) { return ls::bproto::NameB3(b3); }
+const char* FrontEnd::NameB3Protocol(uint16_t b3) { return ls::bproto::NameB3(b3); }
 
-void Ruzerov::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
+void FrontEnd::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
     AddLineText(0, NameB1Protocol(b1));
     AddLineText(0, NameB2Protocol(b2));
     AddLineText(1, NameB3Protocol(b3));
@@ -25,7 +28,7 @@ void Ruzerov::OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3) {
 
 // A party-number field: type-and-plan octets (the last with bit 8 set), then
 // the number; the plan is the low four bits of the first octet.
-char* Ruzerov::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length) {
+char* FrontEnd::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length) {
     if (!out || room == 0) return out;
     out[0] = 0;
     if (!data || length == 0) return out;
@@ -66,7 +69,7 @@ char* Ruzerov::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, 
     return out;
 }
 
-void Ruzerov::OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available) {
+void FrontEnd::OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available) {
     if (length == 0 || !field || available == 0) return;
     char text[64];
     snprintf(text, sizeof text, "Len: %02XH  Type: %02XH  Number:", length, available > 1 ? field[1] & 0x0F : 0);
@@ -89,7 +92,7 @@ void AppendDigits(char* dest, uint32_t room, const uint8_t* data, size_t avail, 
 
 } // namespace
 
-void Ruzerov::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room) {
+void FrontEnd::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room) {
     if (!ncpi || !dest || room == 0 || ncpiAvailable == 0) return;
     const uint8_t length = ncpi[0];
     if (length == 0) return;
@@ -148,7 +151,7 @@ void Ruzerov::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest
     }
 }
 
-void Ruzerov::OutputVersionInformation() {
+void FrontEnd::OutputVersionInformation() {
     const ls::ByteReader info(responderInfo, sizeof responderInfo);
     const uint16_t type = info.u16le_at(10);
     if (type == 0) {
@@ -172,8 +175,10 @@ void Ruzerov::OutputVersionInformation() {
     }
 }
 
-void Ruzerov::OutputLostTotal() {
+void FrontEnd::OutputLostTotal() {
     char text[64];
     snprintf(text, sizeof text, " Total LostTraceInformation: %5d", int(lostTotal));
     AddLineText(1, text);
 }
+
+} // namespace ls::core

@@ -59,7 +59,7 @@ Base ReadBase(const Body& b, uint32_t base) {
 void AppendF(char* text, uint32_t cap, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void AppendF(char* text, uint32_t cap, const char* fmt, ...) {
     if (!text || cap == 0) return;
-    char buf[Ruzerov::kLineSize];
+    char buf[FrontEnd::kLineSize];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
@@ -73,16 +73,16 @@ void Clear(char* text, uint32_t cap) {
 
 // The party field of the new format: a length octet, then type-and-plan
 // octets and the number; only the field's own 25 octets are read.
-void NewParty(Ruzerov& z, const uint8_t* field) { z.OutputPartyField(field, field[0], 25); }
+void NewParty(FrontEnd& z, const uint8_t* field) { z.OutputPartyField(field, field[0], 25); }
 
-uint32_t Begin(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
+uint32_t Begin(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
     const uint16_t versionOfVersion = b.U16(2);
     const uint16_t major = b.U16(4), minor = b.U16(6), revision = b.U16(8), build = b.U16(10);
     const uint16_t program = b.U16(12);
     const Base base = ReadBase(b, 76);
 
     z.programId = program;
-    if (z.AbsoluteTimeStamps) {
+    if (z.opt.AbsoluteTimeStamps) {
         z.clockHour = base.hour;
         z.clockMinute = base.minute;
         z.clockSecond = base.second;
@@ -106,7 +106,7 @@ uint32_t Begin(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
     } else if (program == 4) {
         AppendF(t.text2, t.cap2, "%s", kBannerLine);
     }
-    if (!z.ShowMaintMessages) return kBegin;
+    if (!z.opt.ShowMaintMessages) return kBegin;
 
     Line(z, 1, "ZOLM_INFO_BEGIN");
     LineF(z, 0, " totalLength: %d versionOfVersion: %d v%d.%d (rev.%02d)", b.U16(0), versionOfVersion, major,
@@ -151,10 +151,10 @@ uint32_t Begin(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
     return kBegin;
 }
 
-uint32_t End(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
+uint32_t End(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
     const Base base = ReadBase(b, 2);
     const uint32_t ncci = b.U32(20), plci = b.U32(24), controller = b.U32(28);
-    if (z.ShowMaintMessages) {
+    if (z.opt.ShowMaintMessages) {
         Clear(t.text3, t.cap3);
         AppendF(t.text3, t.cap3, "ZOLM_END_MSG\n totalLength %d\n", b.U16(0));
         AppendF(t.text3, t.cap3, " Base: totalLength: %d\n", base.totalLength);
@@ -184,7 +184,7 @@ uint32_t End(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
                 const HandleEntry* e = z.handleList->GetEntry(i);
                 if (!e) break;
                 LineF(z, 0, " Handle value: %02d Layer2: %s Layer3: %s", int32_t(e->handle),
-                      Ruzerov::NameB2Protocol(e->b2), Ruzerov::NameB3Protocol(e->b3));
+                      FrontEnd::NameB2Protocol(e->b2), FrontEnd::NameB3Protocol(e->b3));
                 if (e->secondFrameValue != 0xFFFF) LineF(z, 0, "%d", e->secondFrameValue);
                 if (e->firstFrameValue != 0xFFFF) LineF(z, 0, "/%d", e->firstFrameValue);
                 Line(z, 1, "");
@@ -210,8 +210,8 @@ uint32_t End(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
     return kEnd;
 }
 
-uint32_t SetX31(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
-    if (!z.ShowMaintMessages) return kX31;
+uint32_t SetX31(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
+    if (!z.opt.ShowMaintMessages) return kX31;
     const Base base = ReadBase(b, 2);
     Clear(t.text3, t.cap3);
     AppendF(t.text3, t.cap3, "ZOLM_SET_X31_PARAS\n totalLength %d\n", b.U16(0));
@@ -228,7 +228,7 @@ uint32_t SetX31(Ruzerov& z, const Body& b, const Ruzerov::CallTexts& t) {
 
 } // namespace
 
-void Ruzerov::OutputAccessFlags(uint32_t flags) {
+void FrontEnd::OutputAccessFlags(uint32_t flags) {
     static const char* const kNames[15] = {
         "  MAINT_ACCESS_MAINT",
         "  MAINT_ACCESS_PROTOCOL_TRACE",
@@ -254,7 +254,7 @@ void Ruzerov::OutputAccessFlags(uint32_t flags) {
         LineF(*this, 1, " Unknown AccessFlags: 0x%08X", unknown);
 }
 
-uint32_t Ruzerov::ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t) {
+uint32_t FrontEnd::ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t) {
     const uint16_t command = ls::ByteReader(record, 10).u16le_at(6);
     const long held = ReadRecordBody(*this, record, kRecordBufferSize);
     const char* error = command == kInfoBegin ? "Error loading data part (ZOLM Begin Msg)"
@@ -267,12 +267,15 @@ uint32_t Ruzerov::ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t)
     }
     // Other commands: the body has been read past, so the next record is in step.
     if (command != kInfoBegin && command != kEndMsg && command != kSetX31Paras) return kNothing;
+    // The trace ends here: a CAPI line still pending is written out first,
+    // now that the end message is whole and will not be read again.
+    if (command == kEndMsg && capi) capi->FlushPending(t.text, t.cap);
 
     const uint32_t layout = command == kInfoBegin ? kBeginBody : command == kEndMsg ? kEndBody : kX31Body;
     Body body;
     body.held = uint32_t(held) - 10;
     memcpy(body.bytes, record + 10, body.held < layout ? body.held : layout);
-    if (DisplayFlags & 1) {
+    if (opt.DisplayFlags & 1) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, record + 10, body.held);
     }

@@ -46,7 +46,7 @@ const char* const kTypeNames[10] = {"EMPTY         ", "ERROR_MSG     ", "TEXT_MS
 
 } // namespace
 
-uint32_t Ruzerov::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&) {
+uint32_t FrontEnd::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&) {
     const long held = ReadRecordBody(*this, record, kRecordBufferSize);
     if (held == 0) return kNothing;
     if (held < 0) {
@@ -57,7 +57,7 @@ uint32_t Ruzerov::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&)
     Device d{r.Body(), r.BodyLength(), 0};
     d.n = d.U8(1) < d.held ? d.U8(1) : d.held;
 
-    if (DisplayFlags & 1) {
+    if (opt.DisplayFlags & 1) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, d.p, d.held);
     }
@@ -67,7 +67,7 @@ uint32_t Ruzerov::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&)
     }
     const int type = d.S8(0);
     const bool known = type >= 0 && type <= 9;
-    if (DisplayFlags & 2) {
+    if (opt.DisplayFlags & 2) {
         if (type == 0) Line(*this, 0, kTypeNames[0]);
         else if (known) Line(*this, 1, kTypeNames[type]);
         else LineF(*this, 1, "%d Unknown VIRLAN Type", type);
@@ -77,18 +77,18 @@ uint32_t Ruzerov::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&)
         Dump(*this, d.p, d.held);
         return kForeign;
     }
-    if (TimeStampFormat)
+    if (opt.TimeStampFormat)
         LineF(*this, 0, " %3d %5d %02d%02d%02d-%02d:%02d:%02d,%d", d.S8(1), d.S16(2), d.S8(4), d.S8(5), d.S8(6),
               d.S8(7), d.S8(8), d.S8(9), d.S8(10));
     LineF(*this, 0, " %c %c ", char(d.U8(11)), char(d.U8(12)));
 
     const uint16_t total = r.totalLength;
-    char text[Ruzerov::kLineSize];
+    char text[FrontEnd::kLineSize];
     switch (type) {
     case 0: Line(*this, 1, "EMPTY"); break;
     case 1:
         if (total != 36) {
-            char proc[Ruzerov::kLineSize];
+            char proc[FrontEnd::kLineSize];
             const void* nul = d.n > 20 ? memchr(d.p + 20, 0, d.n - 20) : nullptr;
             const int32_t procLength = d.n > 20 ? int32_t(nul ? static_cast<const uint8_t*>(nul) - (d.p + 20)
                                                               : d.n - 20)

@@ -26,15 +26,15 @@ void ClearSecrets(uint8_t* record, const Record& r) {
     else if (r.command == 0x0106) clear(20, r.size);      // optional configuration: key material
 }
 
-void LostTrace(Ruzerov& z, const Ruzerov::CallTexts& t, uint16_t lost) {
+void LostTrace(FrontEnd& z, const FrontEnd::CallTexts& t, uint16_t lost) {
     z.lostTotal += lost;
     char buf[32];
     snprintf(buf, sizeof buf, "%3d Lost Trace Information", lost);
     WriteFromStart(t.text2, t.cap2, buf);
 }
 
-uint32_t UnknownCommand(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t UnknownCommand(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     LineF(z, 0, "Unknown message command: 0x%02X | ", r.Code());
     if (const char* dir = DirectionName(r.Direction())) Line(z, 1, dir);
     else LineF(z, 1, "unknown direction: %02X", r.Direction());
@@ -43,7 +43,7 @@ uint32_t UnknownCommand(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) {
+uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t) {
     // Fields belong to the fixed part: one the fixed part does not hold is 0.
     auto field16 = [&](uint32_t off) -> uint16_t { return off + 2 <= r.fixedLength ? r.U16(off) : 0; };
     auto field32 = [&](uint32_t off) -> uint32_t { return off + 4 <= r.fixedLength ? r.U32(off) : 0; };
@@ -61,7 +61,7 @@ uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) 
     const uint16_t frameLength = longForm ? r.U16(38) : 0;
     const uint32_t varLength = r.VarLength();
 
-    if (z.DisplayFlags & 2) z.OutputBProtocols(b1, b2, b3);
+    if (z.opt.DisplayFlags & 2) z.OutputBProtocols(b1, b2, b3);
     if (lost) LostTrace(z, t, lost);
 
     if (handle != z.lastHandle || (z.handleList && z.handleList->Count() == 0)) {
@@ -79,11 +79,11 @@ uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) 
     }
 
     if (t.handleFilter == kNoneFilter) return kProtocolTrace;
-    if (!z.IsProtocolShown(b2, b3) && !(z.DisplayFlags & 1)) return kProtocolTrace;
+    if (!z.IsProtocolShown(b2, b3) && !(z.opt.DisplayFlags & 1)) return kProtocolTrace;
     if (!z.out || !z.outCapacity) return kProtocolTrace;
 
     const bool selected = t.handleFilter == kAllFilter || t.handleFilter == handle;
-    if (z.TimeStampFormat && selected) Stamp(z, timeStamp);
+    if (z.opt.TimeStampFormat && selected) Stamp(z, timeStamp);
     const size_t l0 = ls::BoundedLength(z.out, z.outCapacity);
     if (selected) {
         if (longForm) {
@@ -111,16 +111,16 @@ uint32_t ProTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) 
     return kProtocolTrace;
 }
 
-uint32_t CapiTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t) {
+uint32_t CapiTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t) {
     const uint16_t lost = r.fixedLength >= 16 ? r.U16(14) : 0;
     if (lost && (z.optionsEnabled & 1)) LostTrace(z, t, lost);
-    if (!z.CapiDecoding[0] && !z.CapiDecoding[1] && !z.CapiDecoding[2] && !z.CapiDecoding[3]) return kCapiTrace;
+    if (!z.opt.CapiDecoding[0] && !z.opt.CapiDecoding[1] && !z.opt.CapiDecoding[2] && !z.opt.CapiDecoding[3]) return kCapiTrace;
 
     const uint8_t* var = r.Var();
     const uint32_t varLength = r.VarLength();
     if (varLength == 0) {
         Direct(z, " No capi data block found !");
-    } else if (z.DisplayFlags & 4) {
+    } else if (z.opt.DisplayFlags & 4) {
         Line(z, 1, "Total Trace Data");
         Dump(z, var, varLength);
     }
@@ -149,7 +149,7 @@ uint32_t CapiTraceData(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t)
 
 } // namespace
 
-void Ruzerov::OutputGuardCapiData(const uint8_t* record, uint32_t held) {
+void FrontEnd::OutputGuardCapiData(const uint8_t* record, uint32_t held) {
     const Record r = MakeRecord(record, held);
     Line(*this, 1, " CAPI-DATA:");
     Dump(*this, r.Var(), r.VarLength());
@@ -163,7 +163,7 @@ void Ruzerov::OutputGuardCapiData(const uint8_t* record, uint32_t held) {
     if (capi) capi->PrintTraceBuffer(buffer, uint16_t(kTraceBufferHeader + n), out, outCapacity);
 }
 
-uint32_t Ruzerov::ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& t) {
+uint32_t FrontEnd::ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& t) {
     const long held = ReadRecordBody(*this, record, kRecordBufferSize);
     if (held == 0) return kNothing;
     if (held < 0) {
@@ -172,7 +172,7 @@ uint32_t Ruzerov::ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& t
     }
     const Record r = MakeRecord(record, uint32_t(held));
     ClearSecrets(record, r);
-    if (DisplayFlags & 1) {
+    if (opt.DisplayFlags & 1) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, r.Body(), r.BodyLength());
     }

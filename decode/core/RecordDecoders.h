@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ByteReader.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 
 // Internal helpers of the record decoders of Ruzerov (not exported).
@@ -11,8 +12,8 @@ namespace ls::core {
 using namespace ls::result;
 using namespace ls::command;
 
-inline constexpr uint32_t kAllFilter = 0xFFFFFFFF;
-inline constexpr uint32_t kNoneFilter = 0xFFFFFFFE;
+inline constexpr uint32_t kAllFilter = ls::filter::kAll;
+inline constexpr uint32_t kNoneFilter = ls::filter::kNone;
 
 // A maintenance record as read: its header fields and the octets really held
 // (the header included). Every field read goes through the bounded view, so a
@@ -53,34 +54,34 @@ Record MakeRecord(const uint8_t* record, uint32_t held);
 // Reads the body of the record whose header is in `record` into the buffer
 // behind the header, at most to `bufferSize`. Returns the octets held (header
 // included), 0 when nothing could be read, or -1 when the body came short.
-long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize);
+long ReadRecordBody(FrontEnd& z, uint8_t* record, uint32_t bufferSize);
 
 // Text output of the record decoders.
-void Line(Ruzerov& z, uint16_t flush, const char* text);
-void LineF(Ruzerov& z, uint16_t flush, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-void Direct(Ruzerov& z, const char* text);
-void DirectF(Ruzerov& z, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Line(FrontEnd& z, uint16_t flush, const char* text);
+void LineF(FrontEnd& z, uint16_t flush, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void Direct(FrontEnd& z, const char* text);
+void DirectF(FrontEnd& z, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Hex rows of `length` octets appended to the main text.
-void Dump(Ruzerov& z, const uint8_t* data, uint32_t length);
+void Dump(FrontEnd& z, const uint8_t* data, uint32_t length);
 // The time stamp at the end of the main text, when time stamps are on.
-void Stamp(Ruzerov& z, uint32_t counter);
+void Stamp(FrontEnd& z, uint32_t counter);
 // Writes the text into `dest` (of `room` bytes) from its start.
 void WriteFromStart(char* dest, uint32_t room, const char* text);
 
 const char* DirectionName(uint8_t direction);   // "REQ" .. "RESP", or null
 // The name line ("NAME | DIR") and the common line of a record.
-void NameLine(Ruzerov& z, const char* name, const Record& r);
-void CommonLine(Ruzerov& z, const Record& r);
+void NameLine(FrontEnd& z, const char* name, const Record& r);
+void CommonLine(FrontEnd& z, const Record& r);
 // The line written when a record is too short for the fields its layout
 // places at fixed offsets.
-void ShortRecordLine(Ruzerov& z);
+void ShortRecordLine(FrontEnd& z);
 // One line per set bit of `value` named in `names` (bit i named names[i],
 // null for none); returns the bits that have no name.
-uint32_t BitLines(Ruzerov& z, uint32_t value, const char* const* names, uint32_t count, const char* prefix);
+uint32_t BitLines(FrontEnd& z, uint32_t value, const char* const* names, uint32_t count, const char* prefix);
 
 // Decoders by family; each returns true when it knows the command and then
 // sets `result`.
-bool DecodeStateIndication(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t, uint32_t& result);
-bool DecodeRequest(Ruzerov& z, const Record& r, const Ruzerov::CallTexts& t, uint32_t& result);
+bool DecodeStateIndication(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t, uint32_t& result);
+bool DecodeRequest(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t, uint32_t& result);
 
 } // namespace ls::core

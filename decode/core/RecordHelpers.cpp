@@ -37,7 +37,7 @@ Record MakeRecord(const uint8_t* record, uint32_t held) {
     return r;
 }
 
-long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize) {
+long ReadRecordBody(FrontEnd& z, uint8_t* record, uint32_t bufferSize) {
     const uint32_t total = ls::ByteReader(record, 10).u16le_at(2);
     if (total <= 10 || bufferSize <= 10) return 0;
     const uint32_t want = total - 10;
@@ -51,10 +51,10 @@ long ReadRecordBody(Ruzerov& z, uint8_t* record, uint32_t bufferSize) {
     return long(10 + fits);
 }
 
-void Line(Ruzerov& z, uint16_t flush, const char* text) { z.AddLineText(flush, text); }
+void Line(FrontEnd& z, uint16_t flush, const char* text) { z.AddLineText(flush, text); }
 
-void LineF(Ruzerov& z, uint16_t flush, const char* fmt, ...) {
-    char buf[Ruzerov::kLineSize];
+void LineF(FrontEnd& z, uint16_t flush, const char* fmt, ...) {
+    char buf[FrontEnd::kLineSize];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
@@ -62,10 +62,10 @@ void LineF(Ruzerov& z, uint16_t flush, const char* fmt, ...) {
     z.AddLineText(flush, buf);
 }
 
-void Direct(Ruzerov& z, const char* text) { ls::BoundedAppend(z.out, z.outCapacity, text); }
+void Direct(FrontEnd& z, const char* text) { ls::BoundedAppend(z.out, z.outCapacity, text); }
 
-void DirectF(Ruzerov& z, const char* fmt, ...) {
-    char buf[Ruzerov::kLineSize];
+void DirectF(FrontEnd& z, const char* fmt, ...) {
+    char buf[FrontEnd::kLineSize];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
@@ -73,13 +73,13 @@ void DirectF(Ruzerov& z, const char* fmt, ...) {
     ls::BoundedAppend(z.out, z.outCapacity, buf);
 }
 
-void Dump(Ruzerov& z, const uint8_t* data, uint32_t length) {
+void Dump(FrontEnd& z, const uint8_t* data, uint32_t length) {
     if (!z.out || !data || length == 0) return;
     ls::HexDumpText(data, uint16_t(length > 0xFFFF ? 0xFFFF : length), z.out, z.outCapacity, 1, 0);
 }
 
-void Stamp(Ruzerov& z, uint32_t counter) {
-    if (!z.TimeStampFormat || !z.out) return;
+void Stamp(FrontEnd& z, uint32_t counter) {
+    if (!z.opt.TimeStampFormat || !z.out) return;
     const size_t len = ls::BoundedLength(z.out, z.outCapacity);
     z.OutputTimeStamp(counter, z.out + len, ls::RoomLeft(z.out, z.outCapacity));
 }
@@ -95,20 +95,20 @@ const char* DirectionName(uint8_t direction) {
     return direction < 4 ? kNames[direction] : nullptr;
 }
 
-void NameLine(Ruzerov& z, const char* name, const Record& r) {
+void NameLine(FrontEnd& z, const char* name, const Record& r) {
     const char* dir = DirectionName(r.Direction());
     LineF(z, 1, "%s | %s", name, dir ? dir : "");
     CommonLine(z, r);
 }
 
-void CommonLine(Ruzerov& z, const Record& r) {
+void CommonLine(FrontEnd& z, const Record& r) {
     LineF(z, 1, " fixedLength: %d totalLength: %d refNumber: %d maintVersion: %d", r.fixedLength, r.totalLength,
           r.refNumber, r.maintVersion);
 }
 
-void ShortRecordLine(Ruzerov& z) { Line(z, 1, "Error loading data part (Unknown)"); }
+void ShortRecordLine(FrontEnd& z) { Line(z, 1, "Error loading data part (Unknown)"); }
 
-uint32_t BitLines(Ruzerov& z, uint32_t value, const char* const* names, uint32_t count, const char* prefix) {
+uint32_t BitLines(FrontEnd& z, uint32_t value, const char* const* names, uint32_t count, const char* prefix) {
     uint32_t unnamed = value;
     for (uint32_t i = 0; i < count && i < 32; ++i) {
         const uint32_t bit = uint32_t(1) << i;

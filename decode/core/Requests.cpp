@@ -9,14 +9,14 @@ namespace {
 
 // Prints the name and common lines; when the record does not hold `need`
 // octets also the short-record line. Returns whether the fields are there.
-bool Begin(Ruzerov& z, const char* name, const Record& r, uint32_t need) {
+bool Begin(FrontEnd& z, const char* name, const Record& r, uint32_t need) {
     NameLine(z, name, r);
     if (r.Holds(0, need)) return true;
     ShortRecordLine(z);
     return false;
 }
 
-void NamedValue(Ruzerov& z, uint32_t value, const char* const* names, uint32_t count, const char* unknownFmt) {
+void NamedValue(FrontEnd& z, uint32_t value, const char* const* names, uint32_t count, const char* unknownFmt) {
     if (value < count && names[value]) Line(z, 1, names[value]);
     else LineF(z, 1, unknownFmt, int32_t(value));
 }
@@ -24,7 +24,7 @@ void NamedValue(Ruzerov& z, uint32_t value, const char* const* names, uint32_t c
 const char* const kOptionNames[3] = {"  MAINT_OPTION_EXTENDED_LOST_TRACE_INFO", "  MAINT_OPTION_GUARD_INFORMATIVE_ONLY",
                                      "  MAINT_OPTION_DES_CRYPT_ENABLE"};
 
-uint32_t AuthentRequest(Ruzerov& z, const Record& r) {
+uint32_t AuthentRequest(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_AUTHENT", r, 18)) return kMaint;
     static const char* const kTraceFlags[19] = {
         "  CATRACE_TIME_ENTRY", "  CATRACE_TIME_EXIT", "  CATRACE_MESSAGE", "  CATRACE_MESS_PART_B3",
@@ -50,9 +50,9 @@ uint32_t AuthentRequest(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t AuthentConfirmation(Ruzerov& z, const Record& r) {
+uint32_t AuthentConfirmation(FrontEnd& z, const Record& r) {
     // Only the name line depends on the option: the result is always shown.
-    if (z.ShowMaintMessages) LineF(z, 1, "MAINT_AUTHENT | CONF");
+    if (z.opt.ShowMaintMessages) LineF(z, 1, "MAINT_AUTHENT | CONF");
     CommonLine(z, r);
     if (!r.Holds(0, 14)) {
         ShortRecordLine(z);
@@ -63,7 +63,7 @@ uint32_t AuthentConfirmation(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ResponderInfoRequest(Ruzerov& z, const Record& r) {
+uint32_t ResponderInfoRequest(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_RESPONDER_INFO", r, 12)) return kMaint;
     Line(z, 1, " infoType:");
     const uint16_t type = r.U16(10);
@@ -72,19 +72,19 @@ uint32_t ResponderInfoRequest(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-void KeepResponderInfo(Ruzerov& z, const Record& r) {
+void KeepResponderInfo(FrontEnd& z, const Record& r) {
     const uint32_t n = r.size > 10 ? (r.size - 10 < sizeof z.responderInfo ? r.size - 10 : sizeof z.responderInfo) : 0;
     memset(z.responderInfo, 0, sizeof z.responderInfo);
     if (n) memcpy(z.responderInfo, r.data + 10, n);
 }
 
-uint32_t ResponderInfoConfirmation(Ruzerov& z, const Record& r) {
+uint32_t ResponderInfoConfirmation(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_RESPONDER_INFO", r, 22)) return kMaint;
     z.OutputVersionInformation();
     return kMaint;
 }
 
-uint32_t OptionalConfig(Ruzerov& z, const Record& r) {
+uint32_t OptionalConfig(FrontEnd& z, const Record& r) {
     const bool confirmation = r.Direction() == 1;
     if (!Begin(z, "MAINT_OPTIONAL_CONFIG", r, 16)) return kMaint;
     const uint32_t options = r.U32(12);
@@ -101,7 +101,7 @@ uint32_t OptionalConfig(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t RetrieveStates(Ruzerov& z, const Record& r) {
+uint32_t RetrieveStates(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_RETRIEVE_STATES", r, 16)) return kMaint;
     static const char* const kFlags[6] = {
         "  MAINT_RETRIEVE_FLAG_SBUS_LINE_STATE",          "  MAINT_RETRIEVE_FLAG_DCHANNEL_L2_STATE",
@@ -114,7 +114,7 @@ uint32_t RetrieveStates(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t StartApplication(Ruzerov& z, const Record& r) {
+uint32_t StartApplication(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_START_APPLICATION", r, 20)) return kMaint;
     const uint16_t runType = r.U16(10);
     Line(z, 0, " runType: ");
@@ -146,13 +146,13 @@ uint32_t StartApplication(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t StartApplicationConfirmation(Ruzerov& z, const Record& r) {
+uint32_t StartApplicationConfirmation(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_START_APPLICATION", r, 14)) return kMaint;
     LineF(z, 1, " Return code: %d", r.S32(10));
     return kMaint;
 }
 
-uint32_t NameOnly(Ruzerov& z, const char* name, const Record& r) {
+uint32_t NameOnly(FrontEnd& z, const char* name, const Record& r) {
     NameLine(z, name, r);
     return kMaint;
 }
@@ -160,12 +160,12 @@ uint32_t NameOnly(Ruzerov& z, const char* name, const Record& r) {
 const char* const kGuardErrors[3] = {nullptr, "  GUARD_TRANSACTION_ERROR_PROTECTION_FAILED",
                                      "  GUARD_TRANSACTION_ERROR_TRANSLATION_FAILED"};
 
-void AdditionalInfo(Ruzerov& z, const Record& r) {
+void AdditionalInfo(FrontEnd& z, const Record& r) {
     Line(z, 1, " Additional Info Code: ");
     LineF(z, 1, "  %d", r.S32(18));
 }
 
-uint32_t GuardTransaction(Ruzerov& z, const Record& r) {
+uint32_t GuardTransaction(FrontEnd& z, const Record& r) {
     const uint8_t dir = r.Direction();
     if (!Begin(z, "MAINT_GUARD_TRANSACTION", r, dir == 0 ? 18 : 22)) return kMaint;
     const uint32_t second = r.U32(14);
@@ -192,7 +192,7 @@ uint32_t GuardTransaction(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t GuardTransactionState(Ruzerov& z, const Record& r) {
+uint32_t GuardTransactionState(FrontEnd& z, const Record& r) {
     if (r.Direction() == 3) {
         if (!Begin(z, "MAINT_GUARD_TRANSACTION_STATE", r, 14)) return kMaint;
         LineF(z, 1, " TransactionHandle %08XH", r.U32(10));
@@ -212,13 +212,13 @@ uint32_t GuardTransactionState(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ControllerRequest(Ruzerov& z, const char* name, const Record& r) {
+uint32_t ControllerRequest(FrontEnd& z, const char* name, const Record& r) {
     if (!Begin(z, name, r, 12)) return kMaint;
     LineF(z, 1, " Controller: %d", r.U16(10));
     return kMaint;
 }
 
-uint32_t AllProfilesConfirmation(Ruzerov& z, const Record& r) {
+uint32_t AllProfilesConfirmation(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_CAPI_GET_ALL_PROFILES", r, 106)) return kMaint;
     LineF(z, 1, " Controller: %d   Channels: %d", r.U16(10), r.S32(14));
     LineF(z, 1, " Count of Controllers: %d   Count of Channels: %d", r.U16(12), r.S32(18));
@@ -237,7 +237,7 @@ uint32_t AllProfilesConfirmation(Ruzerov& z, const Record& r) {
 
 // The hardware configuration is a chain of length-prefixed structures; each
 // is shown only as far as the record holds it.
-uint32_t HardwareConfigsConfirmation(Ruzerov& z, const Record& r) {
+uint32_t HardwareConfigsConfirmation(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_GET_CONTROLLER_HARDWARE_CONFIGS", r, 29)) return kMaint;
     const uint32_t typeLength = r.U8(12);
     LineF(z, 1, " Controller: %d", r.U16(10));
@@ -279,27 +279,27 @@ uint32_t HardwareConfigsConfirmation(Ruzerov& z, const Record& r) {
     if (resLength + typeLength + 14 < r.fixedLength) {
         const uint32_t eeprom = res + resLength + 1;
         if (!r.Holds(eeprom, 1)) return stop();
-        char serial[Ruzerov::kLineSize];
+        char serial[FrontEnd::kLineSize];
         LineF(z, 1, " controller EEPROM Config len: %d", r.U8(eeprom));
         LineF(z, 1, "  extended Serial Number: %s", r.Text(eeprom + 1, r.size, serial, 256));
     }
     return kMaint;
 }
 
-void LengthsLine(Ruzerov& z, const Record& r) {
+void LengthsLine(FrontEnd& z, const Record& r) {
     const char* dir = DirectionName(r.Direction());
     LineF(z, 1, "MAINT_EEPROM_ACCESS | %s", dir ? dir : "");
     LineF(z, 1, " fixedLength: %d totalLength: %d refNumber: %d", r.fixedLength, r.totalLength, r.refNumber);
 }
 
-void DumpFrom(Ruzerov& z, const Record& r, uint32_t from) {
+void DumpFrom(FrontEnd& z, const Record& r, uint32_t from) {
     uint32_t n = r.totalLength > r.fixedLength ? uint32_t(r.totalLength - r.fixedLength) : 0;
     if (from >= r.size) return;
     if (n > r.size - from) n = r.size - from;
     Dump(z, r.data + from, n);
 }
 
-uint32_t EepromAccess(Ruzerov& z, const Record& r) {
+uint32_t EepromAccess(FrontEnd& z, const Record& r) {
     const bool confirmation = r.Direction() == 1;
     LengthsLine(z, r);
     if (!r.Holds(0, confirmation ? 16 : 28)) {
@@ -318,7 +318,7 @@ uint32_t EepromAccess(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t StatesAndProgress(Ruzerov& z, const Record& r) {
+uint32_t StatesAndProgress(FrontEnd& z, const Record& r) {
     const uint8_t dir = r.Direction();
     if (dir >= 2) return NameOnly(z, "MAINT_MONITOR_STATES_AND_PROGRESS", r);
     if (!Begin(z, "MAINT_MONITOR_STATES_AND_PROGRESS", r, 31)) return kMaint;
@@ -373,7 +373,7 @@ uint32_t StatesAndProgress(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t Capabilities(Ruzerov& z, const Record& r) {
+uint32_t Capabilities(FrontEnd& z, const Record& r) {
     if (r.Direction() == 0) {
         if (!Begin(z, "MAINT_GET_CAPABILITYS", r, 14)) return kMaint;
         LineF(z, 1, " Capability Type: %d", r.S32(10));
@@ -410,7 +410,7 @@ uint32_t Capabilities(Ruzerov& z, const Record& r) {
 
 } // namespace
 
-bool DecodeRequest(Ruzerov& z, const Record& r, const Ruzerov::CallTexts&, uint32_t& result) {
+bool DecodeRequest(FrontEnd& z, const Record& r, const FrontEnd::CallTexts&, uint32_t& result) {
     // The copies the front end keeps are taken whether or not the record is shown.
     if (r.command == 0x0104) KeepResponderInfo(z, r);
     if (r.command == 0x0106 && r.Holds(12, 4)) z.optionsEnabled = r.U32(12);
@@ -427,7 +427,7 @@ bool DecodeRequest(Ruzerov& z, const Record& r, const Ruzerov::CallTexts&, uint3
     default: known = false;
     }
     if (!known) return false;
-    if (!z.ShowMaintMessages) {
+    if (!z.opt.ShowMaintMessages) {
         result = kSuppressed;
         return true;
     }

@@ -1,262 +1,63 @@
+// The exported class of basetext: each operation hands on to the front end
+// behind it, which holds the state and does the reading.
 #include "Ruzerov.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "APICONVERT.h"
-#include "BoundedText.h"
-#include "ByteReader.h"
-#include "File.h"
-#include "HandleListe.h"
-#include "Protos.h"
-#include "StringHelpers.h"
-
-namespace {
-
-constexpr uint32_t kForeignProgram = 4;
-
-} // namespace
+#include "FrontEnd.h"
 
 Ruzerov::Ruzerov(const ZOLMProtokollDekodieren* options) : ZOLMProtokollDekodieren(options) {
-    line[0] = 0;
-    appVersion[0] = 0;
-    memset(responderInfo, 0, sizeof responderInfo);
-    handleList = new (std::nothrow) HandleListe(16);
-    currentEntry = new (std::nothrow) HandleEntry();
-    recordBuffer_ = new (std::nothrow) uint8_t[kRecordBufferSize];
-    blockBuffer_ = new (std::nothrow) uint8_t[kCapiHeaderSize + kCapiDataMax];
+    fe_ = new (std::nothrow) ls::core::FrontEnd(*this);
     if (options) memcpy(static_cast<ZOLMProtokollDekodieren*>(this), options, sizeof(ZOLMProtokollDekodieren));
     ProtoDekodierer(options);
-    // The frame decoder and the CAPI decoder, each with this object as its
-    // context; one that cannot be created stays null, which every caller handles.
-    protos = new (std::nothrow) Protos(this);
-    capi = new (std::nothrow) APICONVERT(this);
+    if (fe_) fe_->CreateDecoders();
 }
 
 Ruzerov::~Ruzerov() {
-    if (ownsDecoders_) {
-        delete capi;
-        delete protos;
-    }
-    capi = nullptr;
-    protos = nullptr;
-    delete handleList;
-    handleList = nullptr;
-    delete currentEntry;
-    currentEntry = nullptr;
-    CloseDatei();
-    delete[] recordBuffer_;
-    delete[] blockBuffer_;
-    out = nullptr;
+    delete fe_;
+    fe_ = nullptr;
 }
 
 void Ruzerov::ProtoDekodierer(const ZOLMProtokollDekodieren* options) {
     *static_cast<ZOLMProtokollDekodieren*>(this) = ZOLMProtokollDekodieren(options);
-    if (capi && options) capi->SetCapiDecoding(this, 1, 0);
+    if (fe_ && fe_->capi && options) fe_->capi->SetCapiDecoding(this, 1, 0);
 }
 
-void Ruzerov::ReplaceDecoders(ls::FrameDecoderEntry* frame, ls::CapiDecoderEntry* capiDecoder) {
-    if (ownsDecoders_) {
-        delete capi;
-        delete protos;
-    }
-    protos = frame;
-    capi = capiDecoder;
-    ownsDecoders_ = false;
-}
-
-ls::Dss1Entries* Ruzerov::Dss1() { return protos ? protos->Dss1() : nullptr; }
-ls::Dss2Entries* Ruzerov::Dss2() { return protos ? protos->Dss2() : nullptr; }
-
-uint16_t Ruzerov::SetDateinamen(const char* fileName) {
-    if (file) return 1;
-    if (!fileName || !fileName[0]) return 0;
-    auto* f = new (std::nothrow) ls::platform::ReadFile();
-    if (!f) return 0;
-    if (!f->Open(fileName)) {
-        delete f;
-        return 0;
-    }
-    file = f;
-    return 1;
-}
+uint16_t Ruzerov::SetDateinamen(const char* fileName) { return fe_ ? fe_->SetDateinamen(fileName) : 0; }
 
 void Ruzerov::ApplikationsVersion(const char* version) {
-    appVersion[0] = 0;
-    if (version) ls::BoundedAppend(appVersion, sizeof appVersion, version);
+    if (fe_) fe_->ApplikationsVersion(version);
 }
 
 void Ruzerov::GetModulVersionInformation(char* text, uint8_t* info) {
-    GetModulVersionInformation(text, info, kDefaultTextRoom);
+    GetModulVersionInformation(text, info, ls::core::FrontEnd::kDefaultTextRoom);
 }
 
 void Ruzerov::GetModulVersionInformation(char* text, uint8_t* info, uint32_t capacity) {
-    if (text) {
-        out = text;
-        outCapacity = capacity;
-        line[0] = 0;
-        OutputVersionInformation();
-    }
-    if (info) memcpy(info, responderInfo, sizeof responderInfo);
+    if (fe_) fe_->GetModulVersionInformation(text, info, capacity);
 }
 
 void Ruzerov::CloseDatei() {
-    delete file;
-    file = nullptr;
-}
-
-void Ruzerov::AddLineText(uint16_t flush, const char* text) {
-    if (text) ls::BoundedAppend(line, sizeof line, text);
-    if (!flush || !line[0]) return;
-    if (out && outCapacity) {
-        if (ls::BoundedLength(out, outCapacity) > 0) ls::BoundedAppendChar(out, outCapacity, '\n');
-        ls::BoundedAppend(out, outCapacity, line);
-    }
-    line[0] = 0;
-}
-
-long Ruzerov::ReadBody(void* buf, uint32_t n) {
-    if (!file || !buf || bodyLength_ < 0) return -1;
-    long want = long(n);
-    if (want > bodyLength_ - bodyRead_) want = bodyLength_ - bodyRead_;
-    auto* p = static_cast<uint8_t*>(buf);
-    if (recordBuffer_ && p >= recordBuffer_ && p < recordBuffer_ + kRecordBufferSize) {
-        const long room = long(recordBuffer_ + kRecordBufferSize - p);
-        if (want > room) want = room;
-    }
-    if (want <= 0) return 0;
-    const long got = file->Read(buf, size_t(want));
-    if (got > 0) bodyRead_ += got;
-    return got;
-}
-
-uint32_t Ruzerov::ListeAnzahlProt() { return handleList ? handleList->Count() : 0; }
-
-uint32_t Ruzerov::ListeAuslesenProt(uint32_t position) {
-    if (!handleList) return 0xFFFFFFFF;
-    const HandleEntry* e = handleList->GetEntry(position);
-    return e ? e->handle : 0xFFFFFFFF;
-}
-
-uint32_t Ruzerov::ListeAnzahlCapi() { return capi ? capi->ApplIdCount() : 0; }
-
-uint32_t Ruzerov::ListeAuslesenCapi(uint32_t position) { return capi ? capi->ApplIdAt(position) : 0xFFFFFFFF; }
-
-// Hands the record whose header is at the start of the record buffer to its
-// decoder. Records that would not fit the record buffer are refused with a
-// line and skipped whole.
-uint32_t Ruzerov::DispatchRecord(const CallTexts& t) {
-    uint8_t* record = recordBuffer_;
-    const ls::ByteReader header(record, kHeaderSize);
-    const uint16_t totalLength = header.u16le_at(2);
-    const uint16_t command = header.u16le_at(6);
-    const bool foreign = programId == kForeignProgram && command == 1;
-    const bool maint = (command & 0xF000) == 0;
-    if ((foreign || maint) && totalLength > kRecordBufferSize) {
-        char msg[96];
-        snprintf(msg, sizeof msg, "Error loading data part (record of %u bytes is too long)", unsigned(totalLength));
-        AddLineText(1, msg);
-        return ls::result::kNothing;
-    }
-    if (foreign) return ProtocolOutputForeignRecord(record, t);
-    if (maint) return ProtocolOutputMaintMessage(record, t);
-    // The trace ends here: a CAPI line still pending is written out first.
-    if (command == ls::command::kEndMsg && capi) capi->FlushPending(t.text, t.cap);
-    return ProtocolOutputFileMessage(record, t);
+    if (fe_) fe_->CloseDatei();
 }
 
 uint32_t Ruzerov::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
                                        char* text2, uint32_t cap2, char* text3, uint32_t cap3) {
-    uint32_t result = ls::result::kNothing;
-    out = text;
-    outCapacity = cap;
-    line[0] = 0;
-    if (!file || !recordBuffer_) return result;
-
-    const int64_t start = file->Position();
-    const long got = file->Read(recordBuffer_, kHeaderSize);
-    if (got <= 0) return ls::result::kEndOfFile;
-    if (got < long(kHeaderSize)) {
-        AddLineText(1, "Error loading data header");
-        file->SetPosition(start);
-        return ls::result::kIncomplete;
-    }
-
-    const ls::ByteReader header(recordBuffer_, kHeaderSize);
-    const uint16_t totalLength = header.u16le_at(2);
-    const uint16_t command = header.u16le_at(6);
-    if (totalLength > kHeaderSize) {
-        const CallTexts t{handleFilter, applFilter, text, cap, text2, cap2, text3, cap3};
-        bodyLength_ = long(totalLength - kHeaderSize);
-        bodyRead_ = 0;
-        result = DispatchRecord(t);
-        if (result == ls::result::kIncomplete)
-            file->SetPosition(start);
-        else if (bodyRead_ < bodyLength_)
-            file->SetPosition(start + totalLength);   // keep in step with the next record
-        bodyLength_ = -1;
-    } else if (totalLength == kHeaderSize) {
-        if (command == ls::command::kConnectMsg) {
-            result = ls::result::kConnectMarker;
-            if (ShowMaintMessages) AddLineText(1, "ZOLM_CONNECT_MSG");
-        } else {
-            AddLineText(1, "Header with no data found !!!");
-            result = ls::result::kHeaderOnly;
-        }
-    }
-    return result;
+    return fe_ ? fe_->ProtocolOutputString(handleFilter, applFilter, text, cap, text2, cap2, text3, cap3)
+               : ls::result::kNothing;
 }
 
 uint32_t Ruzerov::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t applFilter) {
-    uint32_t result = ls::result::kNothing;
-    out = text;
-    outCapacity = cap;
-    if (!file || !blockBuffer_) return result;
-
-    const int64_t start = file->Position();
-    const long got = file->Read(blockBuffer_, kCapiHeaderSize);
-    if (got < 0) return result;
-    if (got == 0) {
-        // The end of the file ends the trace: a CAPI line still pending is
-        // written out, and the end is reported by the next call.
-        if (capi && text && cap) {
-            const size_t before = ls::BoundedLength(text, cap);
-            capi->FlushPending(text, cap);
-            if (ls::BoundedLength(text, cap) != before) return ls::result::kCapiTrace;
-        }
-        return ls::result::kEndOfFile;
-    }
-    if (got < long(kCapiHeaderSize)) {
-        AddLineText(1, "Error loading data header");
-        file->SetPosition(start);
-        return ls::result::kIncomplete;
-    }
-
-    const uint16_t dataLength = ls::ByteReader(blockBuffer_, kCapiHeaderSize).u16le_at(2);
-    if (dataLength > kCapiDataMax) {
-        // Skip the data as well, so that the next call reads the next block.
-        char msg[96];
-        snprintf(msg, sizeof msg, "Error loading data part (data length %u is above %u)", unsigned(dataLength),
-                 unsigned(kCapiDataMax));
-        AddLineText(1, msg);
-        file->SetPosition(start + int64_t(kCapiHeaderSize) + dataLength);
-        return result;
-    }
-
-    long data = dataLength ? file->Read(blockBuffer_ + kCapiHeaderSize, dataLength) : 0;
-    if (data < 0) data = 0;
-    if (DisplayFlags & 1) {
-        AddLineText(1, "Total Trace Data");
-        if (out && outCapacity)
-            ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, uint16_t(data), out, outCapacity, 1, 0);
-    }
-    if (capi && data == long(dataLength)) {
-        const uint16_t whole = uint16_t(kCapiHeaderSize + dataLength);
-        if (applFilter == 0xFFFFFFFF)
-            capi->PrintTraceBuffer(blockBuffer_, whole, text, cap);
-        else
-            capi->PrintTraceBuffer(blockBuffer_, whole, text, cap, uint16_t(applFilter));
-    }
-    return ls::result::kCapiTrace;
+    return fe_ ? fe_->ProtocolOutputCAPString(text, cap, applFilter) : ls::result::kNothing;
 }
+
+uint32_t Ruzerov::ListeAnzahlProt() { return fe_ ? fe_->ListeAnzahlProt() : 0; }
+uint32_t Ruzerov::ListeAuslesenProt(uint32_t position) { return fe_ ? fe_->ListeAuslesenProt(position) : 0xFFFFFFFF; }
+uint32_t Ruzerov::ListeAnzahlCapi() { return fe_ ? fe_->ListeAnzahlCapi() : 0; }
+uint32_t Ruzerov::ListeAuslesenCapi(uint32_t position) { return fe_ ? fe_->ListeAuslesenCapi(position) : 0xFFFFFFFF; }
+
+ls::FrameDecoderEntry* Ruzerov::FrameDecoder() { return fe_ ? fe_->protos : nullptr; }
+ls::CapiDecoderEntry* Ruzerov::CapiDecoder() { return fe_ ? fe_->capi : nullptr; }
+ls::Dss1Entries* Ruzerov::Dss1() { return fe_ && fe_->protos ? fe_->protos->Dss1() : nullptr; }
+ls::Dss2Entries* Ruzerov::Dss2() { return fe_ && fe_->protos ? fe_->protos->Dss2() : nullptr; }

@@ -1,33 +1,97 @@
 #pragma once
+// linescope: the trace-file front end, the interface of libbasetext.
+//
+// A Ruzerov reads a binary trace file (.cdm) or a CAPI trace file (.cap)
+// record by record and turns each record into text in buffers the caller
+// supplies. Converting a file and printing its text:
+//
+//   #include <linescope/Ruzerov.h>
+//   #include <cstdio>
+//   #include <cstring>
+//
+//   // A text holds lines separated by "\n"; most do not end with one.
+//   static void Print(const char* text) {
+//       if (!text[0]) return;
+//       std::fputs(text, stdout);
+//       if (text[std::strlen(text) - 1] != '\n') std::fputc('\n', stdout);
+//   }
+//
+//   int main(int argc, char** argv) {
+//       if (argc != 2) return 2;
+//       ZOLMProtokollDekodieren options;      // every option at its default
+//       options.SetShowMaintMessages(1);      // change what is to be shown
+//       Ruzerov trace(&options);
+//       trace.ProtoDekodierer(&options);      // (again after each change)
+//       trace.ApplikationsVersion("v1.0");    // shown in the begin message's banners
+//       if (trace.SetDateinamen(argv[1]) != 1) return 1;
+//       static char text[30000], text2[30000], text3[30000];
+//       const bool cap = std::strstr(argv[1], ".cap") != nullptr;
+//       for (;;) {
+//           text[0] = text2[0] = text3[0] = 0;
+//           const uint32_t r =
+//               cap ? trace.ProtocolOutputCAPString(text, sizeof text, ls::filter::kAll)
+//                   : trace.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, text, sizeof text,
+//                                                text2, sizeof text2, text3, sizeof text3);
+//           Print(text3);   // protocol-side texts of the begin and end messages
+//           Print(text2);   // CAPI-side texts of those and lost-trace notes
+//           Print(text);    // the record itself
+//           // The end, or the last record is cut short (its text said so).
+//           if (r == ls::result::kEndOfFile || r == ls::result::kIncomplete) break;
+//       }
+//       return 0;
+//   }
+//
+// Build it against the installed package: `find_package(linescope)` and
+// linescope::basetext in CMake, or `pkg-config --cflags --libs linescope`.
+//
+// A file still being written (a live recording) is followed the same way,
+// except that 0 and 256 mean "nothing more yet": wait until the file has
+// grown, call again, and drop the text that came with a 256.
+//
+// One thread at a time may use a Ruzerov; separate objects are independent.
 #include <cstdint>
 
 #include "DecoderContext.h"
 #include "Export.h"
 #include "ZOLMProtokollDekodieren.h"
 
-class HandleListe;
-struct HandleEntry;
-namespace ls::platform { class ReadFile; }
+namespace ls::core { class FrontEnd; }
 
 namespace ls {
 // Result codes of Ruzerov::ProtocolOutputString and ProtocolOutputCAPString:
-// they tell the caller what kind of record was read.
+// what kind of record was read, and so where its text belongs.
 namespace result {
+// Nothing decoded: no file is open, a record was malformed past reading (a
+// length below its header, a CAPI block longer than 3000 octets, a file
+// message of an unknown command), or reading failed (the text then says why,
+// and every later call returns kEndOfFile). Show the text, call again.
 inline constexpr uint32_t kNothing = 0xFFFFFFFF;
+// The end of what the file holds: stop (a stored file), or call again once
+// the file has grown (a live recording).
 inline constexpr uint32_t kEndOfFile = 0;
-inline constexpr uint32_t kMaint = 1;
-inline constexpr uint32_t kProtocolTrace = 2;
-inline constexpr uint32_t kCapiTrace = 4;
-inline constexpr uint32_t kBegin = 8;
-inline constexpr uint32_t kEnd = 16;
-inline constexpr uint32_t kSuppressed = 32;
-inline constexpr uint32_t kForeign = 64;
-inline constexpr uint32_t kConnectMarker = 128;
+inline constexpr uint32_t kMaint = 1;            // a maintenance record
+inline constexpr uint32_t kProtocolTrace = 2;    // a protocol trace frame (also when the filters show nothing)
+inline constexpr uint32_t kCapiTrace = 4;        // CAPI trace data
+inline constexpr uint32_t kBegin = 8;            // the begin message
+inline constexpr uint32_t kEnd = 16;             // the end message
+inline constexpr uint32_t kSuppressed = 32;      // a maintenance record not shown (ShowMaintMessages 0): no text
+inline constexpr uint32_t kForeign = 64;         // a record of the foreign trace device
+inline constexpr uint32_t kConnectMarker = 128;  // a connect marker
+// The record is not all there yet: its text is an "Error loading data ..."
+// line and the file position is back at the record's start. At the end of a
+// stored file, stop; when following a live recording, drop the text and call
+// again once the file has grown: the record is then read whole.
 inline constexpr uint32_t kIncomplete = 256;
-inline constexpr uint32_t kCharging = 512;
-inline constexpr uint32_t kHeaderOnly = 1024;
-inline constexpr uint32_t kX31 = 2048;
+inline constexpr uint32_t kCharging = 512;       // a charging information record
+inline constexpr uint32_t kHeaderOnly = 1024;    // a record that is a header only
+inline constexpr uint32_t kX31 = 2048;           // the X.31 parameter message
 } // namespace result
+
+// Values of the handle and ApplID filters.
+namespace filter {
+inline constexpr uint32_t kAll = 0xFFFFFFFF;    // every channel, every application
+inline constexpr uint32_t kNone = 0xFFFFFFFE;   // none: records are read and counted, not shown
+} // namespace filter
 
 // Command words of the records the front end itself tells apart.
 namespace command {
@@ -40,133 +104,95 @@ inline constexpr uint16_t kCapiTraceData = 0x0203;
 } // namespace command
 } // namespace ls
 
-// The trace-file front end: reads a binary trace file (.cdm) or a CAPI trace
-// file (.cap) record by record, decodes file and maintenance records itself and
-// hands protocol trace frames to the frame decoder and CAPI trace data to the
-// CAPI decoder. It begins with the option set and is the decoder context of
-// every decoder it creates.
+// The trace-file front end. It begins with its option set (the public option
+// words and their getters and setters are those of ZOLMProtokollDekodieren)
+// and is the decoder context of the frame and CAPI decoders it owns.
+//
+// Texts: every `text` argument is a NUL-terminated buffer of the caller,
+// `cap` bytes large (the NUL included); nothing is ever written past it, and
+// a text that does not fit is cut. Lines are separated by "\n"; a text does
+// not end with one, except where it ends in hex rows or in the X.31 parameter
+// lines. The recorder passes 30000 bytes for each.
 class LS_EXPORT Ruzerov : public ZOLMProtokollDekodieren, public ls::DecoderContext {
 public:
+    // Copies the option set (null: the values of a set built from no
+    // source) and creates the frame and CAPI decoders.
     explicit Ruzerov(const ZOLMProtokollDekodieren* options);
+    // Closes the file and releases the decoders and lists.
     ~Ruzerov() override;
     Ruzerov(const Ruzerov&) = delete;
     Ruzerov& operator=(const Ruzerov&) = delete;
 
+    // Takes over every option word of `options` (null: the values of a set
+    // built from no source). With a set given, the CAPI decoder reads its
+    // options anew and starts afresh.
     void ProtoDekodierer(const ZOLMProtokollDekodieren* options);
+
+    // Opens the trace file for reading. Only a regular file is opened (a
+    // directory, a device, a pipe or a socket is refused); one that a
+    // recorder is still writing is fine. 1 when a file is open afterwards:
+    // when one is open already, the name is ignored (CloseDatei first). 0
+    // when the name is empty or null or the file cannot be opened.
     uint16_t SetDateinamen(const char* fileName);
+
+    // The application version printed in the begin message's banners; at
+    // most 19 characters are kept.
     void ApplikationsVersion(const char* version);
-    // `text` is taken to have room for the system's 30000 bytes; the overload
-    // with a capacity bounds it to what the caller really has.
+
+    // Appends the trace source's version text (from the last responder
+    // information the file held, else " No version information available")
+    // to `text` as a new line, and copies the 284 bytes of that responder
+    // information to `info`; either may be null. Without `capacity`, `text`
+    // is taken to have room for 30000 bytes.
     void GetModulVersionInformation(char* text, uint8_t* info);
     void GetModulVersionInformation(char* text, uint8_t* info, uint32_t capacity);
+
+    // Closes the file; the reading operations return kNothing until
+    // SetDateinamen opens another. Lists and clock stay as they are.
     void CloseDatei();
+
+    // Reads the next record of a binary trace file (.cdm) and appends its
+    // text; returns a code of ls::result.
+    //  - handleFilter: which protocol trace channels are shown (ls::filter,
+    //    or one channel's handle); applFilter: which CAPI applications (or
+    //    one ApplID). The begin and end messages write their protocol-side
+    //    texts only when applFilter is kAll, their CAPI-side texts only when
+    //    handleFilter is kAll.
+    //  - text receives the decoded text of every record, appended.
+    //  - text2 receives the lost-trace note of a trace data record and the
+    //    CAPI-side texts of the begin and end messages (banner, ApplIDs
+    //    used); text3 the protocol-side texts of the begin, end and X.31
+    //    parameter messages (banner, end message, parameters). These are
+    //    written from the buffer's start.
     uint32_t ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
                                   char* text2, uint32_t cap2, char* text3, uint32_t cap3);
+
+    // Reads the next block of a CAPI trace file (.cap) and appends its text;
+    // returns kCapiTrace, kEndOfFile, kIncomplete or kNothing. applFilter as
+    // above. The CAPI decoder writes a message's last line when the next one
+    // begins; at the end of the file that line comes with one more
+    // kCapiTrace before kEndOfFile.
     uint32_t ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t applFilter);
+
+    // The protocol trace channels seen so far, the most recent first:
+    // their number, and the handle at a 1-based position (0xFFFFFFFF when
+    // there is none).
     uint32_t ListeAnzahlProt();
     uint32_t ListeAuslesenProt(uint32_t position);
+    // The CAPI applications the CAPI decoder has listed: their number, and
+    // the ApplID at a 1-based position (0xFFFFFFFF when there is none).
     uint32_t ListeAnzahlCapi();
     uint32_t ListeAuslesenCapi(uint32_t position);
 
-    // Decoder context.
+    // The decoder context that the decoders this object owns reach their
+    // options and siblings through (null where a decoder does not exist).
     ZOLMProtokollDekodieren* Options() override { return this; }
-    ls::FrameDecoderEntry* FrameDecoder() override { return protos; }
-    ls::CapiDecoderEntry* CapiDecoder() override { return capi; }
+    ls::FrameDecoderEntry* FrameDecoder() override;
+    ls::CapiDecoderEntry* CapiDecoder() override;
     ls::Dss1Entries* Dss1() override;
     ls::Dss2Entries* Dss2() override;
 
-    // Puts other decoders in place of the ones this object created (which are
-    // destroyed); the new ones are not owned. Used by tests to record what is
-    // handed on.
-    void ReplaceDecoders(ls::FrameDecoderEntry* frame, ls::CapiDecoderEntry* capi);
-
-    // The texts and filters of one ProtocolOutputString call, handed to the
-    // record decoders.
-    struct CallTexts {
-        uint32_t handleFilter;
-        uint32_t applFilter;
-        char* text;
-        uint32_t cap;
-        char* text2;
-        uint32_t cap2;
-        char* text3;
-        uint32_t cap3;
-    };
-
-    static constexpr uint32_t kRecordBufferSize = 64000;
-    static constexpr uint32_t kLineSize = 768;
-    static constexpr uint32_t kHeaderSize = 10;
-    static constexpr uint32_t kCapiHeaderSize = 16;
-    static constexpr uint32_t kCapiDataMax = 3000;
-    static constexpr uint32_t kResponderInfoSize = 284;
-    static constexpr uint32_t kDefaultTextRoom = 30000;
-
-    // ---- record decoders; each reads the body behind the 10-byte header in
-    // `record` itself and returns the result code.
-    uint32_t ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t);
-    uint32_t ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& t);
-    uint32_t ProtocolOutputForeignRecord(uint8_t* record, const CallTexts& t);
-
-    // ---- shared operations of the record decoders
-    // Appends to the pending line; with flush, closes a non-empty line into `out`.
-    void AddLineText(uint16_t flush, const char* text);
-    // Advances the clock to `counter` and writes the stamp at `dest` (at most
-    // `room` bytes with the NUL; callers pass the end of their text).
-    void OutputTimeStamp(uint32_t counter, char* dest, uint32_t room);
-    uint16_t IsProtocolShown(uint16_t b2, uint16_t b3);
-    static const char* NameB1Protocol(uint16_t b1);
-    static const char* NameB2Protocol(uint16_t b2);
-    static const char* NameB3Protocol(uint16_t b3);
-    void OutputBProtocols(uint16_t b1, uint16_t b2, uint16_t b3);
-    // Writes the number of a party-number field into `out` (from its start,
-    // at most `room` bytes with the NUL).
-    static char* FormatPartyNumber(char* out, uint32_t room, const uint8_t* data, uint16_t length);
-    // `available` is the size of the field in its record (the length octet
-    // included); the number is read only inside it.
-    void OutputPartyField(const uint8_t* field, uint8_t length, uint32_t available = 25);
-    // Writes the text of an X.25 NCPI at `dest` (at most `room` bytes with the
-    // NUL); only the `ncpiAvailable` octets at `ncpi` are read.
-    void OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* dest, uint32_t room);
-    void OutputVersionInformation();
-    void OutputLostTotal();
-    // The access-flag lines of a begin message or an authentication request.
-    void OutputAccessFlags(uint32_t flags);
-    // The CAPI message carried in a guard transaction record of `held` octets.
-    void OutputGuardCapiData(const uint8_t* record, uint32_t held);
-    // Reads up to `n` bytes of the current record's body (never past the
-    // body, nor past the record buffer when `buf` lies in it); the count
-    // actually read, or -1 when reading failed. What a record decoder leaves
-    // unread is skipped by the reader, so the next record is read in step.
-    long ReadBody(void* buf, uint32_t n);
-    // The record buffer the current record's header was read into.
-    uint8_t* RecordBuffer() { return recordBuffer_; }
-
-    // ---- state (as the record decoders share it)
-    char* out = nullptr;
-    char line[kLineSize];
-    char appVersion[20];
-    uint32_t lostTotal = 0;
-    ls::platform::ReadFile* file = nullptr;
-    uint32_t lastHandle = 0xFFFF;
-    uint16_t clockHour = 0, clockMinute = 0, clockSecond = 0, clockMillisecond = 0, clockMicrosecond = 0;
-    uint32_t lastCounter = 0;
-    uint32_t optionsEnabled = 0;
-    uint32_t programId = 0;
-    uint32_t outCapacity = 0;
-    HandleEntry* currentEntry = nullptr;   // created with the object, never null while it lives
-    HandleListe* handleList = nullptr;
-    uint8_t responderInfo[284];
-    ls::FrameDecoderEntry* protos = nullptr;
-    ls::CapiDecoderEntry* capi = nullptr;
-
 private:
-    uint32_t DispatchRecord(const CallTexts& t);
-
-    uint8_t* recordBuffer_ = nullptr;   // kRecordBufferSize bytes, kept for the object's life
-    uint8_t* blockBuffer_ = nullptr;    // one CAPI trace block: 16-byte header and up to 3000 octets
-    bool ownsDecoders_ = true;
-    // The body of the record being decoded: its length and how much of it
-    // has been read; -1 when no record is being decoded.
-    long bodyLength_ = -1;
-    long bodyRead_ = 0;
+    friend class ls::core::FrontEnd;
+    ls::core::FrontEnd* fe_ = nullptr;   // the reader and its state
 };

@@ -9,7 +9,7 @@ namespace {
 
 // The name line, the common line and the short-record line of a record that
 // does not hold the fields its layout places at fixed offsets.
-void ShortRecord(Ruzerov& z, const char* name, const Record& r) {
+void ShortRecord(FrontEnd& z, const char* name, const Record& r) {
     NameLine(z, name, r);
     ShortRecordLine(z);
 }
@@ -22,18 +22,18 @@ const char* Party(const Record& r, uint32_t lenOff, uint32_t off, uint32_t max, 
     const uint32_t avail = off < r.size ? r.size - off : 0;
     if (n > avail) n = avail;
     buf[0] = 0;
-    if (n) Ruzerov::FormatPartyNumber(buf, room, r.data + off, uint16_t(n));
+    if (n) FrontEnd::FormatPartyNumber(buf, room, r.data + off, uint16_t(n));
     return buf;
 }
 
-void Priority(Ruzerov& z, uint32_t priority) {
+void Priority(FrontEnd& z, uint32_t priority) {
     if (priority == 1) Direct(z, "Signalling");
     else if (priority == 2) Direct(z, "X.31");
     else DirectF(z, "%01d", int32_t(priority));
 }
 
-uint32_t SbusLineState(Ruzerov& z, const Record& r) {
-    if (!z.ShowLineStates) return kProtocolTrace;
+uint32_t SbusLineState(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowLineStates) return kProtocolTrace;
     if (!r.Holds(0, 22)) {
         ShortRecord(z, "SBUS_LINE_STATE", r);
         return kProtocolTrace;
@@ -49,8 +49,8 @@ uint32_t SbusLineState(Ruzerov& z, const Record& r) {
     return kProtocolTrace;
 }
 
-uint32_t InterfaceAndLineState(Ruzerov& z, const Record& r) {
-    if (!z.ShowLineStates) return kProtocolTrace;
+uint32_t InterfaceAndLineState(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowLineStates) return kProtocolTrace;
     const uint32_t type = r.U32(16);
     const uint32_t need = type == 0 ? 32 : type == 1 ? 28 : type <= 3 ? 24 : 20;
     if (!r.Holds(0, need)) {
@@ -94,8 +94,8 @@ uint32_t InterfaceAndLineState(Ruzerov& z, const Record& r) {
     return kProtocolTrace;
 }
 
-uint32_t DchannelLayer2State(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t DchannelLayer2State(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 22)) {
         ShortRecord(z, "DCHANNEL_LAYER2_STATE", r);
         return kMaint;
@@ -114,8 +114,8 @@ uint32_t DchannelLayer2State(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t BchannelLayer1State(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t BchannelLayer1State(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 22)) {
         ShortRecord(z, "BCHANNEL_LAYER1_STATE", r);
         return kMaint;
@@ -129,8 +129,8 @@ uint32_t BchannelLayer1State(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t DataTransferNotify(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t DataTransferNotify(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 28)) {
         ShortRecord(z, "DATA_TRANSFER_NOTIFY", r);
         return kMaint;
@@ -141,8 +141,8 @@ uint32_t DataTransferNotify(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ResponderState(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t ResponderState(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 75)) {
         ShortRecord(z, "ZOLM_RESPONDER_STATE", r);
         return kMaint;
@@ -157,7 +157,7 @@ uint32_t ResponderState(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ChargingInfoNotify(Ruzerov& z, const Record& r) {
+uint32_t ChargingInfoNotify(FrontEnd& z, const Record& r) {
     const uint16_t type = r.U16(18);
     if (!r.Holds(0, type == 1 ? 24 : 20)) {
         ShortRecord(z, "CHARGING_INFO_NOTIFY", r);
@@ -170,8 +170,8 @@ uint32_t ChargingInfoNotify(Ruzerov& z, const Record& r) {
     return kCharging;
 }
 
-uint32_t TraceElementLost(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t TraceElementLost(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 22)) {
         ShortRecord(z, "TRACE_ELEMENT_LOST", r);
         return kMaint;
@@ -191,8 +191,8 @@ uint32_t TraceElementLost(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t GeneralTraceError(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t GeneralTraceError(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 14)) {
         ShortRecord(z, "GENERAL_TRACE_ERROR", r);
         return kMaint;
@@ -214,8 +214,8 @@ uint32_t GeneralTraceError(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t PnpAndPowerNotify(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t PnpAndPowerNotify(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (r.Direction() == 3) {
         NameLine(z, "MAINT_MONITOR_PNP_AND_POWER_NOTIFY", r);
         return kMaint;
@@ -234,8 +234,8 @@ uint32_t PnpAndPowerNotify(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t DebugInfoNotify(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t DebugInfoNotify(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 23)) {
         ShortRecord(z, "MAINT_DEBUG_INFO_NOTIFY", r);
         return kMaint;
@@ -277,7 +277,7 @@ uint32_t DebugInfoNotify(Ruzerov& z, const Record& r) {
     } else if (type == 1) {
         const int32_t declared = int32_t(r.totalLength) - int32_t(locationLength) - int32_t(valuesLength) - 28;
         LineF(z, 1, " Variable Part: MULTIPLE_TEXT Length: %d", declared);
-        char text[Ruzerov::kLineSize];
+        char text[FrontEnd::kLineSize];
         for (uint32_t p = varAt; p < r.size;) {
             r.Text(p, r.size - p, text, sizeof text);
             uint32_t n = 0;
@@ -291,7 +291,7 @@ uint32_t DebugInfoNotify(Ruzerov& z, const Record& r) {
     return kMaint;
 }
 
-void AtmBlocks(Ruzerov& z, const Record& r) {
+void AtmBlocks(FrontEnd& z, const Record& r) {
     uint32_t p = 34;
     // Each block is a length octet and that many octets; a field is shown
     // when the block's length and the record both cover it.
@@ -349,8 +349,8 @@ void AtmBlocks(Ruzerov& z, const Record& r) {
     }
 }
 
-uint32_t GenericChannelState(Ruzerov& z, const Record& r) {
-    if (!z.ShowMaintMessages) return kSuppressed;
+uint32_t GenericChannelState(FrontEnd& z, const Record& r) {
+    if (!z.opt.ShowMaintMessages) return kSuppressed;
     if (!r.Holds(0, 27)) {
         ShortRecord(z, "MAINT_GENERIC_CHANNEL_STATE", r);
         return kMaint;
@@ -407,7 +407,7 @@ uint32_t GenericChannelState(Ruzerov& z, const Record& r) {
 
 } // namespace
 
-bool DecodeStateIndication(Ruzerov& z, const Record& r, const Ruzerov::CallTexts&, uint32_t& result) {
+bool DecodeStateIndication(FrontEnd& z, const Record& r, const FrontEnd::CallTexts&, uint32_t& result) {
     switch (r.command) {
     case 0x0205: result = GeneralTraceError(z, r); return true;
     case 0x0207: result = SbusLineState(z, r); return true;

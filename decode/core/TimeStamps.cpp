@@ -1,14 +1,17 @@
 #include <cstdio>
 
 #include "BoundedText.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
+
+namespace ls::core {
 
 // Advances the running clock to the trace counter (microseconds, wrapping
 // after 2^32) and writes the stamp at `dest`.
-void Ruzerov::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
+void FrontEnd::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
     const bool first = lastCounter == 0 && clockMillisecond == 0 && clockMicrosecond == 0;
     uint32_t n;
-    if (first && AbsoluteTimeStamps == 1 && (clockHour || clockMinute || clockSecond)) {
+    if (first && opt.AbsoluteTimeStamps == 1 && (clockHour || clockMinute || clockSecond)) {
         // The begin message set the clock: only the fraction of a second counts.
         n = counter % 1000000u;
     } else {
@@ -43,7 +46,7 @@ void Ruzerov::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
     p = ls::PutDecimal(p, clockSecond, 2);
     *p++ = '.';
     p = ls::PutDecimal(p, clockMillisecond, 3);
-    if (TimeStampFormat == 2) {
+    if (opt.TimeStampFormat == 2) {
         *p++ = '.';
         p = ls::PutDecimal(p, clockMicrosecond, 3);
     }
@@ -51,3 +54,5 @@ void Ruzerov::OutputTimeStamp(uint32_t counter, char* dest, uint32_t room) {
     dest[0] = 0;
     ls::BoundedAppendN(dest, room, stamp, size_t(p - stamp));
 }
+
+} // namespace ls::core

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -49,8 +50,8 @@ struct LinkApi {
 
     template <class F> void Bind(F& f, const char* name) { f = reinterpret_cast<F>(::dlsym(lib, name)); }
 
-    bool Load() {
-        lib = ::dlopen(LS_QIPCLINK_PATH, RTLD_NOW | RTLD_LOCAL);
+    bool Load(const char* path = LS_QIPCLINK_PATH) {
+        lib = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (!lib) return false;
         Bind(Register, "RegisterLink");
         Bind(Release, "ReleaseLink");
@@ -80,10 +81,11 @@ struct LinkApi {
     }
 };
 
-// Names of this prefix's objects now present.
-inline std::vector<std::string> ObjectsWithPrefix(const std::string& prefix) {
+// Names of this prefix's objects now present in the link's directory.
+inline std::vector<std::string> ObjectsWithPrefix(const ls::platform::IpcNames& names) {
+    const std::string prefix = names.Prefix();
     std::vector<std::string> found;
-    if (DIR* d = ::opendir("/dev/shm")) {
+    if (DIR* d = ::opendir(names.Directory())) {
         std::string start = prefix + ".";
         while (dirent* e = ::readdir(d))
             if (std::strncmp(e->d_name, start.c_str(), start.size()) == 0) found.push_back(e->d_name);
@@ -137,9 +139,9 @@ protected:
         api.Unload();
         // The last process to leave removes every object (helper processes
         // may leave a moment after the test).
-        bool clean = Eventually([&] { return ObjectsWithPrefix(prefix).empty(); });
-        EXPECT_TRUE(clean) << "left behind: " << Joined(ObjectsWithPrefix(prefix));
-        for (auto& n : ObjectsWithPrefix(prefix)) ::unlink(("/dev/shm/" + n).c_str());
+        bool clean = Eventually([&] { return ObjectsWithPrefix(names).empty(); });
+        EXPECT_TRUE(clean) << "left behind: " << Joined(ObjectsWithPrefix(names));
+        for (auto& n : ObjectsWithPrefix(names)) ::unlink((std::string(names.Directory()) + "/" + n).c_str());
     }
 
     // Runs `body` in a child process; its result is the child's exit code.
@@ -167,6 +169,25 @@ protected:
             return -1;
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Loads the library with stderr caught; returns what it wrote there.
+    std::string LoadCatchingStderr(const char* path = LS_QIPCLINK_PATH) {
+        std::string capture = "/tmp/" + prefix + "." + std::to_string(::getpid()) + ".stderr";
+        int file = ::open(capture.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        int saved = ::dup(2);
+        ::dup2(file, 2);
+        bool loaded = api.Load(path);
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::string out;
+        char buf[1024];
+        ::lseek(file, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(file, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+        ::close(file);
+        ::unlink(capture.c_str());
+        EXPECT_TRUE(loaded);
+        return out;
     }
 
     // The shared slots, read behind the library's back to see waiting sends.

@@ -237,9 +237,9 @@ namespace {
 TEST_F(LinkTest, ObjectsOthersCouldOpenAreNotUsed) {
     // A slot event planted under our name with access for everyone: the
     // registration is undone instead of using it.
-    char sys[128];
-    ASSERT_TRUE(names.SystemName("QDL/IPC_DEMON/SEM/R/000", sys, sizeof sys));
-    int fd = ::shm_open(sys, O_RDWR | O_CREAT | O_EXCL, 0600);
+    char path[256];
+    ASSERT_TRUE(names.PathName("QDL/IPC_DEMON/SEM/R/000", path, sizeof path));
+    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fchmod(fd, 0666), 0);
     ASSERT_EQ(::ftruncate(fd, 8), 0);
@@ -248,7 +248,7 @@ TEST_F(LinkTest, ObjectsOthersCouldOpenAreNotUsed) {
     EXPECT_EQ(api.Register(&h, 200, "svc", 0), 0xE009u);
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(api.Find(200, nullptr, nullptr, nullptr), 0xE003u);
-    ::shm_unlink(sys); // the undo may have removed it already
+    ::unlink(path); // the undo may have removed it already
     EXPECT_EQ(Register(200), 0x00010001u); // nothing of the failed attempt is left
 }
 

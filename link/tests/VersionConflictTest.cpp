@@ -1,8 +1,6 @@
 // A registry made by another generation of the library disables this one.
 #include "LinkFixture.h"
 
-#include <fcntl.h>
-
 using namespace linktest;
 
 namespace {
@@ -10,25 +8,6 @@ namespace {
 class VersionConflictTest : public LinkTest {
 protected:
     VersionConflictTest() { deferLoad = true; }
-
-    // Loads the library with stderr caught; returns what it wrote there.
-    std::string LoadCatchingStderr() {
-        std::string path = "/tmp/" + prefix + ".stderr";
-        int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-        int saved = ::dup(2);
-        ::dup2(file, 2);
-        bool loaded = api.Load();
-        ::dup2(saved, 2);
-        ::close(saved);
-        std::string out;
-        char buf[1024];
-        ::lseek(file, 0, SEEK_SET);
-        for (ssize_t n; (n = ::read(file, buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-        ::close(file);
-        ::unlink(path.c_str());
-        EXPECT_TRUE(loaded);
-        return out;
-    }
 
     void ExpectDisabled() {
         uint32_t h = 5;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <sys/stat.h>
 
+#include "EnvValue.h"
 #include "NamedLock.h"
 #include "TempFiles.h"
 
@@ -43,17 +43,13 @@ TEST(NamedLock, TheFolderMustBeTheUsersOwn) {
     ls::test::TempDir dir;
     const std::string runtime = dir.File("run");
     ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = old ? old : "";
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    EXPECT_EQ(LockFolder(), runtime + "/linescope");
-    EXPECT_EQ(ModeOf(runtime + "/linescope"), 0700u);
-    ::chmod((runtime + "/linescope").c_str(), 0777);   // open to others: refused
-    EXPECT_EQ(LockFolder(), "");
-    if (old)
-        ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_RUNTIME_DIR");
+    {
+        ls::test::EnvValue value("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(LockFolder(), runtime + "/linescope");
+        EXPECT_EQ(ModeOf(runtime + "/linescope"), 0700u);
+        ::chmod((runtime + "/linescope").c_str(), 0777);   // open to others: refused
+        EXPECT_EQ(LockFolder(), "");
+    }
     // Nobody can be told to come to the front through no folder.
     EXPECT_EQ(NamedLockHeld("", "x"), 1);
     EXPECT_FALSE(RequestFront("", "x", 100));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -90,6 +93,75 @@ TEST(StartDetachedProcess, StartsWithoutAShell) {
     ::unlink(spaced.c_str());
     ::unlink((marker + ";").c_str());
     ::rmdir(dir.c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChildProcess, WaitsWithATimeOutAndGivesTheExitCode) {
+    const char* quick[] = {"sh", "-c", "exit 7", nullptr};
+    ChildProcess p;
+    ASSERT_TRUE(p.Start(quick));
+    EXPECT_TRUE(p.Wait(ChildProcess::kInfinite));
+    EXPECT_EQ(p.ExitCode(), 7u);
+
+    const char* slow[] = {"sleep", "5", nullptr};
+    ChildProcess s;
+    ASSERT_TRUE(s.Start(slow));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(s.Wait(50));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+    EXPECT_EQ(s.ExitCode(), ChildProcess::kStillActive);
+    ::kill(pid_t(s.Pid()), SIGKILL);
+    EXPECT_TRUE(s.Wait(ChildProcess::kInfinite));
+    EXPECT_EQ(s.ExitCode(), 128u + SIGKILL);
+
+    const char* missing[] = {"/no/such/program", nullptr};
+    ChildProcess m;
+    EXPECT_FALSE(m.Start(missing));
+    EXPECT_EQ(m.ExitCode(), ChildProcess::kStillActive);
+}
+
+TEST(ChildProcess, RunsInItsFolderWithoutAShell) {
+    char folder[] = "/tmp/lsprocXXXXXX";
+    ASSERT_TRUE(::mkdtemp(folder));
+    // The arguments reach the program as they stand: nothing is run by a shell.
+    const char* argv[] = {"sh", "-c", "pwd > out.txt; printf '%s' \"$1\" >> out.txt", "sh", "a; touch pwned $(id)",
+                          nullptr};
+    ChildProcess p;
+    ASSERT_TRUE(p.Start(argv, folder));
+    ASSERT_TRUE(p.Wait(10000));
+    EXPECT_EQ(p.ExitCode(), 0u);
+    FILE* f = std::fopen((std::string(folder) + "/out.txt").c_str(), "r");
+    ASSERT_TRUE(f);
+    char text[256] = {};
+    EXPECT_GT(std::fread(text, 1, sizeof text - 1, f), 0u);
+    std::fclose(f);
+    EXPECT_EQ(std::string(text), std::string(folder) + "\na; touch pwned $(id)");
+    struct stat st;
+    EXPECT_NE(::stat((std::string(folder) + "/pwned").c_str(), &st), 0);
+    ChildProcess q;
+    EXPECT_FALSE(q.Start(argv, "/no/such/folder"));
+    std::remove((std::string(folder) + "/out.txt").c_str());
+    ::rmdir(folder);
+}
+
+TEST(ExpandEnvironmentStrings, ReferencesOfAnyCase) {
+    ::setenv("LS_EXPAND_TEST", "value", 1);
+    const struct {
+        const char* text;
+        const char* expanded;
+    } kCases[] = {
+        {"a%LS_EXPAND_TEST%b", "avalueb"},
+        {"%ls_expand_test%", "value"},
+        {"%NO_SUCH_LS_VARIABLE%x", "%NO_SUCH_LS_VARIABLE%x"},
+        {"100% %LS_EXPAND_TEST%", "100% value"},
+        {"%", "%"},
+        {"%%", "%%"},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(ExpandEnvironmentStrings(c.text), c.expanded) << c.text;
+    ::unsetenv("LS_EXPAND_TEST");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ TEST(ReadFile, ReadsAcrossBuffersAndSeeksAnywhere) {
     }
     EXPECT_FALSE(f.Open(dir.File("missing").c_str()));
     EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.Open(dir.Path().c_str()));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(f.Read(got.data(), 1), -1);
 }
 

@@ -43,9 +43,13 @@ TEST(IpcNames, PrefixAndSystemNames) {
 
     char out[64];
     EXPECT_TRUE(IpcNames("t").SystemName("QDL/IPC_DEMON/SEM/R/003", out, sizeof out));
-    EXPECT_STREQ(out, "/t.QDL.IPC_DEMON.SEM.R.003");
+    EXPECT_STREQ(out, "t.QDL.IPC_DEMON.SEM.R.003");
     EXPECT_FALSE(IpcNames("t").SystemName("QDL/IPC_DEMON/SEM/R/003", out, 10));
     EXPECT_STREQ(out, "");
+    char path[256];
+    const IpcNames t("t");
+    EXPECT_TRUE(t.PathName("A/B", path, sizeof path));
+    EXPECT_EQ(std::string(path), std::string(t.Directory()) + "/t.A.B");
 }
 
 TEST(SharedMemory, OwnerOnlyObjects) {
@@ -81,9 +85,12 @@ TEST(SharedMemory, OwnerOnlyObjects) {
 
 TEST(SharedMemory, ObjectsOthersMayOpenAreRefused) {
     IpcNames names(UniquePrefix("lsp").c_str());
-    char sys[128];
-    ASSERT_TRUE(names.SystemName("planted", sys, sizeof sys));
-    int fd = ::shm_open(sys, O_RDWR | O_CREAT | O_EXCL, 0600);
+    char path[256];
+    ASSERT_TRUE(names.PathName("planted", path, sizeof path));
+    const int dir = names.OpenDirectory();   // made if it was missing
+    ASSERT_GE(dir, 0);
+    ::close(dir);
+    int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fchmod(fd, 0666), 0);
     ASSERT_EQ(::ftruncate(fd, 64), 0);
@@ -94,6 +101,18 @@ TEST(SharedMemory, ObjectsOthersMayOpenAreRefused) {
     EXPECT_FALSE(m.OpenExisting(names, "planted", 64));
     EXPECT_EQ(errno, EACCES);
     EXPECT_TRUE(SharedMemory::Remove(names, "planted"));
+
+    // Nor is anything but a plain file, a link to one included.
+    ASSERT_TRUE(names.PathName("target", path, sizeof path));
+    SharedMemory target;
+    ASSERT_TRUE(target.OpenOrCreate(names, "target", 64));
+    char link[256];
+    ASSERT_TRUE(names.PathName("link", link, sizeof link));
+    ASSERT_EQ(::symlink(path, link), 0);
+    EXPECT_FALSE(m.OpenOrCreate(names, "link", 64));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(SharedMemory::Remove(names, "link"));
+    EXPECT_TRUE(SharedMemory::Remove(names, "target"));
 }
 
 struct Fresh {

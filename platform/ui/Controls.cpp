@@ -323,7 +323,7 @@ bool ClickButton(WindowHandle button) {
     if (kind == ControlKind::kRadioButton) {
         // The group: the radio buttons around this one, from the one marked
         // kGroup to the next one so marked.
-        const std::vector<WindowHandle> siblings = GetChildren(parent);
+        const std::vector<WindowHandle> siblings = ChildWindows(parent);
         const auto at = std::find(siblings.begin(), siblings.end(), button);
         auto first = at;
         while (first != siblings.begin() && !(GetWindowStyle(*first) & ctl::kGroup) &&

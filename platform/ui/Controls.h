@@ -32,8 +32,6 @@ bool CheckDlgButton(WindowHandle dialog, uint16_t id, int state);
 int IsDlgButtonChecked(WindowHandle dialog, uint16_t id);
 // Checks `check` and unchecks the other buttons with ids from `first` to `last`.
 bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16_t check);
-// The children of a window in the order they were made.
-std::vector<WindowHandle> GetChildren(WindowHandle parent);
 
 // ---- dialogs
 

@@ -216,7 +216,7 @@ WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
 bool DestroyWindow(WindowHandle window) {
     auto d = Find(window);
     if (!d) return false;
-    for (WindowHandle c : GetChildren(window)) DestroyWindow(c);
+    for (WindowHandle c : ChildWindows(window)) DestroyWindow(c);
     SendMessage(window, msg::kDestroy);
     {
         std::lock_guard<std::mutex> g(d->queue->mutex);
@@ -385,11 +385,6 @@ WindowHandle GetParent(WindowHandle w) {
     WithWindow(w, [&](WindowData& d) { p = d.parent; });
     return p;
 }
-uint16_t GetControlId(WindowHandle w) {
-    uint16_t id = 0;
-    WithWindow(w, [&](WindowData& d) { id = d.id; });
-    return id;
-}
 ControlKind GetWindowKind(WindowHandle w) {
     ControlKind k = ControlKind::kWindow;
     WithWindow(w, [&](WindowData& d) { k = d.kind; });
@@ -402,14 +397,19 @@ WindowHandle GetDlgItem(WindowHandle parent, uint16_t id) {
         if (d->parent == parent && d->id == id && (found == kNoWindow || h < found)) found = h;
     return found;
 }
-std::vector<WindowHandle> GetChildren(WindowHandle parent) {
+uint16_t GetDlgCtrlID(WindowHandle window) {
+    uint16_t id = 0;
+    WithWindow(window, [&](WindowData& d) { id = d.id; });
+    return id;
+}
+std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
     std::vector<WindowHandle> children;
     {
         std::lock_guard<std::mutex> g(detail::TableLock());
         for (auto& [h, d] : detail::Table())
-            if (d->parent == parent) children.push_back(h);
+            if (d->parent == parent && parent != kNoWindow) children.push_back(h);
     }
-    std::sort(children.begin(), children.end());
+    std::sort(children.begin(), children.end());   // handles grow: oldest first
     return children;
 }
 bool SetWindowData(WindowHandle w, intptr_t value) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "Resources.h"
@@ -94,10 +95,13 @@ bool IsWindowVisible(WindowHandle window);
 bool EnableWindow(WindowHandle window, bool enabled);
 bool IsWindowEnabled(WindowHandle window);
 WindowHandle GetParent(WindowHandle window);
-uint16_t GetControlId(WindowHandle window);
 ControlKind GetWindowKind(WindowHandle window);
 // The child of `parent` with the control id; kNoWindow when none.
 WindowHandle GetDlgItem(WindowHandle parent, uint16_t id);
+// The control id a window was made with (0 for none or no window).
+uint16_t GetDlgCtrlID(WindowHandle window);
+// The direct children of a window, oldest first.
+std::vector<WindowHandle> ChildWindows(WindowHandle parent);
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EnvValue.h"
 #include "HeadlessBackend.h"
 #include "Priority.h"
 #include "ReportFiles.h"
@@ -46,28 +47,6 @@ struct FixedSpace : ls::recorder::FreeSpaceSource {
 struct ScriptedUi : ls::ui::HeadlessBackend {
     ScriptedUi() { ls::ui::SetBackend(this); }
     ~ScriptedUi() override { ls::ui::SetBackend(nullptr); }
-};
-
-// Sets an environment variable for the life of the object.
-class EnvValue {
-public:
-    EnvValue(const char* name, const std::string& value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvValue() {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
 };
 
 } // namespace ls::test

@@ -45,6 +45,8 @@ protected:
     TempDir dir;
     ZOLMProtokollDekodieren options;
     char text[30000];
+    char text2[30000];
+    char text3[30000];
 
     void SetUp() override {
         const uint16_t shortForm[7] = {1, 0, 1, 0, 0, 0, 100};
@@ -62,6 +64,33 @@ protected:
             if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
             if (res == 0) break;
         }
+        return all;
+    }
+    // Converts the bytes as they reach a file `step` octets at a time, the way
+    // a reader follows a live recording: after 0 or 256 it waits for the file
+    // to grow, and the text of a 256 result is dropped. Every other text is
+    // kept, one line each.
+    std::string Follow(const Bytes& bytes, size_t step, bool cap) {
+        GrowingFile g(dir.File(cap ? "live.cap" : "live.cdm"));
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
+        std::string all;
+        size_t written = 0;
+        for (int guard = 0; guard < 100000; ++guard) {
+            text[0] = text2[0] = text3[0] = 0;
+            const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, kAll)
+                                     : r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2,
+                                                              text3, sizeof text3);
+            if (res != 256)
+                for (const char* t : {text, text2, text3})
+                    if (t[0]) all += std::string(t) + "\n";
+            if (res != 0 && res != 256) continue;
+            if (written == bytes.size()) break;
+            const size_t n = std::min(step, bytes.size() - written);
+            g.Append(Bytes(bytes.begin() + long(written), bytes.begin() + long(written + n)));
+            written += n;
+        }
+        EXPECT_EQ(written, bytes.size());
         return all;
     }
 };
@@ -113,6 +142,29 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     EXPECT_EQ(all.substr(0, call.size()), call);
     EXPECT_EQ(all.find("CAPI_RELEASE", call.size()), std::string::npos);
     EXPECT_EQ(std::count(results.begin(), results.end(), 4u), long((blocks.size() + 4) / 5));
+}
+
+TEST_F(CapiConversion, AFileBeingWrittenReadsAsTheFinishedOne) {
+    const std::vector<Bytes> blocks = CapiCallBlocks();
+    Bytes cap;
+    for (const Bytes& b : blocks) PutBytes(cap, b);
+    std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
+    for (size_t i = 0; i < blocks.size(); i += 4)
+        records.push_back(CapiTraceRecord(std::vector<Bytes>(blocks.begin() + long(i),
+                                                             blocks.begin() + long(std::min(i + 4, blocks.size())))));
+    records.push_back(EndRecord(EndInfo{}));
+    Bytes cdm;
+    for (const Bytes& rec : records) PutBytes(cdm, rec);
+
+    const std::string finishedCap = Follow(cap, cap.size(), true);
+    EXPECT_EQ(finishedCap, Join(kWholeCallText) + "\n");
+    const std::string finishedCdm = Follow(cdm, cdm.size(), false);
+    EXPECT_NE(finishedCdm.find("CAPI_RELEASE     (Error"), std::string::npos);
+    for (const size_t step : {1, 7, 64}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Follow(cap, step, true), finishedCap);
+        EXPECT_EQ(Follow(cdm, step, false), finishedCdm);
+    }
 }
 
 TEST_F(CapiConversion, DetailedMessageFromACapFile) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -16,8 +17,8 @@ struct Front {
     Ruzerov r{&o};
     char text[4096] = "";
     Front() {
-        r.out = text;
-        r.outCapacity = sizeof text;
+        ls::core::Internals(r).out = text;
+        ls::core::Internals(r).outCapacity = sizeof text;
     }
 };
 
@@ -67,30 +68,30 @@ TEST(IsProtocolShown, RulesByB2ThenB3) {
         Ruzerov r(nullptr);
         zero(r);
         for (const auto& [word, v] : c.set) r.*word = v;
-        EXPECT_EQ(r.IsProtocolShown(c.b2, c.b3), c.want) << c.b2 << "/" << c.b3;
+        EXPECT_EQ(ls::core::Internals(r).IsProtocolShown(c.b2, c.b3), c.want) << c.b2 << "/" << c.b3;
     }
 }
 
 TEST(ProtocolNames, FixedWidthsAndUnknownValues) {
     for (uint32_t v : {0u, 1u, 5u, 9u, 10u, 13u, 14u, 0x8001u, 0x8002u, 0xC001u, 0xFFFFu}) {
-        EXPECT_EQ(strlen(Ruzerov::NameB1Protocol(uint16_t(v))), 19u) << v;
-        EXPECT_EQ(strlen(Ruzerov::NameB2Protocol(uint16_t(v))), 18u) << v;
-        EXPECT_EQ(strlen(Ruzerov::NameB3Protocol(uint16_t(v))), 14u) << v;
+        EXPECT_EQ(strlen(ls::core::FrontEnd::NameB1Protocol(uint16_t(v))), 19u) << v;
+        EXPECT_EQ(strlen(ls::core::FrontEnd::NameB2Protocol(uint16_t(v))), 18u) << v;
+        EXPECT_EQ(strlen(ls::core::FrontEnd::NameB3Protocol(uint16_t(v))), 14u) << v;
     }
-    EXPECT_STREQ(Ruzerov::NameB1Protocol(9), "MODEM_HDLC         ");
-    EXPECT_STREQ(Ruzerov::NameB1Protocol(10), "UNKNOWN B1         ");
-    EXPECT_STREQ(Ruzerov::NameB1Protocol(0x8001), "V110_RFC_1662      ");
-    EXPECT_STREQ(Ruzerov::NameB2Protocol(8), "Q921_LAPD         ");
-    EXPECT_STREQ(Ruzerov::NameB2Protocol(12), "X75_SLP_V42bis    ");
-    EXPECT_STREQ(Ruzerov::NameB2Protocol(14), "UNKNOWN B2        ");
-    EXPECT_STREQ(Ruzerov::NameB2Protocol(0xC001), "Q2110_SSCOP_OLD   ");
-    EXPECT_STREQ(Ruzerov::NameB3Protocol(7), "MODEM_L3      ");
-    EXPECT_STREQ(Ruzerov::NameB3Protocol(8), "UNKNOWN B3    ");
-    EXPECT_STREQ(Ruzerov::NameB3Protocol(0x8002), "T90_X25       ");
-    EXPECT_STREQ(Ruzerov::NameB3Protocol(0xC001), "QX931_SIG     ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB1Protocol(9), "MODEM_HDLC         ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB1Protocol(10), "UNKNOWN B1         ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB1Protocol(0x8001), "V110_RFC_1662      ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB2Protocol(8), "Q921_LAPD         ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB2Protocol(12), "X75_SLP_V42bis    ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB2Protocol(14), "UNKNOWN B2        ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB2Protocol(0xC001), "Q2110_SSCOP_OLD   ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB3Protocol(7), "MODEM_L3      ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB3Protocol(8), "UNKNOWN B3    ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB3Protocol(0x8002), "T90_X25       ");
+    EXPECT_STREQ(ls::core::FrontEnd::NameB3Protocol(0xC001), "QX931_SIG     ");
 
     Front f;
-    f.r.OutputBProtocols(1, 8, 0xC001);
+    ls::core::Internals(f.r).OutputBProtocols(1, 8, 0xC001);
     EXPECT_STREQ(f.text, "BIT_TRANS_64kBit   Q921_LAPD         QX931_SIG     ");
 }
 
@@ -119,35 +120,35 @@ TEST(FormatPartyNumber, PlansAndAddressFormats) {
     for (const Case& c : cases) {
         char out[64];
         strcpy(out, "old");
-        Ruzerov::FormatPartyNumber(out, sizeof out, c.data.data(), uint16_t(c.data.size()));
+        ls::core::FrontEnd::FormatPartyNumber(out, sizeof out, c.data.data(), uint16_t(c.data.size()));
         EXPECT_STREQ(out, c.want) << c.name;
     }
     // The length bounds the read, and the room the text.
     const Bytes digits = {0x81, '1', '2', '3', '4'};
     char out[4];
-    Ruzerov::FormatPartyNumber(out, sizeof out, digits.data(), 3);
+    ls::core::FrontEnd::FormatPartyNumber(out, sizeof out, digits.data(), 3);
     EXPECT_STREQ(out, "12");
-    Ruzerov::FormatPartyNumber(out, sizeof out, digits.data(), 5);
+    ls::core::FrontEnd::FormatPartyNumber(out, sizeof out, digits.data(), 5);
     EXPECT_STREQ(out, "123");
 }
 
 TEST(OutputPartyField, LabelsAndNumber) {
     Front f;
     const Bytes field = {5, 0x81, '0', '4', '0', '1', 0};
-    f.r.OutputPartyField(field.data(), field[0], uint32_t(field.size()));
-    f.r.AddLineText(1, "");
+    ls::core::Internals(f.r).OutputPartyField(field.data(), field[0], uint32_t(field.size()));
+    ls::core::Internals(f.r).AddLineText(1, "");
     EXPECT_STREQ(f.text, "Len: 05H  Type: 01H  Number:0401");
 
     // A length octet that claims more than the field holds reads only the field.
     Front g;
     const Bytes lying = {0xFF, 0x81, '9', '8'};
-    g.r.OutputPartyField(lying.data(), lying[0], uint32_t(lying.size()));
-    g.r.AddLineText(1, "");
+    ls::core::Internals(g.r).OutputPartyField(lying.data(), lying[0], uint32_t(lying.size()));
+    ls::core::Internals(g.r).AddLineText(1, "");
     EXPECT_STREQ(g.text, "Len: FFH  Type: 01H  Number:98");
 
     Front h;
-    h.r.OutputPartyField(field.data(), 0, uint32_t(field.size()));
-    EXPECT_STREQ(h.r.line, "");
+    ls::core::Internals(h.r).OutputPartyField(field.data(), 0, uint32_t(field.size()));
+    EXPECT_STREQ(ls::core::Internals(h.r).line, "");
 }
 
 TEST(OutputNCPI, AddressesFacilitiesAndUserData) {
@@ -195,7 +196,7 @@ TEST(OutputNCPI, AddressesFacilitiesAndUserData) {
     for (const Case& c : cases) {
         Front f;
         char dest[2048] = "old";
-        f.r.OutputNCPI(c.ncpi.data(), uint32_t(c.ncpi.size()), dest, sizeof dest);
+        ls::core::Internals(f.r).OutputNCPI(c.ncpi.data(), uint32_t(c.ncpi.size()), dest, sizeof dest);
         EXPECT_EQ(std::string(dest), c.ncpi[0] ? c.want : std::string("old")) << c.name;
     }
 }
@@ -205,11 +206,11 @@ TEST(OutputNCPI, ReadsOnlyWhatIsThereAndWritesOnlyTheRoom) {
     // A length octet of 200 in a field of 6 octets: the dump and the digits stop at 6.
     const Bytes ncpi = {200, 0, 0, 0, 0xFF, 0x12};
     char dest[4096];
-    f.r.OutputNCPI(ncpi.data(), uint32_t(ncpi.size()), dest, sizeof dest);
+    ls::core::Internals(f.r).OutputNCPI(ncpi.data(), uint32_t(ncpi.size()), dest, sizeof dest);
     EXPECT_NE(std::string(dest).find("\n  Called party number:  12\n  Calling party number: "), std::string::npos);
     char small[16];
     memset(small, 'x', sizeof small);
-    f.r.OutputNCPI(ncpi.data(), uint32_t(ncpi.size()), small, 10);
+    ls::core::Internals(f.r).OutputNCPI(ncpi.data(), uint32_t(ncpi.size()), small, 10);
     EXPECT_STREQ(small, "\n NCPI:  ");
     EXPECT_EQ(small[10], 'x');
 }
@@ -217,18 +218,18 @@ TEST(OutputNCPI, ReadsOnlyWhatIsThereAndWritesOnlyTheRoom) {
 TEST(VersionInformation, ByInformationType) {
     {
         Front f;
-        f.r.OutputVersionInformation();
+        ls::core::Internals(f.r).OutputVersionInformation();
         EXPECT_STREQ(f.text, " No version information available");
     }
     {
         Front f;
-        f.r.responderInfo[10] = 1;
-        strcpy(reinterpret_cast<char*>(f.r.responderInfo + 20), "Maker");
-        strcpy(reinterpret_cast<char*>(f.r.responderInfo + 84), "(c) 1999");
-        strcpy(reinterpret_cast<char*>(f.r.responderInfo + 148), "3.02");
-        memcpy(f.r.responderInfo + 212, "SN", 3);
-        memset(f.r.responderInfo + 220, 'E', 64);   // no NUL: stops at the end of the copy
-        f.r.OutputVersionInformation();
+        ls::core::Internals(f.r).responderInfo[10] = 1;
+        strcpy(reinterpret_cast<char*>(ls::core::Internals(f.r).responderInfo + 20), "Maker");
+        strcpy(reinterpret_cast<char*>(ls::core::Internals(f.r).responderInfo + 84), "(c) 1999");
+        strcpy(reinterpret_cast<char*>(ls::core::Internals(f.r).responderInfo + 148), "3.02");
+        memcpy(ls::core::Internals(f.r).responderInfo + 212, "SN", 3);
+        memset(ls::core::Internals(f.r).responderInfo + 220, 'E', 64);   // no NUL: stops at the end of the copy
+        ls::core::Internals(f.r).OutputVersionInformation();
         EXPECT_EQ(std::string(f.text), " Manufacturer:          Maker\n"
                                        " Copyright:             (c) 1999\n"
                                        " Version:               3.02\n"
@@ -237,16 +238,16 @@ TEST(VersionInformation, ByInformationType) {
     }
     {
         Front f;
-        f.r.responderInfo[10] = 0x02;
-        f.r.responderInfo[11] = 0x01;
-        f.r.OutputVersionInformation();
+        ls::core::Internals(f.r).responderInfo[10] = 0x02;
+        ls::core::Internals(f.r).responderInfo[11] = 0x01;
+        ls::core::Internals(f.r).OutputVersionInformation();
         EXPECT_STREQ(f.text, " Unknown version information: 258");
     }
     {
         Front f;
-        f.r.lostTotal = 12;
-        f.r.AddLineText(0, "x");
-        f.r.OutputLostTotal();
+        ls::core::Internals(f.r).lostTotal = 12;
+        ls::core::Internals(f.r).AddLineText(0, "x");
+        ls::core::Internals(f.r).OutputLostTotal();
         EXPECT_STREQ(f.text, "x Total LostTraceInformation:    12");
     }
 }

@@ -178,7 +178,7 @@ TEST_F(RecordTest, BeginMessageWithMaintenanceTextsOff) {
     EXPECT_EQ(got.text, "");
     EXPECT_EQ(got.text2, kBanner);   // the device's banner line in any case
     EXPECT_EQ(got.text3, "Tavrin ZOLM  ISDN/ATM/ADSL Protocol Analyzer\n");
-    EXPECT_EQ(z->programId, 4u);
+    EXPECT_EQ(ls::core::Internals(*z).programId, 4u);
     EXPECT_EQ(Next().text, "07:30:05.002 01 TE INFO 3");
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Records.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
@@ -189,6 +195,47 @@ TEST_F(FrontEnd, SetDateinamenOpensOnceAndKeepsTheFirstFile) {
     EXPECT_EQ(Next(r).result, 1024u);
 }
 
+TEST_F(FrontEnd, SetDateinamenOpensOnlyWhatCanBeReadAsATraceFile) {
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = dir.File("socket");
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    for (const std::string& refused : {dir.Path(), std::string("/dev/null"), fifo, socketPath}) {
+        Ruzerov r(&options);
+        EXPECT_EQ(r.SetDateinamen(refused.c_str()), 0) << refused;
+        EXPECT_EQ(Next(r).result, kAll) << refused;
+    }
+    close(s);
+
+    // A file a recorder is still writing is a regular file like any other.
+    GrowingFile g(dir.File("live.cdm"));
+    Ruzerov r(&options);
+    EXPECT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
+    EXPECT_EQ(Next(r).result, 0u);
+}
+
+TEST_F(FrontEnd, AReadErrorIsReportedOnceThenTheFileHasEnded) {
+    // A regular file whose first page cannot be read.
+    const std::string reason = "Error reading the trace file: " + std::string(strerror(EIO));
+    for (const bool cap : {false, true}) {
+        SCOPED_TRACE(cap ? ".cap" : ".cdm");
+        Ruzerov r(&options);
+        ASSERT_EQ(r.SetDateinamen("/proc/self/mem"), 1);
+        Call c = cap ? NextCap(r) : Next(r);
+        EXPECT_EQ(c.result, kAll);
+        EXPECT_EQ(c.text, reason);
+        for (int i = 0; i < 2; ++i) {
+            c = cap ? NextCap(r) : Next(r);
+            EXPECT_EQ(c.result, 0u);
+            EXPECT_EQ(c.text, "");
+        }
+    }
+}
+
 TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
     const Bytes whole = TraceBuffer(11, Bytes{1, 2, 3, 4, 5});
     const Bytes empty = TraceBuffer(13, Bytes{});
@@ -197,7 +244,7 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
 
     FakeCapi capi;
     Ruzerov r(&options);
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     ASSERT_EQ(r.SetDateinamen(dir.WriteCap({whole, empty, over, whole, cut}).c_str()), 1);
 
     EXPECT_EQ(NextCap(r).result, 4u);
@@ -206,8 +253,13 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
     EXPECT_EQ(c.result, kAll);
     EXPECT_EQ(c.text, "Error loading data part (data length 3001 is above 3000)");
     EXPECT_EQ(NextCap(r).result, 4u);   // the block behind the long one, read in step
-    EXPECT_EQ(NextCap(r).result, 4u);   // cut short: not handed on
-    EXPECT_EQ(NextCap(r).result, 0u);
+    // Cut short: not handed on, and read again from its start by the next
+    // call, as a block the writer has not finished.
+    for (int i = 0; i < 2; ++i) {
+        c = NextCap(r);
+        EXPECT_EQ(c.result, 256u);
+        EXPECT_EQ(c.text, "Error loading data part (CAPI Trace Buffer)");
+    }
 
     ASSERT_EQ(capi.calls.size(), 3u);
     EXPECT_EQ(capi.calls[0].block, whole);
@@ -222,7 +274,7 @@ TEST_F(FrontEnd, CapiHeaderCutShortIsRetriedAndDataIsDumpedOnRequest) {
     GrowingFile g(dir.File("live.cap"));
     options.ToggleDisplayFlags(1);
     Ruzerov r(&options);
-    r.ReplaceDecoders(nullptr, nullptr);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, nullptr);
     ASSERT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
     const Bytes block = TraceBuffer(11, Bytes{0x41, 0x42, 0x01});
     g.Append(Bytes(block.begin(), block.begin() + 15));
@@ -243,16 +295,16 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         EXPECT_EQ(r.GetShowMaintMessages(), 0);
         EXPECT_EQ(r.GetForumIEDecoding(), 1);
         EXPECT_EQ(r.GetAbsoluteTimeStamps(), 1);
-        EXPECT_EQ(r.lastHandle, 0xFFFFu);
-        EXPECT_EQ(r.programId, 0u);
-        EXPECT_EQ(r.lostTotal, 0u);
-        EXPECT_EQ(r.Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
+        EXPECT_EQ(ls::core::Internals(r).lastHandle, 0xFFFFu);
+        EXPECT_EQ(ls::core::Internals(r).programId, 0u);
+        EXPECT_EQ(ls::core::Internals(r).lostTotal, 0u);
+        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Options(), static_cast<ZOLMProtokollDekodieren*>(&r));
         // Both decoders are created with the object; DSS1 is reached
         // through the frame decoder.
-        ASSERT_NE(r.FrameDecoder(), nullptr);
-        EXPECT_NE(r.CapiDecoder(), nullptr);
-        EXPECT_NE(r.Dss1(), nullptr);
-        EXPECT_EQ(r.Dss1(), r.FrameDecoder()->Dss1());
+        ASSERT_NE(static_cast<ls::DecoderContext&>(r).FrameDecoder(), nullptr);
+        EXPECT_NE(static_cast<ls::DecoderContext&>(r).CapiDecoder(), nullptr);
+        EXPECT_NE(static_cast<ls::DecoderContext&>(r).Dss1(), nullptr);
+        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Dss1(), static_cast<ls::DecoderContext&>(r).FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);
@@ -261,7 +313,7 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
     EXPECT_EQ(memcmp(static_cast<ZOLMProtokollDekodieren*>(&r), &options, sizeof options), 0);
 
     FakeCapi capi;
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     r.ProtoDekodierer(nullptr);   // back to the no-source values; the CAPI decoder is not told
     EXPECT_EQ(r.GetQ921Level(), 1);
     EXPECT_EQ(r.GetShowMaintMessages(), 0);
@@ -281,13 +333,13 @@ TEST_F(FrontEnd, ListsAndVersionTexts) {
     EXPECT_EQ(r.ListeAuslesenCapi(1), kAll);
     FakeCapi capi;
     capi.applIds = {3, 0x1234};
-    r.ReplaceDecoders(nullptr, &capi);
+    ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
     EXPECT_EQ(r.ListeAnzahlCapi(), 2u);
     EXPECT_EQ(r.ListeAuslesenCapi(2), 0x1234u);
     EXPECT_EQ(r.ListeAuslesenCapi(3), kAll);
 
     r.ApplikationsVersion("v2.1 (rev.06)b 1 and a long tail");
-    EXPECT_STREQ(r.appVersion, "v2.1 (rev.06)b 1 an");   // 19 characters
+    EXPECT_STREQ(ls::core::Internals(r).appVersion, "v2.1 (rev.06)b 1 an");   // 19 characters
 
     char t[64] = "x";
     uint8_t info[284];

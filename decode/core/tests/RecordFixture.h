@@ -7,6 +7,7 @@
 
 #include "MaintRecords.h"
 #include "Records.h"
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
@@ -88,8 +89,8 @@ protected:
     enum class With { Fakes, None, Real };
     void Open(const std::vector<Bytes>& records, With with = With::Fakes) {
         z = std::make_unique<Ruzerov>(&options);
-        if (with == With::Fakes) z->ReplaceDecoders(&frame, &capi);
-        if (with == With::None) z->ReplaceDecoders(nullptr, nullptr);
+        if (with == With::Fakes) ls::core::Internals(*z).ReplaceDecoders(&frame, &capi);
+        if (with == With::None) ls::core::Internals(*z).ReplaceDecoders(nullptr, nullptr);
         ASSERT_EQ(z->SetDateinamen(dir.WriteCdm(records).c_str()), 1);
     }
     Out Next(uint32_t handleFilter = kAll, uint32_t applFilter = kAll, uint32_t cap = sizeof text) {

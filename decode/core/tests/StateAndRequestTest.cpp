@@ -378,9 +378,10 @@ std::vector<Case> Requests() {
     };
 }
 
-class StateAndRequest : public RecordTest, public ::testing::WithParamInterface<Case> {};
+// Short names keep ctest's lines within a terminal: Request/Maint.Text/<case>.
+class Maint : public RecordTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(StateAndRequest, DecodesToItsText) {
+TEST_P(Maint, Text) {
     const Case& c = GetParam();
     options.SetShowMaintMessages(c.showMaint);
     options.SetShowLineStates(c.showLines);
@@ -395,12 +396,15 @@ TEST_P(StateAndRequest, DecodesToItsText) {
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string n;
-    for (const char* p = info.param.name; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p) {
+        if (std::isalnum(uint8_t(*p))) n += *p;
+        else if (!n.empty() && n.back() != '_') n += '_';
+    }
     return n;
 }
 
-INSTANTIATE_TEST_SUITE_P(Indications, StateAndRequest, ::testing::ValuesIn(Indications()), CaseName);
-INSTANTIATE_TEST_SUITE_P(Requests, StateAndRequest, ::testing::ValuesIn(Requests()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Indication, Maint, ::testing::ValuesIn(Indications()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Request, Maint, ::testing::ValuesIn(Requests()), CaseName);
 
 // The copies the reader keeps are taken also when nothing is shown.
 TEST_F(RecordTest, ResponderInfoAndEnabledOptionsAreKeptWhenHidden) {
@@ -414,7 +418,7 @@ TEST_F(RecordTest, ResponderInfoAndEnabledOptionsAreKeptWhenHidden) {
     EXPECT_EQ(info[10], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(info + 20)), "Tavrin");
     EXPECT_EQ(Next().result, 32u);
-    EXPECT_EQ(z->optionsEnabled, 1u);
+    EXPECT_EQ(ls::core::Internals(*z).optionsEnabled, 1u);
     const Out capiData = Next();
     EXPECT_EQ(capiData.result, 4u);
     EXPECT_EQ(capiData.text2, "  5 Lost Trace Information");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FrontEnd.h"
 #include "Ruzerov.h"
 
 namespace {
@@ -45,17 +46,17 @@ TEST(TimeStamp, ClockFollowsTheCounter) {
         o.SetAbsoluteTimeStamps(c.absolute);
         o.SetTimeStampFormat(c.format);
         Ruzerov r(&o);
-        r.clockHour = c.start.hour;
-        r.clockMinute = c.start.minute;
-        r.clockSecond = c.start.second;
-        r.clockMillisecond = c.start.millisecond;
-        r.clockMicrosecond = c.start.microsecond;
-        r.lastCounter = c.start.lastCounter;
+        ls::core::Internals(r).clockHour = c.start.hour;
+        ls::core::Internals(r).clockMinute = c.start.minute;
+        ls::core::Internals(r).clockSecond = c.start.second;
+        ls::core::Internals(r).clockMillisecond = c.start.millisecond;
+        ls::core::Internals(r).clockMicrosecond = c.start.microsecond;
+        ls::core::Internals(r).lastCounter = c.start.lastCounter;
         for (const auto& [counter, want] : c.stamps) {
             char dest[32] = "";
-            r.OutputTimeStamp(counter, dest, sizeof dest);
+            ls::core::Internals(r).OutputTimeStamp(counter, dest, sizeof dest);
             EXPECT_EQ(std::string(dest), want) << counter;
-            EXPECT_EQ(r.lastCounter, counter);
+            EXPECT_EQ(ls::core::Internals(r).lastCounter, counter);
         }
     }
 }
@@ -63,9 +64,9 @@ TEST(TimeStamp, ClockFollowsTheCounter) {
 TEST(TimeStamp, StampIsCutToTheRoom) {
     Ruzerov r(nullptr);
     char dest[8] = "xxxxxxx";
-    r.OutputTimeStamp(1000, dest, 5);
+    ls::core::Internals(r).OutputTimeStamp(1000, dest, 5);
     EXPECT_STREQ(dest, "00:0");
-    r.OutputTimeStamp(2000, dest, 0);   // no room: nothing written, the clock still runs
+    ls::core::Internals(r).OutputTimeStamp(2000, dest, 0);   // no room: nothing written, the clock still runs
     EXPECT_STREQ(dest, "00:0");
-    EXPECT_EQ(r.clockMillisecond, 2);
+    EXPECT_EQ(ls::core::Internals(r).clockMillisecond, 2);
 }

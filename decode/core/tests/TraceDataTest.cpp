@@ -1,5 +1,6 @@
 // Maintenance records and trace data: what reaches the frame and CAPI
 // decoders, the handle list and filters, lost-trace counting, dumps.
+#include <chrono>
 #include <string>
 
 #include "RecordFixture.h"
@@ -150,6 +151,33 @@ TEST_F(RecordTest, HandleListIsUpdatedBeforeTheFiltersDecide) {
     EXPECT_EQ(frame.calls[0].b2, 2);
 }
 
+TEST_F(RecordTest, ConversionTimeStaysLinearInTheNumberOfHandles) {
+    // The same number of records, once on three channels in turn (every
+    // record changes the handle) and once each on a channel of its own.
+    constexpr uint32_t kRecords = 100000;
+    auto convert = [&](uint32_t handles) {
+        std::vector<Bytes> records;
+        records.reserve(kRecords);
+        for (uint32_t i = 0; i < kRecords; ++i) {
+            ProTrace p;
+            p.handle = i % handles + 1;
+            records.push_back(ProTraceShortRecord(p, {0x02, 0x01}));
+        }
+        Open(records);
+        const auto start = std::chrono::steady_clock::now();
+        while (Next(kNone).result != 0) {
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(z->ListeAnzahlProt(), handles);
+        EXPECT_EQ(z->ListeAuslesenProt(1), (kRecords - 1) % handles + 1);   // the newest first
+        EXPECT_EQ(z->ListeAuslesenProt(handles), handles < kRecords ? (kRecords - 1) % handles + 2 : 1);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    };
+    const auto three = convert(3);
+    const auto distinct = convert(kRecords);
+    EXPECT_LT(distinct, 5 * three + 250) << "three handles: " << three << " ms, distinct: " << distinct << " ms";
+}
+
 TEST_F(RecordTest, CapiTraceDataIsSplitIntoWholeBlocks) {
     const Bytes first = TraceBuffer(11, {1, 2, 3, 4});
     const Bytes empty = TraceBuffer(12, {});
@@ -201,11 +229,11 @@ TEST_F(RecordTest, LostTraceEntriesAreCounted) {
     Open({CapiTraceRecord({}, 5), ProTraceRecord(p, {0x02}),
           R(0x0106, Fields().u16(4).u32(1).u32(0)), CapiTraceRecord({}, 6)});
     EXPECT_EQ(Next().text2, "");   // not before the source confirmed extended lost-trace information
-    EXPECT_EQ(z->lostTotal, 0u);
+    EXPECT_EQ(ls::core::Internals(*z).lostTotal, 0u);
     EXPECT_EQ(Next().text2, "  3 Lost Trace Information");
     Next();
     EXPECT_EQ(Next().text2, "  6 Lost Trace Information");
-    EXPECT_EQ(z->lostTotal, 9u);
+    EXPECT_EQ(ls::core::Internals(*z).lostTotal, 9u);
 }
 
 TEST_F(RecordTest, GuardTransactionContentGoesToTheCapiDecoder) {

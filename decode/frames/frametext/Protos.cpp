@@ -8,6 +8,7 @@
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "Q2110.h"
+#include "Q2931.h"
 #include "TR6.h"
 #include "X25PL.h"
 
@@ -19,11 +20,11 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // Created in this order; one that cannot be created stays null. The DSS2
-    // decoder and the PPP decoder are not linked into this build and stay
-    // null.
+    // Created in this order; one that cannot be created stays null. The PPP
+    // decoder is not linked into this build and stays null.
     x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
+    dss2 = new (std::nothrow) Q2931(ctx);
     tr6 = new (std::nothrow) TR6(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
@@ -33,6 +34,7 @@ Protos::~Protos() {
     x25 = nullptr;
     delete dss1;
     dss1 = nullptr;
+    delete dss2;
     dss2 = nullptr;
     delete tr6;
     tr6 = nullptr;
@@ -43,7 +45,7 @@ Protos::~Protos() {
 
 ls::Dss1Entries* Protos::Dss1() { return dss1; }
 
-ls::Dss2Entries* Protos::Dss2() { return nullptr; }
+ls::Dss2Entries* Protos::Dss2() { return dss2; }
 
 ls::PppEntries* Protos::Ppp() { return nullptr; }
 
@@ -223,7 +225,8 @@ uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, u
     const uint8_t pd = data[0];
     if (pd == 0x09) {
         if (!o.Q2931Level) return 0;
-        return length;  // the DSS2 decoder is not part of this build
+        if (!dss2) return length;
+        return dss2->ProtocolOutputQ2931(data, length, direction, text, capacity, b3);
     }
     if (!o.DSS1Decoding) return 0;
     if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)

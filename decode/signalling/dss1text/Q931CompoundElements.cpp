@@ -2,77 +2,13 @@
 // the element octet by octet; `pos` is the octet in hand and `end` one past the
 // last octet of the contents, so nothing outside them is ever read.
 #include "Q931InfoElem.h"
+#include "Q931Walk.h"
 
 using VT = Q931InfoElem::ValueText;
 
 namespace {
 
-struct Walk {
-    Q931InfoElem& d;
-    const uint8_t* c;
-    uint16_t& pos;
-    uint16_t& rem;
-    uint32_t end;
-
-    Walk(Q931InfoElem& dec, const uint8_t* content, uint16_t& position, uint16_t& remaining)
-        : d(dec), c(content), pos(position), rem(remaining), end(uint32_t(position) + remaining) {}
-
-    uint8_t cur() const { return c[pos]; }
-    bool HasNext() const { return uint32_t(pos) + 1 < end; }
-    uint8_t next() const { return c[pos + 1]; }
-    // Takes the octet in hand off the count; false when the contents are done.
-    bool Step() {
-        rem = uint16_t(end - pos - 1);
-        return rem != 0;
-    }
-    // To the next octet; false (and the walk is over) when there is none.
-    bool MoveOn() {
-        if (!HasNext()) {
-            rem = 0;
-            return false;
-        }
-        ++pos;
-        rem = uint16_t(end - pos);
-        return true;
-    }
-    // The octet with its picture and, when bit 8 is clear, the extension mark.
-    void OctetLine(const char* label = "     octet") {
-        d.AddOctetBits(cur(), 1, label);
-        if (!(cur() & 0x80)) d.AddBitRange(cur(), 8, 8, 1, "      With extension");
-    }
-    // Steps over extension octets, listing them; false when the contents end.
-    bool ExtensionRun() {
-        for (;;) {
-            if (!Step()) return false;
-            if (cur() & 0x80) return true;
-            ++pos;
-            d.AddOctetLines(c + pos, 1);
-        }
-    }
-    // Lists further octets while the one in hand has bit 8 clear.
-    bool ListWhileExtended() {
-        while (!(cur() & 0x80)) {
-            if (!MoveOn()) return false;
-            d.AddOctetLines(c + pos, 1);
-            if (!Step()) return false;
-        }
-        return true;
-    }
-    // Lists every octet after the one in hand.
-    void Tail() {
-        if (uint32_t(pos) + 1 < end) {
-            d.AddOctetLines(c + pos + 1, uint16_t(end - pos - 1));
-            pos = uint16_t(end - 1);
-        }
-        rem = 0;
-    }
-    // A "%03d" of bits 7-1, written into the line at every level, then the
-    // line closed.
-    void Number7(uint8_t octet) {
-        d.LineAppendF("%03d", octet & 0x7F);
-        d.CloseLine();
-    }
-};
+using Walk = Q931Walk;
 
 // Layer 1 octets 5 to 5d of bearer capability and low layer compatibility.
 // Returns false when the contents end.

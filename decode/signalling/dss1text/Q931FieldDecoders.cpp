@@ -1,14 +1,22 @@
 // Decoders of single fields of Q.931 element octets.
 #include <cstring>
+#include <new>
 
+#include "ASN1.h"
 #include "BoundedText.h"
+#include "NsapAddress.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
 Q931InfoElem::Q931InfoElem(ls::DecoderContext* context)
-    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {}
+    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
+    // The ASN.1 decoder first, then the NSAP printer; either is null when
+    // its creation failed.
+    asn1 = new (std::nothrow) ASN1(context);
+    nsap = new (std::nothrow) NSAPAddress(context);
+}
 
 Q931InfoElem::~Q931InfoElem() {
     delete asn1;
@@ -27,11 +35,23 @@ void Q931InfoElem::HandToAsn1(const uint8_t* content, uint16_t position, uint16_
         AddOctetLines(content + position + 1, remaining);
         return;
     }
+    // The ASN.1 text follows what is pending here. An embedded element can
+    // bring the walk back into this decoder, which sets its output anew: the
+    // state of this walk is kept across the call.
+    FlushLine();
+    char* const savedOut = out;
+    const uint32_t savedCapacity = outCapacity;
+    const uint16_t savedLevel = detailLevel, savedTag = protocolTag;
+    const uint8_t savedIndent = indent;
     uint16_t pos = position, rem = remaining;
     if (components)
         asn1->ASN1Components(content, pos, rem, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
     else
         asn1->ASN1Ablauf(content, pos, rem, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
+    SetOutput(savedOut, savedCapacity);
+    detailLevel = savedLevel;
+    protocolTag = savedTag;
+    indent = savedIndent;
 }
 
 void Q931InfoElem::HandToNsap(const uint8_t* address, uint16_t count) {

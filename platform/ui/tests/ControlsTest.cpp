@@ -73,7 +73,7 @@ TEST_F(ControlsTest, DialogFromTemplateAndRadioGroups) {
     ASSERT_NE(dialog, kNoWindow);
     EXPECT_EQ(GetWindowText(dialog), "Test");
     EXPECT_EQ(GetWindowKind(dialog), ControlKind::kDialog);
-    ASSERT_EQ(GetChildren(dialog).size(), 6u);
+    ASSERT_EQ(ChildWindows(dialog).size(), 6u);
     EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 10)), "Level");
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front().message, msg::kInitDialog);   // the procedure starts with the controls there

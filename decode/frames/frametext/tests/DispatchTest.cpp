@@ -253,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
         B3Case{"Unknown", 0, 9, kNone, {0x41, 0x42}, "\nUnknown B3 protocol: 9 \n" + kAB},
         B3Case{"UnknownUnderQ921", 8, 9, kNone, {0x41, 0x42}, "\nUnknown B3 protocol: 9  \n" + kAB},
         B3Case{"ReservedUnderQ921", 8, 6, kNone, {0x41, 0x42}, "\n \n" + kAB},
-        B3Case{"SignallingDss2WithoutDecoder", 0, 0xC001, kNone, {0x09, 0x03, 0x00, 0x00, 0x01, 0x05}, ""}),
+        B3Case{"SignallingDss2", 0, 0xC001, [](auto& o) { o.Q2931Level = 1; }, {0x09, 0x03, 0x00, 0x00, 0x01, 0x05},
+               " Q.2931 Trace too short for full protocol header content0/0000001  SETUP    "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SignallingCase {
@@ -268,8 +269,8 @@ void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }
 class SignallingDispatch : public FrameTest, public ::testing::WithParamInterface<SignallingCase> {};
 
 // The protocol discriminator picks the decoder. One that is not in the build
-// (DSS2) leaves the message unconsumed; with its option off the message
-// counts as consumed and nothing is written.
+// leaves the message unconsumed; with its option off the message counts as
+// consumed and nothing is written.
 TEST_P(SignallingDispatch, Result) {
     const SignallingCase& c = GetParam();
     options().DSS1Level = 1;
@@ -281,14 +282,20 @@ TEST_P(SignallingDispatch, Result) {
 }
 
 const auto kDss1Off = [](ZOLMProtokollDekodieren& o) { o.DSS1Decoding = 0; };
+const std::string kDss2Short = " Q.2931 Trace too short for full protocol header content0/005  SETUP    ";
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, SignallingDispatch,
     ::testing::Values(SignallingCase{"Dss1", 0x08, kNone, 0, " DSS 1 0/005 L:04 SETUP    "},
                       SignallingCase{"Dss1Off", 0x08, kDss1Off, 0, ""},
-                      SignallingCase{"Dss2", 0x09, kNone, 4, ""},
+                      SignallingCase{"Dss2", 0x09, [](auto& o) { o.Q2931Level = 1; }, 0, kDss2Short},
                       SignallingCase{"Dss2Off", 0x09, [](auto& o) { o.Q2931Level = 0; }, 0, ""},
-                      SignallingCase{"Dss2NotGatedByDss1", 0x09, kDss1Off, 4, ""},
+                      SignallingCase{"Dss2NotGatedByDss1", 0x09,
+                                     [](auto& o) {
+                                         o.DSS1Decoding = 0;
+                                         o.Q2931Level = 1;
+                                     },
+                                     0, kDss2Short},
                       SignallingCase{"Tr6National", 0x41, kNone, 0, " 1TR6 PD1 0/005 L:04  SETUP    "},
                       SignallingCase{"Tr6NationalLevelOff", 0x41, [](auto& o) { o.TR6Level = 0; }, 0, ""},
                       SignallingCase{"Tr6NationalOff", 0x40, kDss1Off, 0, ""},

@@ -160,11 +160,14 @@ TEST_F(FrameTest, SscopPayloadThroughTheLayer3Dispatch) {
     options().DSS1Level = 1;
     EXPECT_EQ(Run(0xC001, 0xC001, 0, 0x1000, {0x08, 0x01, 0x05, 0x05, 0x08, 0, 0, 0}, 8, 8),
               " SD     N(S): 0  DSS 1 0/005 L:04 SETUP    ");
-    // DSS2 is not in the build: the message stays unconsumed and shows as pad.
+    // A DSS2 message: what its message length does not cover shows as pad.
     options().Q2110Level = 2;
-    EXPECT_EQ(Run(13, 0xC001, 0, 0x1000, {0x09, 0x0D, 0, 0, 0}, 5, 5),
-              Lines({" Q.2110 protocol", "  octet", "   PL (Pad Length): 0", "   PDU Type: UD (Unnumbered Data)",
-                     "  PAD octet 1  Hex: 09 Dez: 009"}));
+    options().Q2931Level = 1;
+    const Bytes ud = {0x09, 0x03, 0x00, 0x00, 0x05, 0x0F, 0x80, 0x00, 0x00, 0xAA, 0xBB, 0x0D, 0, 0, 0};
+    EXPECT_EQ(Run(13, 0xC001, 0, 0x1000, ud, 15, 15),
+              Lines({" Q.2110 protocol", "  octet", "   PL (Pad Length): 0",
+                     "   PDU Type: UD (Unnumbered Data) Q.2931 0/0000005  CONN ACK L:0 ",
+                     "  PAD octet 1  Hex: AA Dez: 170", "  PAD octet 2  Hex: BB Dez: 187"}));
 }
 
 } // namespace

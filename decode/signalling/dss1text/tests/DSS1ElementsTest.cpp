@@ -113,10 +113,15 @@ TEST(DSS1Elements, CompoundElements) {
         {"notification with bit 8 clear lists every octet", 0x27, {0x01, 0x02}, 2,
          Lines({" Hex: 01 Dez: 001 ASCII: .", " Hex: 02 Dez: 002 ASCII: ."})},
         {"notification", 0x27, {0x80}, 2, Lines({"     octet 3", "      Notification description: User suspended"})},
-        {"notification extension without an ASN.1 decoder", 0x27, {0x83, 0x02, 0x01, 0x05}, 2,
+        // The ASN.1 text starts at the end of the text, so its first line
+        // joins the description line.
+        {"notification extension through the ASN.1 decoder", 0x27, {0x83, 0x02, 0x01, 0x05}, 2,
          Lines({"     octet 3",
-                "      Notification description: Discriminator for BER encoded notification extension (ASN.1)",
-                " Hex: 02 Dez: 002 ASCII: .", " Hex: 01 Dez: 001 ASCII: .", " Hex: 05 Dez: 005 ASCII: ."})},
+                "      Notification description: Discriminator for BER encoded notification extension "
+                "(ASN.1)     octet ",
+                "      Class: universal", "      Form: primitive", "      Universal Tag: Integer type",
+                "     octet ", "      Length format: length of the component length field is one octet",
+                "      Length of component: 001", "      Integer value: 5"})},
     });
 }
 
@@ -380,7 +385,8 @@ struct FakeAsn1 : ls::Asn1Entries {
 
 TEST(DSS1Elements, FacilityAndNotificationGoToTheAsn1Decoder) {
     Decoder d;
-    auto* asn1 = new FakeAsn1;   // owned by the decoder
+    auto* asn1 = new FakeAsn1;   // owned by the decoder, in place of its own
+    delete d.dss1.asn1;
     d.dss1.asn1 = asn1;
     const Bytes m = Message({0x01}, 0x62).Ie(0x1C, {0x91, 0xA1, 0x03, 0x02, 0x01, 0x01}).b;
 

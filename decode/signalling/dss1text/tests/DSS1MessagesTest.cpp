@@ -117,6 +117,8 @@ TEST(DSS1Messages, InformationWithKeypadDisplayAndSendingComplete) {
 TEST(DSS1Messages, FacilityWithoutAnAsn1DecoderListsTheComponents) {
     const Bytes m = Message({0x01}, 0x62).Ie(0x1C, {0x91, 0xA1, 0x03, 0x02, 0x01, 0x01}).b;
     Decoder d;
+    delete d.dss1.asn1;
+    d.dss1.asn1 = nullptr;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 0/001 L:12 FAC       Fac ROP");
     EXPECT_EQ(d.Message(m, 2),
               Lines({"\n DSS1 0/001 Length: 12",

@@ -183,6 +183,9 @@ TEST(Q931HandOver, NsapAddressGoesToThePrinterOrIsListed) {
         q.HandToNsap(address, sizeof address);
         return uint16_t(0);
     };
+    // Without a printer the octets are listed.
+    delete b.q.nsap;
+    b.q.nsap = nullptr;
     EXPECT_EQ(b.Run(2, run), "digits Hex: 39 Dez: 057 ASCII: 9\n Hex: 27 Dez: 039 ASCII: '");
     auto* nsap = new FakeNsap;   // owned by the decoder
     b.q.nsap = nsap;

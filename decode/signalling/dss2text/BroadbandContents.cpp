@@ -1,0 +1,424 @@
+// Contents that the ITU-T and the ATM Forum element sets share: ATM adaptation
+// layer parameters, the traffic descriptor and ABR subfields, octet 6 of the
+// broadband bearer capability, B-HLI, broadband sending complete and the
+// VPCI/VCI pair.
+#include "Q2931Internal.h"
+#include "SortedTable.h"
+
+using namespace dss2;
+using VT = Q931InfoElem::ValueText;
+
+namespace {
+
+constexpr VT kAal1Subtype[] = {
+    {0, 0, "null", " null"},
+    {1, 1, "voice-band signal transport based on 64 kbit/s (see Recs. G.711/G.722)", " voice"},
+    {2, 2, "circuit transport (see Rec I.363)", " circuit"},
+    {4, 4, "high-quality audio signal transport", " hq audio"},
+    {5, 5, "video signal transport", " video"},
+};
+
+constexpr VT kCbrRate[] = {
+    {0x01, 0x01, "64 kbit/s", "64"},
+    {0x04, 0x04, "1544 kbit/s (DS1)", "DS1"},
+    {0x05, 0x05, "6312 kbit/s (DS2)", "DS2"},
+    {0x06, 0x06, "32064 kbit/s", "32064"},
+    {0x07, 0x07, "44736 kbit/s (DS3)", "DS3"},
+    {0x10, 0x10, "2048 kbit/s (E1)", "E1"},
+    {0x11, 0x11, "8448 kbit/s (E2)", "E2"},
+    {0x12, 0x12, "34368 kbit/s (E3)", "E3"},
+    {0x13, 0x13, "139264 kbit/s", "139264"},
+    {0x40, 0x40, "n x 64 kbit/s", "nx64"},
+    {0x41, 0x41, "n x 8 kbit/s", "nx8"},
+};
+
+constexpr VT kClockRecovery[] = {
+    {0, 0, "null (synchronous circuit transport) ", nullptr},
+    {1, 1, "Synchronous Residual Time Support (SRTS) method (asynchronous circuit transport)", nullptr},
+    {2, 2, "adaptive clock method", nullptr},
+};
+
+constexpr VT kErrorCorrection[] = {
+    {0, 0, "null (no error correction is provided)", nullptr},
+    {1, 1, "a forward error correction method for loss sensitive signal transport", nullptr},
+    {2, 2, "a forward error correction method for delay sensitive signal transport", nullptr},
+};
+
+constexpr VT kSscsType[] = {
+    {0, 0, "null", "null"},
+    {1, 1, "data SSCS based on SSCOP (assured operation)", "assured"},
+    {2, 2, "data SSCS based on SSCOP (non-assured operation)", "non-ass"},
+    {4, 4, "frame relay SSCS", "fr"},
+};
+
+constexpr VT kClipping[] = {
+    {0x00, 0x00, "not susceptible to clipping", nullptr},
+    {0x20, 0x20, "susceptible to clipping", nullptr},
+};
+
+constexpr VT kUserPlane[] = {
+    {0, 0, "point-to-point", nullptr},
+    {1, 1, "point-to-multipoint", nullptr},
+};
+
+// One rate subfield: identifier, octet lines and value line; `stem` is null
+// for a subfield without value octets, `oneOctet` marks a single value octet.
+struct RateRow {
+    uint8_t id;
+    const char* idLabel;
+    const char* stem;
+    const char* valueLabel;
+    const char* token;
+    bool oneOctet;
+};
+
+constexpr RateRow kTrafficRates[] = {
+    {0x82, "     Forward peak cell rate identifier (CLP=0) ", "     Forward peak cell rate (for CLP=0)",
+     "     Forward peak cell rate (for CLP=0) value:  ", " FPCR(0):", false},
+    {0x83, "     Backward peak cell rate identifier (CLP=0)", "     Backward peak cell rate (for CLP=0)",
+     "     Backward peak cell rate (for CLP=0) value:  ", " BPCR(0):", false},
+    {0x84, "     Forward peak cell rate identifier (CLP=0+1)", "     Forward peak cell rate (for CLP=0+1)",
+     "     Forward peak cell rate (for CLP=0+1) value:  ", " FPCR(0+1):", false},
+    {0x85, "     Backward peak cell rate identifier (CLP=0+1)", "     Backward peak cell rate (for CLP=0+1)",
+     "     Backward peak cell rate (for CLP=0+1) value:  ", " BPCR(0+1):", false},
+    {0x88, "     Forward Sustainable Cell Rate Identifier (CLP=0) ", "     Forward Sustainable Cell Rate (for CLP=0)",
+     "     Forward Sustainable Cell Rate (for CLP=0) value:  ", " FSCR(0):", false},
+    {0x89, "     Backward Sustainable Cell Rate Identifier (CLP=0) ",
+     "     Backward Sustainable Cell Rate (for CLP=0)", "     Backward Sustainable Cell Rate (for CLP=0) value:  ",
+     " BSCR(0):", false},
+    {0x90, "     Forward Sustainable Cell Rate Identifier (CLP=0+1) ",
+     "     Forward Sustainable Cell Rate (for CLP=0+1)", "     Forward Sustainable Cell Rate (for CLP=0+1) value:  ",
+     " FSCR(0+1):", false},
+    {0x91, "     Backward Sustainable Cell Rate Identifier (CLP=0+1) ",
+     "     Backward Sustainable Cell Rate (for CLP=0+1)",
+     "     Backward Sustainable Cell Rate (for CLP=0+1) value:  ", " BSCR(0+1):", false},
+    {0x92, "     Forward ABR Minimum Cell Rate Identifier", "     Forward ABR Minimum Cell Rate",
+     "     Forward ABR Mimimum Cell Rate value:  ", " FABRMCR:", false},
+    {0x93, "     Backward ABR Minimum Cell Rate Identifier", "     Backward ABR Minimum Cell Rate",
+     "     Backward ABR Mimimum Cell Rate value:  ", " BABRMCR:", false},
+    {0xA0, "     Forward Maximum Burst Size Identifier (CLP=0) ", "     Forward Maximum Burst Size (for CLP=0)",
+     "     Forward Maximum Burst Size (for CLP=0) value:  ", " FMBS(0):", false},
+    {0xA1, "     Backward Maximum Burst Size Identifier (CLP=0) ", "     Backward Maximum Burst Size (for CLP=0)",
+     "     Backward Maximum Burst Size (for CLP=0) value:  ", " BMBS(0):", false},
+    {0xB0, "     Forward Maximum Burst Size Identifier (CLP=0+1) ", "     Forward Maximum Burst Size (for CLP=0+1)",
+     "     Forward maximum Burst Size (for CLP=0+1) value:  ", " FMBS(0+1):", false},
+    {0xB1, "     Backward Maximum Burst Size Identifier (CLP=0+1) ",
+     "     Backward Maximum Burst Size (for CLP=0+1)", "     Backward Maximum Burst Size (for CLP=0+1) value:  ",
+     " BMBS(0+1):", false},
+    {0xBE, "     Best effort indicator", nullptr, nullptr, " BEI", false},
+    {0xC0, "     Forward RM Peak Cell Rate Identifier", "     Forward RM Peak Cell Rate",
+     "     Forward RM Peak Cell Rate value:  ", " FRMPCR:", false},
+    {0xC1, "     Backward RM Peak Cell Rate Identifier", "     Backward RM Peak Cell Rate",
+     "     Backward RM Peak Cell Rate value:  ", " BRMPCR:", false},
+};
+
+constexpr RateRow kAbrRates[] = {
+    {0xC2, "     Forward ABR Initial Cell Rate Identifier (CLP=0+1)", "     Forward ABR Initial Cell Rate",
+     "     Forward ABR Initial Cell Rate value: ", " FABRICR(0+1):", false},
+    {0xC3, "     Backward ABR Initial Cell Rate Identifier (CLP=0+1)", "     Backward ABR Initial Cell Rate",
+     "     Backward ABR Initial Cell Rate value: ", " BABRICR(0+1):", false},
+    {0xC4, "     Forward ABR Transient Buffer Exposure Identifier", "     Forward ABR Transient Buffer Exposure",
+     "     Forward ABR Transient Buffer Exposure value: ", " FABRTBE:", false},
+    {0xC5, "     Backward ABR Transient Buffer Exposure Identifier", "     Backward ABR Transient Buffer Exposure",
+     "     Backward ABR Transient Buffer Exposure value: ", " BABRTBE:", false},
+    {0xC6, "     Cumulative RM Fixed Round Trip Time Identifier", "     Cumulative RM Fixed Round Trip Time",
+     "     Cumulative RM Fixed Round Trip Time value: ", " CRMFRTT:", false},
+    {0xC8, "     Forward Rate Increase Factor Identifier", nullptr, "     Forward Rate Increase Factor value: ",
+     " FRIF:", true},
+    {0xC9, "     Backward Rate Increase Factor Identifier", nullptr, "     Backward Rate Increase Factor value: ",
+     " BRIF:", true},
+    {0xCA, "     Forward Rate Decrease Factor Identifier", nullptr, "     Forward Rate Decrease Factor value: ",
+     " FRDF:", true},
+    {0xCB, "     Backward Rate Decrease Factor Identifier", nullptr, "     Backward Rate Decrease Factor value: ",
+     " BRDF:", true},
+};
+
+constexpr auto kRateIdOf = [](const RateRow& r) { return r.id; };
+static_assert(ls::SortedByKey(kTrafficRates, kRateIdOf) && ls::SortedByKey(kAbrRates, kRateIdOf));
+
+// One rate subfield, the identifier in hand.
+void RateSubfield(Walk& w, const RateRow& r) {
+    Q2931& q = w.q;
+    q.AddOctetBits(w.cur(), 1, r.idLabel);
+    if (r.oneOctet) {
+        if (!w.MoveOn()) return;
+        q.AddOctetBits(w.cur(), 0, r.valueLabel);
+        q.Summary(r.token);
+        q.LineAppendDecimal(uint32_t(w.cur()), 1);
+        q.CloseLine();
+        return;
+    }
+    if (!r.stem) {
+        q.Summary(r.token);
+        return;
+    }
+    // Each octet line is the stem and its part, as one detail text.
+    static const char* const kParts[] = {" high:   ", " middle: ", " low:    "};
+    uint32_t value = 0;
+    for (const char* part : kParts) {
+        if (!w.MoveOn()) return;
+        q.AddOctetBits(w.cur(), 0, r.stem);
+        q.Detail(part);
+        if (q.detailLevel > 1) q.LineAppendDecimal(w.cur(), 1);
+        q.CloseLine();
+        value = value << 8 | w.cur();
+    }
+    w.ValueLine(r.valueLabel, r.token, value);
+}
+
+// The identifier of the next subfield of an AAL chain: true when it is the
+// expected one; else its reserved line and the rest of the contents.
+bool Subfield(Walk& w, uint8_t expected, const char* text) {
+    if (!w.MoveOn()) return false;
+    w.q.AddOctetBits(w.cur(), 0, "     ");
+    if (w.cur() != expected) {
+        w.q.AddValueText("Unknown ", w.cur(), 0xFF, 1, 1);
+        w.Tail();
+        return false;
+    }
+    w.q.DetailClose(text);
+    return true;
+}
+
+// The value octet of a subfield with its label; false when there is none.
+bool ValueOctet(Walk& w, const char* label) {
+    if (!w.MoveOn()) return false;
+    w.q.AddOctetBits(w.cur(), 0, label);
+    return true;
+}
+
+void Aal1Chain(Walk& w) {
+    Q2931& q = w.q;
+    if (!Subfield(w, 0x85, "Subtype identifier") || !ValueOctet(w, "     Subtype: ")) return;
+    TokenAndText(q, w.cur(), 0xFF, kAal1Subtype);
+    if (!Subfield(w, 0x86, "CBR rate identifier") || !ValueOctet(w, "     CBR rate: ")) return;
+    const uint8_t rate = w.cur();
+    q.Summary(" CBR:");
+    if (rate == 0x08) {
+        q.Detail("97728");
+        q.DetailClose("97728 kbit/s");
+    } else {
+        TokenAndText(q, rate, 0xFF, kCbrRate);
+    }
+    // After an n x 64 or n x 8 rate the multiplier; an identifier other than
+    // its own means it was left out, and the identifier is the next step's.
+    if ((rate == 0x40 || rate == 0x41) && w.HasNext() && w.next() == 0x87) {
+        uint32_t multiplier = 0;
+        if (!Subfield(w, 0x87, "Multiplier identifier") ||
+            !w.Number16("     Multiplier high:  ", "     Multiplier low:   ", multiplier))
+            return;
+        w.ValueLine("     Multiplier value: ", " MP:", multiplier);
+    }
+    if (!Subfield(w, 0x88, "Source clock frequency recovery method identifier") ||
+        !ValueOctet(w, "     Source clock frequency recovery method: "))
+        return;
+    TokenAndText(q, w.cur(), 0xFF, kClockRecovery);
+    if (!Subfield(w, 0x89, "Error correction method identifier") ||
+        !ValueOctet(w, "     Error correction method: "))
+        return;
+    TokenAndText(q, w.cur(), 0xFF, kErrorCorrection);
+    uint32_t blockSize = 0;
+    if (!Subfield(w, 0x8A, "Structured data transfer block size identifier") ||
+        !w.Number16("     Structured data transfer block size high:  ",
+                    "     Structured data transfer block size low:   ", blockSize))
+        return;
+    w.ValueLine("     Structured data transfer block size value: ", " SDTBS:", blockSize);
+    if (!Subfield(w, 0x8B, "Partially filled cells method identifier") ||
+        !ValueOctet(w, "     Partially filled cells method: "))
+        return;
+    q.Summary(" PFCM:");
+    q.LineAppendDecimal(uint32_t(w.cur()), 1);
+    q.CloseLine();
+    w.Tail();
+}
+
+void Aal345Chain(Walk& w, bool aal34) {
+    Q2931& q = w.q;
+    uint32_t size = 0;
+    if (!Subfield(w, 0x8C, "Forward maximum CPCS-SDU size identifier") ||
+        !w.Number16("     Forward maximum CPCS-SDU size high:  ", "     Forward maximum CPCS-SDU size low:   ", size))
+        return;
+    w.ValueLine("     Forward maximum CPCS-SDU size value: ", " FM CPCS-SDU:", size);
+    if (!Subfield(w, 0x81, "Backward maximum CPCS-SDU size identifier") ||
+        !w.Number16("     Backward maximum CPCS-SDU size high:  ", "     Backward maximum CPCS-SDU size low:   ",
+                    size))
+        return;
+    w.ValueLine("     Backward maximum CPCS-SDU size value: ", " BM CPCS-SDU:", size);
+    if (aal34) {
+        uint32_t mid = 0;
+        if (!Subfield(w, 0x82, "MID range identifier") ||
+            !w.Number16("     MID range (lowest MID value) high:  ", "     MID range (lowest MID value) low:   ", mid))
+            return;
+        w.ValueLine("     MID range (lowest MDI value): ", " MIDlow:", mid);
+        if (!w.Number16("     MID range (highest MID value) high:  ", "     MID range (highest MID value) low:   ",
+                        mid))
+            return;
+        w.ValueLine("     MID range (highest MID value): ", " MIDhigh:", mid);
+    }
+    if (!Subfield(w, 0x84, "SSCS-type identifier") || !ValueOctet(w, "     SSCS type: ")) return;
+    q.Summary(" SSCS:");
+    TokenAndText(q, w.cur(), 0xFF, kSscsType);
+    w.Tail();
+}
+
+} // namespace
+
+void Q2931::ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    const uint8_t type = w.cur();
+    AddOctetBits(type, 0, "     AAL type: ");
+    switch (type) {
+    case 0x00:
+        Summary(" AAL 0");
+        DetailClose("AAL for voice");
+        break;
+    case 0x01:
+        Summary(" AAL 1");
+        DetailClose("AAL type 1");
+        return Aal1Chain(w);
+    case 0x02:
+        if (protocolTag == kForumTag) {
+            AddValueText("", type, 0xFF, 1, 1);
+        } else {
+            Summary(" AAL 2");
+            DetailClose("AAL type 2");
+        }
+        break;
+    case 0x03:
+        Summary(" AAL 3/4");
+        DetailClose("AAL type 3/4");
+        return Aal345Chain(w, true);
+    case 0x05:
+        Summary("AAL 5");
+        DetailClose("AAL type 5");
+        return Aal345Chain(w, false);
+    case 0x10:
+        // Every octet of a user-defined AAL is shown.
+        Summary("user AAL");
+        DetailClose("user defined AAL");
+        while (w.MoveOn()) {
+            AddOctetBits(w.cur(), 0, "     ");
+            AddValueText("User defined AAL information: ", w.cur(), 0xFF, 1, 1);
+        }
+        return;
+    default:
+        AddValueText("", type, 0xFF, 1, 1);
+        break;
+    }
+    w.Tail();
+}
+
+void Q2931::ProtocolOutputATMTrafficDescriptor(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    if (const RateRow* r = ls::FindSorted(kTrafficRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
+}
+
+void Q2931::ProtocolOutputABRParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    if (const RateRow* r = ls::FindSorted(kAbrRates, kRateIdOf, w.cur())) RateSubfield(w, *r);
+}
+
+void Q2931::ProtocolOutputBBCOctet6(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    if (!w.MoveOn()) return;
+    const uint8_t o6 = w.cur();
+    w.OctetLine("     octet 6");
+    AddBitRange(o6, 7, 6, 0, "      Susceptibility to clipping: ");
+    TokenAndText(*this, o6, 0x60, kClipping);
+    AddBitRange(o6, 2, 1, 0, "      User-plane connection configuration: ");
+    TokenAndText(*this, o6, 0x03, kUserPlane);
+    w.ExtensionOctets();
+}
+
+void Q2931::ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    const uint8_t o5 = w.cur();
+    w.OctetLine("     octet 5");
+    AddBitRange(o5, 7, 1, 0, "      High layer information type: ");
+    const uint8_t type = o5 & 0x7F;
+    if (type == 0) {
+        Summary(" ISO/IEC");
+        DetailClose("ISO/IEC");
+    } else if (type == 1) {
+        Summary(" UserSpec");
+        DetailClose("user-specific");
+    } else if (type == 0x10 && protocolTag == kItuTag) {
+        Summary(" SG1");
+        DetailClose("reference to ITU-T SG 1 B-ISDN teleservice recommendation");
+    } else if (type == 3) {
+        Summary(" VendorSpec");
+        DetailClose("vendor-specific application identifier");
+        if (!w.ExtensionOctets()) return;
+        uint32_t oui = 0;
+        for (const char* label : {"     OUI high:   ", "     OUI middle: ", "     OUI low:    "}) {
+            if (!w.NumberLine(label, "%02X")) return;
+            oui = oui << 8 | w.cur();
+        }
+        w.ValueLine("     OUI value:  ", " OUI:", oui, "%06X");
+        uint32_t application = 0;
+        for (const char* label : {"     application identifier first", "     application identifier second",
+                                  "     application identifier third"}) {
+            if (!w.MoveOn()) return;
+            AddOctetBits(w.cur(), 1, label);
+            application = application << 8 | w.cur();
+        }
+        if (!w.MoveOn()) return;
+        AddOctetBits(w.cur(), 0, "     application identifier forth: application identifier value: ");
+        application = application << 8 | w.cur();
+        Summary(" ApplID:");
+        LineAppendF("%08X", unsigned(application));
+        CloseLine();
+    } else {
+        AddValueText("", o5, 0x7F, 1, 1);
+    }
+    w.Tail();
+}
+
+void Q2931::ProtocolOutputBSendingComplete(const uint8_t* m, uint16_t& pos, uint16_t& remaining) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    const uint8_t o5 = w.cur();
+    w.OctetLine("     octet 5");
+    AddBitRange(o5, 7, 1, 0, "      ");
+    if ((o5 & 0x7F) == 0x21)
+        DetailClose("Broadband sending complete indication");
+    else
+        AddValueText("Unknown value ", o5, 0x7F, 1, 1);
+    w.Tail();
+}
+
+void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint8_t octet5) {
+    if (!m || remaining == 0) return;
+    Walk w(*this, m, pos, remaining);
+    VpciVci(w, octet5, false);
+}
+
+void dss2::VpciVci(Walk& w, uint8_t octet5, bool firstInHand) {
+    Q2931& q = w.q;
+    uint32_t vpci = 0;
+    if (firstInHand)
+        w.NumberLineHere("     VPCI high:  ");
+    else if (!w.NumberLine("     VPCI high:  "))
+        return;
+    vpci = w.cur();
+    if (!w.NumberLine("     VPCI low:   ")) return;
+    vpci = vpci << 8 | w.cur();
+    q.Detail("     VPCI value: ", 9);
+    q.Summary(" VPCI:");
+    q.LineAppendF("%u", unsigned(vpci));
+    if ((octet5 & 0x18) == 0) q.Detail(" VPCI field shall be ignored");
+    q.CloseLine();
+    uint32_t vci = 0;
+    if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return;
+    q.Detail("     VCI value: ", 9);
+    q.Summary(" VCI:");
+    q.LineAppendF("%u ", unsigned(vci));
+    q.DetailClose(vci < 32 ? "not used for on-demand user plane connection" : "identifier for the virtual call");
+    if ((octet5 & 0x07) == 1) q.Detail("     VCI field shall be ignored", 9);
+    q.CloseLine();
+}

@@ -1,0 +1,299 @@
+// One element of a Q.2931 message: its name, octet 2 (coding standard and
+// action), its two length octets, whether the message type carries it, and the
+// dispatch of its contents to the ITU-T decoders.
+#include "Q2931Internal.h"
+#include "SortedTable.h"
+
+using namespace dss2;
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+
+constexpr ElementRow kItuElements[] = {
+    {0x04, nullptr, "Narrow-band bearer capability", kNone, Shared<&Q931InfoElem::OutputBearerCapability>},
+    {0x08, nullptr, "Cause", kNone, Walked<&Q2931::ProtocolOutputDSS2Cause>},
+    {0x14, " Cs:", "Call state", 5, Contents<&Q2931::OutputBroadbandCallState>},
+    {0x1E, nullptr, "Progress indicator", 6, Shared<&Q931InfoElem::OutputProgressIndicator>},
+    {0x27, nullptr, "Notification indicator", kNone, Shared<&Q931InfoElem::OutputNotificationIndicator>},
+    {0x42, nullptr, "End-to-end transit delay", 10, Contents<&Q2931::OutputEndToEndTransitDelay>},
+    {0x58, nullptr, "ATM adaption layer parameters", 21, Walked<&Q2931::ProtocolOutputAALParameters>},
+    {0x59, nullptr, "ATM traffic descriptor", 36, Contents<&Q2931::OutputTrafficDescriptor>},
+    {0x5A, " CI:", "Connection identifier", 9, Contents<&Q2931::OutputConnectionIdentifier>},
+    {0x5B, " OAMTrafDesc", "OAM traffic descriptor", 6, Contents<&Q2931::OutputOAMTrafficDescriptor>},
+    {0x5C, nullptr, "Quality of Service parameter", 6, Contents<&Q2931::OutputQualityOfService>},
+    {0x5D, " B-HLI", "Broadband High Layer Information (B-HLI)", 13, Walked<&Q2931::ProtocolOutputBHLI>},
+    {0x5E, nullptr, "Broadband bearer capability", 7, Contents<&Q2931::OutputBroadbandBearerCapability>},
+    {0x5F, " B-LLI", "Broadband Low Layer Information (B-LLI)", 17, Walked<&Q2931::ProtocolOutputBLLI>},
+    {0x60, " BLockShi:", "Broadband locking shift", kNone, Shift<&Q2931::OutputLockingShift>},
+    {0x61, " BNonLockShi:", "Broadband non-locking shift", kNone, Shift<&Q2931::OutputNonLockingShift>},
+    {0x62, nullptr, "Broadband sending complete", 5, Walked<&Q2931::ProtocolOutputBSendingComplete>},
+    {0x63, " BReInd:", "Broadband repeat indicator", 5, Contents<&Q2931::OutputRepeatIndicator>},
+    {0x64, " TransactNum:", "Transaction number", kNone, Contents<&Q2931::OutputTransactionNumber>},
+    {0x65, " SPCStat", "SPC status", kNone, Contents<&Q2931::OutputSPCStatus>},
+    {0x66, " SPCRep:", "SPC report type", kNone, Contents<&Q2931::OutputSPCReportType>},
+    {0x6C, " <", "Calling party number", kNone, Contents<&Q2931::OutputBroadbandPartyNumber>},
+    {0x6D, " <Sub", "Calling party sub-address", 25, Contents<&Q2931::OutputBroadbandPartySubaddress>},
+    {0x70, " >", "Called party number", kNone, Contents<&Q2931::OutputBroadbandPartyNumber>},
+    {0x71, " >Sub", "Called party sub-address", 25, Contents<&Q2931::OutputBroadbandPartySubaddress>},
+    {0x78, " TNS:", "Transit network selection", kNone, Contents<&Q2931::OutputBroadbandTransitNetwork>},
+    {0x79, " RestInd", "Restart indicator", 5, Contents<&Q2931::OutputBroadbandRestartIndicator>},
+    {0x7C, nullptr, "Narrow-band low layer compatibility", 20, Shared<&Q931InfoElem::OutputLowLayerCompatibility>},
+    {0x7D, nullptr, "Narrow-band high layer compatibility", 7,
+     Shared<&Q931InfoElem::OutputHighLayerCompatibility>},
+    {0x81, " MinAccATMTrDesc:", "Minimum acceptable ATM Traffic Descriptor", 36,
+     Contents<&Q2931::OutputMinimumTrafficDescriptor>},
+    {0x84, " ABRSetPar", "ABR setup parameters", 32, Contents<&Q2931::OutputABRSetupParameters>},
+    {0xFF, nullptr, "Escape for extension", kNone, nullptr},
+};
+static_assert(ls::SortedByKey(kItuElements, kIdOf));
+
+// In a codeset other than 0 only the shifts are known.
+constexpr ElementRow kShiftElements[] = {
+    {0x60, " BLockShi:", "Broadband locking shift", kNone, Shift<&Q2931::OutputLockingShift>},
+    {0x61, " BNonLockShi:", "Broadband non-locking shift", kNone, Shift<&Q2931::OutputNonLockingShift>},
+};
+
+// The elements a message type carries; `userOnly` only from the user side,
+// `networkOnly` only from the network side. Types without a row get no mark.
+// The list of identifiers ends at the first 0.
+struct ApplicableRow {
+    uint8_t type;
+    uint8_t userOnly;
+    uint8_t networkOnly;
+    uint8_t ids[26];
+};
+
+constexpr ApplicableRow kItuApplicable[] = {
+    {0x01, 0, 0, {0x04, 0x1E, 0x27, 0x5A, 0x60, 0x61, 0x7D}},
+    {0x02, 0, 0, {0x04, 0x1E, 0x27, 0x5A, 0x60, 0x61, 0x7D}},
+    {0x03, 0, 0, {0x04, 0x1E, 0x27, 0x60, 0x61, 0x7D}},
+    {0x05, 0x78, 0, {0x04, 0x1E, 0x27, 0x42, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
+                         0x60, 0x61, 0x62, 0x63, 0x6C, 0x6D, 0x70, 0x71, 0x7C, 0x7D, 0x81, 0x84}},
+    {0x07, 0, 0, {0x04, 0x1E, 0x27, 0x42, 0x58, 0x59, 0x5A, 0x5B, 0x5F, 0x60, 0x61, 0x7C, 0x7D, 0x84}},
+    {0x0D, 0, 0, {0x1E, 0x27, 0x5A, 0x60, 0x61}},
+    {0x0F, 0, 0, {0x27, 0x60, 0x61}},
+    {0x46, 0, 0, {0x5A, 0x60, 0x61, 0x79}},
+    {0x4D, 0, 0, {0x08, 0x1E, 0x27, 0x60, 0x61}},
+    {0x4E, 0, 0, {0x5A, 0x60, 0x61, 0x79}},
+    {0x5A, 0, 0, {0x08, 0x60, 0x61}},
+    {0x6E, 0, 0, {}},
+    {0x75, 0, 0, {}},
+    {0x7B, 0, 0, {0x60, 0x61, 0x62, 0x70}},
+    {0x7D, 0, 0, {0x08, 0x14, 0x60, 0x61}},
+};
+
+constexpr ApplicableRow kForumApplicable[] = {
+    {0x02, 0, 0, {0x54, 0x5A}},
+    {0x05, 0x78, 0x62, {0x54, 0x58, 0x59, 0x5A, 0x5C, 0x5D, 0x5E, 0x5F, 0x63, 0x6C, 0x6D, 0x70, 0x71}},
+    {0x07, 0, 0, {0x54, 0x58, 0x5A, 0x5F}},
+    {0x0F, 0, 0, {}},
+    {0x46, 0, 0, {0x5A, 0x79}},
+    {0x4D, 0, 0, {0x08}},
+    {0x4E, 0, 0, {0x5A, 0x79}},
+    {0x5A, 0, 0, {0x08}},
+    {0x75, 0, 0, {0x54}},
+    {0x7D, 0, 0, {0x08, 0x14, 0x54, 0x55}},
+    {0x80, 0x78, 0, {0x54, 0x58, 0x5D, 0x5F, 0x62, 0x6C, 0x6D, 0x70, 0x71}},
+    {0x81, 0, 0, {0x54}},
+    {0x82, 0, 0, {0x08, 0x54}},
+    {0x83, 0, 0, {0x08, 0x54}},
+    {0x84, 0, 0, {0x08, 0x54}},
+};
+
+constexpr auto kTypeOf = [](const ApplicableRow& r) { return r.type; };
+static_assert(ls::SortedByKey(kItuApplicable, kTypeOf) && ls::SortedByKey(kForumApplicable, kTypeOf));
+
+// False when the row's message type does not carry the element.
+template <size_t N>
+bool Carries(const ApplicableRow (&rows)[N], uint8_t type, uint8_t id, uint32_t side) {
+    const ApplicableRow* r = ls::FindSorted(rows, kTypeOf, type);
+    if (!r) return true;
+    if (r->userOnly && r->userOnly == id) return side != Q2931::kNetworkSide;
+    if (r->networkOnly && r->networkOnly == id) return side == Q2931::kNetworkSide;
+    for (uint8_t i = 0; i < sizeof r->ids && r->ids[i]; ++i)
+        if (r->ids[i] == id) return true;
+    return false;
+}
+
+} // namespace
+
+namespace dss2 {
+
+void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n,
+                  const char* reserved) {
+    const Q931InfoElem::ValueText* r = Q931InfoElem::FindIn(rows, n, octet & mask);
+    if (!r) {
+        q.AddValueText(reserved, octet, mask, 1, 1);
+        return;
+    }
+    if (r->summary) q.Summary(r->summary);
+    q.DetailClose(r->detail);
+}
+
+const ElementRow* FindForumElement(uint8_t id);
+
+} // namespace dss2
+
+uint16_t Q2931::ProtocolOutputDSS2InfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining,
+                                              uint16_t codeset) {
+    return ElementStep(m, pos, remaining, false);
+}
+
+uint16_t Q2931::ProtocolOutputForumInfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining,
+                                               uint16_t codeset) {
+    return ElementStep(m, pos, remaining, true);
+}
+
+uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining, bool forum) {
+    if (!m || remaining == 0) return 0;
+    const uint8_t id = m[pos];
+    // The element's own coding standard, for the marks its name line carries.
+    if (remaining > 1) CurrentCodingStandard = m[pos + 1] & 0x60;
+    const uint16_t outside =
+        forum ? ProtocolOutputForumInfoElemName(id, 0, 0, 2) : ProtocolOutputDSS2InfoElemName(id, 0, 0, 2);
+    if (CurrentMessageType != 0xFF) {
+        if (forum)
+            CheckForumInfoElemApplicable(id);
+        else
+            CheckQ2931InfoElemApplicable(id);
+    }
+    CloseLine();
+    if (--remaining == 0) return 0;
+
+    ++pos;
+    pos = uint16_t(pos + Octet2(m + pos, outside, remaining, forum));
+    if (remaining == 0 || --remaining == 0) return 0;
+
+    ++pos;
+    const uint16_t n = ProtocolOutputDSS2InfoElemLength(m + pos, remaining);
+    if (remaining == 0) return 0;
+    ++pos;
+    if (--remaining == 0) return 0;
+    remaining = uint16_t(remaining - n);
+    if (n == 0) return 0;
+
+    ++pos;
+    if (forum || (CurrentCodingStandard == 0x60 && options->ForumIEDecoding))
+        ProtocolOutputForumInfoElemContent(m, pos, n, id, 0);
+    else if (CurrentCodingStandard == 0x00)
+        ProtocolOutputDSS2InfoElemContent(m, pos, n, id, 0);
+    else
+        AddOctetLines(m + pos, n);
+    pos = uint16_t(pos + n - 1);
+    return 0;
+}
+
+uint16_t Q2931::ProtocolOutputDSS2InfoElemName(uint8_t id, uint16_t close, uint16_t codeset, uint16_t pad) {
+    if (codeset != 0) return NameFrom(kShiftElements, id, close, pad);
+    const uint16_t result = NameFrom(kItuElements, id, close, pad);
+    // The call state's maximum holds for the ITU-T coding only.
+    if (id == 0x14 && CurrentCodingStandard != 0) MaxInfoElemLength = kNone;
+    return result;
+}
+
+uint16_t Q2931::ProtocolOutputDSS2InfoElemOctet2(const uint8_t* octet2, uint16_t outside, uint16_t& remaining) {
+    return Octet2(octet2, outside, remaining, false);
+}
+
+uint16_t Q2931::ProtocolOutputForumInfoElemOctet2(const uint8_t* octet2, uint16_t outside, uint16_t& remaining) {
+    return Octet2(octet2, outside, remaining, true);
+}
+
+uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, bool forum) {
+    if (!o || remaining == 0) return 0;
+    const uint8_t o2 = o[0];
+    AddOctetBits(o2, 1, "     Information element octet 2");
+    CurrentCodingStandard = o2 & 0x60;
+    const bool shown = outside || (forum ? (o2 & 0x01) != 0 : (o2 & 0x70) != 0);
+    if (shown) {
+        if (!(o2 & 0x80)) AddBitRange(o2, 8, 8, 1, "      With extension");
+        AddBitRange(o2, 7, 6, 0, "      Coding standard: ");
+        const bool notSupported = forum || protocolTag == kForumTag;
+        switch (o2 & 0x60) {
+        case 0x00: DetailClose("ITU-T standardized coding"); break;
+        case 0x20:
+            Detail("ISO/IEC standard");
+            DetailClose(notSupported ? " not supported" : "");
+            break;
+        case 0x40:
+            Detail("national standard");
+            DetailClose(notSupported ? " not supported" : "");
+            break;
+        default: DetailClose("standard defined for the network (either public or private)"); break;
+        }
+        SingleBit(o2, 5, "      Flag: ", "Follow explicit instructions", "IE instruction field not significant");
+        SingleBit(o2, 4, "      Reserved: ", "pass along request", "no pass along request");
+        AddBitRange(o2, 3, 1, 0, "      IE action indicator: ");
+        static const char* const kActions[] = {"clear call",
+                                               "discard information element and proceed",
+                                               "discard information element, proceed, and report status",
+                                               nullptr,
+                                               nullptr,
+                                               "discard message, and ignore",
+                                               "discard message, and report status",
+                                               nullptr};
+        if (const char* action = kActions[o2 & 7])
+            Detail(action);
+        else
+            AddValueText("", o2, 7, 1, 1);
+        if (o2 & 0x10)
+            CloseLine();
+        else
+            DetailClose(" not significant");
+    }
+    // Extension octets: each counts the octet before it.
+    uint16_t consumed = 0;
+    uint8_t last = o2;
+    while (!(last & 0x80)) {
+        if (--remaining == 0) break;
+        ++consumed;
+        last = o[consumed];
+        AddOctetLines(o + consumed, 1);
+    }
+    return consumed;
+}
+
+uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& remaining) {
+    if (!o || remaining == 0) return 0;
+    AddOctetBits(o[0], 1, "     (Information element length)");
+    if (--remaining == 0) return 0;
+    AddOctetBits(o[1], 0, "     Information element length: ");
+    const uint16_t length = uint16_t(o[0] << 8 | o[1]);
+    if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
+    if (MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength) {
+        Summary(" infelem len too big");
+        Detail(" information element length too big");
+    }
+    CloseLine();
+    return OutputTraceTooShort(uint16_t(remaining - 1), length, 2);
+}
+
+void Q2931::CheckQ2931InfoElemApplicable(uint8_t id) {
+    if (Carries(kItuApplicable, CurrentMessageType, id, CallSide)) return;
+    DetailClose(" inapplicable in this message type");
+    Summary(" inappl ");
+}
+
+void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
+    if (Carries(kForumApplicable, CurrentMessageType, id, CallSide)) return;
+    DetailClose(" inapplicable in this message type");
+    AddField(CurrentMessageType == 0x80 ? 1 : 0, " inappl ", 0, 1);
+}
+
+uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos, uint16_t length, uint8_t id,
+                                                  uint16_t codeset) {
+    if (!m || length == 0) return 0;
+    const ElementRow* r = nullptr;
+    if (codeset != 0) {
+        for (const ElementRow& row : kShiftElements)
+            if (row.id == id) r = &row;
+    } else {
+        r = ls::FindSorted(kItuElements, kIdOf, id);
+    }
+    if (!r || !r->decode) {
+        AddOctetLines(m + pos, length);
+        return 0;
+    }
+    return r->decode(*this, m, pos, length);
+}

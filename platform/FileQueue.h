@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "InfFile.h"
+
+// A queue of file operations, filled from the copy, rename and delete
+// sections of an INF and carried out in one commit that tells a callback of
+// every step, as the installer's setup services did.
+//
+//   FileQueue q;
+//   q.InstallFilesFromInfSection(inf, "Product.Install", "S:\\DISK1", copy::kNoOverwrite);
+//   bool ok = q.Commit(&MyCallback, &context);
+//
+// A commit runs the deletions, then the renames, then the copies, each kind
+// as a sub-queue:
+//   kStartQueue
+//     kStartSubqueue (param1 = the operation, param2 = its count)
+//       kStartDelete / kStartRename / kStartCopy (param1 = FilePaths*):
+//           kDoIt goes on, kSkip passes this file, kAbort ends the commit
+//       copies only, when the target exists and the copy has kNoOverwrite:
+//       kTargetExists (FilePaths*): non-zero copies, 0 skips
+//       on failure kDeleteError / kRenameError / kCopyError (FilePaths* with
+//           the Win32 error): kRetry tries again, kSkip passes, kAbort ends
+//       a target in use with kInUseNeedsReboot (copies) or a file in use
+//           (deletions): the operation is left for the next start (pending-
+//           operations file) and kFileOpDelayed (FilePaths*) is told
+//       kEndDelete / kEndRename / kEndCopy (FilePaths*, Win32 error 0 when done)
+//     kEndSubqueue (param1 = the operation)
+//   kEndQueue (param1 = 1 when not aborted)
+// Paths are drive paths (see VirtualDrives.h).
+namespace ls::platform {
+
+namespace spfilenotify {
+inline constexpr uint32_t kStartQueue = 0x01;
+inline constexpr uint32_t kEndQueue = 0x02;
+inline constexpr uint32_t kStartSubqueue = 0x03;
+inline constexpr uint32_t kEndSubqueue = 0x04;
+inline constexpr uint32_t kStartDelete = 0x05;
+inline constexpr uint32_t kEndDelete = 0x06;
+inline constexpr uint32_t kDeleteError = 0x07;
+inline constexpr uint32_t kStartRename = 0x08;
+inline constexpr uint32_t kEndRename = 0x09;
+inline constexpr uint32_t kRenameError = 0x0A;
+inline constexpr uint32_t kStartCopy = 0x0B;
+inline constexpr uint32_t kEndCopy = 0x0C;
+inline constexpr uint32_t kCopyError = 0x0D;
+inline constexpr uint32_t kFileOpDelayed = 0x14;
+inline constexpr uint32_t kTargetExists = 0x20000;
+// The notification's name ("SPFILENOTIFY_STARTCOPY"); "SPFILENOTIFY_?" for another value.
+const char* Name(uint32_t notification);
+} // namespace spfilenotify
+
+// Operations (param1 of the sub-queue notifications).
+namespace fileop {
+inline constexpr uint32_t kCopy = 0;
+inline constexpr uint32_t kRename = 1;
+inline constexpr uint32_t kDelete = 2;
+// Callback results.
+inline constexpr uint32_t kAbort = 0;
+inline constexpr uint32_t kDoIt = 1;
+inline constexpr uint32_t kSkip = 2;
+inline constexpr uint32_t kRetry = kDoIt;
+} // namespace fileop
+
+// Copy flags of a queue's copies.
+namespace copy {
+inline constexpr uint32_t kNoOverwrite = 0x008;        // ask with kTargetExists before replacing
+inline constexpr uint32_t kLanguageAware = 0x020;      // no language resources here: no effect
+inline constexpr uint32_t kInUseNeedsReboot = 0x100;   // a target in use is replaced at the next start
+inline constexpr uint32_t kForceInUse = 0x200;         // the same, without asking
+} // namespace copy
+
+// What the file notifications point to.
+struct FilePaths {
+    std::string target;
+    std::string source;   // copies and renames
+    uint32_t win32Error = 0;
+    uint32_t flags = 0;   // the copy flags of a copy
+};
+
+using FileQueueCallback = uint32_t (*)(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
+
+// The callback that decides without asking: every operation is done, a
+// failed one skipped, an existing target replaced. The context may be null.
+uint32_t DefaultQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
+
+class FileQueue {
+public:
+    struct Operation {
+        uint32_t op = fileop::kCopy;
+        std::string source;   // copies and renames: the file taken
+        std::string target;
+        uint32_t flags = 0;   // copy flags
+    };
+
+    void QueueCopy(const std::string& source, const std::string& target, uint32_t flags);
+    void QueueDelete(const std::string& path);
+    void QueueRename(const std::string& from, const std::string& to);
+
+    // Queues the CopyFiles, RenFiles and DelFiles of an install section:
+    // each field names a section of files ("@name" one file) whose target
+    // folder is its line in [DestinationDirs] ("dirid[,subfolder]", else
+    // DefaultDestDir, else the Windows folder). Copy lines are
+    // "target[,source[,temp[,flags]]]" with the source found below
+    // `sourceRoot` (and the folder of its [SourceDisksFiles] and
+    // [SourceDisksNames] lines when it has them); flag 0x10 copies only
+    // when the target does not exist. False when a named section does not
+    // exist.
+    bool InstallFilesFromInfSection(const InfFile& inf, const char* section, const std::string& sourceRoot,
+                                    uint32_t copyFlags);
+    // Queues the deletions of one delete section; false when it is missing.
+    bool QueueDeleteSection(const InfFile& inf, const char* section);
+
+    // Carries out the queue (see above) and empties it; false when the
+    // callback aborted.
+    bool Commit(FileQueueCallback callback, void* context);
+
+    const std::vector<Operation>& Operations() const { return ops_; }
+
+private:
+    bool QueueSection(const InfFile& inf, const std::string& name, uint32_t op, const std::string& sourceRoot,
+                      uint32_t copyFlags);
+    std::vector<Operation> ops_;
+};
+
+// The folder a file section's files go to, as InstallFilesFromInfSection
+// finds it; empty when its directory id is unknown.
+std::string SectionTargetFolder(const InfFile& inf, const char* section);
+// The folder of a file below the source root, as the copies find it.
+std::string SourceFilePath(const InfFile& inf, const std::string& sourceRoot, const std::string& name);
+// The size of every source file of a copy section (below the INF's own
+// folder), each rounded up to whole units of `rounding` bytes (0: not
+// rounded); false when the section is missing or a file's size is unknown.
+bool GetSourceFileSize(const InfFile& inf, const char* section, uint32_t rounding, uint64_t& size);
+
+} // namespace ls::platform

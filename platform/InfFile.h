@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Setup description files (INF) as the installer reads them: sections of
+// lines, each line an optional key and a list of fields.
+//
+//   InfFile inf;
+//   if (!inf.Open("/x/PRODUCT.INF")) return;
+//   inf.Append("/x/COMMON.INF");                   // one more file, read as part of it
+//   InfContext line;
+//   for (bool ok = inf.FindFirstLine("AppSetup", "Install", line); ok; ok = inf.FindNextMatchLine(line, "Install"))
+//       std::string section = inf.GetStringField(line, 1);
+//
+// Syntax read:
+// - "[name]" opens a section; names of sections and keys compare without
+//   regard to case; a section named twice (also in an appended file) is one
+//   section with the lines of both, in the order read;
+// - a line is "key = field1, field2, ..." or a bare "field1, field2, ...";
+//   fields are separated by commas and lose the blanks around them; a field
+//   in double quotes keeps its blanks and commas, and "" inside quotes is one
+//   double quote; a line of only a key and "=" has one empty field;
+// - ';' outside quotes starts a comment to the end of the line;
+// - a '\' as the last character of a line (outside quotes, before a comment)
+//   joins the next line to it;
+// - %name% in a field is replaced, when the field is read, by the value of
+//   key `name` in section [Strings] (any file), %n% (a number) by the folder
+//   of directory id n (see DirectoryPath), and %% by one '%'; an unknown
+//   name stays as it is;
+// - the file must have a [Version] section whose Signature is "$Chicago$",
+//   "$Windows NT$" or "$Windows 95$" (any case), else it is not opened.
+// Field 0 of a line is its key (empty for a line without one). Texts are
+// 8-bit bytes; CR-LF and LF line ends are both read.
+namespace ls::platform {
+
+class InfFile;
+
+// A position in an open INF: a line of a section.
+struct InfContext {
+    const InfFile* inf = nullptr;
+    uint32_t section = 0;
+    uint32_t line = 0;
+};
+
+// Directory ids of the standard folders.
+namespace dirid {
+inline constexpr uint32_t kSourceDir = 1;       // the folder of the first INF opened
+inline constexpr uint32_t kAbsolute = uint32_t(-1);
+inline constexpr uint32_t kWindows = 10;
+inline constexpr uint32_t kSystem = 11;
+inline constexpr uint32_t kDrivers = 12;
+inline constexpr uint32_t kInf = 17;
+inline constexpr uint32_t kSystemDrive = 24;   // C:\ .
+inline constexpr uint32_t kBootDrive = 30;
+inline constexpr uint32_t kProgramFiles = 16422;
+inline constexpr uint32_t kFirstUser = 32768;   // the ids a program gives with SetDirectoryId
+} // namespace dirid
+
+class InfFile {
+public:
+    // Reads the file (a path of this machine, or a drive path); false when it
+    // cannot be read or is no INF of the style above. A second Open closes
+    // the first file.
+    bool Open(const std::string& path);
+    // Reads one more file into this one; false (this one unchanged) when it
+    // cannot be read or has no signature.
+    bool Append(const std::string& path);
+    void Close();
+    bool IsOpen() const { return !files_.empty(); }
+    // The files read, the first one first (paths as given).
+    const std::vector<std::string>& Files() const { return files_; }
+
+    // The first line of the section (with `key`: the first line of that key);
+    // false when there is none.
+    bool FindFirstLine(const char* section, const char* key, InfContext& context) const;
+    // The next line of the context's section; false at its end.
+    bool FindNextLine(InfContext& context) const;
+    // The next line of that key (no key: the next line); false at the end.
+    bool FindNextMatchLine(InfContext& context, const char* key) const;
+    // Number of lines of a section; -1 when there is no such section.
+    long GetLineCount(const char* section) const;
+    bool GetLineByIndex(const char* section, uint32_t index, InfContext& context) const;
+    bool HasSection(const char* section) const;
+
+    // Number of fields of the line, not counting the key.
+    uint32_t GetFieldCount(const InfContext& context) const;
+    // Field n of the line (0: the key) with its %...% replaced; false when
+    // the line has no such field.
+    bool GetStringField(const InfContext& context, uint32_t field, std::string& text) const;
+    std::string GetStringField(const InfContext& context, uint32_t field) const;
+    // Copies field n into `out` (at most `capacity` - 1 characters); false
+    // when it is missing or does not fit (then `out` is empty).
+    bool GetStringField(const InfContext& context, uint32_t field, char* out, size_t capacity) const;
+    // The field as a number: "0x" starts a hexadecimal one, else decimal,
+    // with an optional '-'; false when the field is missing or holds no number.
+    bool GetIntField(const InfContext& context, uint32_t field, int32_t& value) const;
+    // Every field from 1 on, replaced, as a list.
+    std::vector<std::string> GetFields(const InfContext& context) const;
+
+    // Sets the folder of a directory id (ids from 32768, and the standard
+    // ones to move them elsewhere); false for id 0.
+    bool SetDirectoryId(uint32_t id, const std::string& path);
+    // The drive path of a directory id; empty when it is unknown.
+    std::string DirectoryPath(uint32_t id) const;
+    // The value of a key of [Strings]; false when there is none.
+    bool GetString(const char* name, std::string& value) const;
+    // Replaces the %...% of a text as fields are replaced.
+    std::string Substitute(const std::string& text) const;
+
+private:
+    struct Line {
+        std::string key;
+        bool hasKey = false;
+        std::vector<std::string> fields;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    bool Read(const std::string& path, std::vector<Section>& sections) const;
+    const Section* Find(const char* name) const;
+    const Line* LineAt(const InfContext& context) const;
+
+    std::vector<std::string> files_;
+    std::vector<Section> sections_;
+    std::map<uint32_t, std::string> dirIds_;
+};
+
+} // namespace ls::platform

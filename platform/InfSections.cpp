@@ -1,0 +1,205 @@
+// AddReg, DelReg and UpdateInis sections of an INF.
+#include "InfSections.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <strings.h>
+
+#include "IniFile.h"
+#include "VirtualDrives.h"
+
+namespace ls::platform {
+
+namespace {
+
+constexpr uint32_t kBinary = 0x1;
+constexpr uint32_t kNoClobber = 0x2;
+constexpr uint32_t kDelValue = 0x4;
+constexpr uint32_t kAppend = 0x8;
+constexpr uint32_t kKeyOnly = 0x10;
+constexpr uint32_t kOverwriteOnly = 0x20;
+constexpr uint32_t kMultiString = 0x10000;
+constexpr uint32_t kExpandString = 0x20000;
+constexpr uint32_t kTypeMask = 0xFFFF0001;
+constexpr uint32_t kDword = 0x10001;
+constexpr uint32_t kNoType = 0x20001;
+
+bool OpenKey(const Registry& registry, const std::string& root, const std::string& sub, bool create, RegKey& key) {
+    const char* rootName = RegistryRootName(root.c_str());
+    if (!rootName) return false;
+    const std::string path = std::string(rootName) + (sub.empty() ? "" : "\\" + sub);
+    return create ? key.Create(registry, path.c_str()) : key.Open(registry, path.c_str());
+}
+
+std::string MultiString(const std::vector<std::string>& strings) {
+    std::string data;
+    for (const std::string& s : strings) {
+        data += s;
+        data += '\0';
+    }
+    data += '\0';
+    return data;
+}
+
+bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
+    const std::vector<std::string> f = inf.GetFields(line);
+    if (f.empty()) return false;
+    if (!RegistryRootName(f[0].c_str())) return true;   // HKR and the like: nothing here
+    const std::string sub = f.size() > 1 ? f[1] : std::string();
+    const std::string name = f.size() > 2 ? f[2] : std::string();
+    int32_t flagsField = 0;
+    inf.GetIntField(line, 4, flagsField);
+    const uint32_t flags = uint32_t(flagsField);
+    const std::vector<std::string> values(f.size() > 4 ? f.begin() + 4 : f.end(), f.end());
+
+    RegKey key;
+    if (flags & kDelValue) {
+        if (!OpenKey(registry, f[0], sub, false, key)) return true;
+        key.DeleteValue(name.c_str());
+        return true;
+    }
+    if (!OpenKey(registry, f[0], sub, true, key)) return false;
+    if ((flags & kKeyOnly) || (f.size() <= 2)) return true;
+    const bool exists = key.HasValue(name.c_str());
+    if ((flags & kNoClobber) && exists) return true;
+    if ((flags & kOverwriteOnly) && !exists) return true;
+
+    const uint32_t type = flags & kTypeMask;
+    if (type == kDword) {
+        uint8_t b[4] = {0, 0, 0, 0};
+        if (values.size() >= 4) {
+            for (int i = 0; i < 4; ++i) b[i] = uint8_t(std::strtoul(values[size_t(i)].c_str(), nullptr, 16));
+            return key.SetValue(name.c_str(), RegType::kDword, b, 4);
+        }
+        int32_t v = 0;
+        inf.GetIntField(line, 5, v);
+        return key.SetDword(name.c_str(), uint32_t(v));
+    }
+    if (type == kNoType || (type & kBinary)) {
+        std::string data;
+        for (const std::string& v : values) data += char(std::strtoul(v.c_str(), nullptr, 16));
+        return key.SetValue(name.c_str(), type == kNoType ? RegType::kNone : RegType::kBinary, data.data(),
+                            data.size());
+    }
+    if (type == kMultiString) {
+        std::vector<std::string> strings;
+        if ((flags & kAppend) && exists) {
+            size_t size = 0;
+            RegType t;
+            if (key.QueryValue(name.c_str(), &t, nullptr, &size) == RegStatus::kOk && t == RegType::kMultiString) {
+                std::string old(size, '\0');
+                key.QueryValue(name.c_str(), &t, old.data(), &size);
+                for (size_t i = 0; i < old.size();) {
+                    const size_t z = old.find('\0', i);
+                    const std::string s = old.substr(i, (z == std::string::npos ? old.size() : z) - i);
+                    if (s.empty()) break;
+                    strings.push_back(s);
+                    i = z == std::string::npos ? old.size() : z + 1;
+                }
+            }
+        }
+        for (const std::string& v : values) {
+            bool present = false;
+            for (const std::string& s : strings) present = present || ::strcasecmp(s.c_str(), v.c_str()) == 0;
+            if (!present) strings.push_back(v);
+        }
+        const std::string data = MultiString(strings);
+        return key.SetValue(name.c_str(), RegType::kMultiString, data.data(), data.size());
+    }
+    const std::string text = values.empty() ? std::string() : values[0];
+    return key.SetString(name.c_str(), text.c_str(), type == kExpandString ? RegType::kExpandString : RegType::kString);
+}
+
+bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
+    const std::vector<std::string> f = inf.GetFields(line);
+    if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
+    RegKey key;
+    if (f.size() > 2 && !f[2].empty()) {
+        if (OpenKey(registry, f[0], f[1], false, key)) key.DeleteValue(f[2].c_str());
+        return true;
+    }
+    // The whole key: from its parent.
+    const size_t cut = f[1].find_last_of('\\');
+    const std::string parent = cut == std::string::npos ? std::string() : f[1].substr(0, cut);
+    const std::string leaf = cut == std::string::npos ? f[1] : f[1].substr(cut + 1);
+    if (OpenKey(registry, f[0], parent, false, key)) key.DeleteSubkey(leaf.c_str(), true);
+    return true;
+}
+
+// "key=value" split; false when there is no '='.
+bool SplitEntry(const std::string& entry, std::string& key, std::string& value) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos) return false;
+    key = entry.substr(0, eq);
+    value = entry.substr(eq + 1);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    while (!value.empty() && value[0] == ' ') value.erase(0, 1);
+    return !key.empty();
+}
+
+bool UpdateIniLine(const InfFile& inf, const InfContext& line) {
+    const std::vector<std::string> f = inf.GetFields(line);
+    if (f.size() < 2 || f[0].empty() || f[1].empty()) return false;
+    std::string file = f[0];
+    if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos && file.find(':') == std::string::npos)
+        file = WindowsDirectory() + "\\" + file;
+    const std::string host = ToHostPath(file);
+    if (host.empty()) return false;
+    IniFile ini(host);
+    std::string oldKey, oldValue, newKey, newValue;
+    const bool hasOld = f.size() > 2 && SplitEntry(f[2], oldKey, oldValue);
+    const bool hasNew = f.size() > 3 && SplitEntry(f[3], newKey, newValue);
+    if (hasNew) {
+        if (hasOld && ::strcasecmp(oldKey.c_str(), newKey.c_str()) != 0 && oldKey != "*")
+            ini.WriteString(f[1].c_str(), oldKey.c_str(), nullptr);
+        return ini.WriteString(f[1].c_str(), newKey.c_str(), newValue.c_str());
+    }
+    if (hasOld && oldKey != "*") return ini.WriteString(f[1].c_str(), oldKey.c_str(), nullptr);
+    return true;
+}
+
+template <typename F>
+bool EachLineOf(const InfFile& inf, const char* section, const char* key, F apply) {
+    bool ok = true;
+    InfContext named;
+    for (bool more = inf.FindFirstLine(section, key, named); more; more = inf.FindNextMatchLine(named, key)) {
+        for (const std::string& sub : inf.GetFields(named)) {
+            InfContext line;
+            if (!inf.HasSection(sub.c_str())) {
+                ok = false;
+                continue;
+            }
+            for (bool l = inf.FindFirstLine(sub.c_str(), nullptr, line); l; l = inf.FindNextLine(line))
+                ok = apply(line) && ok;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+const char* RegistryRootName(const char* infRoot) {
+    if (!infRoot) return nullptr;
+    static const struct {
+        const char* shortName;
+        const char* longName;
+    } kRoots[] = {{"HKLM", "HKEY_LOCAL_MACHINE"}, {"HKCU", "HKEY_CURRENT_USER"}, {"HKCR", "HKEY_CLASSES_ROOT"},
+                  {"HKU", "HKEY_USERS"}};
+    for (const auto& r : kRoots)
+        if (::strcasecmp(infRoot, r.shortName) == 0 || ::strcasecmp(infRoot, r.longName) == 0) return r.longName;
+    return nullptr;
+}
+
+bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry) {
+    if (!section || !inf.HasSection(section)) return false;
+    bool ok = true;
+    if (flags & spinst::kIniFiles)
+        ok = EachLineOf(inf, section, "UpdateInis", [&](const InfContext& l) { return UpdateIniLine(inf, l); }) && ok;
+    if (flags & spinst::kRegistry) {
+        ok = EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;
+        ok = EachLineOf(inf, section, "AddReg", [&](const InfContext& l) { return AddRegLine(inf, l, registry); }) && ok;
+    }
+    return ok;
+}
+
+} // namespace ls::platform

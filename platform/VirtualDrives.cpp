@@ -1,0 +1,390 @@
+// Drive paths on folders below a root, found without regard to case.
+#include "VirtualDrives.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ConfigFiles.h"
+
+namespace ls::platform {
+
+namespace {
+
+struct DriveState {
+    bool loaded = false;
+    std::string root;
+    std::map<char, std::string> mapped;   // upper-case letter -> folder
+    std::string current = "C:\\";
+};
+
+DriveState& State() {
+    static DriveState s;
+    if (!s.loaded) {
+        s.loaded = true;
+        const char* env = std::getenv("LINESCOPE_DRIVES_ROOT");
+        if (env && env[0]) {
+            s.root = env;
+        } else {
+            const std::string config = UserConfigFolder();
+            s.root = config.empty() ? std::string() : config + "/drives";
+        }
+    }
+    return s;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Splits a path into drive letter and parts, "." and ".." resolved. False
+// for a network path, a path without drive that cannot be made full, or an
+// empty path.
+bool Split(const std::string& path, char& drive, std::vector<std::string>& parts) {
+    parts.clear();
+    if (path.empty()) return false;
+    std::string full;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(path[0]))) return false;
+        full = path;
+        if (full.size() == 2) full += '\\';
+        else if (!IsSeparator(full[2])) {
+            // "C:x" is relative to the current directory when it is on C:.
+            const std::string& cur = State().current;
+            if (std::toupper(static_cast<unsigned char>(cur[0])) != std::toupper(static_cast<unsigned char>(path[0])))
+                full = path.substr(0, 2) + "\\" + path.substr(2);
+            else
+                full = cur + "\\" + path.substr(2);
+        }
+    } else if (IsSeparator(path[0])) {
+        if (path.size() >= 2 && IsSeparator(path[1])) return false;   // network path
+        full = State().current.substr(0, 2) + path;
+    } else {
+        full = State().current + "\\" + path;
+    }
+    drive = char(std::toupper(static_cast<unsigned char>(full[0])));
+    size_t i = 2;
+    while (i < full.size()) {
+        while (i < full.size() && IsSeparator(full[i])) ++i;
+        size_t e = i;
+        while (e < full.size() && !IsSeparator(full[e])) ++e;
+        if (e > i) {
+            std::string part = full.substr(i, e - i);
+            if (part == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (part != ".") {
+                parts.push_back(part);
+            }
+        }
+        i = e;
+    }
+    return true;
+}
+
+std::string DriveFolder(char drive) {
+    DriveState& s = State();
+    auto it = s.mapped.find(drive);
+    if (it != s.mapped.end()) return it->second;
+    if (s.root.empty()) return std::string();
+    return s.root + "/" + char(std::tolower(static_cast<unsigned char>(drive)));
+}
+
+// The entry of `folder` whose name equals `name` without regard to case;
+// the name itself when there is none.
+std::string FindEntry(const std::string& folder, const std::string& name) {
+    struct stat st;
+    const std::string exact = folder + "/" + name;
+    if (::lstat(exact.c_str(), &st) == 0) return name;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return name;
+    std::string found = name;
+    while (dirent* e = ::readdir(dir)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool Failed(uint32_t* error, uint32_t code) {
+    if (error) *error = code;
+    return false;
+}
+
+bool Succeeded(uint32_t* error) {
+    if (error) *error = winerr::kSuccess;
+    return true;
+}
+
+} // namespace
+
+std::string DrivesRoot() { return State().root; }
+
+void ResetDrives() {
+    DriveState& s = State();
+    s = DriveState();
+    State();
+}
+
+bool MapDrive(char letter, const std::string& hostFolder) {
+    if (!std::isalpha(static_cast<unsigned char>(letter))) return false;
+    const char d = char(std::toupper(static_cast<unsigned char>(letter)));
+    if (hostFolder.empty()) State().mapped.erase(d);
+    else State().mapped[d] = hostFolder;
+    return true;
+}
+
+std::string ToHostPath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') {
+        // A path of this machine, perhaps joined with drive-path pieces.
+        if (path.find('\\') == std::string::npos) return path;
+        std::string host;
+        size_t i = 0;
+        while (i < path.size()) {
+            while (i < path.size() && IsSeparator(path[i])) ++i;
+            size_t e = i;
+            while (e < path.size() && !IsSeparator(path[e])) ++e;
+            if (e > i) host += "/" + FindEntry(host.empty() ? "/" : host, path.substr(i, e - i));
+            i = e;
+        }
+        return host.empty() ? "/" : host;
+    }
+    char drive;
+    std::vector<std::string> parts;
+    if (!Split(path, drive, parts)) return std::string();
+    std::string host = DriveFolder(drive);
+    if (host.empty()) return host;
+    for (const std::string& part : parts) host += "/" + FindEntry(host, part);
+    return host;
+}
+
+std::string FromHostPath(const std::string& hostPath) {
+    if (hostPath.empty() || hostPath[0] != '/') return std::string();
+    // Candidates: every mapped drive and every letter below the root.
+    std::string best;
+    char bestDrive = 0;
+    auto consider = [&](char drive, const std::string& folder) {
+        if (folder.empty() || folder.size() <= best.size()) return;
+        if (hostPath.compare(0, folder.size(), folder) != 0) return;
+        if (hostPath.size() > folder.size() && hostPath[folder.size()] != '/') return;
+        best = folder;
+        bestDrive = drive;
+    };
+    for (auto& [d, f] : State().mapped) consider(d, f);
+    if (!State().root.empty()) {
+        const std::string& root = State().root;
+        if (hostPath.size() > root.size() + 1 && hostPath.compare(0, root.size(), root) == 0 &&
+            hostPath[root.size()] == '/' && std::isalpha(static_cast<unsigned char>(hostPath[root.size() + 1])) &&
+            (hostPath.size() == root.size() + 2 || hostPath[root.size() + 2] == '/')) {
+            const char d = char(std::toupper(static_cast<unsigned char>(hostPath[root.size() + 1])));
+            if (!State().mapped.count(d)) consider(d, root + "/" + hostPath[root.size() + 1]);
+        }
+    }
+    if (!bestDrive) return std::string();
+    std::string rest = hostPath.substr(best.size());
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    while (!rest.empty() && rest.back() == '\\') rest.pop_back();
+    return std::string(1, bestDrive) + ":" + (rest.empty() ? "\\" : rest);
+}
+
+std::string FullPath(const std::string& path) {
+    char drive;
+    std::vector<std::string> parts;
+    if (!Split(path, drive, parts)) return std::string();
+    std::string full(1, drive);
+    full += ':';
+    for (const std::string& part : parts) full += "\\" + part;
+    if (parts.empty()) full += '\\';
+    return full;
+}
+
+std::string GetCurrentDirectory() { return State().current; }
+
+bool SetCurrentDirectory(const std::string& path) {
+    const std::string full = FullPath(path);
+    if (full.empty() || !IsDirectory(full)) return false;
+    State().current = full;
+    return true;
+}
+
+std::string WindowsDirectory() { return "C:\\WINDOWS"; }
+std::string SystemDirectory() { return "C:\\WINDOWS\\SYSTEM32"; }
+
+std::string TempDirectory() {
+    const char* temp = std::getenv("TEMP");
+    if (temp && std::isalpha(static_cast<unsigned char>(temp[0])) && temp[1] == ':' && IsSeparator(temp[2]))
+        return FullPath(temp);
+    return "C:\\WINDOWS\\TEMP";
+}
+
+std::string ShortPath(const std::string& path) {
+    if (!PathExists(path)) return std::string();
+    if (!path.empty() && path[0] == '/') return path;
+    return FullPath(path);
+}
+
+bool PathExists(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    return !host.empty() && ::stat(host.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSize(const std::string& path, uint64_t& size) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = uint64_t(st.st_size);
+    return true;
+}
+
+bool CreateDirectory(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    // A drive's own folder is made on its first use.
+    const std::string full = FullPath(path);
+    if (!full.empty() && full.size() > 3) {
+        const std::string driveFolder = ToHostPath(full.substr(0, 3));
+        if (!driveFolder.empty()) MakeFolders(driveFolder);
+    }
+    return ::mkdir(host.c_str(), 0755) == 0;
+}
+
+bool RemoveDirectory(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    return !host.empty() && ::rmdir(host.c_str()) == 0;
+}
+
+bool MakeDirectories(const std::string& path) {
+    const std::string full = FullPath(path);
+    if (full.empty()) return false;
+    if (IsDirectory(full)) return true;
+    const std::string driveFolder = ToHostPath(full.substr(0, 3));
+    if (driveFolder.empty() || !MakeFolders(driveFolder)) return false;
+    for (size_t i = 3; i <= full.size(); ++i) {
+        if (i < full.size() && full[i] != '\\') continue;
+        const std::string prefix = full.substr(0, i);
+        if (!IsDirectory(prefix) && !CreateDirectory(prefix) && !IsDirectory(prefix)) return false;
+    }
+    return IsDirectory(full);
+}
+
+uint32_t WinErrorFromErrno(int error) {
+    switch (error) {
+    case 0: return winerr::kSuccess;
+    case ENOENT: return winerr::kFileNotFound;
+    case ENOTDIR: return winerr::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return winerr::kAccessDenied;
+    case EBUSY:
+    case ETXTBSY: return winerr::kSharingViolation;
+    case EEXIST: return winerr::kFileExists;
+    case ENOTEMPTY: return winerr::kDirNotEmpty;
+    default: return winerr::kGeneric;
+    }
+}
+
+bool FileInUse(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);   // drops the probe's own lock, if it got one
+    return busy;
+}
+
+bool DeleteFile(const std::string& path, uint32_t* error) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    if (host.empty() || ::lstat(host.c_str(), &st) != 0) return Failed(error, winerr::kFileNotFound);
+    if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
+    if (FileInUse(path)) return Failed(error, winerr::kSharingViolation);
+    if (::unlink(host.c_str()) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool CopyFile(const std::string& source, const std::string& target, uint32_t* error) {
+    const std::string from = ToHostPath(source);
+    const std::string to = ToHostPath(target);
+    if (from.empty() || to.empty()) return Failed(error, winerr::kPathNotFound);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Failed(error, WinErrorFromErrno(errno));
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return Failed(error, winerr::kAccessDenied);
+    }
+    if (FileInUse(target)) {
+        ::close(in);
+        return Failed(error, winerr::kSharingViolation);
+    }
+    std::string temp = to + ".XXXXXX";
+    const int out = ::mkstemp(temp.data());
+    if (out < 0) {
+        const uint32_t e = WinErrorFromErrno(errno);
+        ::close(in);
+        return Failed(error, e == winerr::kFileNotFound ? winerr::kPathNotFound : e);
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    ::fchmod(out, st.st_mode & 0777);
+    if (::close(out) != 0) ok = false;
+    ::close(in);
+    if (ok && ::rename(temp.c_str(), to.c_str()) != 0) ok = false;
+    if (!ok) {
+        const uint32_t e = WinErrorFromErrno(errno);
+        ::unlink(temp.c_str());
+        return Failed(error, e ? e : winerr::kGeneric);
+    }
+    return Succeeded(error);
+}
+
+bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
+    const std::string a = ToHostPath(from);
+    const std::string b = ToHostPath(to);
+    struct stat st;
+    if (a.empty() || b.empty() || ::lstat(a.c_str(), &st) != 0) return Failed(error, winerr::kFileNotFound);
+    if (::lstat(b.c_str(), &st) == 0) return Failed(error, winerr::kFileExists);
+    if (FileInUse(from)) return Failed(error, winerr::kSharingViolation);
+    if (::rename(a.c_str(), b.c_str()) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+} // namespace ls::platform

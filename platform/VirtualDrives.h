@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Drive paths of the installer's world ("C:\Programme\QDL\x.exe") on folders
+// of this machine. Each drive letter is a folder below one root: drive C: is
+// <root>/c, drive D: <root>/d, unless a drive was mapped to a folder of its
+// own. The root is $LINESCOPE_DRIVES_ROOT when set and not empty, else the
+// folder "drives" in the user's configuration folder.
+//
+//   std::string host = ls::platform::ToHostPath("c:\\windows\\SYSTEM.INI");
+//   // <root>/c/WINDOWS/system.ini when that file exists under another case
+//
+// Names compare without regard to case, as on the original file systems: a
+// path part is matched against what exists in its folder whatever its case,
+// and a part that does not exist keeps its own spelling (so that a file made
+// under that path gets it). '\' and '/' both separate parts; "." is dropped
+// and ".." goes up, never above the drive's root. A path that starts with '/'
+// is a path of this machine already and is taken as it stands, except that
+// '\' separates parts there too (a folder of this machine joined with
+// drive-path pieces), matched as drive paths are.
+//
+// A relative path is resolved against the current directory of the
+// installer's world (initially C:\), which SetCurrentDirectory changes.
+// The mapping is process-wide; changes are made before threads use it.
+namespace ls::platform {
+
+// The root folder of the drives; ResetDrives reads the environment anew and
+// forgets mapped drives and the current directory.
+std::string DrivesRoot();
+void ResetDrives();
+// Maps the drive letter to a folder of this machine (an empty folder removes
+// the mapping). False for a character that is no letter.
+bool MapDrive(char letter, const std::string& hostFolder);
+
+// The folder of this machine for a path; empty for a network path
+// ("\\server\share"), an empty path or a drive that is no letter.
+std::string ToHostPath(const std::string& path);
+// The drive path for a path of this machine that lies on a drive (the
+// longest mapping wins); empty when it lies on none.
+std::string FromHostPath(const std::string& hostPath);
+
+// The full drive path ("C:\a\b") of a path: drive letter upper-cased, "."
+// and ".." resolved, '/' turned into '\', no trailing backslash except after
+// the root ("C:\"). Empty as ToHostPath.
+std::string FullPath(const std::string& path);
+
+// The current directory of the installer's world; setting it fails for a
+// directory that does not exist.
+std::string GetCurrentDirectory();
+bool SetCurrentDirectory(const std::string& path);
+
+// The Windows, system and temporary directories of the installer's world:
+// C:\WINDOWS, C:\WINDOWS\SYSTEM32 and $TEMP when that is a drive path, else
+// C:\WINDOWS\TEMP.
+std::string WindowsDirectory();
+std::string SystemDirectory();
+std::string TempDirectory();
+
+// The short form of a path: this machine keeps long names only, so it is the
+// full path itself. Empty when the path does not exist.
+std::string ShortPath(const std::string& path);
+
+// File services on drive paths (or paths of this machine).
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// Size of a file; false when it is missing or no file.
+bool FileSize(const std::string& path, uint64_t& size);
+// Makes one directory (its parent must exist) with mode 0755: installed
+// folders are for every user of the machine.
+bool CreateDirectory(const std::string& path);
+bool RemoveDirectory(const std::string& path);   // empty directories only
+// Makes the directory and every missing one above it (each 0755); true when
+// it exists afterwards.
+bool MakeDirectories(const std::string& path);
+
+// Win32 error numbers of the failures the callers tell apart.
+namespace winerr {
+inline constexpr uint32_t kSuccess = 0;
+inline constexpr uint32_t kFileNotFound = 2;
+inline constexpr uint32_t kPathNotFound = 3;
+inline constexpr uint32_t kAccessDenied = 5;
+inline constexpr uint32_t kSharingViolation = 32;
+inline constexpr uint32_t kFileExists = 80;
+inline constexpr uint32_t kDirNotEmpty = 145;
+inline constexpr uint32_t kGeneric = 31;
+} // namespace winerr
+// The Win32 error for an errno value.
+uint32_t WinErrorFromErrno(int error);
+
+// A file is in use while some process holds a lock on it (flock): then it
+// cannot be deleted or replaced, as an open program's file could not be.
+bool FileInUse(const std::string& path);
+
+// Deletes a file; false (with the Win32 error in `error`, may be null) when
+// it is missing, a directory or in use.
+bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
+// Copies a file over the target (made with the source's permission bits);
+// false when the source cannot be read or the target is in use or cannot be
+// written. The target is written beside and renamed over, so a failure
+// leaves the old target whole.
+bool CopyFile(const std::string& source, const std::string& target, uint32_t* error = nullptr);
+// Renames a file or directory; false when the target exists or the source
+// is in use.
+bool MoveFile(const std::string& from, const std::string& to, uint32_t* error = nullptr);
+
+} // namespace ls::platform

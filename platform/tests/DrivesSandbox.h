@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdlib>
+#include <string>
+
+#include "TempFiles.h"
+#include "VirtualDrives.h"
+
+// A temporary folder as the root of the drives and of the registry, for as
+// long as the object lives.
+class DrivesSandbox {
+public:
+    DrivesSandbox() {
+        ::setenv("LINESCOPE_DRIVES_ROOT", dir_.File("drives").c_str(), 1);
+        ::setenv("LINESCOPE_REGISTRY_ROOT", dir_.File("registry").c_str(), 1);
+        ls::platform::ResetDrives();
+    }
+    ~DrivesSandbox() {
+        ::unsetenv("LINESCOPE_DRIVES_ROOT");
+        ::unsetenv("LINESCOPE_REGISTRY_ROOT");
+        ls::platform::ResetDrives();
+    }
+    const ls::test::TempDir& Dir() const { return dir_; }
+    std::string Drives() const { return dir_.File("drives"); }
+
+private:
+    ls::test::TempDir dir_;
+};

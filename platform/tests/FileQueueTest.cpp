@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DrivesSandbox.h"
+#include "FileQueue.h"
+#include "IniFile.h"
+#include "InfSections.h"
+#include "PendingOperations.h"
+#include "Registry.h"
+
+using namespace ls::platform;
+
+namespace {
+
+std::string Data(const char* name) { return std::string(LS_SETUP_TEST_DATA) + "/" + name; }
+
+void Write(const std::string& host, const std::string& text) {
+    ls::test::WriteFile(host, ls::test::Bytes(text.begin(), text.end()));
+}
+
+std::string Read(const std::string& path) {
+    std::string content;
+    FILE* f = std::fopen(ToHostPath(path).c_str(), "rb");
+    if (!f) return "(missing)";
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    std::fclose(f);
+    return content;
+}
+
+// Records every notification as "NAME file" (the target's file name) and
+// answers as the test says.
+struct Recorder {
+    std::vector<std::string> events;
+    uint32_t startAnswer = fileop::kDoIt;
+    uint32_t existsAnswer = 0;
+    uint32_t errorAnswer = fileop::kSkip;
+
+    static uint32_t Callback(void* context, uint32_t n, uintptr_t p1, uintptr_t p2) {
+        auto* self = static_cast<Recorder*>(context);
+        std::string e = spfilenotify::Name(n);
+        e.erase(0, std::strlen("SPFILENOTIFY_"));
+        if (n == spfilenotify::kStartSubqueue) e += " " + std::to_string(p1) + "," + std::to_string(p2);
+        if (n == spfilenotify::kEndQueue) e += " " + std::to_string(p1);
+        const bool paths = n != spfilenotify::kStartQueue && n != spfilenotify::kEndQueue &&
+                           n != spfilenotify::kStartSubqueue && n != spfilenotify::kEndSubqueue;
+        if (paths) {
+            const auto* fp = reinterpret_cast<const FilePaths*>(p1);
+            e += " " + fp->target.substr(fp->target.find_last_of('\\') + 1);
+            if (fp->win32Error) e += " error " + std::to_string(fp->win32Error);
+        }
+        self->events.push_back(e);
+        switch (n) {
+        case spfilenotify::kStartCopy:
+        case spfilenotify::kStartDelete:
+        case spfilenotify::kStartRename: return self->startAnswer;
+        case spfilenotify::kTargetExists: return self->existsAnswer;
+        case spfilenotify::kCopyError:
+        case spfilenotify::kDeleteError:
+        case spfilenotify::kRenameError: return self->errorAnswer;
+        default: return DefaultQueueCallback(nullptr, n, p1, p2);
+        }
+    }
+};
+
+using V = std::vector<std::string>;
+
+// The product INF with its source files on drive S:.
+class FileQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(MapDrive('S', box.Dir().File("cd")));
+        ASSERT_TRUE(MakeDirectories("S:\\bin\\x86"));
+        Write(ToHostPath("S:\\bin\\x86\\trace.exe"), "program");
+        Write(ToHostPath("S:\\trace.dll"), std::string(5000, 'd'));
+        Write(ToHostPath("S:\\help.hlp"), "help");
+        ASSERT_TRUE(CopyFile(Data("product.inf"), "S:\\product.inf"));
+        ASSERT_TRUE(inf.Open("S:\\product.inf"));
+        ASSERT_TRUE(inf.SetDirectoryId(32768, "C:\\QDL\\Trace"));
+    }
+
+    DrivesSandbox box;
+    InfFile inf;
+};
+
+} // namespace
+
+TEST_F(FileQueueTest, CopiesTheSectionsOfAnInstallSectionInOrder) {
+    FileQueue q;
+    ASSERT_TRUE(q.InstallFilesFromInfSection(inf, "Trace.Install", "S:\\", 0x128));
+    Recorder r;
+    ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,3", "STARTCOPY trace.exe", "ENDCOPY trace.exe",
+                           "STARTCOPY trace.dll", "ENDCOPY trace.dll", "STARTCOPY TRACE.HLP", "ENDCOPY TRACE.HLP",
+                           "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.exe"), "program");   // found through its source disk and folder
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\Help\\TRACE.HLP"), "help");   // renamed on the way
+    EXPECT_TRUE(q.Operations().empty());
+
+    // Again: a target that exists is asked for (and kept), a line with flag
+    // 0x10 is not queued at all.
+    ASSERT_TRUE(q.InstallFilesFromInfSection(inf, "Trace.Install", "S:\\", 0x128));
+    Write(ToHostPath("C:\\QDL\\Trace\\trace.exe"), "newer");
+    r.events.clear();
+    ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,2", "STARTCOPY trace.exe", "TARGETEXISTS trace.exe",
+                           "STARTCOPY TRACE.HLP", "TARGETEXISTS TRACE.HLP", "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.exe"), "newer");
+
+    EXPECT_FALSE(q.InstallFilesFromInfSection(inf, "No.Such.Section", "S:\\", 0));
+}
+
+TEST_F(FileQueueTest, DeletesThenRenamesThenCopiesAndLeavesFilesInUseForTheNextStart) {
+    ASSERT_TRUE(MakeDirectories("C:\\QDL\\Trace"));
+    Write(ToHostPath("C:\\QDL\\Trace\\trace.exe"), "old");
+    Write(ToHostPath("C:\\QDL\\Trace\\trace.dll"), "busy");
+    Write(ToHostPath("C:\\QDL\\Trace\\a.txt"), "a");
+    const int fd = ::open(ToHostPath("C:\\QDL\\Trace\\trace.dll").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    FileQueue q;
+    q.QueueCopy("S:\\missing.txt", "C:\\QDL\\Trace\\m.txt", 0);
+    q.QueueRename("C:\\QDL\\Trace\\a.txt", "C:\\QDL\\Trace\\b.txt");
+    ASSERT_TRUE(q.QueueDeleteSection(inf, "Trace.Files"));
+    Recorder r;
+    ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 2,2", "STARTDELETE trace.exe", "ENDDELETE trace.exe",
+                           "STARTDELETE trace.dll", "FILEOPDELAYED trace.dll", "ENDDELETE trace.dll", "ENDSUBQUEUE",
+                           "STARTSUBQUEUE 1,1", "STARTRENAME b.txt", "ENDRENAME b.txt", "ENDSUBQUEUE",
+                           "STARTSUBQUEUE 0,1", "STARTCOPY m.txt", "COPYERROR m.txt error 2", "ENDCOPY m.txt error 2",
+                           "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    EXPECT_FALSE(PathExists("C:\\QDL\\Trace\\trace.exe"));
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\b.txt"), "a");
+    EXPECT_TRUE(PathExists("C:\\QDL\\Trace\\trace.dll"));
+    ::close(fd);
+    EXPECT_EQ(RunPendingOperations(), 1);
+    EXPECT_FALSE(PathExists("C:\\QDL\\Trace\\trace.dll"));
+}
+
+TEST_F(FileQueueTest, ACopyOverAFileInUseWaitsForTheNextStartAndAnAbortEndsTheCommit) {
+    ASSERT_TRUE(MakeDirectories("C:\\QDL\\Trace"));
+    Write(ToHostPath("C:\\QDL\\Trace\\trace.dll"), "busy");
+    const int fd = ::open(ToHostPath("C:\\QDL\\Trace\\trace.dll").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    FileQueue q;
+    q.QueueCopy("S:\\trace.dll", "C:\\QDL\\Trace\\trace.dll", copy::kInUseNeedsReboot);
+    Recorder r;
+    ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,1", "STARTCOPY trace.dll", "FILEOPDELAYED trace.dll",
+                           "ENDCOPY trace.dll", "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.dll"), "busy");
+    ::close(fd);
+    EXPECT_EQ(RunPendingOperations(), 1);
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.dll"), std::string(5000, 'd'));
+
+    q.QueueCopy("S:\\help.hlp", "C:\\QDL\\a.hlp", 0);
+    q.QueueCopy("S:\\help.hlp", "C:\\QDL\\b.hlp", 0);
+    r.events.clear();
+    r.startAnswer = fileop::kAbort;
+    EXPECT_FALSE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,2", "STARTCOPY a.hlp", "ENDSUBQUEUE", "ENDQUEUE 0"}));
+    EXPECT_FALSE(PathExists("C:\\QDL\\a.hlp"));
+}
+
+TEST_F(FileQueueTest, SourceSizesCountInWholeUnits) {
+    uint64_t size = 0;
+    ASSERT_TRUE(GetSourceFileSize(inf, "Trace.Files", 4096, size));
+    EXPECT_EQ(size, 4096u + 8192u);   // 7 bytes and 5000 bytes
+    ASSERT_TRUE(GetSourceFileSize(inf, "Trace.Files", 0, size));
+    EXPECT_EQ(size, 5007u);
+    EXPECT_FALSE(GetSourceFileSize(inf, "Missing.Files", 4096, size));
+}
+
+TEST_F(FileQueueTest, RegistryAndIniSectionsAreAppliedOwnerOnly) {
+    Registry reg;
+    ASSERT_TRUE(InstallFromInfSection(inf, "Trace.Install", spinst::kIniFiles | spinst::kRegistry | spinst::kIni2Reg,
+                                      reg));
+    RegKey key;
+    ASSERT_TRUE(key.Open(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\Trace"));
+    std::string text;
+    ASSERT_TRUE(key.GetString("Path", text));
+    EXPECT_EQ(text, "C:\\QDL\\Trace");
+    uint32_t level = 0;
+    ASSERT_TRUE(key.GetDword("Level", level));
+    EXPECT_EQ(level, 3u);
+    char multi[32] = {};
+    size_t size = sizeof multi;
+    RegType type;
+    ASSERT_EQ(key.QueryValue("Names", &type, multi, &size), RegStatus::kOk);
+    EXPECT_EQ(type, RegType::kMultiString);
+    EXPECT_EQ(std::string(multi, size), std::string("one\0two, three\0\0", 16));
+    EXPECT_FALSE(key.HasValue("Ignored"));   // HKR has no key here
+
+    IniFile ini(ToHostPath("C:\\QDL\\Trace\\trace.ini"));
+    EXPECT_EQ(ini.GetString("Options", "Level", ""), "3");
+
+    struct stat st;
+    const std::string folder = box.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software";
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_FALSE(InstallFromInfSection(inf, "Missing.Install", spinst::kRegistry, reg));
+}

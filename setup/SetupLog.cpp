@@ -1,0 +1,68 @@
+// The debug channel: standard output, no viewer.
+#include "SetupLog.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "SetupRun.h"
+
+namespace ls::setup {
+
+namespace {
+
+DebugSink gSink = nullptr;
+void* gSinkContext = nullptr;
+
+// Registered messages of the original system lie from 0xC000 on.
+constexpr uint32_t kDebugMessage = 0xC000;
+
+int Emit(const char* format, va_list args) {
+    char line[4000];
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    if (gSink) {
+        gSink(line, gSinkContext);
+    } else {
+        std::fputs(line, stdout);
+        std::fputc('\n', stdout);
+    }
+    return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;
+}
+
+} // namespace
+
+int DebugPrint(uint32_t, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = Emit(format, args);
+    va_end(args);
+    return n;
+}
+
+int DebugLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = Emit(format, args);
+    va_end(args);
+    return n;
+}
+
+void DebugPuts(const char* text) { DebugPrint(0, "%s", text ? text : ""); }
+
+void DebugPerror(const char* text) { std::fprintf(stderr, "%s: %s\n", text ? text : "", std::strerror(errno)); }
+
+uint32_t DebugMessageId() { return kDebugMessage; }
+
+uint32_t DebugOpenChannel(const char* programName, uint32_t, uint32_t) {
+    const uint32_t channel = 0;   // no viewer on this machine
+    DebugPrint(channel, "[%lu]\t%s", static_cast<unsigned long>(channel), programName ? programName : "");
+    return channel;
+}
+
+void SetDebugSink(DebugSink sink, void* context) {
+    gSink = sink;
+    gSinkContext = context;
+}
+
+} // namespace ls::setup

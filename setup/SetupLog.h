@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "UiTypes.h"
+
+// The installer's running trace: every operation writes an entry line
+// (">Name(arguments)") and an exit line ("<Name(arguments) -> result").
+// Lines go to standard output, and to an outside debug viewer when one is
+// known; no viewer exists on this machine, so DebugOpenChannel finds none
+// and the trace goes to standard output only. Tests may catch the lines.
+namespace ls::setup {
+
+// Formats the line (at most 3999 characters), hands it to the viewer when
+// one is known and the channel is not 0, and writes it and a line break to
+// the output; returns the formatted length.
+int DebugPrint(uint32_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// DebugPrint on the run's channel.
+int DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text and a line break to the output.
+void DebugPuts(const char* text);
+// The text, ": " and the C library's text of errno to standard error.
+void DebugPerror(const char* text);
+
+// The message a viewer sends to ask programs to announce themselves.
+uint32_t DebugMessageId();
+// Finds the viewer and opens a channel on it under the program's name;
+// writes "[%lu]\t%s" (channel, name). The first channel opened becomes the
+// run's channel. 0 when there is no viewer, as here.
+uint32_t DebugOpenChannel(const char* programName, uint32_t a, uint32_t b);
+
+// Where the lines go: null restores standard output. The sink gets each
+// line without its line break.
+using DebugSink = void (*)(const char* line, void* context);
+void SetDebugSink(DebugSink sink, void* context);
+
+} // namespace ls::setup

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Text, path and file services of the installer. Paths are drive paths of
+// the installer's world (VirtualDrives.h) or paths of this machine.
+namespace ls::setup {
+
+// Every `from` replaced by `to` in place; null stays null.
+char* ReplaceChar(char* text, char from, char to);
+// In place: from the second character on, every run of backslashes becomes
+// one; the first character is never changed, so a network path's leading
+// pair stays. Returns the path (null stays null).
+char* CollapseBackslashes(char* path);
+// Second character ':' -> drive letter and colon; second character '\' ->
+// the text up to the first backslash after the second position (the two
+// backslashes and the server name); else empty. Returns `output`.
+char* GetPathRoot(const char* path, char* output, size_t capacity);
+// "Ok" for 0, else "0x%08X(%lu) - " and the system's text for the code, in
+// one shared buffer of 260 characters.
+const char* FormatSystemError(uint32_t code);
+// Writes "Boot(%s)" and sets the run's reboot-needed flag.
+void Boot(const char* reason);
+
+bool FileExists(const char* path);
+// The name exists in the reference file's folder.
+bool FileExistsBeside(const char* referenceFile, const char* name);
+// `name` becomes the reference file's drive and folder followed by the name
+// (cut to capacity - 1 characters). Returns it.
+char* PathBeside(const char* referenceFile, char* name, size_t capacity);
+// Appends a line break and the text (no line break after it) to the file;
+// nothing when either is null. False when the file cannot be written.
+bool AppendLineToFile(const char* text, const char* file);
+
+// The program's folder (no trailing backslash) and file name with
+// extension, as drive paths when it lies on a drive, else as paths of this
+// machine. Each buffer holds 260 characters.
+void GetModuleDirAndName(char* directory, char* name);
+// The program's path with its extension replaced by ".INI" (added when it
+// has none).
+char* GetModuleIniPath(char* buffer, size_t capacity);
+// Tests give the program's path (null: the real one again).
+void SetModulePath(const char* path);
+
+} // namespace ls::setup

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Registry.h"
+
+// The installer's registry access, every call logged with its arguments
+// and result ("Ok" / "nicht Ok"), and the install-time registry interface
+// (_REGINTERFACE_) through which the installer and the programs it starts
+// exchange state. Roots are named as in the registry ("HKEY_LOCAL_MACHINE",
+// kLocalMachine); key paths are relative to them. Keys and values the
+// installer writes are owner-only (Registry.h).
+namespace ls::setup {
+
+// Opens (with `create`: creates) the key below the root in the run's registry.
+bool OpenRegKey(const char* root, const char* subKey, bool create, ls::platform::RegKey& key);
+
+// Empties the buffer and reads the value into it; false (buffer empty) when
+// it is missing or does not fit `capacity` bytes with its terminator.
+bool GetRegData(const ls::platform::RegKey& key, const char* name, char* buffer, uint32_t capacity);
+// Reads at most 4 bytes of the value as a little-endian number; false when
+// it is missing or longer.
+bool GetRegData(const ls::platform::RegKey& key, const char* name, uint32_t* value);
+// Writes the text with its terminator as a value of the type.
+bool SetRegData(const ls::platform::RegKey& key, const char* name, const char* text,
+                ls::platform::RegType type = ls::platform::RegType::kString);
+// Writes a REG_DWORD.
+bool SetRegData(const ls::platform::RegKey& key, const char* name, uint32_t value);
+
+// Output = default; then the value of the key (not created) when it can be
+// read; `output` holds `capacity` (260) bytes.
+void GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
+                  size_t capacity = 260);
+// Creates or opens the key and writes the text as REG_SZ.
+bool SetRegString(const char* root, const char* subKey, const char* name, const char* text);
+// Deletes the key; fails while it has subkeys of its own.
+bool DeleteReg(const char* root, const char* subKey);
+
+// ---- the install-time registry interface (the run's Variables key)
+
+inline constexpr const char* kRegInterfaceVariable = "_REGINTERFACE_";
+
+// Sets _REGINTERFACE_ to the Variables key's path, so that every program
+// started later inherits it.
+bool ExportRegInterface();
+// A value of the Variables key ("" default: empty).
+std::string GetVariable(const char* name, const char* fallback);
+bool SetVariable(const char* name, const char* text);
+// The leading decimal number of a value ("2" and "2x" give 2, "x" gives 0);
+// the default text's number when the value is missing.
+int GetVariableNumber(const char* name, const char* fallback);
+// Deletes the Variables key with what the programs left in it.
+bool DeleteVariables();
+
+// The leading decimal number of a text (optional sign), 0 when none.
+int LeadingNumber(const char* text);
+
+} // namespace ls::setup

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "Registry.h"
+#include "UiTypes.h"
+
+// The state of one run of the installer, shared by all its parts: run mode
+// and switches, the program's place, its texts, the registry key paths,
+// the language and the flags that the end of the run reads. One instance
+// per process (Run()); tests start from a fresh one with ResetRun().
+namespace ls::setup {
+
+// Size of the installer's path and text buffers.
+inline constexpr size_t kPathSize = 260;
+
+inline constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
+inline constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
+
+// The installer's keys below HKEY_LOCAL_MACHINE, formatted with the maker name.
+struct RegistryKeyPaths {
+    char variables[kPathSize];        // Software\<maker>\Variables
+    char maker[kPathSize];            // Software\<maker>
+    char setup[kPathSize];            // Software\<maker>\Setup
+    char currentVersion[kPathSize];   // ...\Setup\CurrentVersion
+    char runOnce[kPathSize];          // ...\Setup\CurrentVersion\RunOnce
+    char uninstall[kPathSize];        // ...\Setup\CurrentVersion\Uninstall
+    char remove[kPathSize];           // ...\Setup\CurrentVersion\Remove
+};
+
+enum RunMode { kInstall = 0, kUninstall = 1 };
+
+struct SetupRun {
+    int mode = kInstall;
+    bool quiet = false;
+    bool noReboot = false;
+    bool markAll = false;
+    bool cancelled = false;
+    bool allSucceeded = false;
+    bool rebootNeeded = false;   // set only through Boot()
+    bool update = false;         // the product being installed replaces an older one
+    bool waitCursor = false;
+    char component[kPathSize] = {};
+    char programDir[kPathSize] = {};    // no trailing backslash
+    char programFile[kPathSize] = {};   // name and extension
+    char windowTitle[kPathSize] = {};   // text 900
+    char caption[kPathSize] = {};       // text 901
+    char makerName[kPathSize] = {};     // text 902
+    RegistryKeyPaths keys = {};
+    uint16_t language = 0;              // 0 German, 1 English
+    uint32_t locale = 1031;
+    char languageName[kPathSize] = "Deutsch";
+    int osCode = 0;
+    char osName[8] = {};
+    uint32_t debugChannel = 0;
+    ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
+    ls::platform::Registry registry;    // $LINESCOPE_REGISTRY_ROOT when the run state was made
+};
+
+SetupRun& Run();
+// A fresh run state; the registry root is read anew from the environment.
+void ResetRun();
+
+} // namespace ls::setup

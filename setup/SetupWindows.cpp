@@ -1,0 +1,85 @@
+// Message boxes and window services of the installer.
+#include "SetupWindows.h"
+
+#include "Dialogs.h"
+#include "SetupLog.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "Windows.h"
+
+namespace ls::setup {
+
+namespace mb = ls::ui::mb;
+
+namespace {
+
+int Box(const char* text, uint32_t style, ls::ui::WindowHandle owner) {
+    const int r = ls::ui::MessageBox(owner, text ? text : "", Run().caption, style);
+    DebugLog("MessageBox(%s) -> %d", text ? text : "", r);
+    return r;
+}
+
+} // namespace
+
+int MsgBoxInfo(const char* text, ls::ui::WindowHandle owner) {
+    return Run().quiet ? mb::kIdOk : Box(text, mb::kOk | mb::kIconInformation, owner);
+}
+
+int MsgBoxWarning(const char* text, ls::ui::WindowHandle owner) {
+    return Run().quiet ? mb::kIdOk : Box(text, mb::kOk | mb::kIconWarning, owner);
+}
+
+int MsgBoxQuestion(const char* text, uint32_t buttons, ls::ui::WindowHandle owner, int quietAnswer) {
+    return Run().quiet ? quietAnswer : Box(text, buttons | mb::kIconQuestion, owner);
+}
+
+int ConfirmCancel(ls::ui::WindowHandle owner) {
+    if (MsgBoxQuestion(GetResourceString(919), mb::kYesNo, owner, mb::kIdYes) != mb::kIdYes) return 0;
+    Run().cancelled = true;
+    return 1;
+}
+
+void SetWaitCursor(bool on) { Run().waitCursor = on; }
+
+void CentreWindow(ls::ui::WindowHandle window) {
+    ls::ui::Rect r;
+    if (!ls::ui::GetWindowRect(window, r)) return;
+    const ls::ui::Rect screen = ls::ui::Backend().Screen();
+    const int w = r.Width(), h = r.Height();
+    const int x = screen.right / 2 - w / 2, y = screen.bottom / 2 - h / 2;
+    ls::ui::MoveWindow(window, ls::ui::Rect{x, y, x + w, y + h});
+    ls::ui::ShowWindow(window, true);
+    ls::ui::Backend().BringToFront(window);
+}
+
+void ShowForeground(ls::ui::WindowHandle window, bool show) {
+    if (!show) return;
+    ls::ui::ShowWindow(window, true);
+    ls::ui::Backend().BringToFront(window);
+}
+
+void FillDesktop(ls::ui::WindowHandle window) {
+    ls::ui::MoveWindow(window, ls::ui::Backend().Screen());
+    ls::ui::ShowWindow(window, true);
+}
+
+void LoadDlgItemText(ls::ui::WindowHandle window, uint16_t controlId) {
+    const char* text = GetResourceString(controlId);
+    if (!*text) return;
+    const ls::ui::WindowHandle control = ls::ui::GetDlgItem(window, controlId);
+    if (control) ls::ui::SetWindowText(control, text);
+}
+
+void ReloadControlTexts(ls::ui::WindowHandle window) {
+    for (ls::ui::WindowHandle child : ls::ui::ChildWindows(window)) {
+        const uint16_t id = ls::ui::GetDlgCtrlID(child);
+        if (id) LoadDlgItemText(window, id);
+    }
+}
+
+void SetDlgItemString(ls::ui::WindowHandle window, uint16_t controlId, const char* text) {
+    const ls::ui::WindowHandle control = ls::ui::GetDlgItem(window, controlId);
+    if (control) ls::ui::SetWindowText(control, text ? text : "");
+}
+
+} // namespace ls::setup
