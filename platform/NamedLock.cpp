@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,17 +14,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "SharedMemory.h"
+
 namespace ls::platform {
 
 namespace {
-
-// A folder of the user's own that nobody else may enter, made when missing.
-bool OwnFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
-}
 
 bool SocketAddress(const std::string& path, sockaddr_un& a) {
     std::memset(&a, 0, sizeof a);
@@ -51,16 +44,12 @@ constexpr char kAnswer = 'K';
 } // namespace
 
 std::string LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder;
-    if (runtime && runtime[0] == '/') {
-        folder = std::string(runtime) + "/linescope";
-    } else {
-        char name[64];
-        std::snprintf(name, sizeof name, "/tmp/linescope-%u", unsigned(::geteuid()));
-        folder = name;
-    }
-    return OwnFolder(folder) ? folder : std::string();
+    // The private folder the shared-memory link uses.
+    const IpcNames names;
+    const int fd = names.OpenDirectory();
+    if (fd < 0) return std::string();
+    ::close(fd);
+    return names.Directory();
 }
 
 std::string LockFileName(const std::string& name) {

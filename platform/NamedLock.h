@@ -11,10 +11,10 @@
 // front.
 namespace ls::platform {
 
-// $XDG_RUNTIME_DIR/linescope when that is an absolute path, else
-// /tmp/linescope-<uid>; made 0700 when missing. Empty when the folder cannot
-// be made, or exists but is not a folder of the user's own that only the
-// user can enter.
+// The user's private folder of the shared-memory link (IpcNames: for
+// example $XDG_RUNTIME_DIR/linescope), made 0700 when missing. Empty when it
+// cannot be made, or is not a folder of the user's own that only the user
+// can enter.
 std::string LockFolder();
 
 // The file name a lock or socket of that name gets: letters, digits, '.',
