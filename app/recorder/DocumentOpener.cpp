@@ -21,19 +21,26 @@ std::vector<std::string> UserFolder(const char* variable, const char* homeSuffix
     return {};
 }
 
+// The parts of a list between its separators, empty ones left out.
+std::vector<std::string> PartsOf(const std::string& list, char separator) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find(separator, at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) parts.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
 // The absolute folders of the colon-separated $variable, else of `fallback`.
 std::vector<std::string> FolderList(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
-    const std::string list = value && value[0] ? value : fallback;
     std::vector<std::string> folders;
-    size_t at = 0;
-    for (;;) {
-        const size_t colon = list.find(':', at);
-        const std::string folder = list.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
-        if (!folder.empty() && folder[0] == '/') folders.push_back(folder);
-        if (colon == std::string::npos) return folders;
-        at = colon + 1;
-    }
+    for (const std::string& folder : PartsOf(value && value[0] ? value : fallback, ':'))
+        if (folder[0] == '/') folders.push_back(folder);
+    return folders;
 }
 
 // The program of a desktop entry's Exec line, when it runs without a terminal.
@@ -71,13 +78,8 @@ std::string DefaultProgramFor(const char* mimeType, const std::vector<std::strin
     for (const std::string& list : lists) {
         const std::string entries = ls::platform::IniFile(list).GetString("Default Applications", mimeType, "");
         // "a.desktop;b.desktop;": the first that can be used.
-        size_t at = 0;
-        while (at < entries.size()) {
-            size_t end = entries.find(';', at);
-            if (end == std::string::npos) end = entries.size();
-            const std::string id = entries.substr(at, end - at);
-            at = end + 1;
-            if (id.empty() || id.find('/') != std::string::npos) continue;
+        for (const std::string& id : PartsOf(entries, ';')) {
+            if (id.find('/') != std::string::npos) continue;
             for (const std::string& f : dataFolders) {
                 const std::string program = ProgramOfEntry(f + "/applications/" + id);
                 if (!program.empty()) return program;

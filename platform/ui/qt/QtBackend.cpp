@@ -225,9 +225,7 @@ void QtBackend::BringToFront(WindowHandle window) {
     w->activateWindow();
 }
 
-} // namespace ls::ui::qt
-
-namespace ls::ui::qt {
+// ---- what a person sees and does, for tests
 
 QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     View v;

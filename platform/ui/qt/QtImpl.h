@@ -101,6 +101,7 @@ struct QtBackend::Impl {
     void RefreshMenu(WindowHandle window);
     void SyncMenu(TopState& state);
     void FillMenu(QMenu* menu, WindowHandle owner, MenuHandle source, TopState& state);
+    void ConnectPopup(QMenu* popup, WindowHandle owner, MenuHandle source, int position);
     void RefreshShortcuts(WindowHandle window);
     void RefreshToolbar(WindowHandle window);
     void RefreshStatus(WindowHandle window);

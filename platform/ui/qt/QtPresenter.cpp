@@ -314,16 +314,20 @@ void QtBackend::Impl::RefreshMenu(WindowHandle h) {
         const MenuEntry e = GetMenuEntryAt(menu, pos);
         if (!(e.flags & mf::kPopup)) continue;
         QMenu* popup = bar->addMenu(FromText(e.text));
-        const MenuHandle sub = e.submenu;
-        QObject::connect(popup, &QMenu::aboutToShow, [this, h, sub, pos] {
-            SendMessage(h, msg::kInitMenuPopup, WParam(sub), LParam(pos));
-            auto t = tops.find(h);
-            if (t != tops.end()) SyncMenu(t->second);
-        });
+        ConnectPopup(popup, h, e.submenu, pos);
         QObject::connect(popup, &QMenu::aboutToHide, [h] { CloseMenu(h); });
-        FillMenu(popup, h, sub, state);
+        FillMenu(popup, h, e.submenu, state);
     }
     SyncMenu(state);
+}
+
+void QtBackend::Impl::ConnectPopup(QMenu* popup, WindowHandle owner, MenuHandle source, int position) {
+    // Opening: the window sets the entries up, then they are drawn as it left them.
+    QObject::connect(popup, &QMenu::aboutToShow, [this, owner, source, position] {
+        SendMessage(owner, msg::kInitMenuPopup, WParam(source), LParam(position));
+        auto t = tops.find(owner);
+        if (t != tops.end()) SyncMenu(t->second);
+    });
 }
 
 void QtBackend::Impl::FillMenu(QMenu* menu, WindowHandle owner, MenuHandle source, TopState& state) {
@@ -334,13 +338,8 @@ void QtBackend::Impl::FillMenu(QMenu* menu, WindowHandle owner, MenuHandle sourc
             menu->addSeparator();
         } else if (e.flags & mf::kPopup) {
             QMenu* sub = menu->addMenu(FromText(e.text));
-            const MenuHandle subMenu = e.submenu;
-            QObject::connect(sub, &QMenu::aboutToShow, [this, owner, subMenu, pos] {
-                SendMessage(owner, msg::kInitMenuPopup, WParam(subMenu), LParam(pos));
-                auto t = tops.find(owner);
-                if (t != tops.end()) SyncMenu(t->second);
-            });
-            FillMenu(sub, owner, subMenu, state);
+            ConnectPopup(sub, owner, e.submenu, pos);
+            FillMenu(sub, owner, e.submenu, state);
         } else {
             QAction* a = menu->addAction(FromText(e.text));
             const uint16_t id = e.id;
