@@ -100,10 +100,10 @@ MainWindow* MainWindow::Of(WindowHandle window) {
 
 std::string MainWindow::Text(uint32_t id) const { return LanguageText(Language(), id); }
 
-SessionEnvironment MainWindow::SessionEnvironmentOf() const {
+SessionEnvironment MainWindow::SessionEnvironmentOf() {
     SessionEnvironment e;
     e.sources = env_.sources;
-    e.flags = &const_cast<RecorderState&>(state_).flags;
+    e.flags = &state_.flags;
     e.writeThrough = settings_->writeThrough != 0;
     e.language = Language();
     return e;

@@ -147,7 +147,7 @@ public:
 private:
     const ls::ui::ResourceLibrary* Language() const { return settings_->languageLibrary; }
     std::string Text(uint32_t id) const;
-    SessionEnvironment SessionEnvironmentOf() const;
+    SessionEnvironment SessionEnvironmentOf();
     void SaveWhenAutoSave();
     // Closes and deletes the recording session (and clears the link's slot).
     void DiscardRecording();
