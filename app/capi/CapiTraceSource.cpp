@@ -65,6 +65,7 @@ bool CapiTraceSource::Post(uint16_t type, void* value) {
     if (!e) return false;
     e->type = type;
     e->value = value;
+    e->source = this;
     if (ls::ui::PostMessage(window_, ls::recorder::wm::kSourceEvent, ls::ui::WParam(window_),
                             reinterpret_cast<ls::ui::LParam>(e)))
         return true;

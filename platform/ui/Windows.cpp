@@ -412,6 +412,16 @@ std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
     std::sort(children.begin(), children.end());   // handles grow: oldest first
     return children;
 }
+std::vector<WindowHandle> TopLevelWindows() {
+    std::vector<WindowHandle> windows;
+    {
+        std::lock_guard<std::mutex> g(detail::TableLock());
+        for (auto& [h, d] : detail::Table())
+            if (d->parent == kNoWindow) windows.push_back(h);
+    }
+    std::sort(windows.begin(), windows.end());
+    return windows;
+}
 bool SetWindowData(WindowHandle w, intptr_t value) {
     return WithWindow(w, [&](WindowData& d) { d.data = value; });
 }

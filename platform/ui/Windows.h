@@ -102,6 +102,8 @@ WindowHandle GetDlgItem(WindowHandle parent, uint16_t id);
 uint16_t GetDlgCtrlID(WindowHandle window);
 // The direct children of a window, oldest first.
 std::vector<WindowHandle> ChildWindows(WindowHandle parent);
+// The windows without a parent, oldest first.
+std::vector<WindowHandle> TopLevelWindows();
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);
