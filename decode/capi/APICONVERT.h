@@ -84,6 +84,11 @@ public:
         uint8_t ieId;
     };
 
+    // A field of the system's own manufacturer data and the value texts of
+    // such a field (defined with the manufacturer layouts).
+    struct ManuField;
+    struct ManuTexts;
+
     // The pending line (for the owner and tests).
     const char* PendingLine() const { return line_; }
 
@@ -135,8 +140,51 @@ private:
     void PrintInfoWord(const char* textForZero);
     void PrintNcpiOnly();
     void DecodeDataB3();
-    void DecodeManufacturerId();
     void PrintShortWord(const char* label, uint16_t value);
+    // hex(digits) of the value and "H", appended.
+    void PrintHexWithH(uint32_t value, uint16_t digits);
+    // The short form's line of an info text: a new line of 20 blanks and
+    // the text, ended.
+    void PrintShortInfoLine(const char* text);
+
+    // ---- CAPI 1.1 messages (Capi11Messages.cpp). Decodes the current
+    // message when `command` is one of the 52 CAPI 1.1 command words and
+    // answers true; false for any other word. Fields the record does not
+    // hold are left out.
+    bool DecodeCapi11Message(uint16_t command);
+    // The Info line with the CAPI 1.1 error text (short form: a line of its
+    // own for a value other than 0).
+    void PrintCapi11Info(uint16_t value);
+    // Short form only: "  Info   = " and the value, appended.
+    void PrintCapi11InfoShort(uint16_t value);
+    // The structure whose length octet is at message offset 7 + k, under its
+    // label: "Not part of message !" when the total length is below k + 8,
+    // nothing when the record ends before it, its content as an octet list
+    // or as digits, a length report when it runs past the record.
+    void PrintStruct11Hex(const char* label, uint16_t k);
+    void PrintStruct11Digits(const char* label, uint16_t k);
+    void PrintStruct11(const char* label, uint16_t k, bool digits);
+
+    // ---- manufacturer messages (CapiManufacturer.cpp)
+    // The "Manu ID" line with the manufacturer's name; the system's own
+    // functions decoded when CapiManuDecoding is set, else the octets.
+    void DecodeManufacturerId();
+    // Parameter 0 of the system's own manufacturer messages: length,
+    // function, direction, number and the function data by its layout.
+    void DecodeManufacturerFunction();
+    void DecodeManufacturerData(uint16_t function, const uint8_t* data, uint16_t length);
+    void PrintConfigMemInfo(uint16_t value);
+    void PrintHardwareAccessInfo(uint16_t value);
+    // The 10-octet hardware area, the 20-octet card address range and the
+    // 6-octet card interrupt; each reads only the octets it names.
+    void PrintHardwareArea(const uint8_t* area);
+    void PrintCardAddressRange(const uint8_t* range);
+    void PrintCardInterrupt(const uint8_t* interrupt);
+    // Each field of the rows at its offset in `data` (of `length` octets),
+    // under its label; stops at a field the octets do not hold.
+    void PrintManuFields(const uint8_t* data, uint16_t length, const ManuField* fields, uint16_t count);
+    // The value's text from `texts`, else its number in the table's form.
+    void PrintManuValue(uint16_t value, const ManuTexts& texts);
     // Parameters 0 to 3 of CONNECT_REQ and CONNECT_IND: called and calling
     // number, called and calling subaddress.
     void PrintCallParties(const char* calledLabel);
@@ -252,8 +300,9 @@ private:
     void PrintFacilitySelector(uint16_t selector);
     void PrintFacilityParameter(uint16_t parameter);
     void DecodeFacilityParams(uint16_t parameter);
-    // The two halves of a mask as hex(4) " " hex(4); with "H" after them.
-    void PrintHalves(uint32_t mask);
+    // The two halves of a mask as hex(4), the separator, hex(4); with "H"
+    // after them.
+    void PrintHalves(uint32_t mask, const char* separator = " ");
     void PrintMaskHalves(uint32_t mask);
     // A continuation line with the name of every set bit, bit 0 first.
     void PrintBitNames(uint32_t mask, uint16_t bits, BitNamer name);

@@ -142,9 +142,9 @@ void APICONVERT::PrintCipValue(uint16_t value, const char* label) {
     Append(GetCipText(value, text));
 }
 
-void APICONVERT::PrintHalves(uint32_t mask) {
+void APICONVERT::PrintHalves(uint32_t mask, const char* separator) {
     PrintHexValue(2, mask >> 16, 4);
-    Append(" ");
+    Append(separator);
     PrintHexValue(2, mask & 0xFFFF, 4);
 }
 

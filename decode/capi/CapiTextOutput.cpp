@@ -296,11 +296,15 @@ void APICONVERT::PrintInfo(const char* label, uint16_t value, const char* textFo
         if (value == 0 && textForZero && textForZero[0]) Append(textForZero);
         else Append(GetInfoText(value, text));
     } else if (value != 0) {
-        PrintText(1, infoPrefix_);
-        Append("                    ");
-        Append(GetInfoText(value, text));
-        EndLine();
+        PrintShortInfoLine(GetInfoText(value, text));
     }
+}
+
+void APICONVERT::PrintShortInfoLine(const char* text) {
+    PrintText(1, infoPrefix_);
+    Append("                    ");
+    Append(text);
+    EndLine();
 }
 
 void APICONVERT::PrintDataHandle(uint16_t value) {
