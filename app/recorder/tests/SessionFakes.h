@@ -95,7 +95,7 @@ public:
         this->called = called ? called : "";
         return connectResult;
     }
-    int Disconnect() override { return ++disconnects, 0; }
+    int Disconnect() override { return ++disconnects, disconnectResult; }
     uint32_t SendData(const uint8_t* data, uint16_t length) override {
         sent.emplace_back(data, data + length);
         return sendResult;
@@ -110,6 +110,7 @@ public:
     }
 
     uint32_t openResult = 0, connectResult = 0, sendResult = 0;
+    int disconnectResult = 0;
     uint32_t sessionKind = 0;
     std::string library, device, called;
     uint16_t controller = 0, cip = 0;

@@ -2,6 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
+#include "CapiMessages.h"
+#include "MaintRecords.h"
 #include "Records.h"
 #include "Ruzerov.h"
 
@@ -14,6 +18,24 @@ struct Reports {
     std::string pro;
     std::string txt;
 };
+
+// A stored recording: DSS1 frames, CAPI trace data, maintenance records.
+inline std::vector<Bytes> StoredRecording() {
+    BeginInfo b;
+    std::vector<Bytes> r = {BeginRecord(b), AuthentRequest(0x438F, 128, "monitor", 0x5000C, "", 2),
+                            MaintRecord(0x0004, Words({1}), {}, 3)};
+    for (uint8_t i = 0; i < 6; ++i) {
+        ProTrace p;
+        p.handle = 1 + i % 2;
+        p.timeStamp = uint32_t(i) * 2500;
+        p.flags = (i & 1) ? 0x1000 : 0;
+        r.push_back(ProTraceRecord(p, Dss1Setup(i)));
+    }
+    r.push_back(CapiTraceRecord(CapiCallBlocks()));
+    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
+    r.push_back(EndRecord(EndInfo{}));
+    return r;
+}
 
 inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap) {
     static char t1[30000], t2[30000], t3[30000];
