@@ -15,11 +15,6 @@ struct Reports {
     std::string txt;
 };
 
-// A LAPD I-frame carrying a Q.931 SETUP with a speech bearer capability.
-inline Bytes Dss1Setup(uint8_t callRef) {
-    return Bytes{0x02, 0x01, 0x00, 0x00, 0x08, 0x01, callRef, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3};
-}
-
 inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap) {
     static char t1[30000], t2[30000], t3[30000];
     Reports r;
