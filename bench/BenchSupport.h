@@ -86,6 +86,25 @@ inline void ConvertLoop(benchmark::State& state, const std::string& path, const 
     Report(state, c);
 }
 
+// Decodes every frame through `decode(frame, text, capacity)` into a fresh
+// 30000-byte text, for the whole benchmark loop, and reports frames and text
+// bytes per second and the peak resident memory.
+template <typename Frames, typename Decode>
+inline void FrameLoop(benchmark::State& state, const Frames& frames, Decode&& decode) {
+    std::vector<char> text(30000);
+    int64_t count = 0, bytes = 0;
+    for (auto _ : state) {
+        for (const auto& f : frames) {
+            text[0] = 0;
+            decode(f, text.data(), uint32_t(text.size()));
+            bytes += int64_t(std::strlen(text.data()));
+            benchmark::DoNotOptimize(text.data());
+        }
+        count += int64_t(frames.size());
+    }
+    ReportFrames(state, count, bytes);
+}
+
 // The benchmark loop over a mix of messages handed to one decoder the way the
 // frame decoder hands them on: each into a reused 30000-byte text, alternately
 // from the network and the user side. `decode(message, length, direction,

@@ -58,20 +58,10 @@ void LapdTraffic(benchmark::State& state, uint16_t level) {
     ctx.options.DSS1Level = level;
     Protos protos(&ctx);
     ctx.frame = &protos;
-    const std::vector<Frame> traffic = Traffic();
-    std::vector<char> text(30000);
-    int64_t frames = 0, bytes = 0;
-    for (auto _ : state) {
-        for (const Frame& f : traffic) {
-            text[0] = 0;
-            protos.ProtocolOutputHDLC(text.data(), 8, 0xC001, 1, f.direction, f.octets.data(),
-                                      uint16_t(f.octets.size()), 0, 0, uint32_t(text.size()));
-            bytes += int64_t(strlen(text.data()));
-            benchmark::DoNotOptimize(text.data());
-        }
-        frames += int64_t(traffic.size());
-    }
-    ls::bench::ReportFrames(state, frames, bytes);
+    ls::bench::FrameLoop(state, Traffic(), [&](const Frame& f, char* text, uint32_t capacity) {
+        protos.ProtocolOutputHDLC(text, 8, 0xC001, 1, f.direction, f.octets.data(), uint16_t(f.octets.size()), 0, 0,
+                                  capacity);
+    });
 }
 
 // Each case is named by what it converts.

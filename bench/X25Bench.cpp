@@ -62,20 +62,10 @@ void BM_X25Call(benchmark::State& state) {
     ctx.options.X25DataDisplay = 1;
     Protos protos(&ctx);
     ctx.frame = &protos;
-    const std::vector<Frame> traffic = Call(16);
-    std::vector<char> text(30000);
-    int64_t frames = 0, bytes = 0;
-    for (auto _ : state) {
-        for (const Frame& f : traffic) {
-            text[0] = 0;
-            protos.ProtocolOutputHDLC(text.data(), 0, 2, 0, f.direction, f.octets.data(), uint16_t(f.octets.size()),
-                                      0, 0, uint32_t(text.size()));
-            bytes += int64_t(strlen(text.data()));
-            benchmark::DoNotOptimize(text.data());
-        }
-        frames += int64_t(traffic.size());
-    }
-    ls::bench::ReportFrames(state, frames, bytes);
+    ls::bench::FrameLoop(state, Call(16), [&](const Frame& f, char* text, uint32_t capacity) {
+        protos.ProtocolOutputHDLC(text, 0, 2, 0, f.direction, f.octets.data(), uint16_t(f.octets.size()), 0, 0,
+                                  capacity);
+    });
 }
 BENCHMARK(BM_X25Call)->Name("X25Frames/Call")->Arg(1)->Arg(2)->Arg(3)->ArgName("detail");
 

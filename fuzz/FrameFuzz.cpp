@@ -1,15 +1,13 @@
 // Decodes one frame through the frame decoder. The first eight octets choose
 // the B2 and B3 protocols, the layer-2 flags, the side, the detail levels, the
-// X.25 user-data display, the ATM Forum element decoding, the room and the tail
-// and frame lengths; the rest is the frame. Beyond the sanitizers it checks
-// that the text stays terminated inside the room given and that nothing is
-// written behind it.
+// X.25 user-data display, the ATM Forum element decoding, PPP detection and
+// X.25 data as PPP, the room and the tail and frame lengths; the rest is the
+// frame. Beyond the sanitizers it checks that the text stays terminated
+// inside the room given and that nothing is written behind it.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "BasicDecoderContext.h"
+#include "FuzzSupport.h"
 #include "Protos.h"
 
 namespace {
@@ -18,17 +16,7 @@ constexpr uint16_t kB2[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0xC001
 constexpr uint16_t kB3[] = {0, 1, 2, 3, 4, 5, 6, 7, 0xC001, 0x8002, 9};
 constexpr uint16_t kLevels[] = {0, 1, 2, 3, 4, 255};
 constexpr uint32_t kRooms[] = {30000, 1, 17, 200};
-constexpr uint32_t kCap = 30000;
-constexpr size_t kGuard = 64;
-
-char text[kCap + kGuard];
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+ls::fuzz::GuardedText text;
 
 struct Decoder {
     ls::BasicDecoderContext ctx;
@@ -54,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.TransparentL2Level = o.TransparentB3Level = o.Q2110Level = o.DSS1Level = o.Q2931Level = level;
     o.X25Level = level;
     o.X25DataDisplay = (data[3] & 8) ? 3 : 0;
+    o.PPPLevel = level;
+    o.PPPAutoDetect = o.X25DataAsPPP = uint16_t(data[3] >> 7);
     o.DisplayFlags = uint16_t(data[3] & 1);
     o.NationalISDN = uint16_t((data[3] >> 1) & 1);
     o.DSS1Decoding = uint16_t(((data[3] >> 2) & 1) ^ 1);
@@ -63,11 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t frameLength = uint16_t(data[6] | data[7] << 8);
     const size_t n = size - 8 > 0xFFFF ? 0xFFFF : size - 8;
 
-    memset(text + room, 0x5A, kGuard);
-    text[0] = 0;
-    d->protos.ProtocolOutputHDLC(text, b2, b3, l2Flags, direction, data + 8, uint16_t(n), tailLength, frameLength,
+    d->protos.ProtocolOutputHDLC(text.Arm(room), b2, b3, l2Flags, direction, data + 8, uint16_t(n), tailLength, frameLength,
                                  room);
-    Check(memchr(text, 0, room) != nullptr, "text not terminated inside its room");
-    for (size_t i = 0; i < kGuard; ++i) Check(text[room + i] == 0x5A, "written past the room");
+    text.Verify(room);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Where the user's configuration lives, and how its files are written: every
 // folder made here is owner-only (0700), every file owner-only (0600), and a
@@ -23,6 +24,10 @@ std::string FolderOf(const std::string& path);
 // file is written as a temporary file of mode 0600 beside it and renamed over
 // the old one. False, with the old file untouched, when that fails.
 bool ReplaceFile(const std::string& path, const std::string& content);
+
+// The lines of a text split at "\n" (the line breaks dropped; no empty last
+// line for a text that ends with one).
+std::vector<std::string> SplitLines(const std::string& content);
 
 // Reads the whole file; false when it cannot be read (a missing file too).
 bool ReadWholeFile(const std::string& path, std::string& content);

@@ -55,18 +55,6 @@ Line Parse(const std::string& text) {
     return l;
 }
 
-std::vector<std::string> SplitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t nl = content.find('\n', start);
-        if (nl == std::string::npos) nl = content.size();
-        lines.push_back(content.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
-
 } // namespace
 
 bool IniFile::Lookup(const char* section, const char* key, std::string& value) const {
@@ -84,6 +72,28 @@ bool IniFile::Lookup(const char* section, const char* key, std::string& value) c
         }
     }
     return false;
+}
+
+size_t IniFile::GetSection(const char* section, std::string& content) const {
+    content.clear();
+    std::string file;
+    if (!section || !ReadWholeFile(path_, file)) {
+        content.push_back(0);
+        return 0;
+    }
+    bool inSection = false;
+    for (const std::string& text : SplitLines(file)) {
+        const Line l = Parse(text);
+        if (l.kind == Line::kSection) {
+            inSection = SameName(l.name, section);
+        } else if (inSection && l.kind == Line::kKey) {
+            content += l.name + "=" + l.value;
+            content.push_back(0);
+        }
+    }
+    const size_t n = content.size();
+    content.push_back(0);
+    return n;
 }
 
 size_t IniFile::GetString(const char* section, const char* key, const char* fallback, char* out,

@@ -33,6 +33,11 @@ public:
     // The value's leading decimal number (an optional sign, then digits;
     // "12abc" is 12, "abc" is 0); the default when the key is missing.
     int GetInt(const char* section, const char* key, int fallback) const;
+    // The "key=value" lines of the section in file order, each followed by a
+    // NUL and the whole by one more, as the private-profile section call
+    // gives them; returns the characters before the final NUL (0 when the
+    // file or section is missing or empty).
+    size_t GetSection(const char* section, std::string& content) const;
     // True when the section holds the key.
     bool HasKey(const char* section, const char* key) const;
 

@@ -67,12 +67,7 @@ std::vector<PendingOperation> ReadPendingOperations() {
     std::vector<PendingOperation> ops;
     std::string content;
     if (!ReadWholeFile(PendingOperationsPath(), content)) return ops;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t nl = content.find('\n', start);
-        if (nl == std::string::npos) nl = content.size();
-        const std::string line = content.substr(start, nl - start);
-        start = nl + 1;
+    for (const std::string& line : SplitLines(content)) {
         const size_t t1 = line.find('\t');
         const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
         if (t2 == std::string::npos) continue;

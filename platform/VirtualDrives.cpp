@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
 #include <map>
 #include <strings.h>
 #include <sys/file.h>
@@ -282,6 +283,40 @@ bool MakeDirectories(const std::string& path) {
         if (!IsDirectory(prefix) && !CreateDirectory(prefix) && !IsDirectory(prefix)) return false;
     }
     return IsDirectory(full);
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& path) {
+    std::vector<DirEntry> entries;
+    const std::string host = ToHostPath(path);
+    DIR* dir = host.empty() ? nullptr : ::opendir(host.c_str());
+    if (!dir) return entries;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const bool isDir = ::stat((host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back(DirEntry{name, isDir});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
+        const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return entries;
+}
+
+bool IsReadOnly(const std::string& path) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    return !host.empty() && ::stat(host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    const std::string host = ToHostPath(path);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+    return ::chmod(host.c_str(), mode & 07777) == 0;
 }
 
 uint32_t WinErrorFromErrno(int error) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Drive paths of the installer's world ("C:\Programme\QDL\x.exe") on folders
 // of this machine. Each drive letter is a folder below one root: drive C: is
@@ -73,6 +74,20 @@ bool RemoveDirectory(const std::string& path);   // empty directories only
 // Makes the directory and every missing one above it (each 0755); true when
 // it exists afterwards.
 bool MakeDirectories(const std::string& path);
+
+// One entry of a directory.
+struct DirEntry {
+    std::string name;
+    bool directory = false;
+};
+// The entries of a directory ("." and ".." left out), sorted by name without
+// regard to case; empty when it cannot be read.
+std::vector<DirEntry> ListDirectory(const std::string& path);
+
+// A file is read-only when its owner may not write it.
+bool IsReadOnly(const std::string& path);
+// Gives or takes the owner's write right; false when the file is missing.
+bool SetReadOnly(const std::string& path, bool readOnly);
 
 // Win32 error numbers of the failures the callers tell apart.
 namespace winerr {

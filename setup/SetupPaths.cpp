@@ -64,6 +64,12 @@ char* CollapseBackslashes(char* path) {
     return path;
 }
 
+std::string CollapsedPath(std::string path) {
+    if (!path.empty()) CollapseBackslashes(path.data());
+    path.resize(std::strlen(path.c_str()));
+    return path;
+}
+
 char* GetPathRoot(const char* path, char* output, size_t capacity) {
     if (!output || capacity == 0) return output;
     output[0] = 0;

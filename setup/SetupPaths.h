@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Text, path and file services of the installer. Paths are drive paths of
 // the installer's world (VirtualDrives.h) or paths of this machine.
@@ -12,6 +13,8 @@ char* ReplaceChar(char* text, char from, char to);
 // one; the first character is never changed, so a network path's leading
 // pair stays. Returns the path (null stays null).
 char* CollapseBackslashes(char* path);
+// The path with CollapseBackslashes applied, as a new text.
+std::string CollapsedPath(std::string path);
 // Second character ':' -> drive letter and colon; second character '\' ->
 // the text up to the first backslash after the second position (the two
 // backslashes and the server name); else empty. Returns `output`.

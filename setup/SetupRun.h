@@ -40,6 +40,13 @@ struct SetupRun {
     bool rebootNeeded = false;   // set only through Boot()
     bool update = false;         // the product being installed replaces an older one
     bool waitCursor = false;
+    bool userMode = false;              // the wizard's user-defined installation mode
+    bool endOfRunDone = false;          // EndOfRun has run
+    uint32_t deferredSequence = 0;      // next number of a deferred Windows run-once entry
+    uint32_t runPostIndex = 0;          // next index of the setup RunOnce queue
+    char cleanupBatch[kPathSize] = {};  // CLRSETUP.BAT in TEMP; empty in an install run
+    char wininitPath[kPathSize] = {};   // WININIT.INI in the Windows folder; empty in an install run
+    char cleanupProgram[kPathSize] = {};   // the copied Cleanup.exe, empty when none
     char component[kPathSize] = {};
     char programDir[kPathSize] = {};    // no trailing backslash
     char programFile[kPathSize] = {};   // name and extension

@@ -254,4 +254,70 @@ std::vector<Bytes> CapiFullCallBlocks(bool broadband) {
     return b;
 }
 
+std::vector<Bytes> Capi11CallBlocks() {
+    std::vector<Bytes> b;
+    // PUT_MESSAGE and GET_MESSAGE of the CAPI 1.1 interface: AX 0x0300 and 0x0400.
+    auto call = [&b](const Bytes& m, bool put, const Bytes& data = {}) {
+        b.push_back(TraceBuffer(put ? kPutMessageCall : kGetMessageCall, put ? Words({0x0300, 1, 0, 0x2000})
+                                                                             : Words({0x0400, 1})));
+        b.push_back(TraceBuffer(put ? kPutMessage : kGetMessage, m));
+        if (!data.empty()) b.push_back(TraceBuffer(put ? kDataB3Req : kDataB3Ind, data));
+        b.push_back(TraceBuffer(put ? kPutMessageReturn : kGetMessageReturn, put ? Words({0}) : Words({0, 0, 0x2000})));
+    };
+    auto put = [&call](const CapiMessage& m, const Bytes& data = {}) { call(m.Build(), true, data); };
+    auto get = [&call](const CapiMessage& m, const Bytes& data = {}) { call(m.Build(), false, data); };
+    auto msg = [](uint16_t word, uint16_t number) { return CapiMessage::Capi11(word, 1, number); };
+    const uint16_t plci = 0x0101, ncci = 0x0201;
+
+    b.push_back(TraceBuffer(kRegisterCall, Words({0x0100, 0, 0, 1024, 2, 7, 2048})));
+    b.push_back(TraceBuffer(kRegisterReturn, Words({1, 0})));
+    put(msg(0x0005, 1).Octets({1, 0, 0, 0}).Dword(0x3F).Word(0x03FF).Word(0x0002));
+    get(msg(0x0105, 1).Octets({1, 0}).Word(0));
+    get(msg(0x0202, 2).Word(plci).Octets({1, 0x01, 0x00, '3', 0}).Struct({'1', '2', '3'}));
+    put(msg(0x0302, 2).Word(plci).Octets({0}));
+    get(msg(0x0203, 3).Word(plci).Octets({0}).Struct({'4', '5', '6'}));
+    put(msg(0x0303, 3).Word(plci));
+    put(msg(0x0040, 4).Word(plci).Octets({1}).Empty());
+    get(msg(0x0140, 4).Word(plci).Word(0));
+    put(msg(0x0080, 5).Word(plci).Octets({4}).Empty());
+    get(msg(0x0180, 5).Word(plci).Word(0));
+    put(msg(0x0081, 6).Word(plci));
+    get(msg(0x0181, 6).Word(plci).Word(0));
+    get(msg(0x0282, 7).Word(ncci).Word(plci).Octets({0}).Empty());
+    put(msg(0x0382, 7).Word(ncci).Octets({0}).Empty());
+    get(msg(0x0283, 8).Word(ncci).Octets({0}).Empty());
+    put(msg(0x0383, 8).Word(ncci));
+    get(msg(0x0286, 9).Word(ncci).Word(3).Dword(0x12340000).Octets({1, 0}).Word(0), {'A', 'B', 'C'});
+    put(msg(0x0386, 9).Word(ncci).Octets({1}));
+    put(msg(0x0086, 10).Word(ncci).Word(2).Dword(0x12340010).Octets({2, 0}).Word(0), {'O', 'K'});
+    get(msg(0x0186, 10).Word(ncci).Octets({2, 0}).Word(0));
+    get(msg(0x0207, 11).Word(plci).Word(0x0008).Octets({0}).Struct({0x80, 0x90}));
+    put(msg(0x0307, 11).Word(plci));
+    put(msg(0x0006, 12).Word(plci));
+    get(msg(0x0106, 12).Word(plci).Octets({1, 1}).Word(0).Octets({1, 1, 0, '3'}).Struct({'1', '2', '3'}));
+    put(msg(0x0084, 13).Word(ncci).Octets({0}).Empty());
+    get(msg(0x0184, 13).Word(ncci).Word(0));
+    get(msg(0x0284, 14).Word(ncci).Word(0).Octets({0}).Empty());
+    put(msg(0x0384, 14).Word(ncci));
+    put(msg(0x0004, 15).Word(plci).Octets({0}));
+    get(msg(0x0104, 15).Word(plci).Word(0));
+    get(msg(0x0204, 16).Word(plci).Word(0x3490));
+    put(msg(0x0304, 16).Word(plci));
+    b.push_back(TraceBuffer(kReleaseCall, Words({0x0200, 1})));
+    b.push_back(TraceBuffer(kReleaseReturn, Words({0})));
+    return b;
+}
+
+std::vector<Bytes> CapiManufacturerBlocks() {
+    std::vector<Bytes> b;
+    auto add = [&b](const std::vector<Bytes>& more) { b.insert(b.end(), more.begin(), more.end()); };
+    const uint32_t own = 0x0051444C;
+    add(PutMessage(CapiMessage(0x80FF, 1, 1, 1).Dword(own).Struct(Words({0x80F0, 1, 1, 16, 32}))));
+    add(GetMessage(CapiMessage(0x81FF, 1, 1, 1).Dword(own).Struct(Concat({Words({0x81F0, 1, 0}), StructList({{0x11, 0x22, 0x33}})}))));
+    add(GetMessage(CapiMessage(0x82FF, 1, 2, 1).Dword(own).Struct(Words({0x82F3, 2, 0}))));
+    add(PutMessage(CapiMessage(0x83FF, 1, 2, 1).Dword(own).Struct(Words({0x83F3, 2}))));
+    add(PutMessage(CapiMessage(0x80FF, 1, 3, 1).Dword(0x214D5641).Struct({0x01, 0x02})));
+    return b;
+}
+
 } // namespace ls::test

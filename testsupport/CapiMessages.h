@@ -89,4 +89,19 @@ CapiMessage FullConnectInd(bool broadband);
 // messages carry the broadband extension's parameters too.
 std::vector<Bytes> CapiFullCallBlocks(bool broadband);
 
+// The blocks of one call of ApplID 1 through the CAPI 1.1 interface (AX with
+// the function in its high octet): REGISTER, LISTEN, the incoming call
+// answered and connected, the B2 and B3 protocols selected, LISTEN_B3, the B3
+// connection, DATA_B3 both ways with their data blocks, INFO_IND,
+// GET_PARAMS, the clearing of B3 and of the call, RELEASE. PLCI 0x0101, NCCI
+// 0x0201, Controller 1.
+std::vector<Bytes> Capi11CallBlocks();
+
+// The blocks of MANUFACTURER messages of ApplID 1: the system's own ID
+// (0x0051444C) with a READ_CONFIG_MEM request (unit 1, offset 16, size 32)
+// and its confirmation (info 0, config data 11 22 33), an ACTIVATE_LAYER1
+// indication (data 00 00) and its response, then a request of the ID "AVM!"
+// with the data 01 02.
+std::vector<Bytes> CapiManufacturerBlocks();
+
 } // namespace ls::test

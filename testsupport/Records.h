@@ -73,6 +73,11 @@ struct ProTrace {
 };
 Bytes ProTraceRecord(const ProTrace& p, const Bytes& frame);
 
+// A LAPD I-frame carrying a Q.931 SETUP with a speech bearer capability.
+inline Bytes Dss1Setup(uint8_t callRef) {
+    return Bytes{0x02, 0x01, 0x00, 0x00, 0x08, 0x01, callRef, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3};
+}
+
 // A CAPI_TRACE_DATA indication (fixedLength 16) holding the given blocks.
 Bytes CapiTraceRecord(const std::vector<Bytes>& blocks, uint16_t lost = 0, uint16_t refNumber = 0);
 

@@ -9,8 +9,8 @@
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
-// Signalling frames of a trace file converted through the whole stack, for
-// the tests of the layer-3 decoders (they link basetext).
+// Trace files converted through the whole stack, for the tests of the
+// layer-3 and CAPI decoders (they link basetext).
 //
 //   std::vector<std::string> texts = ConvertTrace(dir, options, {record1, record2});
 namespace ls::test {
@@ -43,6 +43,25 @@ inline std::vector<std::string> ConvertTrace(const TempDir& dir, const ZOLMProto
         texts.push_back(text);
     }
     return texts;
+}
+
+// Converts the CAPI trace file at `path` to its end with the options: the
+// texts of the calls joined by "\n" (a call that gives no text adds none),
+// the result of every call in `results` when given.
+inline std::string ConvertCapFile(const std::string& path, const ZOLMProtokollDekodieren& options,
+                                  std::vector<uint32_t>* results = nullptr) {
+    static char text[30000];
+    Ruzerov r(&options);
+    EXPECT_EQ(r.SetDateinamen(path.c_str()), 1);
+    std::string all;
+    for (int guard = 0; guard < 10000; ++guard) {
+        text[0] = 0;
+        const uint32_t res = r.ProtocolOutputCAPString(text, sizeof text, 0xFFFFFFFF);
+        if (results) results->push_back(res);
+        if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
+        if (res == 0) break;
+    }
+    return all;
 }
 
 inline bool EndsWith(const std::string& s, const std::string& tail) {

@@ -13,6 +13,8 @@ inline constexpr uint32_t kFilterButtons = 0x8002;     // lParam: on/off
 inline constexpr uint32_t kLoginRefused = 0x8005;      // lParam: the MAINT_AUTHENT result
 inline constexpr uint32_t kConversionDone = 0x8006;    // from the decode thread of a conversion
 inline constexpr uint32_t kServiceNotice = 0x8007;
+// Ours: a second copy of the program asked this one to come to the front.
+inline constexpr uint32_t kBringToFront = 0x8010;
 } // namespace wm
 
 namespace cmd {

@@ -341,6 +341,9 @@ uint16_t TraceSession::SendTraceMask(uint32_t accessFlags) {
 }
 
 TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& event) {
+    // A late event of a source this session no longer holds refers to
+    // objects that are gone.
+    if (event.source && event.source != capi_.get()) return EventOutcome::kHandled;
     switch (event.type) {
     case SourceEvent::kConnected:
         state_ = 0;

@@ -73,6 +73,9 @@ struct SourceEvent {
     };
     uint16_t type = 0;
     void* value = nullptr;   // kData: the CapiDataBlock
+    // The source that posted it; an event still queued when its source is
+    // gone is not used (its block went with the source).
+    const CapiSource* source = nullptr;
 };
 
 // Makes the sources of a session.

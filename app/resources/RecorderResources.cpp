@@ -1,10 +1,12 @@
 // The texts of the recorder's language libraries, in English and German, and
 // the resource library. Texts that are formats say so by their conversions;
-// the callers fill them in with snprintf.
+// the callers fill them in with snprintf. The texts with the numbers of
+// command ids are their menu help and tool tips.
 #include "RecorderResources.h"
 
 #include <mutex>
 
+#include "RecorderTemplates.h"
 #include "SortedTable.h"
 
 namespace ls::resources {
@@ -17,6 +19,23 @@ using ls::ui::StringEntry;
 constexpr auto kId = [](const StringEntry& e) { return e.id; };
 
 constexpr StringEntry kEnglish[] = {
+    {11, "Runs the configuration wizard: language, connection and device."},
+    {12, "Opens a text file in the text viewer."},
+    {13, "Converts a stored trace file (.cdm or .cap) into reports beside it."},
+    {14, "Prints a text file."},
+    {15, "Starts the first program named in the program options."},
+    {16, "Starts the second program named in the program options."},
+    {17, "Ends the program."},
+    {21, "Starts a recording."},
+    {22, "Stops the recording."},
+    {31, "Shows or hides the status bar."},
+    {41, "Shows the program in German."},
+    {42, "Shows the program in English."},
+    {43, "Sets the programs, the data folder and the trace-file options."},
+    {44, "Saves the settings after every change and at the end."},
+    {45, "Saves the settings now."},
+    {51, "Shows the program's name and version."},
+    {52, "Shows or hides the tool tips."},
     {2200, "Protocol trace and decoder for ISDN lines"},
     {2201, "Error"},
     {2206, "Free disk space"},
@@ -45,6 +64,7 @@ constexpr StringEntry kEnglish[] = {
     {3829, "The trace service sent a message."},
     {3830, "\nDevice: %s"},
     {3831, "The report %s would replace the trace file it is made from; nothing was converted."},
+    {3832, "This function is not available in this version."},
     {3850, "TavrinTRACE"},
     {3851, "Date"},
     {3852, "Time"},
@@ -57,8 +77,8 @@ constexpr StringEntry kEnglish[] = {
     {3875, "Print text file"},
     {3880, "ISDN filter"},
     {3881, "Application filter"},
-    {3882, "Off"},
-    {3883, "Basic"},
+    {3882, "Filter levels"},
+    {3883, "A new level takes effect with the next recording."},
     {3884, "Off"},
     {3885, "Basic"},
     {3886, "Extended"},
@@ -74,6 +94,23 @@ constexpr StringEntry kEnglish[] = {
 static_assert(ls::SortedByKey(kEnglish, kId));
 
 constexpr StringEntry kGerman[] = {
+    {11, "Startet den Konfigurationsassistenten: Sprache, Verbindung und Ger\xe4t."},
+    {12, "\xd6" "ffnet eine Textdatei im Textbetrachter."},
+    {13, "Wandelt eine gespeicherte Tracedatei (.cdm oder .cap) in Protokolle daneben um."},
+    {14, "Druckt eine Textdatei."},
+    {15, "Startet das erste Programm der Programmoptionen."},
+    {16, "Startet das zweite Programm der Programmoptionen."},
+    {17, "Beendet das Programm."},
+    {21, "Startet eine Aufzeichnung."},
+    {22, "Beendet die Aufzeichnung."},
+    {31, "Zeigt oder verbirgt die Statuszeile."},
+    {41, "Zeigt das Programm auf Deutsch."},
+    {42, "Zeigt das Programm auf Englisch."},
+    {43, "Legt die Programme, den Datenordner und die Optionen der Tracedatei fest."},
+    {44, "Speichert die Einstellungen nach jeder \xc4nderung und am Ende."},
+    {45, "Speichert die Einstellungen jetzt."},
+    {51, "Zeigt Namen und Version des Programms."},
+    {52, "Zeigt oder verbirgt die Tooltips."},
     {2200, "Protokollaufzeichnung und Dekodierung f\xfcr ISDN-Leitungen"},
     {2201, "Fehler"},
     {2206, "Freier Speicherplatz"},
@@ -102,11 +139,12 @@ constexpr StringEntry kGerman[] = {
     {3829, "Der Tracedienst hat eine Meldung gesendet."},
     {3830, "\nGer\xe4t: %s"},
     {3831, "Der Bericht %s w\xfcrde die Tracedatei ersetzen, aus der er entsteht; es wurde nichts umgewandelt."},
+    {3832, "Diese Funktion ist in dieser Version nicht verf\xfc" "gbar."},
     {3850, "TavrinTRACE"},
     {3851, "Datum"},
     {3852, "Uhrzeit"},
-    {3853, "Aufzeichnung in Protokollsatz %d"},
-    {3854, "Protokollsatz %d geschlossen"},
+    {3853, "Aufzeichnung in Satz %d"},
+    {3854, "Satz %d geschlossen"},
     {3870, "Textdatei \xf6" "ffnen"},
     {3871, "Textdateien (*.txt;*.pro)|*.txt;*.pro|Alle Dateien (*.*)|*.*|"},
     {3872, "Tracedatei umwandeln"},
@@ -114,8 +152,8 @@ constexpr StringEntry kGerman[] = {
     {3875, "Textdatei drucken"},
     {3880, "ISDN-Filter"},
     {3881, "Anwendungsfilter"},
-    {3882, "Aus"},
-    {3883, "Einfach"},
+    {3882, "Filterstufen"},
+    {3883, "Eine neue Stufe gilt ab der n\xe4" "chsten Aufzeichnung."},
     {3884, "Aus"},
     {3885, "Einfach"},
     {3886, "Erweitert"},
@@ -135,9 +173,13 @@ constexpr StringEntry kResources[] = {
 };
 static_assert(ls::SortedByKey(kResources, kId));
 
-constexpr ResourceLibrary kEnglishLib{kEnglishLibrary, kEnglish};
-constexpr ResourceLibrary kGermanLib{kGermanLibrary, kGerman};
-constexpr ResourceLibrary kResourceLib{kResourceLibrary, kResources};
+namespace t = templates;
+
+constexpr ResourceLibrary kEnglishLib{kEnglishLibrary, ls::ui::ResourceTables{kEnglish, {}, t::kEnglishMenus}};
+constexpr ResourceLibrary kGermanLib{kGermanLibrary, ls::ui::ResourceTables{kGerman, {}, t::kGermanMenus}};
+constexpr ResourceLibrary kResourceLib{
+    kResourceLibrary,
+    ls::ui::ResourceTables{kResources, t::kDialogs, {}, t::kAcceleratorTables, t::kBitmaps, t::kIcons}};
 
 } // namespace
 

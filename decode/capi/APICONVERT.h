@@ -7,6 +7,13 @@
 #include "Export.h"
 #include "ZOLMProtokollDekodieren.h"
 
+namespace ls::facility {
+struct Field;
+struct Layout;
+struct Names;
+struct Number;
+} // namespace ls::facility
+
 // The entry type of the CAPI list: a word no caller reads, then the ApplID.
 struct CAPIListeStruct {
     uint16_t reserved;
@@ -84,6 +91,11 @@ public:
         uint8_t ieId;
     };
 
+    // A field of the system's own manufacturer data and the value texts of
+    // such a field (defined with the manufacturer layouts).
+    struct ManuField;
+    struct ManuTexts;
+
     // The pending line (for the owner and tests).
     const char* PendingLine() const { return line_; }
 
@@ -135,8 +147,51 @@ private:
     void PrintInfoWord(const char* textForZero);
     void PrintNcpiOnly();
     void DecodeDataB3();
-    void DecodeManufacturerId();
     void PrintShortWord(const char* label, uint16_t value);
+    // hex(digits) of the value and "H", appended.
+    void PrintHexWithH(uint32_t value, uint16_t digits);
+    // The short form's line of an info text: a new line of 20 blanks and
+    // the text, ended.
+    void PrintShortInfoLine(const char* text);
+
+    // ---- CAPI 1.1 messages (Capi11Messages.cpp). Decodes the current
+    // message when `command` is one of the 52 CAPI 1.1 command words and
+    // answers true; false for any other word. Fields the record does not
+    // hold are left out.
+    bool DecodeCapi11Message(uint16_t command);
+    // The Info line with the CAPI 1.1 error text (short form: a line of its
+    // own for a value other than 0).
+    void PrintCapi11Info(uint16_t value);
+    // Short form only: "  Info   = " and the value, appended.
+    void PrintCapi11InfoShort(uint16_t value);
+    // The structure whose length octet is at message offset 7 + k, under its
+    // label: "Not part of message !" when the total length is below k + 8,
+    // nothing when the record ends before it, its content as an octet list
+    // or as digits, a length report when it runs past the record.
+    void PrintStruct11Hex(const char* label, uint16_t k);
+    void PrintStruct11Digits(const char* label, uint16_t k);
+    void PrintStruct11(const char* label, uint16_t k, bool digits);
+
+    // ---- manufacturer messages (CapiManufacturer.cpp)
+    // The "Manu ID" line with the manufacturer's name; the system's own
+    // functions decoded when CapiManuDecoding is set, else the octets.
+    void DecodeManufacturerId();
+    // Parameter 0 of the system's own manufacturer messages: length,
+    // function, direction, number and the function data by its layout.
+    void DecodeManufacturerFunction();
+    void DecodeManufacturerData(uint16_t function, const uint8_t* data, uint16_t length);
+    void PrintConfigMemInfo(uint16_t value);
+    void PrintHardwareAccessInfo(uint16_t value);
+    // The 10-octet hardware area, the 20-octet card address range and the
+    // 6-octet card interrupt; each reads only the octets it names.
+    void PrintHardwareArea(const uint8_t* area);
+    void PrintCardAddressRange(const uint8_t* range);
+    void PrintCardInterrupt(const uint8_t* interrupt);
+    // Each field of the rows at its offset in `data` (of `length` octets),
+    // under its label; stops at a field the octets do not hold.
+    void PrintManuFields(const uint8_t* data, uint16_t length, const ManuField* fields, uint16_t count);
+    // The value's text from `texts`, else its number in the table's form.
+    void PrintManuValue(uint16_t value, const ManuTexts& texts);
     // Parameters 0 to 3 of CONNECT_REQ and CONNECT_IND: called and calling
     // number, called and calling subaddress.
     void PrintCallParties(const char* calledLabel);
@@ -163,7 +218,8 @@ private:
 
     // Party numbers and subaddresses (CapiPartyNumbers.cpp). The whole content
     // is handed on as the element `ieId`: calling 0x6C, called 0x70,
-    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D.
+    // connected 0x4C; subaddresses 0x6D, 0x71, 0x4D; a party number with
+    // `ieId` 0 is not handed on.
     void PrintPartyNumberParameter(uint16_t parameter, const char* label, uint8_t ieId);
     void DecodePartyNumber(const uint8_t* content, uint16_t length, const char* label, uint8_t ieId);
     void PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId);
@@ -249,17 +305,57 @@ private:
     void PrintCipMask2(uint32_t mask);
     void PrintInfoMask(uint32_t mask);
     void PrintReject(uint16_t value);
-    void PrintFacilitySelector(uint16_t selector);
-    void PrintFacilityParameter(uint16_t parameter);
-    void DecodeFacilityParams(uint16_t parameter);
-    // The two halves of a mask as hex(4) " " hex(4); with "H" after them.
-    void PrintHalves(uint32_t mask);
+    // The two halves of a mask as hex(4), the separator, hex(4); with "H"
+    // after them.
+    void PrintHalves(uint32_t mask, const char* separator = " ");
     void PrintMaskHalves(uint32_t mask);
     // A continuation line with the name of every set bit, bit 0 first.
     void PrintBitNames(uint32_t mask, uint16_t bits, BitNamer name);
     static char* GetCipText(uint16_t value, char* buffer);
     static char* GetInfoMaskBitName(uint16_t bit, char* buffer);
     static char* GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command);
+
+    // ---- facility messages (CapiFacility*.cpp). The selector line, the
+    // parameter as octets, then the parameter decoded by selector and
+    // direction with the layouts of CapiFacilityLayout.h.
+    void PrintFacilitySelector(uint16_t selector);
+    void PrintFacilityParameter(uint16_t parameter);
+    // The decoder of the current message's direction.
+    void DecodeFacilityParams(uint16_t parameter);
+    void DecodeFacilityReqParams(uint16_t parameter);
+    void DecodeFacilityConfParams(uint16_t parameter);
+    void DecodeFacilityIndParams(uint16_t parameter);
+    void DecodeFacilityRespParams(uint16_t parameter);
+    void DecodeFacility(uint16_t parameter, uint16_t selector, uint8_t direction);
+    // The walk state: the read position and the octets not yet used.
+    struct FacilityCursor {
+        const uint8_t* p;
+        uint16_t r;
+    };
+    // A layout's fields, then its tail.
+    void WalkFacilityLayout(const ls::facility::Layout& layout, FacilityCursor& c, uint32_t& key);
+    // The fields alone; false when one of them ended the walk.
+    bool WalkFacilityFields(const ls::facility::Layout& layout, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityField(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityFixed(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    bool ReadFacilityStruct(const ls::facility::Field& f, FacilityCursor& c, uint32_t& key);
+    // A struct's content (`label` null: printed already).
+    void DecodeFacilityContent(const ls::facility::Field& f, const uint8_t* c, uint16_t n, const char* label,
+                               uint32_t& key);
+    void PrintFacilityValue(const ls::facility::Field& f, uint32_t value, uint16_t width);
+    // `width` is the field's size in octets (for its octets form).
+    void PrintFacilityNumber(const ls::facility::Number& n, uint32_t value, uint16_t width);
+    void PrintFacilityNames(const ls::facility::Names& names, uint32_t value, uint16_t width);
+    // The printers of single selectors (in their own files).
+    void PrintSuppFunctionReq(uint16_t function);
+    void PrintSupplReason(uint16_t reason);
+    void PrintMessageCount(uint32_t count);
+    void PrintSupportedEvents(uint32_t events);
+    void PrintEchoCancellerOptions(uint16_t options);
+    void PrintEchoCancellerSupport(uint16_t options);
+    // A facility party number: its type, then a party number; nothing is
+    // handed on.
+    void DecodeFacilityPartyNumber(const uint8_t* content, uint16_t length, const char* label);
 
     bool Detailed() const { return display_[1] != 0; }
     const ZOLMProtokollDekodieren& Options() const { return *options_; }

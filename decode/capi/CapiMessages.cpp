@@ -18,7 +18,7 @@ void APICONVERT::DecodeCapiMessage() {
     if (!display_[0]) return;
     if (Detailed()) PrintText(1, kSeparator78);
     if (data_.size() < 8) DecodeUnknownMessage();
-    else DecodeCapi20Message(data_.u16le_at(4));
+    else if (!DecodeCapi11Message(data_.u16le_at(4))) DecodeCapi20Message(data_.u16le_at(4));
     if (Detailed()) PrintText(1, kSeparator78);
 }
 
@@ -452,22 +452,4 @@ void APICONVERT::DecodeDataB3() {
         PrintHexValue(2, lower & 0xFFFF, 4);
     }
     PrintUnexpectedData();
-}
-
-void APICONVERT::DecodeManufacturerId() {
-    const uint32_t id = data_.u32le_at(12);
-    PrintLabel("Manu ID");
-    PrintHexValue(2, id, 8);
-    switch (id) {
-    case 0x0051444C: Append(" Manufacturer: QDL Kalvoria GmbH"); break;
-    case 0x214D5641: Append(" Manufacturer: AVM"); break;
-    case 0x44444944: Append(" Manufacturer: Eicon Diehl"); break;
-    default: break;
-    }
-    // The system's own manufacturer functions are shown raw until they are
-    // decoded.
-    PrintLabel("ManuSpecific");
-    const uint32_t total = data_.u16le_at(0);
-    const uint32_t end = total < data_.size() ? total : uint32_t(data_.size());
-    if (end > 16) PrintHexOctets(data_.data() + 16, uint16_t(end - 16));
 }

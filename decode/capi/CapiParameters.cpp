@@ -142,9 +142,9 @@ void APICONVERT::PrintCipValue(uint16_t value, const char* label) {
     Append(GetCipText(value, text));
 }
 
-void APICONVERT::PrintHalves(uint32_t mask) {
+void APICONVERT::PrintHalves(uint32_t mask, const char* separator) {
     PrintHexValue(2, mask >> 16, 4);
-    Append(" ");
+    Append(separator);
     PrintHexValue(2, mask & 0xFFFF, 4);
 }
 
@@ -211,40 +211,4 @@ void APICONVERT::PrintReject(uint16_t value) {
         Append("Unspecified Reject ");
         PrintDecimal(2, value, 5, 2);
     }
-}
-
-void APICONVERT::PrintFacilitySelector(uint16_t selector) {
-    static const char* const kNames[] = {
-        "Handset (external ISDN equipment) support",
-        "DTMF (Dual Tone Multi Frequency)",
-        "V.42 bis Compression",
-        "Supplementary Services",
-        "Power Management wakeup",
-        "Line Interconnect",
-        "Broadband Extensions",
-        "Controller Events",
-        "Echo Canceller",
-    };
-    PrintLabel("Fac.Selector");
-    if (selector == 5 && Options().BCAPIold) {
-        Append("Broadband Extensions (old)");
-    } else if (selector < sizeof kNames / sizeof kNames[0]) {
-        Append(kNames[selector]);
-    } else {
-        Append("unspecified Selector: ");
-        PrintDecimal(2, selector, 5, 2);
-    }
-}
-
-void APICONVERT::PrintFacilityParameter(uint16_t parameter) {
-    PrintLabel("Fac.Para");
-    const uint8_t* content = nullptr;
-    const uint16_t n = Parameter(parameter, content);
-    if (n != kAbsent && n != kTooLong && n > 0) PrintHexOctets(content, n);
-}
-
-void APICONVERT::DecodeFacilityParams(uint16_t parameter) {
-    const uint8_t* content = nullptr;
-    const uint16_t n = FindParameter(data_.data(), uint16_t(data_.size()), parameter, content, false);
-    if (n == kAbsent) Append("Not part of message !");
 }

@@ -10,7 +10,8 @@ void APICONVERT::PrintPartyNumberParameter(uint16_t parameter, const char* label
     DecodePartyNumber(content, n, nullptr, ieId);
 }
 
-// With a null label the label line has been printed by the caller.
+// With a null label the label line has been printed by the caller; with
+// `ieId` 0 nothing is handed on.
 void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* label, uint8_t ieId) {
     if (label) PrintLabel(label);
     if (!HasContent(n)) return;
@@ -22,7 +23,7 @@ void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* lab
     }
     PrintLabel("  Number Digits");
     PrintNumberDigits(c[0], c + from, uint16_t(n - from));
-    PrintInfoElement(ieId, n, c);
+    if (ieId) PrintInfoElement(ieId, n, c);
 }
 
 void APICONVERT::PrintSubaddressParameter(uint16_t parameter, const char* label, uint8_t ieId) {

@@ -50,10 +50,13 @@ void APICONVERT::PrintTextLimited(uint16_t flags, const char* text, uint16_t n) 
 void APICONVERT::PrintText(uint16_t flags, const char* text) { PrintTextLimited(flags, text, 0xFFFF); }
 
 void APICONVERT::PrintLabel(const char* text) {
-    char label[24];
-    snprintf(label, sizeof label, "%-14.14s: ", text ? text : "");
-    PrintText(1, "      ");
-    Append(label);
+    // Six blanks, the label cut or padded to 14 characters, ": "; built by
+    // hand, as every line of the detailed form starts with it.
+    char line[6 + 14 + 3];
+    memset(line, ' ', 20);
+    if (text) memcpy(line + 6, text, strnlen(text, 14));
+    memcpy(line + 20, ": ", 3);
+    PrintText(1, line);
 }
 
 void APICONVERT::PrintHexValue(uint16_t flags, uint32_t value, uint16_t digits) {
@@ -296,11 +299,15 @@ void APICONVERT::PrintInfo(const char* label, uint16_t value, const char* textFo
         if (value == 0 && textForZero && textForZero[0]) Append(textForZero);
         else Append(GetInfoText(value, text));
     } else if (value != 0) {
-        PrintText(1, infoPrefix_);
-        Append("                    ");
-        Append(GetInfoText(value, text));
-        EndLine();
+        PrintShortInfoLine(GetInfoText(value, text));
     }
+}
+
+void APICONVERT::PrintShortInfoLine(const char* text) {
+    PrintText(1, infoPrefix_);
+    Append("                    ");
+    Append(text);
+    EndLine();
 }
 
 void APICONVERT::PrintDataHandle(uint16_t value) {

@@ -15,16 +15,33 @@ std::vector<const ResourceLibrary*> gLibraries;
 } // namespace
 
 const char* ResourceLibrary::String(uint32_t id) const {
-    size_t lo = 0, hi = count_;
+    const auto& strings = tables_.strings;
+    size_t lo = 0, hi = strings.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (strings_[mid].id < id)
+        if (strings[mid].id < id)
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < count_ && strings_[lo].id == id ? strings_[lo].text : nullptr;
+    return lo < strings.size() && strings[lo].id == id ? strings[lo].text : nullptr;
 }
+
+namespace {
+// The few templates of a kind are looked up one by one.
+template <typename T>
+const T* ById(std::span<const T> rows, uint32_t id) {
+    for (const T& r : rows)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+} // namespace
+
+const DialogTemplate* ResourceLibrary::Dialog(uint32_t id) const { return ById(tables_.dialogs, id); }
+const MenuTemplate* ResourceLibrary::Menu(uint32_t id) const { return ById(tables_.menus, id); }
+const AcceleratorTemplate* ResourceLibrary::Accelerators(uint32_t id) const { return ById(tables_.accelerators, id); }
+const BitmapTemplate* ResourceLibrary::Bitmap(uint32_t id) const { return ById(tables_.bitmaps, id); }
+const BitmapTemplate* ResourceLibrary::Icon(uint32_t id) const { return ById(tables_.icons, id); }
 
 void RegisterLibrary(const ResourceLibrary* library) {
     if (!library || !library->Name()) return;

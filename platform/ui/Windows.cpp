@@ -2,17 +2,26 @@
 #include "Windows.h"
 
 #include <algorithm>
+#include <utility>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "WindowTable.h"
+
 namespace ls::ui {
+
+namespace detail {
+struct QueueState;
+}
 
 namespace {
 
-struct QueueState;
+using detail::QueueState;
+using detail::WindowData;
 
 // A message sent from another thread, answered by the window's thread.
 struct SentEntry {
@@ -30,9 +39,11 @@ struct Timer {
     uint64_t due;
 };
 
+} // namespace
+
 // The queue of one thread. Shared, so that posts and answers to a thread
 // that has just ended find a closed queue instead of freed memory.
-struct QueueState {
+struct detail::QueueState {
     explicit QueueState(Clock& c) : clock(c) { clock.Attach(&mutex, &cv); }
     ~QueueState() { clock.Detach(&mutex, &cv); }
 
@@ -45,7 +56,17 @@ struct QueueState {
     bool quit = false;
     int quitCode = 0;
     bool closed = false;
+    // Told (under `mutex`) whenever the queue gets something to do.
+    QueueWaker waker = nullptr;
+    void* wakerContext = nullptr;
+
+    void Wake() {
+        cv.notify_all();
+        if (waker) waker(wakerContext);
+    }
 };
+
+namespace {
 
 void Answer(const std::shared_ptr<SentEntry>& e, LResult r) {
     std::lock_guard<std::mutex> g(e->sender->mutex);
@@ -80,27 +101,11 @@ std::shared_ptr<QueueState> CurrentState() {
     return tQueue.state;
 }
 
-struct WindowData {
-    WindowProc proc;
-    std::shared_ptr<QueueState> queue;
-    WindowHandle parent = kNoWindow;
-    uint16_t id = 0;
-    std::string text;
-    Rect rect;
-    bool visible = false;
-    bool enabled = true;
-    intptr_t data = 0;
-};
-
-std::mutex gWindowsLock;
-std::unordered_map<WindowHandle, std::shared_ptr<WindowData>> gWindows;
 WindowHandle gLastHandle = 0;
+std::atomic<WindowPresenter*> gPresenter{nullptr};
+std::atomic<MessageLoopRunner> gLoopRunner{nullptr};
 
-std::shared_ptr<WindowData> Find(WindowHandle w) {
-    std::lock_guard<std::mutex> g(gWindowsLock);
-    auto it = gWindows.find(w);
-    return it == gWindows.end() ? nullptr : it->second;
-}
+using detail::Find;
 
 // Handles one sent message waiting for this thread; false when there was none.
 bool HandleOneSent(QueueState& s, std::unique_lock<std::mutex>& lk) {
@@ -155,12 +160,36 @@ Taken Take(Message& m, bool wait) {
 bool PostTo(const std::shared_ptr<QueueState>& s, const Message& m) {
     std::lock_guard<std::mutex> g(s->mutex);
     if (s->closed) return false;
+    if (m.message == msg::kPaint && m.window != kNoWindow) {
+        // One repaint waits at a time.
+        for (const Message& p : s->posted)
+            if (p.message == msg::kPaint && p.window == m.window) return true;
+    }
     s->posted.push_back(m);
-    s->cv.notify_all();
+    s->Wake();
     return true;
 }
 
 } // namespace
+
+namespace detail {
+std::mutex& TableLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table() {
+    static std::unordered_map<WindowHandle, std::shared_ptr<WindowData>> table;
+    return table;
+}
+std::shared_ptr<WindowData> Find(WindowHandle w) {
+    std::lock_guard<std::mutex> g(TableLock());
+    auto it = Table().find(w);
+    return it == Table().end() ? nullptr : it->second;
+}
+} // namespace detail
+
+void SetPresenter(WindowPresenter* presenter) { gPresenter = presenter; }
+WindowPresenter* Presenter() { return gPresenter.load(); }
 
 WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
     auto d = std::make_shared<WindowData>();
@@ -171,12 +200,15 @@ WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
     d->text = spec.text;
     d->rect = spec.rect;
     d->visible = spec.visible;
+    d->kind = spec.kind;
+    d->style = spec.style;
     WindowHandle h;
     {
-        std::lock_guard<std::mutex> g(gWindowsLock);
+        std::lock_guard<std::mutex> g(detail::TableLock());
         h = ++gLastHandle;
-        gWindows[h] = d;
+        detail::Table()[h] = d;
     }
+    if (WindowPresenter* p = Presenter()) p->Created(h);
     SendMessage(h, msg::kCreate);
     return h;
 }
@@ -184,21 +216,18 @@ WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
 bool DestroyWindow(WindowHandle window) {
     auto d = Find(window);
     if (!d) return false;
-    std::vector<WindowHandle> children;
-    {
-        std::lock_guard<std::mutex> g(gWindowsLock);
-        for (auto& [h, w] : gWindows)
-            if (w->parent == window) children.push_back(h);
-    }
-    for (WindowHandle c : children) DestroyWindow(c);
+    for (WindowHandle c : ChildWindows(window)) DestroyWindow(c);
     SendMessage(window, msg::kDestroy);
     {
         std::lock_guard<std::mutex> g(d->queue->mutex);
         auto& t = d->queue->timers;
         t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window; }), t.end());
     }
-    std::lock_guard<std::mutex> g(gWindowsLock);
-    gWindows.erase(window);
+    {
+        std::lock_guard<std::mutex> g(detail::TableLock());
+        detail::Table().erase(window);
+    }
+    if (WindowPresenter* p = Presenter()) p->Destroyed(window);
     return true;
 }
 
@@ -216,7 +245,7 @@ void PostQuitMessage(int exitCode) {
     std::lock_guard<std::mutex> g(s->mutex);
     s->quit = true;
     s->quitCode = exitCode;
-    s->cv.notify_all();
+    s->Wake();
 }
 
 LResult DispatchMessage(const Message& m) {
@@ -244,7 +273,7 @@ bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LP
         std::lock_guard<std::mutex> g(d->queue->mutex);
         if (d->queue->closed) return true;
         d->queue->sent.push_back(e);
-        d->queue->cv.notify_all();
+        d->queue->Wake();
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lk(self->mutex);
@@ -298,11 +327,12 @@ bool SetTimer(WindowHandle window, WParam id, unsigned intervalMs) {
         if (t.window == window && t.id == id) {
             t.interval = intervalMs;
             t.due = due;
+            s.Wake();
             return true;
         }
     }
     s.timers.push_back(Timer{window, id, intervalMs, due});
-    s.cv.notify_all();
+    s.Wake();
     return true;
 }
 
@@ -317,26 +347,17 @@ bool KillTimer(WindowHandle window, WParam id) {
     return found;
 }
 
-namespace {
-// Reads or changes a window's state under the table's lock.
-template <typename F>
-bool WithWindow(WindowHandle window, F f) {
-    std::lock_guard<std::mutex> g(gWindowsLock);
-    auto it = gWindows.find(window);
-    if (it == gWindows.end()) return false;
-    f(*it->second);
-    return true;
-}
-} // namespace
+using detail::ChangeWindow;
+using detail::WithWindow;
 
 bool GetWindowRect(WindowHandle w, Rect& rect) {
     return WithWindow(w, [&](WindowData& d) { rect = d.rect; });
 }
 bool MoveWindow(WindowHandle w, const Rect& rect) {
-    return WithWindow(w, [&](WindowData& d) { d.rect = rect; });
+    return ChangeWindow(w, Change::kRect, [&](WindowData& d) { return std::exchange(d.rect, rect) != rect; });
 }
 bool SetWindowText(WindowHandle w, const std::string& text) {
-    return WithWindow(w, [&](WindowData& d) { d.text = text; });
+    return ChangeWindow(w, Change::kText, [&](WindowData& d) { return std::exchange(d.text, text) != text; });
 }
 std::string GetWindowText(WindowHandle w) {
     std::string text;
@@ -344,7 +365,7 @@ std::string GetWindowText(WindowHandle w) {
     return text;
 }
 bool ShowWindow(WindowHandle w, bool visible) {
-    return WithWindow(w, [&](WindowData& d) { d.visible = visible; });
+    return ChangeWindow(w, Change::kVisible, [&](WindowData& d) { return std::exchange(d.visible, visible) != visible; });
 }
 bool IsWindowVisible(WindowHandle w) {
     bool v = false;
@@ -352,7 +373,7 @@ bool IsWindowVisible(WindowHandle w) {
     return v;
 }
 bool EnableWindow(WindowHandle w, bool enabled) {
-    return WithWindow(w, [&](WindowData& d) { d.enabled = enabled; });
+    return ChangeWindow(w, Change::kEnabled, [&](WindowData& d) { return std::exchange(d.enabled, enabled) != enabled; });
 }
 bool IsWindowEnabled(WindowHandle w) {
     bool v = false;
@@ -364,11 +385,17 @@ WindowHandle GetParent(WindowHandle w) {
     WithWindow(w, [&](WindowData& d) { p = d.parent; });
     return p;
 }
+ControlKind GetWindowKind(WindowHandle w) {
+    ControlKind k = ControlKind::kWindow;
+    WithWindow(w, [&](WindowData& d) { k = d.kind; });
+    return k;
+}
 WindowHandle GetDlgItem(WindowHandle parent, uint16_t id) {
-    std::lock_guard<std::mutex> g(gWindowsLock);
-    for (auto& [h, d] : gWindows)
-        if (d->parent == parent && d->id == id) return h;
-    return kNoWindow;
+    std::lock_guard<std::mutex> g(detail::TableLock());
+    WindowHandle found = kNoWindow;
+    for (auto& [h, d] : detail::Table())
+        if (d->parent == parent && d->id == id && (found == kNoWindow || h < found)) found = h;
+    return found;
 }
 uint16_t GetDlgCtrlID(WindowHandle window) {
     uint16_t id = 0;
@@ -378,12 +405,22 @@ uint16_t GetDlgCtrlID(WindowHandle window) {
 std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
     std::vector<WindowHandle> children;
     {
-        std::lock_guard<std::mutex> g(gWindowsLock);
-        for (auto& [h, d] : gWindows)
+        std::lock_guard<std::mutex> g(detail::TableLock());
+        for (auto& [h, d] : detail::Table())
             if (d->parent == parent && parent != kNoWindow) children.push_back(h);
     }
     std::sort(children.begin(), children.end());   // handles grow: oldest first
     return children;
+}
+std::vector<WindowHandle> TopLevelWindows() {
+    std::vector<WindowHandle> windows;
+    {
+        std::lock_guard<std::mutex> g(detail::TableLock());
+        for (auto& [h, d] : detail::Table())
+            if (d->parent == kNoWindow) windows.push_back(h);
+    }
+    std::sort(windows.begin(), windows.end());
+    return windows;
 }
 bool SetWindowData(WindowHandle w, intptr_t value) {
     return WithWindow(w, [&](WindowData& d) { d.data = value; });
@@ -392,6 +429,37 @@ intptr_t GetWindowData(WindowHandle w) {
     intptr_t v = 0;
     WithWindow(w, [&](WindowData& d) { v = d.data; });
     return v;
+}
+
+void SetQueueWaker(QueueWaker waker, void* context) {
+    auto s = CurrentState();
+    std::lock_guard<std::mutex> g(s->mutex);
+    s->waker = waker;
+    s->wakerContext = context;
+}
+
+uint64_t NextTimerDueMs() {
+    auto s = CurrentState();
+    std::lock_guard<std::mutex> g(s->mutex);
+    uint64_t due = kNoDeadline;
+    for (const Timer& t : s->timers) due = std::min(due, t.due);
+    return due;
+}
+
+uint64_t ThreadClockNowMs() { return CurrentState()->clock.NowMs(); }
+
+void SetMessageLoopRunner(MessageLoopRunner runner) { gLoopRunner = runner; }
+
+int RunMessageLoop(WindowHandle mainWindow) {
+    if (MessageLoopRunner runner = gLoopRunner.load()) return runner(mainWindow);
+    Message m;
+    while (GetMessage(m)) DispatchForLoop(m, mainWindow);
+    return int(m.wParam);
+}
+
+LResult DispatchForLoop(Message m, WindowHandle mainWindow) {
+    if (m.window == kNoWindow) m.window = mainWindow;
+    return DispatchMessage(m);
 }
 
 void ResetThreadQueue() { tQueue.Close(); }

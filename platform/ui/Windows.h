@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "Resources.h"
 #include "UiTypes.h"
 
 // The core of the message-based window layer: windows with a procedure that
@@ -35,6 +36,8 @@ struct WindowSpec {
     std::string text;         // title or control text
     Rect rect;
     bool visible = false;
+    ControlKind kind = ControlKind::kWindow;
+    uint32_t style = 0;
 };
 
 // Makes a window owned by the calling thread and sends it kCreate.
@@ -92,15 +95,41 @@ bool IsWindowVisible(WindowHandle window);
 bool EnableWindow(WindowHandle window, bool enabled);
 bool IsWindowEnabled(WindowHandle window);
 WindowHandle GetParent(WindowHandle window);
+ControlKind GetWindowKind(WindowHandle window);
 // The child of `parent` with the control id; kNoWindow when none.
 WindowHandle GetDlgItem(WindowHandle parent, uint16_t id);
 // The control id a window was made with (0 for none or no window).
 uint16_t GetDlgCtrlID(WindowHandle window);
 // The direct children of a window, oldest first.
 std::vector<WindowHandle> ChildWindows(WindowHandle parent);
+// The windows without a parent, oldest first.
+std::vector<WindowHandle> TopLevelWindows();
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);
+
+// ---- running the loop under a back end
+
+// Called, with the queue's lock held, whenever the calling thread's queue
+// gets something to do (a post, a sent message, a quit, a timer set); a back
+// end with its own event loop uses it to schedule PumpPending. It must not
+// call into the window layer.
+using QueueWaker = void (*)(void* context);
+void SetQueueWaker(QueueWaker waker, void* context);
+// When the calling thread's next timer is due (kNoDeadline for none), on
+// the clock of its queue, and that clock's time.
+uint64_t NextTimerDueMs();
+uint64_t ThreadClockNowMs();
+
+// The program's message loop: takes and dispatches the calling thread's
+// messages until the quit message, whose code it returns; a message without
+// window goes to `mainWindow`. A back end with its own event loop puts a
+// runner in its place.
+using MessageLoopRunner = int (*)(WindowHandle mainWindow);
+void SetMessageLoopRunner(MessageLoopRunner runner);
+int RunMessageLoop(WindowHandle mainWindow);
+// Dispatches a message of the loop (one without window to `mainWindow`).
+LResult DispatchForLoop(Message m, WindowHandle mainWindow);
 
 // The calling thread's queue is made at its first use with the process's
 // clock at that time (see SetProcessClock); it ends with the thread.

@@ -3,8 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "CapiMessages.h"
-#include "MaintRecords.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
 #include "SessionFixture.h"
@@ -16,24 +14,6 @@ using namespace ls::recorder;
 using namespace ls::test;
 
 namespace {
-
-// A stored recording: DSS1 frames, CAPI trace data, maintenance records.
-std::vector<Bytes> StoredRecording() {
-    BeginInfo b;
-    std::vector<Bytes> r = {BeginRecord(b), AuthentRequest(0x438F, 128, "monitor", 0x5000C, "", 2),
-                            MaintRecord(0x0004, Words({1}), {}, 3)};
-    for (uint8_t i = 0; i < 6; ++i) {
-        ProTrace p;
-        p.handle = 1 + i % 2;
-        p.timeStamp = uint32_t(i) * 2500;
-        p.flags = (i & 1) ? 0x1000 : 0;
-        r.push_back(ProTraceRecord(p, Dss1Setup(i)));
-    }
-    r.push_back(CapiTraceRecord(CapiCallBlocks()));
-    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
-    r.push_back(EndRecord(EndInfo{}));
-    return r;
-}
 
 Bytes Joined(const std::vector<Bytes>& records) {
     Bytes all;

@@ -6,6 +6,7 @@
 #include "EnvValue.h"
 #include "HeadlessBackend.h"
 #include "Priority.h"
+#include "ReportFiles.h"
 
 // What the recorder's tests put in place of the system: priorities that are
 // only recorded, the headless dialogs, and environment values set for one test.
@@ -30,6 +31,16 @@ public:
     std::vector<int> threads;
     uint32_t current = 32;
     int thread = 0;
+};
+
+// A file system with as much free space as the test says.
+struct FixedSpace : ls::recorder::FreeSpaceSource {
+    bool FreeBytes(const char*, uint64_t& bytes) override {
+        bytes = free;
+        return ok;
+    }
+    uint64_t free = 0;
+    bool ok = true;
 };
 
 // The headless back end for the life of the object.

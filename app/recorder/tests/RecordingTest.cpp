@@ -146,7 +146,13 @@ TEST(Recording, CapiRecordsInTheirOrderAndTheRestart) {
         f.session->HandleSourceEvent({SourceEvent::kConnected, nullptr});
         Bytes conf = ResponderInfoConf(2, 0, 0);
         CapiDataBlock block{conf.data(), uint16_t(conf.size())};
-        f.session->HandleSourceEvent({SourceEvent::kData, &block});
+        // A block still queued from a source the session no longer holds is
+        // neither written nor answered.
+        const int otherSource = 0;
+        SourceEvent stale{SourceEvent::kData, &block, reinterpret_cast<const CapiSource*>(&otherSource)};
+        f.session->HandleSourceEvent(stale);
+        EXPECT_TRUE(f.sources.capi->answered.empty());
+        f.session->HandleSourceEvent({SourceEvent::kData, &block, f.sources.capi});
         EXPECT_EQ(f.sources.capi->answered, std::vector<CapiDataBlock*>{&block});
         if (userStop) {
             f.flags.userStop = true;

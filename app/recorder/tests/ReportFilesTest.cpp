@@ -16,15 +16,6 @@ using namespace ls::test;
 
 namespace {
 
-struct FixedSpace : FreeSpaceSource {
-    bool FreeBytes(const char*, uint64_t& bytes) override {
-        bytes = free;
-        return ok;
-    }
-    uint64_t free = 0;
-    bool ok = true;
-};
-
 const ls::ui::ResourceLibrary* English() {
     ls::resources::RegisterRecorderLibraries();
     return ls::ui::LoadLibrary("LS32Gbr.DLL");

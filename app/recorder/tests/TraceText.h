@@ -2,6 +2,10 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
+#include "CapiMessages.h"
+#include "MaintRecords.h"
 #include "Records.h"
 #include "Ruzerov.h"
 
@@ -15,9 +19,22 @@ struct Reports {
     std::string txt;
 };
 
-// A LAPD I-frame carrying a Q.931 SETUP with a speech bearer capability.
-inline Bytes Dss1Setup(uint8_t callRef) {
-    return Bytes{0x02, 0x01, 0x00, 0x00, 0x08, 0x01, callRef, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3};
+// A stored recording: DSS1 frames, CAPI trace data, maintenance records.
+inline std::vector<Bytes> StoredRecording() {
+    BeginInfo b;
+    std::vector<Bytes> r = {BeginRecord(b), AuthentRequest(0x438F, 128, "monitor", 0x5000C, "", 2),
+                            MaintRecord(0x0004, Words({1}), {}, 3)};
+    for (uint8_t i = 0; i < 6; ++i) {
+        ProTrace p;
+        p.handle = 1 + i % 2;
+        p.timeStamp = uint32_t(i) * 2500;
+        p.flags = (i & 1) ? 0x1000 : 0;
+        r.push_back(ProTraceRecord(p, Dss1Setup(i)));
+    }
+    r.push_back(CapiTraceRecord(CapiCallBlocks()));
+    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
+    r.push_back(EndRecord(EndInfo{}));
+    return r;
 }
 
 inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap) {

@@ -79,7 +79,22 @@ struct CapiTest : ::testing::Test {
         return Text();
     }
     void Clear() { text[0] = 0; }
+    // One message record decoded by a fresh decoder with the display options:
+    // the text with the pending line written out.
+    std::string Decode(const Bytes& message, const Options7& o) {
+        Make(o);
+        Clear();
+        Feed(Rec(kPutMessage, message));
+        return Flushed();
+    }
 };
+
+// The text cut or padded with blanks to w characters.
+inline std::string Pad(const std::string& s, size_t w) {
+    std::string r = s.substr(0, w);
+    r.resize(w, ' ');
+    return r;
+}
 
 const std::string NP = "Not part of message !";
 

@@ -14,11 +14,6 @@
 namespace ls::test {
 namespace {
 
-std::string Pad(const std::string& s, size_t w) {
-    std::string r = s.substr(0, w);
-    r.resize(w, ' ');
-    return r;
-}
 // The detailed header of a message of ApplID 1, number 2 and Controller 1.
 std::string Header(const std::string& name, int length) {
     return "    " + Pad(name, 16) + ": " + Pad(std::to_string(length), 4) + "ApplID : 0001H Number : 0002H\n" +
@@ -40,12 +35,6 @@ struct MessageCase {
 
 class CapiMessages : public CapiTest {
 protected:
-    std::string Decode(const Bytes& message, const Options7& o) {
-        Make(o);
-        Clear();
-        Feed(Rec(kPutMessage, message));
-        return Flushed();
-    }
     void SetUp() override { context.options.BCAPI = 0; }
 };
 
@@ -206,9 +195,9 @@ TEST_F(CapiMessages, UnknownAndShortMessages) {
               Lines({kSep78, Header("MSG20 (0x8006)", 12), kSep78,
                      "  0C000100 06800200 01000000" + std::string(28, ' ') + ".....\x80......", " ", kSep78}));
     EXPECT_EQ(Decode(m, kShort), ShortHeader("MSG20 (0x8006)", 12));
-    // A CAPI 1.1 command word has no decoder yet either.
-    EXPECT_EQ(Decode(CapiMessage::Capi11(0x0102).Word(0x0101).Word(0).Build(), kShort),
-              "MSG20 (0x0102)   (0001H,0002H,  12)  CID=0000 01 01");
+    // A CAPI 1.1 subcommand alone does not select the CAPI 1.1 name.
+    EXPECT_EQ(Decode(CapiMessage::Capi11(0x0003).Word(0x0101).Word(0).Build(), kShort),
+              "MSG20 (0x0003)   (0001H,0002H,  12)  CID=0000 01 01");
 
     // Data length 0.
     EXPECT_EQ(Decode({}, kDetailed), Lines({kSep78, "    NULL_MSG        : ", kSep78}));

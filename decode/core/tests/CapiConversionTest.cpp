@@ -12,6 +12,7 @@
 #include "Records.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
+#include "TraceConversion.h"
 
 using namespace ls::test;
 
@@ -54,17 +55,7 @@ protected:
     }
     // Converts the file to its end; the texts of the calls one line each.
     std::string ConvertCap(const std::string& path, std::vector<uint32_t>* results = nullptr) {
-        Ruzerov r(&options);
-        EXPECT_EQ(r.SetDateinamen(path.c_str()), 1);
-        std::string all;
-        for (int guard = 0; guard < 10000; ++guard) {
-            text[0] = 0;
-            const uint32_t res = r.ProtocolOutputCAPString(text, sizeof text, kAll);
-            if (results) results->push_back(res);
-            if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
-            if (res == 0) break;
-        }
-        return all;
+        return ConvertCapFile(path, options, results);
     }
     // Converts the bytes as they reach a file `step` octets at a time, the way
     // a reader follows a live recording: after 0 or 256 it waits for the file

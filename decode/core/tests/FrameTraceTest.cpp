@@ -131,10 +131,11 @@ TEST_F(FrameTrace, Level3) {
                         "\n         " + LastRow("4142", "AB"));
 }
 
-// A frame the frame decoder writes nothing for (PPP, whose decoder is not in
-// the build) leaves no header line behind.
+// A frame the frame decoder writes nothing for (PPP with its level off)
+// leaves no header line behind.
 TEST_F(FrameTrace, SilentFrameLeavesNoText) {
     SetLevel(1);
+    options.PPPLevel = 0;
     const std::vector<std::string> t = Convert({ProTraceRecord(Trace(5, 0, kTe), {0xFF, 0x03, 0xC0, 0x21})});
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0], "");

@@ -1,6 +1,7 @@
 // Maintenance records and trace data: what reaches the frame and CAPI
 // decoders, the handle list and filters, lost-trace counting, dumps.
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "RecordFixture.h"
@@ -164,10 +165,17 @@ TEST_F(RecordTest, ConversionTimeStaysLinearInTheNumberOfHandles) {
             records.push_back(ProTraceShortRecord(p, {0x02, 0x01}));
         }
         Open(records);
-        const auto start = std::chrono::steady_clock::now();
+        // This thread's CPU time: what other work on the machine does to the
+        // wall clock does not count.
+        auto cpuNow = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+        };
+        const auto start = cpuNow();
         while (Next(kNone).result != 0) {
         }
-        const auto took = std::chrono::steady_clock::now() - start;
+        const auto took = cpuNow() - start;
         EXPECT_EQ(z->ListeAnzahlProt(), handles);
         EXPECT_EQ(z->ListeAuslesenProt(1), (kRecords - 1) % handles + 1);   // the newest first
         EXPECT_EQ(z->ListeAuslesenProt(handles), handles < kRecords ? (kRecords - 1) % handles + 2 : 1);

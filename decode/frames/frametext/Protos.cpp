@@ -7,6 +7,7 @@
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "DSS1.h"
+#include "PPProtocol.h"
 #include "Q2110.h"
 #include "Q2931.h"
 #include "TR6.h"
@@ -20,12 +21,12 @@ using ls::bproto::B3Protocol;
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = 255;
     detailLevel = 255;
-    // Created in this order; one that cannot be created stays null. The PPP
-    // decoder is not linked into this build and stays null.
+    // Created in this order; one that cannot be created stays null.
     x25 = new (std::nothrow) X25PL(ctx);
     dss1 = new (std::nothrow) DSS1(ctx);
     dss2 = new (std::nothrow) Q2931(ctx);
     tr6 = new (std::nothrow) TR6(ctx);
+    ppp = new (std::nothrow) PPProtocol(ctx);
     sscop = new (std::nothrow) Q2110(ctx);
 }
 
@@ -38,6 +39,7 @@ Protos::~Protos() {
     dss2 = nullptr;
     delete tr6;
     tr6 = nullptr;
+    delete ppp;
     ppp = nullptr;
     delete sscop;
     sscop = nullptr;
@@ -47,7 +49,7 @@ ls::Dss1Entries* Protos::Dss1() { return dss1; }
 
 ls::Dss2Entries* Protos::Dss2() { return dss2; }
 
-ls::PppEntries* Protos::Ppp() { return nullptr; }
+ls::PppEntries* Protos::Ppp() { return ppp; }
 
 void Protos::NamedDump(const char* name, const uint8_t* data, uint16_t length) {
     AddField(0, name, 0, 2);
@@ -160,8 +162,10 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         if (detailLevel == 0) break;
         AddField(1, "TRANSPARENT_L2", 0, 2);
         FlushLine();
-        // The PPP decoder is not part of this build: the frame is dumped.
-        HexDump(data, length, 1, 0);
+        if (o.PPPAutoDetect && ppp && ppp->IsProtocolPPP(data, length, b2) == 0)
+            ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), Room());
+        else
+            HexDump(data, length, 1, 0);
         break;
     case B2Kind::kNamedDump: NamedDump(row->dumpName, data, length); break;
     case B2Kind::kFax:
@@ -172,6 +176,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         break;
     case B2Kind::kPpp:
         // PPP applies its own level; without the PPP decoder the frame is dropped.
+        if (ppp) ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), Room());
         break;
     case B2Kind::kSscop: break;
     }

@@ -278,12 +278,13 @@ uint16_t X25PL::ProtocolOutputX25Address(ls::ByteReader block, uint16_t addressF
             Value(digit);
         }
     };
+    // The address tags are written below level 4 only.
     AddField(0, "  Called  DTE address: ", 9, 2);
-    Summary(" >");
+    if (detailLevel < 4) Summary(" >");
     digits(0, called);
     Close();
     AddField(0, "  Calling DTE address: ", 9, 2);
-    Summary(" <");
+    if (detailLevel < 4) Summary(" <");
     digits(called, calling);
     Close();
     const size_t used = 1 + (called + calling + 1) / 2;
@@ -571,9 +572,10 @@ void X25PL::RegistrationParameters(uint8_t code, ls::ByteReader params, bool con
         bits(p2, kAvailability2, 6, 6, true);
         break;
     case 0x4C:
-        AddOctetBits(p1, 1, "  octet 1:");
+        // Each octet and its throughput class share one line.
+        AddOctetBits(p1, 0, "  octet 1:");
         ThroughputLine("   Direction of data transmission from the DCE: ", p1, 6, 1, p1, 0x3F);
-        AddOctetBits(p2, 1, "  octet 2:");
+        AddOctetBits(p2, 0, "  octet 2:");
         ThroughputLine("   Direction of data transmission from the DTE: ", p2, 6, 1, p2, 0x3F);
         break;
     case 0xC8: ChannelRanges(params); break;

@@ -191,7 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
         B2Case{"X25Lapd", 3, kNone, {0x41, 0x42}, "X25_LAPD\n" + kAB},
         B2Case{"Fax", 4, kNone, {0x01, 0, 0, 0, 'H', 'e', 'l', 'l', 'o'}, "Fax-Msg:Hello"},
         B2Case{"FaxOff", 4, [](auto& o) { o.FaxLevel = 0; }, {0x01, 0, 0, 0, 'H'}, ""},
-        B2Case{"PppWithoutDecoder", 5, kNone, {0xFF, 0x03, 0xC0, 0x21}, ""},
+        B2Case{"Ppp", 5, kNone, {0xFF, 0x03, 0xC0, 0x21}, "\n 0xFFH 0x03H LCP"},
+        B2Case{"PppOff", 5, [](auto& o) { o.PPPLevel = 0; }, {0xFF, 0x03, 0xC0, 0x21}, ""},
+        B2Case{"TransparentL2Ppp", 1,
+               [](auto& o) {
+                   o.TransparentL2Level = 2;
+                   o.PPPAutoDetect = 1;
+               },
+               {0xFF, 0x03, 0xC0, 0x21}, "TRANSPARENT_L2\n 0xFFH 0x03H LCP"},
+        B2Case{"TransparentL2PppNotDetected", 1,
+               [](auto& o) {
+                   o.TransparentL2Level = 2;
+                   o.PPPAutoDetect = 1;
+               },
+               {0x41, 0x42}, "TRANSPARENT_L2\n" + kAB},
         B2Case{"TransFrameError", 6, kNone, {0x41, 0x42}, "TRANS_FRAME_ERROR \n" + kAB},
         B2Case{"Modem", 7, kNone, {0x41, 0x42}, "MODEM_FULL_NEGOTIATION_L2\n" + kAB},
         B2Case{"Q921", 8, kNone, {0x00, 0x81, 0x7F}, "C 00/064 SABME           P "},

@@ -200,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "   Non-standard default window size registration facility: not available/not negotiable",
                         "   Default throughput classes assignment registration facility: not available/not "
                         "negotiable"})},
+        BodyCase{"RegistrationExtendedThroughput", kDce,
+                 {0x10, 0x00, 0xF7, 0x7F, 0x00, 0x00, 0x03, 0x4C, 0x07, 0x0D},
+                 Lines({"  Cause: Registration/cancellation confirmed", "  Diagnostic field: No additional information",
+                        kNoAddress, "  Registration length: 003",
+                        "  Registration: Default throughput classes assignment extended format",
+                        "  octet 1:   Direction of data transmission from the DCE: Troughput class (bit/s): 1200",
+                        "  octet 2:   Direction of data transmission from the DTE: Troughput class (bit/s): 64000"})},
         BodyCase{"UnknownRegistrationEndsTheWalk", kDte, {0x10, 0x00, 0xF3, 0x00, 0x04, 0x0A, 0x01, 0x05, 0x00},
                  kNoAddress + "\n" +
                      Lines({"  Registration length: 004",
@@ -209,6 +216,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kNoAddress + "\n" +
                      Lines({"  Registration length: 005", " Hex: 05 Dez: 005 ASCII: .", " Hex: 04 Dez: 004 ASCII: ."})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The address tags " >" and " <" are summary texts of the levels below 4:
+// level 255 shows the digits without them.
+TEST_F(X25Test, AddressTagsAtLevel255) {
+    const std::string pad(9, ' ');
+    EXPECT_EQ(After(Run(255, kDce, {0x10, 0x05, 0x0B, 0x21, 0x12, 0x30}), "Incoming Call"),
+              Lines({" 00100001  Address octet ", " 0010----   Calling DTE address length: 02 ",
+                     " ----0001   Called  DTE address length: 01 ", pad + "  Called  DTE address: 1",
+                     pad + "  Calling DTE address: 23"}));
+}
 
 // The logical channel type ranges, fourteen octets broken down in pairs.
 TEST_F(X25Test, LogicalChannelTypeRanges) {

@@ -1,0 +1,138 @@
+// The recorder on the Qt back end, as a person uses it, drawn offscreen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include "ConfigFiles.h"
+#include "MainWindow.h"
+#include "MainWindowFixture.h"
+#include "QtBackend.h"
+#include "StartUp.h"
+#include "TraceText.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+using namespace ls::ui;
+
+namespace {
+
+// Message boxes are Qt's own; the file dialog answers from the test's script.
+struct ScriptedFiles : DialogBackend {
+    explicit ScriptedFiles(qt::QtBackend& qt) : qt(qt) {}
+    int MessageBox(const BoxRequest& r) override {
+        boxes.push_back(r.text);
+        return qt.MessageBox(r);
+    }
+    FileDialogResult FileDialog(const FileDialogRequest& r) override {
+        titles.push_back(r.title);
+        return FileDialogResult{true, answer, 0};
+    }
+    void Beep(uint32_t s) override { qt.Beep(s); }
+    Rect Screen() override { return qt.Screen(); }
+    Rect WorkArea() override { return qt.WorkArea(); }
+    Point Cursor() override { return qt.Cursor(); }
+    void BringToFront(WindowHandle w) override { qt.BringToFront(w); }
+
+    qt::QtBackend& qt;
+    std::string answer;
+    std::vector<std::string> boxes, titles;
+};
+
+// The steps the test takes while the program runs, one per tick of a timer
+// of its own (which runs in Qt's event loop like every timer of the layer).
+std::function<bool()> gStep;   // true when done
+WindowHandle gMain = kNoWindow;
+
+int Loop(WindowHandle main) {
+    gMain = main;
+    const WindowHandle driver = CreateWindow({}, [](WindowHandle w, uint32_t m, WParam, LParam) {
+        if (m == msg::kTimer && gStep && gStep()) KillTimer(w, 1);
+        return LResult(0);
+    });
+    SetTimer(driver, 1, 20);
+    const int code = qt::QtBackend::RunLoop(main);
+    DestroyWindow(driver);
+    return code;
+}
+
+} // namespace
+
+TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TempDir dir;
+    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
+    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
+    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path());
+    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Options", "Language", "11");
+    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Paths", "DataPath", dir.Path().c_str());
+    const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
+
+    int argc = 1;
+    char name[] = "linescope";
+    char* argv[] = {name, nullptr};
+    qt::QtBackend qt(argc, argv);
+    ScriptedFiles files(qt);
+    files.answer = input;
+    SetBackend(&files);
+    SetMessageLoopRunner(&Loop);
+
+    qt::QtBackend::View opened;
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    gStep = [&]() -> bool {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            qt.AnswerMessageBox(mb::kIdOk);
+            qt.CloseWindow(gMain);
+            return true;
+        }
+        switch (step) {
+        case 0:
+            opened = qt.ViewOf(gMain);
+            if (!opened.shown) return false;
+            ++step;
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 13));   // File / Convert trace file
+            return false;
+        case 1:
+            // The decode thread has told its end: box 3889 is up.
+            if (qt.MessageBoxText().empty()) return false;
+            EXPECT_EQ(qt.MessageBoxText(), "The conversion has ended.");
+            EXPECT_TRUE(qt.AnswerMessageBox(mb::kIdOk));
+            ++step;
+            return false;
+        default:
+            if (MainWindow::Of(gMain)->Conversion()) return false;
+            qt.CloseWindow(gMain);
+            return true;
+        }
+    };
+    StartUpEnvironment start;
+    start.args = {"-N"};
+    start.lockFolder = dir.Path();
+    start.changeDirectory = false;
+    EXPECT_EQ(RunRecorder(start), 0);
+
+    EXPECT_TRUE(opened.drawn);
+    EXPECT_EQ(opened.title, "TavrinTRACE");
+    EXPECT_EQ(opened.menuEntries, 5);
+    EXPECT_EQ(opened.toolbarButtons, 4);
+    EXPECT_EQ(opened.toolbarEnabled, 3);   // stop is off
+    EXPECT_TRUE(opened.statusShown);
+    EXPECT_EQ(opened.statusTexts.substr(0, 1), "|");   // part 0 empty, then the date
+    EXPECT_EQ(files.titles, (std::vector<std::string>{"Convert trace file"}));
+    EXPECT_EQ(files.boxes, (std::vector<std::string>{"The conversion has ended."}));
+    // The reports beside the trace file (what they hold is the sessions' tests' concern).
+    std::string pro, txt;
+    EXPECT_TRUE(ls::platform::ReadWholeFile(dir.File("stored.pro"), pro));
+    EXPECT_TRUE(ls::platform::ReadWholeFile(dir.File("stored.txt"), txt));
+    EXPECT_FALSE(pro.empty());
+    EXPECT_FALSE(txt.empty());
+    EXPECT_FALSE(IsWindow(gMain));
+    EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetString("Paths", "LastOpenFile"), input);
+
+    SetMessageLoopRunner(nullptr);
+    SetBackend(nullptr);
+    gStep = nullptr;
+}

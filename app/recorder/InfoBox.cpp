@@ -1,0 +1,97 @@
+// The info box and the stand-ins for the companion windows.
+#include "InfoBox.h"
+
+#include <cstring>
+
+#include "BoundedText.h"
+#include "CompanionWindows.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "ReportFiles.h"
+#include "Utilities.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+void InfoBox::SetInfoLine(const char* text, int slot) {
+    if (slot < 0 || slot >= kSlots) return;
+    slots_[slot][0] = 0;
+    if (text) ls::BoundedAppend(slots_[slot], kSlotSize, text);
+    RefreshInfoBox();
+}
+
+void InfoBox::RefreshInfoBox() {
+    if (!IsWindow(dialog_)) return;
+    SetWindowText(dialog_, slots_[0]);
+    for (uint16_t id = 1; id < kSlots; ++id) {
+        const WindowHandle control = GetDlgItem(dialog_, id);
+        if (control != kNoWindow) SetWindowText(control, slots_[id]);
+    }
+}
+
+int InfoBox::ShowInfoBox(const ResourceLibrary* library, uint32_t templateId, uint32_t, WindowHandle parent,
+                         unsigned flags) {
+    if (IsWindow(dialog_)) {
+        if (flags & kBringToFront) Backend().BringToFront(dialog_);
+        return 3;
+    }
+    dialog_ = CreateDialogFromTemplate(library, templateId, parent,
+                                       [this](WindowHandle w, uint32_t m, WParam wp, LParam) {
+                                           return Procedure(w, m, wp);
+                                       });
+    if (dialog_ == kNoWindow) return 1;
+    CenterWindow(dialog_);
+    RefreshInfoBox();
+    ShowWindow(dialog_, true);
+    return 0;
+}
+
+LResult InfoBox::Procedure(WindowHandle window, uint32_t message, WParam wParam) {
+    if (message == msg::kClose) {
+        CloseInfoBox();
+        return 1;
+    }
+    if (message != msg::kCommand) return 0;
+    const uint16_t id = LowWord(wParam);
+    if (id == 1 || id == 2) {
+        CloseInfoBox();
+    } else if (HighWord(wParam) == 0 && slots_[7][0] && documents_) {
+        documents_->Open(slots_[7]);
+    }
+    return 1;
+}
+
+void InfoBox::CloseInfoBox() {
+    if (dialog_ == kNoWindow) return;
+    const WindowHandle dialog = dialog_;
+    dialog_ = kNoWindow;
+    DestroyWindow(dialog);
+}
+
+// ---- the companion windows this version does not have
+
+void AbsentCompanions::NotAvailable(WindowHandle owner) const {
+    const ResourceLibrary* lang = settings_ ? settings_->languageLibrary : nullptr;
+    MessageBox(owner, LanguageText(lang, 3832), "TavrinTRACE", mb::kOk | mb::kIconInformation);
+}
+
+int AbsentCompanions::RunSetupWizard(WindowHandle parent) {
+    NotAvailable(parent);
+    return 0;
+}
+
+int AbsentCompanions::RunProgramOptions(WindowHandle parent) {
+    NotAvailable(parent);
+    return 0;
+}
+
+int AbsentCompanions::PrintTextFile(WindowHandle owner, const char*, const char*) {
+    NotAvailable(owner);
+    return 1;
+}
+
+int AbsentCompanions::ShowSplashLogo(const BitmapTemplate*, unsigned, unsigned) { return 2; }
+
+} // namespace ls::recorder

@@ -1,0 +1,333 @@
+// The main window: its set-up, menu, toolbar, status bar and title.
+#include "MainWindow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+#include "BoundedText.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "RecorderMessages.h"
+#include "RegistryLookups.h"
+#include "Utilities.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+namespace {
+
+// The toolbar: open text file, print, a gap, start, stop.
+constexpr ToolbarButton kToolbarButtons[] = {{12, 0}, {14, 1}, {0, -1}, {21, 2}, {22, 3}};
+constexpr int kStatusEdges[] = {170, 230, -1};
+
+// The texts of the controls of dialog 8000: {control, text}.
+constexpr uint16_t kControlTexts[][2] = {
+    {1080, 3880}, {1081, 3882}, {1082, 3883}, {1083, 3881},
+    {1120, 3884}, {1121, 3885}, {1122, 3886}, {1123, 3887},
+};
+
+// Base names of programs and the names the menu shows for them.
+struct DisplayName {
+    const char* baseName;
+    const char* displayName;
+};
+constexpr DisplayName kDisplayNames[] = {
+    {"linescope", "TavrinTRACE"},   {"lsmonitor", "TavrinMONITOR"}, {"lsplay", "TavrinPLAY"},
+    {"lswatch", "TavrinWATCH"},     {"lsinfo", "TavrinINFO"},       {"lsqipc", "TavrinQIPC"},
+};
+
+// The lower-cased file name of a path without its folder and extension.
+std::string LowerBaseName(const char* path) {
+    std::string name = path ? path : "";
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The text the language's menu template gives the entry ("" when none).
+const char* TemplateText(const ResourceLibrary* language, uint16_t id) {
+    const MenuTemplate* menu = language ? language->Menu(ids::kMainMenu) : nullptr;
+    if (menu)
+        for (const MenuItemTemplate& item : menu->items)
+            if (item.id == id && item.text) return item.text;
+    return "";
+}
+
+// A program the menu can start: a Windows-style ".exe", or an executable
+// file as Linux has them.
+bool IsStartableProgram(const char* path) {
+    return PathExists(path) && (IsExeFile(path) || ::access(path, X_OK) == 0);
+}
+
+} // namespace
+
+std::string GetProgramDisplayName(const std::string& name) {
+    for (const DisplayName& d : kDisplayNames)
+        if (name == d.baseName) return d.displayName;
+    return name;
+}
+
+MainWindow::MainWindow(const MainWindowEnvironment& environment)
+    : env_(environment), settings_(environment.settings), info_(environment.documents) {
+    state_.settings = settings_;
+    state_.sources = env_.sources;
+    state_.freeSpace = env_.freeSpace ? env_.freeSpace : &SystemFreeSpace();
+    state_.registry = env_.registry;
+    state_.statusText = [this](const std::string& text) { SetStatusText(text); };
+}
+
+MainWindow::~MainWindow() {
+    DiscardRecording();
+    DiscardConversion();
+    info_.CloseInfoBox();
+    if (IsWindow(window_)) {
+        SetWindowData(window_, 0);
+        DestroyWindow(window_);
+    }
+}
+
+MainWindow* MainWindow::Of(WindowHandle window) {
+    return window == kNoWindow ? nullptr : reinterpret_cast<MainWindow*>(GetWindowData(window));
+}
+
+std::string MainWindow::Text(uint32_t id) const { return LanguageText(Language(), id); }
+
+SessionEnvironment MainWindow::SessionEnvironmentOf() {
+    SessionEnvironment e;
+    e.sources = env_.sources;
+    e.flags = &state_.flags;
+    e.writeThrough = settings_->writeThrough != 0;
+    e.language = Language();
+    return e;
+}
+
+void MainWindow::SaveWhenAutoSave() {
+    if (settings_->autoSave) WriteSettings(*settings_, window_);
+}
+
+bool MainWindow::Create() {
+    const WindowHandle made = CreateDialogFromTemplate(
+        env_.resources, ids::kMainDialog, kNoWindow,
+        [](WindowHandle w, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m == msg::kInitDialog) {
+                auto* self = reinterpret_cast<MainWindow*>(lp);
+                self->window_ = w;
+                SetWindowData(w, lp);
+            }
+            MainWindow* self = MainWindow::Of(w);
+            return self ? self->Procedure(m, wp, lp) : 0;
+        },
+        LParam(this));
+    return made != kNoWindow && IsWindow(window_);
+}
+
+// ---- set-up
+
+void MainWindow::OnInitDialog() {
+    Rect client;
+    GetWindowRect(window_, client);
+    PostMessage(window_, msg::kSize, 0, LParam(client.Width()) | LParam(client.Height()) << 16);
+    ShowWindow(window_, false);
+
+    osVersion_ = GetOsVersionCode();
+    if (osVersion_ == 0) {
+        MessageBox(window_, Text(3804), Text(2201), mb::kOk | mb::kIconError);
+        DestroyWindow(window_);
+        return;
+    }
+    RestoreWindowPosition(*settings_, window_);
+    CheckDlgButton(window_, uint16_t(ids::kFirstIsdnButton + std::min<uint16_t>(settings_->isdnFilterLevel, 3)), kChecked);
+    CheckDlgButton(window_, uint16_t(ids::kFirstAppButton + std::min<uint16_t>(settings_->appFilterLevel, 3)), kChecked);
+
+    uint32_t style = tb::kFlat | tb::kTransparent | tb::kBorder | tb::kToolTips;
+    if (!settings_->quickHelp) style &= ~tb::kToolTips;
+    toolbar_ = ls::ui::CreateToolbar(window_, ids::kToolbar, style,
+                                     env_.resources ? env_.resources->Bitmap(ids::kToolbarImages) : nullptr, 16,
+                                     kToolbarButtons);
+    if (toolbar_ == kNoWindow)
+        MessageBox(window_, Text(3811), Text(2201), mb::kOk | mb::kIconInformation);
+    else
+        ToolbarEnableButton(toolbar_, cmd::kStopRecording, false);
+
+    ShowWindow(window_, true);
+    LoadMainMenu();
+    Backend().BringToFront(window_);
+
+    if (CreateStatusBar()) {
+        ShowWindow(statusBar_, settings_->statusBar != 0);
+        OnSize();
+    }
+    SendMessage(window_, wm::kFilterButtons, 0, 1);
+    if (state_.flags.quiet) SendMessage(window_, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+}
+
+void MainWindow::LoadMainMenu() {
+    const MenuHandle old = GetMenu(window_);
+    SetMenu(window_, LoadMenu(Language(), ids::kMainMenu));
+    if (old != kNoMenu) DestroyMenu(old);
+    if (statusBar_ != kNoWindow) AddStatusTips();
+    for (const auto& [control, text] : kControlTexts) SetDlgItemText(window_, control, TextOrBlank(Language(), text));
+}
+
+bool MainWindow::CreateStatusBar() {
+    statusBar_ = ls::ui::CreateStatusBar(window_, ids::kStatusBar);
+    if (statusBar_ == kNoWindow) return false;
+    StatusSetParts(statusBar_, kStatusEdges);
+    StatusSetText(statusBar_, 0, "", kNoBorders);
+    AddStatusTips();
+    if (toolTip_ == kNoWindow) {
+        MessageBox(window_, Text(3810), Text(2201), mb::kOk | mb::kIconInformation);
+        DestroyWindow(statusBar_);
+        statusBar_ = kNoWindow;
+        return false;
+    }
+    OnClockTimer();   // the date and time from the start, not only after a second
+    return true;
+}
+
+void MainWindow::AddStatusTips() {
+    // The tools are made again with the texts of the language in use.
+    if (toolTip_ != kNoWindow) DestroyWindow(toolTip_);
+    toolTip_ = CreateToolTip(window_);
+    if (toolTip_ == kNoWindow) return;
+    for (uint32_t part = 0; part < 3; ++part)
+        ToolTipAddTool(toolTip_, ToolInfo{statusBar_, part, TextOrBlank(Language(), 3850 + part)});
+    ToolTipActivate(toolTip_, settings_->quickHelp != 0);
+}
+
+void MainWindow::OnSize() {
+    if (statusBar_ == kNoWindow || !IsWindowVisible(statusBar_)) return;
+    Rect client;
+    GetWindowRect(window_, client);
+    MoveWindow(statusBar_, Rect{0, client.Height() - kStatusHeight, client.Width(), client.Height()});
+}
+
+void MainWindow::OnPaint() { EnableFilterButtons(!recording_); }
+
+void MainWindow::EnableFilterButtons(bool on) {
+    for (uint16_t id = ids::kFirstIsdnButton; id < ids::kFirstAppButton + 4; ++id)
+        EnableWindow(GetDlgItem(window_, id), on);
+}
+
+void MainWindow::SetToolbarButtons(bool start, bool stop) {
+    ToolbarEnableButton(toolbar_, cmd::kStartRecording, start);
+    ToolbarEnableButton(toolbar_, cmd::kStopRecording, stop);
+}
+
+void MainWindow::SetStatusText(const std::string& text) {
+    if (statusBar_ != kNoWindow) StatusSetText(statusBar_, 0, text, kNoBorders);
+}
+
+void MainWindow::OnClockTimer() {
+    if (statusBar_ == kNoWindow) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[64], time[64];
+    // The user's formats (LC_TIME).
+    if (!std::strftime(date, sizeof date, "%x", &local)) date[0] = 0;
+    if (!std::strftime(time, sizeof time, "%X", &local)) time[0] = 0;
+    StatusSetText(statusBar_, 1, std::string("\t") + date);
+    StatusSetText(statusBar_, 2, std::string("\t") + time);
+}
+
+// ---- title
+
+std::string MainWindow::BuildTitle() const {
+    const std::string base = TextOrBlank(Language(), 3850);
+    char title[600];
+    switch (settings_->connectionType) {
+    case 1: std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), settings_->applicationName); break;
+    case 2:
+        std::snprintf(title, sizeof title, "%s [%s-%s]", base.c_str(), settings_->applicationName,
+                      settings_->ipAddress);
+        break;
+    case 3:
+        if (std::strlen(settings_->devicePath) >= 5)
+            std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), DeviceNameOf(settings_->devicePath));
+        else
+            std::snprintf(title, sizeof title, "%s [Auto]", base.c_str());
+        break;
+    case 4: {
+        char deviceText[sizeof settings_->trace.deviceText + 1] = "";
+        std::memcpy(deviceText, settings_->trace.deviceText, sizeof settings_->trace.deviceText);
+        std::snprintf(title, sizeof title, "%s [%s-%s]", base.c_str(), settings_->devicePath, deviceText);
+        break;
+    }
+    default: std::snprintf(title, sizeof title, "%s", base.c_str()); break;
+    }
+    return title;
+}
+
+void MainWindow::UpdateTitle() {
+    if (recording_) {
+        const std::string title = BuildTitle();
+        SetWindowText(window_, title);
+        // Kept while the recording lasts; a new title takes a lock of its name.
+        if ((!titleLock_.Held() || titleLock_.Name() != title) && !env_.lockFolder.empty())
+            titleLock_.Acquire(env_.lockFolder, title);
+    } else {
+        SetWindowText(window_, TextOrBlank(Language(), 3850));
+        titleLock_.Release();
+    }
+}
+
+// ---- menu
+
+void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
+    switch (position) {
+    case 0: {
+        const char* programs[2] = {settings_->program1, settings_->program2};
+        for (int i = 0; i < 2; ++i) {
+            const uint16_t id = uint16_t(15 + i);
+            const std::string name = GetProgramDisplayName(LowerBaseName(programs[i]));
+            // No program: the entry keeps its own text rather than showing a blank.
+            SetMenuItemText(popup, id,
+                            name.empty() ? TemplateText(Language(), id) : LanguageText(Language(), 3888, name.c_str()));
+            EnableMenuItem(popup, id, IsStartableProgram(programs[i]));
+        }
+        EnableMenuItem(popup, 14, !recording_);
+        EnableMenuItem(popup, 11, !recording_);
+        EnableMenuItem(popup, 13, !conversion_);
+        break;
+    }
+    case 1:
+        EnableMenuItem(popup, cmd::kStartRecording, !recording_);
+        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr);
+        break;
+    case 2: CheckMenuItem(popup, 31, settings_->statusBar != 0); break;
+    case 3:
+        CheckMenuItem(popup, 44, settings_->autoSave != 0);
+        EnableMenuItem(popup, 43, !recording_);
+        break;
+    case 4: CheckMenuItem(popup, 52, settings_->quickHelp != 0); break;
+    default: break;
+    }
+}
+
+void MainWindow::OnMenuSelect(uint16_t id, uint16_t flags, MenuHandle menu) {
+    if (statusBar_ == kNoWindow) return;
+    if (flags == kMenuClosed && menu == kNoMenu) {
+        StatusSetSimple(statusBar_, false);
+        return;
+    }
+    const bool command = !(flags & (mf::kPopup | mf::kSeparator));
+    StatusSetSimpleText(statusBar_, command ? TextOrBlank(Language(), id) : "");
+    StatusSetSimple(statusBar_, true);
+}
+
+const char* MainWindow::ToolTipText(uint16_t id) {
+    toolTipText_[0] = 0;
+    ls::BoundedAppend(toolTipText_, sizeof toolTipText_, TextOrBlank(Language(), id));
+    return toolTipText_;
+}
+
+} // namespace ls::recorder

@@ -1,0 +1,180 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "CompanionWindows.h"
+#include "DocumentOpener.h"
+#include "InfoBox.h"
+#include "Menus.h"
+#include "NamedLock.h"
+#include "Registry.h"
+#include "SessionStart.h"
+#include "Settings.h"
+#include "TraceSession.h"
+
+// The recorder's main window: a modeless dialog (template 8000) with the
+// eight filter radio buttons, toolbar 1112, status bar 3850 and menu 100.
+// It holds the recording session and the conversion session; its procedure
+// turns menu commands, toolbar buttons, timers and the private messages of
+// the sessions and sources into calls of this class (MainWindowDispatch.cpp
+// holds that table), and the calls do the work, so tests call them too.
+namespace ls::recorder {
+
+// What the main window works with besides its own state.
+struct MainWindowEnvironment {
+    RecorderSettings* settings = nullptr;
+    SourceFactory* sources = nullptr;
+    FreeSpaceSource* freeSpace = &SystemFreeSpace();
+    const ls::platform::Registry* registry = nullptr;
+    CompanionWindows* companions = nullptr;
+    DocumentOpener* documents = nullptr;
+    // The resource library (dialogs, bitmaps, icon, accelerators).
+    const ls::ui::ResourceLibrary* resources = nullptr;
+    // Where the title lock lives (see NamedLock); empty: no title lock.
+    std::string lockFolder;
+};
+
+namespace timer {
+inline constexpr ls::ui::WParam kClock = 1;   // date and time, every second
+inline constexpr ls::ui::WParam kStop = 3;    // the wait for the end of a stopped recording
+} // namespace timer
+
+namespace ids {
+inline constexpr uint16_t kToolbar = 1112;
+inline constexpr uint16_t kStatusBar = 3850;
+inline constexpr uint16_t kFirstIsdnButton = 1000;   // 1000 to 1003: ISDN filter level 0 to 3
+inline constexpr uint16_t kFirstAppButton = 1004;    // 1004 to 1007: application filter level 0 to 3
+inline constexpr uint32_t kMainDialog = 8000;
+inline constexpr uint32_t kMainMenu = 100;
+inline constexpr uint32_t kAccelerators = 9000;
+inline constexpr uint32_t kToolbarImages = 1005;
+inline constexpr uint32_t kIcon = 10;
+inline constexpr uint32_t kInfoDialog = 2224;
+inline constexpr uint32_t kInfoCursor = 2223;
+} // namespace ids
+
+// The product name boxes and locks carry.
+inline constexpr const char* kProductTitle = "TavrinTRACE";
+
+class MainWindow {
+public:
+    explicit MainWindow(const MainWindowEnvironment& environment);
+    // Closes what is still open (sessions, the window).
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Makes the window from dialog 8000 (its set-up runs at once); false
+    // when there is no template or the set-up destroyed the window.
+    bool Create();
+    ls::ui::WindowHandle Window() const { return window_; }
+    // The main window of a window handle (null for others).
+    static MainWindow* Of(ls::ui::WindowHandle window);
+
+    // The window procedure: the dispatch table (MainWindowDispatch.cpp).
+    ls::ui::LResult Procedure(uint32_t message, ls::ui::WParam wParam, ls::ui::LParam lParam);
+
+    // ---- set-up and what the window shows
+    void OnInitDialog();
+    // Replaces the menu by menu 100 of the language library, makes the
+    // status tips again and sets the control texts.
+    void LoadMainMenu();
+    // The status bar with its three parts and tool tips; false when it
+    // could not be made (box 3810, and no status bar is used).
+    bool CreateStatusBar();
+    void AddStatusTips();
+    // The title by connection type (with a recording) or the base text.
+    std::string BuildTitle() const;
+    // Sets the title; with a recording holds the lock named like the title,
+    // without one releases it.
+    void UpdateTitle();
+    void EnableFilterButtons(bool on);
+    void SetToolbarButtons(bool start, bool stop);
+    void SetStatusText(const std::string& text);
+    void OnSize();
+    void OnPaint();
+    void OnInitMenuPopup(ls::ui::MenuHandle popup, int position);
+    void OnMenuSelect(uint16_t id, uint16_t flags, ls::ui::MenuHandle menu);
+    // The text of a tool tip (the language text of the tool's id), kept
+    // until the next request.
+    const char* ToolTipText(uint16_t id);
+
+    // ---- timers
+    void OnClockTimer();
+    void OnStopTimer();
+
+    // ---- recording (commands 21 and 22) and the messages of the sessions
+    void StartRecording();
+    void StopRecording();
+    void OnSourceEvent(SourceEvent* event);
+    void OnLoginRefused(uint32_t result);
+    void OnConversionDone();
+
+    // ---- the other commands
+    void OpenTextFile();          // 12
+    void ConvertTraceFile();      // 13
+    void PrintTextFileCommand();  // 14
+    void RunProgramN(int n);      // 15, 16
+    void ToggleStatusBar();       // 31
+    void SwitchLanguage(uint16_t language);   // 41, 42: kLanguageGerman or kLanguageEnglish
+    void ProgramOptions();        // 43
+    void ToggleAutoSave();        // 44
+    void SaveSettings();          // 45
+    void ShowInfo();              // 51
+    void ToggleQuickHelp();       // 52
+    void FilterButtonClicked(uint16_t id);   // 1000 to 1007
+    void NextPriorityClass();     // 9001
+    void NextSaveMode();          // 9002
+    void NextThreadPriority();    // 9003
+    void RunWizard();             // 11
+    // WM_CLOSE: false when the user keeps the program running.
+    bool OnClose();
+    void OnDestroy();
+
+    // ---- state, for the start-up and tests
+    TraceSession* Recording() const { return recording_.get(); }
+    TraceSession* Conversion() const { return conversion_.get(); }
+    RecorderState& State() { return state_; }
+    RecorderSettings& Settings() { return *settings_; }
+    InfoBox& Info() { return info_; }
+    ls::ui::WindowHandle Toolbar() const { return toolbar_; }
+    ls::ui::WindowHandle StatusBar() const { return statusBar_; }
+    ls::ui::WindowHandle ToolTips() const { return toolTip_; }
+    const ls::platform::NamedLock& TitleLock() const { return titleLock_; }
+    uint16_t StopTicks() const { return stopTicks_; }
+
+private:
+    const ls::ui::ResourceLibrary* Language() const { return settings_->languageLibrary; }
+    std::string Text(uint32_t id) const;
+    SessionEnvironment SessionEnvironmentOf();
+    void SaveWhenAutoSave();
+    // Clears the link's slot, then closes and deletes the recording session.
+    void DiscardRecording();
+    void DiscardConversion();
+    // The Paths value as the open dialogs take it: its folder and its file name.
+    int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
+    void OpenReportsAfterStop();
+
+    MainWindowEnvironment env_;
+    RecorderSettings* settings_;
+    RecorderState state_;
+    ls::ui::WindowHandle window_ = ls::ui::kNoWindow;
+    ls::ui::WindowHandle toolbar_ = ls::ui::kNoWindow;
+    ls::ui::WindowHandle statusBar_ = ls::ui::kNoWindow;
+    ls::ui::WindowHandle toolTip_ = ls::ui::kNoWindow;
+    std::unique_ptr<TraceSession> recording_;
+    std::unique_ptr<TraceSession> conversion_;
+    uint16_t osVersion_ = 0;
+    uint16_t stopTicks_ = 0;
+    ls::platform::NamedLock titleLock_;
+    InfoBox info_;
+    char toolTipText_[256] = "";
+};
+
+// The display name of a program for menu entries 15 and 16: the program's
+// own base name gives the product name, those of the companion programs
+// theirs; other names stay as they are. `name` is the lower-cased base name.
+std::string GetProgramDisplayName(const std::string& name);
+
+} // namespace ls::recorder

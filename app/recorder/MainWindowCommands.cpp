@@ -1,0 +1,361 @@
+// The main window's commands: start and stop of a recording, the wait for
+// its end, the messages of the sessions, files, settings and the close.
+#include <cstring>
+#include <sys/stat.h>
+
+#include "ConfigFiles.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "RecorderMessages.h"
+#include "Utilities.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+namespace prio = ls::platform::priority;
+
+namespace {
+
+constexpr unsigned kStopTickMs = 100;
+constexpr uint16_t kMaxStopTicks = 20;   // a recording is closed at the 21st tick at the latest
+// Open dialogs: hide read-only, path and file must exist.
+constexpr uint32_t kOpenFlags = 0x0004 | 0x0800 | 0x1000;
+
+bool IsFolder(const char* path) {
+    struct stat st;
+    return path && path[0] && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+void MainWindow::DiscardRecording() {
+    if (!recording_) return;
+    // The link's slot is cleared first: the service's logout reply can come
+    // after the link went down, and the closing session would take it for a
+    // lost link and post a quiet stop (which would set the quiet flag for
+    // the next recording, or stop it).
+    SetRecordingSession(nullptr);
+    recording_->Close();
+    recording_.reset();
+}
+
+void MainWindow::DiscardConversion() {
+    if (!conversion_) return;
+    conversion_->Close();
+    conversion_.reset();
+}
+
+// ---- recording
+
+void MainWindow::StartRecording() {
+    // A recording that runs already only sets the controls. (Asked after the
+    // pre-check, as it once was, the pre-check would take the next report
+    // set and the names of the running recording would be lost.)
+    if (recording_) {
+        EnableFilterButtons(false);
+        SetToolbarButtons(false, true);
+        return;
+    }
+    if (CheckStartRecording(state_) != 0) {
+        EnableFilterButtons(true);
+        SetToolbarButtons(true, false);
+        SetStatusText("");
+        return;
+    }
+    RecorderSettings& s = *settings_;
+    recording_ = std::make_unique<TraceSession>(SessionEnvironmentOf());
+    SetRecordingSession(recording_.get());
+    UpdateTitle();
+    state_.flags.userStop = false;
+    const int open = recording_->Open(window_, TraceSession::kRecording, s.capiInterface, s.devicePath,
+                                      state_.proName, state_.traceName, state_.txtName, s.trace, s.viewing.Packed(),
+                                      s.saveMode, s.connectionType, s.port, s.ipAddress, s.applicationName);
+    if (open != 0) {
+        const bool link = s.connectionType == 1 || s.connectionType == 2;
+        MessageBox(window_, Text(link ? 3820 : 3816), Text(2201), mb::kOk | mb::kIconInformation);
+    } else {
+        const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
+        if (recording_->StartMonitor(uint8_t(controller)) == 0) {
+            EnableFilterButtons(false);
+            SetToolbarButtons(false, true);
+            return;
+        }
+        MessageBox(window_, Text(3817), Text(2201), mb::kOk | mb::kIconInformation);
+    }
+    state_.startCounter = 0;
+    DiscardRecording();
+    EnableFilterButtons(true);
+    SetStatusText("");
+    UpdateTitle();
+}
+
+void MainWindow::StopRecording() {
+    if (!recording_) {
+        EnableFilterButtons(true);
+        SetToolbarButtons(true, false);
+        UpdateTitle();
+        return;
+    }
+    if (!state_.flags.quiet &&
+        MessageBox(window_, LanguageText(Language(), 3953, state_.traceName), kProductTitle,
+                   mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
+        UpdateTitle();
+        return;
+    }
+    const int inUse = settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1;
+    SetStatusText(LanguageText(Language(), 3854, inUse));
+    state_.flags.userStop = true;
+    if (recording_->Stop() != 0) {
+        DiscardRecording();
+    } else if (!SetTimer(window_, timer::kStop, kStopTickMs)) {
+        MessageBox(window_, Text(3801), Text(2201), mb::kOk | mb::kIconWarning);
+        DiscardRecording();
+    }
+    SetToolbarButtons(false, false);
+    state_.startCounter = 0;
+    state_.flags.quiet = false;
+    UpdateTitle();
+}
+
+void MainWindow::OnStopTimer() {
+    ++stopTicks_;
+    if (recording_ && recording_->State() == 0 && stopTicks_ <= kMaxStopTicks) return;
+    DiscardRecording();
+    stopTicks_ = 0;
+    KillTimer(window_, timer::kStop);
+    EnableFilterButtons(true);
+    SetToolbarButtons(true, false);
+    SetStatusText("");
+    OpenReportsAfterStop();
+    UpdateTitle();
+}
+
+void MainWindow::OpenReportsAfterStop() {
+    if (!env_.documents) return;
+    if (settings_->openCapiAfterStop) env_.documents->Open(state_.txtName);
+    if (settings_->openProtAfterStop) {
+        const std::string program = env_.documents->TextProgram();
+        if (!program.empty()) env_.documents->StartWith(program, state_.proName);
+    }
+}
+
+void MainWindow::OnSourceEvent(SourceEvent* event) {
+    std::unique_ptr<SourceEvent> owned(event);   // freed here in every case
+    if (!event) return;
+    if (event->type == SourceEvent::kTitle) {
+        UpdateTitle();
+        return;
+    }
+    if (!recording_) return;
+    if (recording_->HandleSourceEvent(*event) == TraceSession::EventOutcome::kRestart) {
+        // The session has closed itself and posted the start of the next.
+        SetRecordingSession(nullptr);
+        recording_.reset();
+    }
+}
+
+void MainWindow::OnLoginRefused(uint32_t result) {
+    if (settings_->connectionType != 1 && settings_->connectionType != 2) return;
+    const std::string text = result == 1   ? Text(3822)
+                             : result == 2 ? Text(3821)
+                                           : LanguageText(Language(), 3827, int(result));
+    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
+    DiscardRecording();
+    EnableFilterButtons(true);
+    SetToolbarButtons(true, false);
+    UpdateTitle();
+}
+
+void MainWindow::OnConversionDone() {
+    MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);
+    DiscardConversion();
+}
+
+// ---- files
+
+int MainWindow::ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension) {
+    // The value is a folder (the data path at first) or the file chosen last.
+    char file[260] = "";
+    std::string folder = value;
+    if (!IsFolder(value)) {
+        folder = ls::platform::FolderOf(value);
+        std::snprintf(file, sizeof file, "%s", value);
+    }
+    uint32_t error = 0;
+    if (OpenFileDialog(folder.c_str(), TextOrBlank(Language(), filter), extension, kOpenFlags, file, window_,
+                       TextOrBlank(Language(), title), &error)) {
+        std::snprintf(value, sizeof value, "%s", file);
+        return 1;
+    }
+    if (error) ShowSystemError(int(error), window_, kProductTitle);
+    return 0;
+}
+
+void MainWindow::OpenTextFile() {
+    if (!ChooseFile(settings_->lastOpenFile, 3870, 3871, "txt")) return;
+    const std::string path = settings_->lastOpenFile;
+    if (env_.documents && env_.documents->Open(path)) return;
+    const std::string program = env_.documents ? env_.documents->TextProgram() : std::string();
+    if (program.empty() || !env_.documents->StartWith(program, path))
+        MessageBox(window_, Text(3808), Text(2201), mb::kOk | mb::kIconInformation);
+}
+
+void MainWindow::ConvertTraceFile() {
+    if (conversion_) return;
+    if (!ChooseFile(settings_->lastOpenFile, 3872, 3873, "cdm")) return;
+    int openResult = -1;
+    conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(), &openResult);
+    // A report that would replace its input has had its own box.
+    if (!conversion_ && openResult != TraceSession::kReportIsInput)
+        MessageBox(window_, Text(3828), Text(2201), mb::kOk | mb::kIconError);
+}
+
+void MainWindow::PrintTextFileCommand() {
+    if (!ChooseFile(settings_->lastPrintFile, 3875, 3871, "txt")) return;
+    if (env_.companions) env_.companions->PrintTextFile(window_, settings_->lastPrintFile, "Courier New");
+}
+
+void MainWindow::RunProgramN(int n) { RunProgram(n == 1 ? settings_->program1 : settings_->program2, {}, false); }
+
+void MainWindow::RunWizard() {
+    if (env_.companions && env_.companions->RunSetupWizard(window_)) WriteSettings(*settings_, kNoWindow);
+}
+
+// ---- settings
+
+void MainWindow::ToggleStatusBar() {
+    settings_->statusBar = settings_->statusBar ? 0 : 1;
+    if (statusBar_ != kNoWindow) {
+        ShowWindow(statusBar_, settings_->statusBar != 0);
+        OnSize();
+    }
+    SaveWhenAutoSave();
+}
+
+void MainWindow::SwitchLanguage(uint16_t language) {
+    info_.CloseInfoBox();
+    const unsigned index = language == kLanguageGerman ? 10 : 11;
+    settings_->languageLibrary = LoadLanguageLibrary(index, settings_->className, settings_->languageLibrary);
+    const MenuHandle menu = GetMenu(window_);
+    CheckMenuItem(menu, 41, language == kLanguageGerman);
+    CheckMenuItem(menu, 42, language != kLanguageGerman);
+    LoadMainMenu();
+    InvalidateWindow(window_);
+    settings_->language = language == kLanguageGerman ? kLanguageGerman : kLanguageEnglish;
+    SaveWhenAutoSave();
+}
+
+void MainWindow::ProgramOptions() {
+    if (env_.companions) env_.companions->RunProgramOptions(window_);
+}
+
+void MainWindow::ToggleAutoSave() {
+    settings_->autoSave = settings_->autoSave ? 0 : 1;
+    if (settings_->autoSave) WriteSettings(*settings_, window_);
+}
+
+void MainWindow::SaveSettings() { WriteSettings(*settings_, window_); }
+
+void MainWindow::ShowInfo() {
+    static const char* const kLines[8] = {
+        "Info", "OK", "Tavrin\xaeTRACE", "powered by ZOLM\xae", "(c) 2026 Tavrin ZOLM. All rights reserved.", nullptr,
+        "v2.1 (rev.06)b 1", "https://www.tavrin.example",
+    };
+    for (int slot : {0, 2, 3, 4, 5, 6, 7, 1})
+        info_.SetInfoLine(slot == 5 ? TextOrBlank(Language(), 2200) : kLines[slot], slot);
+    info_.ShowInfoBox(env_.resources, ids::kInfoDialog, ids::kInfoCursor, window_, InfoBox::kBringToFront);
+    // The Windows 9x family brought a running box to the front this way.
+    if (osVersion_ >= 95) info_.ShowInfoBox(env_.resources, ids::kInfoDialog, ids::kInfoCursor, kNoWindow, InfoBox::kBringToFront);
+}
+
+void MainWindow::ToggleQuickHelp() {
+    settings_->quickHelp = settings_->quickHelp ? 0 : 1;
+    const bool on = settings_->quickHelp != 0;
+    if (toolTip_ != kNoWindow) ToolTipActivate(toolTip_, on);
+    if (toolbar_ != kNoWindow) {
+        const uint32_t style = GetWindowStyle(toolbar_);
+        SetWindowStyle(toolbar_, on ? style | tb::kToolTips : style & ~tb::kToolTips);
+    }
+    SaveWhenAutoSave();
+}
+
+void MainWindow::FilterButtonClicked(uint16_t id) {
+    if (IsDlgButtonChecked(window_, id)) {
+        if (id < ids::kFirstAppButton)
+            settings_->isdnFilterLevel = uint16_t(id - ids::kFirstIsdnButton);
+        else
+            settings_->appFilterLevel = uint16_t(id - ids::kFirstAppButton);
+    }
+    ApplyFilterLevels(*settings_);
+}
+
+void MainWindow::NextPriorityClass() {
+    auto& p = *settings_->priorities;
+    const uint32_t now = p.ProcessClass();
+    const uint32_t next = now == prio::kNormalClass ? prio::kHighClass
+                          : now == prio::kIdleClass ? prio::kNormalClass
+                                                    : prio::kIdleClass;
+    p.SetProcessClass(next);
+    settings_->priorityClass = next;
+    ShowPriorityClass(window_, p);
+}
+
+void MainWindow::NextSaveMode() {
+    static const char* const kNames[3] = {"Only temporary files", "Only binary file", "Normal mode"};
+    settings_->saveMode = uint16_t(settings_->saveMode >= 2 ? 0 : settings_->saveMode + 1);
+    MessageBox(window_, kNames[settings_->saveMode], kProductTitle, mb::kOk | mb::kIconInformation);
+}
+
+void MainWindow::NextThreadPriority() {
+    auto& p = *settings_->priorities;
+    int next;
+    switch (p.ThreadPriority()) {
+    case prio::kThreadNormal: next = prio::kThreadAboveNormal; break;
+    case prio::kThreadAboveNormal: next = prio::kThreadHighest; break;
+    case prio::kThreadHighest: next = prio::kThreadLowest; break;
+    case prio::kThreadLowest: next = prio::kThreadBelowNormal; break;
+    case prio::kThreadBelowNormal: next = prio::kThreadNormal; break;
+    default: next = prio::kThreadLowest; break;
+    }
+    p.SetThreadPriority(next);
+    settings_->threadPriority = next;
+    ShowThreadPriority(window_, p);
+}
+
+// ---- close and end
+
+bool MainWindow::OnClose() {
+    WriteSettings(*settings_, window_);
+    if (recording_) {
+        if (!state_.flags.quiet &&
+            MessageBox(window_, LanguageText(Language(), 3954, state_.traceName), kProductTitle,
+                       mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+            return false;
+        state_.flags.userStop = true;
+        // A CAPI recording is stopped first; it ends without waiting for the disconnect.
+        const uint16_t type = settings_->connectionType;
+        if (type >= 3 && type <= 5) recording_->Stop();
+        DiscardRecording();
+    }
+    DestroyWindow(window_);
+    return true;
+}
+
+void MainWindow::OnDestroy() {
+    DiscardConversion();
+    KillTimer(window_, timer::kClock);
+    KillTimer(window_, timer::kStop);
+    info_.CloseInfoBox();
+    const MenuHandle menu = GetMenu(window_);
+    SetMenu(window_, kNoMenu);
+    DestroyMenu(menu);
+    // The status bar, toolbar and tool tips go with the window (its children).
+    statusBar_ = toolbar_ = toolTip_ = kNoWindow;
+    titleLock_.Release();
+    SetWindowData(window_, 0);
+    PostQuitMessage(0);
+}
+
+} // namespace ls::recorder

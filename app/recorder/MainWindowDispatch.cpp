@@ -1,0 +1,125 @@
+// The main window's procedure: one table of messages and one of command
+// ids, each row naming the call that does the work.
+#include "Controls.h"
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "RecorderMessages.h"
+#include "ReportFiles.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+namespace {
+
+using W = MainWindow;
+
+struct CommandRow {
+    uint16_t first;
+    uint16_t last;
+    void (*call)(W&, uint16_t id);
+};
+
+constexpr CommandRow kCommands[] = {
+    {11, 11, [](W& w, uint16_t) { w.RunWizard(); }},
+    {12, 12, [](W& w, uint16_t) { w.OpenTextFile(); }},
+    {13, 13, [](W& w, uint16_t) { w.ConvertTraceFile(); }},
+    {14, 14, [](W& w, uint16_t) { w.PrintTextFileCommand(); }},
+    {15, 16, [](W& w, uint16_t id) { w.RunProgramN(id - 14); }},
+    {17, 17, [](W& w, uint16_t) { SendMessage(w.Window(), msg::kClose); }},
+    {cmd::kStartRecording, cmd::kStartRecording, [](W& w, uint16_t) { w.StartRecording(); }},
+    {cmd::kStopRecording, cmd::kStopRecording, [](W& w, uint16_t) { w.StopRecording(); }},
+    {31, 31, [](W& w, uint16_t) { w.ToggleStatusBar(); }},
+    {41, 41, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageGerman); }},
+    {42, 42, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageEnglish); }},
+    {43, 43, [](W& w, uint16_t) { w.ProgramOptions(); }},
+    {44, 44, [](W& w, uint16_t) { w.ToggleAutoSave(); }},
+    {45, 45, [](W& w, uint16_t) { w.SaveSettings(); }},
+    {51, 51, [](W& w, uint16_t) { w.ShowInfo(); }},
+    {52, 52, [](W& w, uint16_t) { w.ToggleQuickHelp(); }},
+    {ids::kFirstIsdnButton, ids::kFirstAppButton + 3, [](W& w, uint16_t id) { w.FilterButtonClicked(id); }},
+    {9001, 9001, [](W& w, uint16_t) { w.NextPriorityClass(); }},
+    {9002, 9002, [](W& w, uint16_t) { w.NextSaveMode(); }},
+    {9003, 9003, [](W& w, uint16_t) { w.NextThreadPriority(); }},
+};
+
+// The shutdown notification of the Part's kCommand: notification code 0x500
+// or 0x501 with 1 in the low word of lParam.
+bool IsShutdownNotice(WParam wParam, LParam lParam) {
+    const uint16_t code = HighWord(wParam);
+    return (code == 0x500 || code == 0x501) && LowWord(WParam(lParam)) == 1;
+}
+
+LResult OnCommand(W& w, WParam wParam, LParam lParam) {
+    if (IsShutdownNotice(wParam, lParam)) {
+        MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3806), w.Settings().className,
+                   mb::kOk | mb::kIconError);
+        SendMessage(w.Window(), msg::kClose);
+        return 1;
+    }
+    const uint16_t id = LowWord(wParam);
+    for (const CommandRow& row : kCommands) {
+        if (id >= row.first && id <= row.last) {
+            row.call(w, id);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+struct MessageRow {
+    uint32_t message;
+    LResult (*call)(W&, WParam, LParam);
+};
+
+constexpr MessageRow kMessages[] = {
+    {msg::kInitDialog, [](W& w, WParam, LParam) -> LResult { return w.OnInitDialog(), 1; }},
+    {msg::kCommand, OnCommand},
+    {msg::kTimer,
+     [](W& w, WParam id, LParam) -> LResult {
+         if (id == timer::kClock) w.OnClockTimer();
+         if (id == timer::kStop) w.OnStopTimer();
+         return 0;
+     }},
+    {msg::kInitMenuPopup,
+     [](W& w, WParam popup, LParam position) -> LResult {
+         return w.OnInitMenuPopup(MenuHandle(popup), int(LowWord(WParam(position)))), 0;
+     }},
+    {msg::kMenuSelect,
+     [](W& w, WParam item, LParam menu) -> LResult {
+         return w.OnMenuSelect(LowWord(item), HighWord(item), MenuHandle(menu)), 0;
+     }},
+    {msg::kNotify,
+     [](W& w, WParam, LParam request) -> LResult {
+         auto* r = reinterpret_cast<ToolTipRequest*>(request);
+         if (r && r->code == kNeedText) r->text = w.ToolTipText(r->id);
+         return 0;
+     }},
+    {msg::kSize, [](W& w, WParam, LParam) -> LResult { return w.OnSize(), 0; }},
+    {msg::kPaint, [](W& w, WParam, LParam) -> LResult { return w.OnPaint(), 0; }},
+    {msg::kClose, [](W& w, WParam, LParam) -> LResult { return w.OnClose(), 0; }},
+    {msg::kDestroy, [](W& w, WParam, LParam) -> LResult { return w.OnDestroy(), 0; }},
+    {wm::kSourceEvent,
+     [](W& w, WParam, LParam event) -> LResult { return w.OnSourceEvent(reinterpret_cast<SourceEvent*>(event)), 0; }},
+    {wm::kFilterButtons, [](W& w, WParam, LParam on) -> LResult { return w.EnableFilterButtons(on != 0), 0; }},
+    {wm::kLoginRefused, [](W& w, WParam, LParam result) -> LResult { return w.OnLoginRefused(uint32_t(result)), 0; }},
+    {wm::kConversionDone, [](W& w, WParam, LParam) -> LResult { return w.OnConversionDone(), 0; }},
+    {wm::kServiceNotice,
+     [](W& w, WParam, LParam) -> LResult {
+         MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), kProductTitle,
+                    mb::kOk | mb::kIconInformation);
+         return 0;
+     }},
+    {wm::kBringToFront, [](W& w, WParam, LParam) -> LResult { return Backend().BringToFront(w.Window()), 0; }},
+};
+
+} // namespace
+
+LResult MainWindow::Procedure(uint32_t message, WParam wParam, LParam lParam) {
+    for (const MessageRow& row : kMessages)
+        if (row.message == message) return row.call(*this, wParam, lParam);
+    return 0;
+}
+
+} // namespace ls::recorder

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+#include "MainWindowFixture.h"
+#include "NamedLock.h"
+#include "RecorderMessages.h"
+#include "TraceText.h"
+#include "Utilities.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+using namespace ls::ui;
+
+namespace {
+
+struct MainWindowTest : ::testing::Test, MainWindowFixture {};
+
+// Waits (in real time: the decode thread runs on its own) until a box is shown.
+bool WaitForBox(const HeadlessBackend& ui, size_t count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ui.Boxes().size() < count && std::chrono::steady_clock::now() < end) {
+        PumpPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return ui.Boxes().size() >= count;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, OpensWithItsControlsToolbarStatusBarAndMenu) {
+    Open();
+    EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
+    EXPECT_TRUE(IsWindowVisible(W()));
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kChecked);   // both levels 1
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1005), kChecked);
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1000) + IsDlgButtonChecked(W(), 1004), 0);
+    EXPECT_EQ(FilterButtons(), 1);
+    EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1080)), "ISDN filter");
+    EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1083)), "Application filter");
+    EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Full");
+
+    std::vector<uint16_t> buttons;
+    for (const ToolbarButton& b : ToolbarButtons(window->Toolbar())) buttons.push_back(b.command);
+    EXPECT_EQ(buttons, (std::vector<uint16_t>{12, 14, 0, 21, 22}));
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(StopButton());
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "Starts a recording.");
+
+    EXPECT_EQ(StatusParts(window->StatusBar()), (std::vector<int>{170, 230, -1}));
+    EXPECT_EQ(Status(1).substr(0, 1), "\t");   // the date, centred
+    EXPECT_TRUE(IsWindowVisible(window->StatusBar()));
+    const auto tips = ToolTipTools(window->ToolTips());
+    ASSERT_EQ(tips.size(), 3u);
+    EXPECT_EQ(tips[1].text, "Date");
+    EXPECT_TRUE(ToolTipIsActive(window->ToolTips()));
+
+    EXPECT_EQ(GetMenuItemCount(GetMenu(W())), 5);
+    EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 1).text, "&Recording");
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(MainWindowTest, TitleByConnectionType) {
+    std::strcpy(settings.trace.deviceText, "BRI");
+    struct Case {
+        uint16_t type;
+        const char* device;
+        const char* title;
+    } cases[] = {
+        {0, "\\\\.\\ISDN1", "TavrinTRACE"},
+        {1, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App]"},
+        {2, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App-10.0.0.1]"},
+        {3, "\\\\.\\ISDN1", "TavrinTRACE [ISDN1]"},
+        {3, "\\\\.\\", "TavrinTRACE [Auto]"},   // shorter than 5 characters
+        {3, "", "TavrinTRACE [Auto]"},
+        {4, "\\\\.\\ISDN1", "TavrinTRACE [\\\\.\\ISDN1-BRI]"},
+        {5, "\\\\.\\ISDN1", "TavrinTRACE"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        settings.connectionType = c.type;
+        std::strcpy(settings.devicePath, c.device);
+        EXPECT_EQ(window->BuildTitle(), c.title) << c.type << " " << c.device;
+    }
+}
+
+TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports) {
+    settings.openCapiAfterStop = 1;
+    settings.openProtAfterStop = 1;
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    const std::string title = "TavrinTRACE [ZOLM_App-10.0.0.1]";
+    EXPECT_EQ(GetWindowText(W()), title);
+    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 1);   // the title lock, while the recording lasts
+    EXPECT_EQ(sources.linkType, 2);
+    EXPECT_EQ(sources.address, "10.0.0.1");
+    EXPECT_EQ(FilterButtons(), 0);
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(StopButton());
+    EXPECT_EQ(Status(), "Recording to report set 1");
+    EXPECT_EQ(settings.reportNumber, 2);
+    const std::string trace = dir.File("report1.cdm");
+    EXPECT_STREQ(window->State().traceName, trace.c_str());
+
+    ui.AnswerBox(mb::kIdYes);
+    Command(22);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "Stop the recording into " + trace + "?");
+    EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
+    EXPECT_EQ(Status(), "Report set 1 closed");
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(StopButton());
+    Ticks(20);
+    EXPECT_NE(window->Recording(), nullptr);   // a link never reports its end: the wait runs out
+    EXPECT_TRUE(documents.opened.empty());
+    Ticks(1);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(FilterButtons(), 1);
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(StopButton());
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
+    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
+    EXPECT_EQ(documents.opened, (std::vector<std::string>{dir.File("report1.txt")}));
+    ASSERT_EQ(documents.started.size(), 1u);
+    EXPECT_EQ(documents.started[0], std::make_pair(std::string("/usr/bin/editor"), dir.File("report1.pro")));
+    // The trace file holds the recording from its begin to its end record.
+    const auto commands = RecordsOf(trace);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(CommandOf(commands.front()), maint::kInfoBegin);
+    EXPECT_EQ(CommandOf(commands.back()), maint::kEndMsg);
+    EXPECT_EQ(window->StopTicks(), 0);
+}
+
+TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQuietly) {
+    // At the close the service's logout reply comes after the link went
+    // down, which a running recording takes for a lost link.
+    sources.nextLink.lateLogoutReply = true;
+    Open();
+    Command(21);
+    ui.AnswerBox(mb::kIdYes);
+    Command(22);
+    Ticks(21);
+    ASSERT_EQ(window->Recording(), nullptr);
+    EXPECT_FALSE(window->State().flags.quiet);
+    EXPECT_TRUE(Start());
+
+    // The next recording asks before it stops.
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    ui.AnswerBox(mb::kIdNo);
+    Command(22);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text, "Stop the recording into " + dir.File("report2.cdm") + "?");
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_TRUE(StopButton());
+}
+
+TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
+    settings.connectionType = 5;   // CAPI without the maintenance login
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    EXPECT_EQ(sources.capi->controller, 1);   // the start counter after the pre-check
+    ui.AnswerBox(mb::kIdYes);
+    Command(22);
+    Ticks(3);
+    ASSERT_NE(window->Recording(), nullptr);
+    // The source reports the end of the connection: closed at the next tick.
+    PostMessage(W(), wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+    PumpPending();
+    ASSERT_NE(window->Recording(), nullptr);
+    EXPECT_EQ(window->Recording()->State(), -1);
+    Ticks(1);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_TRUE(Start());
+
+    // A stop whose result is not 0 closes at once and leaves both buttons off;
+    // menu entry 21 still starts the next recording.
+    sources.nextCapi.disconnectResult = 1;
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    ui.AnswerBox(mb::kIdYes);
+    Command(22);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(StopButton());
+    EXPECT_TRUE(Entry(1, 21).Enabled());
+    EXPECT_EQ(window->State().startCounter, 0);   // the next start runs the whole pre-check again
+    EXPECT_TRUE(ChooseMenuEntry(W(), 21));
+    PumpPending();
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_EQ(Status(), "Recording to report set 3");
+}
+
+TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
+    struct Case {
+        uint16_t type;
+        uint16_t isdn, app;
+        bool linkConnects;
+        uint32_t box;
+    } cases[] = {
+        {2, 0, 0, true, 3813},    // both filter levels 0
+        {2, 1, 1, false, 3820},   // the trace service cannot be reached
+        {4, 1, 1, true, 0},       // CAPI open refused: 3816 (below)
+        {0, 1, 1, true, 3817},    // connection type 0 (switch D0 or D9): no source to start
+    };
+    for (const Case& c : cases) {
+        MainWindowFixture f;
+        f.settings.connectionType = c.type;
+        f.settings.isdnFilterLevel = c.isdn;
+        f.settings.appFilterLevel = c.app;
+        f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
+        f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
+        f.Open();
+        f.Command(21);
+        const uint32_t box = c.box ? c.box : 3816;
+        ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.window->Recording(), nullptr);
+        EXPECT_EQ(f.FilterButtons(), 1);
+        EXPECT_TRUE(f.Start());
+        EXPECT_FALSE(f.StopButton());
+        EXPECT_EQ(f.Status(), "");
+        EXPECT_EQ(GetWindowText(f.W()), "TavrinTRACE");
+        EXPECT_EQ(f.settings.reportNumber, box == 3813 ? 1 : 2);   // the levels are checked before a report set is taken
+    }
+}
+
+TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
+    Open();
+    Command(21);
+    TraceSession* first = window->Recording();
+    ASSERT_NE(first, nullptr);
+    const std::string trace = window->State().traceName;
+    window->EnableFilterButtons(true);
+    window->SetToolbarButtons(true, false);
+    Command(21);
+    EXPECT_EQ(window->Recording(), first);
+    EXPECT_EQ(FilterButtons(), 0);
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(StopButton());
+    // The running recording keeps its report set: no new names, no question.
+    EXPECT_EQ(window->State().traceName, trace);
+    EXPECT_EQ(settings.reportNumber, 2);
+    EXPECT_EQ(Status(), "Recording to report set 1");
+    EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
+    const std::string own = dir.File("linescope");
+    const std::string tool = dir.File("MyTool.sh");
+    for (const std::string& p : {own, tool}) {
+        WriteFile(p, Bytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+        ::chmod(p.c_str(), 0755);
+    }
+    std::snprintf(settings.program1, sizeof settings.program1, "%s", own.c_str());
+    std::snprintf(settings.program2, sizeof settings.program2, "%s", dir.File("other.EXE").c_str());
+    settings.autoSave = 0;
+    Open();
+    struct Want {
+        int popup;
+        uint16_t id;
+        bool enabled, checked;
+    };
+    auto check = [&](const char* when, std::initializer_list<Want> wants) {
+        for (const Want& w : wants) {
+            const MenuEntry e = Entry(w.popup, w.id);
+            EXPECT_EQ(e.Enabled(), w.enabled) << when << " entry " << w.id;
+            EXPECT_EQ(e.Checked(), w.checked) << when << " entry " << w.id;
+        }
+    };
+    check("idle", {{0, 11, true, false}, {0, 13, true, false}, {0, 14, true, false}, {0, 15, true, false},
+                   {0, 16, false, false}, {1, 21, true, false}, {1, 22, false, false}, {2, 31, true, true},
+                   {3, 43, true, false}, {3, 44, true, false}, {3, 42, true, true}, {4, 52, true, true}});
+    EXPECT_EQ(Entry(0, 15).text, "&TavrinTRACE");   // the program's own name
+    EXPECT_EQ(Entry(0, 16).text, "&other");         // missing: shown, but disabled
+    std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
+    EXPECT_EQ(Entry(0, 15).text, "&mytool");
+    settings.program1[0] = 0;
+    EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
+    EXPECT_FALSE(Entry(0, 15).Enabled());
+
+    Command(21);
+    check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
+                        {1, 22, true, false}, {3, 43, false, false}});
+    // While a recording runs a repaint disables the radio buttons whatever enabled them.
+    SendMessage(W(), wm::kFilterButtons, 0, 1);
+    EXPECT_EQ(FilterButtons(), 1);
+    InvalidateWindow(W());
+    InvalidateWindow(W());
+    EXPECT_EQ(PumpPending(), 1u);   // one repaint waits at a time
+    EXPECT_EQ(FilterButtons(), 0);
+
+    Command(31);
+    Command(52);
+    check("toggled", {{2, 31, true, false}, {4, 52, true, false}});
+    EXPECT_FALSE(IsWindowVisible(window->StatusBar()));
+    EXPECT_FALSE(ToolTipIsActive(window->ToolTips()));
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "");
+
+    // A conversion that has not yet told its end.
+    const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
+    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    window->ConvertTraceFile();
+    ASSERT_NE(window->Conversion(), nullptr);
+    check("converting", {{0, 13, false, false}});
+}
+
+TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
+    Open();
+    const std::string cdm = dir.WriteCdm(StoredRecording(), "stored.cdm");
+    const std::string cap = dir.WriteCap(CapiCallBlocks(), "calls.cap");
+    size_t boxes = 0;
+    for (const std::string& input : {cdm, cap}) {
+        ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+        Command(13);
+        ASSERT_TRUE(WaitForBox(ui, ++boxes)) << input;
+        EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended.");
+        EXPECT_EQ(ui.Boxes().back().caption, "TavrinTRACE");
+        EXPECT_EQ(window->Conversion(), nullptr);
+        EXPECT_EQ(settings.lastOpenFile, input);
+        const Reports want = ExpectedReports(input, OptionSetOf(settings.trace), input == cap);
+        std::string pro, txt;
+        ls::platform::ReadWholeFile(WithExtension(input, ".pro"), pro);
+        ls::platform::ReadWholeFile(WithExtension(input, ".txt"), txt);
+        EXPECT_FALSE(want.txt.empty());
+        EXPECT_EQ(pro, want.pro) << input;
+        EXPECT_EQ(txt, want.txt) << input;
+    }
+    const auto dialogs = ui.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].title, "Convert trace file");
+    EXPECT_EQ(dialogs[0].defaultExtension, "cdm");
+    EXPECT_EQ(dialogs[0].initialFolder, dir.Path());   // the data path at first
+    EXPECT_EQ(dialogs[1].initialFolder, dir.Path());   // then the folder of the file chosen last
+    EXPECT_EQ(dialogs[1].fileName, cdm);
+
+    // A file that cannot be converted.
+    ui.AnswerFileDialog(FileDialogResult{true, dir.File("missing.cdm"), 0});
+    Command(13);
+    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.");
+    EXPECT_EQ(window->Conversion(), nullptr);
+}
+
+TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    ui.AnswerBox(mb::kIdNo);
+    SendMessage(W(), msg::kClose);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "A recording into " + dir.File("report1.cdm") + " is running. Stop it and end the program?");
+    EXPECT_TRUE(IsWindow(W()));
+    EXPECT_NE(window->Recording(), nullptr);
+
+    const WindowHandle w = W();
+    ui.AnswerBox(mb::kIdYes);
+    SendMessage(w, msg::kClose);
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(window->Recording(), nullptr);
+    const auto records = RecordsOf(dir.File("report1.cdm"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    Message m;
+    ASSERT_TRUE(PeekMessage(m));
+    EXPECT_EQ(m.message, msg::kQuit);
+    EXPECT_EQ(m.wParam, 0u);
+    // The settings were written on the way.
+    EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Number", 0), 2);
+}
+
+TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
+    struct Case {
+        uint32_t result;
+        const char* text;
+    } cases[] = {
+        {1, "The trace service refused the login: invalid user name."},
+        {2, "The trace service refused the login: invalid password."},
+        {7, "The trace service refused the login (result 7)."},
+    };
+    Open();
+    for (const Case& c : cases) {
+        ui.Clear();
+        Command(21);
+        ASSERT_NE(window->Recording(), nullptr);
+        PostMessage(W(), wm::kLoginRefused, 0, LParam(c.result));
+        PumpPending();
+        ASSERT_EQ(ui.Boxes().size(), 1u);
+        EXPECT_EQ(ui.Boxes()[0].text, c.text);
+        EXPECT_EQ(ui.Boxes()[0].caption, "Error");
+        EXPECT_EQ(window->Recording(), nullptr);
+        EXPECT_TRUE(Start());
+        EXPECT_FALSE(StopButton());
+        EXPECT_EQ(FilterButtons(), 1);
+    }
+    // Only a trace service's refusal counts.
+    settings.connectionType = 5;
+    ui.Clear();
+    Command(21);
+    PostMessage(W(), wm::kLoginRefused, 0, 1);
+    PumpPending();
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_NE(window->Recording(), nullptr);
+}
+
+TEST_F(MainWindowTest, FilterButtonsSetTheLevels) {
+    Open();
+    ClickButton(GetDlgItem(W(), 1003));
+    EXPECT_EQ(settings.isdnFilterLevel, 3);
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kUnchecked);   // one level per row
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1005), kChecked);     // the other row stays
+    EXPECT_EQ(uint16_t(settings.trace.bChannel), 1);                  // expanded at once
+    ClickButton(GetDlgItem(W(), 1004));
+    EXPECT_EQ(settings.appFilterLevel, 0);
+    EXPECT_EQ(uint16_t(settings.trace.capiMessageBits), 0);
+}
+
+TEST_F(MainWindowTest, OpenTextFileHandsTheNameOnAsOneArgument) {
+    Open();
+    const std::string name = dir.File("a b; rm -rf x \"q\".txt");
+    ui.AnswerFileDialog(FileDialogResult{true, name, 0});
+    Command(12);
+    EXPECT_EQ(documents.opened, (std::vector<std::string>{name}));
+    EXPECT_EQ(settings.lastOpenFile, name);
+    // The desktop cannot open it: the program for text files gets it.
+    documents.openWorks = false;
+    ui.AnswerFileDialog(FileDialogResult{true, name, 0});
+    Command(12);
+    ASSERT_EQ(documents.started.size(), 1u);
+    EXPECT_EQ(documents.started[0].second, name);
+    // No program for text files at all.
+    documents.textProgram.clear();
+    ui.AnswerFileDialog(FileDialogResult{true, name, 0});
+    Command(12);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No program is registered for text files (.txt)."}));
+    EXPECT_EQ(ui.FileDialogs().back().title, "Open text file");
+}
+
+TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
+    settings.autoSave = 1;
+    Open();
+    Command(41);
+    EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
+    EXPECT_TRUE(Entry(3, 41).Checked());
+    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
+    EXPECT_EQ(ToolTipTools(window->ToolTips()).at(2).text, "Uhrzeit");
+    EXPECT_EQ(settings.language, kLanguageGerman);
+    EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
+    Command(42);
+    EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
+}
+
+TEST_F(MainWindowTest, SpecialCommandsCycleSaveModeAndPriorities) {
+    Open();
+    settings.saveMode = 2;
+    for (const char* name : {"Only temporary files", "Only binary file", "Normal mode"}) {
+        Command(9002);
+        EXPECT_EQ(ui.Boxes().back().text, name);
+    }
+    priorities.current = 32;
+    Command(9001);   // normal to high
+    Command(9001);   // any other to idle
+    Command(9001);   // idle to normal
+    EXPECT_EQ(priorities.classes, (std::vector<uint32_t>{128, 64, 32}));
+    for (int i = 0; i < 5; ++i) Command(9003);
+    EXPECT_EQ(priorities.threads, (std::vector<int>{1, 2, -2, -1, 0}));
+    EXPECT_EQ(settings.threadPriority, 0);
+}
+
+TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
+    Open();
+    Command(51);
+    const WindowHandle box = window->Info().Window();
+    ASSERT_TRUE(IsWindow(box));
+    EXPECT_EQ(GetWindowText(box), "Info");
+    EXPECT_EQ(GetWindowText(GetDlgItem(box, 2)), "Tavrin\xaeTRACE");
+    EXPECT_EQ(GetWindowText(GetDlgItem(box, 5)), "Protocol trace and decoder for ISDN lines");
+    EXPECT_EQ(GetWindowText(GetDlgItem(box, 1)), "OK");
+    Command(51);   // a second info command brings the same box to the front
+    EXPECT_EQ(window->Info().Window(), box);
+    EXPECT_EQ(ui.BroughtToFront().back(), box);
+    ClickButton(GetDlgItem(box, 7));
+    EXPECT_EQ(documents.opened, (std::vector<std::string>{"https://www.tavrin.example"}));
+    ClickButton(GetDlgItem(box, 1));
+    EXPECT_FALSE(IsWindow(box));
+    // Long texts are cut to 49 characters.
+    window->Info().SetInfoLine(std::string(80, 'x').c_str(), 3);
+    EXPECT_EQ(std::strlen(window->Info().Slot(3)), 49u);
+}
+
+TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
+    Open();
+    companions.wizardResult = 1;
+    Command(11);
+    EXPECT_EQ(companions.wizards, 1);
+    Command(43);
+    EXPECT_EQ(companions.options, 1);
+    const std::string file = dir.File("report1.txt");
+    ui.AnswerFileDialog(FileDialogResult{true, file, 0});
+    Command(14);
+    ASSERT_EQ(companions.printed.size(), 1u);
+    EXPECT_EQ(companions.printed[0], std::make_pair(file, std::string("Courier New")));
+    EXPECT_EQ(settings.lastPrintFile, file);
+
+    SelectMenuEntry(W(), GetMenu(W()), 13);
+    EXPECT_TRUE(StatusIsSimple(window->StatusBar()));
+    EXPECT_EQ(StatusSimpleText(window->StatusBar()), "Converts a stored trace file (.cdm or .cap) into reports beside it.");
+    CloseMenu(W());
+    EXPECT_FALSE(StatusIsSimple(window->StatusBar()));
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "NamedLock.h"
+#include "StartUpFixture.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+using namespace ls::ui;
+
+TEST(StartUpSwitches, LaterSwitchesOverrideEarlierOnes) {
+    struct Case {
+        std::vector<std::string> args;
+        uint16_t type, isdn, app;
+        bool isdnGiven, appGiven;
+        bool wizard, exit, noLogo, quiet;
+    } cases[] = {
+        {{}, 3, 1, 1, false, false, false, false, false, false},
+        {{"-A2"}, 3, 1, 2, false, true, false, false, false, false},
+        {{"/a7"}, 3, 1, 1, false, true, false, false, false, false},   // not a level: kept, and the ini is not read
+        {{"-L0", "-l3"}, 3, 3, 1, true, false, false, false, false, false},
+        {{"-D2"}, 2, 1, 1, false, false, false, false, false, false},
+        {{"-d5", "-D0"}, 0, 1, 1, false, false, false, false, false, false},
+        {{"-D9"}, 0, 1, 1, false, false, false, false, false, false},
+        {{"-D"}, 0, 1, 1, false, false, false, false, false, false},
+        {{"-I"}, 3, 1, 1, false, false, true, false, false, false},
+        {{"/p"}, 3, 1, 1, false, false, false, true, false, false},
+        {{"-S"}, 3, 1, 1, false, false, false, false, true, true},
+        {{"-n"}, 3, 1, 1, false, false, false, false, true, false},
+        {{"x", "-", "/home/user/trace.cdm", "A1"}, 3, 1, 1, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        RecorderSettings s;
+        s.connectionType = 3;
+        const Switches sw = ParseCommandLine(c.args, s);
+        const std::string name = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(s.connectionType, c.type) << name;
+        EXPECT_EQ(s.isdnFilterLevel, c.isdn) << name;
+        EXPECT_EQ(s.appFilterLevel, c.app) << name;
+        EXPECT_EQ(s.isdnLevelGiven, c.isdnGiven) << name;
+        EXPECT_EQ(s.appLevelGiven, c.appGiven) << name;
+        EXPECT_EQ(sw.wizard, c.wizard) << name;
+        EXPECT_EQ(sw.exitAfterWizard, c.exit) << name;
+        EXPECT_EQ(sw.noLogo, c.noLogo) << name;
+        EXPECT_EQ(sw.quiet, c.quiet) << name;
+        EXPECT_EQ(s.showLogo, c.noLogo ? 0 : 1) << name;   // saved as ShowLogo=0 later
+    }
+}
+
+using StartUp = StartUpFixture;
+
+TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
+    StartUp s;
+    bool ran = false;
+    s.loop = [&](WindowHandle main) {
+        ran = true;
+        MainWindow* w = MainWindow::Of(main);
+        EXPECT_NE(w->Recording(), nullptr);   // started as soon as the window existed
+        EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
+        PostMessage(main, msg::kCommand, CommandParam(22), 0);
+        PumpPending();
+        EXPECT_TRUE(s.ui.Boxes().empty());   // a quiet stop
+        s.Ticks(21);
+        EXPECT_EQ(w->Recording(), nullptr);
+        // After the first stop the program asks again.
+        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PumpPending();
+        EXPECT_NE(w->Recording(), nullptr);
+        s.ui.AnswerBox(mb::kIdYes);
+        return StartUp::Close(main);
+    };
+    EXPECT_EQ(s.Run({"-S"}), 0);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(s.ui.Boxes().size(), 1u);
+    EXPECT_NE(s.ui.Boxes()[0].text.find("A recording into"), std::string::npos);
+    EXPECT_TRUE(s.companions.logoMs.empty());   // no logo with S
+    EXPECT_EQ(ls::platform::IniFile(s.dir.File("linescope.ini")).GetInt("Options", "ShowLogo", 1), 0);
+}
+
+TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
+    StartUp s;
+    s.loop = [&](WindowHandle main) {
+        // The first title update has been made; the program's lock stays.
+        EXPECT_EQ(GetWindowText(main), "TavrinTRACE");
+        EXPECT_EQ(ls::platform::NamedLockHeld(s.dir.Path(), "TavrinTRACE"), 1);
+        EXPECT_EQ(s.Run({}), 1);   // a second copy: this one comes to the front
+        PumpPending();
+        EXPECT_EQ(s.ui.BroughtToFront().back(), main);
+        // So it stays while a recording changes the title.
+        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PumpPending();
+        EXPECT_EQ(s.Run({}), 1);
+        // A second copy asked for the wizard says why it cannot run it.
+        EXPECT_EQ(s.Run({"-P"}), 1);
+        EXPECT_EQ(s.ui.Boxes().back().text, s.T(3818));
+        EXPECT_EQ(s.companions.wizards, 0);
+        s.ui.AnswerBox(mb::kIdYes);
+        return StartUp::Close(main);
+    };
+    EXPECT_EQ(s.Run({"-N"}), 0);
+    EXPECT_EQ(ls::platform::NamedLockHeld(s.dir.Path(), "TavrinTRACE"), 0);
+}
+
+TEST(StartUpRun, WizardSwitchesAndTheLogo) {
+    StartUp s;
+    s.companions.wizardResult = 1;
+    EXPECT_EQ(s.Run({"-P"}), 0);   // the wizard, then the end: no window
+    EXPECT_EQ(s.companions.wizards, 1);
+    EXPECT_TRUE(s.companions.logoMs.empty());
+    s.loop = [&](WindowHandle main) { return StartUp::Close(main); };
+    EXPECT_EQ(s.Run({"-I"}), 0);   // the wizard, then the window
+    EXPECT_EQ(s.companions.wizards, 2);
+    EXPECT_TRUE(s.companions.logoMs.empty());
+    EXPECT_EQ(s.Run({}), 0);
+    EXPECT_EQ(s.companions.logoMs, (std::vector<unsigned>{5000}));
+}

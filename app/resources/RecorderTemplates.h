@@ -1,0 +1,192 @@
+#pragma once
+#include "Resources.h"
+
+// The recorder's templates by number: the menus of the two language
+// libraries (menu 100), and what the resource library holds: the main
+// window's dialog 8000, the info box's dialog 2224, accelerator table 9000,
+// the toolbar's image strip 1005 and icon 10. Included by
+// RecorderResources.cpp only.
+namespace ls::resources::templates {
+
+using namespace ls::ui;
+
+// ---- menu 100; the positions of the popups are what the main window's
+// kInitMenuPopup handler goes by: 0 file, 1 recording, 2 view, 3 options, 4 help.
+
+inline constexpr MenuItemTemplate kEnglishMenu[] = {
+    {mf::kPopup, 0, "&File"},
+    {0, 12, "&Open text file...\tCtrl+O"},
+    {0, 14, "&Print text file...\tCtrl+P"},
+    {0, 13, "&Convert trace file...\tCtrl+K"},
+    {mf::kSeparator, 0, nullptr},
+    {0, 11, "Configuration &wizard..."},
+    {mf::kSeparator, 0, nullptr},
+    {0, 15, "Program &1"},
+    {0, 16, "Program &2"},
+    {mf::kSeparator, 0, nullptr},
+    {mf::kEnd, 17, "E&xit\tCtrl+Q"},
+    {mf::kPopup, 0, "&Recording"},
+    {0, 21, "&Start\tF5"},
+    {mf::kEnd, 22, "S&top\tF6"},
+    {mf::kPopup, 0, "&View"},
+    {mf::kEnd, 31, "&Status bar"},
+    {mf::kPopup, 0, "&Options"},
+    {0, 41, "&Deutsch"},
+    {mf::kChecked, 42, "&English"},
+    {mf::kSeparator, 0, nullptr},
+    {0, 43, "&Program options..."},
+    {0, 44, "&Auto save"},
+    {mf::kEnd, 45, "Save settings &now"},
+    {mf::kPopup | mf::kEnd, 0, "&Help"},
+    {0, 52, "&Quick help"},
+    {mf::kSeparator, 0, nullptr},
+    {mf::kEnd, 51, "&Info...\tF1"},
+};
+
+inline constexpr MenuItemTemplate kGermanMenu[] = {
+    {mf::kPopup, 0, "&Datei"},
+    {0, 12, "&Textdatei \xf6" "ffnen...\tStrg+O"},
+    {0, 14, "Textdatei &drucken...\tStrg+P"},
+    {0, 13, "Tracedatei &umwandeln...\tStrg+K"},
+    {mf::kSeparator, 0, nullptr},
+    {0, 11, "Konfigurations&assistent..."},
+    {mf::kSeparator, 0, nullptr},
+    {0, 15, "Programm &1"},
+    {0, 16, "Programm &2"},
+    {mf::kSeparator, 0, nullptr},
+    {mf::kEnd, 17, "&Beenden\tStrg+Q"},
+    {mf::kPopup, 0, "&Aufzeichnung"},
+    {0, 21, "&Starten\tF5"},
+    {mf::kEnd, 22, "S&toppen\tF6"},
+    {mf::kPopup, 0, "A&nsicht"},
+    {mf::kEnd, 31, "&Statuszeile"},
+    {mf::kPopup, 0, "&Optionen"},
+    {mf::kChecked, 41, "&Deutsch"},
+    {0, 42, "&English"},
+    {mf::kSeparator, 0, nullptr},
+    {0, 43, "&Programmoptionen..."},
+    {0, 44, "&Automatisch speichern"},
+    {mf::kEnd, 45, "Einstellungen &jetzt speichern"},
+    {mf::kPopup | mf::kEnd, 0, "&Hilfe"},
+    {0, 52, "&Schnellhilfe"},
+    {mf::kSeparator, 0, nullptr},
+    {mf::kEnd, 51, "&Info...\tF1"},
+};
+
+inline constexpr MenuTemplate kEnglishMenus[] = {{100, kEnglishMenu}};
+inline constexpr MenuTemplate kGermanMenus[] = {{100, kGermanMenu}};
+
+// ---- dialog 8000: the main window. Two rows of four radio buttons under
+// the column heads 1120 to 1123; the row heads 1080 and 1083; a title 1081
+// and a hint 1082. The texts come from the language library.
+
+inline constexpr int kColumn[4] = {150, 222, 294, 366};   // left edges of the four level columns, 72 wide
+inline constexpr int kRadioOffset = 28;                    // a radio button within its column
+
+inline constexpr ControlTemplate kMainControls[] = {
+    {ControlKind::kStatic, 1081, "", {12, 10, 448, 30}, ctl::kBold},
+    {ControlKind::kGroupBox, 0, "", {8, 34, 452, 128}},
+    {ControlKind::kStatic, 1120, "", {kColumn[0], 44, kColumn[0] + 72, 62}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 1121, "", {kColumn[1], 44, kColumn[1] + 72, 62}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 1122, "", {kColumn[2], 44, kColumn[2] + 72, 62}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 1123, "", {kColumn[3], 44, kColumn[3] + 72, 62}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 1080, "", {20, 68, 146, 88}},
+    {ControlKind::kRadioButton, 1000, "", {kColumn[0] + kRadioOffset, 68, kColumn[0] + kRadioOffset + 20, 88}, ctl::kGroup},
+    {ControlKind::kRadioButton, 1001, "", {kColumn[1] + kRadioOffset, 68, kColumn[1] + kRadioOffset + 20, 88}},
+    {ControlKind::kRadioButton, 1002, "", {kColumn[2] + kRadioOffset, 68, kColumn[2] + kRadioOffset + 20, 88}},
+    {ControlKind::kRadioButton, 1003, "", {kColumn[3] + kRadioOffset, 68, kColumn[3] + kRadioOffset + 20, 88}},
+    {ControlKind::kStatic, 1083, "", {20, 98, 146, 118}},
+    {ControlKind::kRadioButton, 1004, "", {kColumn[0] + kRadioOffset, 98, kColumn[0] + kRadioOffset + 20, 118}, ctl::kGroup},
+    {ControlKind::kRadioButton, 1005, "", {kColumn[1] + kRadioOffset, 98, kColumn[1] + kRadioOffset + 20, 118}},
+    {ControlKind::kRadioButton, 1006, "", {kColumn[2] + kRadioOffset, 98, kColumn[2] + kRadioOffset + 20, 118}},
+    {ControlKind::kRadioButton, 1007, "", {kColumn[3] + kRadioOffset, 98, kColumn[3] + kRadioOffset + 20, 118}},
+    {ControlKind::kStatic, 1082, "", {20, 128, 448, 156}},
+};
+
+// ---- dialog 2224: the info box. Control 1 closes it, 2 to 6 are its
+// lines, 7 the link to the maker's web site; the texts come from its slots.
+
+inline constexpr ControlTemplate kInfoControls[] = {
+    {ControlKind::kStatic, 2, "", {16, 16, 344, 40}, ctl::kAlignCenter | ctl::kBold},
+    {ControlKind::kStatic, 3, "", {16, 42, 344, 62}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 4, "", {16, 70, 344, 90}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 5, "", {16, 92, 344, 112}, ctl::kAlignCenter},
+    {ControlKind::kStatic, 6, "", {16, 114, 344, 134}, ctl::kAlignCenter},
+    {ControlKind::kLink, 7, "", {16, 142, 344, 162}, ctl::kAlignCenter},
+    {ControlKind::kButton, 1, "", {140, 176, 220, 204}, ctl::kDefault},
+};
+
+inline constexpr DialogTemplate kDialogs[] = {
+    {2224, "", 360, 216, kInfoControls},
+    {8000, "TavrinTRACE", 468, 168, kMainControls},
+};
+
+// ---- accelerator table 9000
+
+inline constexpr AccelEntry kAccelerators[] = {
+    {accel::kControl, 'O', 12},
+    {accel::kControl, 'P', 14},
+    {accel::kControl, 'K', 13},
+    {accel::kControl, 'Q', 17},
+    {0, key::kF1 + 4, 21},
+    {0, key::kF1 + 5, 22},
+    {0, key::kF1, 51},
+    {accel::kControl | accel::kShift, 'P', 9001},
+    {accel::kControl | accel::kShift, 'S', 9002},
+    {accel::kControl | accel::kShift, 'T', 9003},
+};
+
+inline constexpr AcceleratorTemplate kAcceleratorTables[] = {{9000, kAccelerators}};
+
+// ---- bitmap 1005: the toolbar's four 16 x 16 images (open, print, start,
+// stop) side by side; icon 10.
+
+inline constexpr PaletteEntry kPalette[] = {
+    {'k', 0x202020}, {'w', 0xFFFFFF}, {'y', 0xF2C94C}, {'o', 0xC9A032}, {'g', 0xB8B8B8},
+    {'d', 0x5A5A5A}, {'r', 0xD93025}, {'R', 0x8C1C13}, {'b', 0x2A5DB0},
+};
+
+inline constexpr const char kToolbarPixels[] =
+    "................................................................"
+    "....................kkkkkkkk...................................."
+    ".kkkkk..............kwwwwwwk.........RRRRRR....................."
+    "kyyyyyk.............kwkkkkwk........RrrrrrrR.......kkkkkkkkkk..."
+    "kyyyyyykkkkkkkk.....kwwwwwwk.......RrrrrrrrrR......kddddddddk..."
+    "kyyyyyyyyyyyyyk...kkkkkkkkkkkk....RrrwwrrrrrrR.....kddddddddk..."
+    "kyyooooooooooyk..kggggggggggggk...RrwwrrrrrrrR.....kddddddddk..."
+    "kyyyyyyyyyyyyyk..kggggggggggrgk...RrrrrrrrrrrR.....kddddddddk..."
+    "kyyyyyyyyyyyyyk..kggggggggggggk...RrrrrrrrrrrR.....kddddddddk..."
+    "kyyyyyyyyyyyyyk..kddddddddddddk...RrrrrrrrrrrR.....kddddddddk..."
+    "kyyyyyyyyyyyyyk..kdkkkkkkkkkkdk...RrrrrrrrrrrR.....kddddddddk..."
+    "kyyyyyyyyyyyyyk..kkkwwwwwwwwkkk....RrrrrrrrrR......kddddddddk..."
+    "kyyyyyyyyyyyyyk....kwkkkkkkwk.......RrrrrrrR.......kkkkkkkkkk..."
+    "kkkkkkkkkkkkkkk....kwwwwwwwwk........RRRRRR....................."
+    "...................kkkkkkkkkk..................................."
+    "................................................................"
+    ;
+static_assert(sizeof kToolbarPixels == 64 * 16 + 1);
+
+inline constexpr const char kIconPixels[] =
+    ".bbbbbbbbbbbbbb."
+    "bbbbbbbbbbbbbbbb"
+    "bbbbbbbbbbbbbbbb"
+    "bbbwwwwbbbbbbbbb"
+    "bbbwbbwbbbwwwwbb"
+    "bbbwbbwbbbwbbwbb"
+    "bbbwbbwbbbwbbwbb"
+    "bbbwbbwbbbwbbwbb"
+    "bbbwbbwbbbwbbwbb"
+    "bbbwbbwbbbwbbwbb"
+    "bwwwbbwwwwwbbwww"
+    "bbbbbbbbbbbbbbbb"
+    "bbbbbbbbbbbbbbbb"
+    "bbbbbbbbbbbbbbbb"
+    "bbbbbbbbbbbbbbbb"
+    ".bbbbbbbbbbbbbb."
+    ;
+static_assert(sizeof kIconPixels == 16 * 16 + 1);
+
+inline constexpr BitmapTemplate kBitmaps[] = {{1005, 64, 16, kToolbarPixels, kPalette}};
+inline constexpr BitmapTemplate kIcons[] = {{10, 16, 16, kIconPixels, kPalette}};
+
+} // namespace ls::resources::templates

@@ -1,0 +1,365 @@
+// The trace-service client: its threads, the receiver's handling of the
+// control replies, and the dispatch of every message to the callback.
+#include "Application.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "ByteReader.h"
+#include "LinkProtocol.h"
+
+namespace ls::service {
+
+namespace {
+
+bool DebugOn() {
+    static const bool on = [] {
+        const char* v = std::getenv("LINESCOPE_LINK_DEBUG");
+        return v && *v;
+    }();
+    return on;
+}
+
+} // namespace
+
+void LinkDebug(const char* format, ...) {
+    if (!DebugOn()) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+Application::Application() = default;
+
+Application::~Application() {
+    // A transport that forgot EndThreads would leave threads calling into a
+    // half-destroyed object: stop here at the latest.
+    EndThreads();
+    LinkDebug("~Application beendet\n");
+}
+
+int Application::SetCallback(LinkCallbackFn callback, uintptr_t value) {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_pcallback = callback;
+    m_callbackValue = value;
+    return 1;
+}
+
+int Application::Dispatch(const uint8_t* message, size_t length) {
+    LinkCallbackFn callback;
+    uintptr_t value;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        callback = m_pcallback;
+        value = m_callbackValue;
+    }
+    return callback ? callback(message, length, value) : 0;
+}
+
+bool Application::Start(Worker& w, void (Application::*main)()) {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (w.running) return true;
+    }
+    if (w.thread.joinable()) w.thread.join();   // one that ended before
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        w.running = true;
+    }
+    try {
+        w.thread = std::thread(main, this);
+    } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> g(m_lock);
+        w.running = false;
+        return false;
+    }
+    return true;
+}
+
+void Application::Finished(Worker& w) {
+    std::lock_guard<std::mutex> g(m_lock);
+    w.running = false;
+    m_changed.notify_all();
+}
+
+bool Application::WaitEnded(Worker& w, unsigned timeoutMs) {
+    if (!w.thread.joinable()) return true;
+    if (w.thread.get_id() == std::this_thread::get_id()) return false;   // called from that thread
+    std::unique_lock<std::mutex> lk(m_lock);
+    if (!m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return !w.running; })) return false;
+    lk.unlock();
+    w.thread.join();
+    return true;
+}
+
+int Application::Connect(unsigned) {
+    m_stop = false;
+    m_leaving = false;
+    if (!Start(m_dispatchThread, &Application::DispatchMain) || !Start(m_receiveThread, &Application::ReceiverMain)) {
+        Disconnect(1000);
+        return 0;
+    }
+    return 1;
+}
+
+int Application::Disconnect(unsigned timeoutMs) {
+    m_leaving = true;
+    bool inTime = WaitEnded(m_receiveThread, timeoutMs);
+    if (m_dispatchThread.thread.joinable()) {
+        m_stop = true;
+        m_queue.Put(nullptr, 0);
+        inTime = WaitEnded(m_dispatchThread, timeoutMs) && inTime;
+    }
+    SetCallback(nullptr, 0);
+    return inTime ? 1 : 0;
+}
+
+void Application::EndThreads() {
+    m_leaving = true;
+    m_stop = true;
+    m_queue.Put(nullptr, 0);
+    for (Worker* w : {&m_receiveThread, &m_dispatchThread}) {
+        if (!w->thread.joinable()) continue;
+        if (w->thread.get_id() == std::this_thread::get_id()) w->thread.detach();   // ending itself
+        else w->thread.join();
+    }
+}
+
+bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load(); }
+
+uint16_t Application::NextSequence() { return m_sequence.fetch_add(1); }
+
+void Application::Raise(bool& flag) {
+    flag = true;
+    m_changed.notify_all();
+}
+
+bool Application::WaitReply(bool& flag, unsigned timeoutMs) {
+    std::unique_lock<std::mutex> lk(m_lock);
+    if (!m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return flag; })) return false;
+    flag = false;
+    return true;
+}
+
+void Application::Deliver(const uint8_t* message, uint32_t length) {
+    bool dispatching;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        dispatching = m_dispatchThread.running;
+    }
+    if (dispatching) m_queue.Put(message, length);
+    else Dispatch(message, length);
+}
+
+void Application::ReceiverMain() {
+    uint8_t buffer[kReceiveBuffer];
+    for (;;) {
+        uint32_t length = kReceiveBuffer - 1;
+        if (!Receive(buffer, length)) {
+            ChannelEnded();
+            break;
+        }
+        bool queue = false;
+        const After after = Handle(buffer, length, queue);
+        if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0));
+        if (after == After::kEnd) break;
+    }
+    Finished(m_receiveThread);
+}
+
+// The channel failed or was closed. Waiting callers wake at once; a link that
+// was up and is not being left on purpose counts as lost, and the callback
+// hears of it as of a close by the service.
+void Application::ChannelEnded() {
+    bool announce = false;
+    uint16_t linkId = 0;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_replyStatus = kNoReply;
+        Raise(m_loginEvent);
+        Raise(m_listEvent);
+        Raise(m_recordsEvent);
+        Raise(m_echoEvent);
+        if (!m_leaving.load()) {
+            m_lost = true;
+            linkId = m_linkId.load();
+            announce = linkId != 0 && !m_closed.load();
+            if (announce) {
+                m_closed = true;
+                m_linkId = 0;
+            }
+        }
+    }
+    if (!announce) return;
+    uint8_t close[16];
+    BuildLogout(close, sizeof close, kServiceId, 0);
+    StoreU16(close + 6, linkId);
+    Deliver(close, sizeof close);
+}
+
+Application::After Application::Handle(const uint8_t* message, uint32_t length, bool& queue) {
+    const uint8_t* body;
+    size_t bodyLength;
+    // A message whose header does not fit what arrived, or whose body is
+    // shorter than a code, is dropped.
+    if (!LinkBody(message, length, body, bodyLength) || bodyLength < 4) return After::kGoOn;
+    LinkHeader h;
+    ReadLinkHeader(message, length, h);
+    const ByteReader b(body, bodyLength);
+    const uint32_t code = b.u32le_at(0);
+    const auto status = [&] { return bodyLength < 6 ? uint16_t(kMalformedReply) : b.u16le_at(4); };
+    After after = After::kGoOn;
+    queue = true;
+    std::unique_lock<std::mutex> lk(m_lock);
+    switch (code) {
+    case LINK_ACCEPTED | LINK_LOGIN:
+        if (bodyLength >= 8) {
+            m_linkId = h.destinationId;
+            m_sessionValue = b.u32le_at(4);
+            m_replyStatus = kOk;
+        } else {
+            m_replyStatus = kMalformedReply;
+        }
+        Raise(m_loginEvent);
+        break;
+    case LINK_REFUSED | LINK_LOGIN:
+        m_replyStatus = status();
+        Raise(m_loginEvent);
+        after = After::kEnd;
+        break;
+    case LINK_LOGOUT: {
+        uint8_t ack[16];
+        BuildCloseAck(ack, sizeof ack, m_linkId.load(), h.sequence);
+        m_closed = true;
+        m_linkId = 0;
+        lk.unlock();
+        Send(ack);
+        after = After::kEnd;
+        break;
+    }
+    case LINK_ACCEPTED | LINK_LOGOUT:
+    case LINK_REFUSED | LINK_LOGOUT:
+        // Unasked, this ends the link as a close would.
+        if (!m_leaving.load()) {
+            m_closed = true;
+            m_linkId = 0;
+        }
+        after = After::kEnd;
+        break;
+    case LINK_PART | LINK_LIST:
+        HandleListEntry(body, bodyLength, h.destinationId);
+        break;
+    case LINK_PART | LINK_RECORDS:
+        if (bodyLength >= 6) {
+            // The parts must lie within the message.
+            const uint16_t d = b.u16le_at(4);
+            if (d <= bodyLength - 6) m_records.Init(body + 6, d, RecordList::kOwnCopy | RecordList::kCountAtInit);
+            else m_records.Free();
+            Raise(m_recordsEvent);
+        }
+        break;
+    case LINK_ACCEPTED | LINK_SUBMIT:
+        m_replyStatus = kOk;
+        Raise(m_recordsEvent);
+        break;
+    case LINK_REFUSED | LINK_SUBMIT:
+        m_replyStatus = status();
+        Raise(m_recordsEvent);
+        break;
+    case LINK_ECHO:
+        lk.unlock();
+        HandleEchoRequest(message, body, bodyLength);
+        break;
+    case LINK_ACCEPTED | LINK_ECHO: {
+        const uint16_t d = b.u16le_at(4);
+        // Copied only for a waiting Echo, and never past the message.
+        if (bodyLength >= 6 && d == m_echoLength && d <= bodyLength - 6 && m_echoWaiting) {
+            if (d) memcpy(m_echoBuffer, body + 6, d);
+            m_replyStatus = kOk;
+        } else {
+            m_replyStatus = kMalformedReply;
+        }
+        Raise(m_echoEvent);
+        break;
+    }
+    case LINK_REFUSED | LINK_ECHO:
+        m_replyStatus = status();
+        Raise(m_echoEvent);
+        break;
+    default:
+        break;   // data messages
+    }
+    return after;
+}
+
+// One entry of the list (more != 0) or its end (more == 0); addressed to this
+// link and of at least 11 body bytes. The name ends at its NUL or at the end
+// of the message.
+void Application::HandleListEntry(const uint8_t* body, size_t bodyLength, uint16_t destination) {
+    if (bodyLength < 11 || destination != m_linkId.load()) return;
+    const ByteReader b(body, bodyLength);
+    if (b.u16le_at(8) == 0) {
+        Raise(m_listEvent);
+        return;
+    }
+    const char* name = reinterpret_cast<const char*>(body + 10);
+    const size_t nameLength = strnlen(name, bodyLength - 10);
+    const uint32_t n = uint32_t(nameLength) + 5;
+    m_listTotal += n;
+    if (m_listCursor && m_listRemaining > n + 2) {
+        StoreU16(m_listCursor, b.u16le_at(4));
+        StoreU16(m_listCursor + 2, b.u16le_at(6));
+        memcpy(m_listCursor + 4, name, nameLength);
+        m_listCursor[4 + nameLength] = 0;
+        m_listRemaining -= n;
+        m_listCursor += n;
+    }
+}
+
+// The peer's own echo request: its bytes go back to the asker, when they lie
+// within the message.
+void Application::HandleEchoRequest(const uint8_t* message, const uint8_t* body, size_t bodyLength) {
+    if (bodyLength < 12) return;
+    const uint16_t d = ByteReader(body, bodyLength).u16le_at(10);
+    if (d > bodyLength - 12) return;
+    LinkHeader h;
+    ReadLinkHeader(message, kLinkHeaderLength, h);
+    std::vector<uint8_t> answer(18 + size_t(d));
+    if (BuildEchoAnswer(answer.data(), answer.size(), GetLinkId(), h.sourceId, h.sequence, body + 12, d))
+        Send(answer.data());
+}
+
+void Application::DispatchMain() {
+    while (!m_stop.load()) {
+        LinkDebug("vor m_queue.WaitForMsg( 1000 );\n");
+        m_queue.WaitForMsg(1000);
+        LinkDebug("nach m_queue.WaitForMsg( 1000 );\n");
+        while (const MsgQueue::Entry* e = m_queue.Front()) {
+            if (!e->data) {   // the wake-up of a disconnect
+                m_queue.DropFront();
+                break;
+            }
+            LinkCallbackFn callback;
+            uintptr_t value;
+            {
+                std::lock_guard<std::mutex> g(m_lock);
+                callback = m_pcallback;
+                value = m_callbackValue;
+            }
+            LinkDebug(">m_pcallback %d\n", int(reinterpret_cast<intptr_t>(callback)));
+            if (callback && !m_stop.load()) callback(e->data.get(), e->length, value);
+            LinkDebug("<m_pcallback\n");
+            m_queue.DropFront();
+        }
+    }
+    Finished(m_dispatchThread);
+}
+
+} // namespace ls::service

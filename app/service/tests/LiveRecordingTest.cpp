@@ -1,0 +1,141 @@
+// Recordings through the real link, from the test peer, over TCP and over
+// the shared-memory link: the trace file holds the records of a link
+// recording in their order, the peer's records as it sent them, and the
+// reports are the file's text; a link lost in the middle stops the
+// recording quietly with every record that had arrived.
+#include "LinkProtocol.h"
+#include "MaintRecords.h"
+#include "RecorderMessages.h"
+#include "ServiceFixtures.h"
+#include "SessionFixture.h"
+#include "TraceText.h"
+
+using namespace ls::service;
+using namespace svctest;
+
+namespace {
+
+// Makes the real links of a recording, towards the peer.
+class PeerSources final : public ls::recorder::SourceFactory {
+public:
+    PeerSources(uint16_t tcpPort, const QipcCalls& calls) : tcpPort_(tcpPort), calls_(calls) {}
+    std::unique_ptr<ls::recorder::TraceLinkSource> MakeLink(uint16_t type, const char*, uint16_t) override {
+        return MakeTraceLink(type, "127.0.0.1", tcpPort_, calls_);
+    }
+    std::unique_ptr<ls::recorder::CapiSource> MakeCapi() override { return nullptr; }
+    uint32_t CapiOpenTest(const char*, const char*) override { return 1; }
+    void GetCapiProfileInfo(uint16_t, uint8_t (&profile)[64], const char*, const char*) override {
+        std::memset(profile, 0, sizeof profile);
+    }
+
+private:
+    uint16_t tcpPort_;
+    QipcCalls calls_;
+};
+
+class LiveRecording : public LinkLibraryTest, public ::testing::WithParamInterface<Road> {
+protected:
+    void Open(const PeerOptions& options) {
+        peer = StartPeer(GetParam(), Calls(), options);
+        ASSERT_NE(peer, nullptr);
+        sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls());
+        f.env.sources = sources.get();
+        ASSERT_EQ(f.Open(GetParam() == Road::kTcp ? 2 : 1), 0);
+        EXPECT_EQ(f.session->DestinationId(), 5);
+        ls::recorder::SetRecordingSession(f.session.get());
+        ASSERT_EQ(f.session->StartMonitor(1), 0);
+    }
+    void TearDown() override {
+        ls::recorder::SetRecordingSession(nullptr);
+        if (f.session) f.session->Close();
+        f.session.reset();
+        peer.reset();
+        LinkLibraryTest::TearDown();
+    }
+
+    ls::test::SessionFixture f;
+    std::unique_ptr<TracePeer> peer;
+    std::unique_ptr<PeerSources> sources;
+};
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST_P(LiveRecording, FileAndReports) {
+    constexpr uint32_t kRecords = 20;
+    PeerOptions options;
+    options.records = kRecords;
+    Open(options);
+    ASSERT_TRUE(peer->WaitRecordsSent());
+    // The begin record, four start requests, their confirmations, the records.
+    ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + kRecords; }));
+    EXPECT_EQ(f.session->Stop(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + kRecords + 2; }));
+    ls::recorder::SetRecordingSession(nullptr);
+    f.session->Close();
+
+    std::vector<uint16_t> commands = {0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0101, 0x0106, 0x0104, 0x010A};
+    commands.insert(commands.end(), kRecords, ls::test::kProTraceDataInd);
+    commands.insert(commands.end(), {0x0001, 0x0101, 0xFFFC});
+    EXPECT_EQ(f.Commands(), commands);
+
+    const std::vector<Bytes> r = f.Records();
+    ASSERT_EQ(r.size(), commands.size());
+    ls::test::BeginInfo begin;
+    begin.fileName = f.trace;
+    begin.refNumber = 1;
+    EXPECT_EQ(r[0], ls::test::BeginRecord(begin));
+    // What the peer received is what the file holds, but for the password,
+    // which only the peer saw.
+    std::vector<Bytes> requests = peer->Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(std::string(requests[0].begin() + 98, requests[0].begin() + 107), "pw-secret");
+    std::fill(requests[0].begin() + 98, requests[0].begin() + 178, 0);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r[1 + i], requests[i]) << "request " << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r[5 + i], ls::test::PeerConfirmation(requests[i])) << "confirmation " << i;
+    for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(r[9 + i], ls::test::PeerTraceRecord(i)) << "record " << i;
+    EXPECT_EQ(r[9 + kRecords], ls::test::AuthentRequest(0, 128, "monitor", 0, "", 6));
+    EXPECT_EQ(r[10 + kRecords], ls::test::PeerConfirmation(requests[4]));
+    ls::test::EndInfo end;
+    end.base.accessFlags = 0;
+    end.hour = 7;
+    end.minute = 30;
+    end.second = 5;
+    end.refNumber = 7;
+    EXPECT_EQ(r[11 + kRecords], ls::test::EndRecord(end));
+
+    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
+    const std::string pro = f.Text(f.pro), txt = f.Text(f.txt);
+    EXPECT_EQ(pro, expected.pro);
+    EXPECT_EQ(txt, expected.txt);
+    EXPECT_EQ(Count(pro, "MAINT_AUTHENT | CONF"), 2u);
+    EXPECT_EQ(Count(pro, "\n Success\n"), 2u);   // both trace masks were confirmed
+}
+
+TEST_P(LiveRecording, LostLinkStopsQuietly) {
+    PeerOptions options;
+    options.records = 10;
+    options.fault = PeerFault::kCloseMidRecord;
+    options.faultAfter = 5;
+    Open(options);
+    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load(); }));
+    const std::vector<ls::ui::Message> posted = f.Posted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
+    EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
+    // The main window's stop: the trace mask 0 goes nowhere, the close ends it.
+    f.session->Stop();
+    ls::recorder::SetRecordingSession(nullptr);
+    f.session->Close();
+    std::vector<uint16_t> commands = {0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0101, 0x0106, 0x0104, 0x010A};
+    commands.insert(commands.end(), 5, ls::test::kProTraceDataInd);
+    commands.insert(commands.end(), {0x0001, 0xFFFC});
+    EXPECT_EQ(f.Commands(), commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LiveRecording, ::testing::Values(Road::kTcp, Road::kLink), RoadName);

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+// One running copy of a program per world of drives: the first copy takes a
+// lock named after the program, later copies find it taken. The lock is a
+// file lock on <drives root>/.<name>.lock (owner-only), so it goes with the
+// process, however that ends, and programs it starts do not inherit it.
+namespace ls::platform {
+
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock() { Release(); }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // True when this process holds the lock afterwards; false when another
+    // process holds it (or the lock file cannot be made). Characters other
+    // than letters, digits, '-' and '.' in the name become '_'.
+    bool Acquire(const std::string& name);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace ls::platform

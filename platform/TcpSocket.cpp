@@ -1,0 +1,175 @@
+// TCP over IPv4 on the POSIX socket calls.
+#include "TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace ls::platform {
+
+namespace {
+
+bool Address(const char* host, uint16_t port, sockaddr_in& out) {
+    out = sockaddr_in{};
+    out.sin_family = AF_INET;
+    out.sin_port = htons(port);
+    return host && ::inet_pton(AF_INET, host, &out.sin_addr) == 1;
+}
+
+bool SetBlocking(int fd, bool blocking) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    flags = blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+    return ::fcntl(fd, F_SETFL, flags) == 0;
+}
+
+// Waits for `events` on the descriptor; >0 ready, 0 time-out, <0 failure.
+int PollFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        int r = ::poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0 && (p.revents & (POLLERR | POLLNVAL)) && !(p.revents & events)) return -1;
+        return r;
+    }
+}
+
+} // namespace
+
+TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int TcpSocket::Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+bool TcpSocket::Connect(const char* host, uint16_t port, unsigned timeoutMs) {
+    Close();
+    sockaddr_in to;
+    if (!Address(host, port, to)) return false;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    if (!made && errno == EINPROGRESS && PollFor(fd, POLLOUT, int(timeoutMs)) > 0) {
+        // Writable also means failed: the outcome is in SO_ERROR.
+        int error = 0;
+        socklen_t len = sizeof error;
+        made = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+    if (made) made = SetBlocking(fd, true);
+    if (!made) {
+        ::close(fd);
+        return false;
+    }
+    // Requests are small and answered one by one: do not hold them back.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fd_ = fd;
+    return true;
+}
+
+bool TcpSocket::Listen(const char* host, uint16_t port, int backlog) {
+    Close();
+    sockaddr_in at;
+    if (!Address(host, port, at)) return false;
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+uint16_t TcpSocket::LocalPort() const {
+    sockaddr_in at{};
+    socklen_t len = sizeof at;
+    if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &len) != 0) return 0;
+    return ntohs(at.sin_port);
+}
+
+TcpSocket TcpSocket::Accept(int timeoutMs) {
+    if (fd_ < 0 || PollFor(fd_, POLLIN, timeoutMs) <= 0) return TcpSocket();
+    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) {
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    return TcpSocket(fd);
+}
+
+bool TcpSocket::ReceiveExact(void* buffer, size_t n) {
+    auto* at = static_cast<uint8_t*>(buffer);
+    while (n > 0) {
+        if (fd_ < 0) return false;
+        ssize_t got = ::recv(fd_, at, n, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || size_t(got) > n) return false;
+        at += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+TcpSocket::SendResult TcpSocket::SendAll(const void* data, size_t n, unsigned timeoutMs, size_t* sent) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto* at = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    SendResult result = SendResult::kSent;
+    while (done < n) {
+        if (fd_ < 0) {
+            result = SendResult::kFailed;
+            break;
+        }
+        ssize_t put = ::send(fd_, at + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put > 0) {
+            done += size_t(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            result = SendResult::kFailed;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        int ready = left > 0 ? PollFor(fd_, POLLOUT, int(left)) : 0;
+        if (ready == 0) {
+            result = SendResult::kTimedOut;
+            break;
+        }
+        if (ready < 0) {
+            result = SendResult::kFailed;
+            break;
+        }
+    }
+    if (sent) *sent = done;
+    return result;
+}
+
+void TcpSocket::Shutdown() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void TcpSocket::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+} // namespace ls::platform

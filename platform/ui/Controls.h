@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Resources.h"
+#include "Windows.h"
+
+// The controls of the window layer beyond plain windows: buttons with a
+// check state, dialogs made from templates, toolbars, status bars and
+// tool-tip controls. Their state lives here, so that tests read it without a
+// display and a back end draws it. What a user does (a click, a key) comes
+// in through the "user" functions, which a back end or a test calls.
+namespace ls::ui {
+
+// Notification codes of kCommand from controls.
+namespace bn {
+inline constexpr uint16_t kClicked = 0;
+inline constexpr uint16_t kAccelerator = 1;   // the command came from an accelerator
+} // namespace bn
+
+// ---- buttons
+
+inline constexpr int kUnchecked = 0;
+inline constexpr int kChecked = 1;
+
+// The check state of a radio button or check box (0 for other windows).
+bool SetCheck(WindowHandle button, int state);
+int GetCheck(WindowHandle button);
+bool CheckDlgButton(WindowHandle dialog, uint16_t id, int state);
+int IsDlgButtonChecked(WindowHandle dialog, uint16_t id);
+// Checks `check` and unchecks the other buttons with ids from `first` to `last`.
+bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16_t check);
+
+// ---- dialogs
+
+// Makes the dialog of the template, owned by the calling thread: the dialog
+// window (kind kDialog, the caption as its text, hidden), then each control
+// as a child, then sends the dialog kInitDialog with `initParam`. kNoWindow
+// when the library has no such template.
+WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent,
+                                      WindowProc proc, LParam initParam = 0);
+// Sets the text of the dialog's control `id`.
+bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text);
+
+// ---- toolbars
+
+namespace tb {
+inline constexpr uint32_t kFlat = 0x0800;
+inline constexpr uint32_t kTransparent = 0x8000;
+inline constexpr uint32_t kToolTips = 0x0100;   // the buttons show tool tips
+inline constexpr uint32_t kBorder = 0x00800000;
+} // namespace tb
+
+struct ToolbarButton {
+    uint16_t command = 0;   // 0 for a separator
+    int image = -1;         // index in the image strip; -1 for a separator
+    bool enabled = true;
+};
+
+// A toolbar at the top of `parent` with the buttons; the images are a strip
+// of `imageSize` x `imageSize` pictures. kNoWindow when `images` is null.
+WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, const BitmapTemplate* images,
+                           int imageSize, std::span<const ToolbarButton> buttons);
+bool ToolbarEnableButton(WindowHandle toolbar, uint16_t command, bool enabled);
+bool ToolbarIsButtonEnabled(WindowHandle toolbar, uint16_t command);
+std::vector<ToolbarButton> ToolbarButtons(WindowHandle toolbar);
+const BitmapTemplate* ToolbarImages(WindowHandle toolbar, int* imageSize = nullptr);
+// The window's style bits (for a toolbar: tb::...).
+uint32_t GetWindowStyle(WindowHandle window);
+bool SetWindowStyle(WindowHandle window, uint32_t style);
+
+// ---- status bars
+
+inline constexpr int kStatusHeight = 22;
+inline constexpr uint32_t kNoBorders = 0x0100;   // a part drawn without its frame
+
+// A status bar at the bottom of `parent`, one part over the whole width.
+WindowHandle CreateStatusBar(WindowHandle parent, uint16_t id);
+// The parts end at the given right edges (-1: at the right edge of the bar).
+bool StatusSetParts(WindowHandle bar, std::span<const int> rightEdges);
+std::vector<int> StatusParts(WindowHandle bar);
+// A text starting with "\t" is centred, with "\t\t" aligned right.
+bool StatusSetText(WindowHandle bar, int part, const std::string& text, uint32_t flags = 0);
+std::string StatusText(WindowHandle bar, int part);
+uint32_t StatusTextFlags(WindowHandle bar, int part);
+// The simple mode shows one text over the whole bar (menu help).
+bool StatusSetSimple(WindowHandle bar, bool simple);
+bool StatusIsSimple(WindowHandle bar);
+bool StatusSetSimpleText(WindowHandle bar, const std::string& text);
+std::string StatusSimpleText(WindowHandle bar);
+
+// ---- tool tips
+
+struct ToolInfo {
+    WindowHandle window = kNoWindow;   // the window the tool lies in
+    uint32_t id = 0;                   // for a status bar: the part
+    std::string text;
+};
+
+// A tool-tip control owned by `owner`; its tools show their texts while it
+// is active (it starts active).
+WindowHandle CreateToolTip(WindowHandle owner);
+bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool);
+bool ToolTipActivate(WindowHandle tip, bool active);
+bool ToolTipIsActive(WindowHandle tip);
+std::vector<ToolInfo> ToolTipTools(WindowHandle tip);
+
+// A tool asks its owner for its text: kNotify with wParam the tool's id and
+// lParam a ToolTipRequest*; the owner points `text` at a text that stays
+// valid after it returns.
+inline constexpr uint32_t kNeedText = 0xFFFFFDF9u;   // TTN_GETDISPINFO
+struct ToolTipRequest {
+    WindowHandle from = kNoWindow;
+    uint16_t id = 0;
+    uint32_t code = kNeedText;
+    const char* text = nullptr;
+};
+// Asks the parent of `toolbar` for the text of the button `command`: the
+// text, or "" when there is none or the toolbar has no tool-tip style.
+std::string ToolbarToolTipText(WindowHandle toolbar, uint16_t command);
+
+// ---- icons, accelerators, repainting
+
+bool SetWindowIcon(WindowHandle window, const BitmapTemplate* icon);
+const BitmapTemplate* GetWindowIcon(WindowHandle window);
+// The accelerators that the back end turns into commands for the window.
+bool SetWindowAccelerators(WindowHandle window, const AcceleratorTemplate* table);
+const AcceleratorTemplate* GetWindowAccelerators(WindowHandle window);
+// Posts kPaint to the window unless one is waiting already.
+bool InvalidateWindow(WindowHandle window);
+
+// ---- what the user does
+
+// A click: a radio button checks itself and unchecks the others of its
+// group, a check box toggles; then the parent gets kCommand (id,
+// bn::kClicked) with the button as lParam. Nothing for a disabled or hidden
+// control.
+bool ClickButton(WindowHandle button);
+// A click on an enabled toolbar button posts kCommand (command, 0) to the
+// toolbar's parent.
+bool ClickToolbarButton(WindowHandle toolbar, uint16_t command);
+// A key with modifiers (accel::...): when the window's accelerator table
+// holds it, kCommand (command, bn::kAccelerator) is posted; true then.
+bool TranslateAccelerator(WindowHandle window, uint16_t key, uint8_t modifiers);
+
+} // namespace ls::ui

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Controls.h"
+#include "Presenter.h"
+#include "Windows.h"
+
+// Inside the window layer only: the table of windows and what each holds.
+// Windows.cpp keeps the queues; Controls.cpp and Menus.cpp add their state
+// to the windows through this table.
+namespace ls::ui::detail {
+
+struct QueueState;
+
+struct StatusPartState {
+    int right = -1;
+    std::string text;
+    uint32_t flags = 0;
+};
+
+struct WindowData {
+    WindowProc proc;
+    std::shared_ptr<QueueState> queue;
+    WindowHandle parent = kNoWindow;
+    uint16_t id = 0;
+    std::string text;
+    Rect rect;
+    bool visible = false;
+    bool enabled = true;
+    intptr_t data = 0;
+    ControlKind kind = ControlKind::kWindow;
+    uint32_t style = 0;
+    int check = 0;
+    bool paintPending = false;
+    uint32_t menu = 0;
+    const BitmapTemplate* icon = nullptr;
+    const AcceleratorTemplate* accelerators = nullptr;
+    // a toolbar
+    std::vector<ToolbarButton> buttons;
+    const BitmapTemplate* images = nullptr;
+    int imageSize = 16;
+    // a status bar
+    std::vector<StatusPartState> parts;
+    bool simple = false;
+    std::string simpleText;
+    // a tool-tip control
+    std::vector<ToolInfo> tools;
+    bool active = true;
+};
+
+std::mutex& TableLock();
+std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();
+
+std::shared_ptr<WindowData> Find(WindowHandle w);
+
+// Reads or changes a window's state under the table's lock.
+template <typename F>
+bool WithWindow(WindowHandle window, F f) {
+    std::lock_guard<std::mutex> g(TableLock());
+    auto it = Table().find(window);
+    if (it == Table().end()) return false;
+    f(*it->second);
+    return true;
+}
+
+// Changes the state under the lock; tells the presenter afterwards when `f`
+// returns true (something changed). False when the window does not exist.
+template <typename F>
+bool ChangeWindow(WindowHandle window, Change what, F f) {
+    bool changed = false;
+    if (!WithWindow(window, [&](WindowData& d) { changed = f(d); })) return false;
+    if (changed)
+        if (WindowPresenter* p = Presenter()) p->Changed(window, what);
+    return true;
+}
+
+} // namespace ls::ui::detail

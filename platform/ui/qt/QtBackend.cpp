@@ -1,0 +1,297 @@
+// The Qt back end: message boxes, file dialogs, the screen, and the message
+// loop inside Qt's event loop.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScreen>
+#include <climits>
+
+#include "QtImpl.h"
+#include "QtText.h"
+
+namespace ls::ui::qt {
+
+namespace {
+
+const QEvent::Type kWakeEvent = QEvent::Type(QEvent::registerEventType());
+
+// Takes the wake-ups of the queue on the GUI thread.
+class Pump : public QObject {
+public:
+    explicit Pump(QtBackend::Impl* impl) : impl_(impl) {}
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kWakeEvent) return QObject::event(e);
+        impl_->wakePending = false;
+        impl_->PumpNow();
+        return true;
+    }
+
+private:
+    QtBackend::Impl* impl_;
+};
+
+QtBackend::Impl* gImpl = nullptr;
+
+// Called with the queue's lock held, on any thread: one wake-up waits at a time.
+void Wake(void* context) {
+    auto* impl = static_cast<QtBackend::Impl*>(context);
+    if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
+}
+
+} // namespace
+
+int QtBackend::RunLoop(WindowHandle mainWindow) {
+    QtBackend::Impl* impl = gImpl;
+    if (!impl) return 0;
+    impl->mainWindow = mainWindow;
+    impl->quit = false;
+    impl->PumpNow();   // what waits already; a quit among it ends the loop before it runs
+    if (impl->quit) return impl->quitCode;
+    return QApplication::exec();
+}
+
+namespace {
+
+// The system's filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
+QStringList NameFilters(const std::string& filter) {
+    QStringList parts = FromText(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed();
+        const qsizetype paren = name.lastIndexOf('(');
+        if (paren > 0 && name.endsWith(')')) name = name.left(paren).trimmed();
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == "*.*") p = "*";   // every file, with or without a dot
+        if (!name.isEmpty() && !patterns.isEmpty()) filters << name + " (" + patterns.join(' ') + ")";
+    }
+    return filters;
+}
+
+} // namespace
+
+void QtBackend::Impl::PumpNow() {
+    Message m;
+    while (PeekMessage(m)) {
+        if (m.message == msg::kQuit) {
+            quit = true;
+            quitCode = int(m.wParam);
+            QCoreApplication::exit(quitCode);
+            return;
+        }
+        DispatchForLoop(m, mainWindow);
+    }
+    Rearm();
+}
+
+void QtBackend::Impl::Rearm() {
+    const uint64_t due = NextTimerDueMs();
+    if (due == kNoDeadline) {
+        timer->stop();
+        return;
+    }
+    const uint64_t now = ThreadClockNowMs();
+    const uint64_t wait = due > now ? due - now : 0;
+    timer->start(int(wait > uint64_t(INT_MAX) ? INT_MAX : wait));
+}
+
+QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this)) {
+    if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
+    impl_->pump = new Pump(impl_.get());
+    impl_->timer = new QTimer(impl_->pump);
+    impl_->timer->setSingleShot(true);
+    impl_->timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] { impl->PumpNow(); });
+    gImpl = impl_.get();
+    SetBackend(this);
+    SetPresenter(this);
+    SetMessageLoopRunner(&QtBackend::RunLoop);
+    SetQueueWaker(&Wake, impl_.get());
+}
+
+QtBackend::~QtBackend() {
+    SetQueueWaker(nullptr, nullptr);
+    SetMessageLoopRunner(nullptr);
+    SetPresenter(nullptr);
+    SetBackend(nullptr);
+    gImpl = nullptr;
+    // The widgets of windows that are left go before the application.
+    for (auto& [window, widget] : impl_->widgets)
+        if (widget && !widget->parent()) delete widget.data();
+    delete impl_->pump;
+    impl_->pump = nullptr;
+}
+
+int QtBackend::MessageBox(const BoxRequest& request) {
+    QWidget* owner = impl_->WidgetOf(request.owner);
+    QMessageBox box(owner ? owner->window() : nullptr);
+    box.setWindowTitle(FromText(request.caption));
+    box.setText(FromText(request.text));
+    switch (request.style & mb::kIconMask) {
+    case mb::kIconError: box.setIcon(QMessageBox::Critical); break;
+    case mb::kIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case mb::kIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    switch (request.style & mb::kButtonsMask) {
+    case mb::kYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case mb::kOkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    box.exec();
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes: return mb::kIdYes;
+    case QMessageBox::No: return mb::kIdNo;
+    case QMessageBox::Cancel: return mb::kIdCancel;
+    case QMessageBox::Ok: return mb::kIdOk;
+    default:
+        // Closed without a button: the answer that changes nothing.
+        return (request.style & mb::kButtonsMask) == mb::kYesNo       ? mb::kIdNo
+               : (request.style & mb::kButtonsMask) == mb::kOkCancel ? mb::kIdCancel
+                                                                      : mb::kIdOk;
+    }
+}
+
+FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
+    QWidget* owner = impl_->WidgetOf(request.owner);
+    QFileDialog dialog(owner ? owner->window() : nullptr, FromText(request.title), FromText(request.initialFolder));
+    switch (request.kind) {
+    case FileDialogRequest::kOpen:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & 0x1000) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        break;
+    case FileDialogRequest::kSave:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogRequest::kFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (request.kind != FileDialogRequest::kFolder) {
+        const QStringList filters = NameFilters(request.filter);
+        if (!filters.isEmpty()) dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(FromText(request.defaultExtension));
+        if (!request.fileName.empty()) dialog.selectFile(FromText(request.fileName));
+    }
+    FileDialogResult result;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        result.chosen = true;
+        result.path = ToText(dialog.selectedFiles().first());
+    }
+    return result;
+}
+
+void QtBackend::Beep(uint32_t) { QApplication::beep(); }
+
+namespace {
+Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+} // namespace
+
+Rect QtBackend::Screen() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? RectOf(s->geometry()) : Rect{0, 0, 1280, 1024};
+}
+
+Rect QtBackend::WorkArea() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? RectOf(s->availableGeometry()) : Rect{0, 0, 1280, 1024};
+}
+
+Point QtBackend::Cursor() {
+    const QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+void QtBackend::BringToFront(WindowHandle window) {
+    QWidget* w = impl_->WidgetOf(window);
+    if (!w) return;
+    w = w->window();
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+// ---- what a person sees and does, for tests
+
+QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
+    View v;
+    QWidget* w = impl_->WidgetOf(window);
+    if (!w) return v;
+    v.drawn = true;
+    v.shown = w->isVisible();
+    v.title = ToText(w->windowTitle());
+    auto top = impl_->tops.find(window);
+    if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
+    for (auto& [h, bar] : impl_->toolbars) {
+        if (GetParent(h) != window || !bar.bar) continue;
+        for (auto& [command, action] : bar.actions) {
+            ++v.toolbarButtons;
+            if (action && action->isEnabled()) ++v.toolbarEnabled;
+        }
+    }
+    for (auto& [h, status] : impl_->statusBars) {
+        if (GetParent(h) != window || !status.bar) continue;
+        v.statusShown = status.bar->isVisible();
+        for (size_t i = 0; i < status.parts.size(); ++i) {
+            if (i) v.statusTexts += '|';
+            if (status.parts[i]) v.statusTexts += ToText(status.parts[i]->text());
+        }
+    }
+    return v;
+}
+
+bool QtBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
+    auto top = impl_->tops.find(window);
+    if (top == impl_->tops.end()) return false;
+    for (MenuAction& m : top->second.actions) {
+        if (m.id != id || !m.action) continue;
+        // The popup opens first, so that its window sets the entries up.
+        for (QObject* p = m.action->parent(); p; p = p->parent())
+            if (auto* menu = qobject_cast<QMenu*>(p)) {
+                emit menu->aboutToShow();
+                break;
+            }
+        if (!m.action->isEnabled()) return false;
+        m.action->trigger();
+        return true;
+    }
+    return false;
+}
+
+bool QtBackend::AnswerMessageBox(int button) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    const QMessageBox::StandardButton which = button == mb::kIdYes      ? QMessageBox::Yes
+                                              : button == mb::kIdNo     ? QMessageBox::No
+                                              : button == mb::kIdCancel ? QMessageBox::Cancel
+                                                                        : QMessageBox::Ok;
+    QAbstractButton* b = box->button(which);
+    if (!b) return false;
+    b->click();
+    return true;
+}
+
+std::string QtBackend::MessageBoxText() const {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? ToText(box->text()) : std::string();
+}
+
+void QtBackend::CloseWindow(WindowHandle window) {
+    if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
+}
+
+} // namespace ls::ui::qt

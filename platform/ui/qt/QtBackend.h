@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "Dialogs.h"
+#include "Presenter.h"
+
+// The Qt 6 Widgets back end of the window layer: it draws the layer's
+// windows (dialogs from templates with their controls, menu bars, toolbars,
+// status bars and tool tips), shows message boxes and file dialogs, and runs
+// the program's message loop inside Qt's event loop, so that posts from any
+// thread reach the GUI thread through Qt's event queue. This directory is
+// the only place that includes Qt headers.
+//
+//   ls::ui::qt::QtBackend qt(argc, argv);   // the GUI thread is the thread that makes it
+//   int code = RunProgram();                // RunMessageLoop runs Qt's event loop
+namespace ls::ui::qt {
+
+class QtBackend : public DialogBackend, public WindowPresenter {
+public:
+    // Makes Qt's application object (which takes Qt's own options out of
+    // argc and argv, and must live as long as both) unless one exists, and
+    // installs the back end, the presenter, the message-loop runner and the
+    // queue waker of the calling thread.
+    QtBackend(int& argc, char** argv);
+    // Takes them out again.
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    // ---- DialogBackend
+    int MessageBox(const BoxRequest& request) override;
+    FileDialogResult FileDialog(const FileDialogRequest& request) override;
+    void Beep(uint32_t style) override;
+    Rect Screen() override;
+    Rect WorkArea() override;
+    Point Cursor() override;
+    void BringToFront(WindowHandle window) override;
+
+    // ---- WindowPresenter
+    void Created(WindowHandle window) override;
+    void Destroyed(WindowHandle window) override;
+    void Changed(WindowHandle window, Change what) override;
+
+    // The message loop as this back end runs it (the runner it installs).
+    static int RunLoop(WindowHandle mainWindow);
+
+    // ---- what a person sees and does, for tests without Qt headers
+
+    struct View {
+        bool drawn = false;          // a widget draws the window
+        bool shown = false;          // ... and is on the screen
+        std::string title;
+        int menuEntries = 0;         // popups of its menu bar
+        int toolbarButtons = 0;      // buttons of its toolbar (no separators)
+        int toolbarEnabled = 0;      // ... of them enabled
+        bool statusShown = false;
+        std::string statusTexts;     // the status bar's parts, joined by '|'
+    };
+    View ViewOf(WindowHandle window) const;
+    // Opens the popup that holds the entry and clicks it; false when there is
+    // no such entry or it is disabled.
+    bool ClickMenuEntry(WindowHandle window, uint16_t id);
+    // Presses the button (mb::kId...) of the message box that is up; false
+    // when none is up or it has no such button.
+    bool AnswerMessageBox(int button);
+    // The text of the message box that is up, "" when none is.
+    std::string MessageBoxText() const;
+    // What the window's close button does.
+    void CloseWindow(WindowHandle window);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace ls::ui::qt

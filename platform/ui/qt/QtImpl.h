@@ -1,0 +1,111 @@
+#pragma once
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Controls.h"
+#include "Menus.h"
+#include "QtBackend.h"
+#include "Windows.h"
+
+// Inside the Qt back end: what it keeps per window, shared by the
+// presenter (QtPresenter.cpp) and the dialogs and loop (QtBackend.cpp).
+namespace ls::ui::qt {
+
+// A top-level window of the layer: the menu bar, the toolbar, the client
+// area with the controls at their template positions, and the status bar,
+// one above the other.
+class TopWindow : public QWidget {
+public:
+    TopWindow(WindowHandle handle, QWidget* parent);
+    WindowHandle Handle() const { return handle_; }
+    QVBoxLayout* Layout() const { return layout_; }
+    QWidget* Client() const { return client_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    WindowHandle handle_;
+    QVBoxLayout* layout_;
+    QWidget* client_;
+};
+
+// A menu entry drawn as an action.
+struct MenuAction {
+    QPointer<QAction> action;
+    uint16_t id = 0;
+};
+
+struct TopState {
+    QPointer<TopWindow> top;
+    QPointer<QMenuBar> menuBar;
+    MenuHandle builtMenu = kNoMenu;
+    std::vector<MenuAction> actions;
+    std::vector<QPointer<QShortcut>> shortcuts;
+};
+
+struct ToolbarState {
+    QPointer<QToolBar> bar;
+    std::vector<std::pair<uint16_t, QPointer<QAction>>> actions;   // command, action
+};
+
+struct StatusState {
+    QPointer<QStatusBar> bar;
+    std::vector<QPointer<QLabel>> parts;
+};
+
+struct QtBackend::Impl {
+    explicit Impl(QtBackend* owner) : backend(owner) {}
+
+    QtBackend* backend;
+    std::unique_ptr<QApplication> application;   // when this back end made it
+    std::unordered_map<WindowHandle, QPointer<QWidget>> widgets;
+    std::unordered_map<WindowHandle, TopState> tops;
+    std::unordered_map<WindowHandle, ToolbarState> toolbars;
+    std::unordered_map<WindowHandle, StatusState> statusBars;
+    std::vector<WindowHandle> toolTips;
+    bool syncing = false;   // a change that came from a widget: not drawn back
+
+    // ---- the loop
+    QObject* pump = nullptr;
+    QTimer* timer = nullptr;
+    std::atomic<bool> wakePending{false};
+    WindowHandle mainWindow = kNoWindow;
+    bool quit = false;
+    int quitCode = 0;
+    void PumpNow();
+    void Rearm();
+
+    // ---- the presenter (QtPresenter.cpp)
+    QWidget* WidgetOf(WindowHandle window) const;
+    TopWindow* TopOf(WindowHandle window) const;
+    void Create(WindowHandle window);
+    void Refresh(WindowHandle window, Change what);
+    void RefreshMenu(WindowHandle window);
+    void SyncMenu(TopState& state);
+    void FillMenu(QMenu* menu, WindowHandle owner, MenuHandle source, TopState& state);
+    void ConnectPopup(QMenu* popup, WindowHandle owner, MenuHandle source, int position);
+    void RefreshShortcuts(WindowHandle window);
+    void RefreshToolbar(WindowHandle window);
+    void RefreshStatus(WindowHandle window);
+    void RefreshToolTips();
+};
+
+} // namespace ls::ui::qt

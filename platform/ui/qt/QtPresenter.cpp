@@ -1,0 +1,501 @@
+// The Qt back end's presenter: a widget for each window of the layer, kept
+// in step with the layer's state.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "QtImpl.h"
+#include "QtText.h"
+
+namespace ls::ui::qt {
+
+namespace {
+
+// A text that tells its parent when it is clicked.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(WindowHandle handle, QWidget* parent) : QLabel(parent), handle_(handle) {
+        QFont f = font();
+        f.setUnderline(true);
+        setFont(f);
+        setStyleSheet("color: #008080;");   // the link's colour: red 0, green 128, blue 128
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) ClickButton(handle_);
+    }
+
+private:
+    WindowHandle handle_;
+};
+
+// Shows a toolbar button's tool tip as the layer gives it, when it gives one.
+class ToolTipFilter : public QObject {
+public:
+    ToolTipFilter(WindowHandle toolbar, uint16_t command, QObject* parent)
+        : QObject(parent), toolbar_(toolbar), command_(command) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+        const std::string text = ToolbarToolTipText(toolbar_, command_);
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (text.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), FromText(text), qobject_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    WindowHandle toolbar_;
+    uint16_t command_;
+};
+
+// A status text's alignment: "\t" centres it, "\t\t" aligns it right.
+QString StatusPartText(const std::string& text, Qt::Alignment& align) {
+    size_t tabs = 0;
+    while (tabs < text.size() && tabs < 2 && text[tabs] == '\t') ++tabs;
+    align = tabs == 0 ? Qt::AlignLeft : tabs == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+    return FromText(text.substr(tabs));
+}
+
+int QtKeyOf(uint16_t key) {
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;   // Qt::Key_A is 'A'
+    if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
+    if (key == ls::ui::key::kDelete) return Qt::Key_Delete;
+    if (key == ls::ui::key::kInsert) return Qt::Key_Insert;
+    return 0;
+}
+
+bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+} // namespace
+
+// ---- the top-level window
+
+TopWindow::TopWindow(WindowHandle handle, QWidget* parent)
+    : QWidget(parent, parent ? Qt::Dialog : Qt::Window), handle_(handle) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    client_ = new QWidget(this);
+    layout_->addWidget(client_);
+}
+
+void TopWindow::closeEvent(QCloseEvent* event) {
+    // The window's procedure decides; it destroys the window when it agrees.
+    event->ignore();
+    if (IsWindow(handle_)) SendMessage(handle_, msg::kClose);
+}
+
+void TopWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Rect r;
+    if (!GetWindowRect(handle_, r)) return;
+    const QPoint p = pos();
+    if (r.left == p.x() && r.top == p.y()) return;
+    // Remembered for the layer (the settings keep the position); drawing it
+    // back moves the window where it is.
+    MoveWindow(handle_, Rect{p.x(), p.y(), p.x() + r.Width(), p.y() + r.Height()});
+}
+
+bool TopWindow::event(QEvent* event) {
+    // Coming back to the front repaints, as the window's procedure expects.
+    if (event->type() == QEvent::WindowActivate && IsWindow(handle_)) PostMessage(handle_, msg::kPaint);
+    return QWidget::event(event);
+}
+
+// ---- windows and their widgets
+
+QWidget* QtBackend::Impl::WidgetOf(WindowHandle window) const {
+    auto it = widgets.find(window);
+    return it == widgets.end() ? nullptr : it->second.data();
+}
+
+TopWindow* QtBackend::Impl::TopOf(WindowHandle window) const {
+    auto it = tops.find(window);
+    return it == tops.end() ? nullptr : it->second.top.data();
+}
+
+void QtBackend::Impl::Create(WindowHandle h) {
+    const ControlKind kind = GetWindowKind(h);
+    const WindowHandle parent = GetParent(h);
+    if (kind == ControlKind::kToolTip) {
+        toolTips.push_back(h);
+        return;
+    }
+    if (kind == ControlKind::kDialog) {
+        // A dialog is a window of its own, in front of the window that owns it.
+        QWidget* owner = WidgetOf(parent);
+        auto* top = new TopWindow(h, owner ? owner->window() : nullptr);
+        Rect r;
+        GetWindowRect(h, r);
+        top->Client()->setFixedSize(r.Width(), r.Height());
+        top->setWindowTitle(FromText(GetWindowText(h)));
+        widgets[h] = top;
+        tops[h].top = top;
+        return;
+    }
+    TopWindow* top = TopOf(parent);
+    QWidget* container = top ? top->Client() : WidgetOf(parent);
+    if (!container) return;   // a window the back end does not draw
+
+    QWidget* w = nullptr;
+    switch (kind) {
+    case ControlKind::kToolbar: {
+        if (!top) return;
+        auto* bar = new QToolBar(top);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setIconSize(QSize(16, 16));
+        top->Layout()->insertWidget(0, bar);
+        toolbars[h].bar = bar;
+        widgets[h] = bar;
+        return;
+    }
+    case ControlKind::kStatusBar: {
+        if (!top) return;
+        auto* bar = new QStatusBar(top);
+        bar->setSizeGripEnabled(false);
+        top->Layout()->addWidget(bar);
+        bar->setVisible(IsWindowVisible(h));
+        statusBars[h].bar = bar;
+        widgets[h] = bar;
+        return;
+    }
+    case ControlKind::kStatic: {
+        auto* label = new QLabel(container);
+        const uint32_t style = GetWindowStyle(h);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignVCenter | (style & ctl::kAlignCenter  ? Qt::AlignHCenter
+                                                : style & ctl::kAlignRight ? Qt::AlignRight
+                                                                           : Qt::AlignLeft));
+        if (style & ctl::kBold) {
+            QFont f = label->font();
+            f.setBold(true);
+            label->setFont(f);
+        }
+        w = label;
+        break;
+    }
+    case ControlKind::kLink: {
+        auto* link = new LinkLabel(h, container);
+        link->setAlignment(Qt::AlignCenter);
+        w = link;
+        break;
+    }
+    case ControlKind::kGroupBox: w = new QGroupBox(container); break;
+    case ControlKind::kButton: {
+        auto* b = new QPushButton(container);
+        b->setDefault(GetWindowStyle(h) & ctl::kDefault);
+        QObject::connect(b, &QPushButton::clicked, [h] { ClickButton(h); });
+        w = b;
+        break;
+    }
+    case ControlKind::kRadioButton:
+    case ControlKind::kCheckBox: {
+        QAbstractButton* b;
+        if (kind == ControlKind::kRadioButton) {
+            auto* r = new QRadioButton(container);
+            r->setAutoExclusive(false);   // the layer knows the groups
+            b = r;
+        } else {
+            b = new QCheckBox(container);
+        }
+        QObject::connect(b, &QAbstractButton::clicked, [this, h] {
+            ClickButton(h);
+            Refresh(h, Change::kCheck);   // Qt toggled it on its own; the layer's state holds
+        });
+        w = b;
+        break;
+    }
+    case ControlKind::kEdit: {
+        auto* e = new QLineEdit(container);
+        QObject::connect(e, &QLineEdit::textEdited, [this, h](const QString& text) {
+            syncing = true;
+            SetWindowText(h, ToText(text));
+            syncing = false;
+        });
+        w = e;
+        break;
+    }
+    default: w = new QWidget(container); break;
+    }
+    widgets[h] = w;
+    for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible}) Refresh(h, c);
+    if (kind == ControlKind::kGroupBox) w->lower();
+}
+
+void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
+    if (syncing) return;
+    if (what == Change::kToolTips && GetWindowKind(h) == ControlKind::kToolTip) return RefreshToolTips();
+    QWidget* w = WidgetOf(h);
+    if (!w) return;
+    TopWindow* top = TopOf(h);
+    switch (what) {
+    case Change::kText: {
+        const QString text = FromText(GetWindowText(h));
+        if (top)
+            top->setWindowTitle(text);
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(text);
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(text);
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(text);
+        break;
+    }
+    case Change::kVisible:
+        w->setVisible(IsWindowVisible(h));
+        if (top && top->isVisible()) top->raise();
+        break;
+    case Change::kEnabled: w->setEnabled(IsWindowEnabled(h)); break;
+    case Change::kRect: {
+        Rect r;
+        GetWindowRect(h, r);
+        if (top)
+            top->move(r.left, r.top);
+        else if (!toolbars.count(h) && !statusBars.count(h))   // the bars are laid out by the window
+            w->setGeometry(r.left, r.top, r.Width(), r.Height());
+        break;
+    }
+    case Change::kCheck:
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->setCheckable(true);
+            b->setChecked(GetCheck(h) != 0);
+        }
+        break;
+    case Change::kMenu: RefreshMenu(h); break;
+    case Change::kIcon:
+        if (const BitmapTemplate* icon = GetWindowIcon(h)) w->setWindowIcon(QIcon(QPixmap::fromImage(ImageOf(*icon))));
+        break;
+    case Change::kAccelerators: RefreshShortcuts(h); break;
+    case Change::kToolbar:
+    case Change::kToolTips: RefreshToolbar(h); break;
+    case Change::kStatus: RefreshStatus(h); break;
+    }
+}
+
+// ---- menus
+
+void QtBackend::Impl::RefreshMenu(WindowHandle h) {
+    auto it = tops.find(h);
+    if (it == tops.end() || !it->second.top) return;
+    TopState& state = it->second;
+    const MenuHandle menu = GetMenu(h);
+    if (menu == state.builtMenu && state.menuBar) return SyncMenu(state);
+    // A new menu: a new menu bar; the old one goes when Qt is done with it.
+    if (state.menuBar) state.menuBar->deleteLater();
+    state.actions.clear();
+    state.builtMenu = menu;
+    auto* bar = new QMenuBar(state.top);
+    state.menuBar = bar;
+    state.top->Layout()->setMenuBar(bar);
+    const int count = GetMenuItemCount(menu);
+    for (int pos = 0; pos < count; ++pos) {
+        const MenuEntry e = GetMenuEntryAt(menu, pos);
+        if (!(e.flags & mf::kPopup)) continue;
+        QMenu* popup = bar->addMenu(FromText(e.text));
+        ConnectPopup(popup, h, e.submenu, pos);
+        QObject::connect(popup, &QMenu::aboutToHide, [h] { CloseMenu(h); });
+        FillMenu(popup, h, e.submenu, state);
+    }
+    SyncMenu(state);
+}
+
+void QtBackend::Impl::ConnectPopup(QMenu* popup, WindowHandle owner, MenuHandle source, int position) {
+    // Opening: the window sets the entries up, then they are drawn as it left them.
+    QObject::connect(popup, &QMenu::aboutToShow, [this, owner, source, position] {
+        SendMessage(owner, msg::kInitMenuPopup, WParam(source), LParam(position));
+        auto t = tops.find(owner);
+        if (t != tops.end()) SyncMenu(t->second);
+    });
+}
+
+void QtBackend::Impl::FillMenu(QMenu* menu, WindowHandle owner, MenuHandle source, TopState& state) {
+    const int count = GetMenuItemCount(source);
+    for (int pos = 0; pos < count; ++pos) {
+        const MenuEntry e = GetMenuEntryAt(source, pos);
+        if (e.flags & mf::kSeparator) {
+            menu->addSeparator();
+        } else if (e.flags & mf::kPopup) {
+            QMenu* sub = menu->addMenu(FromText(e.text));
+            ConnectPopup(sub, owner, e.submenu, pos);
+            FillMenu(sub, owner, e.submenu, state);
+        } else {
+            QAction* a = menu->addAction(FromText(e.text));
+            const uint16_t id = e.id;
+            QObject::connect(a, &QAction::triggered, [owner, id] { ChooseMenuEntry(owner, id); });
+            QObject::connect(a, &QAction::hovered, [owner, source, id] { SelectMenuEntry(owner, source, id); });
+            a->setData(int(id));
+            state.actions.push_back(MenuAction{a, id});
+        }
+    }
+}
+
+void QtBackend::Impl::SyncMenu(TopState& state) {
+    for (MenuAction& m : state.actions) {
+        if (!m.action) continue;
+        const MenuEntry e = GetMenuEntry(state.builtMenu, m.id);
+        m.action->setText(FromText(e.text));
+        m.action->setEnabled(e.Enabled());
+        m.action->setCheckable(e.Checked());
+        m.action->setChecked(e.Checked());
+    }
+}
+
+void QtBackend::Impl::RefreshShortcuts(WindowHandle h) {
+    auto it = tops.find(h);
+    if (it == tops.end() || !it->second.top) return;
+    for (auto& s : it->second.shortcuts)
+        if (s) s->deleteLater();
+    it->second.shortcuts.clear();
+    const AcceleratorTemplate* table = GetWindowAccelerators(h);
+    if (!table) return;
+    for (const AccelEntry& e : table->entries) {
+        const int key = QtKeyOf(e.key);
+        if (!key) continue;
+        int combo = key;
+        if (e.modifiers & accel::kControl) combo |= Qt::CTRL;
+        if (e.modifiers & accel::kShift) combo |= Qt::SHIFT;
+        if (e.modifiers & accel::kAlt) combo |= Qt::ALT;
+        auto* shortcut = new QShortcut(QKeySequence(combo), it->second.top);
+        const uint16_t k = e.key;
+        const uint8_t mods = e.modifiers;
+        QObject::connect(shortcut, &QShortcut::activated, [h, k, mods] { TranslateAccelerator(h, k, mods); });
+        it->second.shortcuts.emplace_back(shortcut);
+    }
+}
+
+// ---- toolbar, status bar, tool tips
+
+void QtBackend::Impl::RefreshToolbar(WindowHandle h) {
+    auto it = toolbars.find(h);
+    if (it == toolbars.end() || !it->second.bar) return;
+    ToolbarState& state = it->second;
+    const std::vector<ToolbarButton> buttons = ToolbarButtons(h);
+    if (state.actions.empty() && !buttons.empty()) {
+        int size = 16;
+        const BitmapTemplate* images = ToolbarImages(h, &size);
+        const QImage strip = images ? ImageOf(*images) : QImage();
+        for (const ToolbarButton& b : buttons) {
+            if (b.command == 0) {
+                state.bar->addSeparator();
+                continue;
+            }
+            const QPixmap icon = QPixmap::fromImage(strip.copy(b.image * size, 0, size, size));
+            QAction* a = state.bar->addAction(QIcon(icon), QString());
+            const uint16_t command = b.command;
+            QObject::connect(a, &QAction::triggered, [h, command] { ClickToolbarButton(h, command); });
+            if (QWidget* button = state.bar->widgetForAction(a))
+                button->installEventFilter(new ToolTipFilter(h, command, button));
+            a->setData(int(command));
+            state.actions.emplace_back(command, a);
+        }
+    }
+    for (auto& [command, action] : state.actions)
+        if (action) action->setEnabled(ToolbarIsButtonEnabled(h, command));
+}
+
+void QtBackend::Impl::RefreshStatus(WindowHandle h) {
+    auto it = statusBars.find(h);
+    if (it == statusBars.end() || !it->second.bar) return;
+    StatusState& state = it->second;
+    const std::vector<int> edges = StatusParts(h);
+    if (state.parts.size() != edges.size()) {
+        for (auto& p : state.parts)
+            if (p) p->deleteLater();
+        state.parts.clear();
+        int left = 0;
+        for (int edge : edges) {
+            auto* label = new QLabel(state.bar);
+            label->setContentsMargins(4, 0, 4, 0);
+            if (edge >= 0) {
+                label->setFixedWidth(std::max(edge - left, 0));
+                left = edge;
+                state.bar->addWidget(label, 0);
+            } else {
+                state.bar->addWidget(label, 1);
+            }
+            state.parts.emplace_back(label);
+        }
+        RefreshToolTips();
+    }
+    for (size_t i = 0; i < state.parts.size(); ++i) {
+        if (!state.parts[i]) continue;
+        Qt::Alignment align;
+        const QString text = StatusPartText(StatusText(h, int(i)), align);
+        state.parts[i]->setAlignment(align | Qt::AlignVCenter);
+        state.parts[i]->setText(text);
+    }
+    if (StatusIsSimple(h))
+        state.bar->showMessage(FromText(StatusSimpleText(h)));
+    else
+        state.bar->clearMessage();
+}
+
+void QtBackend::Impl::RefreshToolTips() {
+    for (auto& [bar, state] : statusBars)
+        for (auto& p : state.parts)
+            if (p) p->setToolTip(QString());
+    for (WindowHandle tip : toolTips) {
+        if (!IsWindow(tip) || !ToolTipIsActive(tip)) continue;
+        for (const ToolInfo& tool : ToolTipTools(tip)) {
+            auto it = statusBars.find(tool.window);
+            if (it == statusBars.end() || tool.id >= it->second.parts.size()) continue;
+            if (auto& label = it->second.parts[tool.id]) label->setToolTip(FromText(tool.text));
+        }
+    }
+}
+
+// ---- the presenter's entries
+
+void QtBackend::Created(WindowHandle window) {
+    if (OnGuiThread()) impl_->Create(window);
+}
+
+void QtBackend::Destroyed(WindowHandle window) {
+    if (!OnGuiThread()) return;
+    Impl& d = *impl_;
+    if (QWidget* w = d.WidgetOf(window)) {
+        w->hide();
+        w->deleteLater();
+    }
+    d.widgets.erase(window);
+    d.tops.erase(window);
+    d.toolbars.erase(window);
+    d.statusBars.erase(window);
+    std::erase(d.toolTips, window);
+    if (window == d.mainWindow) d.mainWindow = kNoWindow;
+}
+
+void QtBackend::Changed(WindowHandle window, Change what) {
+    if (window == kNoWindow) return;
+    if (!OnGuiThread()) {
+        // Widgets belong to the GUI thread: the change is drawn there.
+        QMetaObject::invokeMethod(impl_->pump, [this, window, what] { Changed(window, what); }, Qt::QueuedConnection);
+        return;
+    }
+    impl_->Refresh(window, what);
+}
+
+
+} // namespace ls::ui::qt

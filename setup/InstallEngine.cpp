@@ -1,0 +1,342 @@
+// Installing and removing products.
+#include "InstallEngine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+#include "FileCheck.h"
+#include "FileQueue.h"
+#include "InfFile.h"
+#include "InfSections.h"
+#include "RunPrograms.h"
+#include "SetupCleanup.h"
+#include "SetupLog.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "ShellLinks.h"
+#include "VirtualDrives.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+constexpr const char* kWindowsUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr uint32_t kInstallCopyFlags = pf::copy::kNoOverwrite | pf::copy::kLanguageAware | pf::copy::kInUseNeedsReboot;
+constexpr uint32_t kInfSections = pf::spinst::kIniFiles | pf::spinst::kRegistry | pf::spinst::kIni2Reg;
+constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
+
+std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
+
+void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
+    product->Abort = 1;
+    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
+    DebugLog("InstallProduct(%s): %s", product->Product, product->AbortReason);
+}
+
+std::vector<std::string> InstalledProducts() {
+    pf::RegKey key;
+    return OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key) ? key.SubkeyNames() : std::vector<std::string>();
+}
+
+std::string ProductValue(const std::string& product, const char* name) {
+    char value[kPathSize];
+    GetRegString(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), name, "", value);
+    return value;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    return ::strcasecmp(pf::FullPath(a).c_str(), pf::FullPath(b).c_str()) == 0;
+}
+
+// True when the path lies in the target folder of an installed product other
+// than `removed`.
+bool OwnedByOtherProduct(const std::string& path, const char* removed) {
+    const std::string full = pf::FullPath(path);
+    for (const std::string& name : InstalledProducts()) {
+        if (::strcasecmp(name.c_str(), removed) == 0) continue;
+        const std::string folder = pf::FullPath(ProductValue(name, "Path"));
+        if (folder.size() < 3 || full.size() <= folder.size()) continue;
+        const bool below = ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
+                           (folder.back() == '\\' || full[folder.size()] == '\\');
+        if (below) return true;
+    }
+    return false;
+}
+
+// The values PREFIX0, PREFIX1, ... up to the first gap.
+std::vector<std::string> ReadNumbered(const pf::RegKey& key, const char* prefix) {
+    std::vector<std::string> values;
+    for (unsigned n = 0;; ++n) {
+        char name[32], value[kPathSize];
+        std::snprintf(name, sizeof name, "%s%u", prefix, n);
+        if (!GetRegData(key, name, value, sizeof value)) break;
+        values.push_back(value);
+    }
+    return values;
+}
+
+// Replaces PREFIX0 ... by the values given, numbered from 0 without gaps.
+void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, const std::vector<std::string>& values) {
+    char name[32];
+    for (size_t n = 0; n < oldCount; ++n) {
+        std::snprintf(name, sizeof name, "%s%zu", prefix, n);
+        key.DeleteValue(name);
+    }
+    for (size_t n = 0; n < values.size(); ++n) {
+        std::snprintf(name, sizeof name, "%s%zu", prefix, n);
+        SetRegData(key, name, values[n].c_str());
+    }
+}
+
+void WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
+    pf::RegKey key;
+    const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
+    if (!OpenRegKey(kLocalMachine, path.c_str(), true, key)) return;
+    SetRegData(key, "Path", target.c_str());
+    SetRegData(key, "InfFile", product->InfFile);
+    SetRegData(key, "InstallSection", product->InstallSection);
+    SetRegData(key, "Version", product->Version);
+    SetRegData(key, "IncludeFile", product->IncludeFile);
+    SetRegData(key, "Flags", product->OrigFlags);
+}
+
+} // namespace
+
+int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
+    DebugLog(">InstallSelectedProducts()");
+    SetVariable("InstallMode", Run().userMode ? "User" : "Standard");
+    SetVariable("InstallLanguage", GetResourceString(947));
+    ExportRegInterface();
+    int skipped = 0, failures = 0;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
+        if (!(p->InstallFlags & INSF_SELECTED)) continue;
+        if (p->Installed) {
+            ++skipped;
+            continue;
+        }
+        SetVariable("Abort", "0");
+        SetVariable("AbortReason", "");
+        // A failed system check of an earlier product does not count for this one.
+        pf::RegKey variables;
+        if (OpenRegKey(kLocalMachine, Run().keys.variables, false, variables)) {
+            variables.DeleteValue("SysCheck.Result");
+            variables.DeleteValue("SysCheck.Comment");
+        }
+        Run().update = p->PreviousInstall != nullptr;
+        if (Run().update) {
+            FileList_Fill(&KeptFiles(), Join(Run().programDir, p->IncludeFile).c_str(), "KeepUpFiles");
+            UninstallProduct(owner, p->PreviousInstall);
+        } else {
+            List_RemoveAll(&KeptFiles());
+        }
+        if (!InstallProduct(owner, p)) ++failures;
+    }
+    DeleteVariables();
+    Run().allSucceeded = failures == 0;
+    DebugLog("<InstallSelectedProducts() -> %d", skipped);
+    return skipped;
+}
+
+int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
+    DebugLog(">UninstallSelectedProducts()");
+    int successes = 0, failures = 0;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
+        if (!(p->InstallFlags & (INSF_SELECTED | INSF_FIXED))) continue;
+        if (UninstallProduct(owner, p)) ++successes;
+        else ++failures;
+        Run().allSucceeded = successes > 0 && failures == 0;
+    }
+    if (successes == 0 && failures == 0) Run().allSucceeded = false;
+    DebugLog("<UninstallSelectedProducts() -> %d", successes);
+    return successes;
+}
+
+int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
+    if (!product) return 0;
+    DebugLog(">InstallProduct(%s)", product->Product);
+    pf::InfFile inf;
+    const std::string infPath = Join(Run().programDir, product->InfFile);
+    if (!inf.Open(infPath)) {
+        Fail(product, 909, infPath.c_str());
+        return 0;
+    }
+    if (product->IncludeFile[0]) {
+        const std::string include = Join(Run().programDir, product->IncludeFile);
+        if (!inf.Append(include)) {
+            Fail(product, 909, include.c_str());
+            return 0;
+        }
+    }
+    const std::string target = CollapsedPath(product->ManufacturerPath);
+    SetVariable("InstallPath", target.c_str());
+    inf.SetDirectoryId(kTargetDirId, target);
+
+    pf::FileQueue queue;
+    const char* section = product->InstallSection;
+    DoCloseOtherApplications(inf, section);
+    const uint32_t pre = DoRunPrograms(owner, product, inf, section, "RunPre", false);
+    if (pre == kProductAbort) Fail(product, 908, product->Product);
+    if (!product->Abort) {
+        if (!queue.InstallFilesFromInfSection(inf, section, product->SourcePath, kInstallCopyFlags))
+            Fail(product, 911, nullptr);
+        else if (!queue.Commit(&FileQueueCallback, nullptr))
+            Fail(product, 912, nullptr);
+        else if (!pf::InstallFromInfSection(inf, section, kInfSections, Run().registry))
+            Fail(product, 913, nullptr);
+    }
+    if (!product->Abort) {
+        DoUpdateIni(inf, section);
+        CreateProductShellLinks(owner, inf, product);
+        const bool defer = Run().rebootNeeded && Run().update;
+        DoRunPrograms(owner, product, inf, section, "RunDirect", defer);
+        DoRunPrograms(owner, product, inf, section, "RunPost", defer);
+    }
+    inf.Close();
+    if (!product->Abort && GetVariableNumber("Abort", "0") != 0) {
+        product->Abort = 1;
+        std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", GetVariable("AbortReason", "").c_str());
+    }
+    if (!product->Abort) {
+        WriteUninstallRecord(product, target);
+        if (product->OrigFlags & INSF_REBOOT) Boot("InstallProduct: OrigFlags & INSF_REBOOT");
+        if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_");
+    }
+    const int result = pre == kProductAbort || product->Abort ? 0 : 1;
+    DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
+    return result;
+}
+
+int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
+    if (!product) return 0;
+    DebugLog(">UninstallProduct(%s)", product->Product);
+    const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
+    const std::string infPath = Join(directory.c_str(), product->InfFile);
+    const std::string target = CollapsedPath(product->ManufacturerPath);
+    int result = 0;
+    pf::InfFile inf;
+    if (inf.Open(infPath)) {
+        if (product->IncludeFile[0] && !inf.Append(Join(directory.c_str(), product->IncludeFile)))
+            DebugLog("SetupOpenAppendInfFile(%s) failed.", product->IncludeFile);
+        pf::FileQueue queue;
+        inf.SetDirectoryId(kTargetDirId, target);
+        std::string lastSection;
+        pf::InfContext line;
+        if (inf.FindFirstLine(product->InstallSection, "Uninstall", line)) {
+            for (const std::string& section : inf.GetFields(line)) {
+                lastSection = section;
+                DoCloseOtherApplications(inf, section.c_str());
+                DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
+                pf::InfContext del;
+                if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
+                    for (const std::string& deleteSection : inf.GetFields(del))
+                        queue.QueueDeleteSection(inf, deleteSection.c_str());
+                    queue.Commit(&FileQueueCallback, nullptr);
+                }
+                result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
+                UninstallShellLinks(product->Product);
+            }
+        }
+        DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
+        if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
+        inf.Close();
+    }
+    RemoveComponent(product->Product);
+    if (!RemovePath(target.c_str()) && FileExists(target.c_str())) DeletePathInUse(target.c_str());
+    // An update removes the older version from the installer's own folder:
+    // the INF and files there are the new version's and stay.
+    const bool ownFolder = Run().update && SameFolder(directory, Run().programDir);
+    if (!ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
+    CleanupSetupRegistry();
+    if (!ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
+    if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
+    DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
+    return result;
+}
+
+int RemoveComponent(const char* product) {
+    if (!product) return 1;
+    DebugLog(">RemoveComponent(%s)", product);
+    pf::RegKey remove;
+    if (OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) {
+        const std::vector<std::string> files = ReadNumbered(remove, "FILE");
+        std::vector<std::string> keptFiles;
+        for (const std::string& file : files) {
+            if (OwnedByOtherProduct(file, product)) keptFiles.push_back(file);
+            else TryDeleteFile(file.c_str());
+        }
+        const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
+        std::vector<std::string> keptDirs;
+        for (const std::string& dir : dirs) {
+            RemovePath(dir.c_str());
+            if (FileExists(dir.c_str())) keptDirs.push_back(dir);   // tried again by the next removal
+        }
+        if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
+        if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
+    }
+    DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    return 1;
+}
+
+int IsInfFileShared(const char* infFile) {
+    if (!infFile) return 0;
+    for (const std::string& name : InstalledProducts())
+        if (::strcasecmp(ProductValue(name, "InfFile").c_str(), infFile) == 0) return 1;
+    return 0;
+}
+
+int KeepSetupExe(const char* directory) {
+    if (!directory) return 0;
+    std::string candidate = Join(directory, Run().programFile);
+    if (!FileExists(candidate.c_str())) {
+        const std::string file = Run().programFile;
+        const size_t dot = file.find_last_of('.');
+        const std::string base = file.substr(0, dot), ext = dot == std::string::npos ? "" : file.substr(dot);
+        if (::strcasecmp(base.c_str(), "setup") == 0) candidate = Join(directory, ("remove" + ext).c_str());
+        else if (::strcasecmp(base.c_str(), "remove") == 0) candidate = Join(directory, ("setup" + ext).c_str());
+    }
+    return FileExists(candidate.c_str()) ? FindUninstallProgram(candidate.c_str()) : 0;
+}
+
+int FindUninstallProgram(const char* programPath) {
+    if (!programPath) return 0;
+    const std::string program = ShortForm(programPath);
+    pf::RegKey key;
+    if (!OpenRegKey(kLocalMachine, kWindowsUninstall, false, key)) return 0;
+    for (const std::string& name : key.SubkeyNames()) {
+        char text[kPathSize];
+        GetRegString(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + name).c_str(), "UninstallString", "",
+                     text);
+        const char* r = std::strstr(text, "/R");
+        if (!r || r == text) continue;
+        std::string named(text, size_t(r - text) - 1);
+        const size_t quote = named.find('"');
+        if (quote != std::string::npos) {
+            const size_t close = named.find('"', quote + 1);
+            named = named.substr(quote + 1, close == std::string::npos ? std::string::npos : close - quote - 1);
+        }
+        if (::strcasecmp(ShortForm(named).c_str(), program.c_str()) == 0) return 1;
+    }
+    return 0;
+}
+
+int CleanupSetupRegistry() {
+    pf::RegKey uninstall;
+    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && !uninstall.SubkeyNames().empty()) return 1;
+    const RegistryKeyPaths& k = Run().keys;
+    for (const char* key : {k.remove, k.uninstall, k.runOnce, k.currentVersion, k.setup}) DeleteReg(kLocalMachine, key);
+    pf::RegKey maker;
+    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && maker.SubkeyNames().empty())
+        DeleteReg(kLocalMachine, k.maker);
+    return 1;
+}
+
+} // namespace ls::setup

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+#include "ProductList.h"
+#include "UiTypes.h"
+
+// Installing and removing the products of the catalogue.
+//
+// Installing one product: its INF (and include INF) from the installer's
+// folder, the target folder as directory id 32768 and as InstallPath of the
+// Variables key, CloseApp and RunPre, the copy sections through a file queue
+// with the engine's overwrite rule, the ini and registry sections, UpdateIni,
+// the shell links, RunDirect and RunPost, and the product's record under the
+// setup Uninstall key (Path, InfFile, InstallSection, Version, IncludeFile,
+// Flags). A failing step stops the later ones and leaves its reason in the
+// record (Abort, AbortReason); files already copied stay.
+//
+// Removing one product: per uninstall section CloseApp, RunPre, the delete
+// sections and the registry and ini sections, the links; then the Windows
+// uninstall entry, the folders of the delete sections, what the Remove key
+// lists for the product, the target folder when it is empty, the product's
+// INF and the setup program unless they are still needed.
+namespace ls::setup {
+
+// Installs every selected entry that is not installed yet (an update first
+// removes the older version, keeping the files of section KeepUpFiles of its
+// include INF). Sets the run's all-succeeded flag. Returns the number of
+// selected entries skipped because they are installed.
+int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue);
+// Removes every entry that is selected or fixed; all-succeeded means at
+// least one was removed and none failed. Returns the number removed.
+int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue);
+// 1 installed; 0 failed or aborted (the reason in the record).
+int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product);
+// 1 when the uninstall sections were applied; 0 otherwise (the clean-up
+// after them runs all the same).
+int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product);
+
+// Deletes the files that the Remove key's FILE values list and that no other
+// installed product owns (none lies in another product's target folder),
+// removes the DIR folders when empty, and keeps only the values of what is
+// left; then deletes the product's key under the setup Uninstall key. 1.
+int RemoveComponent(const char* product);
+// 1 when a product under the setup Uninstall key names the INF (ignoring case).
+int IsInfFileShared(const char* infFile);
+// 1 when the setup program in the folder ("setup" and "remove" stand for each
+// other) is named by a Windows uninstall entry.
+int KeepSetupExe(const char* directory);
+// 1 when the UninstallString of a Windows uninstall entry names the program
+// before its "/R".
+int FindUninstallProgram(const char* programPath);
+// With no product left under the setup Uninstall key, deletes the setup keys
+// and then the maker key when it has no sub-keys. 1.
+int CleanupSetupRegistry();
+
+} // namespace ls::setup

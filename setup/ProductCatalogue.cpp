@@ -1,0 +1,449 @@
+// Building the product catalogue from the setup INFs and the registry.
+#include "ProductCatalogue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "BoundedText.h"
+#include "FileQueue.h"
+#include "IniFile.h"
+#include "SetupCleanup.h"
+#include "SetupLog.h"
+#include "SetupOs.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "VirtualDrives.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+constexpr uint32_t kSpaceRounding = 4096;
+
+template <size_t N>
+void Set(char (&field)[N], const std::string& text) {
+    field[0] = 0;
+    ls::BoundedAppend(field, N, text.c_str());
+}
+
+template <size_t N>
+void Collapse(char (&field)[N]) {
+    CollapseBackslashes(field);
+}
+
+// Field n of the line, empty when it is missing or longer than 259 characters.
+std::string Field(const pf::InfFile& inf, const pf::InfContext& line, uint32_t n) {
+    char text[kPathSize];
+    return inf.GetStringField(line, n, text, sizeof text) ? std::string(text) : std::string();
+}
+
+// Hexadecimal when the text holds "0x", else decimal.
+uint32_t FlagNumber(const std::string& text) {
+    const bool hex = text.find("0x") != std::string::npos;
+    return uint32_t(std::strtoul(text.c_str(), nullptr, hex ? 16 : 10));
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+ProductRecord* At(ProductList* list, int32_t position) {
+    return static_cast<ProductRecord*>(list->GoTo(position, 1));
+}
+
+// A record from the product's key under the setup Uninstall key; false when
+// the key cannot be opened.
+bool ReadProductKey(const std::string& name, ProductRecord& record) {
+    std::memset(&record, 0, sizeof record);
+    pf::RegKey key;
+    const std::string path = std::string(Run().keys.uninstall) + "\\" + name;
+    if (!OpenRegKey(kLocalMachine, path.c_str(), false, key)) return false;
+    Set(record.Product, name);
+    GetRegData(key, "InfFile", record.InfFile, sizeof record.InfFile);
+    GetRegData(key, "InstallSection", record.InstallSection, sizeof record.InstallSection);
+    GetRegData(key, "Path", record.ManufacturerPath, sizeof record.ManufacturerPath);
+    GetRegData(key, "SetupPath", record.SetupPath, sizeof record.SetupPath);
+    GetRegData(key, "Version", record.Version, sizeof record.Version);
+    GetRegData(key, "IncludeFile", record.IncludeFile, sizeof record.IncludeFile);
+    GetRegData(key, "Flags", &record.OrigFlags);
+    return true;
+}
+
+// Marks every entry alike the name (but not of its exact spelling) and
+// clears them out.
+void ClearAlike(ProductList* list, const char* name) {
+    while (ProductRecord* alike = GetProduct(list, name, false)) {
+        alike->DeleteMark = 1;
+        ClearingUpProductList(list);
+    }
+}
+
+void ReleasePrevious(ProductRecord* record) {
+    MemFree(record->PreviousInstall);
+    record->PreviousInstall = nullptr;
+}
+
+} // namespace
+
+int BuildProductCatalogue(const char* directory, ProductList* list) {
+    DebugLog(">BuildProductCatalogue(%s)", directory ? directory : "");
+    if (!list) return 0;
+    if (directory) {
+        for (const pf::DirEntry& e : pf::ListDirectory(directory)) {
+            const size_t n = e.name.size();
+            if (e.directory || n < 4 || ::strcasecmp(e.name.c_str() + n - 4, ".INF") != 0) continue;
+            ReadProductInf((std::string(directory) + "\\" + e.name).c_str(), list);
+        }
+    }
+    ReadInstalledProducts(kInstall, list);
+    ShowComponentList("TEST", list);
+    DebugLog("<BuildProductCatalogue(%s) -> %ld", directory ? directory : "", static_cast<long>(list->Count()));
+    return list->Count();
+}
+
+int ReadProductInf(const char* infPath, ProductList* list) {
+    if (!infPath || !list) return 0;
+    const int32_t before = list->Count();
+    pf::InfFile inf;
+    if (!inf.Open(infPath)) {
+        DebugLog("<ReadProductInf(%s) -> 0", infPath);
+        return 0;
+    }
+    pf::InfContext line;
+    for (bool ok = inf.FindFirstLine("Includes", "Include", line); ok; ok = inf.FindNextMatchLine(line, "Include")) {
+        const std::string name = Field(inf, line, 1);
+        if (name.empty() || !FileExistsBeside(infPath, name.c_str())) continue;
+        char path[kPathSize];
+        Set(path, name);
+        PathBeside(infPath, path, sizeof path);
+        if (!inf.Append(path)) DebugLog("SetupOpenAppendInfFile(%s) failed.", path);
+    }
+    char section[kPathSize];
+    GetOSSectionName("AppSetup", section, sizeof section, infPath);
+    for (bool ok = inf.FindFirstLine(section, "Install", line); ok; ok = inf.FindNextMatchLine(line, "Install")) {
+        ProductRecord r;
+        std::memset(&r, 0, sizeof r);
+        Set(r.InstallSection, Field(inf, line, 1));
+        Set(r.Product, Field(inf, line, 3));
+        Set(r.Version, Field(inf, line, 4));
+        Set(r.ManufacturerPath, Field(inf, line, 5));
+        Set(r.SourcePath, std::string(Run().programDir) + "\\" + Field(inf, line, 6));
+        Collapse(r.SourcePath);
+        Set(r.DestPath, Field(inf, line, 7));
+        r.InstallFlags = r.OrigFlags = FlagNumber(Field(inf, line, 8));
+        Set(r.IncludeFile, Field(inf, line, 9));
+        r.ProductType = FlagNumber(Field(inf, line, 10));
+        r.Group = uint32_t(before);
+        Set(r.InfFile, FileNameOf(infPath));
+        if (ProductExists(&r, list)) continue;                          // the first INF wins
+        if (r.IncludeFile[0] && !FileExistsBeside(infPath, r.IncludeFile)) continue;
+        list->Append(r);
+    }
+    inf.Close();
+    ClearingUpProductList(list);
+    const int grew = list->Count() > before ? 1 : 0;
+    DebugLog("<ReadProductInf(%s) -> %d", infPath, grew);
+    return grew;
+}
+
+int ReadInstalledProducts(int mode, ProductList* list) {
+    if (!list) return 0;
+    const int32_t before = list->Count();
+    pf::RegKey uninstall;
+    std::vector<std::string> names;
+    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall)) names = uninstall.SubkeyNames();
+    for (const std::string& name : names) {
+        ProductRecord reg;
+        if (!ReadProductKey(name, reg)) continue;
+        if (mode == kUninstall) {
+            if (!reg.SetupPath[0]) continue;
+            const bool select = (reg.OrigFlags & INSF_FIXED) || Run().quiet;
+            reg.InstallFlags = select ? reg.OrigFlags | INSF_SELECTED : reg.OrigFlags & ~INSF_SELECTED;
+            list->Append(reg);
+            continue;
+        }
+        reg.InstallFlags = reg.OrigFlags | INSF_SELECTED;
+        reg.Installed = 1;
+        Set(reg.AbortReason, std::string(reg.Version) + " " + GetResourceString(944));
+
+        ProductRecord* entry = GetProduct(list, reg.Product, true);
+        if (entry) {
+            ClearAlike(list, reg.Product);
+        } else if (ProductRecord* alike = GetProduct(list, reg.Product, false)) {
+            // The entry of another name of the same alias moves to the end
+            // and stands for this one.
+            ProductRecord copy;
+            CopyProductRecord(&copy, alike);
+            alike->PreviousInstall = nullptr;   // the copy owns it now
+            ClearAlike(list, reg.Product);
+            entry = list->Append(copy);
+        } else {
+            list->Append(reg);
+            continue;
+        }
+        if (!entry) continue;
+        if (CompareVersionInts(entry->Version, reg.Version) <= 0) {
+            // The catalogue offers the same or an older version: the entry is
+            // the installed product.
+            ReleasePrevious(entry);
+            CopyProductRecord(entry, &reg);
+        } else {
+            ReleasePrevious(entry);
+            entry->PreviousInstall = static_cast<ProductRecord*>(MemAlloc(sizeof(ProductRecord)));
+            if (entry->PreviousInstall) CopyProductRecord(entry->PreviousInstall, &reg);
+            Set(entry->ManufacturerPath, reg.ManufacturerPath);
+            entry->DestPath[0] = 0;
+            entry->InstallFlags |= INSF_UPDATE;
+        }
+    }
+    ClearingUpProductList(list);
+    const int added = list->Count() - before;
+    DebugLog("<ReadInstalledProducts(%d) -> %d", mode, added);
+    return added;
+}
+
+int GetProductUninstallInfo(ProductList* list, bool markAll) {
+    if (!list) return 0;
+    if (Run().component[0]) {
+        ProductRecord reg;
+        if (ReadProductKey(Run().component, reg)) {
+            reg.InstallFlags = reg.OrigFlags | INSF_SELECTED;
+            list->Append(reg);
+        }
+    } else {
+        ReadInstalledProducts(kUninstall, list);
+        for (int32_t i = 1; i <= list->Count(); ++i) {
+            ProductRecord* p = At(list, i);
+            p->InstallFlags = markAll ? p->InstallFlags | INSF_SELECTED : p->InstallFlags & ~INSF_SELECTED;
+        }
+    }
+    DebugLog("<GetProductUninstallInfo(%d) -> %ld", markAll ? 1 : 0, static_cast<long>(list->Count()));
+    return list->Count();
+}
+
+void CompleteTargetPaths(ProductList* list) {
+    if (!list) return;
+    const char drive = pf::WindowsDirectory()[0];
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        ProductRecord* p = At(list, i);
+        if (p->DestPath[0] && (p->DestPath[1] == ':' || p->DestPath[1] == '\\')) {
+            Set(p->ManufacturerPath, p->DestPath);
+        } else if (!std::strstr(p->ManufacturerPath, ":\\")) {
+            std::string path = std::string(1, drive) + ":\\" + p->ManufacturerPath;
+            if (p->DestPath[0]) path += std::string("\\") + p->DestPath;
+            Set(p->ManufacturerPath, path);
+            Collapse(p->ManufacturerPath);
+        }
+        p->DestPath[0] = 0;
+    }
+}
+
+ProductRecord* GetProduct(ProductList* list, const char* name, bool exact) {
+    if (!list || !name) return nullptr;
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        ProductRecord* p = At(list, i);
+        const bool same = std::strcmp(p->Product, name) == 0;
+        if (exact ? same : !same && ProductNamesAlike(p->Product, name)) return p;
+    }
+    return nullptr;
+}
+
+int ProductNamesAlike(const char* a, const char* b) {
+    if (!a || !b) return 0;
+    if (::strcasecmp(a, b) == 0) return 1;
+    const pf::IniFile ini(pf::ToHostPath(SetupIniPath()));
+    const std::string aliasA = ini.GetString("Products", a, a);
+    const std::string aliasB = ini.GetString("Products", b, b);
+    return ::strcasecmp(aliasA.c_str(), aliasB.c_str()) == 0 ? 1 : 0;
+}
+
+int ProductExists(const ProductRecord* record, ProductList* list) {
+    if (!record || !list) return 0;
+    int found = 0;
+    list->Lock();
+    const int32_t position = list->CursorPosition();
+    for (auto* p = static_cast<ProductRecord*>(list->DoFirst()); p && !found;
+         p = static_cast<ProductRecord*>(list->DoNext())) {
+        if (std::strcmp(p->Product, record->Product) == 0) found = 1;
+        else if (p->SubList) {
+            const int32_t here = list->CursorPosition();
+            found = ProductExists(record, p->SubList);
+            list->DoGoTo(here);
+        }
+    }
+    list->DoGoTo(position);
+    list->Unlock();
+    return found;
+}
+
+void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth) {
+    int v[4] = {0, 0, 0, 0};
+    if (version) {
+        if (std::strstr(version, " (rev"))
+            std::sscanf(version, "v%d.%d (rev.%02d)b%03d", &v[0], &v[1], &v[2], &v[3]);
+        else if (std::strstr(version, "(rev"))
+            std::sscanf(version, "v%d.%d(rev.%02d)b%03d", &v[0], &v[1], &v[2], &v[3]);
+        else
+            std::sscanf(version, "%d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]);
+    }
+    if (major) *major = v[0];
+    if (minor) *minor = v[1];
+    if (third) *third = v[2];
+    if (fourth) *fourth = v[3];
+}
+
+int CompareVersionInts(const char* a, const char* b) {
+    if (!a || !b || ::strcasecmp(a, b) == 0) return 0;
+    int va[4], vb[4];
+    GetVersionInts(a, &va[0], &va[1], &va[2], &va[3]);
+    GetVersionInts(b, &vb[0], &vb[1], &vb[2], &vb[3]);
+    for (int i = 0; i < 4; ++i)
+        if (va[i] != vb[i]) return va[i] < vb[i] ? -1 : 1;
+    return 0;
+}
+
+size_t ReadIniSection(const char* base, const char* suffix, const char* file) {
+    if (!base || !file) return 0;
+    std::string content;
+    const std::string name = std::string(base) + (suffix ? suffix : "");
+    return pf::IniFile(pf::ToHostPath(file)).GetSection(name.c_str(), content);
+}
+
+char* GetOSSectionName(const char* base, char* output, size_t capacity, const char* file) {
+    if (!output || capacity == 0) return output;
+    output[0] = 0;
+    if (!base) return output;
+    const std::string os = std::string(".") + GetOSName();
+    const char* candidates[] = {"", IsWinNT() ? ".NT" : ".9X", os.c_str()};
+    const char* chosen = "";
+    for (const char* suffix : candidates) {
+        if (suffix == os.c_str() && os.size() == 1) continue;   // a system without a short name
+        if (ReadIniSection(base, suffix, file) > 0) {
+            chosen = suffix;
+            break;
+        }
+    }
+    ls::BoundedAppend(output, capacity, (std::string(base) + chosen).c_str());
+    return output;
+}
+
+void ClearingUpProductList(ProductList* list) {
+    if (!list) return;
+    list->Lock();
+    for (;;) {
+        auto* p = static_cast<ProductRecord*>(list->DoFirst());
+        while (p && !p->DeleteMark) p = static_cast<ProductRecord*>(list->DoNext());
+        if (!p) break;
+        DebugLog("ClearingUpProductList: %s removed", p->Product);
+        ReleasePrevious(p);
+        List_ClearAll(p->SubList);
+        p->SubList = nullptr;
+        list->RemoveCurrent(0);
+    }
+    list->Unlock();
+}
+
+uint32_t GetProductSpaceRequired(ProductRecord* record) {
+    if (!record) return 0;
+    if (record->SpaceRequired) return record->SpaceRequired;
+    pf::InfFile inf;
+    std::string path = std::string(Run().programDir) + "\\" + record->InfFile;
+    if (!inf.Open(path)) return 0;
+    if (record->IncludeFile[0]) inf.Append(std::string(Run().programDir) + "\\" + record->IncludeFile);
+    // The sources lie below the product's own source folder.
+    if (record->SourcePath[0]) inf.SetDirectoryId(pf::dirid::kSourceDir, record->SourcePath);
+    pf::InfContext line;
+    if (!inf.FindFirstLine(record->InstallSection, "CopyFiles", line)) return 0;
+    uint64_t sum = 0;
+    for (const std::string& section : inf.GetFields(line)) sum += GetSectionSourceSize(inf, section.c_str());
+    record->SpaceRequired = sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(sum);
+    DebugLog("<GetProductSpaceRequired(%s) -> %lu", record->Product, static_cast<unsigned long>(record->SpaceRequired));
+    return record->SpaceRequired;
+}
+
+uint32_t GetSectionSourceSize(const pf::InfFile& inf, const char* section) {
+    uint64_t size = 0;
+    if (!pf::GetSourceFileSize(inf, section, kSpaceRounding, size)) return 0;
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+}
+
+int CountInstalledOrUpdates(ProductList* list) {
+    if (!list) return 0;
+    int n = 0;
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        ProductRecord* p = At(list, i);
+        if (p->Installed || p->PreviousInstall) ++n;
+        if (p->SubList) n += CountInstalledOrUpdates(p->SubList);
+    }
+    return n;
+}
+
+void ShowComponentList(const char* caption, ProductList* list) {
+    DebugLog("---- %s ----", caption ? caption : "");
+    if (!list) return;
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        const ProductRecord* p = At(list, i);
+        DebugLog("[%ld]", static_cast<long>(i));
+        DebugLog("  InfFile          : %s", p->InfFile);
+        DebugLog("  Product          : %s", p->Product);
+        DebugLog("  Version          : %s", p->Version);
+        DebugLog("  InstallSection   : %s", p->InstallSection);
+        DebugLog("  ManufacturerPath : %s", p->ManufacturerPath);
+        DebugLog("  SetupPath        : %s", p->SetupPath);
+        DebugLog("  SourcePath       : %s", p->SourcePath);
+        DebugLog("  DestPath         : %s", p->DestPath);
+        DebugLog("  InstallFlags     : 0x%08X", p->InstallFlags);
+        DebugLog("  IncludeFile      : %s", p->IncludeFile);
+        DebugLog("  OrigFlags        : 0x%08X", p->OrigFlags);
+        DebugLog("  Group            : %lu", static_cast<unsigned long>(p->Group));
+        DebugLog("  ProductType      : %lu", static_cast<unsigned long>(p->ProductType));
+        DebugLog("  SubList          : %p", static_cast<void*>(p->SubList));
+        if (p->SubList) {
+            ShowComponentList(caption, p->SubList);
+            At(list, i);
+        }
+    }
+}
+
+void CopyProductRecord(ProductRecord* destination, const ProductRecord* source) {
+    if (destination && source && destination != source) std::memcpy(destination, source, sizeof *destination);
+}
+
+std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list) {
+    std::vector<VolumeSpace> volumes;
+    if (!list) return volumes;
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        ProductRecord* p = At(list, i);
+        if (!(p->InstallFlags & INSF_SELECTED) || p->Installed) continue;
+        char root[kPathSize];
+        GetPathRoot(p->ManufacturerPath, root, sizeof root);
+        const uint32_t bytes = GetProductSpaceRequired(p);
+        VolumeSpace* v = nullptr;
+        for (VolumeSpace& known : volumes)
+            if (::strcasecmp(known.root.c_str(), root) == 0) v = &known;
+        if (!v) {
+            volumes.push_back(VolumeSpace{root, 0});
+            v = &volumes.back();
+        }
+        v->required += bytes;
+    }
+    return volumes;
+}
+
+std::string FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery freeSpace) {
+    for (const VolumeSpace& v : RequiredSpaceByVolume(list)) {
+        uint64_t free = 0;
+        if (v.root.empty() || !freeSpace || !freeSpace(v.root + "\\", free)) continue;
+        if (free < v.required) return v.root;
+    }
+    return std::string();
+}
+
+} // namespace ls::setup

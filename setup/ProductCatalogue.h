@@ -1,0 +1,104 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "InfFile.h"
+#include "ProductList.h"
+
+// The product catalogue: the products that the setup INFs in the installer's
+// folder offer, merged with the installed products of the registry (install
+// mode), or the installed products that can be removed (uninstall mode).
+//
+// A setup INF names its products in section AppSetup (or AppSetup.NT,
+// AppSetup.9X, AppSetup.<OS short name>; the first with content wins, the
+// plain name first):
+//
+//   [Includes]
+//   Include = common.inf                  ; appended when it exists beside
+//   [AppSetup]
+//   ; section, -, product, version, manufacturer folder, source sub-folder,
+//   ; target sub-folder, flags, include INF, product type
+//   Install = Trace.Install,, "QDL Trace", 1.2.0.0, Programme\QDL, DISK1, Trace, 0x1, common.inf, 0
+//
+// The setup ini beside the program maps product names onto aliases in
+// section Products (name = alias): products of one alias stand for each
+// other. Versions are "%d.%d.%d.%d" or "v%d.%d(rev.%02d)b%03d" (also with a
+// blank before "(rev"); the two forms compare with each other.
+namespace ls::setup {
+
+// Every "*.INF" of the folder (in name order) read into the list, then the
+// installed products merged; the list is dumped to the trace. Returns the
+// number of entries.
+int BuildProductCatalogue(const char* directory, ProductList* list);
+// The products of one INF: each Install line whose product is not in the list
+// yet and whose include INF (if named) exists beside it. 1 when the list grew.
+int ReadProductInf(const char* infPath, ProductList* list);
+// The products under the setup Uninstall key: mode 0 merges them with the
+// catalogue (installed or update entries), mode 1 appends those with a
+// SetupPath. Returns the entries added (negative when merging removed some).
+int ReadInstalledProducts(int mode, ProductList* list);
+// The removable products: the one named with /r (whatever its SetupPath,
+// selected; none when it is not registered), else every installed product
+// with a SetupPath, all selected with markAll and none without. Returns the
+// number of entries.
+int GetProductUninstallInfo(ProductList* list, bool markAll);
+// Makes every target folder absolute: a DestPath that is a drive or network
+// path becomes it; a ManufacturerPath without ":\" is put below the Windows
+// folder's drive, with DestPath below it. DestPath is emptied.
+void CompleteTargetPaths(ProductList* list);
+
+// The first entry whose Product is the name (exact: case-sensitive), or, not
+// exact, the first whose Product differs case-sensitively but is alike.
+ProductRecord* GetProduct(ProductList* list, const char* name, bool exact);
+// 1 when equal ignoring case, or when their aliases are.
+int ProductNamesAlike(const char* a, const char* b);
+// 1 when a product of the record's name (case-sensitive) is in the list or in
+// a SubList.
+int ProductExists(const ProductRecord* record, ProductList* list);
+
+// The four numbers of a version text (outputs may be null); 0 for fields that
+// do not parse.
+void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth);
+// -1, 0 or 1 as a is older, the same or newer than b; 0 when either is null
+// or they are equal ignoring case.
+int CompareVersionInts(const char* a, const char* b);
+
+// The first of base, base + ".NT" (NT family) or ".9X" (other), base + "." +
+// OS short name whose section in the file has content; base when none has.
+// Returns `output` (`capacity` bytes).
+char* GetOSSectionName(const char* base, char* output, size_t capacity, const char* file);
+// Characters of the content of section base + suffix in the file (read as an
+// ini file), 0 when it is missing or empty.
+size_t ReadIniSection(const char* base, const char* suffix, const char* file);
+
+// Removes every entry with DeleteMark (with its PreviousInstall copy).
+void ClearingUpProductList(ProductList* list);
+// The bytes the product's copy sections need, each file in whole units of
+// 4096 bytes, with its sources below the product's SourcePath; kept in the
+// record once computed.
+uint32_t GetProductSpaceRequired(ProductRecord* record);
+// The bytes of one copy section's source files, in units of 4096; 0 when
+// they cannot be told.
+uint32_t GetSectionSourceSize(const ls::platform::InfFile& inf, const char* section);
+// Entries with Installed or PreviousInstall set, SubLists included.
+int CountInstalledOrUpdates(ProductList* list);
+// One trace block per entry with every field under its name.
+void ShowComponentList(const char* caption, ProductList* list);
+void CopyProductRecord(ProductRecord* destination, const ProductRecord* source);
+
+// The space the selected products that are not installed need on each volume
+// of their targets (drive or network root, as GetPathRoot gives it).
+struct VolumeSpace {
+    std::string root;
+    uint64_t required = 0;
+};
+std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list);
+// The first volume whose free space (told by `freeSpace`, which gives false
+// when it cannot tell) is less than what it needs; empty when every volume
+// has room or cannot be told.
+using FreeSpaceQuery = bool (*)(const std::string& root, uint64_t& freeBytes);
+std::string FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery freeSpace);
+
+} // namespace ls::setup

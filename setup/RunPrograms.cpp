@@ -1,0 +1,213 @@
+// Run lines, closing applications and the file-queue callback.
+#include "RunPrograms.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "FileCheck.h"
+#include "FileQueue.h"
+#include "ProductCatalogue.h"
+#include "SetupCleanup.h"
+#include "SetupLog.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupWindows.h"
+#include "VirtualDrives.h"
+#include "Windows.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+constexpr const char* kWindowsRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr char kSectionSign = char(0xA7);
+
+struct RunLine {
+    std::string command;
+    std::string directory;
+    std::string waitText;   // field 3 as written
+    bool hasWait = false;
+    uint32_t waitMs = kWaitInfinite;
+    std::string action;
+};
+
+// The program part (up to the first blank) in its short form when it exists.
+std::string ShortPathCommand(const std::string& command) {
+    const size_t blank = command.find(' ');
+    const std::string program = command.substr(0, blank);
+    if (program.empty() || !FileExists(program.c_str())) return command;
+    return ShortForm(program) + (blank == std::string::npos ? std::string() : command.substr(blank));
+}
+
+RunLine ReadRunLine(const pf::InfFile& inf, const pf::InfContext& line) {
+    RunLine r;
+    const uint32_t fields = inf.GetFieldCount(line);
+    inf.GetStringField(line, 1, r.command);
+    inf.GetStringField(line, 2, r.directory);
+    if (fields >= 3) {
+        r.hasWait = true;
+        inf.GetStringField(line, 3, r.waitText);
+        inf.GetStringField(line, 4, r.action);
+        if (fields >= 2 && ::strncasecmp(r.waitText.c_str(), "INFINITE", 8) != 0)
+            r.waitMs = uint32_t(LeadingNumber(r.waitText.c_str()));
+    }
+    for (char& c : r.command) {
+        if (c == '\'') c = '"';
+        else if (c == kSectionSign) c = '%';
+    }
+    r.command = ShortPathCommand(r.command);
+    if (!r.directory.empty()) r.directory = ShortForm(r.directory);
+    return r;
+}
+
+void DeferToWindowsRunOnce(const ProductRecord* product, const RunLine& r) {
+    char name[kPathSize + 8];
+    std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product->Product);
+    SetRegString(kLocalMachine, kWindowsRunOnce, name, r.command.c_str());
+    ++Run().deferredSequence;
+}
+
+void QueueRunPost(const RunLine& r) {
+    pf::RegKey key;
+    if (!OpenRegKey(kLocalMachine, Run().keys.runOnce, true, key)) return;
+    const unsigned n = Run().runPostIndex;
+    char name[32];
+    std::snprintf(name, sizeof name, "%u", n);
+    SetRegData(key, name, r.command.c_str());
+    std::snprintf(name, sizeof name, "DIR%u", n);
+    SetRegData(key, name, r.directory.c_str());
+    std::snprintf(name, sizeof name, "WAIT%u", n);
+    SetRegData(key, name, r.hasWait ? r.waitText.c_str() : "");
+    std::snprintf(name, sizeof name, "ACTION%u", n);
+    SetRegData(key, name, r.action.c_str());
+    ++Run().runPostIndex;
+}
+
+void SetReason(ProductRecord* product, const std::string& reason) {
+    product->AbortReason[0] = 0;
+    std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", reason.c_str());
+}
+
+// The overwrite rule: true copies the source over the existing target.
+bool ReplaceTarget(const pf::FilePaths& paths) {
+    char source[24], target[24];
+    GetFileVersionString(paths.source.c_str(), source, sizeof source);
+    GetFileVersionString(paths.target.c_str(), target, sizeof target);
+    if (source[0] && target[0]) return CompareVersionInts(source, target) == 1;
+    if (FileCRC(paths.target.c_str()) == FileCRC(paths.source.c_str())) return false;
+    return !Filelist_Exist(&KeptFiles(), paths.target.c_str());
+}
+
+bool CarriesPaths(uint32_t n) {
+    namespace sn = pf::spfilenotify;
+    return n != sn::kStartQueue && n != sn::kEndQueue && n != sn::kStartSubqueue && n != sn::kEndSubqueue;
+}
+
+} // namespace
+
+SetupListe& KeptFiles() {
+    static SetupListe list;
+    return list;
+}
+
+uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const pf::InfFile& inf,
+                       const char* section, const char* key, bool defer) {
+    if (!product || !section || !key) return 0;
+    DebugLog(">DoRunPrograms(%s,%s,%s,%d)", product->Product, section, key, defer ? 1 : 0);
+    const std::string saved = pf::GetCurrentDirectory();
+    uint32_t last = 0;
+    pf::InfContext line;
+    for (bool ok = inf.FindFirstLine(section, key, line); ok && !product->Abort; ok = inf.FindNextMatchLine(line, key)) {
+        const RunLine r = ReadRunLine(inf, line);
+        if (defer) {
+            DeferToWindowsRunOnce(product, r);
+            continue;
+        }
+        if (std::strcmp(key, "RunPost") == 0) {
+            QueueRunPost(r);
+            continue;
+        }
+        if (!r.directory.empty()) pf::SetCurrentDirectory(r.directory);
+        uint32_t code = 0;
+        const bool started = ExecuteFileName(r.command.c_str(), 1, r.waitMs, &code, r.action.c_str()) != 0;
+        if (started) last = code;
+        if (GetVariableNumber("Abort", "0") != 0 || (started && code == kProductAbort)) {
+            product->Abort = 1;
+            SetReason(product, GetVariable("AbortReason", ""));
+            DebugLog("PRODUCT_ABORT(%s)", product->Product);
+        }
+        if (GetVariableNumber("SysCheck.Result", "1") == 0) {
+            product->Abort = 1;
+            SetReason(product, GetVariable("SysCheck.Comment", ""));
+            last = kProductAbort;
+        }
+    }
+    pf::SetCurrentDirectory(saved);
+    if (owner != ls::ui::kNoWindow) ShowForeground(owner, true);
+    DebugLog("<DoRunPrograms(%s,%s,%s) -> %lu", product->Product, section, key, static_cast<unsigned long>(last));
+    return last;
+}
+
+int DoCloseOtherApplications(const pf::InfFile& inf, const char* section) {
+    int count = 0;
+    pf::InfContext line;
+    for (bool ok = section && inf.FindFirstLine(section, "CloseApp", line); ok;
+         ok = inf.FindNextMatchLine(line, "CloseApp")) {
+        for (std::string title : inf.GetFields(line)) {
+            if (title.size() > 259) title.resize(259);
+            CloseOtherApplication(title.c_str());
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CloseOtherApplication(const char* title) {
+    if (!title) return;
+    for (ls::ui::WindowHandle w : ls::ui::TopLevelWindows()) {
+        std::string text = ls::ui::GetWindowText(w);
+        if (text.size() > 259) text.resize(259);
+        if (text == title) {
+            DebugLog("CloseOtherApplication(%s): WM_CLOSE to %lu", title, static_cast<unsigned long>(w));
+            ls::ui::PostMessage(w, ls::ui::msg::kClose);
+        }
+    }
+}
+
+uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2) {
+    namespace sn = pf::spfilenotify;
+    const auto* paths = CarriesPaths(notification) ? reinterpret_cast<const pf::FilePaths*>(param1) : nullptr;
+    switch (notification) {
+    case sn::kTargetExists: {
+        const bool copy = paths && ReplaceTarget(*paths);
+        DebugLog("%s: %s -> %s", sn::Name(notification), paths ? paths->target.c_str() : "", copy ? "copy" : "skip");
+        return copy ? 1 : 0;
+    }
+    case sn::kStartDelete:
+        if (paths && Filelist_Exist(&KeptFiles(), paths->target.c_str())) {
+            DebugLog("Skip delete operation: %s", paths->target.c_str());
+            return pf::fileop::kSkip;
+        }
+        break;
+    case sn::kRenameError:
+        DebugLog("%s: %s -> %s", sn::Name(notification), paths ? paths->source.c_str() : "",
+                 paths ? paths->target.c_str() : "");
+        return pf::fileop::kSkip;
+    case sn::kEndCopy:
+        if (paths && paths->win32Error == 0 && pf::IsReadOnly(paths->target)) pf::SetReadOnly(paths->target, false);
+        break;
+    case sn::kFileOpDelayed: Boot("SPFILENOTIFY_FILEOPDELAYED"); break;
+    default:
+        if (paths) DebugLog("%s: %s %s", sn::Name(notification), paths->source.c_str(), paths->target.c_str());
+        else DebugLog("%s", sn::Name(notification));
+        break;
+    }
+    return pf::DefaultQueueCallback(context, notification, param1, param2);
+}
+
+} // namespace ls::setup

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+
+#include "InfFile.h"
+#include "ProductList.h"
+#include "SetupMemory.h"
+#include "UiTypes.h"
+
+// What an install or uninstall section runs besides its files: the programs
+// of its RunPre, RunDirect and RunPost lines, the windows its CloseApp lines
+// close, and the file queue's callback with the engine's overwrite rule.
+//
+//   RunPre = "§WINDIR§\config.exe /check", C:\QDL, 5000, BOOTREQUEST
+//            ; command line, working folder, wait (ms or INFINITE), action
+//
+// In the command line ' stands for " and § for %. RunPre and RunDirect run
+// at once and talk back through the Variables key (Abort, AbortReason,
+// SysCheck.Result, SysCheck.Comment); RunPost is queued for the end of the
+// run; with `defer` every line goes to the Windows run-once key instead.
+namespace ls::setup {
+
+// Exit code of a program that aborts its product.
+inline constexpr uint32_t kProductAbort = 11111;
+
+// The kept-files list: upper-cased file names that an update keeps.
+SetupListe& KeptFiles();
+
+// Runs, queues or defers the section's lines of `key` while the product is
+// not aborted. Returns the exit code of the last program run (11111 after a
+// failed system check), 0 when none ran.
+uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const ls::platform::InfFile& inf,
+                       const char* section, const char* key, bool defer);
+// Closes the windows named by the section's CloseApp lines; returns the
+// number of titles processed.
+int DoCloseOtherApplications(const ls::platform::InfFile& inf, const char* section);
+// Posts the close message to every top-level window of exactly that title.
+void CloseOtherApplication(const char* title);
+
+// The file queue's callback: the overwrite rule for an existing target
+// (versions, else CRC with the kept-files list), kept files not deleted,
+// rename errors skipped, read-only copies made writable, delayed operations
+// requesting a reboot; everything else as the default callback.
+uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
+
+} // namespace ls::setup

@@ -1,0 +1,318 @@
+// In-use deletion, clean-up files, started programs and the restart.
+#include "SetupCleanup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "BoundedText.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "PendingOperations.h"
+#include "ProcessStart.h"
+#include "SetupLog.h"
+#include "SetupOs.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "SetupWindows.h"
+#include "ShellLinks.h"
+#include "VirtualDrives.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+DeviceInstallProbe gDeviceProbe = nullptr;
+
+void CopyTo(char (&out)[kPathSize], const std::string& text) {
+    out[0] = 0;
+    ls::BoundedAppend(out, sizeof out, text.c_str());
+}
+
+// The text before the last backslash: the parent of a folder.
+std::string Parent(const std::string& path) {
+    const size_t cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+void AppendToBatch(const std::string& line) {
+    if (Run().cleanupBatch[0]) AppendLineToFile(line.c_str(), Run().cleanupBatch);
+}
+
+void AppendToWininit(const std::string& path) {
+    if (Run().wininitPath[0]) AppendLineToFile(("NUL=" + path).c_str(), Run().wininitPath);
+}
+
+std::string BaseName(const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+std::string Extension(const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
+// "setup" for "remove" and back (any case); other names stay.
+std::string OtherSetupName(const std::string& base) {
+    if (::strcasecmp(base.c_str(), "setup") == 0) return "remove";
+    if (::strcasecmp(base.c_str(), "remove") == 0) return "setup";
+    return base;
+}
+
+} // namespace
+
+std::string ShortForm(const std::string& path) {
+    const std::string s = pf::ShortPath(path);
+    if (!s.empty() || path.empty() || path[0] == '/') return s.empty() ? path : s;
+    const std::string full = pf::FullPath(path);
+    return full.empty() ? path : full;
+}
+
+void PrepareCleanupFiles() {
+    DebugLog(">PrepareCleanupFiles()");
+    const std::string temp = pf::TempDirectory();
+    pf::MakeDirectories(temp);
+    CopyTo(Run().cleanupBatch, ShortForm(CollapsedPath(temp + "\\CLRSETUP.BAT")));
+    if (!FileExists(Run().cleanupBatch)) AppendLineToFile("@ECHO OFF", Run().cleanupBatch);
+    const std::string windows = pf::WindowsDirectory();
+    pf::MakeDirectories(windows);
+    CopyTo(Run().wininitPath, ShortForm(CollapsedPath(windows + "\\WININIT.INI")));
+    if (!FileExists(Run().wininitPath)) AppendLineToFile("[Rename]", Run().wininitPath);
+    DebugLog("<PrepareCleanupFiles() -> %s, %s", Run().cleanupBatch, Run().wininitPath);
+}
+
+void CopyCleanupProgram(const char* directory) {
+    if (!directory) return;
+    const std::string source = ShortForm(CollapsedPath(std::string(directory) + "\\Cleanup.exe"));
+    if (!FileExists(source.c_str())) return;
+    const std::string copy = ShortForm(CollapsedPath(pf::TempDirectory() + "\\Cleanup.exe"));
+    pf::MakeDirectories(pf::TempDirectory());
+    const bool ok = pf::CopyFile(source, copy);
+    if (ok) CopyTo(Run().cleanupProgram, ShortForm(copy));
+    DebugLog("<CopyCleanupProgram(%s) -> %s", directory, OkText(ok));
+}
+
+void TryDeleteFile(const char* path) {
+    if (!path || !FileExists(path)) return;
+    uint32_t error = 0;
+    const bool ok = pf::DeleteFile(path, &error);
+    DebugLog("<TryDeleteFile(%s) -> %s", path, ok ? "Ok" : FormatSystemError(error));
+    if (!ok) DeleteFileInUse(path);
+}
+
+void DeleteFileInUse(const char* path) {
+    if (!path || !*path) return;
+    DebugLog(">DeleteFileInUse(%s)", path);
+    const std::string shortPath = ShortForm(path);
+    if (::strcasecmp(shortPath.c_str(), Run().cleanupBatch) != 0) AppendToBatch("del " + shortPath);
+    if (IsWinNT()) pf::ScheduleDelete(path);
+    if (IsWin9x()) AppendToWininit(shortPath);
+    if (FileExists(path)) Boot("DeleteFileInUse");
+}
+
+void DeletePathInUse(const char* directory) {
+    if (!directory || !*directory || Run().update) return;
+    DebugLog(">DeletePathInUse(%s)", directory);
+    std::string dir = directory;
+    if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+    dir = ShortForm(dir);
+    AppendToBatch("rd " + dir);
+    if (IsWinNT()) pf::ScheduleDelete(dir);
+    for (std::string parent = dir;;) {
+        parent = Parent(parent);
+        if (parent.size() < 4) break;
+        AppendToBatch("rd " + parent);
+        if (IsWinNT()) pf::ScheduleDelete(parent);
+        if (IsWin9x()) AppendToWininit(parent);
+    }
+    if (FileExists(directory)) Boot("DeletePathInUse");
+}
+
+int RemovePath(const char* directory) {
+    if (!directory) return 0;
+    const std::string dir = CollapsedPath(directory);
+    if (!FileExists(dir.c_str())) return 1;
+    for (const pf::DirEntry& e : pf::ListDirectory(dir)) {
+        if (e.directory && e.name[0] != '.') RemovePath((dir + "\\" + e.name).c_str());
+    }
+    RemoveEmptyDirChain(dir.c_str());
+    const int gone = !FileExists(dir.c_str());
+    DebugLog("RemovePath(%s) %s", dir.c_str(), gone ? "removed" : "not removed");
+    return gone;
+}
+
+void LeaveDirectory(const char* directory) {
+    if (!directory || std::strlen(directory) <= 3) return;
+    const std::string dir = CollapsedPath(directory);
+    const std::string current = pf::GetCurrentDirectory();
+    const bool inside = ::strncasecmp(current.c_str(), dir.c_str(), dir.size()) == 0 &&
+                        (current.size() == dir.size() || current[dir.size()] == '\\');
+    if (inside) pf::SetCurrentDirectory(Parent(dir).size() <= 2 ? dir.substr(0, 3) : Parent(dir));
+}
+
+void RemoveEmptyDirChain(const char* directory) {
+    if (!directory || std::strlen(directory) <= 3) return;
+    for (std::string dir = CollapsedPath(directory); dir.size() > 3; dir = Parent(dir)) {
+        if (IsShellFolder(dir.c_str())) break;
+        LeaveDirectory(dir.c_str());
+        if (!pf::RemoveDirectory(dir)) break;
+        DebugLog("Path %s removed", dir.c_str());
+    }
+}
+
+int CreateDirectoryChain(const char* path) {
+    if (!path || std::strlen(path) < 4) return 0;
+    const std::string p = path;
+    if (!pf::CreateDirectory(p)) {
+        for (size_t i = 3; i < p.size(); ++i)
+            if (p[i] == '\\') pf::CreateDirectory(p.substr(0, i));
+        pf::CreateDirectory(p);
+    }
+    return pf::IsDirectory(p) ? 1 : 0;
+}
+
+int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t* exitCode, const char* action) {
+    if (!commandLine || !*commandLine) return 0;
+    std::string expanded = pf::ExpandEnvironmentStrings(commandLine);
+    if (expanded.size() > 1023) expanded.resize(1023);
+
+    constexpr int kMaxArgs = 64;
+    char storage[2048];
+    char* argv[kMaxArgs + 1];
+    const int argc = pf::SplitCommandLine(expanded.c_str(), storage, sizeof storage, argv, kMaxArgs);
+    if (argc <= 0) {
+        DebugLog("<ExecuteFileName(%s) -> nicht Ok", expanded.c_str());
+        return 0;
+    }
+    argv[argc] = nullptr;
+    // The program as a path of the installer's world, unless it is a bare
+    // name that only PATH knows.
+    std::string program = argv[0];
+    const bool hasFolder = std::strpbrk(argv[0], "\\/:") != nullptr;
+    if (hasFolder || pf::PathExists(program)) program = pf::ToHostPath(program);
+    argv[0] = program.data();
+    const std::string current = pf::GetCurrentDirectory();
+    const std::string folder = pf::IsDirectory(current) ? pf::ToHostPath(current) : std::string();
+
+    pf::ChildProcess child;
+    const bool started = !program.empty() && child.Start(argv, folder.empty() ? nullptr : folder.c_str());
+    DebugLog("<ExecuteFileName(%s,%d,%lu) -> %s", expanded.c_str(), show, static_cast<unsigned long>(waitMs),
+             OkText(started));
+    if (!started) return 0;
+    const bool ended = child.Wait(waitMs);
+    if (!ended && action && ::strcasecmp(action, "BOOTREQUEST") == 0) Boot("ExecuteFileName: BOOTREQUEST");
+    if (exitCode) *exitCode = child.ExitCode();
+    return 1;
+}
+
+std::string SetupIniPath() {
+    return CollapsedPath(std::string(Run().programDir) + "\\" + BaseName(Run().programFile) + ".ini");
+}
+
+void RunStartPrograms() {
+    const pf::IniFile ini(pf::ToHostPath(SetupIniPath()));
+    for (unsigned n = 1;; ++n) {
+        char command[520];
+        ini.GetString("Start", std::to_string(n).c_str(), "", command, sizeof command);
+        if (!command[0]) break;
+        ExecuteFileName(command, 1, 0, nullptr, nullptr);
+    }
+}
+
+void DeleteSetupFiles(const char* directory) {
+    DebugLog(">DeleteSetupFiles(%s)", directory ? directory : "");
+    std::string base = BaseName(Run().programFile);
+    const std::string ext = Extension(Run().programFile);
+    const std::string dir = CollapsedPath(std::string(directory ? directory : Run().programDir) + "\\");
+    std::string ini = dir + base + ".ini";
+    if (!FileExists(ini.c_str())) {
+        base = OtherSetupName(base);
+        ini = dir + base + ".ini";
+    }
+    const pf::IniFile files(pf::ToHostPath(ini));
+    for (unsigned n = 1;; ++n) {
+        char name[256];
+        files.GetString("Files", std::to_string(n).c_str(), "", name, sizeof name);
+        if (!name[0]) break;
+        TryDeleteFile((dir + name).c_str());
+    }
+    TryDeleteFile(ini.c_str());
+    TryDeleteFile((dir + base + ext).c_str());
+    DeletePathInUse(dir.c_str());
+}
+
+int IsDeviceInstallInProgress() {
+    if (!gDeviceProbe) {
+        DebugLog("IsDeviceInstallInProgress: CMP_WaitNoPendingInstallEvents not found");
+        return 0;
+    }
+    return gDeviceProbe() ? 1 : 0;
+}
+
+void SetDeviceInstallProbe(DeviceInstallProbe probe) { gDeviceProbe = probe; }
+
+void RunQueuedPrograms() {
+    DebugLog(">RunQueuedPrograms()");
+    pf::RegKey key;
+    if (OpenRegKey(kLocalMachine, Run().keys.runOnce, false, key)) {
+        for (unsigned n = 0;; ++n) {
+            char name[16], command[kPathSize], dir[kPathSize], wait[10], action[kPathSize];
+            std::snprintf(name, sizeof name, "%u", n);
+            if (!GetRegData(key, name, command, sizeof command)) break;
+            std::snprintf(name, sizeof name, "DIR%u", n);
+            if (GetRegData(key, name, dir, sizeof dir)) pf::SetCurrentDirectory(ShortForm(dir));
+            uint32_t waitMs = 0;
+            std::snprintf(name, sizeof name, "WAIT%u", n);
+            if (GetRegData(key, name, wait, sizeof wait))
+                waitMs = ::strncasecmp(wait, "INFINITE", 8) == 0 ? kWaitInfinite : uint32_t(LeadingNumber(wait));
+            std::snprintf(name, sizeof name, "ACTION%u", n);
+            GetRegData(key, name, action, sizeof action);
+            std::string run = command;
+            if (FileExists(command)) run = ShortForm(command);
+            ExecuteFileName(run.c_str(), 1, waitMs, nullptr, action);
+        }
+        key.Close();
+        DeleteReg(kLocalMachine, Run().keys.runOnce);
+    }
+    DebugLog("<RunQueuedPrograms()");
+}
+
+int CheckRebootNeeded() {
+    if (!Run().rebootNeeded) return 0;
+    if (Run().noReboot) {
+        pf::RegKey maker;
+        if (OpenRegKey(kLocalMachine, Run().keys.maker, false, maker)) SetRegData(maker, "RebootSystem", "1");
+        return 0;
+    }
+    return 1;
+}
+
+void FinalReboot() {
+    DebugLog(">FinalReboot()");
+    std::string command;
+    if (Run().mode == kUninstall && Run().cleanupProgram[0]) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "%s /W1000 /E%s /D", ShortForm(Run().cleanupProgram).c_str(),
+                      Run().cleanupBatch);
+        command = text;
+    }
+    if (CheckRebootNeeded() &&
+        MsgBoxQuestion(GetResourceString(923), ls::ui::mb::kYesNo, Run().mainWindow, ls::ui::mb::kIdYes) ==
+            ls::ui::mb::kIdYes) {
+        if (!command.empty()) ExecuteFileName((command + " /S").c_str(), 0, 0, nullptr, nullptr);
+        else RebootNow();
+    }
+    DebugLog("<FinalReboot()");
+}
+
+void RebootNow() {
+    DebugLog("RebootNow()");
+    pf::RecordReboot("RebootNow");
+}
+
+} // namespace ls::setup

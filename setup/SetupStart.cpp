@@ -1,0 +1,228 @@
+// The installer's start-up, its run modes and the end of a run.
+#include "SetupStart.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "Background.h"
+#include "BoundedText.h"
+#include "Dialogs.h"
+#include "InstallEngine.h"
+#include "InstanceLock.h"
+#include "ProductCatalogue.h"
+#include "RunPrograms.h"
+#include "SetupCleanup.h"
+#include "SetupLog.h"
+#include "SetupOs.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "SetupWindows.h"
+#include "Windows.h"
+
+namespace ls::setup {
+
+namespace ui = ls::ui;
+
+namespace {
+
+WizardEntry gInstallWizard = nullptr;
+WizardEntry gUninstallWizard = nullptr;
+
+bool QuietSwitch(const char* commandLine) {
+    return commandLine && (std::strstr(commandLine, "/q") || std::strstr(commandLine, "/Q"));
+}
+
+bool IsRemoveProgram(const char* file) {
+    return ::strcasecmp(file, "remove.exe") == 0 || ::strcasecmp(file, "remove") == 0;
+}
+
+void NoWizard(ui::WindowHandle owner, ProductList*) {
+    std::fprintf(stderr, "setup: no wizard in this build; run it with /q\n");
+    Run().cancelled = true;
+    EndOfRun(owner);
+}
+
+void ReleaseCatalogue() {
+    List_ClearAll(Catalogue());
+    Catalogue() = nullptr;
+}
+
+} // namespace
+
+ProductList*& Catalogue() {
+    static ProductList* catalogue = nullptr;
+    return catalogue;
+}
+
+void SetWizards(WizardEntry install, WizardEntry uninstall) {
+    gInstallWizard = install;
+    gUninstallWizard = uninstall;
+}
+
+void ParseCmdLine(const char* commandLine) {
+    const char* cmd = commandLine ? commandLine : "";
+    DebugLog(">ParseCmdLine(%s)", cmd);
+    SetupRun& run = Run();
+    if (std::strstr(cmd, "/NOREBOOT")) run.noReboot = true;
+    if (std::strstr(cmd, "/MARKALL")) run.markAll = true;
+    if (QuietSwitch(cmd)) run.quiet = true;
+    const char* r = std::strstr(cmd, "/r");
+    if (!r) r = std::strstr(cmd, "/R");
+    if (r) {
+        run.mode = kUninstall;
+        // The name is read from a copy of at most 259 characters.
+        char copy[kPathSize] = {};
+        ls::BoundedAppend(copy, sizeof copy, cmd);
+        const size_t offset = size_t(r - cmd);
+        std::string name;
+        if (offset < std::strlen(copy)) {
+            const char* start = copy + offset;
+            if (const char* quote = std::strchr(start, '"')) {
+                const char* begin = quote + 1;
+                const char* end = std::strchr(begin, '"');
+                if (!end) end = std::strchr(begin, ' ');
+                name = end ? std::string(begin, end) : std::string(begin);
+            } else {
+                const char* begin = start + 2;
+                const char* end = std::strchr(begin, ' ');
+                name = end ? std::string(begin, end) : std::string(begin);
+            }
+        }
+        run.component[0] = 0;
+        ls::BoundedAppend(run.component, sizeof run.component, name.c_str());
+        DebugLog("Component = >%s<", run.component);
+    }
+    DebugLog("<ParseCmdLine(%s)", cmd);
+}
+
+bool RunCompleted() { return !Run().cancelled && Run().allSucceeded; }
+
+void QuietInstall(ui::WindowHandle window, ProductList* catalogue, bool hide) {
+    if (window != ui::kNoWindow && hide) ui::ShowWindow(window, false);
+    InstallSelectedProducts(window, catalogue);
+    EndOfRun(window);
+}
+
+void QuietUninstall(ui::WindowHandle window, ProductList* catalogue, bool hide) {
+    if (window != ui::kNoWindow && hide) ui::ShowWindow(window, false);
+    if (UninstallSelectedProducts(window, catalogue) != 0) EndOfRun(window);
+}
+
+void EndOfRun(ui::WindowHandle owner) {
+    SetupRun& run = Run();
+    if (run.endOfRunDone) return;
+    run.endOfRunDone = true;
+    DebugLog(">EndOfRun()");
+    ReleaseCatalogue();
+    if (!run.cancelled) {
+        if (run.mode == kInstall) {
+            if (!run.allSucceeded) MsgBoxWarning(GetResourceString(920), owner);
+            SaveLanguage();
+        } else if (!run.allSucceeded) {
+            MsgBoxWarning(GetResourceString(922), owner);
+        }
+        RunQueuedPrograms();
+        FinalReboot();
+    } else {
+        // What this run queued for its end is not left for a later run.
+        DeleteReg(kLocalMachine, run.keys.runOnce);
+    }
+    DebugLog("<EndOfRun()");
+    ui::PostQuitMessage(RunCompleted() ? 0 : 1);
+}
+
+ui::LResult SetupWndProc(ui::WindowHandle window, uint32_t message, ui::WParam wParam, ui::LParam lParam) {
+    switch (message) {
+    case ui::msg::kPaint: return 0;   // the background is drawn by the back end
+    case ui::msg::kClose:
+        if (ConfirmCancel(window)) ui::DestroyWindow(window);
+        return 0;
+    case ui::msg::kDestroy:
+        List_RemoveAll(&KeptFiles());
+        FreeBackground();
+        // A quiet run ends its run itself.
+        if (!Run().quiet) EndOfRun(window);
+        return 0;
+    default:
+        if (message == DebugMessageId() && wParam == 1) DebugOpenChannel(kSetupClassName, 1, 1);
+        return 0;
+    }
+}
+
+int SetupMain(const char* commandLine) {
+    const char* cmd = commandLine ? commandLine : "";
+    if (!Catalogue()) Catalogue() = new ProductList;
+    DebugOpenChannel(kSetupClassName, 1, 1);
+
+    ls::platform::InstanceLock instance;
+    if (!instance.Acquire(kSetupClassName)) {
+        DebugLog("%s is already running...", kSetupClassName);
+        ReleaseCatalogue();
+        return QuietSwitch(cmd) ? 1 : 0;
+    }
+    if (IsDeviceInstallInProgress()) {
+        DebugLog("A device installation is running... so I can't run at this time");
+        ReleaseCatalogue();
+        return QuietSwitch(cmd) ? 1 : 0;
+    }
+
+    SetupRun& run = Run();
+    run.mode = kInstall;
+    GetModuleDirAndName(run.programDir, run.programFile);
+    DebugLog("Programmaufruf : >%s\\%s %s<", run.programDir, run.programFile, cmd);
+    ParseCmdLine(cmd);
+    DetectOS();
+    RunStartPrograms();
+    if (IsRemoveProgram(run.programFile)) {
+        if (run.mode == kUninstall) run.markAll = true;
+        else run.mode = kUninstall;
+    }
+    LoadProgramTexts();
+    BuildRegistryKeyPaths();
+    ReadLanguage();
+    LoadProgramTexts();
+
+    ui::WindowSpec spec;
+    spec.text = run.windowTitle;
+    spec.rect = ui::Backend().Screen();
+    const ui::WindowHandle window = ui::CreateWindow(spec, &SetupWndProc);
+    run.mainWindow = window;
+    InitBackground();
+    FillDesktop(window);
+    ShowForeground(window, true);
+
+    if (run.mode == kInstall) {
+        BuildProductCatalogue(run.programDir, Catalogue());
+        CompleteTargetPaths(Catalogue());
+        if (run.quiet) QuietInstall(window, Catalogue(), true);
+        else (gInstallWizard ? gInstallWizard : NoWizard)(window, Catalogue());
+    } else {
+        PrepareCleanupFiles();
+        CopyCleanupProgram(run.programDir);
+        GetProductUninstallInfo(Catalogue(), run.markAll);
+        if (run.quiet) QuietUninstall(window, Catalogue(), true);
+        else (gUninstallWizard ? gUninstallWizard : NoWizard)(window, Catalogue());
+    }
+
+    int exitCode;
+    if (run.quiet) {
+        exitCode = RunCompleted() ? 0 : 1;
+        if (Catalogue()) ReleaseCatalogue();   // a quiet removal of nothing does not reach EndOfRun
+        ui::DestroyWindow(window);
+        ui::ResetThreadQueue();   // the quit message EndOfRun posted has no loop to end
+    } else {
+        ui::Message m;
+        while (ui::GetMessage(m)) ui::DispatchMessage(m);
+        exitCode = int(m.wParam);
+        if (ui::IsWindow(window)) ui::DestroyWindow(window);
+    }
+    run.mainWindow = ui::kNoWindow;
+    DebugLog("<SetupMain() -> %d", exitCode);
+    return exitCode;
+}
+
+} // namespace ls::setup

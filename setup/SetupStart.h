@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+
+#include "ProductList.h"
+#include "UiTypes.h"
+
+// The installer's run from start to end: the guards, the command line, the
+// texts and registry paths, the full-screen background window, the catalogue,
+// then the wizard or the quiet run, and the end of the run.
+//
+// Command line: each switch is found anywhere in the text, also inside a
+// longer word: "/NOREBOOT", "/MARKALL", "/q" or "/Q" (quiet), "/r" or "/R"
+// (uninstall) with the name of one product behind it, in double quotes when
+// it holds blanks (a blank behind the switch: every removable product). The
+// program named "remove" ("remove.exe") uninstalls as well.
+//
+// Exit code: 0 when the run completed (every selected product installed or
+// at least one removed and none failed, not cancelled), 1 otherwise. Another
+// running copy or a pending device installation ends the run at once: 0, or
+// 1 when the command line asks for a quiet run.
+namespace ls::setup {
+
+// The name of the main window's class; the single-instance lock and the
+// debug channel use it.
+inline constexpr const char* kSetupClassName = "QDL Applikations-Setup 1.0";
+
+// The whole run (WinMain); `commandLine` is the text after the program name.
+int SetupMain(const char* commandLine);
+
+// Sets the run's switches, mode and component name from the command line.
+void ParseCmdLine(const char* commandLine);
+
+// The catalogue of the run: made empty at the start, released by EndOfRun.
+ProductList*& Catalogue();
+
+// Hides the window (with hide), installs the selection, EndOfRun.
+void QuietInstall(ls::ui::WindowHandle window, ProductList* catalogue, bool hide);
+// Hides the window (with hide), removes the selection; EndOfRun when at
+// least one product was removed.
+void QuietUninstall(ls::ui::WindowHandle window, ProductList* catalogue, bool hide);
+// Once per run: releases the catalogue; unless cancelled, reports a run that
+// did not complete (texts 920 / 922), saves the language (install), runs the
+// queued programs and offers the restart; a cancelled run drops the queued
+// programs. Posts the quit message with the run's exit code.
+void EndOfRun(ls::ui::WindowHandle owner);
+// True when the run completed (see the exit code above).
+bool RunCompleted();
+
+// The main window's procedure.
+ls::ui::LResult SetupWndProc(ls::ui::WindowHandle window, uint32_t message, ls::ui::WParam wParam,
+                             ls::ui::LParam lParam);
+
+// The wizards, given by the part that builds them; without one an
+// interactive run says so and ends as cancelled.
+using WizardEntry = void (*)(ls::ui::WindowHandle owner, ProductList* catalogue);
+void SetWizards(WizardEntry install, WizardEntry uninstall);
+
+} // namespace ls::setup

@@ -1,0 +1,288 @@
+// Shortcuts, ini entries and the folders of delete sections.
+#include "ShellLinks.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <strings.h>
+
+#include "BoundedText.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "SetupCleanup.h"
+#include "SetupLog.h"
+#include "SetupOs.h"
+#include "SetupPaths.h"
+#include "SetupRegistry.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "SetupWindows.h"
+#include "ShellLink.h"
+#include "VirtualDrives.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+struct ShellFolderName {
+    const char* name;
+    bool common;
+    const char* fallback;
+};
+constexpr ShellFolderName kShellFolders[] = {
+    {"Programs", false, "C:\\Documents and Settings\\User\\Start Menu\\Programs"},
+    {"Startup", false, "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Startup"},
+    {"Desktop", false, "C:\\Documents and Settings\\User\\Desktop"},
+    {"Common Programs", true, "C:\\Documents and Settings\\All Users\\Start Menu\\Programs"},
+    {"Common Startup", true, "C:\\Documents and Settings\\All Users\\Start Menu\\Programs\\Startup"},
+    {"Common Desktop", true, "C:\\Documents and Settings\\All Users\\Desktop"},
+};
+
+// The folder bits of FolderFlags with the shell folder each one names and
+// whether the section's Folder is added below it.
+struct FolderBit {
+    uint32_t bit;
+    const char* folder;
+    bool subFolder;
+};
+constexpr FolderBit kNtFolders[] = {
+    {0x1, "Programs", true},         {0x2, "Startup", false},        {0x4, "Desktop", true},
+    {0x20, "Common Programs", true}, {0x40, "Common Startup", false}, {0x80, "Common Desktop", true},
+};
+// The 9x family has the user's folders only: each common bit means the user's.
+constexpr FolderBit k9xFolders[] = {{0x21, "Programs", true}, {0x42, "Startup", false}, {0x84, "Desktop", true}};
+
+constexpr uint32_t kAskFirst = 0x400;
+constexpr int32_t kLinkSaveFailed = int32_t(0x80004005u);
+
+// Field 1 of the section's line of that key, at most capacity - 1 characters.
+std::string KeyField(const pf::InfFile& inf, const char* section, const char* key, size_t capacity) {
+    pf::InfContext line;
+    std::string text;
+    if (inf.FindFirstLine(section, key, line)) inf.GetStringField(line, 1, text);
+    if (text.size() > capacity - 1) text.resize(capacity - 1);
+    return text;
+}
+
+void CopyField(const pf::InfFile& inf, const pf::InfContext& line, uint32_t field, char* out, size_t capacity) {
+    std::string text;
+    inf.GetStringField(line, field, text);
+    out[0] = 0;
+    ls::BoundedAppend(out, capacity, text.c_str());
+}
+
+std::string ProductKey(const char* product) { return std::string(Run().keys.uninstall) + "\\" + product; }
+
+} // namespace
+
+void GetShellFolder(const char* name, char* out) {
+    for (const ShellFolderName& f : kShellFolders) {
+        if (::strcasecmp(f.name, name) != 0) continue;
+        GetRegString(f.common ? kLocalMachine : kCurrentUser, kShellFoldersKey, f.name, f.fallback, out, kPathSize);
+        return;
+    }
+    out[0] = 0;
+}
+
+bool IsShellFolder(const char* path) {
+    if (!path) return false;
+    const std::string full = pf::FullPath(path);
+    for (const ShellFolderName& f : kShellFolders) {
+        char folder[kPathSize];
+        GetShellFolder(f.name, folder);
+        if (folder[0] && ::strcasecmp(pf::FullPath(folder).c_str(), full.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, ProductRecord* product) {
+    if (!product) return 0;
+    pf::InfContext line;
+    if (!inf.FindFirstLine(product->InstallSection, "ShellLink", line)) return 1;
+    uint32_t folderIndex = 0, itemIndex = 0;
+    for (const std::string& section : inf.GetFields(line)) {
+        const std::string folder = KeyField(inf, section.c_str(), "Folder", 260);
+        const std::string question = KeyField(inf, section.c_str(), "ConfirmationString", 260);
+        uint32_t flags = uint32_t(std::strtoul(KeyField(inf, section.c_str(), "FolderFlags", 7).c_str(), nullptr, 10));
+        if ((flags & 0xFFFF) == 0) flags = 1;
+        if ((flags & kAskFirst) &&
+            MsgBoxQuestion(question.c_str(), ls::ui::mb::kYesNo, owner, ls::ui::mb::kIdYes) != ls::ui::mb::kIdYes)
+            continue;
+        const FolderBit* bits = nullptr;
+        size_t count = 0;
+        if (IsWin9x()) {
+            bits = k9xFolders;
+            count = std::size(k9xFolders);
+        } else if (IsWinNT()) {
+            bits = kNtFolders;
+            count = std::size(kNtFolders);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (!(flags & bits[i].bit)) continue;
+            char base[kPathSize];
+            GetShellFolder(bits[i].folder, base);
+            std::string path = base;
+            if (bits[i].subFolder) path += "\\" + folder;
+            path = CollapsedPath(path);
+            CreateDirectoryChain(path.c_str());
+            CreateLinkList(inf, section.c_str(), path.c_str(), product, &itemIndex, folderIndex);
+            ++folderIndex;
+        }
+    }
+    return 1;
+}
+
+int CreateLinkList(const pf::InfFile& inf, const char* section, const char* folder, ProductRecord* product,
+                   uint32_t* itemIndex, uint32_t folderIndex) {
+    if (!product || !section || !folder || !itemIndex) return 0;
+    pf::InfContext list;
+    if (!inf.FindFirstLine(section, "LinkList", list)) return 1;
+    for (const std::string& linkSection : inf.GetFields(list)) {
+        pf::InfContext line;
+        for (bool ok = inf.FindFirstLine(linkSection.c_str(), nullptr, line); ok; ok = inf.FindNextLine(line)) {
+            LinkRecord link{};
+            const uint32_t fields = inf.GetFieldCount(line);
+            CopyField(inf, line, 1, link.Name, sizeof link.Name);
+            CopyField(inf, line, 2, link.Target, sizeof link.Target);
+            CopyField(inf, line, 3, link.Arguments, sizeof link.Arguments);
+            CopyField(inf, line, 4, link.WorkingDirectory, sizeof link.WorkingDirectory);
+            CopyField(inf, line, 5, link.IconFile, sizeof link.IconFile);
+            int32_t number = 0;
+            if (inf.GetIntField(line, 6, number)) link.IconIndex = number;
+            number = 0;
+            if (inf.GetIntField(line, 7, number)) link.ShowCmd = number;
+            if (fields >= 1) link.LinkFlags |= kLinkName;
+            if (fields >= 3) link.LinkFlags |= kLinkArguments;
+            if (fields >= 4) link.LinkFlags |= kLinkWorkingDirectory;
+            if (fields >= 5) link.LinkFlags |= kLinkIcon;
+            if (fields >= 7) link.LinkFlags |= kLinkShowCmd;
+
+            const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
+            const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
+            DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
+
+            pf::RegKey key;
+            if (OpenRegKey(kLocalMachine, ProductKey(product->Product).c_str(), true, key)) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Folder%u", folderIndex);
+                SetRegData(key, name, folder);
+                std::snprintf(name, sizeof name, "Item%u", *itemIndex);
+                SetRegData(key, name, item.c_str());
+            }
+            ++*itemIndex;
+        }
+    }
+    return 1;
+}
+
+int32_t CreateShellLink(const char* path, const LinkRecord& link) {
+    if (!path) return kLinkSaveFailed;
+    pf::ShellLink shortcut;
+    shortcut.SetPath(link.Target);
+    if (link.LinkFlags & kLinkArguments) shortcut.SetArguments(link.Arguments);
+    if (link.LinkFlags & kLinkName) shortcut.SetDescription(link.Name);
+    if (link.LinkFlags & kLinkIcon) shortcut.SetIconLocation(link.IconFile, link.IconIndex);
+    if (link.LinkFlags & kLinkWorkingDirectory) shortcut.SetWorkingDirectory(link.WorkingDirectory);
+    if (link.LinkFlags & kLinkShowCmd) shortcut.SetShowCmd(link.ShowCmd);
+    if (link.LinkFlags & kLinkHotkey) shortcut.SetHotkey(link.Hotkey);
+    return shortcut.Save(path) ? 0 : kLinkSaveFailed;
+}
+
+int UninstallShellLinks(const char* product) {
+    if (!product) return 1;
+    DebugLog(">UninstallShellLinks(%s)", product);
+    // The folders that are never removed, whatever their contents.
+    std::vector<std::string> kept;
+    for (const char* name : {"Startup", "Desktop"}) {
+        char folder[kPathSize];
+        GetShellFolder(name, folder);
+        kept.push_back(folder);
+        if (IsWinNT()) {
+            GetShellFolder((std::string("Common ") + name).c_str(), folder);
+            kept.push_back(folder);
+        }
+    }
+    pf::RegKey key;
+    if (!OpenRegKey(kLocalMachine, ProductKey(product).c_str(), false, key)) return 1;
+    char name[32], path[kPathSize];
+    for (unsigned n = 0;; ++n) {
+        std::snprintf(name, sizeof name, "Item%u", n);
+        if (!GetRegData(key, name, path, sizeof path)) break;
+        TryDeleteFile((std::string(path) + ".lnk").c_str());
+        TryDeleteFile((std::string(path) + ".pif").c_str());
+        key.DeleteValue(name);
+    }
+    for (unsigned n = 0;; ++n) {
+        std::snprintf(name, sizeof name, "Folder%u", n);
+        if (!GetRegData(key, name, path, sizeof path)) break;
+        key.DeleteValue(name);
+        bool keep = false;
+        for (const std::string& k : kept) keep = keep || ::strcasecmp(k.c_str(), path) == 0;
+        if (!keep) RemovePath(path);
+    }
+    return 1;
+}
+
+int DoUpdateIni(const pf::InfFile& inf, const char* section) {
+    pf::InfContext line;
+    if (!section || !inf.FindFirstLine(section, "UpdateIni", line)) return 1;
+    for (const std::string& iniSection : inf.GetFields(line)) {
+        pf::InfContext entry;
+        for (bool ok = inf.FindFirstLine(iniSection.c_str(), nullptr, entry); ok; ok = inf.FindNextLine(entry)) {
+            const std::string file = inf.GetStringField(entry, 1);
+            const std::string sect = inf.GetStringField(entry, 2);
+            const std::string key = inf.GetStringField(entry, 3);
+            const std::string value = inf.GetStringField(entry, 4);
+            if (file.empty()) continue;
+            const std::string path =
+                file.find_first_of("\\/:") == std::string::npos ? pf::WindowsDirectory() + "\\" + file : file;
+            const bool written =
+                pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str());
+            DebugLog("WritePrivateProfileString(%s,%s,%s,%s) -> %s", sect.c_str(), key.c_str(), value.c_str(),
+                     path.c_str(), OkText(written));
+        }
+    }
+    return 1;
+}
+
+int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* target) {
+    int result = 1;
+    pf::InfContext line;
+    if (!section || !inf.FindFirstLine(section, "DelFiles", line)) return 1;
+    for (const std::string& deleteSection : inf.GetFields(line)) {
+        pf::InfContext dirs;
+        if (!inf.FindFirstLine("DestinationDirs", deleteSection.c_str(), dirs)) continue;
+        // The raw field: "32768" is the target, any other text a folder.
+        std::string id, sub;
+        inf.GetStringField(dirs, 1, id);
+        inf.GetStringField(dirs, 2, sub);
+        std::string path = id == "32768" ? std::string(target ? target : "") : id;
+        if (inf.GetFieldCount(dirs) >= 2) path += "\\" + sub;
+        path = CollapsedPath(path);
+        if (FileExists(path.c_str()) && !pf::RemoveDirectory(path)) {
+            pf::RegKey remove;
+            if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) {
+                // The next free DIR number, so that the removal of every later
+                // product, which reads DIR0, DIR1, ... up to the first gap, finds it.
+                char name[32];
+                for (unsigned n = 0;; ++n) {
+                    std::snprintf(name, sizeof name, "DIR%u", n);
+                    if (!remove.HasValue(name)) break;
+                }
+                SetRegData(remove, name, path.c_str());
+            }
+            result = 0;
+        }
+        RemovePath(path.c_str());
+    }
+    return result;
+}
+
+} // namespace ls::setup

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ProductCatalogue.h"
+#include "SetupRun.h"
+#include "SetupWorld.h"
+
+using namespace ls::setup;
+
+namespace {
+
+struct Installed {
+    const char* name;
+    const char* version;
+    const char* path;
+    uint32_t flags;
+    const char* setupPath;
+};
+
+struct Entry {
+    const char* product;
+    const char* version;
+    const char* target;    // ManufacturerPath
+    bool installed;
+    bool update;           // PreviousInstall set and INSF_UPDATE
+    bool selected;
+};
+
+struct CatalogueCase {
+    const char* name;
+    const char* folder;    // below tests/data/catalogue; null: no INF folder
+    std::vector<Installed> installed;
+    int mode;              // 0 build the install catalogue, 1 the removable products
+    bool markAll;
+    const char* component;
+    std::vector<Entry> expected;
+};
+
+std::vector<ProductRecord> Entries(ProductList* list) {
+    std::vector<ProductRecord> out;
+    for (int32_t i = 1; i <= list->Count(); ++i) out.push_back(*static_cast<ProductRecord*>(list->GoTo(i, 1)));
+    return out;
+}
+
+} // namespace
+
+TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
+    const std::vector<CatalogueCase> cases = {
+        {"the first INF naming a product wins", "twice", {}, 0, false, "",
+         {{"A", "1.0.0.0", "QDL\\A", false, false, false}, {"B", "1.0.0.0", "QDL\\B", false, false, false}}},
+        {"a missing include INF drops its line", "include", {}, 0, false, "",
+         {{"Q", "1.0.0.0", "QDL\\Q", false, false, false}, {"R", "1.0.0.0", "QDL\\R", false, false, false}}},
+        {"the plain section wins; NT before the short name", "ossection", {}, 0, false, "",
+         {{"NtOnly", "1.0.0.0", "QDL\\N", false, false, false}, {"Plain", "1.0.0.0", "QDL\\P", false, false, false}}},
+        {"a newer version updates the installed one in its folder", "update",
+         {{"A", "1.0.0.0", "E:\\Old\\A", 0x1, ""}}, 0, false, "",
+         {{"A", "1.1.0.0", "E:\\Old\\A", false, true, true}, {"B", "1.0.0.0", "QDL\\B", false, false, false}}},
+        {"an older version becomes the installed record", "update",
+         {{"A", "2.0.0.0", "E:\\Old\\A", 0x1, ""}}, 0, false, "",
+         {{"A", "2.0.0.0", "E:\\Old\\A", true, false, true}, {"B", "1.0.0.0", "QDL\\B", false, false, false}}},
+        {"an installed product without INF is listed", "update",
+         {{"Z", "1.0.0.0", "E:\\Z", 0x0, ""}}, 0, false, "",
+         {{"A", "1.1.0.0", "QDL\\A", false, false, true}, {"B", "1.0.0.0", "QDL\\B", false, false, false},
+          {"Z", "1.0.0.0", "E:\\Z", true, false, true}}},
+        {"a newer alias moves to the end as an update", "alias",
+         {{"P", "1.0.0.0", "E:\\P", 0x1, ""}}, 0, false, "",
+         {{"R", "1.0.0.0", "QDL\\R", false, false, false}, {"Q", "2.0.0.0", "E:\\P", false, true, false}}},
+        {"an older alias gives way to the installed product", "alias",
+         {{"P", "3.0.0.0", "E:\\P", 0x1, ""}}, 0, false, "",
+         {{"R", "1.0.0.0", "QDL\\R", false, false, false}, {"P", "3.0.0.0", "E:\\P", true, false, true}}},
+        {"removal without /MARKALL selects nothing, fixed included", nullptr,
+         {{"A", "1.0", "E:\\A", 0x1, "D:\\A"}, {"F", "1.0", "E:\\F", 0x101, "D:\\F"}, {"N", "1.0", "E:\\N", 0x1, ""}},
+         1, false, "",
+         {{"A", "1.0", "E:\\A", false, false, false}, {"F", "1.0", "E:\\F", false, false, false}}},
+        {"removal with /MARKALL selects every product with a SetupPath", nullptr,
+         {{"A", "1.0", "E:\\A", 0x0, "D:\\A"}, {"N", "1.0", "E:\\N", 0x1, ""}}, 1, true, "",
+         {{"A", "1.0", "E:\\A", false, false, true}}},
+        {"a product without SetupPath is removed when named", nullptr,
+         {{"A", "1.0", "E:\\A", 0x0, "D:\\A"}, {"N", "1.0", "E:\\N", 0x0, ""}}, 1, false, "N",
+         {{"N", "1.0", "E:\\N", false, false, true}}},
+        {"a name that is not registered leaves the list empty", nullptr,
+         {{"A", "1.0", "E:\\A", 0x1, "D:\\A"}}, 1, true, "Nobody", {}},
+    };
+    for (const CatalogueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        for (const Installed& i : c.installed)
+            SetupWorld::Register(i.name, i.version, i.path, i.flags, "x.inf", "X.Install", i.setupPath);
+        const std::string folder = c.folder ? std::string(LS_TEST_DATA) + "/catalogue/" + c.folder : std::string();
+        std::strcpy(ls::setup::Run().programDir, folder.c_str());   // the aliases' setup.ini lies there
+        std::strcpy(ls::setup::Run().component, c.component);
+        const int32_t blocks = MemCount();
+        auto* list = new ProductList;
+        if (c.mode == 0) BuildProductCatalogue(folder.c_str(), list);
+        else GetProductUninstallInfo(list, c.markAll);
+
+        const std::vector<ProductRecord> got = Entries(list);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t n = 0; n < got.size(); ++n) {
+            const ProductRecord& p = got[n];
+            const Entry& e = c.expected[n];
+            EXPECT_STREQ(p.Product, e.product);
+            EXPECT_STREQ(p.Version, e.version);
+            EXPECT_STREQ(p.ManufacturerPath, e.target);
+            EXPECT_EQ(p.Installed != 0, e.installed) << p.Product;
+            EXPECT_EQ(p.PreviousInstall != nullptr, e.update) << p.Product;
+            EXPECT_EQ((p.InstallFlags & INSF_UPDATE) != 0, e.update) << p.Product;
+            EXPECT_EQ((p.InstallFlags & INSF_SELECTED) != 0, e.selected) << p.Product;
+            if (e.installed) {
+                EXPECT_EQ(std::string(p.AbortReason), std::string(e.version) + "  ist bereits installiert");
+            }
+            if (e.update) {
+                EXPECT_STREQ(p.PreviousInstall->Version, c.installed[0].version);
+                EXPECT_STREQ(p.DestPath, "");
+            }
+        }
+        EXPECT_EQ(CountInstalledOrUpdates(list),
+                  int(std::count_if(c.expected.begin(), c.expected.end(),
+                                    [](const Entry& e) { return e.installed || e.update; })));
+        List_ClearAll(list);
+        EXPECT_EQ(MemCount(), blocks);   // the PreviousInstall copies went with the list
+    }
+}
+
+TEST(ProductCatalogue, InstallLinesFillTheRecord) {
+    SetupWorld world;
+    std::strcpy(ls::setup::Run().programDir, "D:\\SETUP");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\n"
+                                  "Install = P.Install,, P, v1.2(rev.03)b004, QDL\\P, \\DISK1, Bin, 0x10101, , 12\n"
+                                  "Install = Q.Install,, Q, 1.0, QDL\\Q, , , 5\n");
+    auto* list = new ProductList;
+    EXPECT_EQ(ReadProductInf("D:\\SETUP\\p.inf", list), 1);
+    ASSERT_EQ(list->Count(), 2);
+    const ProductRecord p = *static_cast<ProductRecord*>(list->GoTo(1, 1));
+    EXPECT_STREQ(p.InfFile, "p.inf");
+    EXPECT_STREQ(p.InstallSection, "P.Install");
+    EXPECT_STREQ(p.SourcePath, "D:\\SETUP\\DISK1");   // the doubled backslash collapsed
+    EXPECT_STREQ(p.DestPath, "Bin");
+    EXPECT_EQ(p.InstallFlags, 0x10101u);
+    EXPECT_EQ(p.OrigFlags, 0x10101u);
+    EXPECT_EQ(p.ProductType, 12u);
+    EXPECT_EQ(p.Group, 0u);
+    EXPECT_EQ(static_cast<ProductRecord*>(list->GoTo(2, 1))->InstallFlags, 5u);   // decimal without "0x"
+    // A second INF's products carry the count before it as their group.
+    SetupWorld::WriteInf("r.inf", "[AppSetup]\nInstall = R.Install,, R, 1.0, QDL\\R\n");
+    EXPECT_EQ(ReadProductInf("D:\\SETUP\\r.inf", list), 1);
+    EXPECT_EQ(static_cast<ProductRecord*>(list->GoTo(3, 1))->Group, 2u);
+    EXPECT_EQ(ReadProductInf("D:\\SETUP\\r.inf", list), 0);   // nothing new
+    EXPECT_EQ(ReadProductInf("D:\\SETUP\\none.inf", list), 0);
+    List_ClearAll(list);
+}
+
+TEST(ProductCatalogue, TargetPathsAreCompleted) {
+    SetupWorld world;
+    const struct {
+        const char* manufacturer;
+        const char* dest;
+        const char* expected;
+    } cases[] = {
+        {"Programme\\QDL", "", "C:\\Programme\\QDL"},
+        {"QDL\\", "\\Bin", "C:\\QDL\\Bin"},
+        {"D:\\Abs", "Sub", "D:\\Abs"},
+        {"QDL", "E:\\Direct", "E:\\Direct"},
+        {"QDL", "\\\\srv\\share", "\\\\srv\\share"},
+    };
+    auto* list = new ProductList;
+    for (const auto& c : cases) {
+        ProductRecord r{};
+        std::strcpy(r.ManufacturerPath, c.manufacturer);
+        std::strcpy(r.DestPath, c.dest);
+        list->Append(r);
+    }
+    CompleteTargetPaths(list);
+    for (int32_t i = 1; i <= list->Count(); ++i) {
+        const auto* p = static_cast<ProductRecord*>(list->GoTo(i, 1));
+        EXPECT_STREQ(p->ManufacturerPath, cases[i - 1].expected);
+        EXPECT_STREQ(p->DestPath, "");
+    }
+    List_ClearAll(list);
+}
+
+TEST(ProductCatalogue, VersionsCompareAcrossTheirForms) {
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"1.2.3.4", "1.2.3.4 ", 0},
+        {"v1.2(rev.03)b004", "v1.2 (rev.03)b005", -1},
+        {"v2.10(rev.03)b007", "2.10.3.7", 0},
+        {"2.0", "1.9.9.9", 1},
+        {"1.10.0.0", "1.9.0.0", 1},
+        {"V1.0", "v1.0", 0},    // equal ignoring case
+        {"junk", "0.0.0.0", 0},
+        {nullptr, "9.0", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CompareVersionInts(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << c.b;
+    int v[4];
+    GetVersionInts("v2.10 (rev.03)b007", &v[0], &v[1], &v[2], &v[3]);
+    EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{2, 10, 3, 7}));
+}
+
+TEST(ProductCatalogue, RequiredSpaceIsSummedPerVolume) {
+    SetupWorld world;
+    std::strcpy(ls::setup::Run().programDir, "D:\\SETUP");
+    // Every file counts in whole units of 4096 bytes.
+    SetupWorld::Write("D:\\SETUP\\DISK1\\one.bin", std::string(5000, 'a'));
+    SetupWorld::Write("D:\\SETUP\\DISK1\\two.bin", std::string(100, 'b'));
+    SetupWorld::WriteInf("s.inf", "[AppSetup]\n"
+                                  "Install = D.Install,, OnD, 1.0, D:\\Big, DISK1,, 1\n"
+                                  "Install = C.Install,, OnC1, 1.0, C:\\One, DISK1,, 1\n"
+                                  "Install = C.Install,, OnC2, 1.0, C:\\Two, DISK1,, 1\n"
+                                  "[D.Install]\nCopyFiles = Files\n[C.Install]\nCopyFiles = Files\n"
+                                  "[Files]\none.bin\ntwo.bin\n");
+    auto* list = new ProductList;
+    ReadProductInf("D:\\SETUP\\s.inf", list);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(GetProductSpaceRequired(static_cast<ProductRecord*>(list->GoTo(1, 1))), 12288u);
+    const std::vector<VolumeSpace> volumes = RequiredSpaceByVolume(list);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes[0].root, "D:");
+    EXPECT_EQ(volumes[0].required, 12288u);
+    EXPECT_EQ(volumes[1].root, "C:");
+    EXPECT_EQ(volumes[1].required, 24576u);
+    // C: has room for each product alone but not for both; the first entry's
+    // drive (D:) has plenty.
+    auto freeSpace = [](const std::string& root, uint64_t& bytes) {
+        bytes = root == "C:\\" ? 20000 : 1u << 30;
+        return true;
+    };
+    EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), "C:");
+    static_cast<ProductRecord*>(list->GoTo(3, 1))->InstallFlags = 0;   // one product less
+    EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), "");
+    List_ClearAll(list);
+}

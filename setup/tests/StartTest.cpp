@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "IniFile.h"
+#include "InstanceLock.h"
+#include "SetupCleanup.h"
+#include "SetupStart.h"
+#include "SetupTexts.h"
+#include "ShellLink.h"
+#include "SetupWorld.h"
+
+extern char** environ;
+
+using namespace ls::setup;
+namespace pf = ls::platform;
+
+namespace {
+
+// Copies a folder of this machine into the drive path, files and folders.
+void CopyTree(const std::string& from, const std::string& to) {
+    pf::MakeDirectories(to);
+    for (const pf::DirEntry& e : pf::ListDirectory(from)) {
+        if (e.directory) CopyTree(from + "/" + e.name, to + "\\" + e.name);
+        else pf::CopyFile(from + "/" + e.name, to + "\\" + e.name);
+    }
+}
+
+// Runs the program with the arguments, its output into a file; the exit code.
+int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A program of the setup queue that logs the text and is waited for.
+void QueueProgram(const char* text) {
+    const char* queue = ls::setup::Run().keys.runOnce;
+    SetRegString(kLocalMachine, queue, "0", (std::string("%LS_TEST_CHILD% log %LS_TEST_LOG% ") + text).c_str());
+    SetRegString(kLocalMachine, queue, "WAIT0", "INFINITE");
+}
+
+bool LanguageSaved() {
+    pf::RegKey k;
+    uint32_t language = 9;
+    return OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k) &&
+           k.GetDword("Language", language) && language == 0;
+}
+
+ProductList* gWizardList = nullptr;
+std::vector<std::string> gWizardSaw;
+
+void FakeUninstallWizard(ls::ui::WindowHandle owner, ProductList* catalogue) {
+    gWizardSaw.clear();
+    gWizardSaw.push_back(std::string("mode ") + (ls::setup::Run().mode == kUninstall ? "uninstall" : "install"));
+    gWizardSaw.push_back(std::string("markAll ") + (ls::setup::Run().markAll ? "1" : "0"));
+    for (int32_t i = 1; i <= catalogue->Count(); ++i) {
+        const auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
+        gWizardSaw.push_back(std::string(p->Product) + ((p->InstallFlags & INSF_SELECTED) ? " selected" : ""));
+    }
+    gWizardList = catalogue;
+    // The wizard ends the run twice, as Finish and the window's destruction may.
+    ls::setup::Run().allSucceeded = true;
+    ls::setup::Run().rebootNeeded = true;
+    EndOfRun(owner);
+    EndOfRun(owner);
+}
+
+} // namespace
+
+TEST(CommandLine, SwitchesAreFoundAnywhere) {
+    struct Case {
+        const char* line;
+        int mode;
+        bool quiet, noReboot, markAll;
+        const char* component;
+    };
+    const Case cases[] = {
+        {"/r\"A B\" /q", kUninstall, true, false, false, "A B"},
+        {"/r ", kUninstall, false, false, false, ""},
+        {"/quux", kInstall, true, false, false, ""},
+        {"/RTrace /Q", kUninstall, true, false, false, "Trace"},
+        {"/r\"Open ended", kUninstall, false, false, false, "Open"},
+        {"/rA /x \"B C\"", kUninstall, false, false, false, "B C"},   // any quote behind the switch
+        {"/x \"B C\" /rA", kUninstall, false, false, false, "A"},
+        {"/NOREBOOT /MARKALL /FIRSTTIME", kInstall, false, true, true, ""},
+        {"/noreboot", kInstall, false, false, false, ""},   // case counts
+        {"", kInstall, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        SetupSandbox box;
+        ParseCmdLine(c.line);
+        const SetupRun& r = ls::setup::Run();
+        EXPECT_EQ(r.mode, c.mode);
+        EXPECT_EQ(r.quiet, c.quiet);
+        EXPECT_EQ(r.noReboot, c.noReboot);
+        EXPECT_EQ(r.markAll, c.markAll);
+        EXPECT_STREQ(r.component, c.component);
+    }
+}
+
+TEST(SetupStart, TheProgramNamedRemoveUninstallsAndEndsTheRunOnce) {
+    SetupWorld world("remove");
+    SetupWorld::Register("A", "1.0", "C:\\A", 0x1, "a.inf", "A.Install", "D:\\A");
+    SetupWorld::Register("B", "1.0", "C:\\B", 0x101, "b.inf", "B.Install", "D:\\B");
+    QueueProgram("queued");
+    SetWizards(nullptr, &FakeUninstallWizard);
+    world.ui.AnswerBox(ls::ui::mb::kIdNo);
+    EXPECT_EQ(SetupMain(""), 0);
+    EXPECT_EQ(gWizardSaw, (std::vector<std::string>{"mode uninstall", "markAll 0", "A", "B"}));
+    // Once, however often the run was ended: one restart question, the queue run once.
+    EXPECT_EQ(world.ui.Boxes().size(), 1u);
+    EXPECT_EQ(world.Log(), "queued\n");
+    EXPECT_EQ(Catalogue(), nullptr);
+    EXPECT_TRUE(SetupWorld::Exists("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"));
+
+    // "/r" with a name as well: that product, selected, and the mark-all flag.
+    ResetRun();
+    LoadProgramTexts();
+    BuildRegistryKeyPaths();
+    world.ui.AnswerBox(ls::ui::mb::kIdNo);
+    EXPECT_EQ(SetupMain("/rB"), 0);
+    EXPECT_EQ(gWizardSaw, (std::vector<std::string>{"mode uninstall", "markAll 1", "B selected"}));
+    SetWizards(nullptr, nullptr);
+}
+
+TEST(SetupStart, ACancelledRunLeavesNoQueuedPrograms) {
+    SetupWorld world;
+    QueueProgram("queued");
+    // Without a wizard an interactive run ends as cancelled.
+    EXPECT_EQ(SetupMain(""), 1);
+    EXPECT_TRUE(ls::setup::Run().cancelled);
+    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.runOnce));
+    EXPECT_EQ(world.Log(), "");
+    EXPECT_FALSE(LanguageSaved());   // nor the language saved
+}
+
+TEST(SetupStart, QuietRunsTellBySuccessInTheirExitCode) {
+    SetupWorld world;
+    // Everything selected is installed already: nothing to do, and the end of the run happens.
+    SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = A.Install,, A, 1.0, QDL\\A,,, 1\n");
+    SetupWorld::Register("A", "1.0", "C:\\A", 0x1, "a.inf", "A.Install");
+    QueueProgram("queued");
+    ls::setup::Run().rebootNeeded = true;
+    EXPECT_EQ(SetupMain("/q /NOREBOOT"), 0);
+    EXPECT_EQ(world.Log(), "queued\n");
+    EXPECT_TRUE(LanguageSaved());
+    EXPECT_FALSE(pf::RebootRecorded());
+    EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.maker, "RebootSystem"), "1");
+
+    // A quiet removal of a product that is not registered removes nothing: 1,
+    // and the end of the run does not happen.
+    ResetRun();
+    LoadProgramTexts();
+    BuildRegistryKeyPaths();
+    QueueProgram("again");
+    EXPECT_EQ(SetupMain("/q /r Nobody"), 1);
+    EXPECT_EQ(world.Log(), "queued\n");
+    EXPECT_EQ(Catalogue(), nullptr);   // released all the same
+}
+
+TEST(SetupStart, GuardsEndTheRunAtOnce) {
+    SetupWorld world;
+    SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = A.Install,, A, 1.0, QDL\\A,,, 1\n"
+                                  "[A.Install]\nAddReg = A.Reg\n[A.Reg]\nHKLM, Software\\QDL\\A, V, , 1\n");
+    {
+        pf::InstanceLock running;
+        ASSERT_TRUE(running.Acquire(kSetupClassName));
+        EXPECT_EQ(SetupMain("/q"), 1);
+        EXPECT_EQ(SetupMain(""), 0);
+        EXPECT_TRUE(world.Traced("QDL Applikations-Setup 1.0 is already running..."));
+    }
+    SetDeviceInstallProbe([] { return true; });
+    EXPECT_EQ(SetupMain("/q"), 1);
+    SetDeviceInstallProbe(nullptr);
+    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("A")));
+    EXPECT_EQ(SetupMain("/q"), 0);
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("A")));
+}
+
+TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
+    SetupWorld world;
+    CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    const std::string setup = pf::ToHostPath("D:\\SETUP\\setup");
+    const std::string output = world.Dir().File("setup-output.txt");
+
+    ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0);
+    // Files, registry values, ini entries, links and the uninstall records.
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace program\n");
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Trace\\trace.cfg"));
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Tools\\tools.bin"), "tools program\n");
+    pf::RegKey level;
+    uint32_t value = 0;
+    ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\QDL Kalvoria GmbH\\Trace", false, level));
+    EXPECT_TRUE(level.GetDword("Level", value));
+    EXPECT_EQ(value, 3u);
+    EXPECT_EQ(pf::IniFile(pf::ToHostPath("C:\\Programme\\QDL\\Trace\\trace.ini")).GetString("Options", "Level"), "3");
+    const std::string programs = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL Trace";
+    pf::ShellLink link;
+    ASSERT_TRUE(link.Load(programs + "\\Trace.lnk"));
+    EXPECT_EQ(link.Target(), "C:\\Programme\\QDL\\Trace\\trace.bin");
+    const std::string trace = SetupWorld::ProductKey("QDL Trace");
+    EXPECT_EQ(SetupWorld::Value(trace, "Path"), "C:\\Programme\\QDL\\Trace");
+    EXPECT_EQ(SetupWorld::Value(trace, "Version"), "1.0.0.0");
+    EXPECT_EQ(SetupWorld::Value(trace, "InfFile"), "qdl.inf");
+    EXPECT_EQ(SetupWorld::Value(trace, "SetupPath"), "D:\\SETUP");
+    EXPECT_EQ(SetupWorld::Value(trace, "Item0"), programs + "\\Trace");
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("QDL Tools"), "Version"), "2.0.0.0");
+    EXPECT_EQ(world.Log(), "Trace.RunPre\nTrace.RunDirect\nTrace.RunPost\n");
+
+    // Both products leave a file that their removal is to delete.
+    SetupWorld::Write("C:\\Programme\\QDL\\Trace\\trace.log", "t");
+    SetupWorld::Write("C:\\Programme\\QDL\\Tools\\tools.log", "t");
+    ASSERT_EQ(RunProgram(setup, {"/q", "/r", "QDL Trace"}, output), 0);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL\\Trace"));
+    EXPECT_FALSE(SetupWorld::Exists(programs));
+    EXPECT_FALSE(SetupWorld::KeyExists(trace));
+    EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
+    EXPECT_TRUE(world.Log().ends_with("Trace.RemovePre\n"));
+    // The other product keeps its files, its record and the setup files it still needs.
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.bin"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.log"));
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Tools")));
+    EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\qdl.inf"));
+    EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\setup"));
+
+    // Nothing of that name is installed any more: the run did not complete.
+    EXPECT_EQ(RunProgram(setup, {"/q", "/r", "QDL Trace"}, output), 1);
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.bin"));
+}
