@@ -163,7 +163,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         AddField(1, "TRANSPARENT_L2", 0, 2);
         FlushLine();
         if (o.PPPAutoDetect && ppp && ppp->IsProtocolPPP(data, length, b2) == 0)
-            ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), Room());
+            ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), OutRoom());
         else
             HexDump(data, length, 1, 0);
         break;
@@ -176,7 +176,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         break;
     case B2Kind::kPpp:
         // PPP applies its own level; without the PPP decoder the frame is dropped.
-        if (ppp) ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), Room());
+        if (ppp) ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), OutRoom());
         break;
     case B2Kind::kSscop: break;
     }

@@ -36,10 +36,6 @@ PPPDecoderBase::Entry::Entry(PPPDecoderBase& decoder, char* text, uint32_t room)
 
 PPPDecoderBase::Entry::~Entry() { d.SetOutput(out, capacity); }
 
-char* PPPDecoderBase::OutEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
-
-uint32_t PPPDecoderBase::Room() const { return out ? ls::RoomLeft(out, outCapacity) : 0; }
-
 void PPPDecoderBase::PassLine(PPPDecoderBase& to) {
     if (&to == this) return;
     if (!LineEmpty()) to.LineAppend(line);
@@ -58,7 +54,7 @@ void PPPDecoderBase::ReenterDispatch(uint16_t protocol, uint8_t teSide, const ui
     }
     ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
     if (ls::PppEntries* entries = frame ? frame->Ppp() : nullptr) {
-        entries->DispatchProtocolPPP(protocol, teSide, data, len, OutEnd(), Room());
+        entries->DispatchProtocolPPP(protocol, teSide, data, len, OutEnd(), OutRoom());
         return;
     }
     OctetLines(data, len);

@@ -185,11 +185,6 @@ protected:
     void TextRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 0, 1); }
     void HexRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 1, 0); }
 
-    // The end of the text written so far and the room left there: what a
-    // member is handed.
-    char* OutEnd() const;
-    uint32_t Room() const;
-
     // Moves the pending line to `to`, which appends behind it; this one's
     // becomes empty. Decoders hand the line on with every call into a member
     // and take it back afterwards, so the summary texts of one frame stay in
