@@ -45,3 +45,23 @@ TEST(BoundedText, AppendsCutAtTheCapacityAndStayTerminated) {
     ls::BoundedAppend(pct, sizeof pct, "100%d");
     EXPECT_STREQ(pct, "100%d");
 }
+
+TEST(BoundedText, DecimalsAsZeroPaddedUnsigned) {
+    const struct {
+        uint32_t value;
+        unsigned width;
+        const char* want;
+    } cases[] = {
+        {0, 1, "0"},          {0, 3, "000"},        {7, 2, "07"},           {99, 2, "99"},
+        {100, 2, "100"},      {1234, 3, "1234"},    {65535, 5, "65535"},    {5, 12, "000000000005"},
+        {4294967295u, 1, "4294967295"}, {10, 0, "10"},
+    };
+    for (const auto& c : cases) {
+        char buf[32];
+        *ls::PutDecimal(buf, c.value, c.width) = 0;
+        EXPECT_STREQ(buf, c.want) << c.value << " width " << c.width;
+    }
+    char hex[3] = "";
+    ls::PutHex2(hex, 0xA7);
+    EXPECT_STREQ(hex, "A7");
+}

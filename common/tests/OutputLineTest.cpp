@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -414,4 +415,46 @@ TEST(OutputLine, TextChangedBetweenLinesIsSeen) {
     t.b.SetOutput(other, sizeof other);
     t.b.AddText(1, "y");
     EXPECT_STREQ(other, "x\ny");
+}
+
+// Every append near the line limit keeps what fits, character by character,
+// whichever way the builder writes it (a literal, a text measured at run
+// time, a picture, digits with their prefix and suffix, padding).
+TEST(OutputLine, AppendsAtTheLineLimitKeepWhatFits) {
+    const char* const runtimeText = std::getenv("LS_NEVER_SET") ? "never" : "runtime";
+    const struct Case {
+        const char* name;
+        void (*op)(ProtocolOutputLine&, const char*);
+        const char* whole;   // what the operation appends when there is room
+    } cases[] = {
+        {"literal", [](ProtocolOutputLine& b, const char*) { b.AddField(0, "literal text", 0, 2); }, "literal text"},
+        {"runtime text", [](ProtocolOutputLine& b, const char* t) { b.AddField(0, t, 0, 2); }, "runtime"},
+        {"padded", [](ProtocolOutputLine& b, const char*) { b.AddField(0, "P", 4, 2); }, "    P"},
+        {"picture", [](ProtocolOutputLine& b, const char*) { b.AddBitRange(0xA5, 7, 5, 0, " L"); }, " -010---- L"},
+        {"decimal", [](ProtocolOutputLine& b, const char*) { b.LineAppendDecimal(42, 4, "N(", ") "); },
+         "N(0042) "},
+        {"characters", [](ProtocolOutputLine& b, const char*) { b.LineAppendChar('*', 6); }, "******"},
+    };
+    for (const Case& c : cases) {
+        const size_t whole = strlen(c.whole);
+        for (const size_t room : {size_t(0), size_t(1), whole - 1, whole, whole + 3}) {
+            Builder t(3);
+            const std::string filler(ProtocolOutputLine::kLineSize - 1 - room, 'f');
+            t.b.AddText(0, filler.c_str());
+            c.op(t.b, runtimeText);
+            const std::string want = filler + std::string(c.whole).substr(0, room);
+            EXPECT_EQ(t.Line(), want) << c.name << " with room " << room;
+        }
+    }
+}
+
+TEST(OutputLine, AnEmptyTextFilledBeforeTheFirstLineIsSeen) {
+    // An entry handed an empty text knows its end at once, but a sibling may
+    // still write into it before the first line.
+    Builder t(2);
+    t.out[0] = 0;
+    t.b.SetOutput(t.out, sizeof t.out);
+    std::strcat(t.out, "sib");
+    t.b.AddText(1, "one");
+    EXPECT_EQ(t.Out(), "sib\none");
 }
