@@ -187,44 +187,23 @@ private:
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
     LS_BUILDER_INLINE static void CopyShort(char* d, const char* s, size_t n) {
-        if (n > 32) {
-            uint64_t a[4], b[4];
-            __builtin_memcpy(a, s, 32);
-            __builtin_memcpy(b, s + n - 32, 32);
-            __builtin_memcpy(d, a, 32);
-            __builtin_memcpy(d + n - 32, b, 32);
-        } else if (n >= 8) {
-            uint64_t a, b, c, e;
-            if (n <= 16) {
-                __builtin_memcpy(&a, s, 8);
-                __builtin_memcpy(&b, s + n - 8, 8);
-                __builtin_memcpy(d, &a, 8);
-                __builtin_memcpy(d + n - 8, &b, 8);
-            } else {
-                __builtin_memcpy(&a, s, 8);
-                __builtin_memcpy(&b, s + 8, 8);
-                __builtin_memcpy(&c, s + n - 16, 8);
-                __builtin_memcpy(&e, s + n - 8, 8);
-                __builtin_memcpy(d, &a, 8);
-                __builtin_memcpy(d + 8, &b, 8);
-                __builtin_memcpy(d + n - 16, &c, 8);
-                __builtin_memcpy(d + n - 8, &e, 8);
-            }
-        } else if (n >= 4) {
-            uint32_t a, b;
-            __builtin_memcpy(&a, s, 4);
-            __builtin_memcpy(&b, s + n - 4, 4);
-            __builtin_memcpy(d, &a, 4);
-            __builtin_memcpy(d + n - 4, &b, 4);
-        } else if (n >= 2) {
-            uint16_t a, b;
-            __builtin_memcpy(&a, s, 2);
-            __builtin_memcpy(&b, s + n - 2, 2);
-            __builtin_memcpy(d, &a, 2);
-            __builtin_memcpy(d + n - 2, &b, 2);
-        } else if (n == 1) {
-            d[0] = s[0];
-        }
+        struct Words2 { uint64_t w[2]; };
+        struct Words4 { uint64_t w[4]; };
+        if (n > 32) CopyEnds<Words4>(d, s, n);
+        else if (n > 16) CopyEnds<Words2>(d, s, n);
+        else if (n >= 8) CopyEnds<uint64_t>(d, s, n);
+        else if (n >= 4) CopyEnds<uint32_t>(d, s, n);
+        else if (n >= 2) CopyEnds<uint16_t>(d, s, n);
+        else if (n == 1) d[0] = s[0];
+    }
+    // The first and the last word of n octets, sizeof(Word) <= n <= 2 sizeof(Word).
+    template <typename Word>
+    LS_BUILDER_INLINE static void CopyEnds(char* d, const char* s, size_t n) {
+        Word a, b;
+        __builtin_memcpy(&a, s, sizeof a);
+        __builtin_memcpy(&b, s + n - sizeof b, sizeof b);
+        __builtin_memcpy(d, &a, sizeof a);
+        __builtin_memcpy(d + n - sizeof b, &b, sizeof b);
     }
 #pragma GCC diagnostic pop
     // Writes n <= 16 copies of c.
