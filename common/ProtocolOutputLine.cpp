@@ -55,14 +55,6 @@ uint32_t ProtocolOutputLine::PutPictureLong(uint32_t n, uint64_t chars) {
     return PutTextLong(n, pic, sizeof pic);
 }
 
-uint32_t ProtocolOutputLine::PutTextAny(uint32_t n, const char* text, size_t length) {
-    if (length <= kShortText && n + length < kLineSize) {
-        CopyShort(line + n, text, length);
-        return uint32_t(n + length);
-    }
-    return PutTextLong(n, text, length);
-}
-
 uint32_t ProtocolOutputLine::PutCharsAny(uint32_t n, char c, uint32_t count) {
     if (count <= 16 && n + count < kLineSize) {
         FillShort(line + n, c, count);

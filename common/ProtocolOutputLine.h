@@ -284,8 +284,7 @@ private:
         lineLength_ = n;
         return n;
     }
-    // The same for a length known only at run time.
-    uint32_t PutTextAny(uint32_t n, const char* text, size_t length);
+    // PutChars for a count known only at run time.
     uint32_t PutCharsAny(uint32_t n, char c, uint32_t count);
     uint32_t PutTextLong(uint32_t n, const char* text, size_t length);
     uint32_t PutCharsLong(uint32_t n, char c, uint32_t count);
@@ -323,16 +322,18 @@ private:
     uint32_t lineLength_ = 0;   // below kLineSize
     // Length of the caller's text. The length left by the last line appended
     // is used while the text still ends there (a sibling decoder that appended
-    // behind it, or a text emptied, makes it scan again); SetOutput forgets it,
-    // so a caller that cuts the text short between lines hands it over again.
+    // behind it, or a text emptied, makes it scan again); SetOutput forgets it
+    // (but for an empty text), so a caller that cuts the text short between
+    // lines hands it over again.
     size_t OutLength() {
         const size_t n = outLength_;
         if (out && out == knownOut_ && n < outCapacity && EndsAt(out, n)) return n;
         return MeasureOut();
     }
     size_t MeasureOut();
-    // The text still ends at len: its NUL is there and the character before
-    // it is not one, nor is the first (an emptied text is seen).
+    // The caller's text still ends at len: its NUL is there and the character
+    // before it is not one, nor is the first (an emptied text is seen); the
+    // pending line is checked the same way in LineLength.
     static bool EndsAt(const char* text, size_t len) {
         if (len == 0) return text[0] == 0;
         uint16_t w;
