@@ -18,6 +18,10 @@ namespace ls::test {
 
 class RecordingAccess : public ls::capi::CapiAccess {
 public:
+    // Ends the CAPI side before the members go: an event still being routed
+    // would otherwise land in a half-destroyed access.
+    ~RecordingAccess() override { Close(); }
+
     std::vector<std::string> Events() {
         std::lock_guard<std::mutex> g(lock_);
         return events_;
