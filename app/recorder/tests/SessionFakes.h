@@ -26,12 +26,16 @@ struct LinkScript {
     uint16_t loginResult = 0;
     std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
     bool connected = true;
+    // As the real client does: the service's answers to the login and the
+    // logout reach the callback (from source 1), the link no longer up.
+    bool answersToCallback = false;
 };
 
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
-        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected) {}
+        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected),
+          answersToCallback(s.answersToCallback) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -39,6 +43,7 @@ public:
     int Connect(unsigned) override { return connects; }
     uint16_t Login(const char* name, unsigned) override {
         loginName = name ? name : "";
+        if (loginResult && answersToCallback) Answer(0x40000001, loginResult);
         return loginResult;
     }
     uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
@@ -53,7 +58,10 @@ public:
         }
         return at ? at + 2 : 0;
     }
-    int Logout(unsigned) override { return ++logouts, 1; }
+    int Logout(unsigned) override {
+        if (answersToCallback) Answer(0x20000003, 0);
+        return ++logouts, 1;
+    }
     int Disconnect(unsigned) override { return ++disconnects, 1; }
     bool IsConnected() override { return connected; }
     int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
@@ -67,10 +75,21 @@ public:
         return sent;
     }
 
+    // A control reply of the service: header, code, status.
+    void Answer(uint32_t code, uint16_t status) {
+        connected = false;
+        Bytes m;
+        for (uint16_t v : {uint16_t(18), uint16_t(12), uint16_t(1), uint16_t(3), uint16_t(0), uint16_t(42),
+                           uint16_t(code), uint16_t(code >> 16), status})
+            PutU16(m, v);
+        if (callback) callback(m.data(), m.size(), value);
+    }
+
     int connects;
     uint16_t loginResult;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;
+    bool answersToCallback;
     LinkCallbackFn callback = nullptr;
     uintptr_t value = 0;
     std::string loginName;
