@@ -335,9 +335,9 @@ uint16_t TraceSession::SendTraceMask(uint32_t accessFlags) {
     char password[sizeof settings_.password];
     memcpy(password, settings_.password, sizeof password);
     password[sizeof password - 1] = 0;
-    FanOut(r, kAuthentReq, 178, 182, password);
+    const uint16_t refNumber = FanOut(r, kAuthentReq, 178, 182, password);
     memset(password, 0, sizeof password);
-    return refNumber_;
+    return refNumber;
 }
 
 TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& event) {
