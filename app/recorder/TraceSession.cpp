@@ -217,7 +217,11 @@ bool TraceSession::OpenReportWriters() {
 
 int TraceSession::StartMonitor(uint8_t controller) {
     if (saveMode_ != kBinaryOnly && ruzerov_) {
-        wake_ = std::make_unique<ls::platform::Event>(true, true);
+        {
+            // A link is up already: its dispatch thread may be writing a record.
+            std::lock_guard<std::recursive_mutex> g(recordLock_);
+            wake_ = std::make_unique<ls::platform::Event>(true, true);
+        }
         decodeThread_ = std::thread([this] { DecodeLoop(); });
     }
     controller_ = controller;
