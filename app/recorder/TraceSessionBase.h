@@ -161,7 +161,7 @@ protected:
     std::recursive_mutex recordLock_;   // record writes and refNumbers
     uint16_t refNumber_ = 0;
     uint16_t retrieveStatesEnabled_ = 1;
-    uint32_t accessFlags_ = 0;
+    std::atomic<uint32_t> accessFlags_{0};   // set on the main thread, read by the dispatch thread's requests
     char capiInterface_[101] = "";
     char devicePath_[12] = "";
     char traceFileName_[260] = "";
