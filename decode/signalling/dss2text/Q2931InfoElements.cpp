@@ -301,12 +301,16 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         TokenAndText(*this, o5a, 0x03, kTimingRequirements);
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
         Summary("BTC:");
-        if ((o5a & 0x3C) == 0)
-            TokenAndText(*this, o5a, 0x1F, kTransferCapability, "reserved ");
-        else if (Find(kBackwardCompatible, o5a & 0x1F))
+        // Named by bits 5-1, but a reserved value shows bits 7-1.
+        const VT* btc = (o5a & 0x3C) == 0 ? Find(kTransferCapability, o5a & 0x1F) : nullptr;
+        if (btc) {
+            Summary(btc->summary);
+            DetailClose(btc->detail);
+        } else if ((o5a & 0x3C) != 0 && Find(kBackwardCompatible, o5a & 0x1F)) {
             DetailClose("reserved for backward compatibility");
-        else
+        } else {
             AddValueText("reserved ", o5a, 0x7F, 1, 1);
+        }
         if (!w.ExtensionOctets()) return;
     } else if (!w.HasNext()) {
         return;

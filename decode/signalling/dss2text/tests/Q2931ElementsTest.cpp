@@ -46,6 +46,8 @@ const ContentCase kContents[] = {
      " VendorSpec OUI:00A03E ApplID:00000001"},
     {"reserved clipping bits", 0x5E, {0x81, 0xC0}, 2,
      "\n      Susceptibility to clipping:  Value is reserved. Not decoded yet. Hex: 40 Dez: 064"},
+    {"reserved transfer capability shows bits 7-1", 0x5E, {0x01, 0x43, 0x80}, 2,
+     "\n      Broadband Transfer Capability (BTC): reserved  Hex: 43 Dez: 067\n"},
     {"frame relaying at level 1", 0x5E, {0x85, 0x80}, 1, " FrameRelBSframe relaying bearer service"},
     {"traffic management options on the network side", 0x59, {0xBF, 0x03}, 2,
      "     Traffic Management Options Identifier\n     octet\n      Tagging backward: Tagging supported\n"
