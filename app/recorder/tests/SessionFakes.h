@@ -26,12 +26,16 @@ struct LinkScript {
     uint16_t loginResult = 0;
     std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
     bool connected = true;
+    // Logout goes down first and then hands the service's logout reply to
+    // the callback, as a late reply of a real service can come.
+    bool lateLogoutReply = false;
 };
 
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
-        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected) {}
+        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected),
+          lateLogoutReply(s.lateLogoutReply) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -53,7 +57,16 @@ public:
         }
         return at ? at + 2 : 0;
     }
-    int Logout(unsigned) override { return ++logouts, 1; }
+    int Logout(unsigned) override {
+        ++logouts;
+        if (lateLogoutReply && callback) {
+            connected = false;
+            // A link header (16 bytes, header 12, from the service: source 1) and its body.
+            const uint8_t reply[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+            callback(reply, sizeof reply, value);
+        }
+        return 1;
+    }
     int Disconnect(unsigned) override { return ++disconnects, 1; }
     bool IsConnected() override { return connected; }
     int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
@@ -71,6 +84,7 @@ public:
     uint16_t loginResult;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;
+    bool lateLogoutReply;
     LinkCallbackFn callback = nullptr;
     uintptr_t value = 0;
     std::string loginName;
