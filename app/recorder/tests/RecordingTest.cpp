@@ -114,7 +114,8 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
 TEST(Recording, ServiceAnswersOutsideTheRecordingStopNothing) {
     for (const bool refused : {true, false}) {
         SessionFixture f;
-        f.sources.nextLink.answersToCallback = true;
+        f.sources.nextLink.refusalToCallback = true;
+        f.sources.nextLink.lateLogoutReply = true;
         f.sources.nextLink.loginResult = refused ? 2 : 0;
         ASSERT_EQ(f.Open(1, 2, 0x000100, true), refused ? -1 : 0);
         if (!refused) {
