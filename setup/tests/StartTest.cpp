@@ -196,6 +196,31 @@ TEST(SetupStart, GuardsEndTheRunAtOnce) {
     EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("A")));
 }
 
+TEST(CommandLine, ArgumentsJoinedAsTyped) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"/q"}, "/q"},
+        {{"/q", "/r", "QDL Trace"}, "/q /r \"QDL Trace\""},
+        {{"/q", "/r", "Trace"}, "/q /r \"Trace\""},
+        {{"/q", "/rQDL Trace"}, "/q /r\"QDL Trace\""},   // /r"QDL Trace" after the shell
+        {{"/RTrace", "/Q"}, "/R\"Trace\" /Q"},
+        {{"/r", "/q"}, "/r /q"},
+        {{"/q", "C:\\a b"}, "/q \"C:\\a b\""},
+        {{"/r\"A B\""}, "/r\"A B\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"setup"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(JoinArguments(int(argv.size()), argv.data()), c.line);
+    }
+    SetupSandbox box;
+    ParseCmdLine(JoinArguments(3, std::vector<const char*>{"setup", "/q", "/rQDL Trace"}.data()).c_str());
+    EXPECT_STREQ(ls::setup::Run().component, "QDL Trace");
+}
+
 TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     SetupWorld world;
     CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
