@@ -272,3 +272,15 @@ TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     EXPECT_EQ(RunProgram(setup, {"/q", "/r", "QDL Trace"}, output), 1);
     EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.bin"));
 }
+
+TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
+    SetupWorld world;
+    CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    ASSERT_TRUE(pf::DeleteFile("D:\\SETUP\\DISK1\\trace.cfg"));
+    const std::string output = world.Dir().File("setup-output.txt");
+    // The product cannot be complete: the run says so and leaves no record
+    // claiming it is installed.
+    EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
+    EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
+}
