@@ -1,5 +1,6 @@
 // The recorder program linescope: the Qt back end of the window layer, the
-// program's trace sources, and the start-up.
+// program's trace sources (the local link on the link library linked into
+// the program), and the start-up.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "ProgramSources.h"
+#include "QipcCalls.h"
 #include "QtBackend.h"
 #include "StartUp.h"
 
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     }
     std::setlocale(LC_TIME, "");   // the status bar's date and time in the user's formats
     ls::ui::qt::QtBackend backend(argc, argv);   // takes Qt's own options out of argv
-    ls::recorder::ProgramSources sources;
+    ls::recorder::ProgramSources sources(ls::service::LinkedQipcCalls());
     ls::recorder::StartUpEnvironment environment;
     environment.args.assign(argv + 1, argv + argc);
     environment.sources = &sources;

@@ -149,7 +149,7 @@ private:
     std::string Text(uint32_t id) const;
     SessionEnvironment SessionEnvironmentOf();
     void SaveWhenAutoSave();
-    // Closes and deletes the recording session (and clears the link's slot).
+    // Clears the link's slot, then closes and deletes the recording session.
     void DiscardRecording();
     void DiscardConversion();
     // The Paths value as the open dialogs take it: its folder and its file name.

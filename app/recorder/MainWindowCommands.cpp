@@ -32,8 +32,12 @@ bool IsFolder(const char* path) {
 
 void MainWindow::DiscardRecording() {
     if (!recording_) return;
-    recording_->Close();
+    // The link's slot is cleared first: the service's logout reply can come
+    // after the link went down, and the closing session would take it for a
+    // lost link and post a quiet stop (which would set the quiet flag for
+    // the next recording, or stop it).
     SetRecordingSession(nullptr);
+    recording_->Close();
     recording_.reset();
 }
 

@@ -3,6 +3,8 @@
 // facility layout (CapiFacilityLayout.h). The layouts themselves live in
 // CapiFacilitySupplementary.cpp, CapiFacilityInterconnect.cpp and
 // CapiFacilityDevices.cpp.
+#include <cstring>
+
 #include "APICONVERT.h"
 #include "CapiFacilityLayout.h"
 #include "NameTables.h"
@@ -263,7 +265,7 @@ void APICONVERT::DecodeFacilityContent(const Field& f, const uint8_t* c, uint16_
     case Form::kLayout: {
         if (label) PrintLabel(label);
         const Layout* l = Choose(*f.select, key);
-        if (n == 0 || !l) return;
+        if (!l || (n == 0 && (f.flags & kEmptyNotWalked))) return;
         FacilityCursor in{c, n};
         WalkFacilityLayout(*l, in, key);
         return;
@@ -282,10 +284,18 @@ void APICONVERT::DecodeFacilityContent(const Field& f, const uint8_t* c, uint16_
         PrintHexOctets(c, n);
         PrintDss1InfoElement(0x10, n, c);
         return;
-    case Form::kCharacters:
+    case Form::kCharacters: {
+        // Every octet is appended; a NUL adds nothing, and the octets after
+        // it still show.
         if (label) PrintLabel(label);
-        PrintTextLimited(2, reinterpret_cast<const char*>(c), n);
+        const char* text = reinterpret_cast<const char*>(c);
+        for (uint16_t i = 0; i < n;) {
+            const uint16_t run = uint16_t(strnlen(text + i, n - i));
+            PrintTextLimited(2, text + i, run);
+            i = uint16_t(i + run + 1);
+        }
         return;
+    }
     default:   // kOctets
         if (label) PrintLabel(label);
         PrintHexOctets(c, n);

@@ -78,7 +78,7 @@ constexpr Layout kWakeup = Fields(kWakeupFields, Tail::kLabelled, "  unexpected"
 constexpr Selection kWakeupContent = Only(kWakeup);
 constexpr Field kWakeupRequestFields[] = {
     Word("  NumAwakeReqParas", DecLeft(4)),
-    Struct("  FacAwakeReqPara", kWakeupContent).With(kLabelFirst | kAbsentNote | kMinTwo),
+    Struct("  FacAwakeReqPara", kWakeupContent).With(kLabelFirst | kAbsentNote | kMinTwo | kEmptyNotWalked),
 };
 constexpr Layout kWakeupRequest = WithCommonTail(kWakeupRequestFields);
 constexpr NameRow kNotAcceptedRow[] = {{0, "0 not accepted"}};
@@ -161,12 +161,16 @@ constexpr Layout kBypass = Fields(kBypassFields, Tail::kLabelled, kUnexpect);
 constexpr Selection kEchoRequestContent = Only(kEchoRequestParameter), kEchoSupportedContent = Only(kEchoSupported),
                     kEchoInfoContent = Only(kEchoInfoOnly), kBypassContent = Only(kBypass);
 
-// The octets after the function word, then the parameter struct decoded.
-constexpr Field kEnableFields[] = {Peek("  EC Req Para"), Struct(nullptr, kEchoRequestContent).NoErrorLabel()};
+// The octets after the function word, then the parameter struct decoded
+// (an empty one shows nothing of its own).
+constexpr Field kEnableFields[] = {Peek("  EC Req Para"),
+                                   Struct(nullptr, kEchoRequestContent).NoErrorLabel().With(kEmptyNotWalked)};
 constexpr Field kSupportedConfFields[] = {Peek("  EC Conf Para"),
-                                          Struct(nullptr, kEchoSupportedContent).NoErrorLabel()};
-constexpr Field kSwitchConfFields[] = {Peek("  EC Conf Para"), Struct(nullptr, kEchoInfoContent).NoErrorLabel()};
-constexpr Field kBypassIndFields[] = {Peek("  EC Ind Para"), Struct(nullptr, kBypassContent).NoErrorLabel()};
+                                          Struct(nullptr, kEchoSupportedContent).NoErrorLabel().With(kEmptyNotWalked)};
+constexpr Field kSwitchConfFields[] = {Peek("  EC Conf Para"),
+                                       Struct(nullptr, kEchoInfoContent).NoErrorLabel().With(kEmptyNotWalked)};
+constexpr Field kBypassIndFields[] = {Peek("  EC Ind Para"),
+                                      Struct(nullptr, kBypassContent).NoErrorLabel().With(kEmptyNotWalked)};
 constexpr Layout kEnable = Fields(kEnableFields), kSupportedConf = Fields(kSupportedConfFields),
                  kSwitchConf = Fields(kSwitchConfFields), kBypassInd = Fields(kBypassIndFields);
 

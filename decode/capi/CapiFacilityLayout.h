@@ -6,8 +6,9 @@
 //    octets are there; else its short form: the short-form label and the
 //    octets left, which are then used up;
 //  - a struct (one length octet; 0xFF is 255) is skipped when nothing is
-//    left; its content goes to the field's decoder when it fits, else the
-//    error label and the struct-length report end the walk;
+//    left; its content goes to the field's decoder when it fits (an empty
+//    one too), else the error label and the struct-length report end the
+//    walk;
 //  - a list is a struct whose content is a row of element structs;
 //  - what a nested layout leaves is its tail.
 // Which layout a nested struct or a branch takes is chosen by the key, the
@@ -114,6 +115,7 @@ enum Flag : uint16_t {
     kMinTwo = 64,              // struct: fewer than 2 octets left are dropped silently
     kErrorGoesOn = 128,        // struct: after a length error the walk goes on (with nothing left)
     kUnexpectedStructs = 256,  // sub-struct: every further struct shown as unexpected
+    kEmptyNotWalked = 512,     // struct: an empty content is not walked (by default it is)
 };
 
 struct Layout;

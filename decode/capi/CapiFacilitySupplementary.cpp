@@ -268,7 +268,7 @@ constexpr Selection kRequestContent = Select(kRequestChoices, &kUnexpectedOnly);
 // Fewer than 2 octets are left to the common tail.
 constexpr Field kRequestFields[] = {
     Word("  Function", Form::kSuppFunctionReq).NoShortLabel().With(kKey | kShortKeep | kShortEnd),
-    Struct(nullptr, kRequestContent).NoErrorLabel()};
+    Struct(nullptr, kRequestContent).NoErrorLabel().With(kEmptyNotWalked)};
 constexpr Layout kRequest = WithCommonTail(kRequestFields);
 
 // ---- indications
@@ -367,7 +367,7 @@ constexpr Choice kIndicationChoices[] = {
 constexpr Selection kIndicationContent = Select(kIndicationChoices, &kUnexpectedOnly);
 // Fewer than 2 octets are appended as they are.
 constexpr Field kIndicationFields[] = {Word("  Function", kFunctions).NoShortLabel().With(kKey),
-                                       Struct(nullptr, kIndicationContent).NoErrorLabel()};
+                                       Struct(nullptr, kIndicationContent).NoErrorLabel().With(kEmptyNotWalked)};
 constexpr Layout kIndication = WithCommonTail(kIndicationFields);
 
 // ---- confirmations and responses

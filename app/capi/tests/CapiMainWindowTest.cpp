@@ -16,7 +16,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     TestCapi lib;
     lib.SetControllers({2});   // one controller, as most machines have
     MainWindowFixture f;
-    ProgramSources sources;
+    ProgramSources sources{ls::service::QipcCalls{}};   // no local link: not used here
     f.env.sources = &sources;
     f.settings.connectionType = 5;
     f.settings.controller = 1;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "PumpUntil.h"
 #include "Windows.h"
 
 // The tests' hold on the CAPI library of our own (tests/testcapi): it opens
@@ -145,17 +146,5 @@ private:
     unsigned (*registered_)() = nullptr;
     void (*traffic_)(unsigned*, unsigned*, unsigned*) = nullptr;
 };
-
-// Dispatches the calling thread's window messages until `done` holds or the
-// time is up; the last value of `done`.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        ls::ui::PumpPending();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 } // namespace ls::test

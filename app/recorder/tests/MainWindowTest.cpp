@@ -135,6 +135,30 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_EQ(window->StopTicks(), 0);
 }
 
+TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQuietly) {
+    // At the close the service's logout reply comes after the link went
+    // down, which a running recording takes for a lost link.
+    sources.nextLink.lateLogoutReply = true;
+    Open();
+    Command(21);
+    ui.AnswerBox(mb::kIdYes);
+    Command(22);
+    Ticks(21);
+    ASSERT_EQ(window->Recording(), nullptr);
+    EXPECT_FALSE(window->State().flags.quiet);
+    EXPECT_TRUE(Start());
+
+    // The next recording asks before it stops.
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    ui.AnswerBox(mb::kIdNo);
+    Command(22);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text, "Stop the recording into " + dir.File("report2.cdm") + "?");
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_TRUE(StopButton());
+}
+
 TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
     settings.connectionType = 5;   // CAPI without the maintenance login
     Open();

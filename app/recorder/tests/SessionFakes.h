@@ -26,12 +26,19 @@ struct LinkScript {
     uint16_t loginResult = 0;
     std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
     bool connected = true;
+    // Logout goes down first and then hands the service's logout reply to
+    // the callback, as a late reply of a real service can come.
+    bool lateLogoutReply = false;
+    // As the real client does: a refused login hands the service's refusal
+    // (from source 1) to the callback, the link not up.
+    bool refusalToCallback = false;
 };
 
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
-        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected) {}
+        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected),
+          lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -39,6 +46,7 @@ public:
     int Connect(unsigned) override { return connects; }
     uint16_t Login(const char* name, unsigned) override {
         loginName = name ? name : "";
+        if (loginResult && refusalToCallback) Refuse(loginResult);
         return loginResult;
     }
     uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
@@ -53,7 +61,16 @@ public:
         }
         return at ? at + 2 : 0;
     }
-    int Logout(unsigned) override { return ++logouts, 1; }
+    int Logout(unsigned) override {
+        ++logouts;
+        if (lateLogoutReply && callback) {
+            connected = false;
+            // A link header (16 bytes, header 12, from the service: source 1) and its body.
+            const uint8_t reply[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+            callback(reply, sizeof reply, value);
+        }
+        return 1;
+    }
     int Disconnect(unsigned) override { return ++disconnects, 1; }
     bool IsConnected() override { return connected; }
     int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
@@ -67,10 +84,22 @@ public:
         return sent;
     }
 
+    // The service's refusal of the login (code 0x40000001 and the status).
+    void Refuse(uint16_t status) {
+        connected = false;
+        Bytes m;
+        for (uint16_t v : {uint16_t(18), uint16_t(12), uint16_t(1), uint16_t(0), uint16_t(0), uint16_t(42),
+                           uint16_t(1), uint16_t(0x4000), status})
+            PutU16(m, v);
+        if (callback) callback(m.data(), m.size(), value);
+    }
+
     int connects;
     uint16_t loginResult;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;
+    bool lateLogoutReply;
+    bool refusalToCallback;
     LinkCallbackFn callback = nullptr;
     uintptr_t value = 0;
     std::string loginName;

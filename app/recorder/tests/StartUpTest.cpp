@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "MainWindowFixture.h"
 #include "NamedLock.h"
-#include "StartUp.h"
+#include "StartUpFixture.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
@@ -49,57 +46,12 @@ TEST(StartUpSwitches, LaterSwitchesOverrideEarlierOnes) {
     }
 }
 
-namespace {
-
-// The message loop of the program under test: what the test does while the
-// program runs.
-std::function<int(WindowHandle)> gLoop;
-int TestLoop(WindowHandle main) { return gLoop(main); }
-
-// The program started from the command line on the headless back end, with
-// its ini file, registry, data and locks in a temporary folder.
-struct StartUp : MainWindowFixture {
-    StartUp() {
-        ls::platform::IniFile ini(dir.File("linescope.ini"));
-        ini.WriteString("Capi", "TypeOfConnection", "2");
-        ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
-        ini.WriteString("Paths", "DataPath", dir.Path().c_str());
-        ini.WriteString("Options", "Language", "11");
-        start.sources = &sources;
-        start.companions = &companions;
-        start.documents = &documents;
-        start.freeSpace = &space;
-        start.registry = &registry;
-        start.priorities = &priorities;
-        start.lockFolder = dir.Path();
-        start.changeDirectory = false;
-        SetMessageLoopRunner(&TestLoop);
-    }
-    ~StartUp() {
-        SetMessageLoopRunner(nullptr);
-        gLoop = nullptr;
-    }
-    int Run(std::vector<std::string> args) {
-        StartUpEnvironment e = start;
-        e.args = std::move(args);
-        return RunRecorder(e);
-    }
-    // Ends the program as a user would, answering its question.
-    static int Close(WindowHandle main) {
-        SendMessage(main, msg::kClose);
-        Message m;
-        while (GetMessage(m)) DispatchForLoop(m, main);
-        return int(m.wParam);
-    }
-    StartUpEnvironment start;
-};
-
-} // namespace
+using StartUp = StartUpFixture;
 
 TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
     StartUp s;
     bool ran = false;
-    gLoop = [&](WindowHandle main) {
+    s.loop = [&](WindowHandle main) {
         ran = true;
         MainWindow* w = MainWindow::Of(main);
         EXPECT_NE(w->Recording(), nullptr);   // started as soon as the window existed
@@ -126,7 +78,7 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
 
 TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
     StartUp s;
-    gLoop = [&](WindowHandle main) {
+    s.loop = [&](WindowHandle main) {
         // The first title update has been made; the program's lock stays.
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE");
         EXPECT_EQ(ls::platform::NamedLockHeld(s.dir.Path(), "TavrinTRACE"), 1);
@@ -154,7 +106,7 @@ TEST(StartUpRun, WizardSwitchesAndTheLogo) {
     EXPECT_EQ(s.Run({"-P"}), 0);   // the wizard, then the end: no window
     EXPECT_EQ(s.companions.wizards, 1);
     EXPECT_TRUE(s.companions.logoMs.empty());
-    gLoop = [&](WindowHandle main) { return StartUp::Close(main); };
+    s.loop = [&](WindowHandle main) { return StartUp::Close(main); };
     EXPECT_EQ(s.Run({"-I"}), 0);   // the wizard, then the window
     EXPECT_EQ(s.companions.wizards, 2);
     EXPECT_TRUE(s.companions.logoMs.empty());

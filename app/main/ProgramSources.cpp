@@ -3,10 +3,14 @@
 
 #include "CapiAccess.h"
 #include "CapiTraceSource.h"
+#include "TraceLink.h"
 
 namespace ls::recorder {
 
-std::unique_ptr<TraceLinkSource> ProgramSources::MakeLink(uint16_t, const char*, uint16_t) { return nullptr; }
+std::unique_ptr<TraceLinkSource> ProgramSources::MakeLink(uint16_t connectionType, const char* ipAddress,
+                                                          uint16_t port) {
+    return ls::service::MakeTraceLink(connectionType, ipAddress, port, localLink_);
+}
 
 std::unique_ptr<CapiSource> ProgramSources::MakeCapi() { return std::make_unique<ls::capi::CapiTraceSource>(); }
 
