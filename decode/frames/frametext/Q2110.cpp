@@ -246,8 +246,8 @@ void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) 
     FlushLine();
     uint16_t left = length;
     if (ls::FrameDecoderEntry* frames = context ? context->FrameDecoder() : nullptr) {
-        char* end = out ? out + ls::BoundedLength(out, outCapacity) : nullptr;
-        const uint32_t room = out ? ls::RoomLeft(out, outCapacity) : 0;
+        char* end = OutEnd();
+        const uint32_t room = OutRoom();
         left = frames->ProtocolOutputLayer3(payload, length, b2Protocol, b3Protocol, direction, end, room);
         if (left > length) left = length;
     }

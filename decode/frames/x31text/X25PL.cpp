@@ -295,8 +295,7 @@ void X25PL::ProtocolOutputX25Data(ls::ByteReader fields, Modulus modulus, uint32
     ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
     if (ls::PppEntries* ppp = frame ? frame->Ppp() : nullptr) {
         ppp->ProtocolOutputPPP(data.here(), uint16_t(data.remaining()), (direction & 0x1000) ? 1 : 0, 0, 0,
-                               out ? out + ls::BoundedLength(out, outCapacity) : nullptr,
-                               out ? ls::RoomLeft(out, outCapacity) : 0);
+                               OutEnd(), OutRoom());
     }
 }
 
@@ -375,8 +374,7 @@ void X25PL::ProtocolOutputX25DiagnosticPacket(uint32_t direction, ls::ByteReader
         // is written so far; the output of this packet is restored after it.
         char* const savedOut = out;
         const uint32_t savedCapacity = outCapacity;
-        ProtocolOutputX25PLP(direction, rest.data(), 3, out ? out + ls::BoundedLength(out, outCapacity) : nullptr,
-                             out ? ls::RoomLeft(out, outCapacity) : 0);
+        ProtocolOutputX25PLP(direction, rest.data(), 3, OutEnd(), OutRoom());
         SetOutput(savedOut, savedCapacity);
     } else {
         OctetLines(rest);

@@ -371,8 +371,8 @@ void ASN1::EmbeddedElement(const uint8_t* value, uint16_t length) {
     // The DSS1 decoder writes straight into the text: what is pending here
     // goes first.
     FlushLine();
-    char* end = out ? out + ls::BoundedLength(out, outCapacity) : nullptr;
-    const uint32_t room = out ? ls::RoomLeft(out, outCapacity) : 0;
+    char* end = OutEnd();
+    const uint32_t room = OutRoom();
     if (end && room > 1) context->Dss1()->ProtocolOutputDSS1InfoElements(value, length, 0, end, room, 0);
     AddField(1, "End of embedded Q.931InformationElement", 9, 2);
 }

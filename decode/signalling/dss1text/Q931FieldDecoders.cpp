@@ -25,10 +25,6 @@ Q931InfoElem::~Q931InfoElem() {
     nsap = nullptr;
 }
 
-char* Q931InfoElem::OutputEnd() const { return out ? out + ls::BoundedLength(out, outCapacity) : nullptr; }
-
-uint32_t Q931InfoElem::OutputRoom() const { return out ? ls::RoomLeft(out, outCapacity) : 0; }
-
 void Q931InfoElem::HandToAsn1(const uint8_t* content, uint16_t position, uint16_t remaining, bool components) {
     if (remaining == 0) return;
     if (!asn1) {
@@ -45,9 +41,9 @@ void Q931InfoElem::HandToAsn1(const uint8_t* content, uint16_t position, uint16_
     const uint8_t savedIndent = indent;
     uint16_t pos = position, rem = remaining;
     if (components)
-        asn1->ASN1Components(content, pos, rem, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
+        asn1->ASN1Components(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
     else
-        asn1->ASN1Ablauf(content, pos, rem, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
+        asn1->ASN1Ablauf(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
     SetOutput(savedOut, savedCapacity);
     detailLevel = savedLevel;
     protocolTag = savedTag;
@@ -61,7 +57,7 @@ void Q931InfoElem::HandToNsap(const uint8_t* address, uint16_t count) {
         return;
     }
     FlushLine();
-    nsap->OutputNSAPAddress(address, count, OutputEnd(), OutputRoom(), protocolTag, detailLevel, indent);
+    nsap->OutputNSAPAddress(address, count, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
 }
 
 namespace {

@@ -70,11 +70,6 @@ public:
     // is closed first); without the printer the octets are listed.
     void HandToNsap(const uint8_t* address, uint16_t count);
 
-    // The end of the output text and the room left there: where a sibling
-    // decoder appends.
-    char* OutputEnd() const;
-    uint32_t OutputRoom() const;
-
     // Owned; null when the decoder does not exist (every user checks).
     ls::Asn1Entries* asn1;
     ls::NsapPrinter* nsap;
