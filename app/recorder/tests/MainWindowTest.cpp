@@ -220,6 +220,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type;
         EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
         EXPECT_TRUE(f.Start());
@@ -283,10 +284,18 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     settings.program1[0] = 0;
     EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
     EXPECT_FALSE(Entry(0, 15).Enabled());
+    // The keys of the entries follow them: Ctrl+P prints only while printing is enabled.
+    SetWindowAccelerators(W(), env.resources->Accelerators(ids::kAccelerators));
+    EXPECT_TRUE(TranslateAccelerator(W(), 'P', accel::kControl));
+    PumpPending();
+    EXPECT_EQ(ui.FileDialogs().size(), 1u);
 
     Command(21);
     check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
                         {1, 22, true, false}, {3, 43, false, false}});
+    EXPECT_FALSE(TranslateAccelerator(W(), 'P', accel::kControl));
+    PumpPending();
+    EXPECT_EQ(ui.FileDialogs().size(), 1u);
     // While a recording runs a repaint disables the radio buttons whatever enabled them.
     SendMessage(W(), wm::kFilterButtons, 0, 1);
     EXPECT_EQ(FilterButtons(), 1);
