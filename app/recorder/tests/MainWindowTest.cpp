@@ -196,6 +196,26 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_EQ(Status(), "Recording to report set 3");
 }
 
+TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
+    settings.connectionType = 4;   // CAPI, titled with the device
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    const std::string title = "TavrinTRACE [\\\\.\\ISDN1-]";
+    EXPECT_EQ(GetWindowText(W()), title);
+    // The connection ends without a stop: the session restarts, and the
+    // restart's CAPI check fails.
+    sources.openTest = 0x1009;
+    PostMessage(W(), wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+    PumpPending();
+    EXPECT_EQ(window->Recording(), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3825), 0), 0u);   // the start error
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
+    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
+}
+
 TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
     struct Case {
         uint16_t type;
