@@ -67,8 +67,10 @@ uint32_t Notify(FileQueueCallback cb, void* ctx, uint32_t n, const FilePaths* p,
 uint32_t DefaultQueueCallback(void*, uint32_t notification, uintptr_t, uintptr_t) {
     switch (notification) {
     case spfilenotify::kDeleteError:
-    case spfilenotify::kRenameError:
-    case spfilenotify::kCopyError: return fileop::kSkip;
+    case spfilenotify::kRenameError: return fileop::kSkip;
+    // A file that cannot be copied leaves the product incomplete: with nobody
+    // to ask, the commit ends and reports the failure.
+    case spfilenotify::kCopyError: return fileop::kAbort;
     case spfilenotify::kTargetExists: return 1;
     case spfilenotify::kEndQueue:
     case spfilenotify::kEndSubqueue:

@@ -55,19 +55,26 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return ::strcasecmp(pf::FullPath(a).c_str(), pf::FullPath(b).c_str()) == 0;
 }
 
-// True when the path lies in the target folder of an installed product other
-// than `removed`.
+// True when the path belongs to an installed product other than `removed`:
+// of the products' target folders that hold it, the deepest is another
+// product's (a product in a drive's root, or in a folder around the removed
+// one's, does not own what lies in the removed product's own folder).
 bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     const std::string full = pf::FullPath(path);
+    size_t deepest = 0;
+    bool other = false;
     for (const std::string& name : InstalledProducts()) {
-        if (::strcasecmp(name.c_str(), removed) == 0) continue;
         const std::string folder = pf::FullPath(ProductValue(name, "Path"));
-        if (folder.size() < 3 || full.size() <= folder.size()) continue;
+        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) continue;
         const bool below = ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
                            (folder.back() == '\\' || full[folder.size()] == '\\');
-        if (below) return true;
+        if (!below) continue;
+        const bool others = ::strcasecmp(name.c_str(), removed) != 0;
+        // A folder two products share counts for the other one.
+        other = folder.size() == deepest ? other || others : others;
+        deepest = folder.size();
     }
-    return false;
+    return other;
 }
 
 // The values PREFIX0, PREFIX1, ... up to the first gap.
@@ -112,7 +119,9 @@ void WriteUninstallRecord(const ProductRecord* product, const std::string& targe
 int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
     DebugLog(">InstallSelectedProducts()");
     SetVariable("InstallMode", Run().userMode ? "User" : "Standard");
-    SetVariable("InstallLanguage", GetResourceString(947));
+    // A copy: the string call of the trace lines would overwrite the shared text.
+    const std::string language = GetResourceString(947);
+    SetVariable("InstallLanguage", language.c_str());
     ExportRegInterface();
     int skipped = 0, failures = 0;
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {

@@ -153,6 +153,28 @@ ui::LResult SetupWndProc(ui::WindowHandle window, uint32_t message, ui::WParam w
     }
 }
 
+std::string JoinArguments(int argc, const char* const* argv) {
+    auto isSwitch = [](const std::string& a) { return a.size() >= 2 && a[0] == '/' && (a[1] == 'r' || a[1] == 'R'); };
+    auto quoted = [](const std::string& a) { return "\"" + a + "\""; };
+    std::string line;
+    bool nameFollows = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i] ? argv[i] : "";
+        const bool hasQuote = arg.find('"') != std::string::npos;
+        if (nameFollows && !hasQuote && !arg.empty() && arg[0] != '/') {
+            arg = quoted(arg);
+        } else if (isSwitch(arg) && arg.size() > 2 && !hasQuote) {
+            arg = arg.substr(0, 2) + quoted(arg.substr(2));
+        } else if (arg.find_first_of(" \t") != std::string::npos && !hasQuote) {
+            arg = quoted(arg);
+        }
+        nameFollows = isSwitch(argv[i] ? std::string(argv[i]) : std::string()) && std::string(argv[i]).size() == 2;
+        if (!line.empty()) line += ' ';
+        line += arg;
+    }
+    return line;
+}
+
 int SetupMain(const char* commandLine) {
     const char* cmd = commandLine ? commandLine : "";
     if (!Catalogue()) Catalogue() = new ProductList;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "ProductList.h"
@@ -29,6 +30,13 @@ int SetupMain(const char* commandLine);
 
 // Sets the run's switches, mode and component name from the command line.
 void ParseCmdLine(const char* commandLine);
+
+// The command line that program arguments stand for, as the user would have
+// typed it: arguments joined with blanks, one holding a blank put in double
+// quotes, and the component name of the uninstall switch always quoted,
+// whether it came in the switch's own argument (the shell took the quotes of
+// /r"QDL Trace") or in the one after a bare /r.
+std::string JoinArguments(int argc, const char* const* argv);
 
 // The catalogue of the run: made empty at the start, released by EndOfRun.
 ProductList*& Catalogue();

@@ -116,7 +116,10 @@ int CapiRegistry::DataConfirmed(CapiDataBlock* block) {
 }
 
 int CapiRegistry::DataReceived(CapiDataBlock* block) {
-    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == block->Ncci(); },
+    // An access may answer the block in its event, which deletes it: the
+    // walk over the other accesses must not read it again.
+    const CapiNcci* ncci = block->Ncci();
+    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
                 [&](CapiAccess* a) { a->OnDataInd(block); });
 }
 

@@ -217,7 +217,11 @@ bool TraceSession::OpenReportWriters() {
 
 int TraceSession::StartMonitor(uint8_t controller) {
     if (saveMode_ != kBinaryOnly && ruzerov_) {
-        wake_ = std::make_unique<ls::platform::Event>(true, true);
+        {
+            // A link is up already: its dispatch thread may be writing a record.
+            std::lock_guard<std::recursive_mutex> g(recordLock_);
+            wake_ = std::make_unique<ls::platform::Event>(true, true);
+        }
         decodeThread_ = std::thread([this] { DecodeLoop(); });
     }
     controller_ = controller;
@@ -340,9 +344,9 @@ uint16_t TraceSession::SendTraceMask(uint32_t accessFlags) {
     char password[sizeof settings_.password];
     memcpy(password, settings_.password, sizeof password);
     password[sizeof password - 1] = 0;
-    FanOut(r, kAuthentReq, 178, 182, password);
+    const uint16_t refNumber = FanOut(r, kAuthentReq, 178, 182, password);
     memset(password, 0, sizeof password);
-    return refNumber_;
+    return refNumber;
 }
 
 TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& event) {
@@ -399,7 +403,10 @@ uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
     const size_t body = size_t(totalLength - headerLength);
     if (body < 4 || sourceId == 0) return headerLength;
     if (sourceId == 1) {
-        if (link_ && !link_->IsConnected()) {
+        // Only a running recording can lose its link: before the start (the
+        // refusal of the login in Open) and once the close has begun (the
+        // answer to its logout) the service's messages stop nothing.
+        if (started_ && link_ && !link_->IsConnected()) {
             if (env_.flags) env_.flags->quiet = true;
             ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
         }
@@ -466,10 +473,11 @@ int TraceSession::Close() {
     // recording's decode thread decodes what is left in the file, so the
     // reports hold every record, the end record too. A conversion stops at once.
     capi_.reset();
+    const bool started = started_.exchange(false);
     if (link_) {
         link_->Logout(2000);
         link_->Disconnect(2000);
-        if (started_) WriteEndRecordOfSession();
+        if (started) WriteEndRecordOfSession();
         link_.reset();
     }
     if (connectionType_ == 0) stop_ = true;

@@ -82,17 +82,19 @@ uint16_t TraceSessionBase::NextRefNumber() {
     return refNumber_;
 }
 
-uint32_t TraceSessionBase::FanOut(uint8_t* request, uint16_t command, uint16_t fixedLength, uint16_t totalLength,
+uint16_t TraceSessionBase::FanOut(uint8_t* request, uint16_t command, uint16_t fixedLength, uint16_t totalLength,
                                   const char* password, bool skipLinkOnIllegalApp) {
     Put16(request + 0, kVersion);
     Put16(request + 2, totalLength);
     Put16(request + 4, fixedLength);
     Put16(request + 6, command);
+    uint16_t refNumber;
     {
         // The refNumber and the file's copy under one lock: the file holds
         // the requests in the order of their numbers.
         std::lock_guard<std::recursive_mutex> g(recordLock_);
-        Put16(request + 8, NextRefNumber());
+        refNumber = NextRefNumber();
+        Put16(request + 8, refNumber);
         WriteRecord(request, totalLength, true);
     }
     if (password) PutField(request + 98, 80, password);
@@ -107,14 +109,13 @@ uint32_t TraceSessionBase::FanOut(uint8_t* request, uint16_t command, uint16_t f
         link_->SendRecord(destinationId_, uint16_t(sendLength), request);
     // The password does not outlive the send.
     if (password) memset(request + 98, 0, 80);
-    return capiResult;
+    return refNumber;
 }
 
 uint16_t TraceSessionBase::SendResponderInfoReq() {
     uint8_t r[kRequestBuffer] = {};
     Put16(r + 10, 1);   // MAINT_INFO_VERSION_SERIAL
-    FanOut(r, kResponderInfoReq, 12, 12);
-    return refNumber_;
+    return FanOut(r, kResponderInfoReq, 12, 12);
 }
 
 uint16_t TraceSessionBase::SendOptionalConfigReq(uint32_t optionsRequested) {
@@ -136,12 +137,17 @@ uint16_t TraceSessionBase::SendOptionalConfigReq(uint32_t optionsRequested) {
 }
 
 uint16_t TraceSessionBase::SendRetrieveStatesReq() {
-    if (!retrieveStatesEnabled_) {
-        retrieveStatesSent_ = false;
-        return 0;
+    {
+        // The start and the responder's confirmation (on the link's dispatch
+        // thread) may ask at the same time: one of them sends.
+        std::lock_guard<std::recursive_mutex> g(recordLock_);
+        if (!retrieveStatesEnabled_) {
+            retrieveStatesSent_ = false;
+            return 0;
+        }
+        if (retrieveStatesSent_) return 0;
+        retrieveStatesSent_ = true;
     }
-    if (retrieveStatesSent_) return 0;
-    retrieveStatesSent_ = true;
     uint32_t flags = kRetrieveSbusLineState | kRetrieveResponderState | kRetrieveChargingInfo;
     if (accessFlags_ & (kAccessDChannelLayer2State | kAccessGenericChannelState)) flags |= kRetrieveDChannelL2State;
     if (accessFlags_ & (kAccessBChannelLayer1State | kAccessGenericChannelState)) flags |= kRetrieveBChannelL1State;
@@ -149,29 +155,25 @@ uint16_t TraceSessionBase::SendRetrieveStatesReq() {
     uint8_t r[kRequestBuffer] = {};
     Put16(r + 10, 4);
     Put32(r + 12, flags);
-    FanOut(r, kRetrieveStatesReq, 16, 16, nullptr, true);
-    return refNumber_;
+    return FanOut(r, kRetrieveStatesReq, 16, 16, nullptr, true);
 }
 
 uint16_t TraceSessionBase::SendGetAllProfilesReq(uint16_t controller) {
     uint8_t r[kRequestBuffer] = {};
     Put16(r + 10, controller);
-    FanOut(r, kGetAllProfilesReq, 12, 12);
-    return refNumber_;
+    return FanOut(r, kGetAllProfilesReq, 12, 12);
 }
 
 uint16_t TraceSessionBase::SendGetHardwareConfigsReq(uint16_t controller) {
     uint8_t r[kRequestBuffer] = {};
     Put16(r + 10, controller);
-    FanOut(r, kGetHardwareConfigsReq, 12, 12);
-    return refNumber_;
+    return FanOut(r, kGetHardwareConfigsReq, 12, 12);
 }
 
 uint16_t TraceSessionBase::SendGetCapabilitiesReq() {
     uint8_t r[kRequestBuffer] = {};
     Put32(r + 10, 1);
-    FanOut(r, kGetCapabilitiesReq, 14, 14);
-    return refNumber_;
+    return FanOut(r, kGetCapabilitiesReq, 14, 14);
 }
 
 uint16_t TraceSessionBase::SendGuardTransactionResp(uint32_t a, uint32_t b, uint32_t c, uint8_t length,
@@ -182,8 +184,7 @@ uint16_t TraceSessionBase::SendGuardTransactionResp(uint32_t a, uint32_t b, uint
     Put32(r + 18, c);
     if (!data) length = 0;
     if (length) memcpy(r + 22, data, length);   // 22 + 255 fits the buffer
-    FanOut(r, kGuardTransactionResp, 22, uint16_t(22 + length));
-    return refNumber_;
+    return FanOut(r, kGuardTransactionResp, 22, uint16_t(22 + length));
 }
 
 uint16_t TraceSessionBase::SendGuardTransactionReq(uint32_t a, uint32_t b, uint8_t length, const uint8_t* data) {
@@ -192,15 +193,13 @@ uint16_t TraceSessionBase::SendGuardTransactionReq(uint32_t a, uint32_t b, uint8
     Put32(r + 14, b);
     if (!data) length = 0;
     if (length) memcpy(r + 18, data, length);
-    FanOut(r, kGuardTransactionReq, 18, uint16_t(18 + length));
-    return refNumber_;
+    return FanOut(r, kGuardTransactionReq, 18, uint16_t(18 + length));
 }
 
 uint16_t TraceSessionBase::SendGuardTransactionStateResp(uint32_t a) {
     uint8_t r[kRequestBuffer] = {};
     Put32(r + 10, a);
-    FanOut(r, kGuardTransactionStateResp, 14, 14);
-    return refNumber_;
+    return FanOut(r, kGuardTransactionStateResp, 14, 14);
 }
 
 uint16_t TraceSessionBase::SendEepromAccessReq(uint16_t controller, uint32_t operation, uint32_t unit, uint32_t value,
@@ -214,16 +213,14 @@ uint16_t TraceSessionBase::SendEepromAccessReq(uint16_t controller, uint32_t ope
     Put32(r + 20, value);
     Put32(r + 24, length);
     if (withData) memcpy(r + 28, data, length);
-    FanOut(r, kEepromAccessReq, 28, uint16_t(withData ? 28 + length : 28));
-    return refNumber_;
+    return FanOut(r, kEepromAccessReq, 28, uint16_t(withData ? 28 + length : 28));
 }
 
 uint16_t TraceSessionBase::SendStatesAndProgressReq(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
     uint8_t r[kRequestBuffer] = {};
     const uint32_t v[5] = {a, b, c, d, e};
     for (int i = 0; i < 5; ++i) Put32(r + 10 + 4 * i, v[i]);
-    FanOut(r, kStatesAndProgressReq, 31, 31);
-    return refNumber_;
+    return FanOut(r, kStatesAndProgressReq, 31, 31);
 }
 
 void TraceSessionBase::PutBase(uint8_t* at, const std::tm& now) const {

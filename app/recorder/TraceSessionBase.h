@@ -142,10 +142,10 @@ public:
 protected:
     // Fills the header (refNumber from NextRefNumber), writes the request to
     // the trace file with the wake flag, then sends it (with the password,
-    // when given, at offset 98) to the CAPI source and the link. The CAPI
-    // source's result (0 without one); `withheld` tells that the link was
-    // not used because the CAPI source refused with an illegal application.
-    uint32_t FanOut(uint8_t* request, uint16_t command, uint16_t fixedLength, uint16_t totalLength,
+    // when given, at offset 98) to the CAPI source and the link; with
+    // `skipLinkOnIllegalApp` the link is not used when the CAPI source
+    // refused with an illegal application. The refNumber the request took.
+    uint16_t FanOut(uint8_t* request, uint16_t command, uint16_t fixedLength, uint16_t totalLength,
                     const char* password = nullptr, bool skipLinkOnIllegalApp = false);
     // Writes a record of the recorder (begin or end) as a header and a
     // payload, both under the record lock; refNumber 0 or the next one.
@@ -161,7 +161,7 @@ protected:
     std::recursive_mutex recordLock_;   // record writes and refNumbers
     uint16_t refNumber_ = 0;
     uint16_t retrieveStatesEnabled_ = 1;
-    uint32_t accessFlags_ = 0;
+    std::atomic<uint32_t> accessFlags_{0};   // set on the main thread, read by the dispatch thread's requests
     char capiInterface_[101] = "";
     char devicePath_[12] = "";
     char traceFileName_[260] = "";

@@ -2,21 +2,12 @@
 //
 //   setup /q                  quiet install of what the setup INFs beside it offer
 //   setup /q /r "QDL Trace"   quiet removal of one installed product
-//
-// The arguments are joined into one command line with blanks; an argument
-// that holds a blank and no double quote is put in double quotes, so that
-// `setup /q /r "QDL Trace"` names the product as the installer expects.
+//   setup /q /r"QDL Trace"    the same
 #include <string>
 
 #include "SetupStart.h"
 
 int main(int argc, char** argv) {
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg.find_first_of(" \t") != std::string::npos && arg.find('"') == std::string::npos) arg = "\"" + arg + "\"";
-        if (!commandLine.empty()) commandLine += ' ';
-        commandLine += arg;
-    }
+    const std::string commandLine = ls::setup::JoinArguments(argc, argv);
     return ls::setup::SetupMain(commandLine.c_str());
 }

@@ -73,6 +73,8 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
     EXPECT_EQ(InstallSelectedProducts(ls::ui::kNoWindow, list), 0);
     EXPECT_TRUE(ls::setup::Run().allSucceeded);
     EXPECT_EQ(world.Log(), "C:\\QDL\\E\nStandard\nDeutsch\n" + bin + " missing\npre\n" + bin + " present\ndirect\n");
+    // The trace shows what was written.
+    EXPECT_TRUE(world.Traced("<SetRegString(Software\\QDL Kalvoria GmbH\\Variables,InstallLanguage,Deutsch) -> Ok"));
     EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.variables));   // gone with the run
     // The record of the installed product.
     const std::string key = SetupWorld::ProductKey("E");
@@ -287,6 +289,20 @@ TEST(InstallEngine, RemovingAProductKeepsTheLeftoversOfAnotherProduct) {
     // B's own removal takes its file.
     EXPECT_EQ(RemoveComponent("B"), 1);
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\B\\b.log"));
+
+    // A product in a drive's root holds every other folder of the drive, but
+    // what lies in the removed product's own folder is the removed product's.
+    SetupWorld::Register("Root", "1.0", "C:\\");
+    SetupWorld::Register("N", "1.0", "C:\\QDL\\N");
+    SetupWorld::Write("C:\\QDL\\N\\n.log", "n");
+    SetupWorld::Write("C:\\r.log", "r");
+    SetRegString(kLocalMachine, remove, "FILE0", "C:\\QDL\\N\\n.log");
+    SetRegString(kLocalMachine, remove, "FILE1", "C:\\r.log");
+    EXPECT_EQ(RemoveComponent("N"), 1);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\N\\n.log"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\r.log"));
+    EXPECT_EQ(SetupWorld::Value(remove, "FILE0"), "C:\\r.log");
+    EXPECT_EQ(SetupWorld::Value(remove, "FILE1"), "<none>");
 }
 
 TEST(InstallEngine, ARemovalWhoseInfIsGoneStillCleansUp) {

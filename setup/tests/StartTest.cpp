@@ -196,6 +196,31 @@ TEST(SetupStart, GuardsEndTheRunAtOnce) {
     EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("A")));
 }
 
+TEST(CommandLine, ArgumentsJoinedAsTyped) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"/q"}, "/q"},
+        {{"/q", "/r", "QDL Trace"}, "/q /r \"QDL Trace\""},
+        {{"/q", "/r", "Trace"}, "/q /r \"Trace\""},
+        {{"/q", "/rQDL Trace"}, "/q /r\"QDL Trace\""},   // /r"QDL Trace" after the shell
+        {{"/RTrace", "/Q"}, "/R\"Trace\" /Q"},
+        {{"/r", "/q"}, "/r /q"},
+        {{"/q", "C:\\a b"}, "/q \"C:\\a b\""},
+        {{"/r\"A B\""}, "/r\"A B\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"setup"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(JoinArguments(int(argv.size()), argv.data()), c.line);
+    }
+    SetupSandbox box;
+    ParseCmdLine(JoinArguments(3, std::vector<const char*>{"setup", "/q", "/rQDL Trace"}.data()).c_str());
+    EXPECT_STREQ(ls::setup::Run().component, "QDL Trace");
+}
+
 TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     SetupWorld world;
     CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
@@ -246,4 +271,16 @@ TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     // Nothing of that name is installed any more: the run did not complete.
     EXPECT_EQ(RunProgram(setup, {"/q", "/r", "QDL Trace"}, output), 1);
     EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.bin"));
+}
+
+TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
+    SetupWorld world;
+    CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    ASSERT_TRUE(pf::DeleteFile("D:\\SETUP\\DISK1\\trace.cfg"));
+    const std::string output = world.Dir().File("setup-output.txt");
+    // The product cannot be complete: the run says so and leaves no record
+    // claiming it is installed.
+    EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
+    EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
 }

@@ -18,6 +18,10 @@ namespace ls::test {
 
 class RecordingAccess : public ls::capi::CapiAccess {
 public:
+    // Ends the CAPI side before the members go: an event still being routed
+    // would otherwise land in a half-destroyed access.
+    ~RecordingAccess() override { Close(); }
+
     std::vector<std::string> Events() {
         std::lock_guard<std::mutex> g(lock_);
         return events_;
@@ -72,10 +76,11 @@ struct ModelFixture {
     // routed what it took (it routes with the registry's lock held).
     void Settle() {
         for (int i = 0; i < 100; ++i) {
-            PumpUntil([&] { return lib.Now().queued == 0; });
+            if (!PumpUntil([&] { return lib.Now().queued == 0; })) break;
             { ls::capi::CapiRegistry::Guard g(ls::capi::CapiRegistry::Instance().Lock()); }
             if (lib.Now().queued == 0) return;
         }
+        ADD_FAILURE() << "the wait thread did not take the library's messages";
     }
     void Inject(const Bytes& m) {
         lib.Inject(1, m);

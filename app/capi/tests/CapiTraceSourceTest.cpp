@@ -158,6 +158,10 @@ TEST(CapiTraceSource, ViewsOfOtherSourcesOrAnsweredOnesAreRefused) {
 TEST(CapiTraceSource, AWindowThatIsGoneLosesNothingAndLeavesNoBlock) {
     SourceFixture f;
     f.Connect();
+    // Another access behind the source in the registry: the data fan-out
+    // goes on past the block the source has answered (and deleted).
+    CapiAccess other;
+    ASSERT_EQ(other.Open(1, f.lib.Path(), ""), 0u);
     ls::ui::DestroyWindow(f.window.handle);
     f.window.handle = ls::ui::kNoWindow;
     for (uint32_t n = 1; n <= 20; ++n) f.lib.QueueData(Record(n));

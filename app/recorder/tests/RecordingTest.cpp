@@ -107,6 +107,30 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     SetRecordingSession(nullptr);
 }
 
+// The service's answers outside a running recording, delivered while the
+// session is the recording session (as the main window has it): the
+// refusal of the login during the open and the answer to the close's
+// logout leave the link not up, but no link was lost: no quiet stop.
+TEST(Recording, ServiceAnswersOutsideTheRecordingStopNothing) {
+    for (const bool refused : {true, false}) {
+        SessionFixture f;
+        f.sources.nextLink.refusalToCallback = true;
+        f.sources.nextLink.lateLogoutReply = true;
+        f.sources.nextLink.loginResult = refused ? 2 : 0;
+        ASSERT_EQ(f.Open(1, 2, 0x000100, true), refused ? -1 : 0);
+        if (!refused) {
+            ASSERT_EQ(f.session->StartMonitor(1), 0);
+            EXPECT_EQ(f.session->Stop(), 0);
+        }
+        f.session->Close();
+        EXPECT_FALSE(f.flags.quiet) << refused;
+        EXPECT_TRUE(f.Posted().empty()) << refused;
+        if (!refused) {
+            EXPECT_EQ(f.Commands().back(), 0xFFFC);
+        }
+    }
+}
+
 TEST(Recording, LinkOpenFailures) {
     {
         SessionFixture f;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "CapiMessages.h"
 #include "MaintRecords.h"
@@ -151,4 +153,25 @@ TEST(Requests, BeginConnectAndEndRecords) {
     e.second = 5;
     e.refNumber = 7;
     EXPECT_EQ(r.back(), EndRecord(e));
+}
+
+// The main window's thread (the start) and the link's dispatch thread (the
+// responder's confirmation) both ask for the states: one request goes out.
+TEST(Requests, RetrieveStatesOnceFromTwoThreads) {
+    for (int round = 0; round < 400; ++round) {
+        SessionFixture f;
+        ASSERT_EQ(f.Open(1, TraceSession::kBinaryOnly), 0);
+        std::atomic<int> ready{0};
+        auto ask = [&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            f.session->SendRetrieveStatesReq();
+        };
+        std::thread dispatch(ask);
+        ask();
+        dispatch.join();
+        ASSERT_EQ(f.sources.link->Sent().size(), 1u) << "round " << round;
+        ASSERT_EQ(f.Records().size(), 1u) << "round " << round;
+    }
 }

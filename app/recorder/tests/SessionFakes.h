@@ -29,13 +29,16 @@ struct LinkScript {
     // Logout goes down first and then hands the service's logout reply to
     // the callback, as a late reply of a real service can come.
     bool lateLogoutReply = false;
+    // As the real client does: a refused login hands the service's refusal
+    // (from source 1) to the callback, the link not up.
+    bool refusalToCallback = false;
 };
 
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
         : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected),
-          lateLogoutReply(s.lateLogoutReply) {}
+          lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -43,6 +46,7 @@ public:
     int Connect(unsigned) override { return connects; }
     uint16_t Login(const char* name, unsigned) override {
         loginName = name ? name : "";
+        if (loginResult && refusalToCallback) Refuse(loginResult);
         return loginResult;
     }
     uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
@@ -80,11 +84,22 @@ public:
         return sent;
     }
 
+    // The service's refusal of the login (code 0x40000001 and the status).
+    void Refuse(uint16_t status) {
+        connected = false;
+        Bytes m;
+        for (uint16_t v : {uint16_t(18), uint16_t(12), uint16_t(1), uint16_t(0), uint16_t(0), uint16_t(42),
+                           uint16_t(1), uint16_t(0x4000), status})
+            PutU16(m, v);
+        if (callback) callback(m.data(), m.size(), value);
+    }
+
     int connects;
     uint16_t loginResult;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;
     bool lateLogoutReply;
+    bool refusalToCallback;
     LinkCallbackFn callback = nullptr;
     uintptr_t value = 0;
     std::string loginName;

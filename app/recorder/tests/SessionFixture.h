@@ -41,10 +41,12 @@ struct SessionFixture {
         ls::ui::DestroyWindow(window);
     }
 
-    // Opens a recording of the connection type (1: link, 3: CAPI).
-    int Open(uint16_t connectionType, uint16_t saveMode = 2, uint32_t viewing = 0x000100) {
+    // Opens a recording of the connection type (1: link, 3: CAPI); `current`
+    // makes it the recording session first, as the main window does.
+    int Open(uint16_t connectionType, uint16_t saveMode = 2, uint32_t viewing = 0x000100, bool current = false) {
         session = std::make_unique<ls::recorder::TraceSession>(env);
         session->SetLocalTime(&FixedTime);
+        if (current) ls::recorder::SetRecordingSession(session.get());
         return session->Open(window, 1, "capi20.so", "\\\\.\\ISDN1", pro.c_str(), trace.c_str(), txt.c_str(),
                              settings, viewing, saveMode, connectionType, 18246, "10.0.0.1", "TavrinTRACE");
     }

@@ -76,8 +76,12 @@ TEST_P(LiveRecording, FileAndReports) {
     ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + kRecords; }));
     EXPECT_EQ(f.session->Stop(), 0);
     ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + kRecords + 2; }));
-    ls::recorder::SetRecordingSession(nullptr);
+    // Closed while still the recording session, as the main window does: the
+    // service's answer to the logout is no loss of the link.
     f.session->Close();
+    ls::recorder::SetRecordingSession(nullptr);
+    EXPECT_FALSE(f.flags.quiet);
+    for (const ls::ui::Message& m : f.Posted()) EXPECT_NE(m.message, ls::ui::msg::kCommand);
 
     std::vector<uint16_t> commands = {0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0101, 0x0106, 0x0104, 0x010A};
     commands.insert(commands.end(), kRecords, ls::test::kProTraceDataInd);
@@ -138,4 +142,26 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     EXPECT_EQ(f.Commands(), commands);
 }
 
+
+
+// A refused login fails the open (the main window shows its box); the
+// service's refusal is no loss of a link that was never up: no quiet stop.
+TEST_P(LiveRecording, RefusedLoginStopsNothing) {
+    PeerOptions options;
+    options.loginStatus = 2;
+    peer = StartPeer(GetParam(), Calls(), options);
+    ASSERT_NE(peer, nullptr);
+    sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls());
+    f.env.sources = sources.get();
+    f.session = std::make_unique<ls::recorder::TraceSession>(f.env);
+    ls::recorder::SetRecordingSession(f.session.get());
+    EXPECT_EQ(f.session->Open(f.window, 1, nullptr, "\\\\.\\ISDN1", f.pro.c_str(), f.trace.c_str(), f.txt.c_str(),
+                              f.settings, 0x100, 2, GetParam() == Road::kTcp ? 2 : 1, peer->Port(), "127.0.0.1",
+                              "TavrinTRACE"),
+              -1);
+    f.session->Close();
+    ls::recorder::SetRecordingSession(nullptr);
+    EXPECT_FALSE(f.flags.quiet);
+    for (const ls::ui::Message& m : f.Posted()) EXPECT_NE(m.message, ls::ui::msg::kCommand);
+}
 INSTANTIATE_TEST_SUITE_P(Roads, LiveRecording, ::testing::Values(Road::kTcp, Road::kLink), RoadName);

@@ -296,11 +296,12 @@ protected:
 class NCPDecoderBase : public PPPDecoderBase {
 public:
     using PPPDecoderBase::PPPDecoderBase;
-    virtual ~NCPDecoderBase() = default;
 
     // The configuration options of a Configure packet; the base shows nothing.
     virtual void DecodeOption(const uint8_t* options, uint16_t n) {}
     virtual void OutputRejectedPacket(const uint8_t* data, uint16_t n);
+    // After the two operations, so that they keep the first two slots.
+    virtual ~NCPDecoderBase() = default;
     void OutputPacketData(const uint8_t* data, uint16_t n);
 
 protected:

@@ -203,9 +203,9 @@ public:
     uint16_t totalLength = 0;
     // The payload decoders, owned; null when one could not be created.
     ICMProtocol* icmp = nullptr;
+    IGMProtocol* igmp = nullptr;
     UDProtocol* udp = nullptr;
     TCProtocol* tcp = nullptr;
-    IGMProtocol* igmp = nullptr;
 
 private:
     // The fields after Version / IHL over the H header octets present;

@@ -195,6 +195,60 @@ TEST(Asn1Arguments, ReaderLinesAtLevelThree) {
     EXPECT_EQ(enclosing, 0);
 }
 
+// At level 3 the detail lines carry their padding (nine blanks before the
+// text), which level 2 does not show.
+TEST(Asn1Arguments, PaddedLinesAtLevelThree) {
+    struct Case {
+        const char* what;
+        bool components;
+        Bytes ber;
+        Text lines; // consecutive lines of the text
+    };
+    const std::string pad9(9, ' ');
+    const Case cases[] = {
+        {"incomplete high tag number", false, {0x9F, 0x81, 0x82},
+         {" 10000010", pad9 + "     Tag not fully received"}},
+        {"object identifier value", false, {0x06, 0x04, 0x04, 0x00, 0x81, 0x52},
+         {pad9 + "      Object identifier: 4 0 210"}},
+        {"names of a global operation", true, ber::InvokeGlobal(1, {0, 4, 0, 359, 1, 2}),
+         {pad9 + "      Object identifier:  4 0 359 1 2", pad9 + "       remote-operations (4) notation (0)",
+          pad9 + "       CCBS (359) EN 300 359", pad9 + "       operations-and-errors (1)",
+          pad9 + "       CCBSRequest (2)"}},
+        {"reject problem kind", true, {0xA4, 0x05, 0x05, 0x00, 0x81, 0x01, 0x01},
+         {" ---00001      problem Tag: 1", pad9 + "      InvokeProblem"}},
+        {"diversion argument", true,
+         ber::Invoke(1, 7,
+                     ber::Sequence({ber::Enumerated(0), ber::Enumerated(0),
+                                    ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})}),
+                                    ber::Context(2, {'1'})})),
+         {" ---10000      Universal Tag: Sequence or Sequence-of type", pad9 + "      ARGUMENT SEQUENCE"}},
+        {"procedure", true, ber::Invoke(1, 8, ber::Sequence({ber::Enumerated(0)})),
+         {" ---01010      Universal Tag: Enumerated type", pad9 + "      Procedure"}},
+        {"address and type of number", true,
+         ber::Invoke(1, 7,
+                     ber::Sequence({ber::Enumerated(0), ber::Enumerated(0),
+                                    ber::Sequence({ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})})})),
+         {pad9 + "      forwardedToAddress", " 00001001     octet "}},
+        {"type of number", true,
+         ber::Invoke(1, 8,
+                     ber::Sequence({ber::Enumerated(0), ber::Enumerated(0),
+                                    ber::ContextSeq(1, {ber::Enumerated(1), ber::Numeric("49")})})),
+         {pad9 + "      publicTypeOfNumber", " 00000001     octet ",
+          " 0-------      Length format: length of the component length field is one octet",
+          " -0000001      Length of component: 001", " 00000001      internationalNumber"}},
+        {"party number of an unknown kind", true,
+         ber::Invoke(1, 8, ber::Sequence({ber::Enumerated(0), ber::Enumerated(0), ber::Context(2, {'1'})})),
+         {" ---00010      servedUserNr Tag: " + pad9 + "      unknown"}},
+        {"advice of charge argument", true, ber::Invoke(1, 33, ber::Sequence({ber::Context(2, {0x01})})),
+         {pad9 + "      aOCDCurrencyInfo"}},
+    };
+    Decoder d;
+    for (const Case& c : cases) {
+        const std::string text = "\n" + d.Walk(c.ber, 3, c.components) + "\n";
+        EXPECT_NE(text.find("\n" + Join(c.lines) + "\n"), std::string::npos) << c.what << "\n" << text;
+    }
+}
+
 TEST(Asn1Arguments, ShortArgumentsEndTheirReaders) {
     Decoder d;
     // The served user's number claims more than the sequence holds: it is
