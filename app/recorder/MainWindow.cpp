@@ -132,6 +132,7 @@ bool MainWindow::Create() {
 // ---- set-up
 
 void MainWindow::OnInitDialog() {
+    state_.mainWindow = window_;   // the owner of the pre-check's boxes
     Rect client;
     GetWindowRect(window_, client);
     PostMessage(window_, msg::kSize, 0, LParam(client.Width()) | LParam(client.Height()) << 16);

@@ -62,6 +62,9 @@ void MainWindow::StartRecording() {
         EnableFilterButtons(true);
         SetToolbarButtons(true, false);
         SetStatusText("");
+        // An automatic restart that fails here follows a recording whose
+        // title (and title lock) would otherwise stay.
+        UpdateTitle();
         return;
     }
     RecorderSettings& s = *settings_;

@@ -44,8 +44,8 @@ constexpr CommandRow kCommands[] = {
     {9003, 9003, [](W& w, uint16_t) { w.NextThreadPriority(); }},
 };
 
-// The shutdown notification of the Part's kCommand: notification code 0x500
-// or 0x501 with 1 in the low word of lParam.
+// The external shutdown notice: a kCommand with notification code 0x500
+// or 0x501 and 1 in the low word of lParam.
 bool IsShutdownNotice(WParam wParam, LParam lParam) {
     const uint16_t code = HighWord(wParam);
     return (code == 0x500 || code == 0x501) && LowWord(WParam(lParam)) == 1;

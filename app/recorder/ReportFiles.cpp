@@ -127,6 +127,10 @@ void TextFileWriter::WriteLine(const char* text) {
     end_ += int64_t(n + 1);
 }
 
+void TextFileWriter::Flush() {
+    if (file_) std::fflush(file_);
+}
+
 void TextFileWriter::Close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;

@@ -67,6 +67,8 @@ public:
     int64_t OpenAppend(const char* mode);
     // Writes the text and one line feed; nothing without text or file.
     void WriteLine(const char* text);
+    // Puts what the stream still holds into the file; it stays open.
+    void Flush();
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     int64_t EndPosition() const { return end_; }

@@ -285,8 +285,13 @@ void TraceSession::DecodeLoop() {
         if (finish_) break;
         wake_->Wait();
     }
-    if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
+    if (conversion && !stop_ && owner_ != ls::ui::kNoWindow) {
+        // The reports are whole on disk when the window says the conversion
+        // has ended, not only when it closes the session after the box.
+        for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+            if (w) w->Flush();
         ls::ui::PostMessage(owner_, wm::kConversionDone, 0, 0);
+    }
 }
 
 size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wake) {

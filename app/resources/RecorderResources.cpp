@@ -96,7 +96,7 @@ static_assert(ls::SortedByKey(kEnglish, kId));
 constexpr StringEntry kGerman[] = {
     {11, "Startet den Konfigurationsassistenten: Sprache, Verbindung und Ger\xe4t."},
     {12, "\xd6" "ffnet eine Textdatei im Textbetrachter."},
-    {13, "Wandelt eine gespeicherte Tracedatei (.cdm oder .cap) in Protokolle daneben um."},
+    {13, "Wandelt eine gespeicherte Tracedatei (.cdm, .cap) in Berichte um."},
     {14, "Druckt eine Textdatei."},
     {15, "Startet das erste Programm der Programmoptionen."},
     {16, "Startet das zweite Programm der Programmoptionen."},
@@ -106,7 +106,7 @@ constexpr StringEntry kGerman[] = {
     {31, "Zeigt oder verbirgt die Statuszeile."},
     {41, "Zeigt das Programm auf Deutsch."},
     {42, "Zeigt das Programm auf Englisch."},
-    {43, "Legt die Programme, den Datenordner und die Optionen der Tracedatei fest."},
+    {43, "Legt Programme, Datenordner und Optionen der Tracedatei fest."},
     {44, "Speichert die Einstellungen nach jeder \xc4nderung und am Ende."},
     {45, "Speichert die Einstellungen jetzt."},
     {51, "Zeigt Namen und Version des Programms."},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Menus.h"
 #include "WindowTable.h"
 
 namespace ls::ui {
@@ -347,8 +348,18 @@ bool TranslateAccelerator(WindowHandle window, uint16_t key, uint8_t modifiers) 
     const AcceleratorTemplate* table = GetWindowAccelerators(window);
     if (!table) return false;
     for (const AccelEntry& e : table->entries) {
-        if (e.key == key && e.modifiers == modifiers)
-            return PostMessage(window, msg::kCommand, CommandParam(e.command, bn::kAccelerator), 0);
+        if (e.key != key || e.modifiers != modifiers) continue;
+        // A key of a menu entry acts as the entry would: the window sets up
+        // the popup that holds it, and a disabled entry gives no command.
+        const MenuHandle bar = GetMenu(window);
+        for (int position = 0; position < GetMenuItemCount(bar); ++position) {
+            const MenuHandle popup = GetSubMenu(bar, position);
+            if (popup == kNoMenu || !GetMenuEntry(popup, e.command).exists) continue;
+            SendMessage(window, msg::kInitMenuPopup, WParam(popup), LParam(position));
+            if (!GetMenuEntry(popup, e.command).Enabled()) return false;
+            break;
+        }
+        return PostMessage(window, msg::kCommand, CommandParam(e.command, bn::kAccelerator), 0);
     }
     return false;
 }

@@ -142,7 +142,10 @@ bool ClickButton(WindowHandle button);
 // toolbar's parent.
 bool ClickToolbarButton(WindowHandle toolbar, uint16_t command);
 // A key with modifiers (accel::...): when the window's accelerator table
-// holds it, kCommand (command, bn::kAccelerator) is posted; true then.
+// holds it, kCommand (command, bn::kAccelerator) is posted; true then. When
+// the command is an entry of the window's menu, the window is first sent
+// kInitMenuPopup for the popup that holds it, and nothing is posted (false)
+// when the entry is disabled then.
 bool TranslateAccelerator(WindowHandle window, uint16_t key, uint8_t modifiers);
 
 } // namespace ls::ui

@@ -47,12 +47,15 @@ TEST(Conversion, StoredTraceFileGivesWhatTheCoreGivesRecordByRecord) {
     const auto posted = c.f.Posted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, wm::kConversionDone);
-    s->Close();
     const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), false);
     ASSERT_FALSE(want.pro.empty());
     ASSERT_FALSE(want.txt.empty());
+    // Whole on disk when the end is told, while the box still stands and
+    // the session is open.
     EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")), want.pro);
     EXPECT_EQ(c.f.Text(c.f.dir.File("stored.txt")), want.txt);
+    s->Close();
+    EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")), want.pro);
     EXPECT_TRUE(PathExists(input.c_str()));
 }
 

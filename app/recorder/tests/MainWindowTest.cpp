@@ -196,6 +196,26 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_EQ(Status(), "Recording to report set 3");
 }
 
+TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
+    settings.connectionType = 4;   // CAPI, titled with the device
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    const std::string title = "TavrinTRACE [\\\\.\\ISDN1-]";
+    EXPECT_EQ(GetWindowText(W()), title);
+    // The connection ends without a stop: the session restarts, and the
+    // restart's CAPI check fails.
+    sources.openTest = 0x1009;
+    PostMessage(W(), wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+    PumpPending();
+    EXPECT_EQ(window->Recording(), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3825), 0), 0u);   // the start error
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
+    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
+}
+
 TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
     struct Case {
         uint16_t type;
@@ -220,6 +240,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type;
         EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
         EXPECT_TRUE(f.Start());
@@ -283,10 +304,18 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     settings.program1[0] = 0;
     EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
     EXPECT_FALSE(Entry(0, 15).Enabled());
+    // The keys of the entries follow them: Ctrl+P prints only while printing is enabled.
+    SetWindowAccelerators(W(), env.resources->Accelerators(ids::kAccelerators));
+    EXPECT_TRUE(TranslateAccelerator(W(), 'P', accel::kControl));
+    PumpPending();
+    EXPECT_EQ(ui.FileDialogs().size(), 1u);
 
     Command(21);
     check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
                         {1, 22, true, false}, {3, 43, false, false}});
+    EXPECT_FALSE(TranslateAccelerator(W(), 'P', accel::kControl));
+    PumpPending();
+    EXPECT_EQ(ui.FileDialogs().size(), 1u);
     // While a recording runs a repaint disables the radio buttons whatever enabled them.
     SendMessage(W(), wm::kFilterButtons, 0, 1);
     EXPECT_EQ(FilterButtons(), 1);

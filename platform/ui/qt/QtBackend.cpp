@@ -12,6 +12,23 @@
 #include "QtImpl.h"
 #include "QtText.h"
 
+// Sanitizer builds: the system's D-Bus library, which Qt uses on a desktop,
+// keeps an allocation to the end of the process that LeakSanitizer reports
+// as a leak, failing the exit code. Allocations made inside that library
+// (and only those) are not reported; this back end brings the library in.
+#if defined(__SANITIZE_ADDRESS__)
+#define LS_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LS_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef LS_LEAK_CHECKED
+// Exported: the sanitizer's runtime looks it up in the program.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace ls::ui::qt {
 
 namespace {

@@ -35,7 +35,7 @@ constexpr MenuItemTemplate kMenu[] = {
     {mf::kEnd | mf::kChecked, 52, "&Quick help"},
 };
 constexpr MenuTemplate kMenus[] = {{100, kMenu}};
-constexpr AccelEntry kAccel[] = {{accel::kControl, 'O', 12}, {0, key::kF1, 51}};
+constexpr AccelEntry kAccel[] = {{accel::kControl, 'O', 12}, {accel::kControl, 'Q', 17}, {0, key::kF1, 51}};
 constexpr AcceleratorTemplate kAccelTables[] = {{9000, kAccel}};
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"Test", ResourceTables{kNoStrings, kDialogs, kMenus, kAccelTables}};
@@ -192,14 +192,23 @@ TEST_F(ControlsTest, MenusFromTemplatesAndAccelerators) {
     EXPECT_FALSE(ChooseMenuEntry(dialog, 17));   // disabled
     EXPECT_TRUE(ChooseMenuEntry(dialog, 12));
     SetWindowAccelerators(dialog, kLibrary.Accelerators(9000));
+    // A key of a menu entry sets up its popup first, as opening it would,
+    // and does nothing while the entry is disabled; other keys just post.
     EXPECT_TRUE(TranslateAccelerator(dialog, 'O', accel::kControl));
     EXPECT_FALSE(TranslateAccelerator(dialog, 'O', 0));
+    EXPECT_FALSE(TranslateAccelerator(dialog, 'Q', accel::kControl));   // 17 is disabled
+    EXPECT_TRUE(TranslateAccelerator(dialog, key::kF1, 0));              // 51 is no entry of the menu
     PumpPending();
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].message, msg::kInitMenuPopup);
     EXPECT_EQ(seen[0].lParam, 1);
-    EXPECT_EQ(seen[1].wParam, CommandParam(12, 0));
-    EXPECT_EQ(seen[2].wParam, CommandParam(12, bn::kAccelerator));
+    EXPECT_EQ(seen[1].message, msg::kInitMenuPopup);   // the file popup for Ctrl+O ...
+    EXPECT_EQ(seen[1].wParam, WParam(file));
+    EXPECT_EQ(seen[1].lParam, 0);
+    EXPECT_EQ(seen[2].message, msg::kInitMenuPopup);   // ... and for Ctrl+Q
+    EXPECT_EQ(seen[3].wParam, CommandParam(12, 0));
+    EXPECT_EQ(seen[4].wParam, CommandParam(12, bn::kAccelerator));
+    EXPECT_EQ(seen[5].wParam, CommandParam(51, bn::kAccelerator));
 
     EXPECT_TRUE(DestroyMenu(bar));
     EXPECT_EQ(GetMenu(dialog), kNoMenu);
