@@ -127,9 +127,10 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     options.fault = PeerFault::kCloseMidRecord;
     options.faultAfter = 5;
     Open(options);
-    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load(); }));
+    // The flag is set just before the stop is posted, on the link's thread:
+    // wait for both.
+    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
     const std::vector<ls::ui::Message> posted = f.Posted();
-    ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
     EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
     // The main window's stop: the trace mask 0 goes nowhere, the close ends it.
