@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "File.h"
+
 namespace ls::platform {
 
 std::string UserConfigFolder() {
@@ -47,19 +49,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     int fd = ::mkstemp(temp.data());   // mode 0600
     if (fd < 0) return false;
     ::fchmod(fd, 0600);
-    const char* p = content.data();
-    size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= size_t(n);
-    }
+    bool ok = WriteAll(fd, content.data(), content.size());
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());

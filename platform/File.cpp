@@ -106,6 +106,18 @@ void AppendFile::Close() {
     fd_ = -1;
 }
 
+bool WriteAll(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
 size_t AppendFile::Append(const void* data, size_t n) {
     if (fd_ < 0 || !data || n == 0) return 0;
     ssize_t w;

@@ -69,4 +69,8 @@ private:
     int fd_ = -1;
 };
 
+// Writes all n bytes to the descriptor, going on after short writes and
+// interruptions; false when the system refuses (errno tells why).
+bool WriteAll(int fd, const void* data, size_t n);
+
 } // namespace ls::platform

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "File.h"
 
 namespace ls::platform {
 
@@ -388,16 +389,10 @@ bool CopyFile(const std::string& source, const std::string& target, uint32_t* er
             break;
         }
         if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+        if (!WriteAll(out, buf, size_t(n))) {
+            ok = false;
+            break;
         }
-        if (!ok) break;
     }
     ::fchmod(out, st.st_mode & 0777);
     if (::close(out) != 0) ok = false;

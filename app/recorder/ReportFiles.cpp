@@ -9,6 +9,7 @@
 
 #include "BoundedText.h"
 #include "Dialogs.h"
+#include "File.h"
 
 namespace ls::recorder {
 
@@ -106,34 +107,61 @@ bool TextFileWriter::Open(const char* name) {
 }
 
 int64_t TextFileWriter::OpenAppend(const char* mode) {
-    if (file_) return end_;
-    if (!name_[0]) return 0;
-    file_ = std::fopen(name_, mode);
-    if (!file_) return 0;
-    // Reports grow by many small lines: a large buffer keeps the writes few.
-    std::setvbuf(file_, nullptr, _IOFBF, 256 * 1024);
-    std::fseek(file_, 0, SEEK_END);
-    end_ = std::ftell(file_);
+    if (fd_ >= 0) return end_;
+    if (!name_[0] || !mode) return 0;
+    // "a"/"at" appends, "w"/"wt" starts the file empty; both make it when
+    // missing. Text and binary are one on this system.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (mode[0] == 'a')
+        flags |= O_APPEND;
+    else if (mode[0] == 'w')
+        flags |= O_TRUNC;
+    else
+        return 0;
+    fd_ = ::open(name_, flags, 0666);
+    if (fd_ < 0) return 0;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    end_ = end < 0 ? 0 : int64_t(end);
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    used_ = 0;
     return end_;
 }
 
 void TextFileWriter::WriteLine(const char* text) {
     if (!text) return;
-    OpenAppend("a");
-    if (!file_) return;
+    OpenAppend("at");
+    if (fd_ < 0) return;
     const size_t n = strlen(text);
-    std::fwrite(text, 1, n, file_);
-    std::fputc('\n', file_);
+    Put(text, n);
+    Put("\n", 1);
     end_ += int64_t(n + 1);
 }
 
+void TextFileWriter::Put(const char* text, size_t n) {
+    if (used_ + n > kBufferSize) {
+        Flush();
+        if (n > kBufferSize) {
+            // Longer than the whole buffer: straight to the file.
+            ls::platform::WriteAll(fd_, text, n);
+            return;
+        }
+    }
+    std::memcpy(buffer_.get() + used_, text, n);
+    used_ += n;
+}
+
 void TextFileWriter::Flush() {
-    if (file_) std::fflush(file_);
+    if (fd_ < 0 || used_ == 0) return;
+    // A failed write loses the text, as a full disk would; the writer goes on.
+    ls::platform::WriteAll(fd_, buffer_.get(), used_);
+    used_ = 0;
 }
 
 void TextFileWriter::Close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    Flush();
+    ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace ls::recorder

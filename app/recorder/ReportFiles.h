@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Resources.h"
@@ -67,16 +67,23 @@ public:
     int64_t OpenAppend(const char* mode);
     // Writes the text and one line feed; nothing without text or file.
     void WriteLine(const char* text);
-    // Puts what the stream still holds into the file; it stays open.
+    // Puts what the writer still holds into the file; it stays open.
     void Flush();
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     int64_t EndPosition() const { return end_; }
 
 private:
+    // Reports grow by many small lines: they collect here and reach the file
+    // in large writes, from the one thread that writes the report.
+    static constexpr size_t kBufferSize = 256 * 1024;
+    void Put(const char* text, size_t n);
+
     char name_[kMaxName + 1] = "";
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     int64_t end_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
 };
 
 // A text of the language library by number, formatted with the arguments

@@ -202,3 +202,28 @@ TEST(ReportFiles, WriterNamesAndLines) {
     refused.WriteLine("dropped");
     EXPECT_FALSE(PathExists(tooLong.c_str()));
 }
+
+// Lines collect in the writer and reach the file in large writes: every line
+// arrives whole and in order, across the buffer's end and longer than it, by
+// Flush while the file stays open and by Close.
+TEST(ReportFiles, WriterKeepsEveryLineAcrossItsBuffer) {
+    TempDir dir;
+    const std::string name = dir.File("report.pro");
+    TextFileWriter w;
+    ASSERT_TRUE(w.Open(name.c_str()));
+    std::string expected;
+    for (size_t i = 0; i < 3000; ++i) {
+        const std::string line(i * 37 % 400 + (i == 1500 ? 300000 : 0), char('a' + i % 26));
+        w.WriteLine(line.c_str());
+        expected += line + "\n";
+    }
+    w.Flush();
+    std::string text;
+    ls::platform::ReadWholeFile(name, text);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(w.EndPosition(), int64_t(expected.size()));
+    w.WriteLine("last");
+    w.Close();
+    ls::platform::ReadWholeFile(name, text);
+    EXPECT_EQ(text, expected + "last\n");
+}
