@@ -47,9 +47,7 @@ std::string LanguageText(const ResourceLibrary* language, uint32_t id, ...) {
 }
 
 std::string ReportName(const char* dataPath, unsigned n, const char* extension) {
-    char name[300];
-    std::snprintf(name, sizeof name, "%s/report%u.%s", dataPath ? dataPath : "", n, extension);
-    return name;
+    return std::string(dataPath ? dataPath : "") + "/report" + std::to_string(n) + "." + extension;
 }
 
 int CheckDiskSpace(WindowHandle window, const char* folder, FreeSpaceSource& space, const ResourceLibrary* language) {
@@ -76,17 +74,20 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
         if (!w.out) continue;
         const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
         w.out[0] = 0;
-        ls::BoundedAppend(w.out, 260, name.c_str());
-        const int fd = ::open(w.out, O_RDONLY | O_CLOEXEC);
+        // A name too long for its buffer is refused, not cut: the cut name
+        // would make a file of another name beside the data.
+        const bool fits = name.size() < 260;
+        if (fits) ls::BoundedAppend(w.out, 260, name.c_str());
+        const int fd = fits ? ::open(w.out, O_RDONLY | O_CLOEXEC) : -1;
         if (fd >= 0) {
             ::close(fd);
             ++existing;
             continue;
         }
-        const int made = ::open(w.out, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        const int made = fits ? ::open(w.out, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
         if (made < 0) {
-            MessageBox(kNoWindow, LanguageText(choice.language, 3814, w.out), LanguageText(choice.language, 2201),
-                       mb::kOk | mb::kIconError);
+            MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str()),
+                       LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
             return 0;
         }
         ::close(made);

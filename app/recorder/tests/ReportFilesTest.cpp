@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ConfigFiles.h"
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
 #include "ReportFiles.h"
@@ -90,6 +92,16 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_NE(ui.Boxes()[1].text.find(missing + "/report3.pro"), std::string::npos);
+
+    // A data path that leaves no room for the names: refused with the whole
+    // name, and no file of a cut name is made.
+    const std::string deep = dir.File(std::string(250 - dir.Path().size(), 'd'));
+    ASSERT_TRUE(ls::platform::MakeFolders(deep));
+    c.dataPath = deep.c_str();
+    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    ASSERT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_NE(ui.Boxes()[2].text.find(deep + "/report3.pro"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
 TEST(ReportFiles, EveryStartTakesTheNextSet) {
