@@ -231,11 +231,15 @@ int TraceSession::StartMonitor(uint8_t controller) {
         state_ = int(capi_->Connect(controller_, 27, "monitor", nullptr));
     } else if (link_) {
         state_ = 0;
+        lossReported_ = false;
         started_ = true;
         SendTraceMask(accessFlags_);
         SendOptionalConfigReq(kOptionExtendedLostTraceInfo);
         SendResponderInfoReq();
         SendRetrieveStatesReq();
+        // A link lost since the open told nobody: the service's message came
+        // before the start and stopped nothing.
+        if (!link_->IsConnected()) ReportLostLink();
     }
     return state_;
 }
@@ -292,6 +296,13 @@ void TraceSession::DecodeLoop() {
             if (w) w->Flush();
         ls::ui::PostMessage(owner_, wm::kConversionDone, 0, 0);
     }
+}
+
+void TraceSession::ReportLostLink() {
+    if (lossReported_.exchange(true)) return;
+    // The flag first: the window reads it when it takes the stop.
+    if (env_.flags) env_.flags->quiet = true;
+    ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
 }
 
 size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wake) {
@@ -406,10 +417,7 @@ uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
         // Only a running recording can lose its link: before the start (the
         // refusal of the login in Open) and once the close has begun (the
         // answer to its logout) the service's messages stop nothing.
-        if (started_ && link_ && !link_->IsConnected()) {
-            if (env_.flags) env_.flags->quiet = true;
-            ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
-        }
+        if (started_ && link_ && !link_->IsConnected()) ReportLostLink();
         return headerLength;
     }
     if (body < kHeaderSize) return headerLength;

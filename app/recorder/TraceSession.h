@@ -98,6 +98,8 @@ public:
 
 private:
     void DecodeLoop();
+    // A running recording's link is gone: the quiet stop, posted once.
+    void ReportLostLink();
     bool OpenReportWriters();
     void CloseTraceFile();
 
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<TextFileWriter> txtWriter_;
     std::atomic<bool> stop_{false};     // end the decode loop now
     std::atomic<bool> finish_{false};   // end it once the file is decoded
+    std::atomic<bool> lossReported_{false};
     ViewingModus viewing_;
     std::unique_ptr<char[]> text1_, text2_, text3_;
     std::thread decodeThread_;

@@ -107,6 +107,26 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     SetRecordingSession(nullptr);
 }
 
+// A link lost after the open and before the start: the service's message
+// came too early to stop anything, so the start itself stops the recording
+// quietly, once, also when the message comes again.
+TEST(Recording, LinkLostBeforeTheStartStopsOnce) {
+    SessionFixture f;
+    ASSERT_EQ(f.Open(1), 0);
+    SetRecordingSession(f.session.get());
+    f.sources.link->connected = false;
+    Deliver(LinkMessage(1, Words({3, 0})));
+    EXPECT_TRUE(f.Posted().empty());
+    ASSERT_EQ(f.session->StartMonitor(1), 0);
+    Deliver(LinkMessage(1, Words({3, 0})));
+    const std::vector<ls::ui::Message> posted = f.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, ls::ui::msg::kCommand);
+    EXPECT_EQ(posted[0].wParam, ls::ui::CommandParam(cmd::kStopRecording, 1));
+    EXPECT_TRUE(f.flags.quiet);
+    SetRecordingSession(nullptr);
+}
+
 // The service's answers outside a running recording, delivered while the
 // session is the recording session (as the main window has it): the
 // refusal of the login during the open and the answer to the close's
