@@ -26,12 +26,13 @@ public:
     virtual int ShowSplashLogo(const ls::ui::BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) = 0;
 };
 
-// No logo (the resource library has no bitmap 1000: 2), and for the
-// wizard, the options and printing the information box 3832 ("not
-// available"), which changes nothing (0, 0 and 1).
+// The configuration wizard and the program options on the program's
+// settings (the wizard's registry is the user's); no logo (the resource
+// library has no bitmap 1000: 2), and for printing the information box 3832
+// ("not available"), which changes nothing (1).
 class AbsentCompanions : public CompanionWindows {
 public:
-    explicit AbsentCompanions(const RecorderSettings* settings) : settings_(settings) {}
+    explicit AbsentCompanions(RecorderSettings* settings) : settings_(settings) {}
     int RunSetupWizard(ls::ui::WindowHandle parent) override;
     int RunProgramOptions(ls::ui::WindowHandle parent) override;
     int PrintTextFile(ls::ui::WindowHandle owner, const char* path, const char* bodyFace) override;
@@ -39,7 +40,7 @@ public:
 
 private:
     void NotAvailable(ls::ui::WindowHandle owner) const;
-    const RecorderSettings* settings_;
+    RecorderSettings* settings_;
 };
 
 } // namespace ls::recorder

@@ -7,7 +7,9 @@
 #include "CompanionWindows.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "ProgramOptions.h"
 #include "ReportFiles.h"
+#include "SetupWizard.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -78,13 +80,13 @@ void AbsentCompanions::NotAvailable(WindowHandle owner) const {
 }
 
 int AbsentCompanions::RunSetupWizard(WindowHandle parent) {
-    NotAvailable(parent);
-    return 0;
+    if (!settings_) return 0;
+    const ls::platform::Registry registry;
+    return SetupWizard(*settings_, registry).RunSetupWizard(parent);
 }
 
 int AbsentCompanions::RunProgramOptions(WindowHandle parent) {
-    NotAvailable(parent);
-    return 0;
+    return settings_ ? ls::recorder::RunProgramOptions(*settings_, parent) : 0;
 }
 
 int AbsentCompanions::PrintTextFile(WindowHandle owner, const char*, const char*) {

@@ -132,11 +132,14 @@ void ReadCapiSettings(RecorderSettings& s) {
     ReadText(s, kCapi, "CapiInterface", "", s.capiInterface);
     char device[kDeviceNameMax + 1];
     ReadText(s, kCapi, "CapiDeviceName", "", device);
+    SetDeviceName(s, device);
+}
+
+void SetDeviceName(RecorderSettings& s, const char* name) {
     s.devicePath[0] = 0;
-    if (device[0]) {
-        ls::BoundedAppend(s.devicePath, sizeof s.devicePath, kDevicePrefix);
-        ls::BoundedAppend(s.devicePath, sizeof s.devicePath, device);
-    }
+    if (!name || !name[0]) return;
+    ls::BoundedAppend(s.devicePath, sizeof s.devicePath, kDevicePrefix);
+    ls::BoundedAppend(s.devicePath, sizeof s.devicePath, name);
 }
 
 void ReadShowLogo(RecorderSettings& s) { s.showLogo = ReadFlag(s, kOptions, "ShowLogo", 1); }

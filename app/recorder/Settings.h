@@ -94,5 +94,8 @@ void ApplyFilterLevels(RecorderSettings& s);
 // The device name of a device path ("" when the path is shorter than 5
 // characters): the path without its 4-character prefix.
 const char* DeviceNameOf(const char* devicePath);
+// The device path of a device name: "\\.\" and the name (cut to the
+// path's room); empty for an empty name.
+void SetDeviceName(RecorderSettings& s, const char* name);
 
 } // namespace ls::recorder

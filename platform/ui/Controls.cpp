@@ -54,18 +54,13 @@ bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16
 
 // ---- dialogs
 
-WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent,
-                                      WindowProc proc, LParam initParam) {
-    const DialogTemplate* t = library ? library->Dialog(id) : nullptr;
-    if (!t) return kNoWindow;
-    WindowSpec spec;
-    spec.parent = parent;
-    spec.text = t->caption ? t->caption : "";
-    spec.rect = Rect{0, 0, t->width, t->height};
-    spec.kind = ControlKind::kDialog;
+WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, WindowSpec frame, WindowProc proc,
+                                        LParam initParam) {
+    frame.rect.right = frame.rect.left + t.width;
+    frame.rect.bottom = frame.rect.top + t.height;
     // The procedure sees the controls only from kInitDialog on.
-    const WindowHandle dialog = CreateWindow(spec, nullptr);
-    for (const ControlTemplate& c : t->controls) {
+    const WindowHandle dialog = CreateWindow(frame, nullptr);
+    for (const ControlTemplate& c : t.controls) {
         WindowSpec cs;
         cs.parent = dialog;
         cs.id = c.id;
@@ -79,6 +74,17 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
     WithWindow(dialog, [&](WindowData& d) { d.proc = std::move(proc); });
     SendMessage(dialog, msg::kInitDialog, 0, initParam);
     return dialog;
+}
+
+WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent,
+                                      WindowProc proc, LParam initParam) {
+    const DialogTemplate* t = library ? library->Dialog(id) : nullptr;
+    if (!t) return kNoWindow;
+    WindowSpec spec;
+    spec.parent = parent;
+    spec.text = t->caption ? t->caption : "";
+    spec.kind = ControlKind::kDialog;
+    return detail::CreateFromTemplate(*t, spec, std::move(proc), initParam);
 }
 
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text) {

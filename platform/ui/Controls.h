@@ -24,6 +24,7 @@ inline constexpr uint16_t kAccelerator = 1;   // the command came from an accele
 
 inline constexpr int kUnchecked = 0;
 inline constexpr int kChecked = 1;
+inline constexpr int kIndeterminate = 2;   // a check box that is neither on nor off
 
 // The check state of a radio button or check box (0 for other windows).
 bool SetCheck(WindowHandle button, int state);
@@ -43,6 +44,43 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
                                       WindowProc proc, LParam initParam = 0);
 // Sets the text of the dialog's control `id`.
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text);
+
+// ---- notifications
+
+// What every kNotify from a control begins with: the control, its id and
+// the notification's code.
+struct NotifyHeader {
+    WindowHandle from = kNoWindow;
+    uint16_t id = 0;
+    uint32_t code = 0;
+};
+
+// ---- lists and tab rows
+
+// Codes of their kNotify, in the system's values.
+namespace lvn {
+inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu;   // a list's selection changed (LVN_ITEMCHANGED)
+} // namespace lvn
+namespace tcn {
+inline constexpr uint32_t kSelChange = 0xFFFFFDD9u;     // another tab was chosen (TCN_SELCHANGE)
+} // namespace tcn
+
+// kNotify's lParam from a list or tab row: the item now selected (-1 none).
+struct ListNotify {
+    NotifyHeader header;
+    int item = -1;
+};
+
+// The items of a list (kList) or tab row (kTabs); a list's text is the title
+// of its column. A program's own changes tell nobody; only a user's choice
+// (ChooseListItem) notifies the parent.
+int ListAddItem(WindowHandle list, const std::string& text);   // the new item's index; -1 for no list
+bool ListClear(WindowHandle list);
+std::vector<std::string> ListItems(WindowHandle list);
+std::string ListItemText(WindowHandle list, int index);          // "" past the items
+// Selects the item (-1: none); false for an index past the items.
+bool ListSelect(WindowHandle list, int index);
+int ListSelection(WindowHandle list);                            // -1 for none
 
 // ---- toolbars
 
@@ -138,6 +176,11 @@ bool InvalidateWindow(WindowHandle window);
 // bn::kClicked) with the button as lParam. Nothing for a disabled or hidden
 // control.
 bool ClickButton(WindowHandle button);
+// The user chooses an item of a list or tab row (-1: clears a list's
+// selection): it is selected, and the parent gets kNotify with a ListNotify
+// (lvn::kItemChanged for a list, tcn::kSelChange for tabs). Nothing for a
+// disabled or hidden control or an index past the items.
+bool ChooseListItem(WindowHandle list, int index);
 // A click on an enabled toolbar button posts kCommand (command, 0) to the
 // toolbar's parent.
 bool ClickToolbarButton(WindowHandle toolbar, uint16_t command);

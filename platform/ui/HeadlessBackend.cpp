@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "Windows.h"
+
 namespace ls::ui {
 
 void HeadlessBackend::AnswerBox(int button) {
@@ -14,6 +16,16 @@ void HeadlessBackend::AnswerBox(int button) {
 void HeadlessBackend::AnswerFileDialog(const FileDialogResult& result) {
     std::lock_guard<std::mutex> g(lock_);
     fileAnswers_.push_back(result);
+}
+
+void HeadlessBackend::AnswerModal(ModalStep step) {
+    std::lock_guard<std::mutex> g(lock_);
+    modalSteps_.push_back(std::move(step));
+}
+
+int HeadlessBackend::ModalRuns() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return modalRuns_;
 }
 
 std::vector<BoxRequest> HeadlessBackend::Boxes() const {
@@ -45,6 +57,8 @@ void HeadlessBackend::Clear() {
     std::lock_guard<std::mutex> g(lock_);
     boxAnswers_.clear();
     fileAnswers_.clear();
+    modalSteps_.clear();
+    modalRuns_ = 0;
     boxes_.clear();
     fileDialogs_.clear();
     fronted_.clear();
@@ -110,6 +124,36 @@ Point HeadlessBackend::Cursor() {
 void HeadlessBackend::BringToFront(WindowHandle window) {
     std::lock_guard<std::mutex> g(lock_);
     fronted_.push_back(window);
+}
+
+void HeadlessBackend::RunModal(WindowHandle window) {
+    ModalStep step;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        ++modalRuns_;
+        if (!modalSteps_.empty()) {
+            step = std::move(modalSteps_.front());
+            modalSteps_.pop_front();
+        } else {
+            ++unscripted_;
+        }
+    }
+    // The step runs without the lock: the window's procedures may ask for boxes.
+    if (step) step(window);
+    PumpPending();
+    if (IsWindow(window)) SendMessage(window, msg::kClose);
+    PumpPending();
+}
+
+void DialogBackend::RunModal(WindowHandle window) {
+    Message m;
+    while (IsWindow(window)) {
+        if (!GetMessage(m)) {
+            PostQuitMessage(int(m.wParam));
+            return;
+        }
+        DispatchMessage(m);
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -14,12 +15,20 @@
 //   ui.AnswerBox(mb::kIdNo);
 //   ...                       // the code under test asks its question
 //   EXPECT_EQ(ui.Boxes().at(0).text, "Overwrite?");
+//
+// A modal window (a property sheet) is handed to the next scripted step,
+// which works it as a user would (ClickButton, ChooseListItem, ...); when
+// the step leaves it open, or there is no step, it is closed as the
+// window's close button would (a sheet takes that as Cancel).
 namespace ls::ui {
 
 class HeadlessBackend : public DialogBackend {
 public:
     void AnswerBox(int button);
     void AnswerFileDialog(const FileDialogResult& result);
+    using ModalStep = std::function<void(WindowHandle window)>;
+    void AnswerModal(ModalStep step);
+    int ModalRuns() const;   // modal windows run so far
 
     std::vector<BoxRequest> Boxes() const;
     std::vector<FileDialogRequest> FileDialogs() const;
@@ -38,11 +47,14 @@ public:
     Rect WorkArea() override;
     Point Cursor() override;
     void BringToFront(WindowHandle window) override;
+    void RunModal(WindowHandle window) override;
 
 private:
     mutable std::mutex lock_;
     std::deque<int> boxAnswers_;
     std::deque<FileDialogResult> fileAnswers_;
+    std::deque<ModalStep> modalSteps_;
+    int modalRuns_ = 0;
     std::vector<BoxRequest> boxes_;
     std::vector<FileDialogRequest> fileDialogs_;
     std::vector<WindowHandle> fronted_;

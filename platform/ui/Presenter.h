@@ -23,6 +23,7 @@ enum class Change : uint8_t {
     kToolbar,       // a button's state
     kStatus,        // a status bar's parts, texts or mode
     kToolTips,      // a tool-tip control's tools or its activity; a toolbar's tool-tip style
+    kItems,         // a list's or a tab row's items or its selection
 };
 
 class WindowPresenter {

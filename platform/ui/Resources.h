@@ -38,6 +38,10 @@ enum class ControlKind : uint8_t {
     kToolbar,
     kStatusBar,
     kToolTip,
+    kList,           // a one-column list of items, one of them selectable
+    kTabs,           // a row of tabs, one of them selected
+    kSheet,          // a property sheet (see Sheets.h)
+    kPage,           // a page of a property sheet, made from a template
 };
 
 // Styles of controls.
@@ -47,6 +51,10 @@ inline constexpr uint32_t kDefault = 0x2;      // the button Enter presses
 inline constexpr uint32_t kAlignRight = 0x4;   // a text aligned to the right
 inline constexpr uint32_t kAlignCenter = 0x8;
 inline constexpr uint32_t kBold = 0x10;        // a text in bold
+inline constexpr uint32_t kHeading = 0x20;     // a text in a larger bold face
+inline constexpr uint32_t kMultiLine = 0x40;   // an edit of several lines
+inline constexpr uint32_t kPassword = 0x80;    // an edit that hides what is typed
+inline constexpr uint32_t kReadOnly = 0x100;   // an edit the user cannot change
 } // namespace ctl
 
 struct ControlTemplate {

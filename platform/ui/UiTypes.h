@@ -45,6 +45,7 @@ inline constexpr uint32_t kClose = 0x0010;
 inline constexpr uint32_t kQuit = 0x0012;
 inline constexpr uint32_t kNotify = 0x004E;
 inline constexpr uint32_t kInitDialog = 0x0110;
+inline constexpr uint32_t kChar = 0x0102;   // a typed character in wParam
 inline constexpr uint32_t kCommand = 0x0111;
 inline constexpr uint32_t kTimer = 0x0113;
 inline constexpr uint32_t kInitMenuPopup = 0x0117;

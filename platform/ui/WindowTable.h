@@ -50,7 +50,15 @@ struct WindowData {
     // a tool-tip control
     std::vector<ToolInfo> tools;
     bool active = true;
+    // a list or a tab row
+    std::vector<std::string> items;
+    int selected = -1;
 };
+
+// Makes a dialog or a sheet's page from a template: the window as `frame`
+// gives it (kind, parent, id, position; its size is the template's), each
+// control as a child, then kInitDialog with `initParam` to `proc`.
+WindowHandle CreateFromTemplate(const DialogTemplate& t, WindowSpec frame, WindowProc proc, LParam initParam);
 
 std::mutex& TableLock();
 std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();

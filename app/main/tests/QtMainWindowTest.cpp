@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
 #include "QtBackend.h"
+#include "Sheets.h"
 #include "StartUp.h"
 #include "TraceText.h"
 
@@ -134,5 +135,76 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
 
     SetMessageLoopRunner(nullptr);
     SetBackend(nullptr);
+    gStep = nullptr;
+}
+
+TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TempDir dir;
+    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
+    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
+    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path());
+    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Options", "Language", "11");
+    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Paths", "Program1", "/opt/first");
+
+    int argc = 1;
+    char name[] = "linescope";
+    char* argv[] = {name, nullptr};
+    qt::QtBackend qt(argc, argv);
+    SetMessageLoopRunner(&Loop);
+
+    qt::QtBackend::View sheetView;
+    std::string tabs, program;
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto sheet = [] {
+        for (WindowHandle w : ChildWindows(gMain))
+            if (GetWindowKind(w) == ControlKind::kSheet) return w;
+        return kNoWindow;
+    };
+    gStep = [&]() -> bool {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            if (sheet()) SendMessage(sheet(), msg::kClose);
+            qt.CloseWindow(gMain);
+            return true;
+        }
+        switch (step) {
+        case 0:
+            if (!qt.ViewOf(gMain).shown) return false;
+            ++step;
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));   // Options / Program options; the sheet holds the loop
+            return false;
+        case 1: {
+            const WindowHandle s = sheet();
+            if (!s || !qt.ViewOf(s).shown) return false;
+            sheetView = qt.ViewOf(s);
+            for (const std::string& t : ListItems(GetDlgItem(s, sheetid::kTabs))) tabs += t + "|";
+            const WindowHandle edit = GetDlgItem(SheetCurrentPage(s), 1040);
+            program = GetWindowText(edit);
+            SetWindowText(edit, "/opt/changed");
+            EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
+            ++step;
+            return false;
+        }
+        default:
+            if (sheet()) return false;
+            qt.CloseWindow(gMain);
+            return true;
+        }
+    };
+    StartUpEnvironment start;
+    start.args = {"-N"};
+    start.lockFolder = dir.Path();
+    start.changeDirectory = false;
+    EXPECT_EQ(RunRecorder(start), 0);
+
+    EXPECT_TRUE(sheetView.shown);
+    EXPECT_EQ(sheetView.title, "Program options");
+    EXPECT_EQ(tabs, "Programs|Trace file|Display|");
+    EXPECT_EQ(program, "/opt/first");
+    EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetString("Paths", "Program1"), "/opt/first");
+
+    SetMessageLoopRunner(nullptr);
     gStep = nullptr;
 }

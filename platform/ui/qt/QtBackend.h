@@ -36,6 +36,8 @@ public:
     Rect WorkArea() override;
     Point Cursor() override;
     void BringToFront(WindowHandle window) override;
+    // Shows the window modally and runs Qt's event loop until it is gone.
+    void RunModal(WindowHandle window) override;
 
     // ---- WindowPresenter
     void Created(WindowHandle window) override;
@@ -68,6 +70,9 @@ public:
     std::string MessageBoxText() const;
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
+    // Clicks the button (of a dialog or sheet) as its widget is clicked;
+    // false when no enabled widget draws it.
+    bool ClickControl(WindowHandle button);
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,6 +107,15 @@ struct QtBackend::Impl {
     void RefreshToolbar(WindowHandle window);
     void RefreshStatus(WindowHandle window);
     void RefreshToolTips();
+
+    // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)
+    std::vector<std::pair<WindowHandle, QPointer<QEventLoop>>> modalLoops;
+    QWidget* CreateItemsWidget(WindowHandle window, ControlKind kind, QWidget* container);
+    QWidget* CreateTextArea(WindowHandle window, QWidget* container);
+    void RefreshItems(WindowHandle window);
+    // The text of a widget the presenter's own cases do not draw.
+    void RefreshOtherText(WindowHandle window, QWidget* widget);
+    void EndModal(WindowHandle window);
 };
 
 } // namespace ls::ui::qt

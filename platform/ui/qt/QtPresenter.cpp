@@ -140,7 +140,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
         toolTips.push_back(h);
         return;
     }
-    if (kind == ControlKind::kDialog) {
+    if (kind == ControlKind::kDialog || kind == ControlKind::kSheet) {
         // A dialog is a window of its own, in front of the window that owns it.
         QWidget* owner = WidgetOf(parent);
         auto* top = new TopWindow(h, owner ? owner->window() : nullptr);
@@ -186,9 +186,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
         label->setAlignment(Qt::AlignVCenter | (style & ctl::kAlignCenter  ? Qt::AlignHCenter
                                                 : style & ctl::kAlignRight ? Qt::AlignRight
                                                                            : Qt::AlignLeft));
-        if (style & ctl::kBold) {
+        if (style & (ctl::kBold | ctl::kHeading)) {
             QFont f = label->font();
             f.setBold(true);
+            if (style & ctl::kHeading) f.setPointSize(12);
             label->setFont(f);
         }
         w = label;
@@ -225,8 +226,16 @@ void QtBackend::Impl::Create(WindowHandle h) {
         w = b;
         break;
     }
+    case ControlKind::kList:
+    case ControlKind::kTabs: w = CreateItemsWidget(h, kind, container); break;
     case ControlKind::kEdit: {
+        if (GetWindowStyle(h) & ctl::kMultiLine) {
+            w = CreateTextArea(h, container);
+            break;
+        }
         auto* e = new QLineEdit(container);
+        if (GetWindowStyle(h) & ctl::kPassword) e->setEchoMode(QLineEdit::Password);
+        e->setReadOnly(GetWindowStyle(h) & ctl::kReadOnly);
         QObject::connect(e, &QLineEdit::textEdited, [this, h](const QString& text) {
             syncing = true;
             SetWindowText(h, ToText(text));
@@ -238,7 +247,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     default: w = new QWidget(container); break;
     }
     widgets[h] = w;
-    for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible}) Refresh(h, c);
+    for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems}) Refresh(h, c);
     if (kind == ControlKind::kGroupBox) w->lower();
 }
 
@@ -261,6 +270,8 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
             g->setTitle(text);
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(text);
+        else
+            RefreshOtherText(h, w);
         break;
     }
     case Change::kVisible:
@@ -278,7 +289,10 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         break;
     }
     case Change::kCheck:
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (auto* c = qobject_cast<QCheckBox*>(w); c && GetCheck(h) == kIndeterminate) {
+            c->setTristate(true);
+            c->setCheckState(Qt::PartiallyChecked);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             b->setCheckable(true);
             b->setChecked(GetCheck(h) != 0);
         }
@@ -291,6 +305,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kToolbar:
     case Change::kToolTips: RefreshToolbar(h); break;
     case Change::kStatus: RefreshStatus(h); break;
+    case Change::kItems: RefreshItems(h); break;
     }
 }
 
@@ -485,6 +500,7 @@ void QtBackend::Destroyed(WindowHandle window) {
     d.statusBars.erase(window);
     std::erase(d.toolTips, window);
     if (window == d.mainWindow) d.mainWindow = kNoWindow;
+    d.EndModal(window);
 }
 
 void QtBackend::Changed(WindowHandle window, Change what) {

@@ -1,0 +1,198 @@
+// The configuration wizard on the headless back end, worked as a user would,
+// and its unattended variant.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ConfigFiles.h"
+#include "MainWindowFixture.h"
+#include "RegistryLookups.h"
+#include "SetupWizard.h"
+#include "Sheets.h"
+
+using namespace ls::recorder;
+using namespace ls::ui;
+
+namespace {
+
+struct SetupWizardTest : ::testing::Test, ls::test::MainWindowFixture {
+    SetupWizardTest() {
+        for (const char* device : {"CAPI201", "CAPI203"}) AddKey(std::string("SOFTWARE\\CAPI20\\") + device, "DeviceName", device);
+    }
+    void AddKey(const std::string& path, const char* name, const char* value) {
+        ls::platform::RegKey k;
+        ASSERT_TRUE(k.Create(registry, (std::string(kLocalMachine) + "\\" + path).c_str()));
+        ASSERT_TRUE(k.SetString(name, value));
+    }
+    int Run() { return SetupWizard(settings, registry).RunSetupWizard(kNoWindow); }
+
+    static WindowHandle Page(WindowHandle sheet) { return SheetCurrentPage(sheet); }
+    static uint16_t Shown(WindowHandle sheet) { return GetDlgCtrlID(Page(sheet)); }
+    static WindowHandle List(WindowHandle sheet) { return GetDlgItem(Page(sheet), 1160); }
+    static bool NextOn(WindowHandle sheet) {
+        const WindowHandle next = SheetButton(sheet, sheetid::kNext);
+        return IsWindowVisible(next) && IsWindowEnabled(next);
+    }
+    static bool FinishShown(WindowHandle sheet) { return IsWindowVisible(SheetButton(sheet, sheetid::kFinish)); }
+    static void Next(WindowHandle sheet) { ClickButton(SheetButton(sheet, sheetid::kNext)); }
+    static void Choose(WindowHandle sheet, const std::string& item) {
+        const auto items = ListItems(List(sheet));
+        const auto it = std::find(items.begin(), items.end(), item);
+        ASSERT_NE(it, items.end()) << item;
+        ChooseListItem(List(sheet), int(it - items.begin()));
+    }
+    std::string IniText() const {
+        std::string text;
+        ls::platform::ReadWholeFile(dir.File("linescope.ini"), text);
+        return text;
+    }
+};
+
+TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
+    struct Case {
+        uint16_t mask;
+        std::vector<uint16_t> pages;
+        uint16_t type;                        // after Finish
+        std::vector<std::string> devices;     // offered on the device page
+    } cases[] = {
+        {0, {8010, 8012, 8013}, 2, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205", "CAPI206", "CAPI207",
+                                     "CAPI208", "CAPI20"}},
+        {4, {8010, 8011, 8012, 8013}, 3, {"CAPI201", "CAPI203", "Auto"}},
+        {2, {8010, 8011, 8014, 8012, 8015, 8013}, 2, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205",
+                                                      "CAPI206", "CAPI207", "CAPI208", "CAPI20"}},
+    };
+    for (const Case& c : cases) {
+        settings.maskOfConnection = c.mask;
+        settings.connectionType = 2;
+        std::strcpy(settings.devicePath, "\\\\.\\ISDN1");
+        std::vector<uint16_t> pages;
+        std::vector<std::string> devices, types;
+        ui.AnswerModal([&](WindowHandle sheet) {
+            EXPECT_EQ(GetWindowStyle(sheet) & pscb::kContextHelp, 0u);
+            for (int guard = 0; guard < 8 && IsWindow(sheet); ++guard) {
+                pages.push_back(Shown(sheet));
+                if (Shown(sheet) == 8011) types = ListItems(List(sheet));
+                if (Shown(sheet) == 8012) {
+                    devices = ListItems(List(sheet));
+                    if (!NextOn(sheet)) Choose(sheet, "CAPI203");
+                }
+                if (FinishShown(sheet)) {
+                    ClickButton(SheetButton(sheet, sheetid::kFinish));
+                    break;
+                }
+                ASSERT_TRUE(NextOn(sheet)) << Shown(sheet);
+                Next(sheet);
+            }
+        });
+        EXPECT_EQ(Run(), 1) << c.mask;
+        EXPECT_EQ(pages, c.pages) << c.mask;
+        EXPECT_EQ(devices, c.devices) << c.mask;
+        EXPECT_EQ(settings.connectionType, c.type) << c.mask;
+        if (c.mask == 4) {
+            // The one type offered is selected already; with "Auto" chosen no device is fixed.
+            EXPECT_EQ(types, (std::vector<std::string>{"CAPI controller"}));
+            EXPECT_STREQ(settings.devicePath, "");
+            WriteSettings(settings, kNoWindow);
+            EXPECT_NE(IniText().find("CapiDeviceName=\n"), std::string::npos) << IniText();
+        } else {
+            EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI203");
+        }
+    }
+}
+
+TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
+    settings.maskOfConnection = 0x1F;
+    settings.connectionType = 1;
+    std::vector<uint16_t> pages;
+    std::string summary;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8011);
+        EXPECT_EQ(ListItems(List(sheet)).size(), 5u);
+        Choose(sheet, "Remote trace service over TCP");
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8014);
+        EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "18246");
+        SetDlgItemText(Page(sheet), 1040, "2000");
+        SetDlgItemText(Page(sheet), 1041, "192.168.1.5");
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8012);
+        EXPECT_FALSE(NextOn(sheet));   // "ISDN1" is none of the names offered
+        Choose(sheet, "CAPI202");
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8015);
+        EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "QDL Kalvoria");   // the settings' default login
+        EXPECT_TRUE(GetWindowStyle(GetDlgItem(Page(sheet), 1041)) & ctl::kPassword);
+        SetDlgItemText(Page(sheet), 1040, "alice");
+        SetDlgItemText(Page(sheet), 1041, "s3cret-pw");
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8013);
+        summary = GetWindowText(GetDlgItem(Page(sheet), 1040));
+        // Back from the summary goes to the login, and on again.
+        ClickButton(SheetButton(sheet, sheetid::kBack));
+        EXPECT_EQ(Shown(sheet), 8015);
+        Next(sheet);
+        ClickButton(SheetButton(sheet, sheetid::kFinish));
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(summary, "Language: English\nConnection: Remote trace service over TCP\nPort: 2000\n"
+                       "Address: 192.168.1.5\nDevice: CAPI202\nUser name: alice\n");
+    EXPECT_EQ(settings.connectionType, 2);
+    EXPECT_EQ(settings.port, 2000);
+    EXPECT_STREQ(settings.ipAddress, "192.168.1.5");
+    EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI202");
+    EXPECT_STREQ(settings.trace.userName, "alice");
+    EXPECT_STREQ(settings.trace.password, "s3cret-pw");
+    // The caller writes the settings: the login's name, never its password.
+    WriteSettings(settings, kNoWindow);
+    EXPECT_NE(IniText().find("Username=alice"), std::string::npos);
+    EXPECT_EQ(IniText().find("s3cret-pw"), std::string::npos);
+}
+
+TEST_F(SetupWizardTest, CancelKeepsTheSettingsButNotTheLanguageLibraryChosen) {
+    settings.maskOfConnection = 5;
+    const RecorderSettings before = settings;
+    std::string title;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        EXPECT_EQ(GetWindowText(sheet), "Configuration wizard");
+        EXPECT_EQ(ListSelection(List(sheet)), 1);
+        Choose(sheet, "Deutsch");
+        title = GetWindowText(sheet);
+        EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1120)), "Sprache");
+        EXPECT_TRUE(NextOn(sheet));
+        Next(sheet);
+        Choose(sheet, "Lokaler Tracedienst");
+        Next(sheet);
+        ClickButton(SheetButton(sheet, sheetid::kCancel));
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(title, "Konfigurationsassistent");
+    EXPECT_EQ(settings.languageLibrary, LoadLibrary(ls::resources::kGermanLibrary));
+    EXPECT_EQ(settings.language, before.language);
+    EXPECT_EQ(settings.connectionType, before.connectionType);
+    EXPECT_STREQ(settings.devicePath, before.devicePath);
+}
+
+TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {
+    AddKey("SOFTWARE\\Setup\\Run", "CapiDeviceName", "CAPI202");
+    AddKey("SOFTWARE\\Setup\\Run", "InstallLanguage", "English");
+    settings.language = kLanguageGerman;
+    settings.connectionType = 3;
+    {
+        ls::test::EnvValue reg("_REGINTERFACE_", "SOFTWARE\\Setup\\Run");
+        const size_t windows = TopLevelWindows().size();
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(ui.ModalRuns(), 0);
+        EXPECT_EQ(TopLevelWindows().size(), windows);
+        EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI202");
+        EXPECT_EQ(settings.language, kLanguageEnglish);
+    }
+    // A key that does not open leaves the wizard to the user.
+    ls::test::EnvValue reg("_REGINTERFACE_", "SOFTWARE\\Setup\\Gone");
+    std::strcpy(settings.devicePath, "\\\\.\\CAPI201");
+    EXPECT_EQ(Run(), 0);   // shown, and closed without a choice
+    EXPECT_EQ(ui.ModalRuns(), 1);
+    EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI201");
+}
+
+} // namespace

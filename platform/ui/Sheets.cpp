@@ -1,0 +1,273 @@
+// Property sheets: pages made when first shown, tabs or wizard buttons, and
+// the notifications that move between the pages.
+#include "Sheets.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Dialogs.h"
+#include "WindowTable.h"
+
+namespace ls::ui {
+
+namespace {
+
+// What pages send their sheet.
+namespace psm {
+inline constexpr uint32_t kSetTitle = msg::kUser + 111;        // lParam: const std::string*
+inline constexpr uint32_t kSetWizButtons = msg::kUser + 112;   // wParam: wizb::...
+inline constexpr uint32_t kGetCurrentPage = msg::kUser + 118;
+} // namespace psm
+
+constexpr int kMargin = 8;
+constexpr int kTabHeight = 26;
+constexpr int kButtonWidth = 84;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 6;
+constexpr size_t kNone = size_t(-1);
+
+struct Page {
+    PageSpec spec;
+    const DialogTemplate* dialog = nullptr;
+    WindowHandle window = kNoWindow;
+};
+
+class Sheet : public std::enable_shared_from_this<Sheet> {
+public:
+    explicit Sheet(const SheetSpec& spec) : spec_(spec) {}
+
+    bool Make();
+    int Result() const { return result_; }
+    WindowHandle Window() const { return window_; }
+
+private:
+    LResult Procedure(uint32_t message, WParam wParam, LParam lParam);
+    LResult Notify(size_t index, uint32_t code);
+    bool Activate(size_t index);
+    void Show(size_t index, int step);
+    void Next(bool forward);
+    void Confirm();
+    void Cancel();
+    void Close(int result);
+    void MakeButton(uint16_t id, const char* text, int slot, bool visible);
+    size_t IndexOf(LResult templateId) const;
+
+    SheetSpec spec_;
+    std::vector<Page> pages_;
+    WindowHandle window_ = kNoWindow;
+    WindowHandle tabs_ = kNoWindow;
+    Rect pageArea_;
+    size_t current_ = kNone;
+    int result_ = 0;
+};
+
+bool Sheet::Make() {
+    if (!spec_.library || spec_.pages.empty()) return false;
+    int width = 0, height = 0;
+    for (const PageSpec& p : spec_.pages) {
+        const DialogTemplate* t = spec_.library->Dialog(p.templateId);
+        if (!t) return false;
+        pages_.push_back(Page{p, t, kNoWindow});
+        width = std::max(width, t->width);
+        height = std::max(height, t->height);
+    }
+    uint32_t style = spec_.style;
+    if (spec_.callback) spec_.callback(kNoWindow, pscb::kPreCreate, LParam(&style));
+
+    const int top = spec_.wizard ? kMargin : kMargin + kTabHeight;
+    pageArea_ = Rect{kMargin, top, kMargin + width, top + height};
+    WindowSpec frame;
+    frame.parent = spec_.owner;
+    frame.text = spec_.caption;
+    frame.kind = ControlKind::kSheet;
+    frame.style = style;
+    frame.rect = Rect{0, 0, width + 2 * kMargin, pageArea_.bottom + 2 * kMargin + kButtonHeight};
+    std::weak_ptr<Sheet> self = shared_from_this();
+    window_ = CreateWindow(frame, [self](WindowHandle, uint32_t m, WParam wp, LParam lp) -> LResult {
+        auto sheet = self.lock();
+        return sheet ? sheet->Procedure(m, wp, lp) : 0;
+    });
+
+    if (spec_.wizard) {
+        MakeButton(sheetid::kBack, "< &Back", 3, true);
+        MakeButton(sheetid::kNext, "&Next >", 2, true);
+        MakeButton(sheetid::kFinish, "&Finish", 2, false);
+        MakeButton(sheetid::kCancel, "Cancel", 1, true);
+    } else {
+        MakeButton(sheetid::kOk, "OK", 2, true);
+        MakeButton(sheetid::kCancel, "Cancel", 1, true);
+        WindowSpec t;
+        t.parent = window_;
+        t.id = sheetid::kTabs;
+        t.kind = ControlKind::kTabs;
+        t.visible = true;
+        t.rect = Rect{kMargin, kMargin, kMargin + width, kMargin + kTabHeight};
+        tabs_ = CreateWindow(t, nullptr);
+        for (const Page& p : pages_)
+            ListAddItem(tabs_, !p.spec.title.empty() ? p.spec.title : p.dialog->caption ? p.dialog->caption : "");
+    }
+    if (spec_.callback) spec_.callback(window_, pscb::kInitialized, 0);
+    Show(std::min(spec_.startPage, pages_.size() - 1), 1);
+    return true;
+}
+
+void Sheet::MakeButton(uint16_t id, const char* text, int slot, bool visible) {
+    Rect r;
+    GetWindowRect(window_, r);
+    const int right = r.Width() - kMargin - (slot - 1) * (kButtonWidth + kButtonGap);
+    WindowSpec b;
+    b.parent = window_;
+    b.id = id;
+    b.text = text;
+    b.kind = ControlKind::kButton;
+    b.visible = visible;
+    b.style = id == sheetid::kNext || id == sheetid::kOk ? ctl::kDefault : 0;
+    const int top = pageArea_.bottom + kMargin;
+    b.rect = Rect{right - kButtonWidth, top, right, top + kButtonHeight};
+    CreateWindow(b, nullptr);
+}
+
+LResult Sheet::Notify(size_t index, uint32_t code) {
+    if (index >= pages_.size() || pages_[index].window == kNoWindow) return 0;
+    SheetNotify n;
+    n.header = NotifyHeader{window_, 0, code};
+    SendMessage(pages_[index].window, msg::kNotify, 0, LParam(&n));
+    return n.result;
+}
+
+bool Sheet::Activate(size_t index) {
+    Page& p = pages_[index];
+    if (p.window == kNoWindow) {
+        WindowSpec frame;
+        frame.parent = window_;
+        frame.id = uint16_t(p.spec.templateId);
+        frame.text = p.dialog->caption ? p.dialog->caption : "";
+        frame.kind = ControlKind::kPage;
+        frame.rect = Rect{pageArea_.left, pageArea_.top, pageArea_.left, pageArea_.top};
+        p.window = detail::CreateFromTemplate(*p.dialog, frame, p.spec.proc, p.spec.param);
+        if (!IsWindow(window_)) return false;   // the page closed the sheet while it was made
+    }
+    return Notify(index, psn::kSetActive) != -1;
+}
+
+// Shows the page at `index`, or the first one from there in the direction
+// `step` that agrees to be shown.
+void Sheet::Show(size_t index, int step) {
+    for (size_t i = index; i < pages_.size(); i += size_t(step)) {
+        if (!Activate(i)) continue;
+        if (!IsWindow(window_)) return;
+        if (current_ != kNone && current_ != i) ShowWindow(pages_[current_].window, false);
+        current_ = i;
+        ShowWindow(pages_[i].window, true);
+        if (tabs_) ListSelect(tabs_, int(i));
+        return;
+    }
+    if (tabs_ && current_ != kNone) ListSelect(tabs_, int(current_));
+}
+
+size_t Sheet::IndexOf(LResult templateId) const {
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (LResult(pages_[i].spec.templateId) == templateId) return i;
+    return kNone;
+}
+
+void Sheet::Next(bool forward) {
+    if (current_ == kNone || Notify(current_, psn::kKillActive) != 0) return;
+    const LResult r = Notify(current_, forward ? psn::kWizNext : psn::kWizBack);
+    if (r == -1 || !IsWindow(window_)) return;
+    // A page named that the sheet does not hold: the neighbour, as for 0.
+    size_t target = r == 0 ? kNone : IndexOf(r);
+    if (target == kNone) {
+        if (!forward && current_ == 0) return;
+        target = forward ? current_ + 1 : current_ - 1;
+    }
+    if (target < pages_.size()) Show(target, forward ? 1 : -1);
+}
+
+void Sheet::Confirm() {
+    if (current_ == kNone || Notify(current_, psn::kKillActive) != 0) return;
+    if (spec_.wizard) {
+        if (Notify(current_, psn::kWizFinish) != 0) return;
+    } else {
+        for (size_t i = 0; i < pages_.size(); ++i)
+            if (Notify(i, psn::kApply) != 0) return;
+    }
+    Close(1);
+}
+
+void Sheet::Cancel() {
+    for (size_t i = 0; i < pages_.size(); ++i) Notify(i, psn::kReset);
+    Close(0);
+}
+
+void Sheet::Close(int result) {
+    if (!IsWindow(window_)) return;
+    result_ = result;
+    DestroyWindow(window_);
+}
+
+LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
+    switch (message) {
+    case msg::kCommand:
+        switch (LowWord(wParam)) {
+        case sheetid::kBack: Next(false); break;
+        case sheetid::kNext: Next(true); break;
+        case sheetid::kFinish:
+        case sheetid::kOk: Confirm(); break;
+        case sheetid::kCancel: Cancel(); break;
+        default: break;
+        }
+        return 0;
+    case msg::kClose: Cancel(); return 0;
+    case msg::kNotify: {
+        const auto* n = reinterpret_cast<const ListNotify*>(lParam);
+        if (n->header.from != tabs_ || n->header.code != tcn::kSelChange) return 0;
+        // Another tab: the page shown may refuse to be left.
+        const size_t wanted = size_t(n->item);
+        if (current_ != kNone && Notify(current_, psn::kKillActive) != 0) {
+            ListSelect(tabs_, int(current_));
+            return 0;
+        }
+        if (wanted < pages_.size()) Show(wanted, 1);
+        return 0;
+    }
+    case psm::kSetTitle: SetWindowText(window_, *reinterpret_cast<const std::string*>(lParam)); return 1;
+    case psm::kSetWizButtons: {
+        const uint32_t b = uint32_t(wParam);
+        EnableWindow(SheetButton(window_, sheetid::kBack), b & wizb::kBack);
+        ShowWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
+        ShowWindow(SheetButton(window_, sheetid::kNext), !(b & wizb::kFinish));
+        EnableWindow(SheetButton(window_, sheetid::kNext), b & wizb::kNext);
+        return 1;
+    }
+    case psm::kGetCurrentPage: return current_ == kNone ? 0 : LResult(pages_[current_].window);
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int RunPropertySheet(const SheetSpec& spec) {
+    auto sheet = std::make_shared<Sheet>(spec);
+    if (!sheet->Make()) {
+        if (IsWindow(sheet->Window())) DestroyWindow(sheet->Window());
+        return -1;
+    }
+    if (IsWindow(sheet->Window())) {
+        ShowWindow(sheet->Window(), true);
+        Backend().RunModal(sheet->Window());
+    }
+    return sheet->Result();
+}
+
+bool SheetSetWizardButtons(WindowHandle sheet, uint32_t buttons) {
+    return SendMessage(sheet, psm::kSetWizButtons, buttons) != 0;
+}
+
+bool SheetSetTitle(WindowHandle sheet, const std::string& title) {
+    return SendMessage(sheet, psm::kSetTitle, 0, LParam(&title)) != 0;
+}
+
+WindowHandle SheetCurrentPage(WindowHandle sheet) { return WindowHandle(SendMessage(sheet, psm::kGetCurrentPage)); }
+
+} // namespace ls::ui

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "Resources.h"
+#include "Windows.h"
+
+// Property sheets: a window of pages, each page made from a dialog template
+// of a library by its number. A normal sheet shows a tab per page with OK
+// and Cancel; a wizard shows one page after the other with Back, Next (or
+// Finish) and Cancel. Pages are made when first shown, and hear of what
+// happens through kNotify with a SheetNotify; the sheet is modal and its
+// run returns how it ended.
+//
+//   SheetSpec spec;
+//   spec.library = lang;  spec.caption = "Options";
+//   spec.pages = {{6001, "Programs", PageProc}, {8002, "Trace file", PageProc}};
+//   if (RunPropertySheet(spec) > 0) Keep();
+//
+// A page's control id is the number of its template (cut to 16 bits); its
+// parent is the sheet.
+namespace ls::ui {
+
+// Notification codes a page gets, in the system's values. The page answers
+// in SheetNotify::result:
+//   kSetActive   the page is about to be shown: 0, or -1 to skip it;
+//   kKillActive  the page is about to be left: 0, or non-zero to stay;
+//   kApply       OK was pressed (every page made so far): 0, or non-zero to keep the sheet open;
+//   kReset       Cancel was pressed (every page made so far); the sheet closes;
+//   kWizBack, kWizNext  the wizard moves: 0 to the page before / after, -1 to
+//                stay, or the template number of the page to go to;
+//   kWizFinish   Finish was pressed: 0 closes the sheet, non-zero keeps it open.
+namespace psn {
+inline constexpr uint32_t kSetActive = 0xFFFFFF38u;
+inline constexpr uint32_t kKillActive = 0xFFFFFF37u;
+inline constexpr uint32_t kApply = 0xFFFFFF36u;
+inline constexpr uint32_t kReset = 0xFFFFFF35u;
+inline constexpr uint32_t kWizBack = 0xFFFFFF32u;
+inline constexpr uint32_t kWizNext = 0xFFFFFF31u;
+inline constexpr uint32_t kWizFinish = 0xFFFFFF30u;
+} // namespace psn
+
+struct SheetNotify {
+    NotifyHeader header;   // from: the sheet
+    LResult result = 0;
+};
+
+// The wizard's buttons (SheetSetWizardButtons); Finish takes Next's place.
+namespace wizb {
+inline constexpr uint32_t kBack = 1;
+inline constexpr uint32_t kNext = 2;
+inline constexpr uint32_t kFinish = 4;
+} // namespace wizb
+
+// The sheet's own controls, by id.
+namespace sheetid {
+inline constexpr uint16_t kOk = 1;
+inline constexpr uint16_t kCancel = 2;
+inline constexpr uint16_t kTabs = 0x3020;
+inline constexpr uint16_t kBack = 0x3023;
+inline constexpr uint16_t kNext = 0x3024;
+inline constexpr uint16_t kFinish = 0x3025;
+} // namespace sheetid
+
+// The sheet callback's events; before the sheet is made it may change the
+// sheet's style (lParam: uint32_t*), afterwards it is told the sheet's handle.
+namespace pscb {
+inline constexpr uint32_t kInitialized = 1;
+inline constexpr uint32_t kPreCreate = 2;
+inline constexpr uint32_t kContextHelp = 0x2000;   // the sheet's style: a help button in its title
+} // namespace pscb
+
+struct PageSpec {
+    uint32_t templateId = 0;
+    std::string title;       // the tab's text; the template's caption when empty
+    WindowProc proc;         // gets kInitDialog (with `param`) when made, then the notifications
+    LParam param = 0;
+};
+
+struct SheetSpec {
+    const ResourceLibrary* library = nullptr;   // holds the pages' templates
+    WindowHandle owner = kNoWindow;
+    std::string caption;
+    bool wizard = false;
+    std::vector<PageSpec> pages;
+    size_t startPage = 0;
+    uint32_t style = pscb::kContextHelp;
+    std::function<void(WindowHandle sheet, uint32_t event, LParam param)> callback;
+};
+
+// Makes the sheet, shows it at its start page and runs it modally (through
+// the back end's RunModal): 1 when it ended with OK or Finish, 0 when it was
+// cancelled or closed, -1 when it could not be made (no pages, or a
+// template missing from the library).
+int RunPropertySheet(const SheetSpec& spec);
+
+// What pages ask of their sheet (the sheet is the page's parent).
+bool SheetSetWizardButtons(WindowHandle sheet, uint32_t buttons);
+bool SheetSetTitle(WindowHandle sheet, const std::string& title);
+// The page shown now; kNoWindow when none.
+WindowHandle SheetCurrentPage(WindowHandle sheet);
+// One of the sheet's own buttons (sheetid::...), for a user or a test to click.
+inline WindowHandle SheetButton(WindowHandle sheet, uint16_t id) { return GetDlgItem(sheet, id); }
+
+} // namespace ls::ui

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "HeadlessBackend.h"
+#include "Sheets.h"
+#include "Windows.h"
+
+using namespace ls::ui;
+
+namespace {
+
+constexpr ControlTemplate kPageControls[] = {
+    {ControlKind::kEdit, 40, "", {0, 0, 100, 20}},
+    {ControlKind::kList, 60, "", {0, 30, 100, 90}},
+};
+constexpr DialogTemplate kPages[] = {
+    {1, "One", 200, 100, kPageControls}, {2, "Two", 240, 80, kPageControls}, {3, "Three", 200, 120, kPageControls}};
+constexpr StringEntry kNoStrings[] = {{1, "x"}};
+constexpr ResourceLibrary kLibrary{"Sheets", ResourceTables{kNoStrings, kPages}};
+
+const char* CodeName(uint32_t code) {
+    switch (code) {
+    case psn::kSetActive: return "active";
+    case psn::kKillActive: return "kill";
+    case psn::kApply: return "apply";
+    case psn::kReset: return "reset";
+    case psn::kWizBack: return "back";
+    case psn::kWizNext: return "next";
+    case psn::kWizFinish: return "finish";
+    default: return "?";
+    }
+}
+
+// Three pages that log what they hear ("2:next") and answer as told.
+struct SheetsTest : ::testing::Test {
+    void SetUp() override { SetBackend(&ui); }
+    void TearDown() override { SetBackend(nullptr); }
+
+    SheetSpec Spec(bool wizard) {
+        SheetSpec spec;
+        spec.library = &kLibrary;
+        spec.caption = "Sheet";
+        spec.wizard = wizard;
+        for (uint32_t id = 1; id <= 3; ++id)
+            spec.pages.push_back({id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
+                                      if (m == msg::kInitDialog) log.push_back(std::to_string(id) + ":made");
+                                      if (m != msg::kNotify) return LResult(0);
+                                      auto* n = reinterpret_cast<SheetNotify*>(lp);
+                                      const std::string entry = std::to_string(id) + ":" + CodeName(n->header.code);
+                                      log.push_back(entry);
+                                      if (answers.count(entry)) n->result = answers[entry];
+                                      return LResult(0);
+                                  }});
+        return spec;
+    }
+    static uint16_t Shown(WindowHandle sheet) { return GetDlgCtrlID(SheetCurrentPage(sheet)); }
+
+    HeadlessBackend ui;
+    std::vector<std::string> log;
+    std::map<std::string, LResult> answers;
+};
+
+TEST_F(SheetsTest, WizardMovesAsThePagesAnswerAndFinishes) {
+    answers["1:next"] = 3;    // straight to the third page
+    answers["3:kill"] = 1;    // ... which keeps the user once
+    std::vector<uint16_t> shown;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        EXPECT_TRUE(IsWindowVisible(sheet));
+        shown.push_back(Shown(sheet));
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        shown.push_back(Shown(sheet));
+        ClickButton(SheetButton(sheet, sheetid::kBack));   // refused by kill
+        answers.erase("3:kill");
+        ClickButton(SheetButton(sheet, sheetid::kBack));   // 0: the page before, made now
+        shown.push_back(Shown(sheet));
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        SheetSetWizardButtons(sheet, wizb::kBack | wizb::kFinish);
+        EXPECT_FALSE(IsWindowVisible(SheetButton(sheet, sheetid::kNext)));
+        EXPECT_TRUE(IsWindowVisible(SheetButton(sheet, sheetid::kFinish)));
+        ClickButton(SheetButton(sheet, sheetid::kFinish));
+    });
+    EXPECT_EQ(RunPropertySheet(Spec(true)), 1);
+    EXPECT_EQ(shown, (std::vector<uint16_t>{1, 3, 2}));
+    EXPECT_EQ(log, (std::vector<std::string>{"1:made", "1:active", "1:kill", "1:next", "3:made", "3:active", "3:kill",
+                                             "3:kill", "3:back", "2:made", "2:active", "2:kill", "2:next", "3:active",
+                                             "3:kill", "3:finish"}));
+}
+
+TEST_F(SheetsTest, WizardSkipsAPageThatRefusesAndStaysOnMinusOne) {
+    answers["2:active"] = -1;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        EXPECT_EQ(Shown(sheet), 3);
+        answers["3:back"] = -1;
+        ClickButton(SheetButton(sheet, sheetid::kBack));
+        EXPECT_EQ(Shown(sheet), 3);
+        answers["3:finish"] = 1;   // Finish refused: the sheet stays
+        ClickButton(SheetButton(sheet, sheetid::kFinish));
+        EXPECT_TRUE(IsWindow(sheet));
+        ClickButton(SheetButton(sheet, sheetid::kCancel));
+    });
+    EXPECT_EQ(RunPropertySheet(Spec(true)), 0);
+    EXPECT_EQ(log.back(), "3:reset");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "1:reset"), 1);
+}
+
+TEST_F(SheetsTest, NormalSheetSwitchesByTabsAndConfirmsOrCancelsTheMadePages) {
+    for (const bool ok : {true, false}) {
+        log.clear();
+        ui.AnswerModal([&](WindowHandle sheet) {
+            const WindowHandle tabs = GetDlgItem(sheet, sheetid::kTabs);
+            EXPECT_EQ(ListItems(tabs), (std::vector<std::string>{"Tab 1", "Tab 2", "Tab 3"}));
+            EXPECT_EQ(SheetButton(sheet, sheetid::kNext), kNoWindow);
+            EXPECT_TRUE(ChooseListItem(tabs, 1));
+            EXPECT_EQ(Shown(sheet), 2);
+            EXPECT_EQ(ListSelection(tabs), 1);
+            ClickButton(SheetButton(sheet, ok ? sheetid::kOk : sheetid::kCancel));
+        });
+        EXPECT_EQ(RunPropertySheet(Spec(false)), ok ? 1 : 0);
+        const std::vector<std::string> end =
+            ok ? std::vector<std::string>{"2:kill", "1:apply", "2:apply"} : std::vector<std::string>{"1:reset", "2:reset"};
+        ASSERT_GE(log.size(), end.size());
+        EXPECT_EQ(std::vector<std::string>(log.end() - long(end.size()), log.end()), end) << ok;
+    }
+}
+
+TEST_F(SheetsTest, ATabIsRefusedWhileThePageKeepsTheUser) {
+    answers["1:kill"] = 1;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        const WindowHandle tabs = GetDlgItem(sheet, sheetid::kTabs);
+        ChooseListItem(tabs, 2);
+        EXPECT_EQ(Shown(sheet), 1);
+        EXPECT_EQ(ListSelection(tabs), 0);
+    });
+    // Left open by the step: closed as by its close button, a cancel.
+    EXPECT_EQ(RunPropertySheet(Spec(false)), 0);
+    EXPECT_EQ(ui.Unscripted(), 0);
+}
+
+TEST_F(SheetsTest, CallbackSetsTheStyleAndAMissingTemplateFails) {
+    SheetSpec spec = Spec(false);
+    uint32_t style = 0;
+    spec.callback = [&](WindowHandle sheet, uint32_t event, LParam p) {
+        if (event == pscb::kPreCreate) *reinterpret_cast<uint32_t*>(p) = 0x40;
+        if (event == pscb::kInitialized) style = GetWindowStyle(sheet);
+    };
+    EXPECT_EQ(RunPropertySheet(spec), 0);   // no step: cancelled
+    EXPECT_EQ(style, 0x40u);
+    EXPECT_EQ(ui.Unscripted(), 1);
+    spec.pages.push_back({7, "", nullptr});
+    const size_t windows = TopLevelWindows().size();
+    EXPECT_EQ(RunPropertySheet(spec), -1);
+    EXPECT_EQ(TopLevelWindows().size(), windows);
+}
+
+TEST_F(SheetsTest, OnlyAUsersChoiceInAListNotifiesItsParent) {
+    std::vector<int> notified;
+    const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 1, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam lp) {
+        if (m == msg::kNotify) {
+            auto* n = reinterpret_cast<ListNotify*>(lp);
+            EXPECT_EQ(n->header.code, lvn::kItemChanged);
+            EXPECT_EQ(n->header.id, 60);
+            notified.push_back(n->item);
+        }
+        return LResult(0);
+    });
+    const WindowHandle list = GetDlgItem(dialog, 60);
+    EXPECT_EQ(ListAddItem(list, "a"), 0);
+    EXPECT_EQ(ListAddItem(list, "b"), 1);
+    EXPECT_EQ(ListAddItem(GetDlgItem(dialog, 40), "not a list"), -1);
+    EXPECT_TRUE(ListSelect(list, 1));
+    EXPECT_FALSE(ListSelect(list, 2));
+    EXPECT_TRUE(ChooseListItem(list, 0));
+    EXPECT_TRUE(ChooseListItem(list, -1));
+    EXPECT_FALSE(ChooseListItem(list, 5));
+    EXPECT_EQ(notified, (std::vector<int>{0, -1}));
+    ListClear(list);
+    EXPECT_TRUE(ListItems(list).empty());
+    EXPECT_EQ(ListSelection(list), -1);
+    DestroyWindow(dialog);
+}
+
+} // namespace
