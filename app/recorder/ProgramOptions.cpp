@@ -181,31 +181,30 @@ LResult OptionsSheet::Display(WindowHandle page, uint32_t message, LParam lParam
 
 } // namespace
 
+namespace {
+// The nine values between the settings and the working copy, which name
+// them alike.
+template <typename To, typename From>
+void CopyOptions(To& to, const From& from) {
+    CopyText(to.program1, from.program1);
+    CopyText(to.program2, from.program2);
+    CopyText(to.dataPath, from.dataPath);
+    to.writeThrough = from.writeThrough;
+    to.overwrite = from.overwrite;
+    to.openProtAfterStop = from.openProtAfterStop;
+    to.openCapiAfterStop = from.openCapiAfterStop;
+    to.showLogo = from.showLogo;
+    to.centerMouse = from.centerMouse;
+}
+} // namespace
+
 ProgramOptionValues ProgramOptionsOf(const RecorderSettings& s) {
     ProgramOptionValues v;
-    CopyText(v.program1, s.program1);
-    CopyText(v.program2, s.program2);
-    CopyText(v.dataPath, s.dataPath);
-    v.writeThrough = s.writeThrough;
-    v.overwrite = s.overwrite;
-    v.openProtAfterStop = s.openProtAfterStop;
-    v.openCapiAfterStop = s.openCapiAfterStop;
-    v.showLogo = s.showLogo;
-    v.centerMouse = s.centerMouse;
+    CopyOptions(v, s);
     return v;
 }
 
-void SetProgramOptions(RecorderSettings& s, const ProgramOptionValues& v) {
-    CopyText(s.program1, v.program1);
-    CopyText(s.program2, v.program2);
-    CopyText(s.dataPath, v.dataPath);
-    s.writeThrough = v.writeThrough;
-    s.overwrite = v.overwrite;
-    s.openProtAfterStop = v.openProtAfterStop;
-    s.openCapiAfterStop = v.openCapiAfterStop;
-    s.showLogo = v.showLogo;
-    s.centerMouse = v.centerMouse;
-}
+void SetProgramOptions(RecorderSettings& s, const ProgramOptionValues& v) { CopyOptions(s, v); }
 
 int RunProgramOptions(RecorderSettings& settings, WindowHandle parent) { return OptionsSheet(settings).Run(parent); }
 

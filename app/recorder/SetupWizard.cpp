@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ struct SetupWizard::Pages {
     LResult Address(WindowHandle page, uint32_t message, LParam lParam);
     LResult Device(WindowHandle page, uint32_t message, LParam lParam);
     LResult Login(WindowHandle page, uint32_t message, LParam lParam);
+    struct EditPair {
+        std::function<std::string()> first, second;
+        std::function<void(const std::string&, const std::string&)> read;
+    };
+    LResult EditPage(WindowHandle page, uint32_t message, LParam lParam, uint32_t firstText, PageId next,
+                     PageId back, const EditPair& edits);
     LResult Summary(WindowHandle page, uint32_t message, LParam lParam);
 
     void SwitchLanguage(WindowHandle page, uint8_t index);
@@ -153,25 +160,44 @@ void SetupWizard::Pages::TakeType(WindowHandle page) {
     ListButtons(page);
 }
 
-LResult SetupWizard::Pages::Address(WindowHandle page, uint32_t message, LParam lParam) {
+// A page of two edits, filled when it is made and read back when it is left.
+LResult SetupWizard::Pages::EditPage(WindowHandle page, uint32_t message, LParam lParam, uint32_t firstText,
+                                     PageId next, PageId back, const EditPair& edits) {
     if (message == msg::kInitDialog) {
-        SetDlgItemText(page, 1040, std::to_string(v.port));
-        SetDlgItemText(page, 1041, v.ipAddress);
+        SetDlgItemText(page, 1040, edits.first());
+        SetDlgItemText(page, 1041, edits.second());
     }
     const NotifyHeader* n = Header(message, lParam);
     if (!n) return 0;
     if (n->code == psn::kSetActive) {
-        SetTexts(page, 3988, 4);
+        SetTexts(page, firstText, 4);
         SheetSetWizardButtons(GetParent(page), wizb::kBack | wizb::kNext);
     } else if (n->code == psn::kKillActive) {
-        v.port = PortOf(GetWindowText(GetDlgItem(page, 1040)));
-        CopyText(v.ipAddress, GetWindowText(GetDlgItem(page, 1041)));
+        edits.read(GetWindowText(GetDlgItem(page, 1040)), GetWindowText(GetDlgItem(page, 1041)));
     } else if (n->code == psn::kWizNext) {
-        Answer(lParam, kDevicePage);
+        Answer(lParam, next);
     } else if (n->code == psn::kWizBack) {
-        Answer(lParam, kTypePage);
+        Answer(lParam, back);
     }
     return 0;
+}
+
+LResult SetupWizard::Pages::Address(WindowHandle page, uint32_t message, LParam lParam) {
+    return EditPage(page, message, lParam, 3988, kDevicePage, kTypePage,
+                    {[&] { return std::to_string(v.port); }, [&] { return std::string(v.ipAddress); },
+                     [&](const std::string& port, const std::string& address) {
+                         v.port = PortOf(port);
+                         CopyText(v.ipAddress, address);
+                     }});
+}
+
+LResult SetupWizard::Pages::Login(WindowHandle page, uint32_t message, LParam lParam) {
+    return EditPage(page, message, lParam, 3992, kSummaryPage, kDevicePage,
+                    {[&] { return std::string(v.userName); }, [&] { return std::string(v.password); },
+                     [&](const std::string& user, const std::string& password) {
+                         CopyText(v.userName, user);
+                         CopyText(v.password, password);
+                     }});
 }
 
 void SetupWizard::Pages::FillDevices(WindowHandle list) const {
@@ -222,27 +248,6 @@ LResult SetupWizard::Pages::Device(WindowHandle page, uint32_t message, LParam l
         Answer(lParam, IsCapiWithoutLogin(v.connectionType) ? kSummaryPage : kLoginPage);
     } else if (n && n->code == psn::kWizBack) {
         Answer(lParam, !Mask() ? kLanguagePage : v.connectionType == 2 ? kAddressPage : kTypePage);
-    }
-    return 0;
-}
-
-LResult SetupWizard::Pages::Login(WindowHandle page, uint32_t message, LParam lParam) {
-    if (message == msg::kInitDialog) {
-        SetDlgItemText(page, 1040, v.userName);
-        SetDlgItemText(page, 1041, v.password);
-    }
-    const NotifyHeader* n = Header(message, lParam);
-    if (!n) return 0;
-    if (n->code == psn::kSetActive) {
-        SetTexts(page, 3992, 4);
-        SheetSetWizardButtons(GetParent(page), wizb::kBack | wizb::kNext);
-    } else if (n->code == psn::kKillActive) {
-        CopyText(v.userName, GetWindowText(GetDlgItem(page, 1040)));
-        CopyText(v.password, GetWindowText(GetDlgItem(page, 1041)));
-    } else if (n->code == psn::kWizNext) {
-        Answer(lParam, kSummaryPage);
-    } else if (n->code == psn::kWizBack) {
-        Answer(lParam, kDevicePage);
     }
     return 0;
 }

@@ -241,7 +241,7 @@ constexpr StringEntry kGerman[] = {
     {3965, "W\xe4hlen Sie das CAPI-Ger\xe4t f\xfcr die Aufzeichnungen."},
     {3966, "Mit \"Auto\" wird kein Ger\xe4t festgelegt."},
     {3967, "Fertig"},
-    {3968, "Mit Fertig stellen werden diese Einstellungen \xfc" "bernommen, mit Zur\xfc" "ck ge\xe4ndert."},
+    {3968, "Mit \"Finish\" werden diese Einstellungen \xfc" "bernommen, mit \"Back\" ge\xe4ndert."},
     {3969, "Der Assistent hat diese Einstellungen gesammelt:"},
     {3970, "Sprache: %s\n"},
     {3971, "Deutsch"},

@@ -58,16 +58,34 @@ int Loop(WindowHandle main) {
     return code;
 }
 
+// The program's ini file, registry and locks in a temporary folder, drawn
+// offscreen; Run starts it without the logo.
+struct ProgramFiles {
+    ProgramFiles() {
+        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        Ini().WriteString("Options", "Language", "11");
+    }
+    ls::platform::IniFile Ini() const { return ls::platform::IniFile(dir.File("linescope.ini")); }
+    int Run() const {
+        StartUpEnvironment start;
+        start.args = {"-N"};
+        start.lockFolder = dir.Path();
+        start.changeDirectory = false;
+        return RunRecorder(start);
+    }
+
+    TempDir dir;
+    EnvValue ini{"LINESCOPE_INI", dir.File("linescope.ini")};
+    EnvValue registry{"LINESCOPE_REGISTRY_ROOT", dir.File("registry")};
+    EnvValue runtime{"XDG_RUNTIME_DIR", dir.Path()};
+};
+
 } // namespace
 
 TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    TempDir dir;
-    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
-    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
-    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path());
-    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Options", "Language", "11");
-    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Paths", "DataPath", dir.Path().c_str());
+    ProgramFiles program;
+    TempDir& dir = program.dir;
+    program.Ini().WriteString("Paths", "DataPath", dir.Path().c_str());
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
 
     int argc = 1;
@@ -109,11 +127,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
             return true;
         }
     };
-    StartUpEnvironment start;
-    start.args = {"-N"};
-    start.lockFolder = dir.Path();
-    start.changeDirectory = false;
-    EXPECT_EQ(RunRecorder(start), 0);
+    EXPECT_EQ(program.Run(), 0);
 
     EXPECT_TRUE(opened.drawn);
     EXPECT_EQ(opened.title, "TavrinTRACE");
@@ -139,13 +153,8 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
 }
 
 TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    TempDir dir;
-    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
-    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
-    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path());
-    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Options", "Language", "11");
-    ls::platform::IniFile(dir.File("linescope.ini")).WriteString("Paths", "Program1", "/opt/first");
+    ProgramFiles program;
+    program.Ini().WriteString("Paths", "Program1", "/opt/first");
 
     int argc = 1;
     char name[] = "linescope";
@@ -154,7 +163,7 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     SetMessageLoopRunner(&Loop);
 
     qt::QtBackend::View sheetView;
-    std::string tabs, program;
+    std::string tabs, program1;
     int step = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     auto sheet = [] {
@@ -181,7 +190,7 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
             sheetView = qt.ViewOf(s);
             for (const std::string& t : ListItems(GetDlgItem(s, sheetid::kTabs))) tabs += t + "|";
             const WindowHandle edit = GetDlgItem(SheetCurrentPage(s), 1040);
-            program = GetWindowText(edit);
+            program1 = GetWindowText(edit);
             SetWindowText(edit, "/opt/changed");
             EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
             ++step;
@@ -193,17 +202,13 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
             return true;
         }
     };
-    StartUpEnvironment start;
-    start.args = {"-N"};
-    start.lockFolder = dir.Path();
-    start.changeDirectory = false;
-    EXPECT_EQ(RunRecorder(start), 0);
+    EXPECT_EQ(program.Run(), 0);
 
     EXPECT_TRUE(sheetView.shown);
     EXPECT_EQ(sheetView.title, "Program options");
     EXPECT_EQ(tabs, "Programs|Trace file|Display|");
-    EXPECT_EQ(program, "/opt/first");
-    EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetString("Paths", "Program1"), "/opt/first");
+    EXPECT_EQ(program1, "/opt/first");
+    EXPECT_EQ(program.Ini().GetString("Paths", "Program1"), "/opt/first");
 
     SetMessageLoopRunner(nullptr);
     gStep = nullptr;

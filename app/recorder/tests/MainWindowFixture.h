@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConfigFiles.h"
 #include "Controls.h"
 #include "MainWindow.h"
 #include "Menus.h"
@@ -119,6 +120,12 @@ struct MainWindowFixture {
     // The entry of the popup at `position` after the window set it up.
     ls::ui::MenuEntry Entry(int position, uint16_t id) {
         return ls::ui::GetMenuEntry(ls::ui::OpenMenuPopup(W(), position), id);
+    }
+    // The ini file as it stands ("" when there is none).
+    std::string IniText() const {
+        std::string text;
+        ls::platform::ReadWholeFile(dir.File("linescope.ini"), text);
+        return text;
     }
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> texts;

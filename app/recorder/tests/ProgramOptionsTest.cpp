@@ -36,11 +36,6 @@ struct ProgramOptionsTest : ::testing::Test, ls::test::MainWindowFixture {
         Tab(sheet, 2);
         for (uint16_t id = 1020; id <= 1021; ++id) ClickButton(GetDlgItem(Page(sheet), id));
     }
-    std::string IniText() const {
-        std::string text;
-        ls::platform::ReadWholeFile(dir.File("linescope.ini"), text);
-        return text;
-    }
 };
 
 TEST_F(ProgramOptionsTest, CancelKeepsTheSettingsOkTakesThemAndAutoSaveWritesThem) {

@@ -41,11 +41,6 @@ struct SetupWizardTest : ::testing::Test, ls::test::MainWindowFixture {
         ASSERT_NE(it, items.end()) << item;
         ChooseListItem(List(sheet), int(it - items.begin()));
     }
-    std::string IniText() const {
-        std::string text;
-        ls::platform::ReadWholeFile(dir.File("linescope.ini"), text);
-        return text;
-    }
 };
 
 TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {

@@ -116,6 +116,8 @@ struct QtBackend::Impl {
     // The text of a widget the presenter's own cases do not draw.
     void RefreshOtherText(WindowHandle window, QWidget* widget);
     void EndModal(WindowHandle window);
+    // Escape cancels the sheet, Enter presses its default button.
+    void AddSheetKeys(TopWindow* top, WindowHandle sheet);
 };
 
 } // namespace ls::ui::qt

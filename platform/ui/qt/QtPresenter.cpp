@@ -150,6 +150,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
         top->setWindowTitle(FromText(GetWindowText(h)));
         widgets[h] = top;
         tops[h].top = top;
+        if (kind == ControlKind::kSheet) AddSheetKeys(top, h);
         return;
     }
     TopWindow* top = TopOf(parent);

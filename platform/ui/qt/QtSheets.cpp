@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "QtImpl.h"
+#include "Sheets.h"
 #include "QtText.h"
 
 namespace ls::ui::qt {
@@ -85,6 +86,23 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
         area->moveCursor(QTextCursor::End);   // the caret at the end of the text
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
         list->setHeaderLabel(text);
+    }
+}
+
+void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), top);
+    QObject::connect(escape, &QShortcut::activated, [sheet] { SendMessage(sheet, msg::kClose); });
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(QKeySequence(key), top);
+        QObject::connect(enter, &QShortcut::activated, [sheet] {
+            for (uint16_t id : {sheetid::kFinish, sheetid::kNext, sheetid::kOk}) {
+                const WindowHandle b = SheetButton(sheet, id);
+                if (IsWindowVisible(b) && IsWindowEnabled(b)) {
+                    ClickButton(b);
+                    return;
+                }
+            }
+        });
     }
 }
 
