@@ -95,7 +95,10 @@ int OptionsSheet::Run(WindowHandle parent) {
 LResult OptionsSheet::Programs(WindowHandle page, uint32_t message, WParam wParam, LParam lParam) {
     if (message == msg::kInitDialog) {
         CenterWindow(GetParent(page));
-        for (uint16_t id : kEditIds) SetDlgItemText(page, id, PathOf(id));
+        for (uint16_t id : kEditIds) {
+            SetDlgItemText(page, id, PathOf(id));
+            SetEditLimit(GetDlgItem(page, id), kPathChars);
+        }
         for (uint16_t id : {1043, 1044, 1123, 1124, 1143, 1144}) ShowWindow(GetDlgItem(page, id), false);
     }
     if (SetsTexts(message, lParam)) SetTexts(page, Lang(), 3580, 1120, 3581, 3);

@@ -76,6 +76,7 @@ struct SetupWizard::Pages {
     struct EditPair {
         std::function<std::string()> first, second;
         std::function<void(const std::string&, const std::string&)> read;
+        size_t limit;   // characters of each edit
     };
     LResult EditPage(WindowHandle page, uint32_t message, LParam lParam, uint32_t firstText, PageId next,
                      PageId back, const EditPair& edits);
@@ -166,6 +167,8 @@ LResult SetupWizard::Pages::EditPage(WindowHandle page, uint32_t message, LParam
     if (message == msg::kInitDialog) {
         SetDlgItemText(page, 1040, edits.first());
         SetDlgItemText(page, 1041, edits.second());
+        SetEditLimit(GetDlgItem(page, 1040), edits.limit);
+        SetEditLimit(GetDlgItem(page, 1041), edits.limit);
     }
     const NotifyHeader* n = Header(message, lParam);
     if (!n) return 0;
@@ -188,7 +191,8 @@ LResult SetupWizard::Pages::Address(WindowHandle page, uint32_t message, LParam 
                      [&](const std::string& port, const std::string& address) {
                          v.port = PortOf(port);
                          CopyText(v.ipAddress, address);
-                     }});
+                     },
+                     sizeof v.ipAddress - 1});
 }
 
 LResult SetupWizard::Pages::Login(WindowHandle page, uint32_t message, LParam lParam) {
@@ -197,7 +201,8 @@ LResult SetupWizard::Pages::Login(WindowHandle page, uint32_t message, LParam lP
                      [&](const std::string& user, const std::string& password) {
                          CopyText(v.userName, user);
                          CopyText(v.password, password);
-                     }});
+                     },
+                     sizeof v.userName - 1});
 }
 
 void SetupWizard::Pages::FillDevices(WindowHandle list) const {

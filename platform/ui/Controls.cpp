@@ -91,6 +91,21 @@ bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text) {
     return SetWindowText(GetDlgItem(dialog, id), text);
 }
 
+bool SetEditLimit(WindowHandle edit, size_t characters) {
+    bool ok = false;
+    ChangeWindow(edit, Change::kText, [&](WindowData& d) {
+        ok = d.kind == ControlKind::kEdit;
+        return ok && std::exchange(d.limit, characters) != characters;
+    });
+    return ok;
+}
+
+size_t EditLimit(WindowHandle edit) {
+    size_t limit = 0;
+    WithWindow(edit, [&](WindowData& d) { limit = d.limit; });
+    return limit;
+}
+
 // ---- toolbars
 
 WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, const BitmapTemplate* images,

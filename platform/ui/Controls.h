@@ -44,6 +44,10 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
                                       WindowProc proc, LParam initParam = 0);
 // Sets the text of the dialog's control `id`.
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text);
+// The most characters a user may type into an edit (0: no limit); the
+// program's own texts are not cut.
+bool SetEditLimit(WindowHandle edit, size_t characters);
+size_t EditLimit(WindowHandle edit);
 
 // ---- notifications
 

@@ -53,6 +53,8 @@ struct WindowData {
     // a list or a tab row
     std::vector<std::string> items;
     int selected = -1;
+    // an edit
+    size_t limit = 0;
 };
 
 // Makes a dialog or a sheet's page from a template: the window as `frame`

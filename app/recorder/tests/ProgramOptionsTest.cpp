@@ -105,6 +105,7 @@ TEST_F(ProgramOptionsTest, SheetAndPagesShowTheLanguagesTexts) {
         EXPECT_EQ(GetWindowText(GetDlgItem(page, 1120)), "Program 1 of the File menu:");
         EXPECT_EQ(GetWindowText(GetDlgItem(page, 1040)), "/opt/one");
         EXPECT_EQ(GetWindowText(GetDlgItem(page, 1042)), dir.Path());
+        EXPECT_EQ(EditLimit(GetDlgItem(page, 1042)), 259u);
         for (uint16_t id : {1043, 1044, 1123, 1124, 1143, 1144}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id)));
         // The texts follow the language whenever the page paints.
         settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);

@@ -118,6 +118,7 @@ TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
         ASSERT_EQ(Shown(sheet), 8015);
         EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "QDL Kalvoria");   // the settings' default login
         EXPECT_TRUE(GetWindowStyle(GetDlgItem(Page(sheet), 1041)) & ctl::kPassword);
+        EXPECT_EQ(EditLimit(GetDlgItem(Page(sheet), 1041)), 79u);
         SetDlgItemText(Page(sheet), 1040, "alice");
         SetDlgItemText(Page(sheet), 1041, "s3cret-pw");
         Next(sheet);

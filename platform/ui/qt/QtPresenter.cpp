@@ -269,8 +269,10 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
             b->setText(text);
         else if (auto* g = qobject_cast<QGroupBox*>(w))
             g->setTitle(text);
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setMaxLength(EditLimit(h) ? int(EditLimit(h)) : 32767);
             e->setText(text);
+        }
         else
             RefreshOtherText(h, w);
         break;
