@@ -118,6 +118,8 @@ public:
     void RunProgramN(int n);      // 15, 16
     void ToggleStatusBar();       // 31
     void SwitchLanguage(uint16_t language);   // 41, 42: kLanguageGerman or kLanguageEnglish
+    // The menu and the control texts of the language library in use.
+    void ShowLanguage(bool german);
     void ProgramOptions();        // 43
     void ToggleAutoSave();        // 44
     void SaveSettings();          // 45

@@ -223,7 +223,13 @@ void MainWindow::PrintTextFileCommand() {
 void MainWindow::RunProgramN(int n) { RunProgram(n == 1 ? settings_->program1 : settings_->program2, {}, false); }
 
 void MainWindow::RunWizard() {
-    if (env_.companions && env_.companions->RunSetupWizard(window_)) WriteSettings(*settings_, kNoWindow);
+    const ResourceLibrary* before = settings_->languageLibrary;
+    const int finished = env_.companions ? env_.companions->RunSetupWizard(window_) : 0;
+    // A language chosen in the wizard holds for the whole program at once,
+    // also when the wizard was cancelled afterwards.
+    if (settings_->languageLibrary != before)
+        ShowLanguage(settings_->languageLibrary == LoadLibrary(LanguageLibraryName(10)));
+    if (finished) WriteSettings(*settings_, kNoWindow);
 }
 
 // ---- settings
@@ -241,13 +247,17 @@ void MainWindow::SwitchLanguage(uint16_t language) {
     info_.CloseInfoBox();
     const unsigned index = language == kLanguageGerman ? 10 : 11;
     settings_->languageLibrary = LoadLanguageLibrary(index, settings_->className, settings_->languageLibrary);
-    const MenuHandle menu = GetMenu(window_);
-    CheckMenuItem(menu, 41, language == kLanguageGerman);
-    CheckMenuItem(menu, 42, language != kLanguageGerman);
-    LoadMainMenu();
-    InvalidateWindow(window_);
+    ShowLanguage(language == kLanguageGerman);
     settings_->language = language == kLanguageGerman ? kLanguageGerman : kLanguageEnglish;
     SaveWhenAutoSave();
+}
+
+void MainWindow::ShowLanguage(bool german) {
+    LoadMainMenu();
+    const MenuHandle menu = GetMenu(window_);
+    CheckMenuItem(menu, 41, german);
+    CheckMenuItem(menu, 42, !german);
+    InvalidateWindow(window_);
 }
 
 void MainWindow::ProgramOptions() {

@@ -39,7 +39,11 @@ public:
 
 class FakeCompanions : public ls::recorder::CompanionWindows {
 public:
-    int RunSetupWizard(ls::ui::WindowHandle) override { return ++wizards, wizardResult; }
+    int RunSetupWizard(ls::ui::WindowHandle) override {
+        // As the wizard's language page does: the library changes at once.
+        if (wizardLibrary && wizardSettings) wizardSettings->languageLibrary = wizardLibrary;
+        return ++wizards, wizardResult;
+    }
     int RunProgramOptions(ls::ui::WindowHandle) override { return ++options, 0; }
     int PrintTextFile(ls::ui::WindowHandle, const char* path, const char* face) override {
         printed.emplace_back(path, face);
@@ -50,6 +54,8 @@ public:
         return 2;
     }
     int wizards = 0, options = 0, wizardResult = 0;
+    ls::recorder::RecorderSettings* wizardSettings = nullptr;
+    const ls::ui::ResourceLibrary* wizardLibrary = nullptr;
     std::vector<std::pair<std::string, std::string>> printed;
     std::vector<unsigned> logoMs;
 };

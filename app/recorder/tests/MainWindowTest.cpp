@@ -483,6 +483,17 @@ TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
     EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
     Command(42);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
+
+    // German chosen in the wizard, then cancelled: the window speaks German
+    // at once; the setting follows only a finished wizard.
+    companions.wizardSettings = &settings;
+    companions.wizardLibrary = ls::ui::LoadLibrary(ls::resources::kGermanLibrary);
+    Command(11);
+    EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
+    EXPECT_TRUE(Entry(3, 41).Checked());
+    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
+    EXPECT_EQ(settings.language, kLanguageEnglish);
 }
 
 TEST_F(MainWindowTest, SpecialCommandsCycleSaveModeAndPriorities) {
