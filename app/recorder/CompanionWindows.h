@@ -26,9 +26,9 @@ public:
     virtual int ShowSplashLogo(const ls::ui::BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) = 0;
 };
 
-// No logo (the resource library has no bitmap 1000: 2), and for the
-// wizard, the options and printing the information box 3832 ("not
-// available"), which changes nothing (0, 0 and 1).
+// Printing (PrintText.h) and the splash logo (SplashLogo.h); for the
+// wizard and the options the information box 3832 ("not available"),
+// which changes nothing (0 and 0).
 class AbsentCompanions : public CompanionWindows {
 public:
     explicit AbsentCompanions(const RecorderSettings* settings) : settings_(settings) {}

@@ -7,7 +7,10 @@
 #include "CompanionWindows.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "PrintText.h"
+#include "RecorderResources.h"
 #include "ReportFiles.h"
+#include "SplashLogo.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -87,11 +90,12 @@ int AbsentCompanions::RunProgramOptions(WindowHandle parent) {
     return 0;
 }
 
-int AbsentCompanions::PrintTextFile(WindowHandle owner, const char*, const char*) {
-    NotAvailable(owner);
-    return 1;
+int AbsentCompanions::PrintTextFile(WindowHandle owner, const char* path, const char* bodyFace) {
+    return ls::recorder::PrintTextFile(LoadLibrary(ls::resources::kResourceLibrary), owner, path, "", bodyFace);
 }
 
-int AbsentCompanions::ShowSplashLogo(const BitmapTemplate*, unsigned, unsigned) { return 2; }
+int AbsentCompanions::ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) {
+    return ls::recorder::ShowSplashLogo(bitmap, displayMs, flags);
+}
 
 } // namespace ls::recorder

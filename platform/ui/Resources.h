@@ -38,6 +38,7 @@ enum class ControlKind : uint8_t {
     kToolbar,
     kStatusBar,
     kToolTip,
+    kPicture,        // a borderless window in front of all others that shows its icon's picture
 };
 
 // Styles of controls.

@@ -43,12 +43,15 @@ inline constexpr uint32_t kSize = 0x0005;
 inline constexpr uint32_t kPaint = 0x000F;
 inline constexpr uint32_t kClose = 0x0010;
 inline constexpr uint32_t kQuit = 0x0012;
+inline constexpr uint32_t kChar = 0x0102;   // a key with a character: wParam the character
 inline constexpr uint32_t kNotify = 0x004E;
 inline constexpr uint32_t kInitDialog = 0x0110;
 inline constexpr uint32_t kCommand = 0x0111;
 inline constexpr uint32_t kTimer = 0x0113;
 inline constexpr uint32_t kInitMenuPopup = 0x0117;
 inline constexpr uint32_t kMenuSelect = 0x011F;
+inline constexpr uint32_t kLButtonDown = 0x0201;   // the left mouse button pressed in the window
+inline constexpr uint32_t kLButtonUp = 0x0202;     // ... released over it
 inline constexpr uint32_t kUser = 0x0400;
 inline constexpr uint32_t kApp = 0x8000;   // first private message of a program
 } // namespace msg
