@@ -174,7 +174,7 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
     spec.parent = owner;
     spec.rect = Rect{0, 0, kPrintWrapWidth, 200};
     spec.kind = ControlKind::kEdit;
-    spec.style = es::kMultiLine | es::kNoHideSel;
+    spec.style = ctl::kMultiLine;
     const WindowHandle edit = CreateWindow(spec, nullptr);
     if (!ReadFileIntoControl(edit, path.c_str())) {
         MessageBox(edit, path, "Unable to read file for printing", mb::kOk | mb::kIconWarning | mb::kForeground);

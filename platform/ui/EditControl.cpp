@@ -46,7 +46,7 @@ void WrapLine(const std::string& text, size_t begin, size_t end, int width,
 void MakeLines(WindowData& d) {
     d.lines.clear();
     d.linesValid = true;
-    if (!(d.kind == ControlKind::kEdit && (d.style & es::kMultiLine))) return;
+    if (!(d.kind == ControlKind::kEdit && (d.style & ctl::kMultiLine))) return;
     const std::string& t = d.text;
     const int width = std::max(d.rect.Width(), kDefaultCharWidth);
     size_t begin = 0;

@@ -48,6 +48,7 @@ inline constexpr uint32_t kDefault = 0x2;      // the button Enter presses
 inline constexpr uint32_t kAlignRight = 0x4;   // a text aligned to the right
 inline constexpr uint32_t kAlignCenter = 0x8;
 inline constexpr uint32_t kBold = 0x10;        // a text in bold
+inline constexpr uint32_t kMultiLine = 0x40;   // an edit of several lines
 } // namespace ctl
 
 struct ControlTemplate {

@@ -11,7 +11,7 @@ using namespace ls::ui;
 namespace {
 
 // The lines of a multi-line edit control 80 pixels wide (ten characters).
-std::vector<std::string> LinesOf(const std::string& text, uint32_t style = es::kMultiLine) {
+std::vector<std::string> LinesOf(const std::string& text, uint32_t style = ctl::kMultiLine) {
     WindowSpec spec;
     spec.kind = ControlKind::kEdit;
     spec.style = style;
@@ -52,7 +52,7 @@ TEST(EditControl, BreaksAtLineEndsAndWrapsAtItsWidth) {
 TEST(EditControl, GetLineCutsAndMoveRewraps) {
     WindowSpec spec;
     spec.kind = ControlKind::kEdit;
-    spec.style = es::kMultiLine;
+    spec.style = ctl::kMultiLine;
     spec.rect = Rect{0, 0, 80, 20};
     const WindowHandle edit = CreateWindow(spec, nullptr);
     SetWindowText(edit, "abcdefghijkl");
