@@ -7,8 +7,8 @@
 
 // The windows the main window opens that are not its own: the
 // configuration wizard, the program options, printing and the splash logo.
-// The main window calls them through this interface; AbsentCompanions is
-// what this version has of them.
+// The main window calls them through this interface; RecorderCompanions
+// are the program's own, tests put fakes in.
 namespace ls::recorder {
 
 class CompanionWindows {
@@ -27,19 +27,17 @@ public:
 };
 
 // The configuration wizard and the program options on the program's
-// settings (the wizard's registry is the user's); no logo (the resource
-// library has no bitmap 1000: 2), and for printing the information box 3832
-// ("not available"), which changes nothing (1).
-class AbsentCompanions : public CompanionWindows {
+// settings (the wizard's registry is the user's), printing (PrintText.h)
+// and the splash logo (SplashLogo.h).
+class RecorderCompanions : public CompanionWindows {
 public:
-    explicit AbsentCompanions(RecorderSettings* settings) : settings_(settings) {}
+    explicit RecorderCompanions(RecorderSettings* settings) : settings_(settings) {}
     int RunSetupWizard(ls::ui::WindowHandle parent) override;
     int RunProgramOptions(ls::ui::WindowHandle parent) override;
     int PrintTextFile(ls::ui::WindowHandle owner, const char* path, const char* bodyFace) override;
     int ShowSplashLogo(const ls::ui::BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) override;
 
 private:
-    void NotAvailable(ls::ui::WindowHandle owner) const;
     RecorderSettings* settings_;
 };
 

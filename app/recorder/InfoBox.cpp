@@ -7,9 +7,12 @@
 #include "CompanionWindows.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "PrintText.h"
 #include "ProgramOptions.h"
+#include "RecorderResources.h"
 #include "ReportFiles.h"
 #include "SetupWizard.h"
+#include "SplashLogo.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -72,28 +75,24 @@ void InfoBox::CloseInfoBox() {
     DestroyWindow(dialog);
 }
 
-// ---- the companion windows this version does not have
+// ---- the companion windows
 
-void AbsentCompanions::NotAvailable(WindowHandle owner) const {
-    const ResourceLibrary* lang = settings_ ? settings_->languageLibrary : nullptr;
-    MessageBox(owner, LanguageText(lang, 3832), "TavrinTRACE", mb::kOk | mb::kIconInformation);
-}
-
-int AbsentCompanions::RunSetupWizard(WindowHandle parent) {
+int RecorderCompanions::RunSetupWizard(WindowHandle parent) {
     if (!settings_) return 0;
     const ls::platform::Registry registry;
     return SetupWizard(*settings_, registry).RunSetupWizard(parent);
 }
 
-int AbsentCompanions::RunProgramOptions(WindowHandle parent) {
+int RecorderCompanions::RunProgramOptions(WindowHandle parent) {
     return settings_ ? ls::recorder::RunProgramOptions(*settings_, parent) : 0;
 }
 
-int AbsentCompanions::PrintTextFile(WindowHandle owner, const char*, const char*) {
-    NotAvailable(owner);
-    return 1;
+int RecorderCompanions::PrintTextFile(WindowHandle owner, const char* path, const char* bodyFace) {
+    return ls::recorder::PrintTextFile(LoadLibrary(ls::resources::kResourceLibrary), owner, path, "", bodyFace);
 }
 
-int AbsentCompanions::ShowSplashLogo(const BitmapTemplate*, unsigned, unsigned) { return 2; }
+int RecorderCompanions::ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) {
+    return ls::recorder::ShowSplashLogo(bitmap, displayMs, flags);
+}
 
 } // namespace ls::recorder

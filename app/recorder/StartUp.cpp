@@ -104,9 +104,9 @@ int RunRecorder(const StartUpEnvironment& environment) {
     LoadString(resources, 10, className, sizeof className);
     settings.className = className;
 
-    std::unique_ptr<CompanionWindows> absent;
+    std::unique_ptr<CompanionWindows> own;
     CompanionWindows* companions = environment.companions;
-    if (!companions) companions = (absent = std::make_unique<AbsentCompanions>(&settings)).get();
+    if (!companions) companions = (own = std::make_unique<RecorderCompanions>(&settings)).get();
     SystemDocumentOpener systemDocuments;
     ls::platform::Registry userRegistry;
 

@@ -38,7 +38,7 @@ extern const char* const kCompanionTitles[4];
 struct StartUpEnvironment {
     std::vector<std::string> args;          // the command line without the program's name
     SourceFactory* sources = nullptr;
-    CompanionWindows* companions = nullptr;   // null: AbsentCompanions
+    CompanionWindows* companions = nullptr;   // null: RecorderCompanions
     DocumentOpener* documents = nullptr;      // null: SystemDocumentOpener
     FreeSpaceSource* freeSpace = nullptr;     // null: the file system's
     const ls::platform::Registry* registry = nullptr;   // null: the user's registry

@@ -1,11 +1,13 @@
 #pragma once
 #include "Resources.h"
+#include "SplashPicture.h"
 
 // The recorder's templates by number: the menus of the two language
 // libraries (menu 100), and what the resource library holds: the main
-// window's dialog 8000, the info box's dialog 2224, accelerator table 9000,
-// the toolbar's image strip 1005 and icon 10. Included by
-// RecorderResources.cpp only.
+// window's dialog 8000, the info box's dialog 2224, the abort dialog 6002
+// of printing, accelerator table 9000, the splash logo 1000
+// (SplashPicture.h), the toolbar's image strip 1005 and icon 10. Included
+// by RecorderResources.cpp only.
 namespace ls::resources::templates {
 
 using namespace ls::ui;
@@ -116,8 +118,18 @@ inline constexpr ControlTemplate kInfoControls[] = {
     {ControlKind::kButton, 1, "", {140, 176, 220, 204}, ctl::kDefault},
 };
 
+// ---- dialog 6002: printing in progress. Control 1120 shows the file's
+// path; the button cancels the job.
+
+inline constexpr ControlTemplate kPrintAbortControls[] = {
+    {ControlKind::kStatic, 0, "Printing", {16, 14, 344, 34}, ctl::kAlignCenter | ctl::kBold},
+    {ControlKind::kStatic, 1120, "", {16, 38, 344, 74}, ctl::kAlignCenter},
+    {ControlKind::kButton, 2, "Cancel", {140, 86, 220, 114}, ctl::kDefault},
+};
+
 inline constexpr DialogTemplate kDialogs[] = {
     {2224, "", 360, 216, kInfoControls},
+    {6002, "Printing", 360, 128, kPrintAbortControls},
     {8000, "TavrinTRACE", 468, 168, kMainControls},
 };
 
@@ -186,7 +198,10 @@ inline constexpr const char kIconPixels[] =
     ;
 static_assert(sizeof kIconPixels == 16 * 16 + 1);
 
-inline constexpr BitmapTemplate kBitmaps[] = {{1005, 64, 16, kToolbarPixels, kPalette}};
+inline constexpr BitmapTemplate kBitmaps[] = {
+    {1000, kSplashWidth, kSplashHeight, kSplashPixels.data(), kSplashPalette},
+    {1005, 64, 16, kToolbarPixels, kPalette},
+};
 inline constexpr BitmapTemplate kIcons[] = {{10, 16, 16, kIconPixels, kPalette}};
 
 } // namespace ls::resources::templates

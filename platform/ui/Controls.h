@@ -86,6 +86,23 @@ std::string ListItemText(WindowHandle list, int index);          // "" past the 
 bool ListSelect(WindowHandle list, int index);
 int ListSelection(WindowHandle list);                            // -1 for none
 
+// ---- multi-line edit controls
+
+// The width of a character in the default font of controls, in pixels:
+// 8 for every character, a tab reaching to the next multiple of 64.
+inline constexpr int kDefaultCharWidth = 8;
+
+// The lines of a multi-line edit control (kEdit with ctl::kMultiLine): its
+// text broken at each line end ("\r\n", "\n" or "\r") and wrapped at the
+// control's width, after the last blank or tab that fits (blanks and tabs
+// past the edge stay on their line) or, in a word wider than the control,
+// before the character that does not fit. A line end at the end of the text
+// opens no further line; an empty text has none. 0 for other windows.
+size_t EditLineCount(WindowHandle edit);
+// Line `line` (from 0) without its line end, at most `maxChars` characters;
+// "" when there is no such line.
+std::string EditGetLine(WindowHandle edit, size_t line, size_t maxChars);
+
 // ---- toolbars
 
 namespace tb {

@@ -69,8 +69,8 @@ public:
     // Restores a minimised window and brings it to the front.
     virtual void BringToFront(WindowHandle window) = 0;
     // Holds the caller until the window (a modal sheet) is gone, handling
-    // the thread's messages meanwhile. This one runs a nested message loop;
-    // a quit met on the way ends it and stays for the program's loop.
+    // the thread's messages meanwhile. This one runs the modal loop of
+    // Windows.h; a quit met on the way ends it and stays for the program's loop.
     virtual void RunModal(WindowHandle window);
 };
 

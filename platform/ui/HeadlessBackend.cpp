@@ -145,16 +145,7 @@ void HeadlessBackend::RunModal(WindowHandle window) {
     PumpPending();
 }
 
-void DialogBackend::RunModal(WindowHandle window) {
-    Message m;
-    while (IsWindow(window)) {
-        if (!GetMessage(m)) {
-            PostQuitMessage(int(m.wParam));
-            return;
-        }
-        DispatchMessage(m);
-    }
-}
+void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }
 
 namespace {
 HeadlessBackend gDefault;

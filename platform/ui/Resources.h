@@ -42,6 +42,7 @@ enum class ControlKind : uint8_t {
     kTabs,           // a row of tabs, one of them selected
     kSheet,          // a property sheet (see Sheets.h)
     kPage,           // a page of a property sheet, made from a template
+    kPicture,        // a borderless window in front of all others that shows its icon's picture
 };
 
 // Styles of controls.

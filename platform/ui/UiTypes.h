@@ -50,6 +50,8 @@ inline constexpr uint32_t kCommand = 0x0111;
 inline constexpr uint32_t kTimer = 0x0113;
 inline constexpr uint32_t kInitMenuPopup = 0x0117;
 inline constexpr uint32_t kMenuSelect = 0x011F;
+inline constexpr uint32_t kLButtonDown = 0x0201;   // the left mouse button pressed in the window
+inline constexpr uint32_t kLButtonUp = 0x0202;     // ... released over it
 inline constexpr uint32_t kUser = 0x0400;
 inline constexpr uint32_t kApp = 0x8000;   // first private message of a program
 } // namespace msg

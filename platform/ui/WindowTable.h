@@ -36,6 +36,9 @@ struct WindowData {
     uint32_t style = 0;
     int check = 0;
     bool paintPending = false;
+    // a multi-line edit control: its lines (start and length in `text`), made when first asked for
+    std::vector<std::pair<size_t, size_t>> lines;
+    bool linesValid = false;
     uint32_t menu = 0;
     const BitmapTemplate* icon = nullptr;
     const AcceleratorTemplate* accelerators = nullptr;

@@ -354,10 +354,16 @@ bool GetWindowRect(WindowHandle w, Rect& rect) {
     return WithWindow(w, [&](WindowData& d) { rect = d.rect; });
 }
 bool MoveWindow(WindowHandle w, const Rect& rect) {
-    return ChangeWindow(w, Change::kRect, [&](WindowData& d) { return std::exchange(d.rect, rect) != rect; });
+    return ChangeWindow(w, Change::kRect, [&](WindowData& d) {
+        if (d.rect.Width() != rect.Width()) d.linesValid = false;
+        return std::exchange(d.rect, rect) != rect;
+    });
 }
 bool SetWindowText(WindowHandle w, const std::string& text) {
-    return ChangeWindow(w, Change::kText, [&](WindowData& d) { return std::exchange(d.text, text) != text; });
+    return ChangeWindow(w, Change::kText, [&](WindowData& d) {
+        d.linesValid = false;
+        return std::exchange(d.text, text) != text;
+    });
 }
 std::string GetWindowText(WindowHandle w) {
     std::string text;
@@ -455,6 +461,24 @@ int RunMessageLoop(WindowHandle mainWindow) {
     Message m;
     while (GetMessage(m)) DispatchForLoop(m, mainWindow);
     return int(m.wParam);
+}
+
+namespace {
+std::atomic<ModalLoopRunner> gModalRunner{nullptr};
+} // namespace
+
+void SetModalLoopRunner(ModalLoopRunner runner) { gModalRunner = runner; }
+
+void RunModalLoop(WindowHandle window) {
+    if (ModalLoopRunner runner = gModalRunner.load()) return runner(window);
+    Message m;
+    while (IsWindow(window)) {
+        if (!GetMessage(m)) {
+            PostQuitMessage(int(m.wParam));
+            return;
+        }
+        DispatchMessage(m);
+    }
 }
 
 LResult DispatchForLoop(Message m, WindowHandle mainWindow) {

@@ -131,6 +131,14 @@ int RunMessageLoop(WindowHandle mainWindow);
 // Dispatches a message of the loop (one without window to `mainWindow`).
 LResult DispatchForLoop(Message m, WindowHandle mainWindow);
 
+// A modal loop: takes and dispatches the calling thread's messages until
+// `window` is gone. A quit met on the way ends it and is kept for the
+// program's loop. A back end with its own event loop puts a runner in its
+// place.
+using ModalLoopRunner = void (*)(WindowHandle window);
+void SetModalLoopRunner(ModalLoopRunner runner);
+void RunModalLoop(WindowHandle window);
+
 // The calling thread's queue is made at its first use with the process's
 // clock at that time (see SetProcessClock); it ends with the thread.
 // ResetThreadQueue drops it (with its messages and timers) so that the next

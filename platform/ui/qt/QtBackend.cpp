@@ -74,6 +74,14 @@ int QtBackend::RunLoop(WindowHandle mainWindow) {
 
 namespace {
 
+// A modal loop inside Qt's: the layer's messages come as Qt's events.
+void RunModalInQt(WindowHandle window) {
+    QtBackend::Impl* impl = gImpl;
+    if (!impl) return;
+    impl->PumpNow();
+    while (IsWindow(window) && !impl->quit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // The system's filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
 QStringList NameFilters(const std::string& filter) {
     QStringList parts = FromText(filter).split('|');
@@ -126,15 +134,20 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] { impl->PumpNow(); });
     gImpl = impl_.get();
     SetBackend(this);
+    impl_->printing = MakePrintBackend(impl_.get());
+    SetPrintBackend(impl_->printing.get());
     SetPresenter(this);
     SetMessageLoopRunner(&QtBackend::RunLoop);
+    SetModalLoopRunner(&RunModalInQt);
     SetQueueWaker(&Wake, impl_.get());
 }
 
 QtBackend::~QtBackend() {
     SetQueueWaker(nullptr, nullptr);
     SetMessageLoopRunner(nullptr);
+    SetModalLoopRunner(nullptr);
     SetPresenter(nullptr);
+    SetPrintBackend(nullptr);
     SetBackend(nullptr);
     gImpl = nullptr;
     // The widgets of windows that are left go before the application.

@@ -20,6 +20,7 @@
 
 #include "Controls.h"
 #include "Menus.h"
+#include "Printing.h"
 #include "QtBackend.h"
 #include "Windows.h"
 
@@ -72,6 +73,9 @@ struct StatusState {
     std::vector<QPointer<QLabel>> parts;
 };
 
+// The print back end on Qt's print support (QtPrinting.cpp).
+std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
+
 struct QtBackend::Impl {
     explicit Impl(QtBackend* owner) : backend(owner) {}
 
@@ -83,6 +87,7 @@ struct QtBackend::Impl {
     std::unordered_map<WindowHandle, StatusState> statusBars;
     std::vector<WindowHandle> toolTips;
     bool syncing = false;   // a change that came from a widget: not drawn back
+    std::unique_ptr<PrintBackend> printing;   // QtPrinting.cpp
 
     // ---- the loop
     QObject* pump = nullptr;

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -37,6 +38,37 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) ClickButton(handle_);
+    }
+
+private:
+    WindowHandle handle_;
+};
+
+// A picture window: borderless, in front of all others; a click in it and
+// a key go to the layer's window.
+class PictureWindow : public QLabel {
+public:
+    explicit PictureWindow(WindowHandle handle)
+        : QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), handle_(handle) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) PostMessage(handle_, msg::kLButtonDown);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            PostMessage(handle_, msg::kLButtonUp);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const QString text = event->text();
+        if (!text.isEmpty()) PostMessage(handle_, msg::kChar, WParam(text.at(0).unicode()));
+    }
+    void showEvent(QShowEvent* event) override {
+        QLabel::showEvent(event);
+        activateWindow();
     }
 
 private:
@@ -138,6 +170,11 @@ void QtBackend::Impl::Create(WindowHandle h) {
     const WindowHandle parent = GetParent(h);
     if (kind == ControlKind::kToolTip) {
         toolTips.push_back(h);
+        return;
+    }
+    if (kind == ControlKind::kPicture) {
+        widgets[h] = new PictureWindow(h);
+        for (Change c : {Change::kIcon, Change::kRect, Change::kVisible}) Refresh(h, c);
         return;
     }
     if (kind == ControlKind::kDialog || kind == ControlKind::kSheet) {
@@ -302,7 +339,13 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         break;
     case Change::kMenu: RefreshMenu(h); break;
     case Change::kIcon:
-        if (const BitmapTemplate* icon = GetWindowIcon(h)) w->setWindowIcon(QIcon(QPixmap::fromImage(ImageOf(*icon))));
+        if (const BitmapTemplate* icon = GetWindowIcon(h)) {
+            const QPixmap picture = QPixmap::fromImage(ImageOf(*icon));
+            if (GetWindowKind(h) == ControlKind::kPicture)
+                static_cast<QLabel*>(w)->setPixmap(picture);
+            else
+                w->setWindowIcon(QIcon(picture));
+        }
         break;
     case Change::kAccelerators: RefreshShortcuts(h); break;
     case Change::kToolbar:

@@ -1,0 +1,203 @@
+// Printing of text files.
+#include "PrintText.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "Utilities.h"
+#include "Windows.h"
+
+namespace ls::recorder {
+
+using namespace ls::ui;
+
+namespace {
+
+constexpr size_t kMaxFace = 99;
+constexpr size_t kMaxLine = 255;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+} // namespace
+
+int ReadFileIntoControl(WindowHandle control, const char* path) {
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return 0;
+    const long size = std::ftell(f.get());
+    if (size < 0 || size > kPrintFileLimit || std::fseek(f.get(), 0, SEEK_SET) != 0) return 0;
+    // The size taken at the start bounds the read: a file that grows
+    // meanwhile is read as far as it was, one that shrinks as far as it goes.
+    std::string text(size_t(size), '\0');
+    const size_t got = std::fread(text.data(), 1, text.size(), f.get());
+    if (std::ferror(f.get())) return 0;
+    text.resize(got);
+    // The control's text ends at a zero byte, as a C string would.
+    const size_t zero = text.find('\0');
+    if (zero != std::string::npos) text.resize(zero);
+    return SetWindowText(control, text) ? 1 : 0;
+}
+
+int CreatePrintFont(PrinterDevice& dc, int height, int weight, bool italic, bool underline, const char* face,
+                    FontId& font, int* lineStep) {
+    font = dc.CreateFont(FontSpec{face ? face : "", height, weight, italic, underline});
+    if (font == kDefaultFont) return 0;
+    if (lineStep) {
+        const FontId previous = dc.SelectFont(font);
+        const TextMetrics tm = dc.Metrics();
+        dc.SelectFont(previous);
+        *lineStep = (tm.height + tm.externalLeading) * 12 / 10;
+    }
+    return 1;
+}
+
+void PrintPageHeader(PrinterDevice& dc, PrintState& state, const char* title) {
+    const PrintLayout& l = state.layout;
+    if (state.printed) dc.StartPage();
+    state.y = l.headerTop;
+    if (state.printed) {
+        const Rect r{l.left, state.y, l.right, state.y + l.headerStep};
+        dc.SelectFont(l.headerFont);
+        dc.DrawText(title, r, dt::kCenter | dt::kSingleLine | dt::kWordEllipsis);
+        char page[24];
+        std::snprintf(page, sizeof page, "Page: %d", int(state.page));
+        dc.SelectFont(l.pageFont);
+        dc.DrawText(page, r, dt::kRight | dt::kSingleLine);
+    }
+    state.y += l.headerStep + l.lineStep;
+}
+
+bool PrintAbortProc(PrintState& state) {
+    Message m;
+    while (!state.aborted && PeekMessage(m)) {
+        if (m.message == msg::kQuit) {
+            // The program's loop ends on it, not this one.
+            PostQuitMessage(int(m.wParam));
+            break;
+        }
+        DispatchMessage(m);
+    }
+    return !state.aborted;
+}
+
+LResult PrintAbortDlgProc(PrintState& state, WindowHandle dialog, uint32_t message, WParam) {
+    switch (message) {
+    case msg::kInitDialog: SetDlgItemText(dialog, kPrintAbortPathControl, state.path); return 1;
+    case msg::kClose: return 1; // the close button is greyed: only the dialog's button aborts
+    case msg::kCommand:
+        state.aborted = true;
+        EnableWindow(state.owner, true);
+        state.abortDialog = kNoWindow;
+        DestroyWindow(dialog);
+        return 1;
+    default: return 0;
+    }
+}
+
+namespace {
+
+// Prints the lines of the edit control; the dialog chose `request`'s pages.
+int PrintLines(const ResourceLibrary* library, WindowHandle owner, WindowHandle edit, size_t lines,
+               PrintDialogResult& choice, const std::string& path, const std::string& face) {
+    PrinterDevice& dc = *choice.device;
+    PrintState state;
+    state.owner = owner;
+    state.path = path.c_str();
+    PrintLayout& l = state.layout;
+    l.left = dc.PageWidth() / 10;
+    l.right = dc.PageWidth() * 9 / 10;
+    l.headerTop = dc.PageHeight() / 30;
+    l.bottom = dc.PageHeight();
+    const TextMetrics base = dc.Metrics();
+    const int h = base.height + base.externalLeading;
+    CreatePrintFont(dc, h * 3 / 2, kWeightBold, true, false, "Arial", l.headerFont, &l.headerStep);
+    CreatePrintFont(dc, h, kWeightNormal, false, false, face.c_str(), l.bodyFont, &l.lineStep);
+    CreatePrintFont(dc, h, kWeightBold, false, false, face.c_str(), l.pageFont, nullptr);
+    const FontId previous = dc.SelectFont(l.headerFont);
+
+    EnableWindow(owner, false);
+    state.abortDialog = CreateDialogFromTemplate(
+        library, kPrintAbortDialog, owner,
+        [&state](WindowHandle w, uint32_t m, WParam wp, LParam) { return PrintAbortDlgProc(state, w, m, wp); });
+    if (state.abortDialog == kNoWindow) {
+        EnableWindow(owner, true);
+        return 1;
+    }
+    CenterWindow(state.abortDialog);
+    ShowWindow(state.abortDialog, true);
+
+    dc.SetAbortProc([&state](PrinterDevice&, int) { return PrintAbortProc(state); });
+    if (dc.StartDocument(path)) {
+        state.y = l.bottom; // the first line opens page 1
+        for (size_t i = 0; i < lines && !dc.Cancelled(); ++i) {
+            const std::string line = EditGetLine(edit, i, kMaxLine);
+            if (state.y + 7 * l.lineStep + l.lineStep > l.bottom) {
+                if (state.page > 0 && state.printed) dc.EndPage();
+                ++state.page;
+                state.printed = state.page >= choice.fromPage && state.page <= choice.toPage;
+                PrintPageHeader(dc, state, path.c_str());
+            }
+            dc.SelectFont(l.bodyFont);
+            if (state.printed)
+                dc.DrawText(line, Rect{l.left, state.y, l.right, state.y + l.lineStep},
+                            dt::kLeft | dt::kSingleLine | dt::kEndEllipsis);
+            state.y += l.lineStep;
+        }
+        dc.SelectFont(previous);
+        if (state.page > 0 && state.printed) dc.EndPage();
+        dc.EndDocument();
+    }
+    choice.device.reset();
+    if (!state.aborted) {
+        EnableWindow(owner, true);
+        if (state.abortDialog != kNoWindow) DestroyWindow(state.abortDialog);
+    }
+    return 1;
+}
+
+} // namespace
+
+int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char* fileName, const char* directory,
+                  const char* bodyFace) {
+    std::string path = directory ? directory : "";
+    const char* name = fileName ? fileName : "";
+    if (!path.empty() && name[0] != '/') path += '/';
+    path += name;
+    std::string face = bodyFace && bodyFace[0] ? bodyFace : "Courier New";
+    if (face.size() > kMaxFace) face.resize(kMaxFace);
+
+    WindowSpec spec;
+    spec.parent = owner;
+    spec.rect = Rect{0, 0, kPrintWrapWidth, 200};
+    spec.kind = ControlKind::kEdit;
+    spec.style = ctl::kMultiLine;
+    const WindowHandle edit = CreateWindow(spec, nullptr);
+    if (!ReadFileIntoControl(edit, path.c_str())) {
+        MessageBox(edit, path, "Unable to read file for printing", mb::kOk | mb::kIconWarning | mb::kForeground);
+        DestroyWindow(edit);
+        return 0;
+    }
+    int result = 1;
+    const size_t lines = EditLineCount(edit);
+    if (lines > 0) {
+        PrintDialogRequest request;
+        request.owner = owner;
+        PrintDialogResult choice = PrintDialog(request);
+        if (choice.chosen && !choice.device) {
+            MessageBox(owner, "No Print Device Context!", "Printer Error",
+                       mb::kOk | mb::kIconWarning | mb::kForeground);
+            result = 0;
+        } else if (choice.chosen) {
+            result = PrintLines(library, owner, edit, lines, choice, path, face);
+        }
+    }
+    // The hidden control goes with the job rather than staying with the owner.
+    DestroyWindow(edit);
+    return result;
+}
+
+} // namespace ls::recorder

@@ -1,0 +1,81 @@
+// The printer device's job states and the choice of print back end.
+#include "Printing.h"
+
+#include <atomic>
+
+#include "HeadlessPrinter.h"
+
+namespace ls::ui {
+
+FontId PrinterDevice::CreateFont(const FontSpec& spec) {
+    if (spec.height <= 0) return kDefaultFont;
+    fonts_.push_back(spec);
+    return FontId(fonts_.size());
+}
+
+FontId PrinterDevice::SelectFont(FontId font) {
+    const FontId previous = selected_;
+    if (font >= 0 && size_t(font) <= fonts_.size()) selected_ = font;
+    return previous;
+}
+
+bool PrinterDevice::Continue() {
+    if (cancelled_) return false;
+    ProcessEvents();
+    if (abortProc_ && !abortProc_(*this, 0)) {
+        cancelled_ = true;
+        if (started_) DoAbortDocument();
+        started_ = false;
+    }
+    return !cancelled_;
+}
+
+bool PrinterDevice::StartDocument(const std::string& name) {
+    if (started_ || !Continue()) return false;
+    started_ = DoStartDocument(name);
+    return started_;
+}
+
+bool PrinterDevice::StartPage() { return started_ && Continue() && DoStartPage(); }
+
+bool PrinterDevice::EndPage() { return started_ && Continue() && DoEndPage(); }
+
+bool PrinterDevice::DrawText(const std::string& text, const Rect& rect, uint32_t format) {
+    if (!started_ || !Continue()) return false;
+    DoDrawText(text, rect, format);
+    return true;
+}
+
+bool PrinterDevice::EndDocument() {
+    if (!started_ || !Continue()) return false;
+    started_ = false;
+    return DoEndDocument();
+}
+
+void PrinterDevice::AbortDocument() {
+    if (!started_) return;
+    started_ = false;
+    DoAbortDocument();
+}
+
+namespace {
+
+std::atomic<PrintBackend*> gBackend{nullptr};
+
+PrintBackend& BuiltIn() {
+    static HeadlessPrinter printer;
+    return printer;
+}
+
+} // namespace
+
+PrintBackend& Printing() {
+    PrintBackend* b = gBackend.load();
+    return b ? *b : BuiltIn();
+}
+
+void SetPrintBackend(PrintBackend* backend) { gBackend.store(backend); }
+
+PrintDialogResult PrintDialog(const PrintDialogRequest& request) { return Printing().PrintDialog(request); }
+
+} // namespace ls::ui
