@@ -256,6 +256,9 @@ int RunPropertySheet(const SheetSpec& spec) {
     if (IsWindow(sheet->Window())) {
         ShowWindow(sheet->Window(), true);
         Backend().RunModal(sheet->Window());
+        // A run ended by the program's quit leaves the sheet open: it goes as
+        // cancelled, so that no page outlives the caller its procedure uses.
+        if (IsWindow(sheet->Window())) SendMessage(sheet->Window(), msg::kClose);
     }
     return sheet->Result();
 }

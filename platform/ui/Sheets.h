@@ -94,7 +94,8 @@ struct SheetSpec {
 // Makes the sheet, shows it at its start page and runs it modally (through
 // the back end's RunModal): 1 when it ended with OK or Finish, 0 when it was
 // cancelled or closed, -1 when it could not be made (no pages, or a
-// template missing from the library).
+// template missing from the library). A run that the program's quit ended
+// closes the sheet as cancelled (0); the quit stays queued.
 int RunPropertySheet(const SheetSpec& spec);
 
 // What pages ask of their sheet (the sheet is the page's parent).

@@ -142,6 +142,31 @@ TEST_F(SheetsTest, ATabIsRefusedWhileThePageKeepsTheUser) {
     EXPECT_EQ(ui.Unscripted(), 0);
 }
 
+// The program's end (a quit) arriving while the sheet runs ends the modal
+// run: the sheet goes as cancelled rather than outliving its pages' owner,
+// and the quit stays for the program's loop.
+TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
+    struct QuitInTheRun : HeadlessBackend {
+        void RunModal(WindowHandle window) override {
+            PostQuitMessage(3);
+            DialogBackend::RunModal(window);
+        }
+    } quitting;
+    SetBackend(&quitting);
+    SheetSpec spec = Spec(true);
+    WindowHandle sheet = kNoWindow;
+    spec.callback = [&](WindowHandle w, uint32_t event, LParam) {
+        if (event == pscb::kInitialized) sheet = w;
+    };
+    EXPECT_EQ(RunPropertySheet(spec), 0);
+    EXPECT_FALSE(IsWindow(sheet));
+    EXPECT_EQ(log.back(), "1:reset");
+    Message m;
+    ASSERT_TRUE(PeekMessage(m));
+    EXPECT_EQ(m.message, msg::kQuit);
+    EXPECT_EQ(m.wParam, 3u);
+}
+
 TEST_F(SheetsTest, CallbackSetsTheStyleAndAMissingTemplateFails) {
     SheetSpec spec = Spec(false);
     uint32_t style = 0;
