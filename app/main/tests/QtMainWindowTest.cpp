@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ConfigFiles.h"
+#include "HeadlessPrinter.h"
 #include "MainWindow.h"
 #include "MainWindowFixture.h"
 #include "QtBackend.h"
@@ -211,5 +212,66 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     EXPECT_EQ(program.Ini().GetString("Paths", "Program1"), "/opt/first");
 
     SetMessageLoopRunner(nullptr);
+    gStep = nullptr;
+}
+
+// While a print job runs the main window is disabled: its close button does
+// nothing until the job is over, as only the abort dialog takes input.
+TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
+    ProgramFiles program;
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+    const std::string report = program.dir.Write("report.txt", Bytes(text.begin(), text.end()));
+
+    int argc = 1;
+    char name[] = "linescope";
+    char* argv[] = {name, nullptr};
+    qt::QtBackend qt(argc, argv);
+    ScriptedFiles files(qt);
+    files.answer = report;
+    SetBackend(&files);
+    HeadlessPrinter printer;
+    SetPrintBackend(&printer);
+    printer.AnswerPrintDialog({true});
+    bool openWhilePrinting = false;
+    printer.OnPageStarted([&](int page) {
+        if (page != 1) return;
+        qt.CloseWindow(gMain);
+        openWhilePrinting = IsWindow(gMain);
+    });
+    SetMessageLoopRunner(&Loop);
+
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    gStep = [&]() -> bool {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            qt.CloseWindow(gMain);
+            return true;
+        }
+        if (!IsWindow(gMain)) return true;
+        switch (step) {
+        case 0:
+            if (!qt.ViewOf(gMain).shown) return false;
+            ++step;
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 14));   // File / Print text file
+            return false;
+        default:
+            if (printer.Jobs().empty() || !IsWindowEnabled(gMain)) return false;
+            qt.CloseWindow(gMain);   // enabled again: the close button works
+            return true;
+        }
+    };
+    EXPECT_EQ(program.Run(), 0);
+
+    EXPECT_TRUE(openWhilePrinting);
+    ASSERT_EQ(printer.Jobs().size(), 1u);
+    EXPECT_TRUE(printer.Jobs()[0].ended);
+    EXPECT_EQ(printer.Jobs()[0].pages, 2);
+    EXPECT_FALSE(IsWindow(gMain));
+
+    SetMessageLoopRunner(nullptr);
+    SetPrintBackend(nullptr);
+    SetBackend(nullptr);
     gStep = nullptr;
 }

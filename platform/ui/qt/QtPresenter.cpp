@@ -132,8 +132,9 @@ TopWindow::TopWindow(WindowHandle handle, QWidget* parent)
 
 void TopWindow::closeEvent(QCloseEvent* event) {
     // The window's procedure decides; it destroys the window when it agrees.
+    // A disabled window takes no input, so its close button does nothing.
     event->ignore();
-    if (IsWindow(handle_)) SendMessage(handle_, msg::kClose);
+    if (IsWindow(handle_) && IsWindowEnabled(handle_)) SendMessage(handle_, msg::kClose);
 }
 
 void TopWindow::moveEvent(QMoveEvent* event) {
