@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,10 +48,11 @@ void PropertySheetCallback(ls::ui::WindowHandle sheet, uint32_t event, ls::ui::L
 ls::ui::LResult DigitsOnlyEditProc(const ls::ui::WindowProc& previous, ls::ui::WindowHandle window,
                                    uint32_t message, ls::ui::WParam wParam, ls::ui::LParam lParam);
 
-// Copies at most `maxChars` characters of the text (and the end) into `out`.
+// Copies at most `maxChars` characters of the text (and the end) into `out`,
+// never more than it holds.
 template <size_t N>
 void CopyText(char (&out)[N], const std::string& text, size_t maxChars = N - 1) {
-    const size_t n = text.size() < maxChars ? text.size() : maxChars < N - 1 ? maxChars : N - 1;
+    const size_t n = std::min({text.size(), maxChars, N - 1});
     std::memcpy(out, text.data(), n);
     out[n] = 0;
 }

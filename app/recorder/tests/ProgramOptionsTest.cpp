@@ -170,4 +170,24 @@ TEST(DigitsOnlyEditProc, SwallowsPrintableCharactersButDigitsAndThePoint) {
     }
 }
 
+TEST(CopyText, TakesTheFewestOfTheTextTheLimitAndTheBuffer) {
+    struct Case {
+        const char* text;
+        size_t maxChars;
+        const char* expected;
+    } cases[] = {
+        {"0123456789", 3, "012"},
+        {"0123456789", 7, "0123456"},
+        {"0123456789", 20, "0123456"},   // a limit beyond the buffer: the buffer holds
+        {"0123", 20, "0123"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) {
+        char out[8];
+        std::memset(out, 'x', sizeof out);
+        CopyText(out, c.text, c.maxChars);
+        EXPECT_STREQ(out, c.expected) << c.text << " " << c.maxChars;
+    }
+}
+
 } // namespace
