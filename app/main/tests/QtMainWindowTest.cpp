@@ -81,6 +81,14 @@ struct ProgramFiles {
     EnvValue runtime{"XDG_RUNTIME_DIR", dir.Path()};
 };
 
+// The Qt back end with the program's name as its command line.
+struct QtApplication {
+    int argc = 1;
+    char name[10] = "linescope";
+    char* argv[2] = {name, nullptr};
+    qt::QtBackend qt{argc, argv};
+};
+
 } // namespace
 
 TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
@@ -89,10 +97,8 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     program.Ini().WriteString("Paths", "DataPath", dir.Path().c_str());
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
 
-    int argc = 1;
-    char name[] = "linescope";
-    char* argv[] = {name, nullptr};
-    qt::QtBackend qt(argc, argv);
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = input;
     SetBackend(&files);
@@ -157,10 +163,8 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
 
-    int argc = 1;
-    char name[] = "linescope";
-    char* argv[] = {name, nullptr};
-    qt::QtBackend qt(argc, argv);
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
     SetMessageLoopRunner(&Loop);
 
     qt::QtBackend::View sheetView;
@@ -223,10 +227,8 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
     const std::string report = program.dir.Write("report.txt", Bytes(text.begin(), text.end()));
 
-    int argc = 1;
-    char name[] = "linescope";
-    char* argv[] = {name, nullptr};
-    qt::QtBackend qt(argc, argv);
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = report;
     SetBackend(&files);
