@@ -16,33 +16,33 @@ using namespace ls::ui;
 // choose button; the rows 1043/1044 are there but hidden by the page.
 
 inline constexpr ControlTemplate kProgramsControls[] = {
-    {ControlKind::kStatic, 1120, "", {12, 12, 400, 30}},
-    {ControlKind::kEdit, 1040, "", {12, 32, 360, 56}},
-    {ControlKind::kButton, 1140, "...", {366, 32, 400, 56}},
-    {ControlKind::kStatic, 1121, "", {12, 68, 400, 86}},
-    {ControlKind::kEdit, 1041, "", {12, 88, 360, 112}},
-    {ControlKind::kButton, 1141, "...", {366, 88, 400, 112}},
-    {ControlKind::kStatic, 1122, "", {12, 124, 400, 142}},
-    {ControlKind::kEdit, 1042, "", {12, 144, 360, 168}},
-    {ControlKind::kButton, 1142, "...", {366, 144, 400, 168}},
-    {ControlKind::kStatic, 1123, "", {12, 180, 400, 198}},
-    {ControlKind::kEdit, 1043, "", {12, 200, 360, 224}},
-    {ControlKind::kButton, 1143, "...", {366, 200, 400, 224}},
-    {ControlKind::kStatic, 1124, "", {12, 180, 400, 198}},
-    {ControlKind::kEdit, 1044, "", {12, 200, 360, 224}},
-    {ControlKind::kButton, 1144, "...", {366, 200, 400, 224}},
+    {ControlKind::kStatic, 1120, "", {12, 12, 468, 30}},
+    {ControlKind::kEdit, 1040, "", {12, 32, 428, 56}},
+    {ControlKind::kButton, 1140, "...", {434, 32, 468, 56}},
+    {ControlKind::kStatic, 1121, "", {12, 68, 468, 86}},
+    {ControlKind::kEdit, 1041, "", {12, 88, 428, 112}},
+    {ControlKind::kButton, 1141, "...", {434, 88, 468, 112}},
+    {ControlKind::kStatic, 1122, "", {12, 124, 468, 142}},
+    {ControlKind::kEdit, 1042, "", {12, 144, 428, 168}},
+    {ControlKind::kButton, 1142, "...", {434, 144, 468, 168}},
+    {ControlKind::kStatic, 1123, "", {12, 180, 468, 198}},
+    {ControlKind::kEdit, 1043, "", {12, 200, 428, 224}},
+    {ControlKind::kButton, 1143, "...", {434, 200, 468, 224}},
+    {ControlKind::kStatic, 1124, "", {12, 180, 468, 198}},
+    {ControlKind::kEdit, 1044, "", {12, 200, 428, 224}},
+    {ControlKind::kButton, 1144, "...", {434, 200, 468, 224}},
 };
 
 inline constexpr ControlTemplate kTraceFileControls[] = {
-    {ControlKind::kCheckBox, 1020, "", {16, 16, 400, 40}},
-    {ControlKind::kCheckBox, 1021, "", {16, 48, 400, 72}},
-    {ControlKind::kCheckBox, 1022, "", {16, 80, 400, 104}},
-    {ControlKind::kCheckBox, 1023, "", {16, 112, 400, 136}},
+    {ControlKind::kCheckBox, 1020, "", {16, 16, 468, 40}},
+    {ControlKind::kCheckBox, 1021, "", {16, 48, 468, 72}},
+    {ControlKind::kCheckBox, 1022, "", {16, 80, 468, 104}},
+    {ControlKind::kCheckBox, 1023, "", {16, 112, 468, 136}},
 };
 
 inline constexpr ControlTemplate kDisplayControls[] = {
-    {ControlKind::kCheckBox, 1020, "", {16, 16, 400, 40}},
-    {ControlKind::kCheckBox, 1021, "", {16, 48, 400, 72}},
+    {ControlKind::kCheckBox, 1020, "", {16, 16, 468, 40}},
+    {ControlKind::kCheckBox, 1021, "", {16, 48, 468, 72}},
 };
 
 // ---- the wizard's pages: a heading 1120, an explanation 1121 and what the
@@ -90,9 +90,9 @@ inline constexpr ControlTemplate kSummaryControls[] = {
 
 // Sorted by number.
 inline constexpr DialogTemplate kPageDialogs[] = {
-    {6001, "", 412, 180, kProgramsControls},
-    {8001, "", 412, 180, kDisplayControls},
-    {8002, "", 412, 180, kTraceFileControls},
+    {6001, "", 480, 180, kProgramsControls},
+    {8001, "", 480, 180, kDisplayControls},
+    {8002, "", 480, 180, kTraceFileControls},
     {8010, "", 440, 250, kLanguageControls},
     {8011, "", 440, 250, kListPageControls},
     {8012, "", 440, 250, kListPageControls},

@@ -277,3 +277,59 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     SetBackend(nullptr);
     gStep = nullptr;
 }
+
+// The options' pages show their check boxes' texts whole, in both languages.
+TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
+    for (const char* language : {"10", "11"}) {
+        ProgramFiles program;
+        program.Ini().WriteString("Options", "Language", language);
+        QtApplication app;
+        qt::QtBackend& qt = app.qt;
+        SetMessageLoopRunner(&Loop);
+
+        std::vector<std::string> cut;
+        int step = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto sheet = [] {
+            for (WindowHandle w : ChildWindows(gMain))
+                if (GetWindowKind(w) == ControlKind::kSheet) return w;
+            return kNoWindow;
+        };
+        gStep = [&]() -> bool {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "stuck at step " << step;
+                if (sheet()) SendMessage(sheet(), msg::kClose);
+                qt.CloseWindow(gMain);
+                return true;
+            }
+            switch (step) {
+            case 0:
+                if (!qt.ViewOf(gMain).shown) return false;
+                ++step;
+                EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));
+                return false;
+            case 1: {
+                const WindowHandle s = sheet();
+                if (!s || !qt.ViewOf(s).shown) return false;
+                for (int tab = 0; tab < 3; ++tab) {
+                    ChooseListItem(GetDlgItem(s, sheetid::kTabs), tab);
+                    for (WindowHandle c : ChildWindows(SheetCurrentPage(s)))
+                        if (IsWindowVisible(c) && qt.ViewOf(c).textCut) cut.push_back(GetWindowText(c));
+                }
+                EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
+                ++step;
+                return false;
+            }
+            default:
+                if (sheet()) return false;
+                qt.CloseWindow(gMain);
+                return true;
+            }
+        };
+        EXPECT_EQ(program.Run(), 0);
+        EXPECT_EQ(step, 2);
+        EXPECT_TRUE(cut.empty()) << language << ": " << ::testing::PrintToString(cut);
+        SetMessageLoopRunner(nullptr);
+        gStep = nullptr;
+    }
+}

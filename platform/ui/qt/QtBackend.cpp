@@ -2,10 +2,12 @@
 // loop inside Qt's event loop.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QScreen>
 #include <climits>
 
@@ -264,6 +266,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     v.drawn = true;
     v.shown = w->isVisible();
     v.title = ToText(w->windowTitle());
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
     for (auto& [h, bar] : impl_->toolbars) {

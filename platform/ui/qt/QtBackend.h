@@ -58,6 +58,7 @@ public:
         int toolbarEnabled = 0;      // ... of them enabled
         bool statusShown = false;
         std::string statusTexts;     // the status bar's parts, joined by '|'
+        bool textCut = false;        // a check box's or radio button's text is wider than it shows
     };
     View ViewOf(WindowHandle window) const;
     // Opens the popup that holds the entry and clicks it; false when there is
