@@ -333,3 +333,53 @@ TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
         gStep = nullptr;
     }
 }
+
+// Enter presses the sheet's button that has the focus: on Cancel it cancels.
+TEST(QtMainWindow, EnterOnTheFocusedCancelCancelsTheOptions) {
+    ProgramFiles program;
+    program.Ini().WriteString("Paths", "Program1", "/opt/first");
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    SetMessageLoopRunner(&Loop);
+
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto sheet = [] {
+        for (WindowHandle w : ChildWindows(gMain))
+            if (GetWindowKind(w) == ControlKind::kSheet) return w;
+        return kNoWindow;
+    };
+    gStep = [&]() -> bool {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            if (sheet()) SendMessage(sheet(), msg::kClose);
+            qt.CloseWindow(gMain);
+            return true;
+        }
+        switch (step) {
+        case 0:
+            if (!qt.ViewOf(gMain).shown) return false;
+            ++step;
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));
+            return false;
+        case 1: {
+            const WindowHandle s = sheet();
+            if (!s || !qt.ViewOf(s).shown) return false;
+            SetWindowText(GetDlgItem(SheetCurrentPage(s), 1040), "/opt/changed");
+            EXPECT_TRUE(qt.PressEnter(SheetButton(s, sheetid::kCancel)));
+            ++step;
+            return false;
+        }
+        default:
+            if (sheet()) return false;
+            qt.CloseWindow(gMain);
+            return true;
+        }
+    };
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(program.Ini().GetString("Paths", "Program1"), "/opt/first");
+
+    SetMessageLoopRunner(nullptr);
+    gStep = nullptr;
+}

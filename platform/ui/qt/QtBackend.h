@@ -74,6 +74,9 @@ public:
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
     // false when no enabled widget draws it.
     bool ClickControl(WindowHandle button);
+    // Gives the control of a sheet the focus and presses Enter there; false
+    // when no widget draws it or it is in no sheet.
+    bool PressEnter(WindowHandle focus);
 
     struct Impl;
 

@@ -123,6 +123,8 @@ struct QtBackend::Impl {
     void EndModal(WindowHandle window);
     // Escape cancels the sheet, Enter presses its default button.
     void AddSheetKeys(TopWindow* top, WindowHandle sheet);
+    // Enter in a sheet: the push button that has the focus, else Finish, Next or OK.
+    static void PressEnter(QWidget* top, WindowHandle sheet);
 };
 
 } // namespace ls::ui::qt
