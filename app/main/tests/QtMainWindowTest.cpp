@@ -89,6 +89,52 @@ struct QtApplication {
     qt::QtBackend qt{argc, argv};
 };
 
+// Runs the program, opens the program options from the menu (command 43)
+// and hands the sheet, once it is shown, to `onSheet`, which ends it; then
+// closes the main window. False when the sheet did not come or go in time.
+bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
+                         const std::function<void(WindowHandle sheet)>& onSheet) {
+    SetMessageLoopRunner(&Loop);
+    int step = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto sheet = [] {
+        for (WindowHandle w : ChildWindows(gMain))
+            if (GetWindowKind(w) == ControlKind::kSheet) return w;
+        return kNoWindow;
+    };
+    gStep = [&]() -> bool {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "stuck at step " << step;
+            if (sheet()) SendMessage(sheet(), msg::kClose);
+            qt.CloseWindow(gMain);
+            return true;
+        }
+        switch (step) {
+        case 0:
+            if (!qt.ViewOf(gMain).shown) return false;
+            ++step;
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));   // Options / Program options; the sheet holds the loop
+            return false;
+        case 1: {
+            const WindowHandle s = sheet();
+            if (!s || !qt.ViewOf(s).shown) return false;
+            onSheet(s);
+            ++step;
+            return false;
+        }
+        default:
+            if (sheet()) return false;
+            ++step;
+            qt.CloseWindow(gMain);
+            return true;
+        }
+    };
+    EXPECT_EQ(program.Run(), 0);
+    SetMessageLoopRunner(nullptr);
+    gStep = nullptr;
+    return step == 3;
+}
+
 } // namespace
 
 TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
@@ -162,61 +208,25 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
 TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
-
     QtApplication app;
     qt::QtBackend& qt = app.qt;
-    SetMessageLoopRunner(&Loop);
 
     qt::QtBackend::View sheetView;
     std::string tabs, program1;
-    int step = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto sheet = [] {
-        for (WindowHandle w : ChildWindows(gMain))
-            if (GetWindowKind(w) == ControlKind::kSheet) return w;
-        return kNoWindow;
-    };
-    gStep = [&]() -> bool {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "stuck at step " << step;
-            if (sheet()) SendMessage(sheet(), msg::kClose);
-            qt.CloseWindow(gMain);
-            return true;
-        }
-        switch (step) {
-        case 0:
-            if (!qt.ViewOf(gMain).shown) return false;
-            ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));   // Options / Program options; the sheet holds the loop
-            return false;
-        case 1: {
-            const WindowHandle s = sheet();
-            if (!s || !qt.ViewOf(s).shown) return false;
-            sheetView = qt.ViewOf(s);
-            for (const std::string& t : ListItems(GetDlgItem(s, sheetid::kTabs))) tabs += t + "|";
-            const WindowHandle edit = GetDlgItem(SheetCurrentPage(s), 1040);
-            program1 = GetWindowText(edit);
-            SetWindowText(edit, "/opt/changed");
-            EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
-            ++step;
-            return false;
-        }
-        default:
-            if (sheet()) return false;
-            qt.CloseWindow(gMain);
-            return true;
-        }
-    };
-    EXPECT_EQ(program.Run(), 0);
+    EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
+        sheetView = qt.ViewOf(s);
+        for (const std::string& t : ListItems(GetDlgItem(s, sheetid::kTabs))) tabs += t + "|";
+        const WindowHandle edit = GetDlgItem(SheetCurrentPage(s), 1040);
+        program1 = GetWindowText(edit);
+        SetWindowText(edit, "/opt/changed");
+        EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
+    }));
 
     EXPECT_TRUE(sheetView.shown);
     EXPECT_EQ(sheetView.title, "Program options");
     EXPECT_EQ(tabs, "Programs|Trace file|Display|");
     EXPECT_EQ(program1, "/opt/first");
     EXPECT_EQ(program.Ini().GetString("Paths", "Program1"), "/opt/first");
-
-    SetMessageLoopRunner(nullptr);
-    gStep = nullptr;
 }
 
 // While a print job runs the main window is disabled: its close button does
@@ -285,52 +295,17 @@ TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
         program.Ini().WriteString("Options", "Language", language);
         QtApplication app;
         qt::QtBackend& qt = app.qt;
-        SetMessageLoopRunner(&Loop);
 
         std::vector<std::string> cut;
-        int step = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        auto sheet = [] {
-            for (WindowHandle w : ChildWindows(gMain))
-                if (GetWindowKind(w) == ControlKind::kSheet) return w;
-            return kNoWindow;
-        };
-        gStep = [&]() -> bool {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "stuck at step " << step;
-                if (sheet()) SendMessage(sheet(), msg::kClose);
-                qt.CloseWindow(gMain);
-                return true;
+        EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
+            for (int tab = 0; tab < 3; ++tab) {
+                ChooseListItem(GetDlgItem(s, sheetid::kTabs), tab);
+                for (WindowHandle c : ChildWindows(SheetCurrentPage(s)))
+                    if (IsWindowVisible(c) && qt.ViewOf(c).textCut) cut.push_back(GetWindowText(c));
             }
-            switch (step) {
-            case 0:
-                if (!qt.ViewOf(gMain).shown) return false;
-                ++step;
-                EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));
-                return false;
-            case 1: {
-                const WindowHandle s = sheet();
-                if (!s || !qt.ViewOf(s).shown) return false;
-                for (int tab = 0; tab < 3; ++tab) {
-                    ChooseListItem(GetDlgItem(s, sheetid::kTabs), tab);
-                    for (WindowHandle c : ChildWindows(SheetCurrentPage(s)))
-                        if (IsWindowVisible(c) && qt.ViewOf(c).textCut) cut.push_back(GetWindowText(c));
-                }
-                EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
-                ++step;
-                return false;
-            }
-            default:
-                if (sheet()) return false;
-                qt.CloseWindow(gMain);
-                return true;
-            }
-        };
-        EXPECT_EQ(program.Run(), 0);
-        EXPECT_EQ(step, 2);
+            EXPECT_TRUE(qt.ClickControl(SheetButton(s, sheetid::kCancel)));
+        }));
         EXPECT_TRUE(cut.empty()) << language << ": " << ::testing::PrintToString(cut);
-        SetMessageLoopRunner(nullptr);
-        gStep = nullptr;
     }
 }
 
@@ -340,46 +315,10 @@ TEST(QtMainWindow, EnterOnTheFocusedCancelCancelsTheOptions) {
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
     QtApplication app;
     qt::QtBackend& qt = app.qt;
-    SetMessageLoopRunner(&Loop);
 
-    int step = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto sheet = [] {
-        for (WindowHandle w : ChildWindows(gMain))
-            if (GetWindowKind(w) == ControlKind::kSheet) return w;
-        return kNoWindow;
-    };
-    gStep = [&]() -> bool {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "stuck at step " << step;
-            if (sheet()) SendMessage(sheet(), msg::kClose);
-            qt.CloseWindow(gMain);
-            return true;
-        }
-        switch (step) {
-        case 0:
-            if (!qt.ViewOf(gMain).shown) return false;
-            ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));
-            return false;
-        case 1: {
-            const WindowHandle s = sheet();
-            if (!s || !qt.ViewOf(s).shown) return false;
-            SetWindowText(GetDlgItem(SheetCurrentPage(s), 1040), "/opt/changed");
-            EXPECT_TRUE(qt.PressEnter(SheetButton(s, sheetid::kCancel)));
-            ++step;
-            return false;
-        }
-        default:
-            if (sheet()) return false;
-            qt.CloseWindow(gMain);
-            return true;
-        }
-    };
-    EXPECT_EQ(program.Run(), 0);
-    EXPECT_EQ(step, 2);
+    EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
+        SetWindowText(GetDlgItem(SheetCurrentPage(s), 1040), "/opt/changed");
+        EXPECT_TRUE(qt.PressEnter(SheetButton(s, sheetid::kCancel)));
+    }));
     EXPECT_EQ(program.Ini().GetString("Paths", "Program1"), "/opt/first");
-
-    SetMessageLoopRunner(nullptr);
-    gStep = nullptr;
 }
