@@ -121,9 +121,9 @@ struct QtBackend::Impl {
     // The text of a widget the presenter's own cases do not draw.
     void RefreshOtherText(WindowHandle window, QWidget* widget);
     void EndModal(WindowHandle window);
-    // Escape cancels the sheet, Enter presses its default button.
+    // Escape cancels the sheet; Enter presses the focused push button, else the default one.
     void AddSheetKeys(TopWindow* top, WindowHandle sheet);
-    // Enter in a sheet: the push button that has the focus, else Finish, Next or OK.
+    // What Enter presses in a sheet: the focused push button, else Finish, Next or OK.
     static void PressEnter(QWidget* top, WindowHandle sheet);
 };
 
