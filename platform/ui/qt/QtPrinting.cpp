@@ -75,7 +75,14 @@ private:
     // for a face it lacks (a fixed-pitch one for "Courier New").
     QFont CurrentFont() const {
         const FontSpec* spec = SelectedFont();
-        if (!spec) return QApplication::font();
+        if (!spec) {
+            // The printer's own font, whatever the desktop's size: text set in
+            // a fixed-pitch face of its height fits 78 columns into four fifths
+            // of an A4 or Letter page (the width the report lines wrap to).
+            QFont f = QApplication::font();
+            f.setPointSizeF(8.0);
+            return f;
+        }
         QFont f(FromText(spec->face));
         f.setPixelSize(spec->height);
         f.setWeight(QFont::Weight(spec->weight));
