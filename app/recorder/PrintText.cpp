@@ -1,9 +1,12 @@
 // Printing of text files.
 #include "PrintText.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Controls.h"
 #include "Dialogs.h"
@@ -19,22 +22,33 @@ namespace {
 constexpr size_t kMaxFace = 99;
 constexpr size_t kMaxLine = 255;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
 int ReadFileIntoControl(WindowHandle control, const char* path) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return 0;
-    const long size = std::ftell(f.get());
-    if (size < 0 || size > kPrintFileLimit || std::fseek(f.get(), 0, SEEK_SET) != 0) return 0;
+    // Only a regular file: a pipe or a device would hold the window while
+    // the open or the read waits.
+    const int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0) return 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > off_t(kPrintFileLimit)) {
+        ::close(fd);
+        return 0;
+    }
     // The size taken at the start bounds the read: a file that grows
     // meanwhile is read as far as it was, one that shrinks as far as it goes.
-    std::string text(size_t(size), '\0');
-    const size_t got = std::fread(text.data(), 1, text.size(), f.get());
-    if (std::ferror(f.get())) return 0;
+    std::string text(size_t(st.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return 0;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
     text.resize(got);
     // The control's text ends at a zero byte, as a C string would.
     const size_t zero = text.find('\0');

@@ -31,7 +31,7 @@ int PrintTextFile(const ls::ui::ResourceLibrary* library, ls::ui::WindowHandle o
                   const char* directory, const char* bodyFace);
 
 // Makes the whole file the control's text (up to a zero byte in it): 1, or
-// 0 when it cannot be opened or read or is larger than kPrintFileLimit.
+// 0 when it cannot be opened or read, is no regular file, or is larger than kPrintFileLimit.
 int ReadFileIntoControl(ls::ui::WindowHandle control, const char* path);
 
 // Makes the font for the device (`underline` as asked); with `lineStep`

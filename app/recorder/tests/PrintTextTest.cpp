@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ struct PrintFixture : ::testing::Test {
 TEST_F(PrintFixture, OutcomesThatPrintNothing) {
     struct Case {
         const char* name;
-        bool missing; // no such file
+        int unreadable; // 1: no such file, 2: a pipe (which must not hold the window)
         std::string text;
         HeadlessPrinter::Answer answer;
         int result;
@@ -73,10 +74,11 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         const char* boxCaption; // null: no box
     };
     const Case cases[] = {
-        {"empty file", false, "", {true}, 1, 0, nullptr},
-        {"unreadable", true, "", {true}, 0, 0, "Unable to read file for printing"},
-        {"cancelled", false, "a\n", {false}, 1, 1, nullptr},
-        {"no device", false, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error"},
+        {"empty file", 0, "", {true}, 1, 0, nullptr},
+        {"unreadable", 1, "", {true}, 0, 0, "Unable to read file for printing"},
+        {"a pipe", 2, "", {true}, 0, 0, "Unable to read file for printing"},
+        {"cancelled", 0, "a\n", {false}, 1, 1, nullptr},
+        {"no device", 0, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +86,11 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         SetPrintBackend(&p);
         ui.Clear();
         p.AnswerPrintDialog(c.answer);
-        const std::string path = c.missing ? dir.File("gone.txt") : Write(c.text);
+        std::string path = c.unreadable == 1 ? dir.File("gone.txt") : Write(c.text);
+        if (c.unreadable == 2) {
+            path = dir.File("pipe.txt");
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
         EXPECT_EQ(Print(path), c.result);
         EXPECT_EQ(p.Dialogs().size(), c.dialogs);
         EXPECT_TRUE(p.Jobs().empty());
@@ -97,10 +103,10 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, c.boxCaption);
-        EXPECT_EQ(boxes[0].text, c.missing ? path : "No Print Device Context!");
+        EXPECT_EQ(boxes[0].text, c.unreadable ? path : "No Print Device Context!");
         EXPECT_EQ(boxes[0].style & mb::kIconMask, mb::kIconWarning);
         EXPECT_NE(boxes[0].style & mb::kForeground, 0u);
-        if (!c.missing) {
+        if (!c.unreadable) {
             EXPECT_EQ(boxes[0].owner, owner);
         }
     }
