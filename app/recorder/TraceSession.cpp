@@ -216,6 +216,9 @@ bool TraceSession::OpenReportWriters() {
 }
 
 int TraceSession::StartMonitor(uint8_t controller) {
+    // No source (connection type 0): nothing starts. A decode thread would
+    // take the empty trace file for a finished conversion and say so.
+    if (!capi_ && !link_) return state_;
     if (saveMode_ != kBinaryOnly && ruzerov_) {
         {
             // A link is up already: its dispatch thread may be writing a record.

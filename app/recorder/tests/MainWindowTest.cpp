@@ -6,6 +6,7 @@
 
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
+#include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
 #include "Utilities.h"
@@ -237,8 +238,10 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
         f.Open();
         f.Command(21);
+        // Nothing the start left running adds a box afterwards.
+        ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
-        ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type;
+        ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
         EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
         EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
