@@ -208,10 +208,10 @@ int SetupMain(const char* commandLine) {
     ReadLanguage();
     LoadProgramTexts();
 
-    ui::WindowSpec spec;
-    spec.text = run.windowTitle;
-    spec.rect = ui::Backend().Screen();
-    const ui::WindowHandle window = ui::CreateWindow(spec, &SetupWndProc);
+    ui::WindowDesc desc;
+    desc.text = run.windowTitle;
+    desc.rect = ui::Backend().Screen();
+    const ui::WindowHandle window = ui::CreateWindow(desc, &SetupWndProc);
     run.mainWindow = window;
     InitBackground();
     FillDesktop(window);

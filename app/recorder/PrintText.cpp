@@ -58,7 +58,7 @@ int ReadFileIntoControl(WindowHandle control, const char* path) {
 
 int CreatePrintFont(PrinterDevice& dc, int height, int weight, bool italic, bool underline, const char* face,
                     FontId& font, int* lineStep) {
-    font = dc.CreateFont(FontSpec{face ? face : "", height, weight, italic, underline});
+    font = dc.CreateFont(FontDesc{face ? face : "", height, weight, italic, underline});
     if (font == kDefaultFont) return 0;
     if (lineStep) {
         const FontId previous = dc.SelectFont(font);
@@ -184,12 +184,12 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
     std::string face = bodyFace && bodyFace[0] ? bodyFace : "Courier New";
     if (face.size() > kMaxFace) face.resize(kMaxFace);
 
-    WindowSpec spec;
-    spec.parent = owner;
-    spec.rect = Rect{0, 0, kPrintWrapWidth, 200};
-    spec.kind = ControlKind::kEdit;
-    spec.style = ctl::kMultiLine;
-    const WindowHandle edit = CreateWindow(spec, nullptr);
+    WindowDesc desc;
+    desc.parent = owner;
+    desc.rect = Rect{0, 0, kPrintWrapWidth, 200};
+    desc.kind = ControlKind::kEdit;
+    desc.style = ctl::kMultiLine;
+    const WindowHandle edit = CreateWindow(desc, nullptr);
     if (!ReadFileIntoControl(edit, path.c_str())) {
         MessageBox(edit, path, "Unable to read file for printing", mb::kOk | mb::kIconWarning | mb::kForeground);
         DestroyWindow(edit);

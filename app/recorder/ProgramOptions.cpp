@@ -75,17 +75,17 @@ void SetTexts(WindowHandle page, const ResourceLibrary* lang, uint32_t title, ui
 
 int OptionsSheet::Run(WindowHandle parent) {
     auto tab = [&](uint32_t id) { return Text(id).substr(0, kTabChars); };
-    SheetSpec spec;
-    spec.library = Lang();
-    spec.owner = parent;
-    spec.caption = Text(3599).substr(0, kCaptionChars);
-    spec.callback = PropertySheetCallback;
-    spec.pages = {
+    SheetDesc desc;
+    desc.library = Lang();
+    desc.owner = parent;
+    desc.caption = Text(3599).substr(0, kCaptionChars);
+    desc.callback = PropertySheetCallback;
+    desc.pages = {
         {6001, tab(3580), [this](WindowHandle w, uint32_t m, WParam wp, LParam lp) { return Programs(w, m, wp, lp); }},
         {8002, tab(3560), [this](WindowHandle w, uint32_t m, WParam, LParam lp) { return TraceFile(w, m, lp); }},
         {8001, tab(3540), [this](WindowHandle w, uint32_t m, WParam, LParam lp) { return Display(w, m, lp); }},
     };
-    const int result = RunPropertySheet(spec);
+    const int result = RunPropertySheet(desc);
     if (result <= 0) return 0;
     SetProgramOptions(settings_, working_);
     if (settings_.autoSave) WriteSettings(settings_, parent);

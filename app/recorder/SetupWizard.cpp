@@ -313,26 +313,26 @@ int SetupWizard::RunSetupWizard(WindowHandle parent) {
 
     Pages pages{*this, values_};
     auto page = [&pages](uint32_t id, LResult (Pages::*proc)(WindowHandle, uint32_t, LParam)) {
-        return PageSpec{id, "", [&pages, proc](WindowHandle w, uint32_t m, WParam, LParam lp) {
+        return PageDesc{id, "", [&pages, proc](WindowHandle w, uint32_t m, WParam, LParam lp) {
                             return (pages.*proc)(w, m, lp);
                         }};
     };
     const uint16_t mask = s.maskOfConnection;
-    SheetSpec spec;
-    spec.library = s.languageLibrary;
-    spec.owner = parent;
-    spec.caption = TextOrBlank(s.languageLibrary, 3960);
-    spec.wizard = true;
-    spec.callback = PropertySheetCallback;
-    spec.pages.push_back(page(kLanguagePage, &Pages::Language));
-    if (mask) spec.pages.push_back(page(kTypePage, &Pages::Type));
-    if (mask & 2) spec.pages.push_back(page(kAddressPage, &Pages::Address));
-    spec.pages.push_back(page(kDevicePage, &Pages::Device));
-    if (mask & 0x1A) spec.pages.push_back(page(kLoginPage, &Pages::Login));
-    spec.pages.push_back(page(kSummaryPage, &Pages::Summary));
+    SheetDesc desc;
+    desc.library = s.languageLibrary;
+    desc.owner = parent;
+    desc.caption = TextOrBlank(s.languageLibrary, 3960);
+    desc.wizard = true;
+    desc.callback = PropertySheetCallback;
+    desc.pages.push_back(page(kLanguagePage, &Pages::Language));
+    if (mask) desc.pages.push_back(page(kTypePage, &Pages::Type));
+    if (mask & 2) desc.pages.push_back(page(kAddressPage, &Pages::Address));
+    desc.pages.push_back(page(kDevicePage, &Pages::Device));
+    if (mask & 0x1A) desc.pages.push_back(page(kLoginPage, &Pages::Login));
+    desc.pages.push_back(page(kSummaryPage, &Pages::Summary));
 
     if (std::strstr(values_.unattended, kStandard)) return 1;
-    const int result = RunPropertySheet(spec);
+    const int result = RunPropertySheet(desc);
     return result > 0 ? result : 0;
 }
 

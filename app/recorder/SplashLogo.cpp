@@ -52,11 +52,11 @@ LResult LogoWndProc(WindowHandle window, uint32_t message, WParam, LParam) {
 int ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) {
     if (SplashLogoWindow() != kNoWindow) return 3;
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return 2;
-    WindowSpec spec;
-    spec.kind = ControlKind::kPicture;
-    spec.rect = CentreInWorkArea(bitmap->width, bitmap->height);
+    WindowDesc desc;
+    desc.kind = ControlKind::kPicture;
+    desc.rect = CentreInWorkArea(bitmap->width, bitmap->height);
     gButtonPressed = false;
-    const WindowHandle window = CreateWindow(spec, &LogoWndProc);
+    const WindowHandle window = CreateWindow(desc, &LogoWndProc);
     if (window == kNoWindow) return 1;
     gLogo = window;
     SetWindowIcon(window, bitmap);

@@ -54,14 +54,14 @@ bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16
 
 // ---- dialogs
 
-WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, WindowSpec frame, WindowProc proc,
+WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, WindowDesc frame, WindowProc proc,
                                         LParam initParam) {
     frame.rect.right = frame.rect.left + t.width;
     frame.rect.bottom = frame.rect.top + t.height;
     // The procedure sees the controls only from kInitDialog on.
     const WindowHandle dialog = CreateWindow(frame, nullptr);
     for (const ControlTemplate& c : t.controls) {
-        WindowSpec cs;
+        WindowDesc cs;
         cs.parent = dialog;
         cs.id = c.id;
         cs.text = c.text ? c.text : "";
@@ -80,11 +80,11 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
                                       WindowProc proc, LParam initParam) {
     const DialogTemplate* t = library ? library->Dialog(id) : nullptr;
     if (!t) return kNoWindow;
-    WindowSpec spec;
-    spec.parent = parent;
-    spec.text = t->caption ? t->caption : "";
-    spec.kind = ControlKind::kDialog;
-    return detail::CreateFromTemplate(*t, spec, std::move(proc), initParam);
+    WindowDesc desc;
+    desc.parent = parent;
+    desc.text = t->caption ? t->caption : "";
+    desc.kind = ControlKind::kDialog;
+    return detail::CreateFromTemplate(*t, desc, std::move(proc), initParam);
 }
 
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text) {
@@ -111,13 +111,13 @@ size_t EditLimit(WindowHandle edit) {
 WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, const BitmapTemplate* images,
                            int imageSize, std::span<const ToolbarButton> buttons) {
     if (!images) return kNoWindow;
-    WindowSpec spec;
-    spec.parent = parent;
-    spec.id = id;
-    spec.kind = ControlKind::kToolbar;
-    spec.style = style;
-    spec.visible = true;
-    const WindowHandle bar = CreateWindow(spec, nullptr);
+    WindowDesc desc;
+    desc.parent = parent;
+    desc.id = id;
+    desc.kind = ControlKind::kToolbar;
+    desc.style = style;
+    desc.visible = true;
+    const WindowHandle bar = CreateWindow(desc, nullptr);
     ChangeWindow(bar, Change::kToolbar, [&](WindowData& d) {
         d.buttons.assign(buttons.begin(), buttons.end());
         d.images = images;
@@ -187,14 +187,14 @@ std::string ToolbarToolTipText(WindowHandle toolbar, uint16_t command) {
 // ---- status bars
 
 WindowHandle CreateStatusBar(WindowHandle parent, uint16_t id) {
-    WindowSpec spec;
-    spec.parent = parent;
-    spec.id = id;
-    spec.kind = ControlKind::kStatusBar;
+    WindowDesc desc;
+    desc.parent = parent;
+    desc.id = id;
+    desc.kind = ControlKind::kStatusBar;
     Rect r;
     GetWindowRect(parent, r);
-    spec.rect = Rect{0, r.Height() - kStatusHeight, r.Width(), r.Height()};
-    const WindowHandle bar = CreateWindow(spec, nullptr);
+    desc.rect = Rect{0, r.Height() - kStatusHeight, r.Width(), r.Height()};
+    const WindowHandle bar = CreateWindow(desc, nullptr);
     ChangeWindow(bar, Change::kStatus, [](WindowData& d) {
         d.parts.assign(1, detail::StatusPartState{});
         return true;
@@ -273,10 +273,10 @@ std::string StatusSimpleText(WindowHandle bar) {
 // ---- tool tips
 
 WindowHandle CreateToolTip(WindowHandle owner) {
-    WindowSpec spec;
-    spec.parent = owner;
-    spec.kind = ControlKind::kToolTip;
-    return CreateWindow(spec, nullptr);
+    WindowDesc desc;
+    desc.parent = owner;
+    desc.kind = ControlKind::kToolTip;
+    return CreateWindow(desc, nullptr);
 }
 
 bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool) {

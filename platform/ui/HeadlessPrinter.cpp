@@ -10,7 +10,7 @@ public:
     int PageWidth() const override { return owner_->width_; }
     int PageHeight() const override { return owner_->height_; }
     TextMetrics Metrics() const override {
-        const FontSpec* font = SelectedFont();
+        const FontDesc* font = SelectedFont();
         return font ? TextMetrics{font->height, 0} : owner_->default_;
     }
 
@@ -41,8 +41,8 @@ protected:
         return true;
     }
     void DoDrawText(const std::string& text, const Rect& rect, uint32_t format) override {
-        const FontSpec* selected = SelectedFont();
-        const FontSpec font = selected ? *selected : FontSpec{"", owner_->default_.height};
+        const FontDesc* selected = SelectedFont();
+        const FontDesc font = selected ? *selected : FontDesc{"", owner_->default_.height};
         std::lock_guard<std::mutex> g(owner_->lock_);
         owner_->jobs_[job_].texts.push_back(PrintedText{page_, text, rect, format, font});
     }

@@ -23,7 +23,7 @@ struct PrintedText {
     std::string text;
     Rect rect;
     uint32_t format = 0;
-    FontSpec font; // the default font: face "" and the default height
+    FontDesc font; // the default font: face "" and the default height
 };
 
 struct PrintJobRecord {

@@ -7,9 +7,9 @@
 
 namespace ls::ui {
 
-FontId PrinterDevice::CreateFont(const FontSpec& spec) {
-    if (spec.height <= 0) return kDefaultFont;
-    fonts_.push_back(spec);
+FontId PrinterDevice::CreateFont(const FontDesc& desc) {
+    if (desc.height <= 0) return kDefaultFont;
+    fonts_.push_back(desc);
     return FontId(fonts_.size());
 }
 

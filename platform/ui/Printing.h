@@ -40,13 +40,13 @@ struct TextMetrics {
     int externalLeading = 0; // the gap the font wants between lines
 };
 
-struct FontSpec {
+struct FontDesc {
     std::string face;
     int height = 0; // of the character cell, in device units
     int weight = kWeightNormal;
     bool italic = false;
     bool underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontDesc&) const = default;
 };
 
 // A font made for one device; 0 is the device's default font.
@@ -69,12 +69,12 @@ public:
     // The measures of the selected font.
     virtual TextMetrics Metrics() const = 0;
     // A font for this device; 0 when it cannot be made (no height).
-    FontId CreateFont(const FontSpec& spec);
+    FontId CreateFont(const FontDesc& desc);
     // Selects the font for the text that follows (an unknown one changes
     // nothing); returns the one selected before.
     FontId SelectFont(FontId font);
     // The selected font; null for the default one.
-    const FontSpec* SelectedFont() const {
+    const FontDesc* SelectedFont() const {
         return selected_ == kDefaultFont ? nullptr : &fonts_[size_t(selected_ - 1)];
     }
 
@@ -107,7 +107,7 @@ private:
     // Asks the abort procedure; cancels the job when it says so.
     bool Continue();
 
-    std::vector<FontSpec> fonts_;
+    std::vector<FontDesc> fonts_;
     FontId selected_ = kDefaultFont;
     AbortProc abortProc_;
     bool started_ = false;

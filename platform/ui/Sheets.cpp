@@ -27,14 +27,14 @@ constexpr int kButtonGap = 6;
 constexpr size_t kNone = size_t(-1);
 
 struct Page {
-    PageSpec spec;
+    PageDesc desc;
     const DialogTemplate* dialog = nullptr;
     WindowHandle window = kNoWindow;
 };
 
 class Sheet : public std::enable_shared_from_this<Sheet> {
 public:
-    explicit Sheet(const SheetSpec& spec) : spec_(spec) {}
+    explicit Sheet(const SheetDesc& desc) : desc_(desc) {}
 
     bool Make();
     int Result() const { return result_; }
@@ -52,7 +52,7 @@ private:
     void MakeButton(uint16_t id, const char* text, int slot, bool visible);
     size_t IndexOf(LResult templateId) const;
 
-    SheetSpec spec_;
+    SheetDesc desc_;
     std::vector<Page> pages_;
     WindowHandle window_ = kNoWindow;
     WindowHandle tabs_ = kNoWindow;
@@ -62,23 +62,23 @@ private:
 };
 
 bool Sheet::Make() {
-    if (!spec_.library || spec_.pages.empty()) return false;
+    if (!desc_.library || desc_.pages.empty()) return false;
     int width = 0, height = 0;
-    for (const PageSpec& p : spec_.pages) {
-        const DialogTemplate* t = spec_.library->Dialog(p.templateId);
+    for (const PageDesc& p : desc_.pages) {
+        const DialogTemplate* t = desc_.library->Dialog(p.templateId);
         if (!t) return false;
         pages_.push_back(Page{p, t, kNoWindow});
         width = std::max(width, t->width);
         height = std::max(height, t->height);
     }
-    uint32_t style = spec_.style;
-    if (spec_.callback) spec_.callback(kNoWindow, pscb::kPreCreate, LParam(&style));
+    uint32_t style = desc_.style;
+    if (desc_.callback) desc_.callback(kNoWindow, pscb::kPreCreate, LParam(&style));
 
-    const int top = spec_.wizard ? kMargin : kMargin + kTabHeight;
+    const int top = desc_.wizard ? kMargin : kMargin + kTabHeight;
     pageArea_ = Rect{kMargin, top, kMargin + width, top + height};
-    WindowSpec frame;
-    frame.parent = spec_.owner;
-    frame.text = spec_.caption;
+    WindowDesc frame;
+    frame.parent = desc_.owner;
+    frame.text = desc_.caption;
     frame.kind = ControlKind::kSheet;
     frame.style = style;
     frame.rect = Rect{0, 0, width + 2 * kMargin, pageArea_.bottom + 2 * kMargin + kButtonHeight};
@@ -88,7 +88,7 @@ bool Sheet::Make() {
         return sheet ? sheet->Procedure(m, wp, lp) : 0;
     });
 
-    if (spec_.wizard) {
+    if (desc_.wizard) {
         MakeButton(sheetid::kBack, "< &Back", 3, true);
         MakeButton(sheetid::kNext, "&Next >", 2, true);
         MakeButton(sheetid::kFinish, "&Finish", 2, false);
@@ -96,7 +96,7 @@ bool Sheet::Make() {
     } else {
         MakeButton(sheetid::kOk, "OK", 2, true);
         MakeButton(sheetid::kCancel, "Cancel", 1, true);
-        WindowSpec t;
+        WindowDesc t;
         t.parent = window_;
         t.id = sheetid::kTabs;
         t.kind = ControlKind::kTabs;
@@ -104,10 +104,10 @@ bool Sheet::Make() {
         t.rect = Rect{kMargin, kMargin, kMargin + width, kMargin + kTabHeight};
         tabs_ = CreateWindow(t, nullptr);
         for (const Page& p : pages_)
-            ListAddItem(tabs_, !p.spec.title.empty() ? p.spec.title : p.dialog->caption ? p.dialog->caption : "");
+            ListAddItem(tabs_, !p.desc.title.empty() ? p.desc.title : p.dialog->caption ? p.dialog->caption : "");
     }
-    if (spec_.callback) spec_.callback(window_, pscb::kInitialized, 0);
-    Show(std::min(spec_.startPage, pages_.size() - 1), 1);
+    if (desc_.callback) desc_.callback(window_, pscb::kInitialized, 0);
+    Show(std::min(desc_.startPage, pages_.size() - 1), 1);
     return true;
 }
 
@@ -115,7 +115,7 @@ void Sheet::MakeButton(uint16_t id, const char* text, int slot, bool visible) {
     Rect r;
     GetWindowRect(window_, r);
     const int right = r.Width() - kMargin - (slot - 1) * (kButtonWidth + kButtonGap);
-    WindowSpec b;
+    WindowDesc b;
     b.parent = window_;
     b.id = id;
     b.text = text;
@@ -138,13 +138,13 @@ LResult Sheet::Notify(size_t index, uint32_t code) {
 bool Sheet::Activate(size_t index) {
     Page& p = pages_[index];
     if (p.window == kNoWindow) {
-        WindowSpec frame;
+        WindowDesc frame;
         frame.parent = window_;
-        frame.id = uint16_t(p.spec.templateId);
+        frame.id = uint16_t(p.desc.templateId);
         frame.text = p.dialog->caption ? p.dialog->caption : "";
         frame.kind = ControlKind::kPage;
         frame.rect = Rect{pageArea_.left, pageArea_.top, pageArea_.left, pageArea_.top};
-        p.window = detail::CreateFromTemplate(*p.dialog, frame, p.spec.proc, p.spec.param);
+        p.window = detail::CreateFromTemplate(*p.dialog, frame, p.desc.proc, p.desc.param);
         if (!IsWindow(window_)) return false;   // the page closed the sheet while it was made
     }
     return Notify(index, psn::kSetActive) != -1;
@@ -167,7 +167,7 @@ void Sheet::Show(size_t index, int step) {
 
 size_t Sheet::IndexOf(LResult templateId) const {
     for (size_t i = 0; i < pages_.size(); ++i)
-        if (LResult(pages_[i].spec.templateId) == templateId) return i;
+        if (LResult(pages_[i].desc.templateId) == templateId) return i;
     return kNone;
 }
 
@@ -186,7 +186,7 @@ void Sheet::Next(bool forward) {
 
 void Sheet::Confirm() {
     if (current_ == kNone || Notify(current_, psn::kKillActive) != 0) return;
-    if (spec_.wizard) {
+    if (desc_.wizard) {
         if (Notify(current_, psn::kWizFinish) != 0) return;
     } else {
         for (size_t i = 0; i < pages_.size(); ++i)
@@ -247,8 +247,8 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
 
 } // namespace
 
-int RunPropertySheet(const SheetSpec& spec) {
-    auto sheet = std::make_shared<Sheet>(spec);
+int RunPropertySheet(const SheetDesc& desc) {
+    auto sheet = std::make_shared<Sheet>(desc);
     if (!sheet->Make()) {
         if (IsWindow(sheet->Window())) DestroyWindow(sheet->Window());
         return -1;

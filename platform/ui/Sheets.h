@@ -15,10 +15,10 @@
 // happens through kNotify with a SheetNotify; the sheet is modal and its
 // run returns how it ended.
 //
-//   SheetSpec spec;
-//   spec.library = lang;  spec.caption = "Options";
-//   spec.pages = {{6001, "Programs", PageProc}, {8002, "Trace file", PageProc}};
-//   if (RunPropertySheet(spec) > 0) Keep();
+//   SheetDesc desc;
+//   desc.library = lang;  desc.caption = "Options";
+//   desc.pages = {{6001, "Programs", PageProc}, {8002, "Trace file", PageProc}};
+//   if (RunPropertySheet(desc) > 0) Keep();
 //
 // A page's control id is the number of its template (cut to 16 bits); its
 // parent is the sheet.
@@ -73,19 +73,19 @@ inline constexpr uint32_t kPreCreate = 2;
 inline constexpr uint32_t kContextHelp = 0x2000;   // the sheet's style: a help button in its title
 } // namespace pscb
 
-struct PageSpec {
+struct PageDesc {
     uint32_t templateId = 0;
     std::string title;       // the tab's text; the template's caption when empty
     WindowProc proc;         // gets kInitDialog (with `param`) when made, then the notifications
     LParam param = 0;
 };
 
-struct SheetSpec {
+struct SheetDesc {
     const ResourceLibrary* library = nullptr;   // holds the pages' templates
     WindowHandle owner = kNoWindow;
     std::string caption;
     bool wizard = false;
-    std::vector<PageSpec> pages;
+    std::vector<PageDesc> pages;
     size_t startPage = 0;
     uint32_t style = pscb::kContextHelp;
     std::function<void(WindowHandle sheet, uint32_t event, LParam param)> callback;
@@ -96,7 +96,7 @@ struct SheetSpec {
 // cancelled or closed, -1 when it could not be made (no pages, or a
 // template missing from the library). A run that the program's quit ended
 // closes the sheet as cancelled (0); the quit stays queued.
-int RunPropertySheet(const SheetSpec& spec);
+int RunPropertySheet(const SheetDesc& desc);
 
 // What pages ask of their sheet (the sheet is the page's parent).
 bool SheetSetWizardButtons(WindowHandle sheet, uint32_t buttons);

@@ -63,7 +63,7 @@ struct WindowData {
 // Makes a dialog or a sheet's page from a template: the window as `frame`
 // gives it (kind, parent, id, position; its size is the template's), each
 // control as a child, then kInitDialog with `initParam` to `proc`.
-WindowHandle CreateFromTemplate(const DialogTemplate& t, WindowSpec frame, WindowProc proc, LParam initParam);
+WindowHandle CreateFromTemplate(const DialogTemplate& t, WindowDesc frame, WindowProc proc, LParam initParam);
 
 std::mutex& TableLock();
 std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();

@@ -191,17 +191,17 @@ std::shared_ptr<WindowData> Find(WindowHandle w) {
 void SetPresenter(WindowPresenter* presenter) { gPresenter = presenter; }
 WindowPresenter* Presenter() { return gPresenter.load(); }
 
-WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc) {
+WindowHandle CreateWindow(const WindowDesc& desc, WindowProc proc) {
     auto d = std::make_shared<WindowData>();
     d->proc = std::move(proc);
     d->queue = CurrentState();
-    d->parent = spec.parent;
-    d->id = spec.id;
-    d->text = spec.text;
-    d->rect = spec.rect;
-    d->visible = spec.visible;
-    d->kind = spec.kind;
-    d->style = spec.style;
+    d->parent = desc.parent;
+    d->id = desc.id;
+    d->text = desc.text;
+    d->rect = desc.rect;
+    d->visible = desc.visible;
+    d->kind = desc.kind;
+    d->style = desc.style;
     WindowHandle h;
     {
         std::lock_guard<std::mutex> g(detail::TableLock());

@@ -13,7 +13,7 @@
 // turns messages into calls, one thread-safe message queue per GUI thread,
 // posted and sent messages, and timers on a replaceable clock.
 //
-//   WindowHandle w = CreateWindow(WindowSpec{}, [&](WindowHandle h, uint32_t m, WParam wp, LParam lp) {
+//   WindowHandle w = CreateWindow(WindowDesc{}, [&](WindowHandle h, uint32_t m, WParam wp, LParam lp) {
 //       if (m == msg::kCommand && LowWord(wp) == 21) Start();
 //       return LResult(0);
 //   });
@@ -30,7 +30,7 @@ namespace ls::ui {
 
 using WindowProc = std::function<LResult(WindowHandle, uint32_t, WParam, LParam)>;
 
-struct WindowSpec {
+struct WindowDesc {
     WindowHandle parent = kNoWindow;
     uint16_t id = 0;          // a control's id within its parent
     std::string text;         // title or control text
@@ -41,7 +41,7 @@ struct WindowSpec {
 };
 
 // Makes a window owned by the calling thread and sends it kCreate.
-WindowHandle CreateWindow(const WindowSpec& spec, WindowProc proc);
+WindowHandle CreateWindow(const WindowDesc& desc, WindowProc proc);
 // Destroys the window and its children (children first): each gets
 // kDestroy, loses its timers, and takes no more messages. False for a
 // window that does not exist (any more).

@@ -334,9 +334,9 @@ TEST(InstallEngine, CloseAppPostsTheCloseToWindowsOfExactlyThatTitle) {
     SetupWorld world;
     std::vector<uint32_t> closed;
     auto make = [&](const char* title) {
-        ls::ui::WindowSpec spec;
-        spec.text = title;
-        return ls::ui::CreateWindow(spec, [&](ls::ui::WindowHandle w, uint32_t m, ls::ui::WParam, ls::ui::LParam) {
+        ls::ui::WindowDesc desc;
+        desc.text = title;
+        return ls::ui::CreateWindow(desc, [&](ls::ui::WindowHandle w, uint32_t m, ls::ui::WParam, ls::ui::LParam) {
             if (m == ls::ui::msg::kClose) closed.push_back(w);
             return ls::ui::LResult(0);
         });

@@ -149,7 +149,7 @@ TEST(PathEllipsis, ShortenToTheControlsWidth) {
     SetupSandbox box;
     // The built-in measure: six pixels a character.
     const ls::ui::WindowHandle control = ls::ui::CreateWindow(
-        ls::ui::WindowSpec{ls::ui::kNoWindow, 331, "", ls::ui::Rect{0, 0, 6 * 12, 10}, false},
+        ls::ui::WindowDesc{ls::ui::kNoWindow, 331, "", ls::ui::Rect{0, 0, 6 * 12, 10}, false},
         [](ls::ui::WindowHandle, uint32_t, ls::ui::WParam, ls::ui::LParam) { return ls::ui::LResult(0); });
     char out[260];
     EXPECT_EQ(ShortenPathToFit(control, "C:\\a\\b.txt", out, sizeof out), 1);
@@ -186,9 +186,9 @@ TEST(SetupWindows, QuietRunsAskNobody) {
 TEST(SetupWindows, ControlsTakeTheTextsOfTheirIds) {
     SetupSandbox box;
     auto proc = [](ls::ui::WindowHandle, uint32_t, ls::ui::WParam, ls::ui::LParam) { return ls::ui::LResult(0); };
-    const ls::ui::WindowHandle page = ls::ui::CreateWindow(ls::ui::WindowSpec{}, proc);
-    const ls::ui::WindowHandle title = ls::ui::CreateWindow(ls::ui::WindowSpec{page, 303, "template", {}, false}, proc);
-    const ls::ui::WindowHandle other = ls::ui::CreateWindow(ls::ui::WindowSpec{page, 599, "template", {}, false}, proc);
+    const ls::ui::WindowHandle page = ls::ui::CreateWindow(ls::ui::WindowDesc{}, proc);
+    const ls::ui::WindowHandle title = ls::ui::CreateWindow(ls::ui::WindowDesc{page, 303, "template", {}, false}, proc);
+    const ls::ui::WindowHandle other = ls::ui::CreateWindow(ls::ui::WindowDesc{page, 599, "template", {}, false}, proc);
     ls::setup::Run().language = 1;
     ReloadControlTexts(page);
     EXPECT_EQ(ls::ui::GetWindowText(title), "License agreement");

@@ -56,7 +56,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     auto session = std::make_unique<TraceSession>(env);
     session->SetLocalTime(&FixedTime);
     const ls::ui::WindowHandle window = ls::ui::CreateWindow(
-        ls::ui::WindowSpec{}, [&](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam, ls::ui::LParam l) {
+        ls::ui::WindowDesc{}, [&](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam, ls::ui::LParam l) {
             if (m == wm::kSourceEvent) {
                 auto* e = reinterpret_cast<SourceEvent*>(l);
                 if (e->type != SourceEvent::kTitle && session) session->HandleSourceEvent(*e);

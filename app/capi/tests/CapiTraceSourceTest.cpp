@@ -32,7 +32,7 @@ struct SessionWindow {
     std::function<void(size_t)> onData;
 
     SessionWindow() {
-        handle = ls::ui::CreateWindow(ls::ui::WindowSpec{}, [this](ls::ui::WindowHandle w, uint32_t m,
+        handle = ls::ui::CreateWindow(ls::ui::WindowDesc{}, [this](ls::ui::WindowHandle w, uint32_t m,
                                                                    ls::ui::WParam wp, ls::ui::LParam lp) {
             if (m != ls::recorder::wm::kSourceEvent) return ls::ui::LResult(0);
             EXPECT_EQ(ls::ui::WindowHandle(wp), w);

@@ -29,7 +29,7 @@ struct PrintFixture : ::testing::Test {
         SetPrintBackend(&printer);
         ls::resources::RegisterRecorderLibraries();
         library = LoadLibrary(ls::resources::kResourceLibrary);
-        owner = CreateWindow(WindowSpec{}, nullptr);
+        owner = CreateWindow(WindowDesc{}, nullptr);
     }
     ~PrintFixture() override {
         DestroyWindow(owner);
@@ -142,12 +142,12 @@ TEST_F(PrintFixture, PrintsOnlyTheChosenPagesOfTheWholeLayout) {
     EXPECT_EQ(title.text, path);
     EXPECT_EQ(title.rect, header);
     EXPECT_EQ(title.format, dt::kCenter | dt::kSingleLine | dt::kWordEllipsis);
-    EXPECT_EQ(title.font, (FontSpec{"Arial", 30, kWeightBold, true, false}));
+    EXPECT_EQ(title.font, (FontDesc{"Arial", 30, kWeightBold, true, false}));
     const PrintedText& number = job.texts[1];
     EXPECT_EQ(number.text, "Page: 2");
     EXPECT_EQ(number.rect, header);
     EXPECT_EQ(number.format, dt::kRight | dt::kSingleLine);
-    EXPECT_EQ(number.font, (FontSpec{"Courier New", 20, kWeightBold, false, false}));
+    EXPECT_EQ(number.font, (FontDesc{"Courier New", 20, kWeightBold, false, false}));
     EXPECT_EQ(job.texts[2 + kLinesPerPage + 1].text, "Page: 3");
 
     // Its lines, one step of 24 apart from 100 on.
@@ -155,7 +155,7 @@ TEST_F(PrintFixture, PrintsOnlyTheChosenPagesOfTheWholeLayout) {
     EXPECT_EQ(first.text, "line 39");
     EXPECT_EQ(first.rect, (Rect{100, 100, 900, 124}));
     EXPECT_EQ(first.format, dt::kLeft | dt::kSingleLine | dt::kEndEllipsis);
-    EXPECT_EQ(first.font, (FontSpec{"Courier New", 20, kWeightNormal, false, false}));
+    EXPECT_EQ(first.font, (FontDesc{"Courier New", 20, kWeightNormal, false, false}));
     const PrintedText& last = job.texts[1 + kLinesPerPage];
     EXPECT_EQ(last.text, "line 76");
     EXPECT_EQ(last.rect, (Rect{100, 988, 900, 1012}));

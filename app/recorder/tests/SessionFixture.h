@@ -24,8 +24,8 @@ struct SessionFixture {
         settings.capiMessageBits = 4;
         settings.b3MessageBits = 8;
         for (unsigned off = 0; off <= 76; off += 2) ls::recorder::SetOptionWord(settings, off, 1);
-        ls::ui::WindowSpec spec;
-        window = ls::ui::CreateWindow(spec, [this](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam w,
+        ls::ui::WindowDesc desc;
+        window = ls::ui::CreateWindow(desc, [this](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam w,
                                                    ls::ui::LParam l) {
             if (m != ls::ui::msg::kCreate && m != ls::ui::msg::kDestroy) posted.push_back({window, m, w, l});
             return ls::ui::LResult(0);

@@ -255,9 +255,9 @@ TEST(Settings, WriteBackKeepsWhatIsNeverWritten) {
 
     f.s.connectionType = 2;
     f.s.port = 4000;
-    ls::ui::WindowSpec spec;
-    spec.rect = ls::ui::Rect{15, 25, 415, 325};
-    const ls::ui::WindowHandle w = ls::ui::CreateWindow(spec, nullptr);
+    ls::ui::WindowDesc desc;
+    desc.rect = ls::ui::Rect{15, 25, 415, 325};
+    const ls::ui::WindowHandle w = ls::ui::CreateWindow(desc, nullptr);
     WriteSettings(f.s, w);
     ls::ui::DestroyWindow(w);
     EXPECT_EQ(ini.GetInt("QIPCRemote", "IPPort", 0), 4000);
@@ -272,9 +272,9 @@ TEST(Settings, WindowPositionOnTheMouseOrWhereItWas) {
     f.s.ini.SetPath(f.ini);
     f.ui.SetScreen({0, 0, 1000, 800}, {0, 0, 1000, 760});
     f.ui.SetCursor({950, 700});
-    ls::ui::WindowSpec spec;
-    spec.rect = ls::ui::Rect{0, 0, 200, 100};
-    const ls::ui::WindowHandle w = ls::ui::CreateWindow(spec, nullptr);
+    ls::ui::WindowDesc desc;
+    desc.rect = ls::ui::Rect{0, 0, 200, 100};
+    const ls::ui::WindowHandle w = ls::ui::CreateWindow(desc, nullptr);
     ls::ui::Rect r;
 
     // Centred on the pointer, then pushed back into the work area.

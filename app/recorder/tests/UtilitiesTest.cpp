@@ -188,9 +188,9 @@ TEST(Utilities, Placement) {
     EXPECT_EQ(CenteredOrigin(200, 900).x, 400);
     EXPECT_EQ(CenteredOrigin(200, 900).y, 0);
 
-    ls::ui::WindowSpec spec;
-    spec.rect = Rect{0, 0, 100, 50};
-    const ls::ui::WindowHandle w = ls::ui::CreateWindow(spec, nullptr);
+    ls::ui::WindowDesc desc;
+    desc.rect = Rect{0, 0, 100, 50};
+    const ls::ui::WindowHandle w = ls::ui::CreateWindow(desc, nullptr);
     ui.SetCursor({300, 200});
     MoveWindowToCursor(w);
     ls::ui::GetWindowRect(w, r);

@@ -74,8 +74,8 @@ private:
     // The selected font as Qt draws it: its face, or the system's stand-in
     // for a face it lacks (a fixed-pitch one for "Courier New").
     QFont CurrentFont() const {
-        const FontSpec* spec = SelectedFont();
-        if (!spec) {
+        const FontDesc* desc = SelectedFont();
+        if (!desc) {
             // The printer's own font, whatever the desktop's size: text set in
             // a fixed-pitch face of its height fits 78 columns into four fifths
             // of an A4 or Letter page (the width the report lines wrap to).
@@ -83,11 +83,11 @@ private:
             f.setPointSizeF(8.0);
             return f;
         }
-        QFont f(FromText(spec->face));
-        f.setPixelSize(spec->height);
-        f.setWeight(QFont::Weight(spec->weight));
-        f.setItalic(spec->italic);
-        f.setUnderline(spec->underline);
+        QFont f(FromText(desc->face));
+        f.setPixelSize(desc->height);
+        f.setWeight(QFont::Weight(desc->weight));
+        f.setItalic(desc->italic);
+        f.setUnderline(desc->underline);
         return f;
     }
 

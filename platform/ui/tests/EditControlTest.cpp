@@ -12,11 +12,11 @@ namespace {
 
 // The lines of a multi-line edit control 80 pixels wide (ten characters).
 std::vector<std::string> LinesOf(const std::string& text, uint32_t style = ctl::kMultiLine) {
-    WindowSpec spec;
-    spec.kind = ControlKind::kEdit;
-    spec.style = style;
-    spec.rect = Rect{0, 0, 80, 20};
-    const WindowHandle edit = CreateWindow(spec, nullptr);
+    WindowDesc desc;
+    desc.kind = ControlKind::kEdit;
+    desc.style = style;
+    desc.rect = Rect{0, 0, 80, 20};
+    const WindowHandle edit = CreateWindow(desc, nullptr);
     SetWindowText(edit, text);
     std::vector<std::string> lines;
     for (size_t i = 0; i < EditLineCount(edit); ++i) lines.push_back(EditGetLine(edit, i, 255));
@@ -50,11 +50,11 @@ TEST(EditControl, BreaksAtLineEndsAndWrapsAtItsWidth) {
 }
 
 TEST(EditControl, GetLineCutsAndMoveRewraps) {
-    WindowSpec spec;
-    spec.kind = ControlKind::kEdit;
-    spec.style = ctl::kMultiLine;
-    spec.rect = Rect{0, 0, 80, 20};
-    const WindowHandle edit = CreateWindow(spec, nullptr);
+    WindowDesc desc;
+    desc.kind = ControlKind::kEdit;
+    desc.style = ctl::kMultiLine;
+    desc.rect = Rect{0, 0, 80, 20};
+    const WindowHandle edit = CreateWindow(desc, nullptr);
     SetWindowText(edit, "abcdefghijkl");
     EXPECT_EQ(EditLineCount(edit), 2u);
     EXPECT_EQ(EditGetLine(edit, 0, 4), "abcd");

@@ -133,9 +133,9 @@ TEST_F(MessageQueueTest, TimersFireOnTheTestClock) {
 
 TEST_F(MessageQueueTest, WindowsKeepTheirStateAndChildrenGoFirst) {
     std::vector<uint32_t> destroyed;
-    WindowSpec main;
+    WindowDesc main;
     main.text = "main";
-    WindowSpec control;
+    WindowDesc control;
     control.id = 1000;
     const WindowHandle parent = CreateWindow(main, [&](WindowHandle h, uint32_t m, WParam, LParam) {
         if (m == msg::kDestroy) destroyed.push_back(h);

@@ -41,13 +41,13 @@ struct SheetsTest : ::testing::Test {
     void SetUp() override { SetBackend(&ui); }
     void TearDown() override { SetBackend(nullptr); }
 
-    SheetSpec Spec(bool wizard) {
-        SheetSpec spec;
-        spec.library = &kLibrary;
-        spec.caption = "Sheet";
-        spec.wizard = wizard;
+    SheetDesc Sheet(bool wizard) {
+        SheetDesc desc;
+        desc.library = &kLibrary;
+        desc.caption = "Sheet";
+        desc.wizard = wizard;
         for (uint32_t id = 1; id <= 3; ++id)
-            spec.pages.push_back({id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
+            desc.pages.push_back({id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
                                       if (m == msg::kInitDialog) log.push_back(std::to_string(id) + ":made");
                                       if (m != msg::kNotify) return LResult(0);
                                       auto* n = reinterpret_cast<SheetNotify*>(lp);
@@ -56,7 +56,7 @@ struct SheetsTest : ::testing::Test {
                                       if (answers.count(entry)) n->result = answers[entry];
                                       return LResult(0);
                                   }});
-        return spec;
+        return desc;
     }
     static uint16_t Shown(WindowHandle sheet) { return GetDlgCtrlID(SheetCurrentPage(sheet)); }
 
@@ -84,7 +84,7 @@ TEST_F(SheetsTest, WizardMovesAsThePagesAnswerAndFinishes) {
         EXPECT_TRUE(IsWindowVisible(SheetButton(sheet, sheetid::kFinish)));
         ClickButton(SheetButton(sheet, sheetid::kFinish));
     });
-    EXPECT_EQ(RunPropertySheet(Spec(true)), 1);
+    EXPECT_EQ(RunPropertySheet(Sheet(true)), 1);
     EXPECT_EQ(shown, (std::vector<uint16_t>{1, 3, 2}));
     EXPECT_EQ(log, (std::vector<std::string>{"1:made", "1:active", "1:kill", "1:next", "3:made", "3:active", "3:kill",
                                              "3:kill", "3:back", "2:made", "2:active", "2:kill", "2:next", "3:active",
@@ -104,7 +104,7 @@ TEST_F(SheetsTest, WizardSkipsAPageThatRefusesAndStaysOnMinusOne) {
         EXPECT_TRUE(IsWindow(sheet));
         ClickButton(SheetButton(sheet, sheetid::kCancel));
     });
-    EXPECT_EQ(RunPropertySheet(Spec(true)), 0);
+    EXPECT_EQ(RunPropertySheet(Sheet(true)), 0);
     EXPECT_EQ(log.back(), "3:reset");
     EXPECT_EQ(std::count(log.begin(), log.end(), "1:reset"), 1);
 }
@@ -121,7 +121,7 @@ TEST_F(SheetsTest, NormalSheetSwitchesByTabsAndConfirmsOrCancelsTheMadePages) {
             EXPECT_EQ(ListSelection(tabs), 1);
             ClickButton(SheetButton(sheet, ok ? sheetid::kOk : sheetid::kCancel));
         });
-        EXPECT_EQ(RunPropertySheet(Spec(false)), ok ? 1 : 0);
+        EXPECT_EQ(RunPropertySheet(Sheet(false)), ok ? 1 : 0);
         const std::vector<std::string> end =
             ok ? std::vector<std::string>{"2:kill", "1:apply", "2:apply"} : std::vector<std::string>{"1:reset", "2:reset"};
         ASSERT_GE(log.size(), end.size());
@@ -138,7 +138,7 @@ TEST_F(SheetsTest, ATabIsRefusedWhileThePageKeepsTheUser) {
         EXPECT_EQ(ListSelection(tabs), 0);
     });
     // Left open by the step: closed as by its close button, a cancel.
-    EXPECT_EQ(RunPropertySheet(Spec(false)), 0);
+    EXPECT_EQ(RunPropertySheet(Sheet(false)), 0);
     EXPECT_EQ(ui.Unscripted(), 0);
 }
 
@@ -153,12 +153,12 @@ TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
         }
     } quitting;
     SetBackend(&quitting);
-    SheetSpec spec = Spec(true);
+    SheetDesc desc = Sheet(true);
     WindowHandle sheet = kNoWindow;
-    spec.callback = [&](WindowHandle w, uint32_t event, LParam) {
+    desc.callback = [&](WindowHandle w, uint32_t event, LParam) {
         if (event == pscb::kInitialized) sheet = w;
     };
-    EXPECT_EQ(RunPropertySheet(spec), 0);
+    EXPECT_EQ(RunPropertySheet(desc), 0);
     EXPECT_FALSE(IsWindow(sheet));
     EXPECT_EQ(log.back(), "1:reset");
     Message m;
@@ -168,18 +168,18 @@ TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
 }
 
 TEST_F(SheetsTest, CallbackSetsTheStyleAndAMissingTemplateFails) {
-    SheetSpec spec = Spec(false);
+    SheetDesc desc = Sheet(false);
     uint32_t style = 0;
-    spec.callback = [&](WindowHandle sheet, uint32_t event, LParam p) {
+    desc.callback = [&](WindowHandle sheet, uint32_t event, LParam p) {
         if (event == pscb::kPreCreate) *reinterpret_cast<uint32_t*>(p) = 0x40;
         if (event == pscb::kInitialized) style = GetWindowStyle(sheet);
     };
-    EXPECT_EQ(RunPropertySheet(spec), 0);   // no step: cancelled
+    EXPECT_EQ(RunPropertySheet(desc), 0);   // no step: cancelled
     EXPECT_EQ(style, 0x40u);
     EXPECT_EQ(ui.Unscripted(), 1);
-    spec.pages.push_back({7, "", nullptr});
+    desc.pages.push_back({7, "", nullptr});
     const size_t windows = TopLevelWindows().size();
-    EXPECT_EQ(RunPropertySheet(spec), -1);
+    EXPECT_EQ(RunPropertySheet(desc), -1);
     EXPECT_EQ(TopLevelWindows().size(), windows);
 }
 
