@@ -1,6 +1,7 @@
 // Owner-only folders and whole-file replacement for the configuration files.
 #include "ConfigFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -56,18 +57,19 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     return ok;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
+bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxBytes) {
         ::close(fd);
         return false;
     }
+    content.reserve(size_t(st.st_size));
     char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    while (content.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - content.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,10 @@ bool ReplaceFile(const std::string& path, const std::string& content);
 // line for a text that ends with one).
 std::vector<std::string> SplitLines(const std::string& content);
 
-// Reads the whole file; false when it cannot be read (a missing file too).
-bool ReadWholeFile(const std::string& path, std::string& content);
+// Reads the whole file; false when it cannot be read (a missing file too),
+// when it is no regular file (a pipe or device is not waited for), or when
+// it holds more than `maxBytes`. A file that grows meanwhile is read up to
+// `maxBytes` at most.
+bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = SIZE_MAX);
 
 } // namespace ls::platform

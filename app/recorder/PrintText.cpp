@@ -1,13 +1,10 @@
 // Printing of text files.
 #include "PrintText.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "ConfigFiles.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "Utilities.h"
@@ -25,31 +22,10 @@ constexpr size_t kMaxLine = 255;
 } // namespace
 
 int ReadFileIntoControl(WindowHandle control, const char* path) {
-    // Only a regular file: a pipe or a device would hold the window while
-    // the open or the read waits.
-    const int fd = path ? ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (fd < 0) return 0;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > off_t(kPrintFileLimit)) {
-        ::close(fd);
-        return 0;
-    }
-    // The size taken at the start bounds the read: a file that grows
-    // meanwhile is read as far as it was, one that shrinks as far as it goes.
-    std::string text(size_t(st.st_size), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return 0;
-        }
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    // Only a regular file and only so much: a pipe would hold the window,
+    // a file that grows meanwhile is read no further than the limit.
+    std::string text;
+    if (!path || !ls::platform::ReadWholeFile(path, text, size_t(kPrintFileLimit))) return 0;
     // The control's text ends at a zero byte, as a C string would.
     const size_t zero = text.find('\0');
     if (zero != std::string::npos) text.resize(zero);
