@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "APICONVERT.h"
+#include "CapiBitNames.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ constexpr Row kBConnect[] = {
 template <size_t N>
 constexpr uint16_t Count(const Row (&)[N]) { return uint16_t(N); }
 
-char* Named(const char* const* names, uint16_t count, const char* unspecified, uint16_t bit, char* buffer) {
-    if (bit < count) snprintf(buffer, 60, "%s", names[bit]);
-    else snprintf(buffer, 60, "%s%u", unspecified, bit);
-    return buffer;
-}
 
 const char* const kAalValues[6] = {
     "0 - Service: no predifined profile", "1 - Service: AAL voice", "2 - Service: AAL 1", "3 - Service: AAL 2",
@@ -80,7 +76,7 @@ char* APICONVERT::GetBearerMaskBitName(uint16_t bit, char* buffer) {
         "any match ", "Constant Bit Rate (CBR)", "Variable Bit Rate (VBR) real time",
         "Variable Bit Rate (VBR) non real time", "Unspecified Bit Rate (UBR)", "Available Bit Rate (ABR)",
     };
-    return Named(kNames, 6, "Unspecified BearerMask ", bit, buffer);
+    return ls::capi::NameBit(kNames, 6, "Unspecified BearerMask ", bit, buffer);
 }
 
 char* APICONVERT::GetBearerClassBitName(uint16_t bit, char* buffer) {
@@ -88,21 +84,21 @@ char* APICONVERT::GetBearerClassBitName(uint16_t bit, char* buffer) {
         "Constant Bit Rate (CBR)", "Variable Bit Rate (VBR) real time", "Variable Bit Rate (VBR) non real time",
         "Unspecified Bit Rate (UBR)", "Available Bit Rate (ABR)",
     };
-    return Named(kNames, 5, "Unspecified BearerClass ", bit, buffer);
+    return ls::capi::NameBit(kNames, 5, "Unspecified BearerClass ", bit, buffer);
 }
 
 char* APICONVERT::GetAalMaskBitName(uint16_t bit, char* buffer) {
     static const char* const kNames[] = {"any match ", "AAL voice ", "AAL 1 ", "AAL 2 ", "AAL 3/4 ", "AAL 5 "};
-    return Named(kNames, 6, "Unspecified AALMask ", bit, buffer);
+    return ls::capi::NameBit(kNames, 6, "Unspecified AALMask ", bit, buffer);
 }
 
 char* APICONVERT::GetTmoMaskBitName(uint16_t bit, char* buffer) {
     static const char* const kNames[] = {"tf (tagging forward)", "tb (tagging backward)"};
-    return Named(kNames, 2, "Unspecified TMOMask ", bit, buffer);
+    return ls::capi::NameBit(kNames, 2, "Unspecified TMOMask ", bit, buffer);
 }
 
 char* APICONVERT::GetBroadbandInfoMaskBitName(uint16_t bit, char* buffer) {
-    return Named(nullptr, 0, "Unspecified InfoMask ", bit, buffer);
+    return ls::capi::NameBit(nullptr, 0, "Unspecified InfoMask ", bit, buffer);
 }
 
 // ---- the parameters

@@ -4,17 +4,16 @@
 #include <cstdio>
 
 #include "APICONVERT.h"
+#include "CapiBitNames.h"
 #include "CapiFacilityLayout.h"
 
 using namespace ls::facility;
 
 namespace {
 
-// Bits 9 to 31 of every line interconnect mask.
+// Bits 9 to 31 of every line interconnect mask are reserved.
 char* LiBitName(const char* const (&names)[9], uint16_t bit, char* buffer) {
-    if (bit < 9) snprintf(buffer, 60, "%s", names[bit]);
-    else snprintf(buffer, 60, "Reserved:%u", bit);
-    return buffer;
+    return ls::capi::NameBit(names, 9, "Reserved:", bit, buffer);
 }
 
 char* GetLiServiceBitName(uint16_t bit, char* buffer) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "APICONVERT.h"
+#include "CapiBitNames.h"
 #include "CapiFacilityLayout.h"
 #include "NameTables.h"
 
@@ -151,13 +152,6 @@ constexpr Names kServiceInfo = NamesOf(kSuccessRow, nullptr, InfoText());
 constexpr NameRow kBusyRow[] = {{0, "Busy"}};
 constexpr Names kStatusReports = NamesOf(kBusyRow, "Free");
 
-// Bits past the named ones print their bit number.
-char* NamedBit(const char* const* names, uint16_t count, const char* unnamed, uint16_t bit, char* buffer) {
-    if (bit < count) snprintf(buffer, 60, "%s", names[bit]);
-    else snprintf(buffer, 60, "%s%u", unnamed, bit);
-    return buffer;
-}
-
 char* NotificationBitName(uint16_t bit, char* buffer) {
     static const char* const kNames[] = {
         "Hold/Retrieve Notifications",
@@ -172,7 +166,7 @@ char* NotificationBitName(uint16_t bit, char* buffer) {
         "CCNR Notifcation",
         "CONF Notifcations/Information",
     };
-    return NamedBit(kNames, uint16_t(std::size(kNames)), "Unspecified Notification Mask ", bit, buffer);
+    return ls::capi::NameBit(kNames, std::size(kNames), "Unspecified Notification Mask ", bit, buffer);
 }
 
 char* SupportedServiceBitName(uint16_t bit, char* buffer) {
@@ -181,7 +175,7 @@ char* SupportedServiceBitName(uint16_t bit, char* buffer) {
         "Call-Forwarding supported", "Call-Deflection supported", "MCID supported", "CCBS supported",
         "MWI supported", "CCNR supported", "CONF supported",
     };
-    return NamedBit(kNames, uint16_t(std::size(kNames)), "Unspecified Supported Service ", bit, buffer);
+    return ls::capi::NameBit(kNames, std::size(kNames), "Unspecified Supported Service ", bit, buffer);
 }
 
 constexpr MaskForm kNotificationMask = {NotificationBitName, 32, "H", " No Notifications"};

@@ -3,8 +3,10 @@
 // fixed fields of CAPI 2.0 messages.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "APICONVERT.h"
+#include "CapiBitNames.h"
 #include "NameTables.h"
 
 uint16_t APICONVERT::Parameter(uint16_t index, const uint8_t*& content) {
@@ -121,9 +123,7 @@ char* APICONVERT::GetInfoMaskBitName(uint16_t bit, char* buffer) {
         "Called party number", "Channel identification ", "Early B3 connect ",
         "Redirecting/redirection information ", "reserved", "Sending complete",
     };
-    if (bit < sizeof kNames / sizeof kNames[0]) snprintf(buffer, 60, "%s", kNames[bit]);
-    else snprintf(buffer, 60, "Unspecified InfoMask %u", bit);
-    return buffer;
+    return ls::capi::NameBit(kNames, std::size(kNames), "Unspecified InfoMask ", bit, buffer);
 }
 
 char* APICONVERT::GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command) {
