@@ -48,6 +48,17 @@ bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text);
 // program's own texts are not cut.
 bool SetEditLimit(WindowHandle edit, size_t characters);
 size_t EditLimit(WindowHandle edit);
+// An edit the user may read but not change (ctl::kReadOnly), at any time; a
+// read-only edit shows the start of its text, an editable one its end.
+bool SetEditReadOnly(WindowHandle edit, bool readOnly);
+// Undoes the user's typing since the program last set the edit's text: that
+// text comes back, and a second undo brings the typing back. False for no edit.
+bool EditUndo(WindowHandle edit);
+
+// Notification codes of kCommand from edits (lParam: the edit).
+namespace en {
+inline constexpr uint16_t kKillFocus = 0x0200;   // the edit lost the keyboard focus
+} // namespace en
 
 // ---- notifications
 
@@ -202,6 +213,10 @@ bool ClickButton(WindowHandle button);
 // (lvn::kItemChanged for a list, tcn::kSelChange for tabs). Nothing for a
 // disabled or hidden control or an index past the items.
 bool ChooseListItem(WindowHandle list, int index);
+// The user types into an edit: its whole text now reads `text` (cut to the
+// edit's limit); the program's last text stays for EditUndo. Nothing for a
+// disabled, hidden or read-only edit.
+bool TypeText(WindowHandle edit, const std::string& text);
 // A click on an enabled toolbar button posts kCommand (command, 0) to the
 // toolbar's parent.
 bool ClickToolbarButton(WindowHandle toolbar, uint16_t command);

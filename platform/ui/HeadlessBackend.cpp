@@ -140,9 +140,24 @@ void HeadlessBackend::RunModal(WindowHandle window) {
     }
     // The step runs without the lock: the window's procedures may ask for boxes.
     if (step) step(window);
-    PumpPending();
+    // What the step left waiting; a quit among it ends the modal run as in
+    // the modal loop (the window is not closed by its close button then),
+    // and stays for the program's loop.
+    if (PumpUntilQuit()) return;
     if (IsWindow(window)) SendMessage(window, msg::kClose);
-    PumpPending();
+    PumpUntilQuit();
+}
+
+bool HeadlessBackend::PumpUntilQuit() {
+    Message m;
+    while (PeekMessage(m)) {
+        if (m.message == msg::kQuit) {
+            PostQuitMessage(int(m.wParam));
+            return true;
+        }
+        DispatchMessage(m);
+    }
+    return false;
 }
 
 void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }

@@ -19,7 +19,8 @@
 // A modal window (a property sheet) is handed to the next scripted step,
 // which works it as a user would (ClickButton, ChooseListItem, ...); when
 // the step leaves it open, or there is no step, it is closed as the
-// window's close button would (a sheet takes that as Cancel).
+// window's close button would (a sheet takes that as Cancel), unless the
+// program's quit came meanwhile, which ends the modal run as it stands.
 namespace ls::ui {
 
 class HeadlessBackend : public DialogBackend {
@@ -50,6 +51,9 @@ public:
     void RunModal(WindowHandle window) override;
 
 private:
+    // Dispatches what waits; true when a quit came (it stays queued).
+    bool PumpUntilQuit();
+
     mutable std::mutex lock_;
     std::deque<int> boxAnswers_;
     std::deque<FileDialogResult> fileAnswers_;

@@ -24,6 +24,8 @@ enum class Change : uint8_t {
     kStatus,        // a status bar's parts, texts or mode
     kToolTips,      // a tool-tip control's tools or its activity; a toolbar's tool-tip style
     kItems,         // a list's or a tab row's items or its selection
+    kStyle,         // an edit became read-only or editable
+    kFocus,         // the window got the keyboard focus
 };
 
 class WindowPresenter {

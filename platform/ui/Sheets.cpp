@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Dialogs.h"
 #include "WindowTable.h"
@@ -16,7 +17,9 @@ namespace {
 namespace psm {
 inline constexpr uint32_t kSetTitle = msg::kUser + 111;        // lParam: const std::string*
 inline constexpr uint32_t kSetWizButtons = msg::kUser + 112;   // wParam: wizb::...
+inline constexpr uint32_t kSetFinishText = msg::kUser + 115;   // lParam: const std::string*
 inline constexpr uint32_t kGetCurrentPage = msg::kUser + 118;
+inline constexpr uint32_t kEndAsCancelled = msg::kUser + 199;   // the program's quit ended the run
 } // namespace psm
 
 constexpr int kMargin = 8;
@@ -37,6 +40,10 @@ public:
     explicit Sheet(const SheetDesc& desc) : desc_(desc) {}
 
     bool Make();
+    // The owner takes no input while the sheet runs, as a modal dialog's
+    // owner; it is enabled again as the sheet closes.
+    void DisableOwner();
+    void EnableOwner();
     int Result() const { return result_; }
     WindowHandle Window() const { return window_; }
 
@@ -47,6 +54,7 @@ private:
     void Show(size_t index, int step);
     void Next(bool forward);
     void Confirm();
+    void AskCancel();
     void Cancel();
     void Close(int result);
     void MakeButton(uint16_t id, const char* text, int slot, bool visible);
@@ -59,7 +67,18 @@ private:
     Rect pageArea_;
     size_t current_ = kNone;
     int result_ = 0;
+    bool ownerDisabled_ = false;
 };
+
+void Sheet::DisableOwner() {
+    if (desc_.owner == kNoWindow || !IsWindowEnabled(desc_.owner)) return;
+    EnableWindow(desc_.owner, false);
+    ownerDisabled_ = true;
+}
+
+void Sheet::EnableOwner() {
+    if (std::exchange(ownerDisabled_, false) && IsWindow(desc_.owner)) EnableWindow(desc_.owner, true);
+}
 
 bool Sheet::Make() {
     if (!desc_.library || desc_.pages.empty()) return false;
@@ -195,6 +214,12 @@ void Sheet::Confirm() {
     Close(1);
 }
 
+// Cancel as the user asks it: the page shown may keep the sheet open.
+void Sheet::AskCancel() {
+    if (current_ != kNone && Notify(current_, psn::kQueryCancel) != 0) return;
+    if (IsWindow(window_)) Cancel();
+}
+
 void Sheet::Cancel() {
     for (size_t i = 0; i < pages_.size(); ++i) Notify(i, psn::kReset);
     Close(0);
@@ -203,6 +228,7 @@ void Sheet::Cancel() {
 void Sheet::Close(int result) {
     if (!IsWindow(window_)) return;
     result_ = result;
+    EnableOwner();   // before the sheet goes, so that the owner is usable as soon as it is gone
     DestroyWindow(window_);
 }
 
@@ -214,11 +240,12 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
         case sheetid::kNext: Next(true); break;
         case sheetid::kFinish:
         case sheetid::kOk: Confirm(); break;
-        case sheetid::kCancel: Cancel(); break;
+        case sheetid::kCancel: AskCancel(); break;
         default: break;
         }
         return 0;
-    case msg::kClose: Cancel(); return 0;
+    case msg::kClose: AskCancel(); return 0;
+    case psm::kEndAsCancelled: Cancel(); return 0;
     case msg::kNotify: {
         const auto* n = reinterpret_cast<const ListNotify*>(lParam);
         if (n->header.from != tabs_ || n->header.code != tcn::kSelChange) return 0;
@@ -234,10 +261,21 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
     case psm::kSetTitle: SetWindowText(window_, *reinterpret_cast<const std::string*>(lParam)); return 1;
     case psm::kSetWizButtons: {
         const uint32_t b = uint32_t(wParam);
+        const bool finish = b & (wizb::kFinish | wizb::kDisabledFinish);
         EnableWindow(SheetButton(window_, sheetid::kBack), b & wizb::kBack);
-        ShowWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
-        ShowWindow(SheetButton(window_, sheetid::kNext), !(b & wizb::kFinish));
+        EnableWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
+        ShowWindow(SheetButton(window_, sheetid::kFinish), finish);
+        ShowWindow(SheetButton(window_, sheetid::kNext), !finish);
         EnableWindow(SheetButton(window_, sheetid::kNext), b & wizb::kNext);
+        return 1;
+    }
+    case psm::kSetFinishText: {
+        const WindowHandle finish = SheetButton(window_, sheetid::kFinish);
+        SetWindowText(finish, *reinterpret_cast<const std::string*>(lParam));
+        EnableWindow(finish, true);
+        ShowWindow(finish, true);
+        ShowWindow(SheetButton(window_, sheetid::kNext), false);
+        ShowWindow(SheetButton(window_, sheetid::kBack), false);
         return 1;
     }
     case psm::kGetCurrentPage: return current_ == kNone ? 0 : LResult(pages_[current_].window);
@@ -254,11 +292,13 @@ int RunPropertySheet(const SheetDesc& desc) {
         return -1;
     }
     if (IsWindow(sheet->Window())) {
+        sheet->DisableOwner();
         ShowWindow(sheet->Window(), true);
         Backend().RunModal(sheet->Window());
         // A run ended by the program's quit leaves the sheet open: it goes as
         // cancelled, so that no page outlives the caller its procedure uses.
-        if (IsWindow(sheet->Window())) SendMessage(sheet->Window(), msg::kClose);
+        if (IsWindow(sheet->Window())) SendMessage(sheet->Window(), psm::kEndAsCancelled);
+        sheet->EnableOwner();
     }
     return sheet->Result();
 }
@@ -269,6 +309,10 @@ bool SheetSetWizardButtons(WindowHandle sheet, uint32_t buttons) {
 
 bool SheetSetTitle(WindowHandle sheet, const std::string& title) {
     return SendMessage(sheet, psm::kSetTitle, 0, LParam(&title)) != 0;
+}
+
+bool SheetSetFinishText(WindowHandle sheet, const std::string& text) {
+    return SendMessage(sheet, psm::kSetFinishText, 0, LParam(&text)) != 0;
 }
 
 WindowHandle SheetCurrentPage(WindowHandle sheet) { return WindowHandle(SendMessage(sheet, psm::kGetCurrentPage)); }

@@ -32,7 +32,10 @@ namespace ls::ui {
 //   kReset       Cancel was pressed (every page made so far); the sheet closes;
 //   kWizBack, kWizNext  the wizard moves: 0 to the page before / after, -1 to
 //                stay, or the template number of the page to go to;
-//   kWizFinish   Finish was pressed: 0 closes the sheet, non-zero keeps it open.
+//   kWizFinish   Finish was pressed: 0 closes the sheet, non-zero keeps it open;
+//   kQueryCancel Cancel, the sheet's close button or Escape (to the page shown
+//                only): 0 lets the sheet close as cancelled, non-zero keeps it
+//                open. A sheet that the program's quit closes is not asked.
 namespace psn {
 inline constexpr uint32_t kSetActive = 0xFFFFFF38u;
 inline constexpr uint32_t kKillActive = 0xFFFFFF37u;
@@ -41,6 +44,7 @@ inline constexpr uint32_t kReset = 0xFFFFFF35u;
 inline constexpr uint32_t kWizBack = 0xFFFFFF32u;
 inline constexpr uint32_t kWizNext = 0xFFFFFF31u;
 inline constexpr uint32_t kWizFinish = 0xFFFFFF30u;
+inline constexpr uint32_t kQueryCancel = 0xFFFFFF2Fu;
 } // namespace psn
 
 struct SheetNotify {
@@ -48,11 +52,13 @@ struct SheetNotify {
     LResult result = 0;
 };
 
-// The wizard's buttons (SheetSetWizardButtons); Finish takes Next's place.
+// The wizard's buttons (SheetSetWizardButtons); Finish, enabled or not,
+// takes Next's place.
 namespace wizb {
 inline constexpr uint32_t kBack = 1;
 inline constexpr uint32_t kNext = 2;
 inline constexpr uint32_t kFinish = 4;
+inline constexpr uint32_t kDisabledFinish = 8;
 } // namespace wizb
 
 // The sheet's own controls, by id.
@@ -94,13 +100,18 @@ struct SheetDesc {
 // Makes the sheet, shows it at its start page and runs it modally (through
 // the back end's RunModal): 1 when it ended with OK or Finish, 0 when it was
 // cancelled or closed, -1 when it could not be made (no pages, or a
-// template missing from the library). A run that the program's quit ended
-// closes the sheet as cancelled (0); the quit stays queued.
+// template missing from the library). While it runs its owner is disabled
+// (its close button does nothing). A run that the program's quit ended
+// closes the sheet as cancelled (0), without asking the page; the quit stays
+// queued.
 int RunPropertySheet(const SheetDesc& desc);
 
 // What pages ask of their sheet (the sheet is the page's parent).
 bool SheetSetWizardButtons(WindowHandle sheet, uint32_t buttons);
 bool SheetSetTitle(WindowHandle sheet, const std::string& title);
+// The wizard's Finish button gets the text and is shown, enabled, in place
+// of Next; Back is hidden.
+bool SheetSetFinishText(WindowHandle sheet, const std::string& text);
 // The page shown now; kNoWindow when none.
 WindowHandle SheetCurrentPage(WindowHandle sheet);
 // One of the sheet's own buttons (sheetid::...), for a user or a test to click.

@@ -58,6 +58,7 @@ struct WindowData {
     int selected = -1;
     // an edit
     size_t limit = 0;
+    std::string undoText;   // the text the program set last (EditUndo)
 };
 
 // Makes a dialog or a sheet's page from a template: the window as `frame`

@@ -362,6 +362,7 @@ bool MoveWindow(WindowHandle w, const Rect& rect) {
 bool SetWindowText(WindowHandle w, const std::string& text) {
     return ChangeWindow(w, Change::kText, [&](WindowData& d) {
         d.linesValid = false;
+        d.undoText = text;
         return std::exchange(d.text, text) != text;
     });
 }

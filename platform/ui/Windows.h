@@ -104,6 +104,12 @@ uint16_t GetDlgCtrlID(WindowHandle window);
 std::vector<WindowHandle> ChildWindows(WindowHandle parent);
 // The windows without a parent, oldest first.
 std::vector<WindowHandle> TopLevelWindows();
+// The window with the keyboard focus, kNoWindow for none. When the focus
+// leaves an edit, its parent gets kCommand (id, en::kKillFocus) with the
+// edit as lParam. A back end tells the layer where the user put the focus
+// through SetFocus as well.
+bool SetFocus(WindowHandle window);
+WindowHandle GetFocus();
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <climits>
+#include <cstdlib>
+#include <utility>
 
 #include "QtImpl.h"
 #include "QtText.h"
@@ -64,14 +66,27 @@ void Wake(void* context) {
 
 } // namespace
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return true;
+    }
+    return false;
+}
+
 int QtBackend::RunLoop(WindowHandle mainWindow) {
     QtBackend::Impl* impl = gImpl;
     if (!impl) return 0;
     impl->mainWindow = mainWindow;
+    // A quit taken by a modal run before this loop (a wizard that ended the
+    // program before its loop began) is this loop's end.
+    if (!impl->quit) impl->PumpNow();   // what waits already; a quit among it ends the loop before it runs
+    if (std::exchange(impl->quit, false)) return impl->quitCode;
+    impl->mainLoopRunning = true;
+    const int code = QApplication::exec();
+    impl->mainLoopRunning = false;
     impl->quit = false;
-    impl->PumpNow();   // what waits already; a quit among it ends the loop before it runs
-    if (impl->quit) return impl->quitCode;
-    return QApplication::exec();
+    return code;
 }
 
 namespace {
@@ -108,7 +123,14 @@ void QtBackend::Impl::PumpNow() {
         if (m.message == msg::kQuit) {
             quit = true;
             quitCode = int(m.wParam);
-            QCoreApplication::exit(quitCode);
+            if (mainLoopRunning) {
+                QCoreApplication::exit(quitCode);
+            } else {
+                // Before the program's loop (a modal run of its own): only the
+                // modal loops end, so that Qt's loops still run afterwards.
+                for (auto& [window, loop] : modalLoops)
+                    if (loop) loop->quit();
+            }
             return;
         }
         DispatchForLoop(m, mainWindow);
@@ -142,6 +164,12 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     SetMessageLoopRunner(&QtBackend::RunLoop);
     SetModalLoopRunner(&RunModalInQt);
     SetQueueWaker(&Wake, impl_.get());
+    // The layer learns where the user puts the focus (a window's deactivation moves nothing).
+    QObject::connect(qApp, &QApplication::focusChanged, impl_->pump, [](QWidget*, QWidget* now) {
+        bool ok = false;
+        const uint h = now ? now->property(kHandleProperty).toUInt(&ok) : 0;
+        if (ok && IsWindow(WindowHandle(h))) SetFocus(WindowHandle(h));
+    });
 }
 
 QtBackend::~QtBackend() {

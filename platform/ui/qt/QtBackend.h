@@ -16,6 +16,10 @@
 //   int code = RunProgram();                // RunMessageLoop runs Qt's event loop
 namespace ls::ui::qt {
 
+// A display to draw on: one of DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM
+// (offscreen, for instance) is set. Without one Qt cannot start.
+bool HasDisplay();
+
 class QtBackend : public DialogBackend, public WindowPresenter {
 public:
     // Makes Qt's application object (which takes Qt's own options out of

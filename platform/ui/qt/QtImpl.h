@@ -49,6 +49,10 @@ private:
     QWidget* client_;
 };
 
+// The property that tells a control's widget its window (the user's focus
+// goes to the layer through it).
+inline constexpr const char* kHandleProperty = "lsWindow";
+
 // A menu entry drawn as an action.
 struct MenuAction {
     QPointer<QAction> action;
@@ -96,6 +100,7 @@ struct QtBackend::Impl {
     WindowHandle mainWindow = kNoWindow;
     bool quit = false;
     int quitCode = 0;
+    bool mainLoopRunning = false;   // RunLoop is in Qt's event loop
     void PumpNow();
     void Rearm();
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -277,7 +278,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
         e->setReadOnly(GetWindowStyle(h) & ctl::kReadOnly);
         QObject::connect(e, &QLineEdit::textEdited, [this, h](const QString& text) {
             syncing = true;
-            SetWindowText(h, ToText(text));
+            TypeText(h, ToText(text));
             syncing = false;
         });
         w = e;
@@ -286,6 +287,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     default: w = new QWidget(container); break;
     }
     widgets[h] = w;
+    w->setProperty(kHandleProperty, QVariant::fromValue(uint(h)));   // where the user puts the focus
     for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems}) Refresh(h, c);
     if (kind == ControlKind::kGroupBox) w->lower();
 }
@@ -310,6 +312,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setMaxLength(EditLimit(h) ? int(EditLimit(h)) : 32767);
             e->setText(text);
+            if (e->isReadOnly()) e->setCursorPosition(0);   // a text to read shows its start
         }
         else
             RefreshOtherText(h, w);
@@ -319,7 +322,15 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         w->setVisible(IsWindowVisible(h));
         if (top && top->isVisible()) top->raise();
         break;
-    case Change::kEnabled: w->setEnabled(IsWindowEnabled(h)); break;
+    case Change::kEnabled:
+        if (top) {
+            // A window's own contents; the windows it owns (a sheet, a box) keep taking input.
+            for (QObject* child : top->children())
+                if (auto* c = qobject_cast<QWidget*>(child); c && !c->isWindow()) c->setEnabled(IsWindowEnabled(h));
+        } else {
+            w->setEnabled(IsWindowEnabled(h));
+        }
+        break;
     case Change::kRect: {
         Rect r;
         GetWindowRect(h, r);
@@ -353,6 +364,15 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kToolTips: RefreshToolbar(h); break;
     case Change::kStatus: RefreshStatus(h); break;
     case Change::kItems: RefreshItems(h); break;
+    case Change::kStyle: {
+        const bool readOnly = GetWindowStyle(h) & ctl::kReadOnly;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setReadOnly(readOnly);
+        if (auto* a = qobject_cast<QPlainTextEdit*>(w)) a->setReadOnly(readOnly);
+        break;
+    }
+    case Change::kFocus:
+        if (QApplication::focusWidget() != w) w->setFocus();
+        break;
     }
 }
 

@@ -46,7 +46,7 @@ QWidget* QtBackend::Impl::CreateTextArea(WindowHandle h, QWidget* container) {
     QObject::connect(area, &QPlainTextEdit::textChanged, [this, h, area] {
         if (syncing) return;
         syncing = true;
-        SetWindowText(h, ToText(area->toPlainText()));
+        TypeText(h, ToText(area->toPlainText()));
         syncing = false;
     });
     return area;
@@ -84,7 +84,8 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
     if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
         const QSignalBlocker block(area);
         area->setPlainText(text);
-        area->moveCursor(QTextCursor::End);   // the caret at the end of the text
+        // The caret at the start of a text to read, at the end of one to go on with.
+        area->moveCursor(area->isReadOnly() ? QTextCursor::Start : QTextCursor::End);
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
         list->setHeaderLabel(text);
     }

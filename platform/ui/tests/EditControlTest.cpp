@@ -64,3 +64,71 @@ TEST(EditControl, GetLineCutsAndMoveRewraps) {
     EXPECT_EQ(EditLineCount(edit), 2u);
     DestroyWindow(edit);
 }
+
+// What the user types stays apart from what the program set: undo brings the
+// program's text back, and a new text from the program is the one to go back to.
+TEST(EditControl, TypingIsUndoneToTheProgramsLastText) {
+    const WindowHandle dialog = CreateWindow({}, nullptr);
+    WindowDesc desc;
+    desc.parent = dialog;
+    desc.kind = ControlKind::kEdit;
+    desc.visible = true;
+    const WindowHandle edit = CreateWindow(desc, nullptr);
+    SetWindowText(edit, "C:\\Programme");
+    EXPECT_TRUE(TypeText(edit, "C:\\Prog"));
+    EXPECT_TRUE(TypeText(edit, "C:"));
+    EXPECT_TRUE(EditUndo(edit));
+    EXPECT_EQ(GetWindowText(edit), "C:\\Programme");
+    EXPECT_TRUE(EditUndo(edit));   // and the typing again
+    EXPECT_EQ(GetWindowText(edit), "C:");
+    SetWindowText(edit, "D:\\x");
+    EXPECT_TRUE(EditUndo(edit));   // nothing typed since: the text stays
+    EXPECT_EQ(GetWindowText(edit), "D:\\x");
+
+    SetEditLimit(edit, 4);
+    EXPECT_TRUE(TypeText(edit, "D:\\xyz"));   // the user cannot type past the limit
+    EXPECT_EQ(GetWindowText(edit), "D:\\x");
+    // Read-only from now on, and again editable.
+    EXPECT_TRUE(SetEditReadOnly(edit, true));
+    EXPECT_TRUE(GetWindowStyle(edit) & ctl::kReadOnly);
+    EXPECT_FALSE(TypeText(edit, "E:"));
+    EXPECT_TRUE(SetEditReadOnly(edit, false));
+    EXPECT_TRUE(TypeText(edit, "E:"));
+    EXPECT_FALSE(SetEditReadOnly(dialog, true));   // no edit
+    EXPECT_FALSE(EditUndo(dialog));
+    DestroyWindow(dialog);
+}
+
+// The parent hears when the focus leaves one of its edits, wherever it goes.
+TEST(EditControl, TheParentHearsWhenAnEditLosesTheFocus) {
+    std::vector<uint16_t> left;
+    const WindowHandle dialog = CreateWindow({}, [&](WindowHandle, uint32_t m, WParam wp, LParam lp) {
+        if (m == msg::kCommand && HighWord(wp) == en::kKillFocus) {
+            left.push_back(LowWord(wp));
+            EXPECT_EQ(GetDlgCtrlID(WindowHandle(lp)), LowWord(wp));
+        }
+        return LResult(0);
+    });
+    auto make = [&](uint16_t id, ControlKind kind) {
+        WindowDesc desc;
+        desc.parent = dialog;
+        desc.id = id;
+        desc.kind = kind;
+        desc.visible = true;
+        return CreateWindow(desc, nullptr);
+    };
+    const WindowHandle first = make(603, ControlKind::kEdit);
+    const WindowHandle second = make(604, ControlKind::kEdit);
+    const WindowHandle button = make(204, ControlKind::kButton);
+    EXPECT_TRUE(SetFocus(first));
+    EXPECT_TRUE(SetFocus(first));     // no move, no word
+    EXPECT_TRUE(SetFocus(button));
+    EXPECT_TRUE(SetFocus(second));    // from a button: nothing to tell
+    EXPECT_TRUE(SetFocus(kNoWindow));
+    EXPECT_EQ(GetFocus(), kNoWindow);
+    EXPECT_EQ(left, (std::vector<uint16_t>{603, 604}));
+    SetFocus(first);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetFocus(), kNoWindow);   // gone with its window
+    EXPECT_FALSE(SetFocus(first));
+}

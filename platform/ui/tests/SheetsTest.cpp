@@ -32,6 +32,7 @@ const char* CodeName(uint32_t code) {
     case psn::kWizBack: return "back";
     case psn::kWizNext: return "next";
     case psn::kWizFinish: return "finish";
+    case psn::kQueryCancel: return "query";
     default: return "?";
     }
 }
@@ -109,6 +110,56 @@ TEST_F(SheetsTest, WizardSkipsAPageThatRefusesAndStaysOnMinusOne) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "1:reset"), 1);
 }
 
+// Cancel, the close button and Escape (which sends the close) ask the page
+// shown; while the sheet runs its owner takes no input.
+TEST_F(SheetsTest, CancelAsksThePageShownAndTheOwnerWaits) {
+    const WindowHandle owner = CreateWindow({}, nullptr);
+    SheetDesc desc = Sheet(true);
+    desc.owner = owner;
+    answers["2:query"] = 1;   // the page keeps the sheet open
+    ui.AnswerModal([&](WindowHandle sheet) {
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        ClickButton(SheetButton(sheet, sheetid::kCancel));
+        SendMessage(sheet, msg::kClose);
+        EXPECT_TRUE(IsWindow(sheet));
+        answers.erase("2:query");
+        SendMessage(sheet, msg::kClose);
+        EXPECT_FALSE(IsWindow(sheet));
+        EXPECT_TRUE(IsWindowEnabled(owner));   // as soon as the sheet is gone, before its run returns
+    });
+    EXPECT_EQ(RunPropertySheet(desc), 0);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "2:query"), 3);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "1:query"), 0);
+    EXPECT_EQ(log.back(), "2:reset");
+    DestroyWindow(owner);
+}
+
+TEST_F(SheetsTest, FinishShowsDisabledOrWithAPagesText) {
+    ui.AnswerModal([&](WindowHandle sheet) {
+        const WindowHandle back = SheetButton(sheet, sheetid::kBack);
+        const WindowHandle next = SheetButton(sheet, sheetid::kNext);
+        const WindowHandle finish = SheetButton(sheet, sheetid::kFinish);
+        SheetSetWizardButtons(sheet, wizb::kBack | wizb::kDisabledFinish);
+        EXPECT_TRUE(IsWindowVisible(finish));
+        EXPECT_FALSE(IsWindowEnabled(finish));
+        EXPECT_FALSE(IsWindowVisible(next));
+        EXPECT_FALSE(ClickButton(finish));
+        SheetSetFinishText(sheet, "&Remove");
+        EXPECT_EQ(GetWindowText(finish), "&Remove");
+        EXPECT_TRUE(IsWindowVisible(finish) && IsWindowEnabled(finish));
+        EXPECT_FALSE(IsWindowVisible(next) || IsWindowVisible(back));
+        SheetSetWizardButtons(sheet, wizb::kDisabledFinish);
+        EXPECT_FALSE(IsWindowEnabled(finish));
+        SheetSetWizardButtons(sheet, wizb::kFinish);
+        EXPECT_EQ(GetWindowText(finish), "&Remove");
+        ClickButton(finish);
+    });
+    EXPECT_EQ(RunPropertySheet(Sheet(true)), 1);
+    EXPECT_EQ(log.back(), "1:finish");
+}
+
 TEST_F(SheetsTest, NormalSheetSwitchesByTabsAndConfirmsOrCancelsTheMadePages) {
     for (const bool ok : {true, false}) {
         log.clear();
@@ -153,6 +204,7 @@ TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
         }
     } quitting;
     SetBackend(&quitting);
+    answers["1:query"] = 1;   // not asked: the program ends
     SheetDesc desc = Sheet(true);
     WindowHandle sheet = kNoWindow;
     desc.callback = [&](WindowHandle w, uint32_t event, LParam) {
@@ -161,6 +213,7 @@ TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
     EXPECT_EQ(RunPropertySheet(desc), 0);
     EXPECT_FALSE(IsWindow(sheet));
     EXPECT_EQ(log.back(), "1:reset");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "1:query"), 0);
     Message m;
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, msg::kQuit);
