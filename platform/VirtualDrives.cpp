@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +246,22 @@ bool IsDirectory(const std::string& path) {
     const std::string host = ToHostPath(path);
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystemOf(const std::string& path, FileSystemSpace& space) {
+    std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    struct stat st;
+    while (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (host == "/") return false;
+        host = FolderOf(host);
+        if (host.empty()) return false;
+    }
+    struct statvfs fs;
+    if (::statvfs(host.c_str(), &fs) != 0) return false;
+    space.id = uint64_t(st.st_dev);
+    space.freeBytes = uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+    return true;
 }
 
 bool FileSize(const std::string& path, uint64_t& size) {

@@ -84,6 +84,18 @@ struct DirEntry {
 // regard to case; empty when it cannot be read.
 std::vector<DirEntry> ListDirectory(const std::string& path);
 
+// The file system of this machine that holds a path, measured at the
+// nearest existing folder of it (a drive's folder exists only after its
+// first use, and a target folder only once something is installed there):
+// which file system it is, and the bytes free there for this user. The
+// drives usually all lie on one file system. False for a path on no drive
+// or when the system cannot tell.
+struct FileSystemSpace {
+    uint64_t id = 0;          // the same for every path on that file system
+    uint64_t freeBytes = 0;
+};
+bool FileSystemOf(const std::string& path, FileSystemSpace& space);
+
 // A file is read-only when its owner may not write it.
 bool IsReadOnly(const std::string& path);
 // Gives or takes the owner's write right; false when the file is missing.

@@ -1,6 +1,8 @@
 // Building the product catalogue from the setup INFs and the registry.
 #include "ProductCatalogue.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -416,34 +418,30 @@ void CopyProductRecord(ProductRecord* destination, const ProductRecord* source) 
     if (destination && source && destination != source) std::memcpy(destination, source, sizeof *destination);
 }
 
-std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list) {
+std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list, FreeSpaceQuery query) {
     std::vector<VolumeSpace> volumes;
-    if (!list) return volumes;
+    if (!list || !query) return volumes;
     for (int32_t i = 1; i <= list->Count(); ++i) {
         ProductRecord* p = At(list, i);
         if (!(p->InstallFlags & INSF_SELECTED) || p->Installed) continue;
-        char root[kPathSize];
-        GetPathRoot(p->ManufacturerPath, root, sizeof root);
+        ls::platform::FileSystemSpace space;
+        if (!query(p->ManufacturerPath, space)) continue;
         const uint32_t bytes = GetProductSpaceRequired(p);
-        VolumeSpace* v = nullptr;
-        for (VolumeSpace& known : volumes)
-            if (::strcasecmp(known.root.c_str(), root) == 0) v = &known;
-        if (!v) {
-            volumes.push_back(VolumeSpace{root, 0});
-            v = &volumes.back();
+        auto known = std::find_if(volumes.begin(), volumes.end(),
+                                  [&](const VolumeSpace& v) { return v.fileSystem == space.id; });
+        if (known == volumes.end()) {
+            volumes.push_back(VolumeSpace{space.id, 0, space.freeBytes, p});
+            known = volumes.end() - 1;
         }
-        v->required += bytes;
+        known->required += bytes;
     }
     return volumes;
 }
 
-std::string FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery freeSpace) {
-    for (const VolumeSpace& v : RequiredSpaceByVolume(list)) {
-        uint64_t free = 0;
-        if (v.root.empty() || !freeSpace || !freeSpace(v.root + "\\", free)) continue;
-        if (free < v.required) return v.root;
-    }
-    return std::string();
+const ProductRecord* FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery query) {
+    for (const VolumeSpace& v : RequiredSpaceByVolume(list, query))
+        if (v.freeBytes < v.required) return v.first;
+    return nullptr;
 }
 
 } // namespace ls::setup

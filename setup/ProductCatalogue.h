@@ -6,6 +6,7 @@
 
 #include "InfFile.h"
 #include "ProductList.h"
+#include "VirtualDrives.h"
 
 // The product catalogue: the products that the setup INFs in the installer's
 // folder offer, merged with the installed products of the registry (install
@@ -88,17 +89,22 @@ int CountInstalledOrUpdates(ProductList* list);
 void ShowComponentList(const char* caption, ProductList* list);
 void CopyProductRecord(ProductRecord* destination, const ProductRecord* source);
 
-// The space the selected products that are not installed need on each volume
-// of their targets (drive or network root, as GetPathRoot gives it).
+// The space the selected products that are not installed need on each file
+// system of this machine that holds their targets (all drives usually lie
+// on one), in catalogue order of the file systems' first products. A target
+// whose file system cannot be told is left out.
 struct VolumeSpace {
-    std::string root;
+    uint64_t fileSystem = 0;
     uint64_t required = 0;
+    uint64_t freeBytes = 0;
+    const ProductRecord* first = nullptr;   // the first product with its target there
 };
-std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list);
-// The first volume whose free space (told by `freeSpace`, which gives false
-// when it cannot tell) is less than what it needs; empty when every volume
-// has room or cannot be told.
-using FreeSpaceQuery = bool (*)(const std::string& root, uint64_t& freeBytes);
-std::string FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery freeSpace);
+// Tells the file system of a path and its free space (FileSystemOf of the
+// platform, or a test's stand-in); false when it cannot.
+using FreeSpaceQuery = bool (*)(const std::string& path, ls::platform::FileSystemSpace& space);
+std::vector<VolumeSpace> RequiredSpaceByVolume(ProductList* list, FreeSpaceQuery query = ls::platform::FileSystemOf);
+// The first product of the first file system with less room than its
+// products need; null when every one has room or cannot be told.
+const ProductRecord* FindVolumeShortOfSpace(ProductList* list, FreeSpaceQuery query = ls::platform::FileSystemOf);
 
 } // namespace ls::setup

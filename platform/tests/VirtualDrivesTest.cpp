@@ -97,3 +97,23 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     EXPECT_FALSE(PathExists("C:\\App\\new.dll"));
     EXPECT_TRUE(ReadPendingOperations().empty());
 }
+
+// Free space is measured where a target would be made: at its nearest folder
+// that exists, which for an unused drive is the folder above the drives.
+TEST(VirtualDrives, FreeSpaceIsTheFileSystemsAtTheNearestExistingFolder) {
+    DrivesSandbox box;
+    ASSERT_TRUE(MakeDirectories("C:\\Programme"));
+    FileSystemSpace used, unused, file;
+    ASSERT_TRUE(FileSystemOf("C:\\Programme\\QDL\\Trace", used));
+    ASSERT_TRUE(FileSystemOf("E:\\Neu", unused));   // no folder of drive E: yet
+    EXPECT_EQ(used.id, unused.id);                  // both drives lie on the sandbox's file system
+    struct stat st;
+    ASSERT_EQ(::stat(box.Drives().c_str(), &st), 0);
+    EXPECT_EQ(used.id, uint64_t(st.st_dev));
+    EXPECT_GT(used.freeBytes, 0u);
+    Write(box.Drives() + "/c/Programme/x.txt", "x");
+    ASSERT_TRUE(FileSystemOf("C:\\Programme\\x.txt\\y", file));   // a file is no folder: its folder counts
+    EXPECT_EQ(file.id, used.id);
+    EXPECT_FALSE(FileSystemOf("\\\\server\\share", used));
+    EXPECT_FALSE(FileSystemOf("", used));
+}

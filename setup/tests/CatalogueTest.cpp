@@ -204,36 +204,44 @@ TEST(ProductCatalogue, VersionsCompareAcrossTheirForms) {
     EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{2, 10, 3, 7}));
 }
 
-TEST(ProductCatalogue, RequiredSpaceIsSummedPerVolume) {
+// Drives C: and D: lie on one file system here, E: on another; what the
+// products need is summed per file system.
+TEST(ProductCatalogue, RequiredSpaceIsSummedPerFileSystem) {
     SetupWorld world;
     std::strcpy(ls::setup::Run().programDir, "D:\\SETUP");
     // Every file counts in whole units of 4096 bytes.
     SetupWorld::Write("D:\\SETUP\\DISK1\\one.bin", std::string(5000, 'a'));
     SetupWorld::Write("D:\\SETUP\\DISK1\\two.bin", std::string(100, 'b'));
     SetupWorld::WriteInf("s.inf", "[AppSetup]\n"
-                                  "Install = D.Install,, OnD, 1.0, D:\\Big, DISK1,, 1\n"
-                                  "Install = C.Install,, OnC1, 1.0, C:\\One, DISK1,, 1\n"
-                                  "Install = C.Install,, OnC2, 1.0, C:\\Two, DISK1,, 1\n"
-                                  "[D.Install]\nCopyFiles = Files\n[C.Install]\nCopyFiles = Files\n"
+                                  "Install = E.Install,, OnE, 1.0, E:\\Big, DISK1,, 1\n"
+                                  "Install = C.Install,, OnD, 1.0, D:\\One, DISK1,, 1\n"
+                                  "Install = C.Install,, OnC, 1.0, C:\\Two, DISK1,, 1\n"
+                                  "Install = C.Install,, Nowhere, 1.0, \\\\server\\x, DISK1,, 1\n"
+                                  "[E.Install]\nCopyFiles = Files\n[C.Install]\nCopyFiles = Files\n"
                                   "[Files]\none.bin\ntwo.bin\n");
     auto* list = new ProductList;
     ReadProductInf("D:\\SETUP\\s.inf", list);
-    ASSERT_EQ(list->Count(), 3);
+    ASSERT_EQ(list->Count(), 4);
     EXPECT_EQ(GetProductSpaceRequired(static_cast<ProductRecord*>(list->GoTo(1, 1))), 12288u);
-    const std::vector<VolumeSpace> volumes = RequiredSpaceByVolume(list);
-    ASSERT_EQ(volumes.size(), 2u);
-    EXPECT_EQ(volumes[0].root, "D:");
-    EXPECT_EQ(volumes[0].required, 12288u);
-    EXPECT_EQ(volumes[1].root, "C:");
-    EXPECT_EQ(volumes[1].required, 24576u);
-    // C: has room for each product alone but not for both; the first entry's
-    // drive (D:) has plenty.
-    auto freeSpace = [](const std::string& root, uint64_t& bytes) {
-        bytes = root == "C:\\" ? 20000 : 1u << 30;
+    static uint64_t sFreeOnDrives = 20000;
+    auto freeSpace = [](const std::string& path, ls::platform::FileSystemSpace& space) {
+        if (path[0] == '\\') return false;   // a network path: no file system to tell
+        space.id = path[0] == 'E' ? 2 : 1;
+        space.freeBytes = path[0] == 'E' ? 1u << 30 : sFreeOnDrives;
         return true;
     };
-    EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), "C:");
-    static_cast<ProductRecord*>(list->GoTo(3, 1))->InstallFlags = 0;   // one product less
-    EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), "");
+    const std::vector<VolumeSpace> volumes = RequiredSpaceByVolume(list, freeSpace);
+    ASSERT_EQ(volumes.size(), 2u);
+    EXPECT_EQ(volumes[0].fileSystem, 2u);
+    EXPECT_EQ(volumes[0].required, 12288u);
+    EXPECT_STREQ(volumes[1].first->Product, "OnD");
+    EXPECT_EQ(volumes[1].required, 24576u);
+    // D: and C: have room for each product alone but not for both: the
+    // first product on that file system is named.
+    const ProductRecord* short1 = FindVolumeShortOfSpace(list, freeSpace);
+    ASSERT_NE(short1, nullptr);
+    EXPECT_STREQ(short1->Product, "OnD");
+    sFreeOnDrives = 24576;
+    EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), nullptr);
     List_ClearAll(list);
 }
