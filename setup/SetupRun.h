@@ -42,6 +42,7 @@ struct SetupRun {
     bool waitCursor = false;
     bool userMode = false;              // the wizard's user-defined installation mode
     bool endOfRunDone = false;          // EndOfRun has run
+    bool catalogueInUse = false;        // a wizard's sheet still shows the catalogue: EndOfRun leaves it
     uint32_t deferredSequence = 0;      // next number of a deferred Windows run-once entry
     uint32_t runPostIndex = 0;          // next index of the setup RunOnce queue
     char cleanupBatch[kPathSize] = {};  // CLRSETUP.BAT in TEMP; empty in an install run

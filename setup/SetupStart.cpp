@@ -32,10 +32,6 @@ namespace {
 WizardEntry gInstallWizard = nullptr;
 WizardEntry gUninstallWizard = nullptr;
 
-bool QuietSwitch(const char* commandLine) {
-    return commandLine && (std::strstr(commandLine, "/q") || std::strstr(commandLine, "/Q"));
-}
-
 bool IsRemoveProgram(const char* file) {
     return ::strcasecmp(file, "remove.exe") == 0 || ::strcasecmp(file, "remove") == 0;
 }
@@ -46,12 +42,16 @@ void NoWizard(ui::WindowHandle owner, ProductList*) {
     EndOfRun(owner);
 }
 
-void ReleaseCatalogue() {
+} // namespace
+
+bool QuietSwitch(const char* commandLine) {
+    return commandLine && (std::strstr(commandLine, "/q") || std::strstr(commandLine, "/Q"));
+}
+
+void ReleaseRunCatalogue() {
     List_ClearAll(Catalogue());
     Catalogue() = nullptr;
 }
-
-} // namespace
 
 ProductList*& Catalogue() {
     static ProductList* catalogue = nullptr;
@@ -117,7 +117,7 @@ void EndOfRun(ui::WindowHandle owner) {
     if (run.endOfRunDone) return;
     run.endOfRunDone = true;
     DebugLog(">EndOfRun()");
-    ReleaseCatalogue();
+    if (!run.catalogueInUse) ReleaseRunCatalogue();
     if (!run.cancelled) {
         if (run.mode == kInstall) {
             if (!run.allSucceeded) MsgBoxWarning(GetResourceString(920), owner);
@@ -183,12 +183,12 @@ int SetupMain(const char* commandLine) {
     ls::platform::InstanceLock instance;
     if (!instance.Acquire(kSetupClassName)) {
         DebugLog("%s is already running...", kSetupClassName);
-        ReleaseCatalogue();
+        ReleaseRunCatalogue();
         return QuietSwitch(cmd) ? 1 : 0;
     }
     if (IsDeviceInstallInProgress()) {
         DebugLog("A device installation is running... so I can't run at this time");
-        ReleaseCatalogue();
+        ReleaseRunCatalogue();
         return QuietSwitch(cmd) ? 1 : 0;
     }
 
@@ -233,13 +233,11 @@ int SetupMain(const char* commandLine) {
     int exitCode;
     if (run.quiet) {
         exitCode = RunCompleted() ? 0 : 1;
-        if (Catalogue()) ReleaseCatalogue();   // a quiet removal of nothing does not reach EndOfRun
+        if (Catalogue()) ReleaseRunCatalogue();   // a quiet removal of nothing does not reach EndOfRun
         ui::DestroyWindow(window);
         ui::ResetThreadQueue();   // the quit message EndOfRun posted has no loop to end
     } else {
-        ui::Message m;
-        while (ui::GetMessage(m)) ui::DispatchMessage(m);
-        exitCode = int(m.wParam);
+        exitCode = ui::RunMessageLoop(window);
         if (ui::IsWindow(window)) ui::DestroyWindow(window);
     }
     run.mainWindow = ui::kNoWindow;

@@ -38,15 +38,20 @@ void ParseCmdLine(const char* commandLine);
 // /r"QDL Trace") or in the one after a bare /r.
 std::string JoinArguments(int argc, const char* const* argv);
 
-// The catalogue of the run: made empty at the start, released by EndOfRun.
+// The catalogue of the run: made empty at the start, released by EndOfRun
+// (by the wizard once its sheet is gone, when the run ends inside it).
 ProductList*& Catalogue();
+void ReleaseRunCatalogue();
+// The command line asks for a quiet run ("/q" or "/Q" anywhere in it).
+bool QuietSwitch(const char* commandLine);
 
 // Hides the window (with hide), installs the selection, EndOfRun.
 void QuietInstall(ls::ui::WindowHandle window, ProductList* catalogue, bool hide);
 // Hides the window (with hide), removes the selection; EndOfRun when at
 // least one product was removed.
 void QuietUninstall(ls::ui::WindowHandle window, ProductList* catalogue, bool hide);
-// Once per run: releases the catalogue; unless cancelled, reports a run that
+// Once per run: releases the catalogue (unless a wizard's sheet still shows
+// it: the wizard releases it when the sheet is gone); unless cancelled, reports a run that
 // did not complete (texts 920 / 922), saves the language (install), runs the
 // queued programs and offers the restart; a cancelled run drops the queued
 // programs. Posts the quit message with the run's exit code.

@@ -11,6 +11,7 @@
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "SortedTable.h"
+#include "WizardTemplates.h"
 
 namespace ls::setup {
 
@@ -94,6 +95,11 @@ constexpr StringEntry kStrings[] = {
     {947, "Deutsch"},
     {954, "Bemerkung"},
     {956, "keine"},
+    // the wizard's buttons
+    {960, "< &Zur\xFC" "ck"},
+    {961, "&Weiter >"},
+    {962, "&Fertig stellen"},
+    {963, "Abbrechen"},
     // English
     {1203, "C&hange"},
     {1204, "C&hange"},
@@ -167,10 +173,15 @@ constexpr StringEntry kStrings[] = {
     {1947, "English"},
     {1954, "Comment"},
     {1956, "not any"},
+    {1960, "< &Back"},
+    {1961, "&Next >"},
+    {1962, "&Finish"},
+    {1963, "Cancel"},
 };
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
+static_assert(ls::SortedByKey(templates::kPageDialogs, [](const ls::ui::DialogTemplate& d) { return d.id; }));
 
-constexpr ls::ui::ResourceLibrary kLibrary{"setup", kStrings};
+constexpr ls::ui::ResourceLibrary kLibrary{"setup", ls::ui::ResourceTables{kStrings, templates::kPageDialogs}};
 
 constexpr uint32_t kLocaleGerman = 1031;
 constexpr uint32_t kLocaleEnglish = 1033;

@@ -1,0 +1,280 @@
+// The components page (105) of the install wizard: the component list, the
+// selected product's target folder, the required and the free space, and
+// the checks at Next.
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "BoundedText.h"
+#include "Controls.h"
+#include "Dialogs.h"
+#include "ProductCatalogue.h"
+#include "SetupLog.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "SetupWindows.h"
+#include "SetupWizard.h"
+#include "Sheets.h"
+#include "VirtualDrives.h"
+#include "WizardPages.h"
+
+namespace ls::setup {
+
+namespace ui = ls::ui;
+namespace pf = ls::platform;
+using ui::LParam;
+using ui::LResult;
+using ui::WindowHandle;
+using ui::WParam;
+
+namespace {
+
+enum : uint16_t {
+    kComponentList = 503, kTarget = 603, kChange = 204, kRequired = 320, kFreeLabel = 321, kFree = 322,
+};
+
+constexpr uint32_t kMegabyte = 1u << 20;
+// The folder dialog shows folders of the file system only.
+constexpr uint32_t kFileSystemFolders = 0x0001;
+
+template <size_t N>
+void CopyPath(char (&out)[N], const std::string& path) {
+    out[0] = 0;
+    ls::BoundedAppend(out, N, path.c_str());
+}
+
+ProductRecord* Selected(WindowHandle page) { return SelectedEntry(page, kComponentList); }
+
+bool IsSubProduct(const ProductRecord* p) { return p->InstallFlags & INSF_SUBPRODUCT; }
+// The target of an update or of an installed product stays where it is.
+bool TargetFixed(const ProductRecord* p) { return (p->InstallFlags & INSF_UPDATE) || p->Installed; }
+
+void ShowMegabytes(WindowHandle page, uint16_t id, uint64_t bytes) {
+    char text[64];
+    FormatText(text, sizeof text, "%lu MBytes", static_cast<unsigned long>(bytes / kMegabyte));
+    ui::SetDlgItemText(page, id, text);
+}
+
+// A sub-product goes into its main product's folder: the target edit and
+// the folder dialog are not offered for it.
+void UpdateTargetPathControls(WindowHandle page) {
+    const WindowHandle edit = ui::GetDlgItem(page, kTarget);
+    const WindowHandle change = ui::GetDlgItem(page, kChange);
+    const ProductRecord* p = Selected(page);
+    if (!p) {
+        ui::EnableWindow(change, false);
+        ui::EnableWindow(edit, false);
+        return;
+    }
+    const bool fixed = TargetFixed(p);
+    ui::EnableWindow(change, !fixed && !IsSubProduct(p));
+    ui::EnableWindow(edit, !IsSubProduct(p));
+    ui::SetEditReadOnly(edit, fixed);
+    ui::SetWindowText(edit, p->ManufacturerPath);
+}
+
+// What the products whose icon is on need: selected and not installed (an
+// installed product shows fixed).
+void UpdateWizSpaceNeedField(WindowHandle page) {
+    ProductList* catalogue = Wizard().catalogue;
+    uint64_t bytes = 0;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        ProductRecord* p = Entry(catalogue, i);
+        if ((p->InstallFlags & INSF_SELECTED) && !p->Installed) bytes += GetProductSpaceRequired(p);
+    }
+    ShowMegabytes(page, kRequired, bytes);
+}
+
+// The free space of the file system that the target typed lies on.
+void UpdateWizFreeSpaceField(WindowHandle page) {
+    pf::FileSystemSpace space;
+    const bool known = Selected(page) &&
+                       pf::FileSystemOf(ui::GetWindowText(ui::GetDlgItem(page, kTarget)), space);
+    ui::ShowWindow(ui::GetDlgItem(page, kFreeLabel), known);
+    ui::ShowWindow(ui::GetDlgItem(page, kFree), known);
+    if (known) ShowMegabytes(page, kFree, space.freeBytes);
+}
+
+// Back, and Next when a product's icon is on or fixed.
+void UpdateWizButtons(WindowHandle page) {
+    ProductList* catalogue = Wizard().catalogue;
+    bool any = false;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        const ProductRecord* p = Entry(catalogue, i);
+        any |= (p->InstallFlags & INSF_SELECTED) || p->Installed;
+    }
+    ui::SheetSetWizardButtons(SheetOf(page), ui::wizb::kBack | (any ? ui::wizb::kNext : 0));
+}
+
+void UpdatePage(WindowHandle page) {
+    UpdateTargetPathControls(page);
+    UpdateWizSpaceNeedField(page);
+    UpdateWizFreeSpaceField(page);
+    UpdateWizButtons(page);
+}
+
+// Sub-products that are neither installed nor updates go where their main
+// product goes.
+void FollowMainTargets(ProductList* catalogue) {
+    const ProductRecord* main = nullptr;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        ProductRecord* p = Entry(catalogue, i);
+        if (!IsSubProduct(p)) {
+            main = p;
+            continue;
+        }
+        if (!main || main->Group != p->Group || TargetFixed(p) || p->PreviousInstall) continue;
+        CopyPath(p->ManufacturerPath, main->ManufacturerPath);
+        p->DestPath[0] = 0;
+    }
+}
+
+// The edit's text becomes the selected product's target (not a sub-product's).
+void TakeTarget(WindowHandle page, ProductRecord* p) {
+    if (IsSubProduct(p) || TargetFixed(p)) return;
+    p->DestPath[0] = 0;
+    CopyPath(p->ManufacturerPath, ui::GetWindowText(ui::GetDlgItem(page, kTarget)));
+    FollowMainTargets(Wizard().catalogue);
+}
+
+void ChangeFolder(WindowHandle page) {
+    ProductRecord* p = Selected(page);
+    if (!p) return;
+    char chosen[kPathSize] = "";
+    const std::string title = GetResourceString(945);
+    const int r = BrowseForFolder(chosen, title.c_str(), p->ManufacturerPath, kFileSystemFolders);
+    if (r == 2) MsgBoxWarning(GetResourceString(927), SheetOf(page));
+    if (r != 0 || ::strcasecmp(chosen, p->ManufacturerPath) == 0) return;
+    CopyPath(p->ManufacturerPath, chosen);
+    FollowMainTargets(Wizard().catalogue);
+    UpdateTargetPathControls(page);
+    UpdateWizFreeSpaceField(page);
+}
+
+// The target edit lost the focus: a valid target is taken.
+void TargetLeft(WindowHandle page) {
+    ProductRecord* p = Selected(page);
+    if (!p || TargetFixed(p) || IsSubProduct(p) || !CheckTargetPath(page)) return;
+    TakeTarget(page, p);
+    UpdateWizFreeSpaceField(page);
+}
+
+bool NextAllowed(WindowHandle page) {
+    ProductList* catalogue = Wizard().catalogue;
+    if (ProductRecord* p = Selected(page); p && !TargetFixed(p) && !IsSubProduct(p)) {
+        if (!CheckTargetPath(page)) return false;
+        TakeTarget(page, p);
+    }
+    FollowMainTargets(catalogue);
+    if (!CheckFreeSpace(page, catalogue) || !ConfirmRootTarget(page, catalogue)) return false;
+    // The components were chosen by the user.
+    Run().userMode = true;
+    return true;
+}
+
+// The handlers but the list's text requests and Cancel keep off each other:
+// their boxes and the folder dialog dispatch messages meanwhile.
+class Busy {
+public:
+    Busy() : taken_(!Wizard().componentsBusy) { Wizard().componentsBusy = true; }
+    ~Busy() {
+        if (taken_) Wizard().componentsBusy = false;
+    }
+    bool Taken() const { return taken_; }
+
+private:
+    bool taken_;
+};
+
+} // namespace
+
+LResult ComponentPageProc(WindowHandle page, uint32_t message, WParam wParam, LParam lParam) {
+    if (message == ui::msg::kInitDialog) {
+        InitWizardPage(page, lParam);
+        ui::SetEditLimit(ui::GetDlgItem(page, kTarget), kPathSize - 1);
+        return 0;
+    }
+    const uint32_t code = NotifyCode(message, lParam);
+    if (code == ui::psn::kQueryCancel) {
+        Answer(lParam, ConfirmCancelPage(page));
+        return 0;
+    }
+    if (message != ui::msg::kCommand && code != ui::psn::kSetActive && code != ui::lvn::kItemChanged &&
+        code != ui::psn::kWizNext && code != ui::psn::kWizBack)
+        return 0;
+    const Busy busy;
+    if (!busy.Taken()) {
+        // Another handler runs: Next and Back stay on the page.
+        if (code == ui::psn::kWizNext || code == ui::psn::kWizBack) Answer(lParam, -1);
+        return 0;
+    }
+    if (message == ui::msg::kCommand) {
+        if (ui::LowWord(wParam) == kChange && ui::HighWord(wParam) == ui::bn::kClicked) ChangeFolder(page);
+        if (ui::LowWord(wParam) == kTarget && ui::HighWord(wParam) == ui::en::kKillFocus) TargetLeft(page);
+        return 0;
+    }
+    switch (code) {
+    case ui::psn::kSetActive:
+        TextsChanged(page, kComponentPage);
+        UpdatePage(page);
+        break;
+    case ui::lvn::kItemChanged:
+        if (NotifyFrom(lParam) == kComponentList) UpdatePage(page);
+        break;
+    case ui::psn::kWizNext: Answer(lParam, NextAllowed(page) ? LResult(kOverviewPage) : -1); break;
+    case ui::psn::kWizBack: Answer(lParam, BackPageOf(kComponentPage, Wizard().catalogue)); break;
+    default: break;
+    }
+    return 0;
+}
+
+// ---- the checks
+
+bool CheckTargetPath(WindowHandle page) {
+    const WindowHandle edit = ui::GetDlgItem(page, kTarget);
+    const std::string path = ui::GetWindowText(edit);
+    auto refuse = [&](bool box) {
+        if (box) MsgBoxWarning(GetResourceString(927), SheetOf(page));
+        ui::EditUndo(edit);
+        DebugLog("<CheckTargetPath(%s) -> 0", path.c_str());
+        return false;
+    };
+    if (path.size() < 3) return refuse(true);
+    if (path[1] != ':' && path[1] != '\\') return refuse(false);
+    // Only a full path on a drive can be a target: not a network path (there
+    // are no network drives), not one relative to a drive's current folder,
+    // none that climbs with "..", none too long for the installer's buffers.
+    const bool drivePath = path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) && path[2] == '\\';
+    const bool climbs = ("\\" + path + "\\").find("\\..\\") != std::string::npos;
+    if (!drivePath || climbs || path.size() >= kPathSize) return refuse(true);
+    return true;
+}
+
+bool CheckFreeSpace(WindowHandle page, ProductList* catalogue, FreeSpaceQuery query) {
+    const ProductRecord* first = FindVolumeShortOfSpace(catalogue, query);
+    if (!first) return true;
+    char text[512];
+    const std::string format = GetResourceString(929);
+    FormatText(text, sizeof text, format.c_str(), first->ManufacturerPath[0]);
+    MsgBoxWarning(text, SheetOf(page));
+    return false;
+}
+
+bool ConfirmRootTarget(WindowHandle page, ProductList* catalogue) {
+    const ProductRecord* first = nullptr;
+    for (int32_t i = 1; catalogue && i <= catalogue->Count() && !first; ++i)
+        if (Entry(catalogue, i)->InstallFlags & INSF_SELECTED) first = Entry(catalogue, i);
+    if (!first || first->ManufacturerPath[1] != ':') return false;
+    if (std::strlen(first->ManufacturerPath) > 3) return true;
+    // German asks with the product's name, English with the drive alone.
+    char text[1024];
+    const std::string format = GetResourceString(928);
+    if (Run().language == 0)
+        FormatText(text, sizeof text, format.c_str(), first->Product, first->ManufacturerPath[0]);
+    else
+        FormatText(text, sizeof text, format.c_str(), first->ManufacturerPath[0]);
+    return MsgBoxQuestion(text, ui::mb::kYesNo, SheetOf(page), ui::mb::kIdYes) == ui::mb::kIdYes;
+}
+
+} // namespace ls::setup

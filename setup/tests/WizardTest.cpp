@@ -1,0 +1,502 @@
+// The installer's wizards on the headless back end: a user's steps through
+// the pages, the boxes they meet, and the run they end, with the real engine
+// in a sandbox.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "ProductCatalogue.h"
+#include "SetupStart.h"
+#include "SetupTexts.h"
+#include "SetupWizard.h"
+#include "SetupWorld.h"
+#include "Sheets.h"
+
+using namespace ls::setup;
+namespace pf = ls::platform;
+namespace ui = ls::ui;
+
+namespace {
+
+constexpr const char* kMain = "Installation der QDL Software-Suite";
+constexpr const char* kCancelQuestion = "Wollen Sie die Ausf\xFChrung wirklich abbrechen?";
+
+// The products on offer: two of one INF, each copying one file; the first
+// one's RunPre records the installation mode it is told.
+enum class Offer { kNone, kNew, kOneInstalled, kAllInstalled };
+
+// A run of setup with its wizards on the headless back end.
+class WizardRun : public SetupWorld {
+public:
+    explicit WizardRun(Offer offer = Offer::kNew, const char* program = "setup") : SetupWorld(program) {
+        SetWizards(&RunInstallWizard, &RunUninstallWizard);
+        if (offer == Offer::kNone) return;
+        Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+        Write("D:\\SETUP\\DISK1\\tools.bin", "tools\n");
+        WriteInf("qdl.inf", "[AppSetup]\n"
+                            "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                            "Install = Tools.Install,, \"QDL Tools\", 1.0, Programme\\QDL\\Tools, DISK1,, 0x1\n"
+                            "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                            "RunPre = \"§LS_TEST_CHILD§ get §LS_TEST_LOG§ InstallMode\", , INFINITE\n"
+                            "[Tools.Install]\nCopyFiles = Tools.Files\n"
+                            "[Trace.Files]\ntrace.bin\n[Tools.Files]\ntools.bin\n"
+                            "[DestinationDirs]\nTrace.Files = 32768\nTools.Files = 32768\n");
+        if (offer != Offer::kNew)
+            Register("QDL Tools", "1.0", "C:\\Programme\\QDL\\Tools", 0x1, "qdl.inf", "Tools.Install", "D:\\SETUP");
+        if (offer == Offer::kAllInstalled)
+            Register("QDL Trace", "1.0", "C:\\Programme\\QDL\\Trace", 0x1, "qdl.inf", "Trace.Install", "D:\\SETUP");
+    }
+    ~WizardRun() { SetWizards(nullptr, nullptr); }
+
+    static void Licence(const char* name = "Lizenz.txt", const std::string& text = "Lizenztext\r\n") {
+        Write(std::string("D:\\SETUP\\") + name, text);
+    }
+
+    // Runs setup; the steps work the sheet as a user would, and `pages` gets
+    // the page shown at the start and after each step (0: the sheet is gone).
+    int Walk(const std::string& commandLine, const std::vector<std::string>& steps) {
+        ui.AnswerModal([this, steps](ui::WindowHandle sheet) {
+            pages.push_back(Shown(sheet));
+            for (const std::string& step : steps) {
+                Do(sheet, step);
+                pages.push_back(ui::IsWindow(sheet) ? Shown(sheet) : 0);
+            }
+        });
+        return SetupMain(commandLine.c_str());
+    }
+
+    // A step: "next", "back", "finish", "cancel" (the sheet's buttons),
+    // "close" (its close button or Escape), "click:ID" (a control of the
+    // page), "lang:N" (a language in the list), "quit" (the program ends).
+    void Do(ui::WindowHandle sheet, const std::string& step) {
+        const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
+        if (step == "next") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
+        if (step == "back") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kBack));
+        if (step == "finish") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kFinish));
+        if (step == "cancel") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kCancel));
+        if (step == "close") ui::SendMessage(sheet, ui::msg::kClose);
+        if (step == "quit") ui::PostQuitMessage(0);
+        if (step.rfind("click:", 0) == 0) ui::ClickButton(ui::GetDlgItem(page, uint16_t(std::stoi(step.substr(6)))));
+        if (step.rfind("lang:", 0) == 0) ui::ChooseListItem(ui::GetDlgItem(page, 501), std::stoi(step.substr(5)));
+        if (check) check(sheet, step);
+    }
+
+    static uint32_t Shown(ui::WindowHandle sheet) { return ui::GetDlgCtrlID(ui::SheetCurrentPage(sheet)); }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const ui::BoxRequest& b : ui.Boxes()) texts.push_back(b.text);
+        return texts;
+    }
+    // The products with a record under the setup Uninstall key.
+    static std::vector<std::string> Installed() {
+        std::vector<std::string> names;
+        for (const char* p : {"QDL Trace", "QDL Tools"})
+            if (KeyExists(ProductKey(p))) names.push_back(p);
+        return names;
+    }
+    // A program of the setup queue that logs the text when the run ends.
+    static void QueueProgram(const char* text) {
+        const char* queue = ls::setup::Run().keys.runOnce;
+        SetRegString(kLocalMachine, queue, "0", (std::string("%LS_TEST_CHILD% log %LS_TEST_LOG% ") + text).c_str());
+        SetRegString(kLocalMachine, queue, "WAIT0", "INFINITE");
+    }
+
+    std::vector<uint32_t> pages;
+    std::function<void(ui::WindowHandle sheet, const std::string& step)> check;   // after each step
+};
+
+using Steps = std::vector<std::string>;
+using Pages = std::vector<uint32_t>;
+using Texts = std::vector<std::string>;
+
+} // namespace
+
+// The route through the install wizard by what is installed, and the run's
+// end: (offer, steps, box answers, pages, boxes, installed, mode told, exit).
+TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
+    struct Case {
+        const char* name;
+        Offer offer;
+        Steps steps;
+        std::vector<int> answers;
+        Pages pages;
+        Texts boxes;
+        Texts installed;
+        const char* modeTold;   // what the first product's RunPre heard
+        int exitCode;
+    };
+    const Case cases[] = {
+        // Nothing installed, the standard mode: 101, 102, 103, 106, 107. The
+        // licence is not accepted at first: only Back.
+        {"standard", Offer::kNew,
+         {"next", "next", "click:401", "next", "next", "back", "next", "next", "finish"}, {},
+         {101, 102, 102, 102, 103, 106, 103, 106, 107, 0}, {}, {"QDL Trace", "QDL Tools"}, "Standard\n", 0},
+        // The user-defined mode passes the components page.
+        {"user defined", Offer::kNew,
+         {"next", "click:401", "next", "click:404", "next", "next", "back", "next", "next", "finish"}, {},
+         {101, 102, 102, 103, 103, 105, 106, 105, 106, 107, 0}, {}, {"QDL Trace", "QDL Tools"}, "User\n", 0},
+        // One product installed: the licence page leads to the components in
+        // the user-defined mode, skipping 103; Back from 106 returns to 105.
+        {"one installed", Offer::kOneInstalled,
+         {"next", "click:401", "next", "next", "back", "next", "next", "finish"}, {},
+         {101, 102, 102, 105, 106, 105, 106, 107, 0}, {}, {"QDL Trace", "QDL Tools"}, "User\n", 0},
+        // Everything installed: 101 leads to 105, Back from there to 102 and 101.
+        {"all installed", Offer::kAllInstalled, {"next", "back", "back", "cancel"}, {ui::mb::kIdYes},
+         {101, 105, 102, 101, 0}, {kCancelQuestion}, {"QDL Trace", "QDL Tools"}, "", 1},
+        // No catalogue: 101 leads to 105 and back; Next waits for a component.
+        {"empty", Offer::kNone, {"next", "back", "next", "next", "close"}, {ui::mb::kIdYes},
+         {101, 105, 101, 105, 105, 0}, {kCancelQuestion}, {}, "", 1},
+        // Cancel asks; No keeps the sheet, Yes ends the run as cancelled.
+        {"cancel", Offer::kNew, {"next", "click:401", "next", "cancel", "cancel"}, {ui::mb::kIdNo, ui::mb::kIdYes},
+         {101, 102, 102, 103, 103, 0}, {kCancelQuestion, kCancelQuestion}, {}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run(c.offer);
+        WizardRun::Licence();
+        WizardRun::QueueProgram("queued");
+        for (int a : c.answers) run.ui.AnswerBox(a);
+        EXPECT_EQ(run.Walk("", c.steps), c.exitCode);
+        EXPECT_EQ(run.pages, c.pages);
+        EXPECT_EQ(run.BoxTexts(), c.boxes);
+        EXPECT_EQ(WizardRun::Installed(), c.installed);
+        EXPECT_EQ(run.Log(), std::string(c.modeTold) + (c.exitCode == 0 ? "queued\n" : ""));
+        EXPECT_EQ(Catalogue(), nullptr);
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
+}
+
+// The licence text comes from the program's folder in the language of the
+// page; a file that cannot be had ends the run at once, as cancelled.
+TEST(SetupWizard, ALicenceThatCannotBeReadEndsTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void()> licence;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
+        {"a folder", [] { pf::MakeDirectories("D:\\SETUP\\Lizenz.txt"); },
+         "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
+        {"over 1 MiB", [] { WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit + 1, 'x')); },
+         "Fehler beim Lesen der Datei D:\\SETUP\\Lizenz.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run;
+        c.licence();
+        WizardRun::QueueProgram("queued");
+        EXPECT_EQ(run.Walk("", {"next"}), 1);
+        EXPECT_EQ(run.BoxTexts(), Texts{c.box});
+        ASSERT_EQ(run.ui.Boxes().size(), 1u);
+        EXPECT_EQ(run.ui.Boxes()[0].style, ui::mb::kOk);   // a plain box
+        EXPECT_EQ(run.ui.Boxes()[0].caption, kMain);
+        // Cancelled: nothing installed, the queued programs dropped, no question asked.
+        EXPECT_TRUE(ls::setup::Run().cancelled);
+        EXPECT_EQ(WizardRun::Installed(), Texts{});
+        EXPECT_EQ(run.Log(), "");
+        EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.runOnce));
+    }
+
+    // A file of exactly the limit is read whole; the caret waits at its start.
+    WizardRun run;
+    WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit, 'y'));
+    run.check = [](ui::WindowHandle sheet, const std::string& step) {
+        if (step != "next") return;
+        const ui::WindowHandle text = ui::GetDlgItem(ui::SheetCurrentPage(sheet), 601);
+        EXPECT_EQ(ui::GetWindowText(text).size(), kLicenceLimit);
+        EXPECT_EQ(ui::GetFocus(), text);
+    };
+    run.ui.AnswerBox(ui::mb::kIdYes);
+    EXPECT_EQ(run.Walk("", {"next", "cancel"}), 1);
+    EXPECT_EQ(run.pages, (Pages{101, 102, 0}));
+}
+
+// Closing the sheet: ignored while the installation runs (a box of the
+// installation dispatches the close); once it has run, closing counts as
+// Finish: the queued programs run and the run has completed.
+TEST(SetupWizard, ClosingDuringAndAfterTheInstallation) {
+    struct CloseInTheBox : ui::HeadlessBackend {
+        int MessageBox(const ui::BoxRequest& r) override {
+            if (sheet) {
+                cancelEnabled = ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kCancel));
+                waiting = ls::setup::Run().waitCursor;
+                ui::SendMessage(sheet, ui::msg::kClose);
+                ui::SendMessage(sheet, ui::msg::kCommand, ui::CommandParam(ui::sheetid::kCancel));
+            }
+            return HeadlessBackend::MessageBox(r);
+        }
+        ui::WindowHandle sheet = ui::kNoWindow;
+        bool cancelEnabled = true, waiting = false;
+    } boxes;
+    WizardRun run;
+    ui::SetBackend(&boxes);
+    WizardRun::Licence();
+    // The first product makes a program group, which it asks about.
+    SetupWorld::WriteInf("group.inf", "[AppSetup]\nInstall = G.Install,, Group, 1.0, Programme\\G,,, 0x1\n"
+                                      "[G.Install]\nShellLink = G.Group\n"
+                                      "[G.Group]\nFolder = \"G\"\nConfirmationString = \"Gruppe?\"\nFolderFlags = 1025\n");
+    WizardRun::QueueProgram("queued");
+    boxes.AnswerModal([&](ui::WindowHandle sheet) {
+        for (const char* step : {"next", "click:401", "next", "next"}) run.Do(sheet, step);
+        boxes.sheet = sheet;
+        run.Do(sheet, "next");   // installs; the group's question comes meanwhile
+        boxes.sheet = ui::kNoWindow;
+        run.pages.push_back(WizardRun::Shown(sheet));
+        run.Do(sheet, "close");
+        run.pages.push_back(ui::IsWindow(sheet) ? WizardRun::Shown(sheet) : 0);
+    });
+    EXPECT_EQ(SetupMain(""), 0);
+    ui::SetBackend(&run.ui);
+    EXPECT_EQ(run.pages, (Pages{107, 0}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Gruppe?");
+    EXPECT_FALSE(boxes.cancelEnabled);
+    EXPECT_TRUE(boxes.waiting);
+    EXPECT_FALSE(ls::setup::Run().waitCursor);
+    EXPECT_EQ(WizardRun::Installed(), (Texts{"QDL Trace", "QDL Tools"}));
+    EXPECT_EQ(run.Log(), "Standard\nqueued\n");
+}
+
+// The sheet holds the catalogue: the end of the run inside it leaves the
+// release to the wizard, which makes it once the sheet is gone. A sheet that
+// closes without the end of the run (here the program's quit) ends it as
+// cancelled.
+TEST(SetupWizard, TheCatalogueOutlivesTheSheetAndEveryWayOutEndsTheRun) {
+    struct Seen {
+        std::vector<bool> aliveAtEnd;
+    } seen;
+    {
+        WizardRun run;
+        WizardRun::Licence();
+        SetDebugSink(
+            [](const char* line, void* self) {
+                if (std::strcmp(line, "<EndOfRun()") == 0)
+                    static_cast<Seen*>(self)->aliveAtEnd.push_back(Catalogue() && Catalogue()->Count() == 2);
+            },
+            &seen);
+        EXPECT_EQ(run.Walk("", {"next", "click:401", "next", "next", "next", "finish"}), 0);
+        EXPECT_EQ(seen.aliveAtEnd, std::vector<bool>{true});
+        EXPECT_EQ(Catalogue(), nullptr);
+    }
+    WizardRun run;
+    WizardRun::Licence();
+    WizardRun::QueueProgram("queued");
+    EXPECT_EQ(run.Walk("", {"next", "quit"}), 1);
+    EXPECT_TRUE(ls::setup::Run().cancelled);
+    EXPECT_TRUE(run.BoxTexts().empty());   // no question: the program ends
+    EXPECT_EQ(run.Log(), "");
+    EXPECT_EQ(Catalogue(), nullptr);
+}
+
+// The language list: Next only while a language is selected; another one
+// re-texts the page, the sheet (title and buttons) and the main window at
+// once, and the other pages when they are next shown.
+TEST(SetupWizard, ChoosingALanguageRetextsAtOnce) {
+    WizardRun run;
+    WizardRun::Licence("Lizenz.txt", "Deutsch");
+    WizardRun::Licence("License.txt", "English");
+    auto text = [](ui::WindowHandle sheet, uint16_t id) {
+        return ui::GetWindowText(ui::GetDlgItem(ui::SheetCurrentPage(sheet), id));
+    };
+    auto button = [](ui::WindowHandle sheet, uint16_t id) { return ui::GetWindowText(ui::SheetButton(sheet, id)); };
+    std::vector<std::string> seen;
+    run.check = [&](ui::WindowHandle sheet, const std::string& step) {
+        if (!ui::IsWindow(sheet)) return;
+        const bool next = ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kNext));
+        const uint32_t page = WizardRun::Shown(sheet);
+        const uint16_t title = page == 101 ? 301 : 303;
+        seen.push_back(step + ": " + text(sheet, title) + " | " + ui::GetWindowText(sheet) + " | " +
+                       ui::GetWindowText(ls::setup::Run().mainWindow) + " | " + button(sheet, ui::sheetid::kBack) +
+                       " " + button(sheet, ui::sheetid::kNext) + " " + button(sheet, ui::sheetid::kCancel) +
+                       (next ? "" : " (no Next)") + (page == 102 ? " | " + text(sheet, 601) : ""));
+    };
+    run.ui.AnswerBox(ui::mb::kIdYes);
+    EXPECT_EQ(run.Walk("", {"lang:-1", "lang:1", "next", "back", "lang:0", "next", "cancel"}), 1);
+    const std::string de = "Installation der QDL Software-Suite", en = "QDL Software-Suite Wizard";
+    const std::string deButtons = "< &Zur\xFC" "ck &Weiter > Abbrechen", enButtons = "< &Back &Next > Cancel";
+    EXPECT_EQ(seen, (Texts{
+                        "lang:-1: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " +
+                            deButtons + " (no Next)",
+                        "lang:1: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
+                        "next: License agreement | " + en + " | " + en + " | " + enButtons + " (no Next) | English",
+                        "back: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
+                        "lang:0: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " +
+                            deButtons,
+                        "next: Lizenzvereinbarung | " + de + " | " + de + " | " + deButtons + " (no Next) | Deutsch",
+                    }));
+    // The run's boxes speak the language chosen last.
+    EXPECT_EQ(run.BoxTexts(), Texts{kCancelQuestion});
+}
+
+// The checks of the target typed on the components page.
+TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
+    struct Case {
+        std::string typed;
+        bool passes;
+        bool box;
+    };
+    const Case cases[] = {
+        {"C:\\Programme\\QDL", true, false},
+        {"D:\\", true, false},
+        {"C:", false, true},                    // too short
+        {"abc", false, false},                  // no drive path at all: no word
+        {"C:x", false, true},                   // relative to the drive's current folder
+        {"\\\\server\\share", false, true},     // there are no network drives
+        {"C:\\a\\..\\..\\b", false, true},      // climbs
+        {"C:\\a\\..", false, true},
+        {"1:\\x", false, true},                 // no drive letter
+        {"C:\\" + std::string(257, 'a'), false, true},   // 260 characters
+        {"C:\\" + std::string(256, 'a'), true, false},   // 259
+        {"C:\\a..b\\c", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetupSandbox box;
+        const ui::WindowHandle page = ui::CreateDialogFromTemplate(&SetupStrings(), kComponentPage, ui::kNoWindow,
+                                                                   nullptr);
+        const ui::WindowHandle edit = ui::GetDlgItem(page, 603);
+        ui::SetWindowText(edit, "C:\\Programme");
+        ui::TypeText(edit, c.typed);
+        EXPECT_EQ(CheckTargetPath(page), c.passes);
+        EXPECT_EQ(ui::GetWindowText(edit), c.passes ? c.typed : "C:\\Programme");
+        EXPECT_EQ(box.ui.Boxes().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(box.ui.Boxes()[0].text, "Ung\xFCltige Pfadangabe.");
+        }
+        ui::DestroyWindow(page);
+    }
+}
+
+// Box 928 takes the product and the drive in German, the drive alone in
+// English; a target deeper than the root, or no drive path, asks nothing.
+TEST(SetupWizard, ARootTargetIsConfirmedInEitherLanguage) {
+    SetupSandbox box;
+    auto* catalogue = new ProductList;
+    ProductRecord r{};
+    std::strcpy(r.Product, "Unselected");
+    std::strcpy(r.ManufacturerPath, "E:\\");
+    catalogue->Append(r);
+    std::strcpy(r.Product, "QDL Trace");
+    std::strcpy(r.ManufacturerPath, "D:\\");
+    r.InstallFlags = INSF_SELECTED;
+    catalogue->Append(r);
+    const ui::WindowHandle page = ui::CreateDialogFromTemplate(&SetupStrings(), kComponentPage, ui::kNoWindow, nullptr);
+    box.ui.AnswerBox(ui::mb::kIdYes);
+    box.ui.AnswerBox(ui::mb::kIdNo);
+    EXPECT_TRUE(ConfirmRootTarget(page, catalogue));
+    SetLanguage(1);
+    EXPECT_FALSE(ConfirmRootTarget(page, catalogue));
+    EXPECT_EQ(box.ui.Boxes().size(), 2u);
+    EXPECT_EQ(box.ui.Boxes()[0].text,
+              "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
+              "installieren?");
+    EXPECT_EQ(box.ui.Boxes()[1].text, "Do you really want to install this component in the root of D ?");
+    auto* first = static_cast<ProductRecord*>(catalogue->GoTo(2, 1));
+    std::strcpy(first->ManufacturerPath, "D:\\QDL");
+    EXPECT_TRUE(ConfirmRootTarget(page, catalogue));
+    std::strcpy(first->ManufacturerPath, "\\\\server\\x");
+    EXPECT_FALSE(ConfirmRootTarget(page, catalogue));
+    first->InstallFlags = 0;
+    EXPECT_FALSE(ConfirmRootTarget(page, catalogue));   // nothing selected
+    EXPECT_EQ(box.ui.Boxes().size(), 2u);
+    ui::DestroyWindow(page);
+    List_ClearAll(catalogue);
+}
+
+// What the products need is compared per file system: C: and D: here lie on
+// one, with room for either product but not for both; the box names the
+// first product's drive.
+TEST(SetupWizard, FreeSpaceIsCheckedPerFileSystem) {
+    SetupWorld world;
+    SetupWorld::Write("D:\\SETUP\\DISK1\\big.bin", std::string(3 << 20, 'x'));
+    SetupWorld::WriteInf("s.inf", "[AppSetup]\n"
+                                  "Install = P.Install,, OnD, 1.0, D:\\One, DISK1,, 1\n"
+                                  "Install = P.Install,, OnC, 1.0, C:\\Two, DISK1,, 1\n"
+                                  "[P.Install]\nCopyFiles = Files\n[Files]\nbig.bin\n");
+    auto* catalogue = new ProductList;
+    ReadProductInf("D:\\SETUP\\s.inf", catalogue);
+    const ui::WindowHandle page = ui::CreateDialogFromTemplate(&SetupStrings(), kComponentPage, ui::kNoWindow, nullptr);
+    auto fiveMegabytes = [](const std::string&, pf::FileSystemSpace& space) {
+        space = pf::FileSystemSpace{7, 5u << 20};
+        return true;
+    };
+    auto unknown = [](const std::string&, pf::FileSystemSpace&) { return false; };
+    EXPECT_FALSE(CheckFreeSpace(page, catalogue, fiveMegabytes));
+    SetLanguage(1);
+    EXPECT_FALSE(CheckFreeSpace(page, catalogue, fiveMegabytes));
+    EXPECT_TRUE(CheckFreeSpace(page, catalogue, unknown));   // a file system that cannot be told passes
+    static_cast<ProductRecord*>(catalogue->GoTo(2, 1))->InstallFlags = 0;
+    EXPECT_TRUE(CheckFreeSpace(page, catalogue, fiveMegabytes));
+    EXPECT_EQ(world.ui.Boxes().size(), 2u);
+    EXPECT_EQ(world.ui.Boxes()[0].text, "Nicht gen\xFCgend Speicherplatz auf Laufwerk D");
+    EXPECT_EQ(world.ui.Boxes()[1].text, "not enough space on drive D");
+    ui::DestroyWindow(page);
+    List_ClearAll(catalogue);
+}
+
+// The folder dialog works on folders of this machine; the installer on drive
+// paths. A folder on no drive, or with a path too long, cannot be a target.
+TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
+    SetupSandbox box;
+    pf::MakeDirectories("C:\\Programme\\QDL");
+    char chosen[kPathSize] = "unchanged";
+    box.ui.AnswerFileDialog({true, pf::ToHostPath("C:\\Programme\\QDL"), 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "Title", "c:\\programme\\qdl\\Trace\\", 1), 0);
+    EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
+    ASSERT_EQ(box.ui.FileDialogs().size(), 1u);
+    // It opens at the nearest folder that exists.
+    EXPECT_EQ(box.ui.FileDialogs()[0].initialFolder, pf::ToHostPath("C:\\Programme\\QDL"));
+    EXPECT_EQ(box.ui.FileDialogs()[0].kind, ui::FileDialogRequest::kFolder);
+    EXPECT_EQ(box.ui.FileDialogs()[0].title, "Title");
+
+    box.ui.AnswerFileDialog({true, box.Dir().Path(), 0});   // above the drives
+    EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
+    const std::string deep = "C:\\" + std::string(250, 'd') + "\\" + std::string(20, 'e');
+    box.ui.AnswerFileDialog({true, pf::ToHostPath(deep), 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
+    box.ui.AnswerFileDialog({false, "", 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "", "Q:\\nowhere", 1), 1);
+    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, pf::DrivesRoot());
+    EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
+}
+
+// The route by itself, from the flow table.
+TEST(SetupWizard, NextAndBackLeadWhereTheFlowTableSays) {
+    SetupSandbox box;
+    auto* catalogue = new ProductList;
+    ProductRecord r{};
+    std::strcpy(r.Product, "A");
+    catalogue->Append(r);
+    std::strcpy(r.Product, "B");
+    catalogue->Append(r);
+    auto* second = static_cast<ProductRecord*>(catalogue->GoTo(2, 1));
+    EXPECT_EQ(NextPageOf(kWelcomePage, catalogue), 102u);
+    EXPECT_EQ(NextPageOf(kLicencePage, catalogue), 103u);
+    EXPECT_EQ(NextPageOf(kModePage, catalogue), 106u);
+    EXPECT_EQ(BackPageOf(kComponentPage, catalogue), 103u);
+    EXPECT_EQ(BackPageOf(kOverviewPage, catalogue), 103u);
+    ls::setup::Run().userMode = true;
+    EXPECT_EQ(NextPageOf(kModePage, catalogue), 105u);
+    EXPECT_EQ(BackPageOf(kOverviewPage, catalogue), 105u);
+    ls::setup::Run().userMode = false;
+    second->Installed = 1;
+    EXPECT_EQ(NextPageOf(kWelcomePage, catalogue), 102u);
+    EXPECT_EQ(NextPageOf(kLicencePage, catalogue), 105u);
+    EXPECT_EQ(BackPageOf(kComponentPage, catalogue), 102u);
+    EXPECT_EQ(BackPageOf(kOverviewPage, catalogue), 105u);
+    static_cast<ProductRecord*>(catalogue->GoTo(1, 1))->Installed = 1;
+    EXPECT_EQ(NextPageOf(kWelcomePage, catalogue), 105u);
+    auto* empty = new ProductList;
+    EXPECT_EQ(NextPageOf(kWelcomePage, empty), 105u);
+    EXPECT_EQ(BackPageOf(kComponentPage, empty), 101u);
+    EXPECT_EQ(BackPageOf(kLicencePage, empty), 101u);
+    EXPECT_EQ(NextPageOf(kFinishPage, empty), 0u);
+    List_ClearAll(catalogue);
+    List_ClearAll(empty);
+}
