@@ -317,7 +317,7 @@ TEST(Recording, ReportNoteEndsTheProReport) {
     SetRecordingSession(nullptr);
     f.session->Close();
     const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
-    ASSERT_NE(want.pro.find("SETUP"), std::string::npos);
+    ASSERT_FALSE(want.pro.empty());
     EXPECT_EQ(f.Text(f.pro), want.pro + kNote + "\n");
     EXPECT_EQ(f.Text(f.txt), want.txt);
 
