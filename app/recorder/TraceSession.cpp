@@ -269,9 +269,9 @@ void TraceSession::DecodeLoop() {
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
         if (saveMode_ > kNormal)
-            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::result::kNothing);
+            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
         else
-            result = ruzerov_->ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, kTextSize, t2,
+            result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2,
                                                     kTextSize, t3, kTextSize);
         // No record, or not all of it there yet; or no file to read at all.
         const bool waitForMore = result == ls::result::kEndOfFile || result == ls::result::kIncomplete ||
