@@ -223,26 +223,47 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         uint16_t isdn, app;
         bool linkConnects;
         uint32_t box;
+        std::string why;   // the box's second line
+        uint16_t loginResult = 0;
+        const char* device = "\\\\.\\ISDN1";
     } cases[] = {
-        {2, 0, 0, true, 3813},    // both filter levels 0
-        {2, 1, 1, false, 3820},   // the trace service cannot be reached
-        {4, 1, 1, true, 0},       // CAPI open refused: 3816 (below)
-        {0, 1, 1, true, 3817},    // connection type 0 (switch D0 or D9): no source to start
+        {2, 0, 0, true, 3813, ""},    // both filter levels 0
+        {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+        {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
+        {2, 1, 1, true, 3820,
+         "The trace service has no trace source named \"ISDN2\". Choose the source in the configuration wizard "
+         "(File menu), or name it as CapiDeviceName in the [Capi] section of the settings.",
+         0, "\\\\.\\ISDN2"},
+        {2, 1, 1, true, 3820,
+         "No trace source is chosen. Choose it in the configuration wizard (File menu), or name it as "
+         "CapiDeviceName in the [Capi] section of the settings.",
+         0, ""},
+        {4, 1, 1, true, 0, ""},       // CAPI open refused: 3816 (below)
+        {0, 1, 1, true, 3817, ""},    // connection type 0 (switch D0 or D9): no source to start
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
         f.settings.connectionType = c.type;
         f.settings.isdnFilterLevel = c.isdn;
         f.settings.appFilterLevel = c.app;
+        std::snprintf(f.settings.devicePath, sizeof f.settings.devicePath, "%s", c.device);
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
+        f.sources.nextLink.loginResult = c.loginResult;
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
+        // A report of the set that was there before the start stays; the
+        // files the start made go again.
+        const std::string before = f.dir.Write("report1.txt", Bytes{'x'});
+        f.settings.overwrite = 1;   // no question for it
         f.Open();
         f.Command(21);
         // Nothing the start left running adds a box afterwards.
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
-        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box) + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
+        EXPECT_TRUE(PathExists(before.c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
         EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
@@ -301,9 +322,16 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
                    {0, 16, false, false}, {1, 21, true, false}, {1, 22, false, false}, {2, 31, true, true},
                    {3, 43, true, false}, {3, 44, true, false}, {3, 42, true, true}, {4, 52, true, true}});
     EXPECT_EQ(Entry(0, 15).text, "&TavrinTRACE");   // the program's own name
-    EXPECT_EQ(Entry(0, 16).text, "&other");         // missing: shown, but disabled
+    EXPECT_EQ(Entry(0, 16).text, "ot&her");   // missing: shown, but disabled; o opens a text file, t is taken above
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
     EXPECT_EQ(Entry(0, 15).text, "&mytool");
+    // A mnemonic clashes neither with Exit's nor with the other program's;
+    // an "&" of a name is shown as it stands.
+    std::snprintf(settings.program1, sizeof settings.program1, "/usr/bin/xed");
+    std::snprintf(settings.program2, sizeof settings.program2, "/opt/x&e");
+    EXPECT_EQ(Entry(0, 15).text, "x&ed");
+    EXPECT_EQ(Entry(0, 16).text, "x&&e");   // x and e are taken: no mnemonic
+    std::snprintf(settings.program2, sizeof settings.program2, "%s", dir.File("other.EXE").c_str());
     settings.program1[0] = 0;
     EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
     EXPECT_FALSE(Entry(0, 15).Enabled());
@@ -371,10 +399,12 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     EXPECT_EQ(dialogs[1].initialFolder, dir.Path());   // then the folder of the file chosen last
     EXPECT_EQ(dialogs[1].fileName, cdm);
 
-    // A file that cannot be converted.
-    ui.AnswerFileDialog(FileDialogResult{true, dir.File("missing.cdm"), 0});
+    // A file that cannot be converted: the box says why.
+    const std::string missing = dir.File("missing.cdm");
+    ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
     Command(13);
-    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.");
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
