@@ -22,7 +22,8 @@ using namespace ls::ui;
 namespace {
 
 // The toolbar: open text file, print, a gap, start, stop.
-constexpr ToolbarButton kToolbarButtons[] = {{12, 0}, {14, 1}, {0, -1}, {21, 2}, {22, 3}};
+constexpr ToolbarButton kToolbarButtons[] = {
+    {cmd::kOpenTextFile, 0}, {cmd::kPrintTextFile, 1}, {0, -1}, {cmd::kStartRecording, 2}, {cmd::kStopRecording, 3}};
 constexpr int kStatusEdges[] = {170, 230, -1};
 
 // The texts of the controls of dialog 8000: {control, text}.
@@ -323,11 +324,11 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         std::string taken;
         for (int pos = 0; pos < GetMenuItemCount(popup); ++pos) {
             const MenuEntry e = GetMenuEntryAt(popup, pos);
-            if (e.id != 15 && e.id != 16)
+            if (e.id != cmd::kProgram1 && e.id != cmd::kProgram2)
                 if (const char m = MnemonicOf(e.text)) taken += m;
         }
         for (int i = 0; i < 2; ++i) {
-            const uint16_t id = uint16_t(15 + i);
+            const uint16_t id = uint16_t(cmd::kProgram1 + i);
             const std::string name = GetProgramDisplayName(LowerBaseName(programs[i]));
             // No program: the entry keeps its own text rather than showing a blank.
             SetMenuItemText(popup, id,
@@ -335,21 +336,21 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
                                          : LanguageText(Language(), 3888, WithFreeMnemonic(name, taken).c_str()));
             EnableMenuItem(popup, id, IsStartableProgram(programs[i]));
         }
-        EnableMenuItem(popup, 14, !recording_);
-        EnableMenuItem(popup, 11, !recording_);
-        EnableMenuItem(popup, 13, !conversion_);
+        EnableMenuItem(popup, cmd::kPrintTextFile, !recording_);
+        EnableMenuItem(popup, cmd::kRunWizard, !recording_);
+        EnableMenuItem(popup, cmd::kConvertTraceFile, !conversion_);
         break;
     }
     case 1:
         EnableMenuItem(popup, cmd::kStartRecording, !recording_);
         EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr);
         break;
-    case 2: CheckMenuItem(popup, 31, settings_->statusBar != 0); break;
+    case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;
     case 3:
-        CheckMenuItem(popup, 44, settings_->autoSave != 0);
-        EnableMenuItem(popup, 43, !recording_);
+        CheckMenuItem(popup, cmd::kAutoSave, settings_->autoSave != 0);
+        EnableMenuItem(popup, cmd::kProgramOptions, !recording_);
         break;
-    case 4: CheckMenuItem(popup, 52, settings_->quickHelp != 0); break;
+    case 4: CheckMenuItem(popup, cmd::kQuickHelp, settings_->quickHelp != 0); break;
     default: break;
     }
 }

@@ -290,9 +290,9 @@ void TraceSession::DecodeLoop() {
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
         if (saveMode_ > kNormal)
-            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::result::kNothing);
+            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
         else
-            result = ruzerov_->ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, kTextSize, t2,
+            result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2,
                                                     kTextSize, t3, kTextSize);
         // A stored file whose very first record cannot be read is no trace
         // file: nothing of it is written, the window says so.
