@@ -9,6 +9,8 @@
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
+#include "DialogInput.h"
+#include "UiLanguage.h"
 #include "Utilities.h"
 
 using namespace ls::recorder;
@@ -528,8 +530,15 @@ TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
     EXPECT_EQ(ToolTipTools(window->ToolTips()).at(2).text, "Uhrzeit");
     EXPECT_EQ(settings.language, kLanguageGerman);
     EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
+    // The buttons of boxes and sheets, and Qt's own dialogs, follow.
+    EXPECT_EQ(GetUiLanguage().locale, "de");
+    Command(cmd::kNextSaveMode);
+    EXPECT_EQ(ui.Boxes().back().buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Ja", "&Nein"}));
     Command(cmd::kEnglish);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
+    EXPECT_EQ(GetUiLanguage().locale, "en");
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Yes", "&No"}));
 
     // German chosen in the wizard, then cancelled: the window speaks German
     // at once; the setting follows only a finished wizard.
@@ -572,13 +581,119 @@ TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
     Command(cmd::kInfo);   // a second info command brings the same box to the front
     EXPECT_EQ(window->Info().Window(), box);
     EXPECT_EQ(ui.BroughtToFront().back(), box);
-    ClickButton(GetDlgItem(box, 7));
+    // The link shows the link cursor of the resources while it holds an address.
+    const WindowHandle link = GetDlgItem(box, 7);
+    Point hotSpot;
+    EXPECT_EQ(GetControlCursor(link, &hotSpot), env.resources->Bitmap(ids::kInfoCursor));
+    EXPECT_EQ(hotSpot.x, 4);   // the tip of the finger
+    EXPECT_EQ(hotSpot.y, 0);
+    ClickButton(link);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{"https://www.tavrin.example"}));
+    EXPECT_TRUE(ui.Boxes().empty());
+    // A link that nothing opens says so.
+    documents.openWorks = false;
+    ClickButton(link);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "No program can open https://www.tavrin.example.");
     ClickButton(GetDlgItem(box, 1));
     EXPECT_FALSE(IsWindow(box));
     // Long texts are cut to 49 characters.
     window->Info().SetInfoLine(std::string(80, 'x').c_str(), 3);
     EXPECT_EQ(std::strlen(window->Info().Slot(3)), 49u);
+
+    // Escape closes it; an empty link points with the arrow.
+    Command(cmd::kInfo);
+    const WindowHandle again = window->Info().Window();
+    window->Info().SetInfoLine("", 7);
+    EXPECT_EQ(GetControlCursor(GetDlgItem(again, 7)), nullptr);
+    EXPECT_TRUE(PressEscape(again));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(again));
+
+    // Asked to wait, the call returns once the box is closed.
+    const WindowHandle closer = CreateWindow(WindowDesc{}, [this](WindowHandle, uint32_t m, WParam, LParam) {
+        if (m == msg::kUser) window->Info().CloseInfoBox();
+        return LResult(0);
+    });
+    PostMessage(closer, msg::kUser);
+    EXPECT_EQ(window->Info().ShowInfoBox(env.resources, ids::kInfoDialog, ids::kInfoCursor, W(), InfoBox::kWaitUntilClosed),
+              0);
+    EXPECT_FALSE(IsWindow(window->Info().Window()));
+    DestroyWindow(closer);
+}
+
+// Every language's line 2200 fits the info box's slot of 49 characters.
+TEST_F(MainWindowTest, TheInfoLinesFitTheirSlotsInBothLanguages) {
+    Open();
+    for (uint16_t language : {cmd::kGerman, cmd::kEnglish}) {
+        Command(language);
+        Command(cmd::kInfo);
+        const std::string line = TextOrBlank(settings.languageLibrary, 2200);
+        EXPECT_LE(line.size(), 49u) << line;
+        EXPECT_EQ(GetWindowText(GetDlgItem(window->Info().Window(), 5)), line);
+        window->Info().CloseInfoBox();
+    }
+}
+
+// A recording whose trace service went away stops without a question, and
+// the status bar says why until the next start.
+TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_NE(window->Recording(), nullptr);
+    FakeLink* link = sources.link;
+    link->connected = false;
+    // The close from the service (source 1, code 3), as the client hands it on.
+    const uint8_t close[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    link->callback(close, sizeof close, link->value);
+    PumpPending();
+    EXPECT_TRUE(ui.Boxes().empty());
+    Ticks(21);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    Ticks(50);   // the clock's seconds leave it
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    Command(cmd::kStartRecording);
+    EXPECT_EQ(Status(), "Recording to report set 2");
+    // A stop by the user says nothing of the kind.
+    ui.AnswerBox(mb::kIdYes);
+    Command(cmd::kStopRecording);
+    Ticks(21);
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesNoReports) {
+    Open();
+    const std::string text = "linescope\n\nThis is a text file, not a trace file.\n";
+    const std::string input = dir.Write("notes.cdm", Bytes(text.begin(), text.end()));
+    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    Command(cmd::kConvertTraceFile);
+    ASSERT_TRUE(WaitForBox(ui, 1));
+    EXPECT_EQ(ui.Boxes()[0].text, input + " is no trace file: its first record cannot be read. Nothing was converted.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "Error");
+    EXPECT_EQ(window->Conversion(), nullptr);
+    EXPECT_FALSE(PathExists(dir.File("notes.pro").c_str()));
+    EXPECT_FALSE(PathExists(dir.File("notes.txt").c_str()));
+    EXPECT_TRUE(PathExists(input.c_str()));
+}
+
+TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
+    const std::string file = dir.Write("plain", Bytes{'x'});
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s/reports", file.c_str());
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "The folder of the report sets " + file + "/reports cannot be created: Not a directory.");
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(settings.reportNumber, 1);
+
+    const std::string made = dir.File("new/reports");
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s", made.c_str());
+    Command(cmd::kStartRecording);
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_TRUE(PathExists((made + "/report1.cdm").c_str()));
 }
 
 TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {

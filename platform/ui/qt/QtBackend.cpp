@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QFileDialog>
 #include <QLibraryInfo>
@@ -325,7 +327,10 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         v.statusShown = status.bar->isVisible();
         for (size_t i = 0; i < status.parts.size(); ++i) {
             if (i) v.statusTexts += '|';
-            if (status.parts[i]) v.statusTexts += ToText(status.parts[i]->text());
+            if (i) v.statusTips += '|';
+            if (!status.parts[i]) continue;
+            v.statusTexts += ToText(status.parts[i]->text());
+            v.statusTips += ToText(status.parts[i]->toolTip());
         }
     }
     return v;
@@ -367,16 +372,34 @@ std::string QtBackend::MessageBoxText() const {
     return box ? ToText(box->text()) : std::string();
 }
 
-std::vector<std::string> QtBackend::MessageBoxButtons() const {
+std::string QtBackend::ModalTitle() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? ToText(modal->windowTitle()) : std::string();
+}
+
+std::vector<std::string> QtBackend::ModalButtons() const {
     std::vector<std::string> texts;
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return texts;
-    // In the order of the box's button row, left to right.
-    QList<QAbstractButton*> buttons = box->buttons();
-    std::sort(buttons.begin(), buttons.end(),
-              [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
-    for (QAbstractButton* b : buttons) texts.push_back(ToText(b->text()));
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return texts;
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->isVisibleTo(modal)) buttons.push_back(b);
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+        const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (QPushButton* b : buttons) texts.push_back(ToText(b->text()));
     return texts;
+}
+
+bool QtBackend::CancelModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    return true;
 }
 
 WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {

@@ -61,6 +61,7 @@ public:
         int toolbarEnabled = 0;      // ... of them enabled
         bool statusShown = false;
         std::string statusTexts;     // the status bar's parts, joined by '|'
+        std::string statusTips;      // ... and their tool tips
         bool textCut = false;        // a check box's or radio button's text is wider than it shows
         std::string text;            // what a button or text control shows
         bool closeButton = false;    // a top-level window's title has its close button
@@ -76,8 +77,13 @@ public:
     bool AnswerMessageBox(int button);
     // The text of the message box that is up, "" when none is.
     std::string MessageBoxText() const;
-    // The texts of its buttons, in the order they stand.
-    std::vector<std::string> MessageBoxButtons() const;
+    // The modal dialog that is up (a message box, a file or print dialog, a
+    // sheet): its title and its push buttons' texts from left to right; ""
+    // and none when no modal dialog is up.
+    std::string ModalTitle() const;
+    std::vector<std::string> ModalButtons() const;
+    // Closes it as its Cancel would; false when none is up.
+    bool CancelModal();
     // A text of Qt's own as its translations give it now (context as Qt
     // names it: "QFileDialog", "QPrintDialog", ...).
     static std::string Translate(const char* context, const char* text);

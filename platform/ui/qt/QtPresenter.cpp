@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontMetrics>
+#include <QVariant>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -581,13 +583,26 @@ void QtBackend::Impl::RefreshStatus(WindowHandle h) {
         }
         RefreshToolTips();
     }
+    bool cut = false;
     for (size_t i = 0; i < state.parts.size(); ++i) {
-        if (!state.parts[i]) continue;
+        QLabel* label = state.parts[i];
+        if (!label) continue;
         Qt::Alignment align;
         const QString text = StatusPartText(StatusText(h, int(i)), align);
-        state.parts[i]->setAlignment(align | Qt::AlignVCenter);
-        state.parts[i]->setText(text);
+        label->setAlignment(align | Qt::AlignVCenter);
+        // A text wider than its part ends in "..." and shows whole as the
+        // part's tool tip.
+        const QMargins margins = label->contentsMargins();
+        const int room = label->maximumWidth() < QWIDGETSIZE_MAX
+                             ? label->maximumWidth() - margins.left() - margins.right() - 2 * label->margin()
+                             : 0;
+        const QFontMetrics metrics(label->font());
+        const bool wide = room > 0 && metrics.horizontalAdvance(text) > room;
+        label->setText(wide ? metrics.elidedText(text, Qt::ElideRight, room) : text);
+        cut = cut || wide || label->property("wholeText").isValid();
+        label->setProperty("wholeText", wide ? QVariant(text) : QVariant());
     }
+    if (cut) RefreshToolTips();
     if (StatusIsSimple(h))
         state.bar->showMessage(FromText(StatusSimpleText(h)));
     else
@@ -606,6 +621,10 @@ void QtBackend::Impl::RefreshToolTips() {
             if (auto& label = it->second.parts[tool.id]) label->setToolTip(FromText(tool.text));
         }
     }
+    // A part whose text is cut tells it whole.
+    for (auto& [bar, state] : statusBars)
+        for (auto& p : state.parts)
+            if (p && p->property("wholeText").isValid()) p->setToolTip(p->property("wholeText").toString());
 }
 
 // ---- the presenter's entries
