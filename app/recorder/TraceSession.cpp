@@ -22,6 +22,9 @@ using namespace maint;
 namespace {
 
 constexpr const char* kProduct = "TavrinTRACE";
+// The note lines of the fault paths (AddReportNote).
+constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
+constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
 constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
 
@@ -321,6 +324,10 @@ void TraceSession::DecodeLoop() {
         if (finish_) break;
         wake_->Wait();
     }
+    // A conversion that the close cut short (the program's end) says so
+    // behind the last record it decoded.
+    if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
+    WriteReportNotes();
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow) {
         // The reports are whole on disk when the window says the conversion
         // has ended, not only when it closes the session after the box.
@@ -330,8 +337,25 @@ void TraceSession::DecodeLoop() {
     }
 }
 
+void TraceSession::AddReportNote(const char* line) {
+    if (!line || !line[0]) return;
+    std::lock_guard<std::mutex> g(noteLock_);
+    notes_.emplace_back(line);
+}
+
+void TraceSession::WriteReportNotes() {
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> g(noteLock_);
+        notes.swap(notes_);
+    }
+    WriterSink sink(proWriter_.get(), txtWriter_.get());
+    for (const std::string& line : notes) sink.ToPro(line.c_str());
+}
+
 void TraceSession::ReportLostLink() {
     if (lossReported_.exchange(true)) return;
+    AddReportNote(kLinkLostNote);
     // The flag first: the window reads it when it takes the stop.
     if (env_.flags) env_.flags->quiet = true;
     ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
@@ -527,6 +551,8 @@ int TraceSession::Close() {
     stop_ = true;
     wake_.reset();
     ruzerov_.reset();
+    // Notes that came after the decode thread ended, or with none.
+    WriteReportNotes();
     if (txtWriter_) txtWriter_->Close();
     txtWriter_.reset();
     if (proWriter_) proWriter_->Close();

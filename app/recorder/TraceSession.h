@@ -2,8 +2,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Event.h"
 #include "ReportFiles.h"
@@ -108,6 +110,13 @@ public:
     int Close() override;
     size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
 
+    // Queues a note line for the end of the .pro report: one fixed English
+    // line, used only on a fault path, so that a normal run's reports stay as
+    // they are. The notes follow the last decoded text: the decode thread
+    // writes them when it ends, Close when no decode thread is left to. Any
+    // thread may call it; a session without reports drops its notes.
+    void AddReportNote(const char* line);
+
     void WriteBeginRecord();
     void WriteEndRecordOfSession();
     void WriteConnectRecordOfSession();
@@ -129,6 +138,9 @@ private:
     // Open's failure of that kind (-1), and its success (0).
     int Failed(OpenFailure::Kind kind, const char* file = nullptr, int error = 0);
     int Succeeded();
+    // Writes the notes queued so far to the .pro report, once each; only
+    // the thread that writes the reports calls it.
+    void WriteReportNotes();
     void CloseTraceFile();
 
     SessionEnvironment env_;
@@ -152,6 +164,8 @@ private:
     bool decoderHasFile_ = false;   // the front end opened the trace file
     OpenFailure failure_;
     std::atomic<bool> notTraceFile_{false};
+    std::mutex noteLock_;
+    std::vector<std::string> notes_;   // under noteLock_
 };
 
 // The callback every link of a recording is given: forwards a message with

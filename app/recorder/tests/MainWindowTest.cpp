@@ -652,6 +652,11 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(ui.Boxes().empty());
     EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    std::string pro;
+    ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
+    const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
     Ticks(50);   // the clock's seconds leave it
     EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
     Command(cmd::kStartRecording);
@@ -661,6 +666,8 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     Command(cmd::kStopRecording);
     Ticks(21);
     EXPECT_EQ(Status(), "");
+    ls::platform::ReadWholeFile(dir.File("report2.pro"), pro);
+    EXPECT_EQ(pro.find("***"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesNoReports) {

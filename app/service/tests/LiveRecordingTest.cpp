@@ -145,6 +145,15 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     commands.insert(commands.end(), 5, ls::test::kProTraceDataInd);
     commands.insert(commands.end(), {0x0001, 0xFFFC});
     EXPECT_EQ(f.Commands(), commands);
+    // The report ends with the records that came, the end record's text, and
+    // the line that tells why.
+    const std::string pro = f.Text(f.pro);
+    const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    EXPECT_EQ(Count(pro, "SETUP"), 5u);
+    EXPECT_NE(pro.find("End of trace"), std::string::npos);
+    EXPECT_EQ(Count(f.Text(f.txt), "*** "), 0u);   // the .pro only
 }
 
 
