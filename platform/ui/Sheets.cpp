@@ -22,7 +22,7 @@ inline constexpr uint32_t kGetCurrentPage = msg::kUser + 118;
 
 constexpr int kMargin = 8;
 constexpr int kTabHeight = 26;
-constexpr int kButtonWidth = 84;
+constexpr int kButtonWidth = 100;   // room for "&Fertig stellen"
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 6;
 constexpr size_t kNone = size_t(-1);

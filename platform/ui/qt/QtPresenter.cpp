@@ -592,10 +592,8 @@ void QtBackend::Impl::RefreshStatus(WindowHandle h) {
         label->setAlignment(align | Qt::AlignVCenter);
         // A text wider than its part ends in "..." and shows whole as the
         // part's tool tip.
-        const QMargins margins = label->contentsMargins();
-        const int room = label->maximumWidth() < QWIDGETSIZE_MAX
-                             ? label->maximumWidth() - margins.left() - margins.right() - 2 * label->margin()
-                             : 0;
+        // (A text may reach into the label's margins, as the date does.)
+        const int room = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : 0;
         const QFontMetrics metrics(label->font());
         const bool wide = room > 0 && metrics.horizontalAdvance(text) > room;
         label->setText(wide ? metrics.elidedText(text, Qt::ElideRight, room) : text);
