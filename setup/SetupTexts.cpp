@@ -5,12 +5,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "BoundedText.h"
 #include "SetupLog.h"
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "SortedTable.h"
+#include "UiLanguage.h"
 #include "WizardTemplates.h"
 
 namespace ls::setup {
@@ -95,11 +98,15 @@ constexpr StringEntry kStrings[] = {
     {947, "Deutsch"},
     {954, "Bemerkung"},
     {956, "keine"},
-    // the wizard's buttons
+    // the buttons of the wizards and the message boxes, and the language's code
     {960, "< &Zur\xFC" "ck"},
     {961, "&Weiter >"},
     {962, "&Fertig stellen"},
     {963, "Abbrechen"},
+    {964, "OK"},
+    {965, "&Ja"},
+    {966, "&Nein"},
+    {967, "de"},
     // English
     {1203, "C&hange"},
     {1204, "C&hange"},
@@ -177,6 +184,10 @@ constexpr StringEntry kStrings[] = {
     {1961, "&Next >"},
     {1962, "&Finish"},
     {1963, "Cancel"},
+    {1964, "OK"},
+    {1965, "&Yes"},
+    {1966, "&No"},
+    {1967, "en"},
 };
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
 static_assert(ls::SortedByKey(templates::kPageDialogs, [](const ls::ui::DialogTemplate& d) { return d.id; }));
@@ -227,6 +238,17 @@ char* FormatText(char* buffer, size_t capacity, const char* format, ...) {
     return buffer;
 }
 
+void ApplyWindowLanguage() {
+    ls::ui::UiLanguage l;
+    ls::ui::ButtonTexts& b = l.buttons;
+    const std::pair<uint32_t, std::string*> texts[] = {
+        {960, &b.back}, {961, &b.next}, {962, &b.finish}, {963, &b.cancel},
+        {964, &b.ok},   {965, &b.yes},  {966, &b.no},     {967, &l.locale},
+    };
+    for (const auto& [id, text] : texts) *text = GetResourceString(id);
+    ls::ui::SetUiLanguage(l);
+}
+
 uint16_t ReadLanguage() {
     SetupRun& run = Run();
     run.language = 0;
@@ -235,6 +257,7 @@ uint16_t ReadLanguage() {
     if (OpenRegKey(kLocalMachine, run.keys.currentVersion, false, key) && GetRegData(key, "Language", &value))
         run.language = uint16_t(value & 0xFFFF) == 1 ? 1 : 0;
     run.locale = run.language == 1 ? kLocaleEnglish : kLocaleGerman;
+    ApplyWindowLanguage();
     DebugLog("<ReadLanguage() -> %u", unsigned(run.language));
     return run.language;
 }
@@ -243,6 +266,7 @@ bool SetLanguage(uint16_t index) {
     SetupRun& run = Run();
     run.language = index == 1 ? 1 : 0;
     run.locale = run.language == 1 ? kLocaleEnglish : kLocaleGerman;
+    ApplyWindowLanguage();
     return SaveLanguage();
 }
 

@@ -40,16 +40,6 @@ enum : uint16_t {
     kOverviewText = 604, kResultText = 605, kUninstallHeading = 330, kUninstallGroup = 801,
 };
 
-// The sheet's buttons in the run's language: texts 960 to 963.
-void SetSheetButtonTexts(WindowHandle sheet) {
-    const struct {
-        uint16_t id;
-        uint32_t text;
-    } kButtons[] = {{ui::sheetid::kBack, 960}, {ui::sheetid::kNext, 961}, {ui::sheetid::kFinish, 962},
-                    {ui::sheetid::kCancel, 963}};
-    for (const auto& b : kButtons) ui::SetWindowText(ui::SheetButton(sheet, b.id), GetResourceString(b.text));
-}
-
 // ---- the welcome page (101)
 
 // The language chosen in the list: the page, the sheet's title and buttons
@@ -71,8 +61,7 @@ void ApplyLanguageChoice(WindowHandle page) {
         ui::SetWindowText(ui::GetDlgItem(page, kLanguageList), GetResourceString(946));
         ui::SheetSetTitle(sheet, run.windowTitle);
         if (run.mainWindow != ui::kNoWindow) ui::SetWindowText(run.mainWindow, run.windowTitle);
-        ReloadControlTexts(page);
-        SetSheetButtonTexts(sheet);
+        ReloadControlTexts(page);   // the sheet's buttons follow SetLanguage
         memory = run.language;
     }
     ui::SheetSetWizardButtons(sheet, ui::wizb::kNext);
@@ -311,9 +300,6 @@ void RunWizardSheet(WindowHandle owner, ProductList* catalogue, std::initializer
     desc.caption = run.windowTitle;
     desc.wizard = true;
     desc.style = 0;
-    desc.callback = [](WindowHandle sheet, uint32_t event, LParam) {
-        if (event == ui::pscb::kInitialized) SetSheetButtonTexts(sheet);
-    };
     for (const PageEntry& p : pages) desc.pages.push_back(ui::PageDesc{p.id, "", p.proc, 0});
     run.catalogueInUse = true;
     const int result = ui::RunPropertySheet(desc);

@@ -104,34 +104,37 @@ public:
     void OnClockTimer();
     void OnStopTimer();
 
-    // ---- recording (commands 21 and 22) and the messages of the sessions
+    // ---- recording (cmd::kStartRecording, cmd::kStopRecording) and the messages of the sessions
     void StartRecording();
     void StopRecording();
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
     void OnConversionDone();
 
-    // ---- the other commands
-    void OpenTextFile();          // 12
-    void ConvertTraceFile();      // 13
-    void PrintTextFileCommand();  // 14
-    void RunProgramN(int n);      // 15, 16
-    void ToggleStatusBar();       // 31
-    void SwitchLanguage(uint16_t language);   // 41, 42: kLanguageGerman or kLanguageEnglish
+    // ---- the other commands (cmd:: in RecorderMessages.h)
+    void OpenTextFile();
+    void ConvertTraceFile();
+    void PrintTextFileCommand();
+    void RunProgramN(int n);   // n: 1 or 2
+    void ToggleStatusBar();
+    void SwitchLanguage(uint16_t language);   // kLanguageGerman or kLanguageEnglish
     // The menu and the control texts of the language library in use.
     void ShowLanguage(bool german);
-    void ProgramOptions();        // 43
-    void ToggleAutoSave();        // 44
-    void SaveSettings();          // 45
-    void ShowInfo();              // 51
-    void ToggleQuickHelp();       // 52
-    void FilterButtonClicked(uint16_t id);   // 1000 to 1007
-    void NextPriorityClass();     // 9001
-    void NextSaveMode();          // 9002
-    void NextThreadPriority();    // 9003
-    void RunWizard();             // 11
+    void ProgramOptions();
+    void ToggleAutoSave();
+    void SaveSettings();
+    void ShowInfo();
+    void ToggleQuickHelp();
+    void FilterButtonClicked(uint16_t id);   // ids::kFirstIsdnButton to ids::kFirstAppButton + 3
+    void NextPriorityClass();
+    void NextSaveMode();
+    void NextThreadPriority();
+    void RunWizard();
     // WM_CLOSE: false when the user keeps the program running.
     bool OnClose();
+    // A stop signal: the end as File / Exit with the quiet flag, so that a
+    // recording is stopped and its files are closed without a question.
+    void EndBySignal();
     void OnDestroy();
 
     // ---- state, for the start-up and tests
@@ -157,6 +160,8 @@ private:
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
+    // The number of the report set the recording writes (the one before the next).
+    int ReportSetInUse() const;
 
     MainWindowEnvironment env_;
     RecorderSettings* settings_;

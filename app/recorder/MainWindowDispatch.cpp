@@ -22,26 +22,26 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    {11, 11, [](W& w, uint16_t) { w.RunWizard(); }},
-    {12, 12, [](W& w, uint16_t) { w.OpenTextFile(); }},
-    {13, 13, [](W& w, uint16_t) { w.ConvertTraceFile(); }},
-    {14, 14, [](W& w, uint16_t) { w.PrintTextFileCommand(); }},
-    {15, 16, [](W& w, uint16_t id) { w.RunProgramN(id - 14); }},
-    {17, 17, [](W& w, uint16_t) { SendMessage(w.Window(), msg::kClose); }},
+    {cmd::kRunWizard, cmd::kRunWizard, [](W& w, uint16_t) { w.RunWizard(); }},
+    {cmd::kOpenTextFile, cmd::kOpenTextFile, [](W& w, uint16_t) { w.OpenTextFile(); }},
+    {cmd::kConvertTraceFile, cmd::kConvertTraceFile, [](W& w, uint16_t) { w.ConvertTraceFile(); }},
+    {cmd::kPrintTextFile, cmd::kPrintTextFile, [](W& w, uint16_t) { w.PrintTextFileCommand(); }},
+    {cmd::kProgram1, cmd::kProgram2, [](W& w, uint16_t id) { w.RunProgramN(id - cmd::kProgram1 + 1); }},
+    {cmd::kExit, cmd::kExit, [](W& w, uint16_t) { SendMessage(w.Window(), msg::kClose); }},
     {cmd::kStartRecording, cmd::kStartRecording, [](W& w, uint16_t) { w.StartRecording(); }},
     {cmd::kStopRecording, cmd::kStopRecording, [](W& w, uint16_t) { w.StopRecording(); }},
-    {31, 31, [](W& w, uint16_t) { w.ToggleStatusBar(); }},
-    {41, 41, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageGerman); }},
-    {42, 42, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageEnglish); }},
-    {43, 43, [](W& w, uint16_t) { w.ProgramOptions(); }},
-    {44, 44, [](W& w, uint16_t) { w.ToggleAutoSave(); }},
-    {45, 45, [](W& w, uint16_t) { w.SaveSettings(); }},
-    {51, 51, [](W& w, uint16_t) { w.ShowInfo(); }},
-    {52, 52, [](W& w, uint16_t) { w.ToggleQuickHelp(); }},
+    {cmd::kStatusBar, cmd::kStatusBar, [](W& w, uint16_t) { w.ToggleStatusBar(); }},
+    {cmd::kGerman, cmd::kGerman, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageGerman); }},
+    {cmd::kEnglish, cmd::kEnglish, [](W& w, uint16_t) { w.SwitchLanguage(kLanguageEnglish); }},
+    {cmd::kProgramOptions, cmd::kProgramOptions, [](W& w, uint16_t) { w.ProgramOptions(); }},
+    {cmd::kAutoSave, cmd::kAutoSave, [](W& w, uint16_t) { w.ToggleAutoSave(); }},
+    {cmd::kSaveSettings, cmd::kSaveSettings, [](W& w, uint16_t) { w.SaveSettings(); }},
+    {cmd::kInfo, cmd::kInfo, [](W& w, uint16_t) { w.ShowInfo(); }},
+    {cmd::kQuickHelp, cmd::kQuickHelp, [](W& w, uint16_t) { w.ToggleQuickHelp(); }},
     {ids::kFirstIsdnButton, ids::kFirstAppButton + 3, [](W& w, uint16_t id) { w.FilterButtonClicked(id); }},
-    {9001, 9001, [](W& w, uint16_t) { w.NextPriorityClass(); }},
-    {9002, 9002, [](W& w, uint16_t) { w.NextSaveMode(); }},
-    {9003, 9003, [](W& w, uint16_t) { w.NextThreadPriority(); }},
+    {cmd::kNextPriorityClass, cmd::kNextPriorityClass, [](W& w, uint16_t) { w.NextPriorityClass(); }},
+    {cmd::kNextSaveMode, cmd::kNextSaveMode, [](W& w, uint16_t) { w.NextSaveMode(); }},
+    {cmd::kNextThreadPriority, cmd::kNextThreadPriority, [](W& w, uint16_t) { w.NextThreadPriority(); }},
 };
 
 // The external shutdown notice: a kCommand with notification code 0x500
@@ -112,6 +112,7 @@ constexpr MessageRow kMessages[] = {
          return 0;
      }},
     {wm::kBringToFront, [](W& w, WParam, LParam) -> LResult { return Backend().BringToFront(w.Window()), 0; }},
+    {wm::kEndBySignal, [](W& w, WParam, LParam) -> LResult { return w.EndBySignal(), 0; }},
 };
 
 } // namespace

@@ -26,6 +26,8 @@ enum class Change : uint8_t {
     kItems,         // a list's or a tab row's items or its selection
     kStyle,         // an edit became read-only or editable
     kFocus,         // the window got the keyboard focus
+    kCloseButton,   // the title's close button was enabled or disabled
+    kCursor,        // the pointer's picture over the control
 };
 
 class WindowPresenter {
@@ -36,6 +38,9 @@ public:
     // After the window and its children are gone (children are told first).
     virtual void Destroyed(WindowHandle window) = 0;
     virtual void Changed(WindowHandle window, Change what) = 0;
+    // The layer's language changed (UiLanguage.h): the back end's own
+    // dialogs follow it.
+    virtual void LanguageChanged() {}
 };
 
 // The presenter in use; null for none.

@@ -9,6 +9,8 @@
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
+#include "DialogInput.h"
+#include "UiLanguage.h"
 #include "Utilities.h"
 
 using namespace ls::recorder;
@@ -45,10 +47,11 @@ TEST_F(MainWindowTest, OpensWithItsControlsToolbarStatusBarAndMenu) {
 
     std::vector<uint16_t> buttons;
     for (const ToolbarButton& b : ToolbarButtons(window->Toolbar())) buttons.push_back(b.command);
-    EXPECT_EQ(buttons, (std::vector<uint16_t>{12, 14, 0, 21, 22}));
+    EXPECT_EQ(buttons, (std::vector<uint16_t>{cmd::kOpenTextFile, cmd::kPrintTextFile, 0, cmd::kStartRecording,
+                                              cmd::kStopRecording}));
     EXPECT_TRUE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "Starts a recording.");
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), cmd::kStartRecording), "Starts a recording.");
 
     EXPECT_EQ(StatusParts(window->StatusBar()), (std::vector<int>{170, 230, -1}));
     EXPECT_EQ(Status(1).substr(0, 1), "\t");   // the date, centred
@@ -91,7 +94,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     settings.openCapiAfterStop = 1;
     settings.openProtAfterStop = 1;
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     const std::string title = "TavrinTRACE [ZOLM_App-10.0.0.1]";
     EXPECT_EQ(GetWindowText(W()), title);
@@ -107,7 +110,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_STREQ(window->State().traceName, trace.c_str());
 
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Stop the recording into " + trace + "?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
@@ -141,19 +144,19 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
     // down, which a running recording takes for a lost link.
     sources.nextLink.lateLogoutReply = true;
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     Ticks(21);
     ASSERT_EQ(window->Recording(), nullptr);
     EXPECT_FALSE(window->State().flags.quiet);
     EXPECT_TRUE(Start());
 
     // The next recording asks before it stops.
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdNo);
-    Command(22);
+    Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "Stop the recording into " + dir.File("report2.cdm") + "?");
     EXPECT_NE(window->Recording(), nullptr);
@@ -163,11 +166,11 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
 TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
     settings.connectionType = 5;   // CAPI without the maintenance login
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     EXPECT_EQ(sources.capi->controller, 1);   // the start counter after the pre-check
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     Ticks(3);
     ASSERT_NE(window->Recording(), nullptr);
     // The source reports the end of the connection: closed at the next tick.
@@ -180,18 +183,18 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_TRUE(Start());
 
     // A stop whose result is not 0 closes at once and leaves both buttons off;
-    // menu entry 21 still starts the next recording.
+    // the start entry still starts the next recording.
     sources.nextCapi.disconnectResult = 1;
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_TRUE(Entry(1, 21).Enabled());
+    EXPECT_TRUE(Entry(1, cmd::kStartRecording).Enabled());
     EXPECT_EQ(window->State().startCounter, 0);   // the next start runs the whole pre-check again
-    EXPECT_TRUE(ChooseMenuEntry(W(), 21));
+    EXPECT_TRUE(ChooseMenuEntry(W(), cmd::kStartRecording));
     PumpPending();
     EXPECT_NE(window->Recording(), nullptr);
     EXPECT_EQ(Status(), "Recording to report set 3");
@@ -200,7 +203,7 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
 TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
     settings.connectionType = 4;   // CAPI, titled with the device
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     const std::string title = "TavrinTRACE [\\\\.\\ISDN1-]";
     EXPECT_EQ(GetWindowText(W()), title);
@@ -223,26 +226,47 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         uint16_t isdn, app;
         bool linkConnects;
         uint32_t box;
+        std::string why;   // the box's second line
+        uint16_t loginResult = 0;
+        const char* device = "\\\\.\\ISDN1";
     } cases[] = {
-        {2, 0, 0, true, 3813},    // both filter levels 0
-        {2, 1, 1, false, 3820},   // the trace service cannot be reached
-        {4, 1, 1, true, 0},       // CAPI open refused: 3816 (below)
-        {0, 1, 1, true, 3817},    // connection type 0 (switch D0 or D9): no source to start
+        {2, 0, 0, true, 3813, ""},    // both filter levels 0
+        {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+        {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
+        {2, 1, 1, true, 3820,
+         "The trace service has no trace source named \"ISDN2\". Choose the source in the configuration wizard "
+         "(File menu), or name it as CapiDeviceName in the [Capi] section of the settings.",
+         0, "\\\\.\\ISDN2"},
+        {2, 1, 1, true, 3820,
+         "No trace source is chosen. Choose it in the configuration wizard (File menu), or name it as "
+         "CapiDeviceName in the [Capi] section of the settings.",
+         0, ""},
+        {4, 1, 1, true, 0, ""},       // CAPI open refused: 3816 (below)
+        {0, 1, 1, true, 3817, ""},    // connection type 0 (switch D0 or D9): no source to start
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
         f.settings.connectionType = c.type;
         f.settings.isdnFilterLevel = c.isdn;
         f.settings.appFilterLevel = c.app;
+        std::snprintf(f.settings.devicePath, sizeof f.settings.devicePath, "%s", c.device);
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
+        f.sources.nextLink.loginResult = c.loginResult;
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
+        // A report of the set that was there before the start stays; the
+        // files the start made go again.
+        const std::string before = f.dir.Write("report1.txt", Bytes{'x'});
+        f.settings.overwrite = 1;   // no question for it
         f.Open();
-        f.Command(21);
+        f.Command(cmd::kStartRecording);
         // Nothing the start left running adds a box afterwards.
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
-        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box) + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
+        EXPECT_TRUE(PathExists(before.c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
         EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
@@ -256,13 +280,13 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
 
 TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     TraceSession* first = window->Recording();
     ASSERT_NE(first, nullptr);
     const std::string trace = window->State().traceName;
     window->EnableFilterButtons(true);
     window->SetToolbarButtons(true, false);
-    Command(21);
+    Command(cmd::kStartRecording);
     EXPECT_EQ(window->Recording(), first);
     EXPECT_EQ(FilterButtons(), 0);
     EXPECT_FALSE(Start());
@@ -297,25 +321,45 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
             EXPECT_EQ(e.Checked(), w.checked) << when << " entry " << w.id;
         }
     };
-    check("idle", {{0, 11, true, false}, {0, 13, true, false}, {0, 14, true, false}, {0, 15, true, false},
-                   {0, 16, false, false}, {1, 21, true, false}, {1, 22, false, false}, {2, 31, true, true},
-                   {3, 43, true, false}, {3, 44, true, false}, {3, 42, true, true}, {4, 52, true, true}});
-    EXPECT_EQ(Entry(0, 15).text, "&TavrinTRACE");   // the program's own name
-    EXPECT_EQ(Entry(0, 16).text, "&other");         // missing: shown, but disabled
+    check("idle", {{0, cmd::kRunWizard, true, false},
+                   {0, cmd::kConvertTraceFile, true, false},
+                   {0, cmd::kPrintTextFile, true, false},
+                   {0, cmd::kProgram1, true, false},
+                   {0, cmd::kProgram2, false, false},
+                   {1, cmd::kStartRecording, true, false},
+                   {1, cmd::kStopRecording, false, false},
+                   {2, cmd::kStatusBar, true, true},
+                   {3, cmd::kProgramOptions, true, false},
+                   {3, cmd::kAutoSave, true, false},
+                   {3, cmd::kEnglish, true, true},
+                   {4, cmd::kQuickHelp, true, true}});
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&TavrinTRACE");   // the program's own name
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "ot&her");   // missing: shown, but disabled; o opens a text file, t is taken above
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
-    EXPECT_EQ(Entry(0, 15).text, "&mytool");
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&mytool");
+    // A mnemonic clashes neither with Exit's nor with the other program's;
+    // an "&" of a name is shown as it stands.
+    std::snprintf(settings.program1, sizeof settings.program1, "/usr/bin/xed");
+    std::snprintf(settings.program2, sizeof settings.program2, "/opt/x&e");
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "x&ed");
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "x&&e");   // x and e are taken: no mnemonic
+    std::snprintf(settings.program2, sizeof settings.program2, "%s", dir.File("other.EXE").c_str());
     settings.program1[0] = 0;
-    EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
-    EXPECT_FALSE(Entry(0, 15).Enabled());
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "Program &1");   // none: its own text, not a blank
+    EXPECT_FALSE(Entry(0, cmd::kProgram1).Enabled());
     // The keys of the entries follow them: Ctrl+P prints only while printing is enabled.
     SetWindowAccelerators(W(), env.resources->Accelerators(ids::kAccelerators));
     EXPECT_TRUE(TranslateAccelerator(W(), 'P', accel::kControl));
     PumpPending();
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
 
-    Command(21);
-    check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
-                        {1, 22, true, false}, {3, 43, false, false}});
+    Command(cmd::kStartRecording);
+    check("recording", {{0, cmd::kRunWizard, false, false},
+                        {0, cmd::kConvertTraceFile, true, false},
+                        {0, cmd::kPrintTextFile, false, false},
+                        {1, cmd::kStartRecording, false, false},
+                        {1, cmd::kStopRecording, true, false},
+                        {3, cmd::kProgramOptions, false, false}});
     EXPECT_FALSE(TranslateAccelerator(W(), 'P', accel::kControl));
     PumpPending();
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
@@ -327,19 +371,19 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     EXPECT_EQ(PumpPending(), 1u);   // one repaint waits at a time
     EXPECT_EQ(FilterButtons(), 0);
 
-    Command(31);
-    Command(52);
-    check("toggled", {{2, 31, true, false}, {4, 52, true, false}});
+    Command(cmd::kStatusBar);
+    Command(cmd::kQuickHelp);
+    check("toggled", {{2, cmd::kStatusBar, true, false}, {4, cmd::kQuickHelp, true, false}});
     EXPECT_FALSE(IsWindowVisible(window->StatusBar()));
     EXPECT_FALSE(ToolTipIsActive(window->ToolTips()));
-    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "");
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), cmd::kStartRecording), "");
 
     // A conversion that has not yet told its end.
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     window->ConvertTraceFile();
     ASSERT_NE(window->Conversion(), nullptr);
-    check("converting", {{0, 13, false, false}});
+    check("converting", {{0, cmd::kConvertTraceFile, false, false}});
 }
 
 TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
@@ -349,7 +393,7 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     size_t boxes = 0;
     for (const std::string& input : {cdm, cap}) {
         ui.AnswerFileDialog(FileDialogResult{true, input, 0});
-        Command(13);
+        Command(cmd::kConvertTraceFile);
         ASSERT_TRUE(WaitForBox(ui, ++boxes)) << input;
         EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended.");
         EXPECT_EQ(ui.Boxes().back().caption, "TavrinTRACE");
@@ -371,16 +415,18 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     EXPECT_EQ(dialogs[1].initialFolder, dir.Path());   // then the folder of the file chosen last
     EXPECT_EQ(dialogs[1].fileName, cdm);
 
-    // A file that cannot be converted.
-    ui.AnswerFileDialog(FileDialogResult{true, dir.File("missing.cdm"), 0});
-    Command(13);
-    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.");
+    // A file that cannot be converted: the box says why.
+    const std::string missing = dir.File("missing.cdm");
+    ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
+    Command(cmd::kConvertTraceFile);
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
 TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdNo);
     SendMessage(W(), msg::kClose);
@@ -418,7 +464,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
     Open();
     for (const Case& c : cases) {
         ui.Clear();
-        Command(21);
+        Command(cmd::kStartRecording);
         ASSERT_NE(window->Recording(), nullptr);
         PostMessage(W(), wm::kLoginRefused, 0, LParam(c.result));
         PumpPending();
@@ -433,7 +479,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
     // Only a trace service's refusal counts.
     settings.connectionType = 5;
     ui.Clear();
-    Command(21);
+    Command(cmd::kStartRecording);
     PostMessage(W(), wm::kLoginRefused, 0, 1);
     PumpPending();
     EXPECT_TRUE(ui.Boxes().empty());
@@ -456,19 +502,19 @@ TEST_F(MainWindowTest, OpenTextFileHandsTheNameOnAsOneArgument) {
     Open();
     const std::string name = dir.File("a b; rm -rf x \"q\".txt");
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{name}));
     EXPECT_EQ(settings.lastOpenFile, name);
     // The desktop cannot open it: the program for text files gets it.
     documents.openWorks = false;
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     ASSERT_EQ(documents.started.size(), 1u);
     EXPECT_EQ(documents.started[0].second, name);
     // No program for text files at all.
     documents.textProgram.clear();
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No program is registered for text files (.txt)."}));
     EXPECT_EQ(ui.FileDialogs().back().title, "Open text file");
 }
@@ -476,25 +522,32 @@ TEST_F(MainWindowTest, OpenTextFileHandsTheNameOnAsOneArgument) {
 TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
     settings.autoSave = 1;
     Open();
-    Command(41);
+    Command(cmd::kGerman);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
-    EXPECT_TRUE(Entry(3, 41).Checked());
-    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_TRUE(Entry(3, cmd::kGerman).Checked());
+    EXPECT_FALSE(Entry(3, cmd::kEnglish).Checked());
     EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
     EXPECT_EQ(ToolTipTools(window->ToolTips()).at(2).text, "Uhrzeit");
     EXPECT_EQ(settings.language, kLanguageGerman);
     EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
-    Command(42);
+    // The buttons of boxes and sheets, and Qt's own dialogs, follow.
+    EXPECT_EQ(GetUiLanguage().locale, "de");
+    Command(cmd::kNextSaveMode);
+    EXPECT_EQ(ui.Boxes().back().buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Ja", "&Nein"}));
+    Command(cmd::kEnglish);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
+    EXPECT_EQ(GetUiLanguage().locale, "en");
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Yes", "&No"}));
 
     // German chosen in the wizard, then cancelled: the window speaks German
     // at once; the setting follows only a finished wizard.
     companions.wizardSettings = &settings;
     companions.wizardLibrary = ls::ui::LoadLibrary(ls::resources::kGermanLibrary);
-    Command(11);
+    Command(cmd::kRunWizard);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
-    EXPECT_TRUE(Entry(3, 41).Checked());
-    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_TRUE(Entry(3, cmd::kGerman).Checked());
+    EXPECT_FALSE(Entry(3, cmd::kEnglish).Checked());
     EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
     EXPECT_EQ(settings.language, kLanguageEnglish);
 }
@@ -503,55 +556,168 @@ TEST_F(MainWindowTest, SpecialCommandsCycleSaveModeAndPriorities) {
     Open();
     settings.saveMode = 2;
     for (const char* name : {"Only temporary files", "Only binary file", "Normal mode"}) {
-        Command(9002);
+        Command(cmd::kNextSaveMode);
         EXPECT_EQ(ui.Boxes().back().text, name);
     }
     priorities.current = 32;
-    Command(9001);   // normal to high
-    Command(9001);   // any other to idle
-    Command(9001);   // idle to normal
+    Command(cmd::kNextPriorityClass);   // normal to high
+    Command(cmd::kNextPriorityClass);   // any other to idle
+    Command(cmd::kNextPriorityClass);   // idle to normal
     EXPECT_EQ(priorities.classes, (std::vector<uint32_t>{128, 64, 32}));
-    for (int i = 0; i < 5; ++i) Command(9003);
+    for (int i = 0; i < 5; ++i) Command(cmd::kNextThreadPriority);
     EXPECT_EQ(priorities.threads, (std::vector<int>{1, 2, -2, -1, 0}));
     EXPECT_EQ(settings.threadPriority, 0);
 }
 
 TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
     Open();
-    Command(51);
+    Command(cmd::kInfo);
     const WindowHandle box = window->Info().Window();
     ASSERT_TRUE(IsWindow(box));
     EXPECT_EQ(GetWindowText(box), "Info");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 2)), "Tavrin\xaeTRACE");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 5)), "Protocol trace and decoder for ISDN lines");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 1)), "OK");
-    Command(51);   // a second info command brings the same box to the front
+    Command(cmd::kInfo);   // a second info command brings the same box to the front
     EXPECT_EQ(window->Info().Window(), box);
     EXPECT_EQ(ui.BroughtToFront().back(), box);
-    ClickButton(GetDlgItem(box, 7));
+    // The link shows the link cursor of the resources while it holds an address.
+    const WindowHandle link = GetDlgItem(box, 7);
+    Point hotSpot;
+    EXPECT_EQ(GetControlCursor(link, &hotSpot), env.resources->Bitmap(ids::kInfoCursor));
+    EXPECT_EQ(hotSpot.x, 4);   // the tip of the finger
+    EXPECT_EQ(hotSpot.y, 0);
+    ClickButton(link);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{"https://www.tavrin.example"}));
+    EXPECT_TRUE(ui.Boxes().empty());
+    // A link that nothing opens says so.
+    documents.openWorks = false;
+    ClickButton(link);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "No program can open https://www.tavrin.example.");
     ClickButton(GetDlgItem(box, 1));
     EXPECT_FALSE(IsWindow(box));
     // Long texts are cut to 49 characters.
     window->Info().SetInfoLine(std::string(80, 'x').c_str(), 3);
     EXPECT_EQ(std::strlen(window->Info().Slot(3)), 49u);
+
+    // Escape closes it; an empty link points with the arrow.
+    Command(cmd::kInfo);
+    const WindowHandle again = window->Info().Window();
+    window->Info().SetInfoLine("", 7);
+    EXPECT_EQ(GetControlCursor(GetDlgItem(again, 7)), nullptr);
+    EXPECT_TRUE(PressEscape(again));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(again));
+
+    // Asked to wait, the call returns once the box is closed.
+    const WindowHandle closer = CreateWindow(WindowDesc{}, [this](WindowHandle, uint32_t m, WParam, LParam) {
+        if (m == msg::kUser) window->Info().CloseInfoBox();
+        return LResult(0);
+    });
+    PostMessage(closer, msg::kUser);
+    EXPECT_EQ(window->Info().ShowInfoBox(env.resources, ids::kInfoDialog, ids::kInfoCursor, W(), InfoBox::kWaitUntilClosed),
+              0);
+    EXPECT_FALSE(IsWindow(window->Info().Window()));
+    DestroyWindow(closer);
+}
+
+// Every language's line 2200 fits the info box's slot of 49 characters.
+TEST_F(MainWindowTest, TheInfoLinesFitTheirSlotsInBothLanguages) {
+    Open();
+    for (uint16_t language : {cmd::kGerman, cmd::kEnglish}) {
+        Command(language);
+        Command(cmd::kInfo);
+        const std::string line = TextOrBlank(settings.languageLibrary, 2200);
+        EXPECT_LE(line.size(), 49u) << line;
+        EXPECT_EQ(GetWindowText(GetDlgItem(window->Info().Window(), 5)), line);
+        window->Info().CloseInfoBox();
+    }
+}
+
+// A recording whose trace service went away stops without a question, and
+// the status bar says why until the next start.
+TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_NE(window->Recording(), nullptr);
+    FakeLink* link = sources.link;
+    link->connected = false;
+    // The close from the service (source 1, code 3), as the client hands it on.
+    const uint8_t close[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    link->callback(close, sizeof close, link->value);
+    PumpPending();
+    EXPECT_TRUE(ui.Boxes().empty());
+    Ticks(21);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    std::string pro;
+    ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
+    const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    Ticks(50);   // the clock's seconds leave it
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    Command(cmd::kStartRecording);
+    EXPECT_EQ(Status(), "Recording to report set 2");
+    // A stop by the user says nothing of the kind.
+    ui.AnswerBox(mb::kIdYes);
+    Command(cmd::kStopRecording);
+    Ticks(21);
+    EXPECT_EQ(Status(), "");
+    ls::platform::ReadWholeFile(dir.File("report2.pro"), pro);
+    EXPECT_EQ(pro.find("***"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesNoReports) {
+    Open();
+    const std::string text = "linescope\n\nThis is a text file, not a trace file.\n";
+    const std::string input = dir.Write("notes.cdm", Bytes(text.begin(), text.end()));
+    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    Command(cmd::kConvertTraceFile);
+    ASSERT_TRUE(WaitForBox(ui, 1));
+    EXPECT_EQ(ui.Boxes()[0].text, input + " is no trace file: its first record cannot be read. Nothing was converted.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "Error");
+    EXPECT_EQ(window->Conversion(), nullptr);
+    EXPECT_FALSE(PathExists(dir.File("notes.pro").c_str()));
+    EXPECT_FALSE(PathExists(dir.File("notes.txt").c_str()));
+    EXPECT_TRUE(PathExists(input.c_str()));
+}
+
+TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
+    const std::string file = dir.Write("plain", Bytes{'x'});
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s/reports", file.c_str());
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "The folder of the report sets " + file + "/reports cannot be created: Not a directory.");
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(settings.reportNumber, 1);
+
+    const std::string made = dir.File("new/reports");
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s", made.c_str());
+    Command(cmd::kStartRecording);
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_TRUE(PathExists((made + "/report1.cdm").c_str()));
 }
 
 TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
     Open();
     companions.wizardResult = 1;
-    Command(11);
+    Command(cmd::kRunWizard);
     EXPECT_EQ(companions.wizards, 1);
-    Command(43);
+    Command(cmd::kProgramOptions);
     EXPECT_EQ(companions.options, 1);
     const std::string file = dir.File("report1.txt");
     ui.AnswerFileDialog(FileDialogResult{true, file, 0});
-    Command(14);
+    Command(cmd::kPrintTextFile);
     ASSERT_EQ(companions.printed.size(), 1u);
     EXPECT_EQ(companions.printed[0], std::make_pair(file, std::string("Courier New")));
     EXPECT_EQ(settings.lastPrintFile, file);
 
-    SelectMenuEntry(W(), GetMenu(W()), 13);
+    SelectMenuEntry(W(), GetMenu(W()), cmd::kConvertTraceFile);
     EXPECT_TRUE(StatusIsSimple(window->StatusBar()));
     EXPECT_EQ(StatusSimpleText(window->StatusBar()), "Converts a stored trace file (.cdm or .cap) into reports beside it.");
     CloseMenu(W());

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 #include "NamedLock.h"
+#include "RecorderMessages.h"
 #include "StartUpFixture.h"
 
 using namespace ls::recorder;
@@ -56,13 +60,13 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
         MainWindow* w = MainWindow::Of(main);
         EXPECT_NE(w->Recording(), nullptr);   // started as soon as the window existed
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
-        PostMessage(main, msg::kCommand, CommandParam(22), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
         EXPECT_TRUE(s.ui.Boxes().empty());   // a quiet stop
         s.Ticks(21);
         EXPECT_EQ(w->Recording(), nullptr);
         // After the first stop the program asks again.
-        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
         EXPECT_NE(w->Recording(), nullptr);
         s.ui.AnswerBox(mb::kIdYes);
@@ -86,7 +90,7 @@ TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
         PumpPending();
         EXPECT_EQ(s.ui.BroughtToFront().back(), main);
         // So it stays while a recording changes the title.
-        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
         EXPECT_EQ(s.Run({}), 1);
         // A second copy asked for the wizard says why it cannot run it.
@@ -112,4 +116,32 @@ TEST(StartUpRun, WizardSwitchesAndTheLogo) {
     EXPECT_TRUE(s.companions.logoMs.empty());
     EXPECT_EQ(s.Run({}), 0);
     EXPECT_EQ(s.companions.logoMs, (std::vector<unsigned>{5000}));
+}
+
+// SIGTERM (a service manager, kill) ends the program as File / Exit does,
+// with the quiet flag: no question, the recording is stopped, its trace file
+// ends with the end record and its reports are written and closed.
+TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
+    StartUp s;
+    s.loop = [&](WindowHandle main) {
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+        PumpPending();
+        EXPECT_NE(MainWindow::Of(main)->Recording(), nullptr);
+        ::kill(::getpid(), SIGTERM);
+        Message m;
+        while (GetMessage(m)) DispatchForLoop(m, main);   // the signal's end comes in here
+        return int(m.wParam);
+    };
+    EXPECT_EQ(s.Run({"-N"}), 0);
+    EXPECT_TRUE(s.ui.Boxes().empty());
+    const auto records = RecordsOf(s.dir.File("report1.cdm"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    std::string pro;
+    EXPECT_TRUE(ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro));
+    EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro;   // decoded to the end record
+    // The handlers are the system's again.
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
