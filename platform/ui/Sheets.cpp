@@ -60,6 +60,8 @@ private:
     void Close(int result);
     void MakeButton(uint16_t id, int slot, bool visible);
     size_t IndexOf(LResult templateId) const;
+    static bool IsWithin(WindowHandle window, WindowHandle page);
+    static WindowHandle FirstFocusable(WindowHandle page);
 
     SheetDesc desc_;
     std::vector<Page> pages_;
@@ -190,13 +192,41 @@ void Sheet::Show(size_t index, int step) {
     for (size_t i = index; i < pages_.size(); i += size_t(step)) {
         if (!Activate(i)) continue;
         if (!IsWindow(window_)) return;
+        // A focus on the page that goes (a key pressed there) moves to the
+        // new page's first control, unless the new page took it already.
+        const bool focusLeaves = current_ != kNone && current_ != i && IsWithin(GetFocus(), pages_[current_].window);
         if (current_ != kNone && current_ != i) ShowWindow(pages_[current_].window, false);
         current_ = i;
         ShowWindow(pages_[i].window, true);
+        if (focusLeaves && !IsWithin(GetFocus(), pages_[i].window)) SetFocus(FirstFocusable(pages_[i].window));
         if (tabs_) ListSelect(tabs_, int(i));
         return;
     }
     if (tabs_ && current_ != kNone) ListSelect(tabs_, int(current_));
+}
+
+bool Sheet::IsWithin(WindowHandle window, WindowHandle page) {
+    for (WindowHandle w = window; w != kNoWindow; w = GetParent(w))
+        if (w == page) return true;
+    return false;
+}
+
+// The first control of the page that takes the keyboard: a button, an edit
+// or a list that is shown and enabled; the page itself when it has none.
+WindowHandle Sheet::FirstFocusable(WindowHandle page) {
+    for (WindowHandle c : ChildWindows(page)) {
+        switch (GetWindowKind(c)) {
+        case ControlKind::kButton:
+        case ControlKind::kRadioButton:
+        case ControlKind::kCheckBox:
+        case ControlKind::kEdit:
+        case ControlKind::kList:
+            if (IsWindowVisible(c) && IsWindowEnabled(c)) return c;
+            break;
+        default: break;
+        }
+    }
+    return page;
 }
 
 size_t Sheet::IndexOf(LResult templateId) const {

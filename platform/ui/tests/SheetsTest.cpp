@@ -137,6 +137,21 @@ TEST_F(SheetsTest, CancelAsksThePageShownAndTheOwnerWaits) {
     DestroyWindow(owner);
 }
 
+// A key pressed on a page moves the page on: the focus follows to the new
+// page's first control; a click on a sheet's button keeps it there.
+TEST_F(SheetsTest, TheFocusFollowsFromAPageThatGoes) {
+    ui.AnswerModal([&](WindowHandle sheet) {
+        SetFocus(GetDlgItem(SheetCurrentPage(sheet), 60));
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        EXPECT_EQ(GetFocus(), GetDlgItem(SheetCurrentPage(sheet), 40));
+        EXPECT_EQ(Shown(sheet), 2);
+        SetFocus(SheetButton(sheet, sheetid::kNext));
+        ClickButton(SheetButton(sheet, sheetid::kNext));
+        EXPECT_EQ(GetFocus(), SheetButton(sheet, sheetid::kNext));
+    });
+    RunPropertySheet(Sheet(true));
+}
+
 TEST_F(SheetsTest, FinishShowsDisabledOrWithAPagesText) {
     ui.AnswerModal([&](WindowHandle sheet) {
         const WindowHandle back = SheetButton(sheet, sheetid::kBack);
