@@ -321,7 +321,12 @@ int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* 
         if (!inf.FindFirstLine("DestinationDirs", deleteSection.c_str(), dirs)) continue;
         const std::string path = DelFilesFolder(inf, dirs, deleteSection, target ? target : "");
         if (path.empty()) continue;
-        if (FileExists(path.c_str()) && !pf::RemoveDirectory(path)) {
+        const bool existed = FileExists(path.c_str());
+        if (existed && pf::RemoveDirectory(path)) {
+            // Gone at once: its parents go as they would after RemovePath.
+            const size_t cut = path.find_last_of('\\');
+            if (cut != std::string::npos && cut > 2) RemoveEmptyDirChain(path.substr(0, cut).c_str());
+        } else if (existed) {
             pf::RegKey remove;
             if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) {
                 // The next free DIR number, so that the removal of every later
