@@ -45,10 +45,6 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-bool IsNetworkPath(const std::string& path) {
-    return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-}
-
 // The paths an operation changes: its target, and a rename's source.
 bool OnDrives(const FileQueue::Operation& o) {
     return InsideDrives(o.target) && (o.op != fileop::kRename || InsideDrives(o.source));

@@ -67,7 +67,7 @@ bool Split(const std::string& path, char& drive, std::vector<std::string>& parts
                 full = cur + "\\" + path.substr(2);
         }
     } else if (IsSeparator(path[0])) {
-        if (path.size() >= 2 && IsSeparator(path[1])) return false;   // network path
+        if (IsNetworkPath(path)) return false;
         full = State().current.substr(0, 2) + path;
     } else {
         full = State().current + "\\" + path;
@@ -223,6 +223,10 @@ bool InsideDrives(const std::string& path) {
     while (h.size() > 1 && h.back() == '/') h.pop_back();
     while (f.size() > 1 && f.back() == '/') f.pop_back();
     return h == f || (h.size() > f.size() && h.compare(0, f.size(), f) == 0 && (f == "/" || h[f.size()] == '/'));
+}
+
+bool IsNetworkPath(const std::string& path) {
+    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
 }
 
 bool IsDriveRoot(const std::string& path) {

@@ -54,6 +54,8 @@ std::string FullPath(const std::string& path);
 bool InsideDrives(const std::string& path);
 // True for the root of a drive ("C:\", "c:", "C:\Windows\..").
 bool IsDriveRoot(const std::string& path);
+// True for a network path ("\\server\share", also written with '/').
+bool IsNetworkPath(const std::string& path);
 
 // The current directory of the installer's world; setting it fails for a
 // directory that does not exist.

@@ -305,7 +305,8 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         inf.Close();
     }
     RemoveComponent(product->Product);
-    if (RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) && FileExists(target.c_str()))
+    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
+        FileExists(target.c_str()))
         DeletePathInUse(target.c_str());
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
@@ -339,7 +340,7 @@ int RemoveComponent(const char* product) {
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
             // A folder on no drive or a drive's root is never taken: its value goes.
-            if (!RemovableFolder(dir, "RemoveComponent")) continue;
+            if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
             RemovePath(dir.c_str());
             if (FileExists(dir.c_str())) keptDirs.push_back(dir);   // tried again by the next removal
         }

@@ -141,7 +141,9 @@ void DeletePathInUse(const char* directory) {
 }
 
 int RemovePath(const char* directory) {
-    if (!directory || !RemovableFolder(directory, "RemovePath")) return 0;
+    if (!directory) return 0;
+    if (!*directory) return 1;   // no folder: nothing to remove
+    if (!RemovableFolder(directory, "RemovePath")) return 0;
     const std::string dir = CollapsedPath(directory);
     if (!FileExists(dir.c_str())) return 1;
     // A symbolic link counts as a file: neither entered nor removed. A folder

@@ -16,10 +16,6 @@ namespace {
 
 constexpr uint32_t kOutsideDrivesText = 960;
 
-bool IsNetworkPath(const std::string& path) {
-    return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-}
-
 const char* InfErrorText(pf::InfFile::Error error) {
     switch (error) {
     case pf::InfFile::Error::kTooLarge: return "larger than 4 MiB, not read";
@@ -33,7 +29,7 @@ const char* InfErrorText(pf::InfFile::Error error) {
 bool WritablePath(const std::string& path, const char* what) {
     if (pf::InsideDrives(path)) return true;
     DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
-             IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
     Refuse(kOutsideDrivesText, path);
     return false;
 }

@@ -167,7 +167,7 @@ TEST(StartedPrograms, QueuedProgramsWaitAsTheirWaitValueSays) {
     const char* queue = ls::setup::Run().keys.runOnce;
     pf::MakeDirectories("C:\\Dir");
     // 0: no WAIT value, not waited for; 1: INFINITE in any case, waited for.
-    SetRegString(kLocalMachine, queue, "0", "%LS_TEST_CHILD% sleep 400 log %LS_TEST_LOG% late");
+    SetRegString(kLocalMachine, queue, "0", "%LS_TEST_CHILD% sleep 2000 log %LS_TEST_LOG% late");
     SetRegString(kLocalMachine, queue, "1", "%LS_TEST_CHILD% cwd %LS_TEST_LOG% log %LS_TEST_LOG% waited");
     SetRegString(kLocalMachine, queue, "DIR1", "C:\\Dir");
     SetRegString(kLocalMachine, queue, "WAIT1", "infinite");

@@ -368,38 +368,48 @@ TEST(InstallEngine, AnIncludeFileThatIsTheInfItselfIsReadOnce) {
     List_ClearAll(list);
 }
 
-TEST(InstallEngine, AnIncludeFileOver4MiBCannotBeOpened) {
-    SetupWorld world;
-    SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
-    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P,,, 1, big.inf\n[P.Install]\n");
-    ProductList* list = Catalogue();
-    ASSERT_EQ(list->Count(), 1);
-    InstallSelectedProducts(ls::ui::kNoWindow, list);
-    EXPECT_STREQ(Entry(list, 1)->AbortReason, "Die Datei <D:\\SETUP\\big.inf> konnte nicht ge\xF6" "ffnet werden");
-    EXPECT_TRUE(world.Traced("SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read"));
-    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
-    List_ClearAll(list);
-}
-
-TEST(InstallEngine, AnUninstallRecordThatCannotBeWrittenFailsTheProduct) {
-    SetupWorld world;
-    SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
-    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1\n"
-                                  "[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n[DestinationDirs]\nP.Files = 32768\n");
-    // A file stands where the product's key would be made.
-    pf::RegKey uninstall;
-    ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, true, uninstall));
-    const std::string blocker = world.Dir().File("registry") +
-                                "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/P";
-    ls::test::WriteFile(blocker, ls::test::Bytes{'x'});
-    ProductList* list = Catalogue();
-    ASSERT_EQ(list->Count(), 1);
-    InstallSelectedProducts(ls::ui::kNoWindow, list);
-    EXPECT_EQ(Entry(list, 1)->Abort, 1u);
-    EXPECT_STREQ(Entry(list, 1)->AbortReason, "Fehler beim \xDC" "bertragen in die Registry");
-    EXPECT_FALSE(ls::setup::Run().allSucceeded);
-    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
-    List_ClearAll(list);
+TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
+    struct Case {
+        const char* name;
+        const char* include;                   // field 9 of the Install line
+        void (*prepare)(const SetupWorld&);    // what stands in the way
+        const char* reason;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"an include INF over 4 MiB", "big.inf",
+         [](const SetupWorld&) { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
+         "Die Datei <D:\\SETUP\\big.inf> konnte nicht ge\xF6" "ffnet werden",
+         "SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read"},
+        {"an uninstall record that cannot be written", "",
+         [](const SetupWorld& world) {
+             // A file stands where the product's key would be made.
+             pf::RegKey uninstall;
+             OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, true, uninstall);
+             ls::test::WriteFile(world.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/"
+                                                                "Setup/CurrentVersion/Uninstall/P",
+                                 ls::test::Bytes{'x'});
+         },
+         "Fehler beim \xDC" "bertragen in die Registry", "InstallProduct(P): the uninstall record cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        SetupWorld::WriteInf("p.inf", std::string("[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1, ") +
+                                          c.include + "\n[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n"
+                                                      "[DestinationDirs]\nP.Files = 32768\n");
+        c.prepare(world);
+        ProductList* list = Catalogue();
+        ASSERT_EQ(list->Count(), 1);
+        InstallSelectedProducts(ls::ui::kNoWindow, list);
+        EXPECT_EQ(Entry(list, 1)->Abort, 1u);
+        EXPECT_STREQ(Entry(list, 1)->AbortReason, c.reason);
+        EXPECT_TRUE(world.Traced(c.traced));
+        EXPECT_FALSE(ls::setup::Run().allSucceeded);
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+        List_ClearAll(list);
+    }
 }
 
 TEST(InstallEngine, AProductInADrivesRootIsRemovedWithoutEmptyingTheDrive) {
