@@ -10,6 +10,7 @@
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "File.h"
+#include "Product.h"
 
 namespace ls::recorder {
 
@@ -27,7 +28,6 @@ public:
     }
 };
 
-constexpr const char* kProduct = "TavrinTRACE";
 
 } // namespace
 
@@ -93,7 +93,7 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
         ::close(made);
     }
     if (existing == 0 || choice.quiet || choice.overwrite) return 1;
-    return MessageBox(kNoWindow, LanguageText(choice.language, 3952), kProduct, mb::kYesNo | mb::kIconQuestion) ==
+    return MessageBox(kNoWindow, LanguageText(choice.language, 3952), product::kName, mb::kYesNo | mb::kIconQuestion) ==
                    mb::kIdYes
                ? 1
                : 0;

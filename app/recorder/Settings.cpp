@@ -175,7 +175,7 @@ void ReadLanguageSetting(RecorderSettings& s) {
 }
 
 void ReadCapiSettings(RecorderSettings& s) {
-    ReadText(s, kCapi, "ApplName", kDefaultApplicationName, s.applicationName);
+    ReadText(s, kCapi, "ApplName", product::kName, s.applicationName);
     s.maskOfConnection = uint16_t(s.ini.GetInt(kCapi, "MaskOfConnection", 5));
     s.connectionType = uint16_t(s.ini.GetInt(kCapi, "TypeOfConnection", 3));
     s.controller = uint16_t(s.ini.GetInt(kCapi, "Controller", 1));
@@ -311,10 +311,10 @@ void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
     ini.WriteInt(kFilter, "BCAPIold", OptionWord(s.trace, &Z::BCAPIold));
     ini.WriteInt(kFilter, "NationalISDN", OptionWord(s.trace, &Z::NationalISDN));
 
-    ini.WriteInt(kVersion, "Major", 2);
-    ini.WriteInt(kVersion, "Minor", 1);
-    ini.WriteInt(kVersion, "Rev", 6);
-    ini.WriteInt(kVersion, "Beta", 1);
+    ini.WriteInt(kVersion, "Major", product::kMajor);
+    ini.WriteInt(kVersion, "Minor", product::kMinor);
+    ini.WriteInt(kVersion, "Rev", product::kRevision);
+    ini.WriteInt(kVersion, "Beta", product::kBeta);
 }
 
 void ApplyFilterLevels(RecorderSettings& s) {

@@ -10,6 +10,7 @@
 
 #include "BoundedText.h"
 #include "Priority.h"
+#include "Product.h"
 #include "RecorderMessages.h"
 #include "Settings.h"
 #include "Utilities.h"
@@ -21,8 +22,6 @@ using namespace maint;
 
 namespace {
 
-constexpr const char* kProduct = "TavrinTRACE";
-constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
 
 
@@ -133,7 +132,7 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     if (applicationName)
         CopyName(applicationName_, applicationName);
     else
-        CopyName(applicationName_, kProduct);
+        CopyName(applicationName_, product::kName);
 
     // The recording's trace file; a conversion reads its input through the
     // front end only.
@@ -148,11 +147,11 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     if (ruzerov_ && (proName || traceName || txtName)) {
         if (!OpenReportWriters()) return -1;
         ruzerov_->ProtoDekodierer(&options_);
-        ruzerov_->ApplikationsVersion(kAppVersion);
+        ruzerov_->ApplikationsVersion(product::kVersionText);
         errno = 0;
         decoderHasFile_ = ruzerov_->SetDateinamen(traceFileName_) != 0;
         if (!decoderHasFile_) {
-            ShowSystemError(errno ? errno : ENOENT, owner_, kProduct);
+            ShowSystemError(errno ? errno : ENOENT, owner_, product::kName);
             // A conversion without its input would have nothing to read.
             if (connectionType == 0) return -1;
         }
@@ -515,7 +514,7 @@ void TraceSession::CloseTraceFile() {
     const int64_t size = traceFile_.Size();
     traceFile_.Close();
     if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0)
-        ShowSystemError(errno, owner_, kProduct);
+        ShowSystemError(errno, owner_, product::kName);
 }
 
 int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {
