@@ -331,7 +331,7 @@ void TraceSession::WriteBeginRecord() {
     PutBase(p + 76, now);
     memcpy(p + 94, settings_.userName, strnlen(settings_.userName, 80));
     memcpy(p + 174, traceFileName_, strnlen(traceFileName_, 260));
-    WriteOwnRecord(kInfoBegin, p, sizeof p, true);
+    WriteOwnRecord(ls::command::kInfoBegin, p, sizeof p, true);
 }
 
 void TraceSession::WriteEndRecordOfSession() { WriteEnd(true); }

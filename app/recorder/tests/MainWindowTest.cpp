@@ -132,8 +132,8 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     // The trace file holds the recording from its begin to its end record.
     const auto commands = RecordsOf(trace);
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(CommandOf(commands.front()), maint::kInfoBegin);
-    EXPECT_EQ(CommandOf(commands.back()), maint::kEndMsg);
+    EXPECT_EQ(CommandOf(commands.front()), ls::command::kInfoBegin);
+    EXPECT_EQ(CommandOf(commands.back()), ls::command::kEndMsg);
     EXPECT_EQ(window->StopTicks(), 0);
 }
 
@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
     EXPECT_EQ(window->Recording(), nullptr);
     const auto records = RecordsOf(dir.File("report1.cdm"));
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
     Message m;
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, msg::kQuit);

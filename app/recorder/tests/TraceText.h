@@ -32,7 +32,7 @@ inline std::vector<Bytes> StoredRecording() {
         r.push_back(ProTraceRecord(p, Dss1Setup(i)));
     }
     r.push_back(CapiTraceRecord(CapiCallBlocks()));
-    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
+    r.push_back(MaintHeader(10, 10, ls::command::kConnectMsg));
     r.push_back(EndRecord(EndInfo{}));
     return r;
 }
