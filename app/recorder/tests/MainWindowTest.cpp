@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 #include "MainWindowFixture.h"
@@ -421,6 +422,14 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     Command(cmd::kConvertTraceFile);
     EXPECT_EQ(ui.Boxes().back().text,
               "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
+    EXPECT_EQ(window->Conversion(), nullptr);
+    // ... and a report that cannot be written names it.
+    ASSERT_EQ(::unlink(dir.File("stored.pro").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.File("stored.pro").c_str(), 0700), 0);
+    ui.AnswerFileDialog(FileDialogResult{true, cdm, 0});
+    Command(cmd::kConvertTraceFile);
+    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
+                                          " cannot be written: Is a directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
