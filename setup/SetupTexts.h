@@ -29,7 +29,7 @@ char* FormatText(char* buffer, size_t capacity, const char* format, ...) __attri
 // Language index: 0 when the key Setup\CurrentVersion is missing, else the
 // low 16 bits of its value Language (a value other than 0 and 1 counts as
 // 0); sets the locale (1031 German, 1033 English), and with it the language
-// of the window layer (the buttons of boxes and sheets: texts 960 to 967).
+// of the window layer (the buttons of boxes and sheets: texts 980 to 987).
 // Returns the index.
 uint16_t ReadLanguage();
 // Writes Language (the key is made when missing) and keeps the index; an

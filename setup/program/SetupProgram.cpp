@@ -5,6 +5,7 @@
 //   setup /q                  quiet install (no window, no display needed)
 //   setup /q /r "QDL Trace"   quiet removal of one installed product
 //   setup /q /r"QDL Trace"    the same
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "SetupWizard.h"
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");   // what it writes to the terminal follows the locale's character set
     ls::setup::SetWizards(&ls::setup::RunInstallWizard, &ls::setup::RunUninstallWizard);
     const std::string commandLine = ls::setup::JoinArguments(argc, argv);
     if (ls::setup::QuietSwitch(commandLine.c_str())) return ls::setup::SetupMain(commandLine.c_str());
