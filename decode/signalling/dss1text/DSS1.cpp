@@ -171,7 +171,8 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
             continue;
         }
         // The element claims more octets than the message holds.
-        Detail(" Possible Length too short:", 9);
+        PadDetail(9);
+        Detail(" Possible Length too short:");
         LineAppendF(" Possible: %02d Wanted %02d", int(length - pos - 1), ieLength);
         CloseLine();
         ListOctets(data, pos + 1, length);

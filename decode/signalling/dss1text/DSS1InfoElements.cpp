@@ -241,19 +241,20 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t L) {
     case 1: case 3: case 16: case 21: case 49:
         OutputCondition(o5);
         break;
-    case 2: DetailClose("       Transit network identity", 9); break;
-    case 22: DetailClose("       New destination", 9); break;
-    case 29: case 50: DetailClose("       Facility information", 9); break;
-    case 43: DetailClose("   Discarded information element identifier(s)", 9); break;
-    case 66: DetailClose("   Channel type", 9); break;
-    case 88: DetailClose("      Incompatible parameters", 9); break;
+    case 2: PadDetail(9); DetailClose("       Transit network identity"); break;
+    case 22: PadDetail(9); DetailClose("       New destination"); break;
+    case 29: case 50: PadDetail(9); DetailClose("       Facility information"); break;
+    case 43: PadDetail(9); DetailClose("   Discarded information element identifier(s)"); break;
+    case 66: PadDetail(9); DetailClose("   Channel type"); break;
+    case 88: PadDetail(9); DetailClose("      Incompatible parameters"); break;
     case 96: case 100:
-        DetailClose("      Information element identifier(s)", 9);
+        PadDetail(9);
+        DetailClose("      Information element identifier(s)");
         while (i + 1 < L) ProtocolOutputDSS1InfoElemId(c[++i]);
         break;
-    case 97: case 98: case 101: DetailClose("   Message type", 9); break;
-    case 99: DetailClose("   Information element identifier(s)", 9); break;
-    case 102: DetailClose("      Time number: ", 9); break;
+    case 97: case 98: case 101: PadDetail(9); DetailClose("   Message type"); break;
+    case 99: PadDetail(9); DetailClose("   Information element identifier(s)"); break;
+    case 102: PadDetail(9); DetailClose("      Time number: "); break;
     case 57: case 58: case 65: {
         // Attribute identity: the attribute number, then the rejected and
         // the available attribute.
@@ -367,7 +368,8 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
                       "Channel is indicated by the number in the following octet.");
             Field(o32, 4, 1, "      Channel type/map element type: ", 0x0F, kChannelType);
             if (o32 & 0x10) {
-                DetailClose("     Slot map (Map): ", 9);
+                PadDetail(9);
+                DetailClose("     Slot map (Map): ");
             } else {
                 while (i < L) {
                     const uint8_t o = c[i++];
@@ -485,7 +487,8 @@ void DSS1::OutputSwitchhook(const uint8_t* c, uint16_t L) {
 }
 
 uint16_t DSS1::OutputFeatureIdentifier(const uint8_t* c, uint16_t L) {
-    Detail("      Feature identifier number: ", 9);
+    PadDetail(9);
+    Detail("      Feature identifier number: ");
     if (!(c[0] & 0x80)) {
         LineAppendF("%03d", c[0] & 0x7F);
         CloseLine();

@@ -62,7 +62,8 @@ void DSS1::OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L) {
     };
     uint16_t i = 0;
     for (int k = 0; k < 3 && L - i >= 3 && (c[i + 2] & 0x80); ++k, i = uint16_t(i + 3)) {
-        Detail(kLabels[k], 9);
+        PadDetail(9);
+        Detail(kLabels[k]);
         OutputTransitDelayValue(c + i);
     }
     ListOctets(c, i, L);
@@ -70,7 +71,8 @@ void DSS1::OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L) {
 
 void DSS1::OutputTransitDelaySelection(const uint8_t* c, uint16_t L) {
     if (L == 3 && (c[2] & 0x80)) {
-        Detail("     Transit delay selection and indication value:", 9);
+        PadDetail(9);
+        Detail("     Transit delay selection and indication value:");
         OutputTransitDelayValue(c);
         return;
     }
