@@ -47,8 +47,8 @@ inline bool Convert(const std::string& path, const ZOLMProtokollDekodieren& opti
     if (!r.SetDateinamen(path.c_str())) return false;
     for (;;) {
         text[0] = text2[0] = text3[0] = 0;
-        const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, ls::result::kNothing)
-                                 : r.ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, text,
+        const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, ls::filter::kAll)
+                                 : r.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, text,
                                                           sizeof text, text2, sizeof text2, text3, sizeof text3);
         // The end, or a record cut short at the end.
         if (res == ls::result::kEndOfFile || res == ls::result::kIncomplete) break;

@@ -22,7 +22,8 @@ using namespace ls::ui;
 namespace {
 
 // The toolbar: open text file, print, a gap, start, stop.
-constexpr ToolbarButton kToolbarButtons[] = {{12, 0}, {14, 1}, {0, -1}, {21, 2}, {22, 3}};
+constexpr ToolbarButton kToolbarButtons[] = {
+    {cmd::kOpenTextFile, 0}, {cmd::kPrintTextFile, 1}, {0, -1}, {cmd::kStartRecording, 2}, {cmd::kStopRecording, 3}};
 constexpr int kStatusEdges[] = {170, 230, -1};
 
 // The texts of the controls of dialog 8000: {control, text}.
@@ -288,28 +289,28 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
     case 0: {
         const char* programs[2] = {settings_->program1, settings_->program2};
         for (int i = 0; i < 2; ++i) {
-            const uint16_t id = uint16_t(15 + i);
+            const uint16_t id = uint16_t(cmd::kProgram1 + i);
             const std::string name = GetProgramDisplayName(LowerBaseName(programs[i]));
             // No program: the entry keeps its own text rather than showing a blank.
             SetMenuItemText(popup, id,
                             name.empty() ? TemplateText(Language(), id) : LanguageText(Language(), 3888, name.c_str()));
             EnableMenuItem(popup, id, IsStartableProgram(programs[i]));
         }
-        EnableMenuItem(popup, 14, !recording_);
-        EnableMenuItem(popup, 11, !recording_);
-        EnableMenuItem(popup, 13, !conversion_);
+        EnableMenuItem(popup, cmd::kPrintTextFile, !recording_);
+        EnableMenuItem(popup, cmd::kRunWizard, !recording_);
+        EnableMenuItem(popup, cmd::kConvertTraceFile, !conversion_);
         break;
     }
     case 1:
         EnableMenuItem(popup, cmd::kStartRecording, !recording_);
         EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr);
         break;
-    case 2: CheckMenuItem(popup, 31, settings_->statusBar != 0); break;
+    case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;
     case 3:
-        CheckMenuItem(popup, 44, settings_->autoSave != 0);
-        EnableMenuItem(popup, 43, !recording_);
+        CheckMenuItem(popup, cmd::kAutoSave, settings_->autoSave != 0);
+        EnableMenuItem(popup, cmd::kProgramOptions, !recording_);
         break;
-    case 4: CheckMenuItem(popup, 52, settings_->quickHelp != 0); break;
+    case 4: CheckMenuItem(popup, cmd::kQuickHelp, settings_->quickHelp != 0); break;
     default: break;
     }
 }

@@ -104,32 +104,32 @@ public:
     void OnClockTimer();
     void OnStopTimer();
 
-    // ---- recording (commands 21 and 22) and the messages of the sessions
+    // ---- recording (cmd::kStartRecording, cmd::kStopRecording) and the messages of the sessions
     void StartRecording();
     void StopRecording();
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
     void OnConversionDone();
 
-    // ---- the other commands
-    void OpenTextFile();          // 12
-    void ConvertTraceFile();      // 13
-    void PrintTextFileCommand();  // 14
-    void RunProgramN(int n);      // 15, 16
-    void ToggleStatusBar();       // 31
-    void SwitchLanguage(uint16_t language);   // 41, 42: kLanguageGerman or kLanguageEnglish
+    // ---- the other commands (cmd:: in RecorderMessages.h)
+    void OpenTextFile();
+    void ConvertTraceFile();
+    void PrintTextFileCommand();
+    void RunProgramN(int n);   // n: 1 or 2
+    void ToggleStatusBar();
+    void SwitchLanguage(uint16_t language);   // kLanguageGerman or kLanguageEnglish
     // The menu and the control texts of the language library in use.
     void ShowLanguage(bool german);
-    void ProgramOptions();        // 43
-    void ToggleAutoSave();        // 44
-    void SaveSettings();          // 45
-    void ShowInfo();              // 51
-    void ToggleQuickHelp();       // 52
-    void FilterButtonClicked(uint16_t id);   // 1000 to 1007
-    void NextPriorityClass();     // 9001
-    void NextSaveMode();          // 9002
-    void NextThreadPriority();    // 9003
-    void RunWizard();             // 11
+    void ProgramOptions();
+    void ToggleAutoSave();
+    void SaveSettings();
+    void ShowInfo();
+    void ToggleQuickHelp();
+    void FilterButtonClicked(uint16_t id);   // ids::kFirstIsdnButton to ids::kFirstAppButton + 3
+    void NextPriorityClass();
+    void NextSaveMode();
+    void NextThreadPriority();
+    void RunWizard();
     // WM_CLOSE: false when the user keeps the program running.
     bool OnClose();
     void OnDestroy();

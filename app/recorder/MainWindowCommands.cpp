@@ -255,8 +255,8 @@ void MainWindow::SwitchLanguage(uint16_t language) {
 void MainWindow::ShowLanguage(bool german) {
     LoadMainMenu();
     const MenuHandle menu = GetMenu(window_);
-    CheckMenuItem(menu, 41, german);
-    CheckMenuItem(menu, 42, !german);
+    CheckMenuItem(menu, cmd::kGerman, german);
+    CheckMenuItem(menu, cmd::kEnglish, !german);
     InvalidateWindow(window_);
 }
 

@@ -17,9 +17,29 @@ inline constexpr uint32_t kServiceNotice = 0x8007;
 inline constexpr uint32_t kBringToFront = 0x8010;
 } // namespace wm
 
+// The main window's command ids: its menu 100, toolbar and accelerators.
 namespace cmd {
+inline constexpr uint16_t kRunWizard = 11;
+inline constexpr uint16_t kOpenTextFile = 12;
+inline constexpr uint16_t kConvertTraceFile = 13;
+inline constexpr uint16_t kPrintTextFile = 14;
+inline constexpr uint16_t kProgram1 = 15;   // kProgram1 + n - 1: program n, 1 or 2
+inline constexpr uint16_t kProgram2 = 16;
+inline constexpr uint16_t kExit = 17;
 inline constexpr uint16_t kStartRecording = 21;
 inline constexpr uint16_t kStopRecording = 22;
+inline constexpr uint16_t kStatusBar = 31;
+inline constexpr uint16_t kGerman = 41;
+inline constexpr uint16_t kEnglish = 42;
+inline constexpr uint16_t kProgramOptions = 43;
+inline constexpr uint16_t kAutoSave = 44;
+inline constexpr uint16_t kSaveSettings = 45;
+inline constexpr uint16_t kInfo = 51;
+inline constexpr uint16_t kQuickHelp = 52;
+// Accelerators only, no menu entry.
+inline constexpr uint16_t kNextPriorityClass = 9001;
+inline constexpr uint16_t kNextSaveMode = 9002;
+inline constexpr uint16_t kNextThreadPriority = 9003;
 } // namespace cmd
 
 } // namespace ls::recorder

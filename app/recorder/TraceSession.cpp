@@ -269,9 +269,9 @@ void TraceSession::DecodeLoop() {
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
         if (saveMode_ > kNormal)
-            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::result::kNothing);
+            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
         else
-            result = ruzerov_->ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, kTextSize, t2,
+            result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2,
                                                     kTextSize, t3, kTextSize);
         // No record, or not all of it there yet; or no file to read at all.
         const bool waitForMore = result == ls::result::kEndOfFile || result == ls::result::kIncomplete ||
@@ -292,6 +292,7 @@ void TraceSession::DecodeLoop() {
         if (finish_) break;
         wake_->Wait();
     }
+    WriteReportNotes();
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow) {
         // The reports are whole on disk when the window says the conversion
         // has ended, not only when it closes the session after the box.
@@ -299,6 +300,22 @@ void TraceSession::DecodeLoop() {
             if (w) w->Flush();
         ls::ui::PostMessage(owner_, wm::kConversionDone, 0, 0);
     }
+}
+
+void TraceSession::AddReportNote(const char* line) {
+    if (!line || !line[0]) return;
+    std::lock_guard<std::mutex> g(noteLock_);
+    notes_.emplace_back(line);
+}
+
+void TraceSession::WriteReportNotes() {
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> g(noteLock_);
+        notes.swap(notes_);
+    }
+    WriterSink sink(proWriter_.get(), txtWriter_.get());
+    for (const std::string& line : notes) sink.ToPro(line.c_str());
 }
 
 void TraceSession::ReportLostLink() {
@@ -498,6 +515,8 @@ int TraceSession::Close() {
     stop_ = true;
     wake_.reset();
     ruzerov_.reset();
+    // Notes that came after the decode thread ended, or with none.
+    WriteReportNotes();
     if (txtWriter_) txtWriter_->Close();
     txtWriter_.reset();
     if (proWriter_) proWriter_->Close();

@@ -2,7 +2,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Event.h"
 #include "ReportFiles.h"
@@ -86,6 +89,13 @@ public:
     int Close() override;
     size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
 
+    // Queues a note line for the end of the .pro report: one fixed English
+    // line, used only on a fault path, so that a normal run's reports stay as
+    // they are. The notes follow the last decoded text: the decode thread
+    // writes them when it ends, Close when no decode thread is left to. Any
+    // thread may call it; a session without reports drops its notes.
+    void AddReportNote(const char* line);
+
     void WriteBeginRecord();
     void WriteEndRecordOfSession();
     void WriteConnectRecordOfSession();
@@ -101,6 +111,9 @@ private:
     // A running recording's link is gone: the quiet stop, posted once.
     void ReportLostLink();
     bool OpenReportWriters();
+    // Writes the notes queued so far to the .pro report, once each; only
+    // the thread that writes the reports calls it.
+    void WriteReportNotes();
     void CloseTraceFile();
 
     SessionEnvironment env_;
@@ -122,6 +135,8 @@ private:
     std::atomic<int> state_{-1};
     uint32_t sessionKind_ = kRecording;
     bool decoderHasFile_ = false;   // the front end opened the trace file
+    std::mutex noteLock_;
+    std::vector<std::string> notes_;   // under noteLock_
 };
 
 // The callback every link of a recording is given: forwards a message with

@@ -1,4 +1,5 @@
 #pragma once
+#include "RecorderMessages.h"
 #include "Resources.h"
 #include "SplashPicture.h"
 
@@ -11,68 +12,69 @@
 namespace ls::resources::templates {
 
 using namespace ls::ui;
+namespace cmd = ls::recorder::cmd;
 
 // ---- menu 100; the positions of the popups are what the main window's
 // kInitMenuPopup handler goes by: 0 file, 1 recording, 2 view, 3 options, 4 help.
 
 inline constexpr MenuItemTemplate kEnglishMenu[] = {
     {mf::kPopup, 0, "&File"},
-    {0, 12, "&Open text file...\tCtrl+O"},
-    {0, 14, "&Print text file...\tCtrl+P"},
-    {0, 13, "&Convert trace file...\tCtrl+K"},
+    {0, cmd::kOpenTextFile, "&Open text file...\tCtrl+O"},
+    {0, cmd::kPrintTextFile, "&Print text file...\tCtrl+P"},
+    {0, cmd::kConvertTraceFile, "&Convert trace file...\tCtrl+K"},
     {mf::kSeparator, 0, nullptr},
-    {0, 11, "Configuration &wizard..."},
+    {0, cmd::kRunWizard, "Configuration &wizard..."},
     {mf::kSeparator, 0, nullptr},
-    {0, 15, "Program &1"},
-    {0, 16, "Program &2"},
+    {0, cmd::kProgram1, "Program &1"},
+    {0, cmd::kProgram2, "Program &2"},
     {mf::kSeparator, 0, nullptr},
-    {mf::kEnd, 17, "E&xit\tCtrl+Q"},
+    {mf::kEnd, cmd::kExit, "E&xit\tCtrl+Q"},
     {mf::kPopup, 0, "&Recording"},
-    {0, 21, "&Start\tF5"},
-    {mf::kEnd, 22, "S&top\tF6"},
+    {0, cmd::kStartRecording, "&Start\tF5"},
+    {mf::kEnd, cmd::kStopRecording, "S&top\tF6"},
     {mf::kPopup, 0, "&View"},
-    {mf::kEnd, 31, "&Status bar"},
+    {mf::kEnd, cmd::kStatusBar, "&Status bar"},
     {mf::kPopup, 0, "&Options"},
-    {0, 41, "&Deutsch"},
-    {mf::kChecked, 42, "&English"},
+    {0, cmd::kGerman, "&Deutsch"},
+    {mf::kChecked, cmd::kEnglish, "&English"},
     {mf::kSeparator, 0, nullptr},
-    {0, 43, "&Program options..."},
-    {0, 44, "&Auto save"},
-    {mf::kEnd, 45, "Save settings &now"},
+    {0, cmd::kProgramOptions, "&Program options..."},
+    {0, cmd::kAutoSave, "&Auto save"},
+    {mf::kEnd, cmd::kSaveSettings, "Save settings &now"},
     {mf::kPopup | mf::kEnd, 0, "&Help"},
-    {0, 52, "&Quick help"},
+    {0, cmd::kQuickHelp, "&Quick help"},
     {mf::kSeparator, 0, nullptr},
-    {mf::kEnd, 51, "&Info...\tF1"},
+    {mf::kEnd, cmd::kInfo, "&Info...\tF1"},
 };
 
 inline constexpr MenuItemTemplate kGermanMenu[] = {
     {mf::kPopup, 0, "&Datei"},
-    {0, 12, "&Textdatei \xf6" "ffnen...\tStrg+O"},
-    {0, 14, "Textdatei &drucken...\tStrg+P"},
-    {0, 13, "Tracedatei &umwandeln...\tStrg+K"},
+    {0, cmd::kOpenTextFile, "&Textdatei \xf6" "ffnen...\tStrg+O"},
+    {0, cmd::kPrintTextFile, "Textdatei &drucken...\tStrg+P"},
+    {0, cmd::kConvertTraceFile, "Tracedatei &umwandeln...\tStrg+K"},
     {mf::kSeparator, 0, nullptr},
-    {0, 11, "Konfigurations&assistent..."},
+    {0, cmd::kRunWizard, "Konfigurations&assistent..."},
     {mf::kSeparator, 0, nullptr},
-    {0, 15, "Programm &1"},
-    {0, 16, "Programm &2"},
+    {0, cmd::kProgram1, "Programm &1"},
+    {0, cmd::kProgram2, "Programm &2"},
     {mf::kSeparator, 0, nullptr},
-    {mf::kEnd, 17, "&Beenden\tStrg+Q"},
+    {mf::kEnd, cmd::kExit, "&Beenden\tStrg+Q"},
     {mf::kPopup, 0, "&Aufzeichnung"},
-    {0, 21, "&Starten\tF5"},
-    {mf::kEnd, 22, "S&toppen\tF6"},
+    {0, cmd::kStartRecording, "&Starten\tF5"},
+    {mf::kEnd, cmd::kStopRecording, "S&toppen\tF6"},
     {mf::kPopup, 0, "A&nsicht"},
-    {mf::kEnd, 31, "&Statuszeile"},
+    {mf::kEnd, cmd::kStatusBar, "&Statuszeile"},
     {mf::kPopup, 0, "&Optionen"},
-    {mf::kChecked, 41, "&Deutsch"},
-    {0, 42, "&English"},
+    {mf::kChecked, cmd::kGerman, "&Deutsch"},
+    {0, cmd::kEnglish, "&English"},
     {mf::kSeparator, 0, nullptr},
-    {0, 43, "&Programmoptionen..."},
-    {0, 44, "&Automatisch speichern"},
-    {mf::kEnd, 45, "Einstellungen &jetzt speichern"},
+    {0, cmd::kProgramOptions, "&Programmoptionen..."},
+    {0, cmd::kAutoSave, "&Automatisch speichern"},
+    {mf::kEnd, cmd::kSaveSettings, "Einstellungen &jetzt speichern"},
     {mf::kPopup | mf::kEnd, 0, "&Hilfe"},
-    {0, 52, "&Schnellhilfe"},
+    {0, cmd::kQuickHelp, "&Schnellhilfe"},
     {mf::kSeparator, 0, nullptr},
-    {mf::kEnd, 51, "&Info...\tF1"},
+    {mf::kEnd, cmd::kInfo, "&Info...\tF1"},
 };
 
 inline constexpr MenuTemplate kEnglishMenus[] = {{100, kEnglishMenu}};
@@ -136,16 +138,16 @@ inline constexpr DialogTemplate kDialogs[] = {
 // ---- accelerator table 9000
 
 inline constexpr AccelEntry kAccelerators[] = {
-    {accel::kControl, 'O', 12},
-    {accel::kControl, 'P', 14},
-    {accel::kControl, 'K', 13},
-    {accel::kControl, 'Q', 17},
-    {0, key::kF1 + 4, 21},
-    {0, key::kF1 + 5, 22},
-    {0, key::kF1, 51},
-    {accel::kControl | accel::kShift, 'P', 9001},
-    {accel::kControl | accel::kShift, 'S', 9002},
-    {accel::kControl | accel::kShift, 'T', 9003},
+    {accel::kControl, 'O', cmd::kOpenTextFile},
+    {accel::kControl, 'P', cmd::kPrintTextFile},
+    {accel::kControl, 'K', cmd::kConvertTraceFile},
+    {accel::kControl, 'Q', cmd::kExit},
+    {0, key::kF1 + 4, cmd::kStartRecording},
+    {0, key::kF1 + 5, cmd::kStopRecording},
+    {0, key::kF1, cmd::kInfo},
+    {accel::kControl | accel::kShift, 'P', cmd::kNextPriorityClass},
+    {accel::kControl | accel::kShift, 'S', cmd::kNextSaveMode},
+    {accel::kControl | accel::kShift, 'T', cmd::kNextThreadPriority},
 };
 
 inline constexpr AcceleratorTemplate kAcceleratorTables[] = {{9000, kAccelerators}};

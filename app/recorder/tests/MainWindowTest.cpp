@@ -45,10 +45,11 @@ TEST_F(MainWindowTest, OpensWithItsControlsToolbarStatusBarAndMenu) {
 
     std::vector<uint16_t> buttons;
     for (const ToolbarButton& b : ToolbarButtons(window->Toolbar())) buttons.push_back(b.command);
-    EXPECT_EQ(buttons, (std::vector<uint16_t>{12, 14, 0, 21, 22}));
+    EXPECT_EQ(buttons, (std::vector<uint16_t>{cmd::kOpenTextFile, cmd::kPrintTextFile, 0, cmd::kStartRecording,
+                                              cmd::kStopRecording}));
     EXPECT_TRUE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "Starts a recording.");
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), cmd::kStartRecording), "Starts a recording.");
 
     EXPECT_EQ(StatusParts(window->StatusBar()), (std::vector<int>{170, 230, -1}));
     EXPECT_EQ(Status(1).substr(0, 1), "\t");   // the date, centred
@@ -91,7 +92,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     settings.openCapiAfterStop = 1;
     settings.openProtAfterStop = 1;
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     const std::string title = "TavrinTRACE [ZOLM_App-10.0.0.1]";
     EXPECT_EQ(GetWindowText(W()), title);
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_STREQ(window->State().traceName, trace.c_str());
 
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Stop the recording into " + trace + "?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
@@ -141,19 +142,19 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
     // down, which a running recording takes for a lost link.
     sources.nextLink.lateLogoutReply = true;
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     Ticks(21);
     ASSERT_EQ(window->Recording(), nullptr);
     EXPECT_FALSE(window->State().flags.quiet);
     EXPECT_TRUE(Start());
 
     // The next recording asks before it stops.
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdNo);
-    Command(22);
+    Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "Stop the recording into " + dir.File("report2.cdm") + "?");
     EXPECT_NE(window->Recording(), nullptr);
@@ -163,11 +164,11 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
 TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
     settings.connectionType = 5;   // CAPI without the maintenance login
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     EXPECT_EQ(sources.capi->controller, 1);   // the start counter after the pre-check
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     Ticks(3);
     ASSERT_NE(window->Recording(), nullptr);
     // The source reports the end of the connection: closed at the next tick.
@@ -180,18 +181,18 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_TRUE(Start());
 
     // A stop whose result is not 0 closes at once and leaves both buttons off;
-    // menu entry 21 still starts the next recording.
+    // the start entry still starts the next recording.
     sources.nextCapi.disconnectResult = 1;
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdYes);
-    Command(22);
+    Command(cmd::kStopRecording);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_TRUE(Entry(1, 21).Enabled());
+    EXPECT_TRUE(Entry(1, cmd::kStartRecording).Enabled());
     EXPECT_EQ(window->State().startCounter, 0);   // the next start runs the whole pre-check again
-    EXPECT_TRUE(ChooseMenuEntry(W(), 21));
+    EXPECT_TRUE(ChooseMenuEntry(W(), cmd::kStartRecording));
     PumpPending();
     EXPECT_NE(window->Recording(), nullptr);
     EXPECT_EQ(Status(), "Recording to report set 3");
@@ -200,7 +201,7 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
 TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
     settings.connectionType = 4;   // CAPI, titled with the device
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     const std::string title = "TavrinTRACE [\\\\.\\ISDN1-]";
     EXPECT_EQ(GetWindowText(W()), title);
@@ -237,7 +238,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
         f.Open();
-        f.Command(21);
+        f.Command(cmd::kStartRecording);
         // Nothing the start left running adds a box afterwards.
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
@@ -256,13 +257,13 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
 
 TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     TraceSession* first = window->Recording();
     ASSERT_NE(first, nullptr);
     const std::string trace = window->State().traceName;
     window->EnableFilterButtons(true);
     window->SetToolbarButtons(true, false);
-    Command(21);
+    Command(cmd::kStartRecording);
     EXPECT_EQ(window->Recording(), first);
     EXPECT_EQ(FilterButtons(), 0);
     EXPECT_FALSE(Start());
@@ -297,25 +298,38 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
             EXPECT_EQ(e.Checked(), w.checked) << when << " entry " << w.id;
         }
     };
-    check("idle", {{0, 11, true, false}, {0, 13, true, false}, {0, 14, true, false}, {0, 15, true, false},
-                   {0, 16, false, false}, {1, 21, true, false}, {1, 22, false, false}, {2, 31, true, true},
-                   {3, 43, true, false}, {3, 44, true, false}, {3, 42, true, true}, {4, 52, true, true}});
-    EXPECT_EQ(Entry(0, 15).text, "&TavrinTRACE");   // the program's own name
-    EXPECT_EQ(Entry(0, 16).text, "&other");         // missing: shown, but disabled
+    check("idle", {{0, cmd::kRunWizard, true, false},
+                   {0, cmd::kConvertTraceFile, true, false},
+                   {0, cmd::kPrintTextFile, true, false},
+                   {0, cmd::kProgram1, true, false},
+                   {0, cmd::kProgram2, false, false},
+                   {1, cmd::kStartRecording, true, false},
+                   {1, cmd::kStopRecording, false, false},
+                   {2, cmd::kStatusBar, true, true},
+                   {3, cmd::kProgramOptions, true, false},
+                   {3, cmd::kAutoSave, true, false},
+                   {3, cmd::kEnglish, true, true},
+                   {4, cmd::kQuickHelp, true, true}});
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&TavrinTRACE");   // the program's own name
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "&other");         // missing: shown, but disabled
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
-    EXPECT_EQ(Entry(0, 15).text, "&mytool");
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&mytool");
     settings.program1[0] = 0;
-    EXPECT_EQ(Entry(0, 15).text, "Program &1");   // none: its own text, not a blank
-    EXPECT_FALSE(Entry(0, 15).Enabled());
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "Program &1");   // none: its own text, not a blank
+    EXPECT_FALSE(Entry(0, cmd::kProgram1).Enabled());
     // The keys of the entries follow them: Ctrl+P prints only while printing is enabled.
     SetWindowAccelerators(W(), env.resources->Accelerators(ids::kAccelerators));
     EXPECT_TRUE(TranslateAccelerator(W(), 'P', accel::kControl));
     PumpPending();
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
 
-    Command(21);
-    check("recording", {{0, 11, false, false}, {0, 13, true, false}, {0, 14, false, false}, {1, 21, false, false},
-                        {1, 22, true, false}, {3, 43, false, false}});
+    Command(cmd::kStartRecording);
+    check("recording", {{0, cmd::kRunWizard, false, false},
+                        {0, cmd::kConvertTraceFile, true, false},
+                        {0, cmd::kPrintTextFile, false, false},
+                        {1, cmd::kStartRecording, false, false},
+                        {1, cmd::kStopRecording, true, false},
+                        {3, cmd::kProgramOptions, false, false}});
     EXPECT_FALSE(TranslateAccelerator(W(), 'P', accel::kControl));
     PumpPending();
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
@@ -327,19 +341,19 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     EXPECT_EQ(PumpPending(), 1u);   // one repaint waits at a time
     EXPECT_EQ(FilterButtons(), 0);
 
-    Command(31);
-    Command(52);
-    check("toggled", {{2, 31, true, false}, {4, 52, true, false}});
+    Command(cmd::kStatusBar);
+    Command(cmd::kQuickHelp);
+    check("toggled", {{2, cmd::kStatusBar, true, false}, {4, cmd::kQuickHelp, true, false}});
     EXPECT_FALSE(IsWindowVisible(window->StatusBar()));
     EXPECT_FALSE(ToolTipIsActive(window->ToolTips()));
-    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), 21), "");
+    EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), cmd::kStartRecording), "");
 
     // A conversion that has not yet told its end.
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     window->ConvertTraceFile();
     ASSERT_NE(window->Conversion(), nullptr);
-    check("converting", {{0, 13, false, false}});
+    check("converting", {{0, cmd::kConvertTraceFile, false, false}});
 }
 
 TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
@@ -349,7 +363,7 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     size_t boxes = 0;
     for (const std::string& input : {cdm, cap}) {
         ui.AnswerFileDialog(FileDialogResult{true, input, 0});
-        Command(13);
+        Command(cmd::kConvertTraceFile);
         ASSERT_TRUE(WaitForBox(ui, ++boxes)) << input;
         EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended.");
         EXPECT_EQ(ui.Boxes().back().caption, "TavrinTRACE");
@@ -373,14 +387,14 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
 
     // A file that cannot be converted.
     ui.AnswerFileDialog(FileDialogResult{true, dir.File("missing.cdm"), 0});
-    Command(13);
+    Command(cmd::kConvertTraceFile);
     EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
 TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
     Open();
-    Command(21);
+    Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdNo);
     SendMessage(W(), msg::kClose);
@@ -418,7 +432,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
     Open();
     for (const Case& c : cases) {
         ui.Clear();
-        Command(21);
+        Command(cmd::kStartRecording);
         ASSERT_NE(window->Recording(), nullptr);
         PostMessage(W(), wm::kLoginRefused, 0, LParam(c.result));
         PumpPending();
@@ -433,7 +447,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
     // Only a trace service's refusal counts.
     settings.connectionType = 5;
     ui.Clear();
-    Command(21);
+    Command(cmd::kStartRecording);
     PostMessage(W(), wm::kLoginRefused, 0, 1);
     PumpPending();
     EXPECT_TRUE(ui.Boxes().empty());
@@ -456,19 +470,19 @@ TEST_F(MainWindowTest, OpenTextFileHandsTheNameOnAsOneArgument) {
     Open();
     const std::string name = dir.File("a b; rm -rf x \"q\".txt");
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{name}));
     EXPECT_EQ(settings.lastOpenFile, name);
     // The desktop cannot open it: the program for text files gets it.
     documents.openWorks = false;
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     ASSERT_EQ(documents.started.size(), 1u);
     EXPECT_EQ(documents.started[0].second, name);
     // No program for text files at all.
     documents.textProgram.clear();
     ui.AnswerFileDialog(FileDialogResult{true, name, 0});
-    Command(12);
+    Command(cmd::kOpenTextFile);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No program is registered for text files (.txt)."}));
     EXPECT_EQ(ui.FileDialogs().back().title, "Open text file");
 }
@@ -476,25 +490,25 @@ TEST_F(MainWindowTest, OpenTextFileHandsTheNameOnAsOneArgument) {
 TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
     settings.autoSave = 1;
     Open();
-    Command(41);
+    Command(cmd::kGerman);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
-    EXPECT_TRUE(Entry(3, 41).Checked());
-    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_TRUE(Entry(3, cmd::kGerman).Checked());
+    EXPECT_FALSE(Entry(3, cmd::kEnglish).Checked());
     EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
     EXPECT_EQ(ToolTipTools(window->ToolTips()).at(2).text, "Uhrzeit");
     EXPECT_EQ(settings.language, kLanguageGerman);
     EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
-    Command(42);
+    Command(cmd::kEnglish);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
 
     // German chosen in the wizard, then cancelled: the window speaks German
     // at once; the setting follows only a finished wizard.
     companions.wizardSettings = &settings;
     companions.wizardLibrary = ls::ui::LoadLibrary(ls::resources::kGermanLibrary);
-    Command(11);
+    Command(cmd::kRunWizard);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&Datei");
-    EXPECT_TRUE(Entry(3, 41).Checked());
-    EXPECT_FALSE(Entry(3, 42).Checked());
+    EXPECT_TRUE(Entry(3, cmd::kGerman).Checked());
+    EXPECT_FALSE(Entry(3, cmd::kEnglish).Checked());
     EXPECT_EQ(GetWindowText(GetDlgItem(W(), 1123)), "Vollst\xe4ndig");
     EXPECT_EQ(settings.language, kLanguageEnglish);
 }
@@ -503,29 +517,29 @@ TEST_F(MainWindowTest, SpecialCommandsCycleSaveModeAndPriorities) {
     Open();
     settings.saveMode = 2;
     for (const char* name : {"Only temporary files", "Only binary file", "Normal mode"}) {
-        Command(9002);
+        Command(cmd::kNextSaveMode);
         EXPECT_EQ(ui.Boxes().back().text, name);
     }
     priorities.current = 32;
-    Command(9001);   // normal to high
-    Command(9001);   // any other to idle
-    Command(9001);   // idle to normal
+    Command(cmd::kNextPriorityClass);   // normal to high
+    Command(cmd::kNextPriorityClass);   // any other to idle
+    Command(cmd::kNextPriorityClass);   // idle to normal
     EXPECT_EQ(priorities.classes, (std::vector<uint32_t>{128, 64, 32}));
-    for (int i = 0; i < 5; ++i) Command(9003);
+    for (int i = 0; i < 5; ++i) Command(cmd::kNextThreadPriority);
     EXPECT_EQ(priorities.threads, (std::vector<int>{1, 2, -2, -1, 0}));
     EXPECT_EQ(settings.threadPriority, 0);
 }
 
 TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
     Open();
-    Command(51);
+    Command(cmd::kInfo);
     const WindowHandle box = window->Info().Window();
     ASSERT_TRUE(IsWindow(box));
     EXPECT_EQ(GetWindowText(box), "Info");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 2)), "Tavrin\xaeTRACE");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 5)), "Protocol trace and decoder for ISDN lines");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 1)), "OK");
-    Command(51);   // a second info command brings the same box to the front
+    Command(cmd::kInfo);   // a second info command brings the same box to the front
     EXPECT_EQ(window->Info().Window(), box);
     EXPECT_EQ(ui.BroughtToFront().back(), box);
     ClickButton(GetDlgItem(box, 7));
@@ -540,18 +554,18 @@ TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
 TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
     Open();
     companions.wizardResult = 1;
-    Command(11);
+    Command(cmd::kRunWizard);
     EXPECT_EQ(companions.wizards, 1);
-    Command(43);
+    Command(cmd::kProgramOptions);
     EXPECT_EQ(companions.options, 1);
     const std::string file = dir.File("report1.txt");
     ui.AnswerFileDialog(FileDialogResult{true, file, 0});
-    Command(14);
+    Command(cmd::kPrintTextFile);
     ASSERT_EQ(companions.printed.size(), 1u);
     EXPECT_EQ(companions.printed[0], std::make_pair(file, std::string("Courier New")));
     EXPECT_EQ(settings.lastPrintFile, file);
 
-    SelectMenuEntry(W(), GetMenu(W()), 13);
+    SelectMenuEntry(W(), GetMenu(W()), cmd::kConvertTraceFile);
     EXPECT_TRUE(StatusIsSimple(window->StatusBar()));
     EXPECT_EQ(StatusSimpleText(window->StatusBar()), "Converts a stored trace file (.cdm or .cap) into reports beside it.");
     CloseMenu(W());

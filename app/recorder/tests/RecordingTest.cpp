@@ -301,3 +301,47 @@ TEST(Recording, SlowSourceIdleDecodeThread) {
     EXPECT_EQ(f.Text(f.pro), want.pro);
     EXPECT_EQ(f.Text(f.txt), want.txt);
 }
+
+// A note line queued on a fault path, from any thread and at any time,
+// ends the .pro report after its last decoded text; the .txt report and the
+// trace file never get it; a session without reports drops it.
+TEST(Recording, ReportNoteEndsTheProReport) {
+    constexpr const char* kNote = "*** A note of a fault.";
+    SessionFixture f;
+    ASSERT_EQ(f.Open(1), 0);
+    SetRecordingSession(f.session.get());
+    ASSERT_EQ(f.session->StartMonitor(1), 0);
+    std::thread other([&] { f.session->AddReportNote(kNote); });
+    other.join();
+    for (uint8_t i = 0; i < 5; ++i) Deliver(LinkMessage(7, ProTraceRecord(ProTrace{}, Dss1Setup(i))));
+    SetRecordingSession(nullptr);
+    f.session->Close();
+    const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
+    ASSERT_FALSE(want.pro.empty());
+    EXPECT_EQ(f.Text(f.pro), want.pro + kNote + "\n");
+    EXPECT_EQ(f.Text(f.txt), want.txt);
+
+    // A conversion that has ended: the note is written by the close.
+    SessionFixture c;
+    const std::string input = c.dir.WriteCdm(StoredRecording(), "stored.cdm");
+    const std::string pro = c.dir.File("stored.pro"), txt = c.dir.File("stored.txt");
+    c.session = std::make_unique<TraceSession>(c.env);
+    ASSERT_EQ(c.session->Open(c.window, 2, nullptr, nullptr, pro.c_str(), input.c_str(), txt.c_str(), c.settings,
+                              0x000100, 2, 0, 0, nullptr, nullptr),
+              0);
+    ASSERT_TRUE(c.session->StartConversion());
+    c.session->WaitForConversion();
+    c.session->AddReportNote(kNote);
+    c.session->Close();
+    const Reports stored = ExpectedReports(input, OptionSetOf(c.settings), false);
+    EXPECT_EQ(c.Text(pro), stored.pro + kNote + "\n");
+    EXPECT_EQ(c.Text(txt), stored.txt);
+
+    // Only the binary file: no report to take the note.
+    SessionFixture b;
+    ASSERT_EQ(b.Open(1, 1), 0);
+    ASSERT_EQ(b.session->StartMonitor(1), 0);
+    b.session->AddReportNote(kNote);
+    b.session->Close();
+    EXPECT_FALSE(PathExists(b.pro.c_str()));
+}

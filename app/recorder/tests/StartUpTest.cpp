@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NamedLock.h"
+#include "RecorderMessages.h"
 #include "StartUpFixture.h"
 
 using namespace ls::recorder;
@@ -56,13 +57,13 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
         MainWindow* w = MainWindow::Of(main);
         EXPECT_NE(w->Recording(), nullptr);   // started as soon as the window existed
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
-        PostMessage(main, msg::kCommand, CommandParam(22), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
         EXPECT_TRUE(s.ui.Boxes().empty());   // a quiet stop
         s.Ticks(21);
         EXPECT_EQ(w->Recording(), nullptr);
         // After the first stop the program asks again.
-        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
         EXPECT_NE(w->Recording(), nullptr);
         s.ui.AnswerBox(mb::kIdYes);
@@ -86,7 +87,7 @@ TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
         PumpPending();
         EXPECT_EQ(s.ui.BroughtToFront().back(), main);
         // So it stays while a recording changes the title.
-        PostMessage(main, msg::kCommand, CommandParam(21), 0);
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
         EXPECT_EQ(s.Run({}), 1);
         // A second copy asked for the wizard says why it cannot run it.

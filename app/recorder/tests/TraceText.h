@@ -52,8 +52,8 @@ inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekod
     };
     for (;;) {
         t1[0] = t2[0] = t3[0] = 0;
-        const uint32_t res = cap ? z.ProtocolOutputCAPString(t1, sizeof t1, ls::result::kNothing)
-                                 : z.ProtocolOutputString(ls::result::kNothing, ls::result::kNothing, t1, sizeof t1,
+        const uint32_t res = cap ? z.ProtocolOutputCAPString(t1, sizeof t1, ls::filter::kAll)
+                                 : z.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, sizeof t1,
                                                           t2, sizeof t2, t3, sizeof t3);
         if (res == ls::result::kEndOfFile) break;
         if (res != ls::result::kBegin && res != ls::result::kEnd) {
