@@ -6,10 +6,16 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTreeWidget>
 #include <climits>
+#include <cstdlib>
 
 #include "QtImpl.h"
 #include "QtText.h"
@@ -127,6 +133,14 @@ void QtBackend::Impl::Rearm() {
     timer->start(int(wait > uint64_t(INT_MAX) ? INT_MAX : wait));
 }
 
+bool QtBackend::HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return true;
+    }
+    return false;
+}
+
 QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this)) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
     impl_->pump = new Pump(impl_.get());
@@ -145,6 +159,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
 }
 
 QtBackend::~QtBackend() {
+    SetWaitCursor(false);
     SetQueueWaker(nullptr, nullptr);
     SetMessageLoopRunner(nullptr);
     SetModalLoopRunner(nullptr);
@@ -155,6 +170,8 @@ QtBackend::~QtBackend() {
     // The widgets of windows that are left go before the application.
     for (auto& [window, widget] : impl_->widgets)
         if (widget && !widget->parent()) delete widget.data();
+    // So do those of windows destroyed since Qt's loop last ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete impl_->pump;
     impl_->pump = nullptr;
 }
@@ -257,6 +274,18 @@ void QtBackend::BringToFront(WindowHandle window) {
     w->activateWindow();
 }
 
+void QtBackend::SetWaitCursor(bool on) {
+    if (on == waitCursor_) return;
+    waitCursor_ = on;
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+int QtBackend::TextWidth(const FontDesc& font, const std::string& text) {
+    const QFontMetrics metrics(FontOfRole(FontRoleOf(font), QApplication::font()));
+    return metrics.size(Qt::TextExpandTabs | Qt::TextSingleLine, FromText(text)).width();
+}
+
 // ---- what a person sees and does, for tests
 
 QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
@@ -267,6 +296,23 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     v.shown = w->isVisible();
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
+    v.bold = w->font().bold();
+    v.pointSize = w->font().pointSize();
+    if (auto* label = qobject_cast<QLabel*>(w)) v.picture = !label->pixmap().isNull();
+    if (auto* frame = qobject_cast<QFrame*>(w)) v.separator = frame->frameShape() == QFrame::HLine;
+    if (auto* list = qobject_cast<QTreeWidget*>(w)) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            v.columns.push_back(ToText(list->headerItem()->text(c)) + ":" + std::to_string(list->columnWidth(c)));
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            std::string row;
+            for (int c = 0; c < list->columnCount(); ++c) row += (c ? "|" : "") + ToText(item->text(c));
+            v.rows.push_back(row);
+            const QImage icon = item->icon(0).pixmap(list->iconSize()).toImage();
+            v.rowIcons.push_back(icon.isNull() ? 0 : uint32_t(icon.pixel(icon.width() / 2, icon.height() / 2)) & 0xFFFFFF);
+            if (item->isSelected()) v.selectedRow = r;
+        }
+    }
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
     for (auto& [h, bar] : impl_->toolbars) {
@@ -321,6 +367,62 @@ bool QtBackend::AnswerMessageBox(int button) {
 std::string QtBackend::MessageBoxText() const {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? ToText(box->text()) : std::string();
+}
+
+namespace {
+
+// The widget that shows what the window paints and holds: a top-level
+// window's client area, else the widget itself.
+QWidget* PaintedWidget(const QtBackend::Impl& impl, WindowHandle window) {
+    if (TopWindow* top = impl.TopOf(window)) return top->Client();
+    return impl.WidgetOf(window);
+}
+
+} // namespace
+
+bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
+    auto* w = qobject_cast<QTreeWidget*>(impl_->WidgetOf(list));
+    QTreeWidgetItem* item = w ? w->topLevelItem(row) : nullptr;
+    if (!item) return false;
+    const QRect cell = w->visualItemRect(item);
+    const QPoint at(cell.left() + (onPicture ? w->iconSize().width() / 2 + 2 : w->iconSize().width() + 12), cell.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &press);
+    QApplication::sendEvent(w->viewport(), &release);
+    return true;
+}
+
+bool QtBackend::PressKeyInList(WindowHandle list, uint16_t key) {
+    auto* w = qobject_cast<QTreeWidget*>(impl_->WidgetOf(list));
+    if (!w) return false;
+    int qtKey = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    switch (key) {
+    case ls::ui::key::kSpace: qtKey = Qt::Key_Space; break;
+    case ls::ui::key::kUp: qtKey = Qt::Key_Up; break;
+    case ls::ui::key::kDown: qtKey = Qt::Key_Down; break;
+    case ls::ui::key::kAdd: qtKey = Qt::Key_Plus, modifiers = Qt::KeypadModifier; break;
+    case ls::ui::key::kSubtract: qtKey = Qt::Key_Minus, modifiers = Qt::KeypadModifier; break;
+    default: return false;
+    }
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+    QApplication::sendEvent(w, &press);
+    return true;
+}
+
+uint32_t QtBackend::PixelAt(WindowHandle window, Point p) const {
+    QWidget* w = PaintedWidget(*impl_, window);
+    if (!w) return 0;
+    const QImage image = w->grab(QRect(p.x, p.y, 1, 1)).toImage();
+    return image.isNull() ? 0 : uint32_t(image.pixel(0, 0)) & 0xFFFFFF;
+}
+
+bool QtBackend::SavePicture(WindowHandle window, const std::string& path) const {
+    QWidget* w = impl_->WidgetOf(window);
+    return w && w->window()->grab().save(FromText(path), "PNG");
 }
 
 void QtBackend::CloseWindow(WindowHandle window) {

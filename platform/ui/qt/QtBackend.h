@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Presenter.h"
@@ -25,6 +26,8 @@ public:
     QtBackend(int& argc, char** argv);
     // Takes them out again.
     ~QtBackend() override;
+    // Whether there is a display to draw on (or Qt is told where to draw).
+    static bool HasDisplay();
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
 
@@ -36,6 +39,9 @@ public:
     Rect WorkArea() override;
     Point Cursor() override;
     void BringToFront(WindowHandle window) override;
+    void SetWaitCursor(bool on) override;
+    // Measured in the font of the role the font maps to (FontRoleOf).
+    int TextWidth(const FontDesc& font, const std::string& text) override;
     // Shows the window modally and runs Qt's event loop until it is gone.
     void RunModal(WindowHandle window) override;
 
@@ -59,6 +65,15 @@ public:
         bool statusShown = false;
         std::string statusTexts;     // the status bar's parts, joined by '|'
         bool textCut = false;        // a check box's or radio button's text is wider than it shows
+        std::vector<std::string> columns;   // a list's column titles and widths, as "title:width"
+        std::vector<std::string> rows;      // a list's rows: the columns' texts joined by '|'
+        std::vector<uint32_t> rowIcons;     // ... the colour (0xRRGGBB) in the middle of each one's
+                                            // picture; 0 for a row without
+        bool separator = false;      // an etched line
+        int selectedRow = -1;
+        bool picture = false;        // a picture control shows its picture
+        bool bold = false;           // a text is drawn in a bold face
+        int pointSize = 0;           // ... of this size
     };
     View ViewOf(WindowHandle window) const;
     // Opens the popup that holds the entry and clicks it; false when there is
@@ -69,6 +84,11 @@ public:
     bool AnswerMessageBox(int button);
     // The text of the message box that is up, "" when none is.
     std::string MessageBoxText() const;
+    // The colour (0xRRGGBB) the window's widget shows at the point of its
+    // client area, drawn offscreen; 0 when nothing draws it.
+    uint32_t PixelAt(WindowHandle window, Point p) const;
+    // The window's widget as drawn offscreen, saved as a PNG file.
+    bool SavePicture(WindowHandle window, const std::string& path) const;
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
@@ -77,11 +97,17 @@ public:
     // Gives the control of a sheet the focus and presses Enter there; false
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);
+    // Presses the left button on a list's row, on its picture or its text,
+    // or a key (key::kSpace, kAdd, kSubtract, kUp, kDown) in the list, as Qt
+    // hands them to the list's widget; false when no widget draws the row.
+    bool ClickListRow(WindowHandle list, int row, bool onPicture);
+    bool PressKeyInList(WindowHandle list, uint16_t key);
 
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
+    bool waitCursor_ = false;
 };
 
 } // namespace ls::ui::qt

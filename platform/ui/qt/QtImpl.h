@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <atomic>
@@ -73,6 +74,9 @@ struct StatusState {
     std::vector<QPointer<QLabel>> parts;
 };
 
+// A font of the application drawn in the role (QtPresenter.cpp).
+QFont FontOfRole(FontRole role, QFont base);
+
 // The print back end on Qt's print support (QtPrinting.cpp).
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
 
@@ -118,6 +122,7 @@ struct QtBackend::Impl {
     QWidget* CreateItemsWidget(WindowHandle window, ControlKind kind, QWidget* container);
     QWidget* CreateTextArea(WindowHandle window, QWidget* container);
     void RefreshItems(WindowHandle window);
+    void RefreshColumns(WindowHandle window, QTreeWidget* list);
     // The text of a widget the presenter's own cases do not draw.
     void RefreshOtherText(WindowHandle window, QWidget* widget);
     void EndModal(WindowHandle window);
