@@ -132,6 +132,9 @@ public:
     void RunWizard();
     // WM_CLOSE: false when the user keeps the program running.
     bool OnClose();
+    // A stop signal: the end as File / Exit with the quiet flag, so that a
+    // recording is stopped and its files are closed without a question.
+    void EndBySignal();
     void OnDestroy();
 
     // ---- state, for the start-up and tests
@@ -157,6 +160,8 @@ private:
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
+    // The number of the report set the recording writes (the one before the next).
+    int ReportSetInUse() const;
 
     MainWindowEnvironment env_;
     RecorderSettings* settings_;

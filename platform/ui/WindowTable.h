@@ -41,6 +41,10 @@ struct WindowData {
     uint32_t menu = 0;
     const BitmapTemplate* icon = nullptr;
     const AcceleratorTemplate* accelerators = nullptr;
+    // DialogInput.h: the title's close button; the pointer over a control
+    bool closeEnabled = true;
+    const BitmapTemplate* cursor = nullptr;
+    Point cursorHotSpot;
     std::unique_ptr<KindState> state;
 };
 
@@ -63,6 +67,10 @@ S* MakeState(WindowData& d) {
 // kInitDialog with `initParam` to `proc`.
 WindowHandle CreateFromTemplate(const DialogTemplate& t, const ResourceLibrary* library, WindowDesc frame,
                                 WindowProc proc, LParam initParam);
+
+// Gives the buttons of every open property sheet the texts of the layer's
+// language (UiLanguage.h); Sheets.cpp.
+void RetextSheetButtons();
 
 std::mutex& TableLock();
 std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();

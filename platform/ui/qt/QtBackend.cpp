@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QLabel>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -14,11 +18,20 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTranslator>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "QtImpl.h"
 #include "QtText.h"
+#include "UiLanguage.h"
 
 // Sanitizer builds: the system's D-Bus library, which Qt uses on a desktop,
 // keeps an allocation to the end of the process that LeakSanitizer reports
@@ -156,10 +169,12 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     SetMessageLoopRunner(&QtBackend::RunLoop);
     SetModalLoopRunner(&RunModalInQt);
     SetQueueWaker(&Wake, impl_.get());
+    LanguageChanged();
 }
 
 QtBackend::~QtBackend() {
     SetWaitCursor(false);
+    if (impl_->translator) QCoreApplication::removeTranslator(impl_->translator.get());
     SetQueueWaker(nullptr, nullptr);
     SetMessageLoopRunner(nullptr);
     SetModalLoopRunner(nullptr);
@@ -188,17 +203,20 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+    std::vector<QMessageBox::StandardButton> buttons;
     switch (request.style & mb::kButtonsMask) {
-    case mb::kYesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        break;
-    case mb::kOkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case mb::kYesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+    case mb::kOkCancel: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    default: buttons = {QMessageBox::Ok}; break;
     }
+    // The buttons speak the layer's language, as the request gives it.
+    const std::vector<std::string> texts =
+        request.buttons.size() == buttons.size() ? request.buttons : BoxButtonTexts(request.style);
+    QMessageBox::StandardButtons set;
+    for (QMessageBox::StandardButton b : buttons) set |= b;
+    box.setStandardButtons(set);
+    for (size_t i = 0; i < buttons.size(); ++i) box.button(buttons[i])->setText(FromText(texts[i]));
+    box.setDefaultButton(buttons.front());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes: return mb::kIdYes;
@@ -242,6 +260,31 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
         result.path = ToText(dialog.selectedFiles().first());
     }
     return result;
+}
+
+void QtBackend::LanguageChanged() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(impl_->pump, [this] { LanguageChanged(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Qt's own dialogs (file and print dialogs, the texts Qt puts in its
+    // widgets) take the language from Debian's translations of qtbase; the
+    // English ones are built in, and a language without them stays English.
+    const QString locale = FromText(GetUiLanguage().locale);
+    if (impl_->translator) {
+        QCoreApplication::removeTranslator(impl_->translator.get());
+        impl_->translator.reset();
+    }
+    QLocale::setDefault(QLocale(locale));
+    auto translator = std::make_unique<QTranslator>();
+    if (!locale.isEmpty() && !locale.startsWith("en") &&
+        translator->load("qtbase_" + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        impl_->translator = std::move(translator);
+}
+
+std::string QtBackend::Translate(const char* context, const char* text) {
+    return ToText(QCoreApplication::translate(context, text));
 }
 
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
@@ -313,6 +356,12 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
             if (item->isSelected()) v.selectedRow = r;
         }
     }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) v.text = ToText(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) v.text = ToText(l->text());
+    if (w->isWindow()) v.closeButton = w->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
+                                       !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
+    v.tabStop = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    v.ownCursor = w->testAttribute(Qt::WA_SetCursor);
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
     for (auto& [h, bar] : impl_->toolbars) {
@@ -327,7 +376,10 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         v.statusShown = status.bar->isVisible();
         for (size_t i = 0; i < status.parts.size(); ++i) {
             if (i) v.statusTexts += '|';
-            if (status.parts[i]) v.statusTexts += ToText(status.parts[i]->text());
+            if (i) v.statusTips += '|';
+            if (!status.parts[i]) continue;
+            v.statusTexts += ToText(status.parts[i]->text());
+            v.statusTips += ToText(status.parts[i]->toolTip());
         }
     }
     return v;
@@ -395,24 +447,6 @@ bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
     return true;
 }
 
-bool QtBackend::PressKeyInList(WindowHandle list, uint16_t key) {
-    auto* w = qobject_cast<QTreeWidget*>(impl_->WidgetOf(list));
-    if (!w) return false;
-    int qtKey = 0;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    switch (key) {
-    case ls::ui::key::kSpace: qtKey = Qt::Key_Space; break;
-    case ls::ui::key::kUp: qtKey = Qt::Key_Up; break;
-    case ls::ui::key::kDown: qtKey = Qt::Key_Down; break;
-    case ls::ui::key::kAdd: qtKey = Qt::Key_Plus, modifiers = Qt::KeypadModifier; break;
-    case ls::ui::key::kSubtract: qtKey = Qt::Key_Minus, modifiers = Qt::KeypadModifier; break;
-    default: return false;
-    }
-    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
-    QApplication::sendEvent(w, &press);
-    return true;
-}
-
 uint32_t QtBackend::PixelAt(WindowHandle window, Point p) const {
     QWidget* w = PaintedWidget(*impl_, window);
     if (!w) return 0;
@@ -423,6 +457,55 @@ uint32_t QtBackend::PixelAt(WindowHandle window, Point p) const {
 bool QtBackend::SavePicture(WindowHandle window, const std::string& path) const {
     QWidget* w = impl_->WidgetOf(window);
     return w && w->window()->grab().save(FromText(path), "PNG");
+}
+
+std::string QtBackend::ModalTitle() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? ToText(modal->windowTitle()) : std::string();
+}
+
+std::vector<std::string> QtBackend::ModalButtons() const {
+    std::vector<std::string> texts;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return texts;
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->isVisibleTo(modal)) buttons.push_back(b);
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+        const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (QPushButton* b : buttons) texts.push_back(ToText(b->text()));
+    return texts;
+}
+
+bool QtBackend::CancelModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    return true;
+}
+
+WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
+    QWidget* w = impl_->WidgetOf(focus);
+    const int qtKey = QtKeyOf(key);
+    if (!w || !qtKey) return kNoWindow;
+    QWidget* top = w->window();
+    w->setFocus(Qt::OtherFocusReason);
+    // Plus and minus are those of the numeric pad.
+    const Qt::KeyboardModifiers modifiers =
+        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+    QApplication::sendEvent(top->focusWidget() ? top->focusWidget() : w, &release);
+    QWidget* now = top->focusWidget();
+    for (const auto& [handle, widget] : impl_->widgets)
+        if (widget && widget.data() == now) return handle;
+    return kNoWindow;
 }
 
 void QtBackend::CloseWindow(WindowHandle window) {

@@ -49,6 +49,8 @@ public:
     void Created(WindowHandle window) override;
     void Destroyed(WindowHandle window) override;
     void Changed(WindowHandle window, Change what) override;
+    // Loads Qt's translations of its own texts for the layer's language.
+    void LanguageChanged() override;
 
     // The message loop as this back end runs it (the runner it installs).
     static int RunLoop(WindowHandle mainWindow);
@@ -64,6 +66,7 @@ public:
         int toolbarEnabled = 0;      // ... of them enabled
         bool statusShown = false;
         std::string statusTexts;     // the status bar's parts, joined by '|'
+        std::string statusTips;      // ... and their tool tips
         bool textCut = false;        // a check box's or radio button's text is wider than it shows
         std::vector<std::string> columns;   // a list's column titles and widths, as "title:width"
         std::vector<std::string> rows;      // a list's rows: the columns' texts joined by '|'
@@ -74,6 +77,10 @@ public:
         bool picture = false;        // a picture control shows its picture
         bool bold = false;           // a text is drawn in a bold face
         int pointSize = 0;           // ... of this size
+        std::string text;            // what a button or text control shows
+        bool closeButton = false;    // a top-level window's title has its close button
+        bool tabStop = false;        // Tab stops at the control
+        bool ownCursor = false;      // the pointer shows a picture of the layer's over it
     };
     View ViewOf(WindowHandle window) const;
     // Opens the popup that holds the entry and clicks it; false when there is
@@ -89,6 +96,16 @@ public:
     uint32_t PixelAt(WindowHandle window, Point p) const;
     // The window's widget as drawn offscreen, saved as a PNG file.
     bool SavePicture(WindowHandle window, const std::string& path) const;
+    // The modal dialog that is up (a message box, a file or print dialog, a
+    // sheet): its title and its push buttons' texts from left to right; ""
+    // and none when no modal dialog is up.
+    std::string ModalTitle() const;
+    std::vector<std::string> ModalButtons() const;
+    // Closes it as its Cancel would; false when none is up.
+    bool CancelModal();
+    // A text of Qt's own as its translations give it now (context as Qt
+    // names it: "QFileDialog", "QPrintDialog", ...).
+    static std::string Translate(const char* context, const char* text);
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
@@ -98,10 +115,12 @@ public:
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);
     // Presses the left button on a list's row, on its picture or its text,
-    // or a key (key::kSpace, kAdd, kSubtract, kUp, kDown) in the list, as Qt
-    // hands them to the list's widget; false when no widget draws the row.
+    // as Qt hands it to the list's widget; false when no widget draws the row.
     bool ClickListRow(WindowHandle list, int row, bool onPicture);
-    bool PressKeyInList(WindowHandle list, uint16_t key);
+    // Gives the control the focus and presses the key (key::...) there, as a
+    // person's key reaches it; the window whose widget has the focus in that
+    // window afterwards (kNoWindow when none or no widget draws `focus`).
+    WindowHandle PressKey(WindowHandle focus, uint16_t key);
 
     struct Impl;
 

@@ -95,7 +95,7 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(qt.ViewOf(list).rowIcons[1], kOn);
     EXPECT_EQ(qt.ViewOf(list).selectedRow, 0);   // and leaves the selection
     EXPECT_EQ(changed, (std::vector<int>{1}));
-    EXPECT_TRUE(qt.PressKeyInList(list, ui::key::kSpace));   // the selected item, on, goes off
+    EXPECT_EQ(qt.PressKey(list, ui::key::kSpace), list);   // the selected item, on, goes off
     EXPECT_EQ(ListView_GetImageState(list, 0), kCheckOff);
     ui::DestroyWindow(page);
     List_ClearAll(catalogue);

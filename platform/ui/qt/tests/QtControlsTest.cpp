@@ -111,8 +111,8 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
     EXPECT_TRUE(qt.ClickListRow(list, 2, false));
     EXPECT_EQ(ListSelection(list), 2);
     EXPECT_EQ(qt.ViewOf(list).selectedRow, 2);
-    EXPECT_TRUE(qt.PressKeyInList(list, key::kAdd));
-    EXPECT_TRUE(qt.PressKeyInList(list, key::kSpace));
+    EXPECT_EQ(qt.PressKey(list, key::kAdd), list);
+    EXPECT_EQ(qt.PressKey(list, key::kSpace), list);
     EXPECT_EQ(seen, (std::vector<std::string>{"icon 0", "key 107", "key 32"}));
     EXPECT_EQ(changed, (std::vector<int>{0, 2}));   // the tick, then the choice
     SetWindowProc(list, previous);
