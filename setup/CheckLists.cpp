@@ -28,17 +28,6 @@ bool IsSub(const ProductRecord* p) { return p->InstallFlags & INSF_SUBPRODUCT; }
 
 unsigned Handle(ui::WindowHandle list) { return unsigned(list); }
 
-// Empties the list: its columns (up to four) and its items.
-void Empty(ui::WindowHandle list) {
-    for (int i = 0; i < 4; ++i) ui::ListDeleteColumn(list, 0);
-    ui::ListClear(list);
-}
-
-// The one line an empty catalogue shows.
-void ShowNoProducts(ui::WindowHandle list, int width) {
-    ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), width});
-    ui::ListAddItem(list, GetResourceString(924));
-}
 
 uint32_t StateBits(int check) { return ui::lvis::Overlay(kOverlayOf[check]); }
 
@@ -78,6 +67,29 @@ Effect EffectOf(uint32_t message, ui::WParam key, int state) {
         return {true, fixed ? -1 : kCheckOff, false};
     default: return kPass;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Empties list `id` of the page (its columns, up to four, and its items)
+// and gives its client width. An empty catalogue's list shows one line:
+// kNoWindow then. Else the list is subclassed in the rule mode.
+ui::WindowHandle BeginFill(ui::WindowHandle page, uint16_t id, int mode, ProductList* catalogue, int& width) {
+    const ui::WindowHandle list = ui::GetDlgItem(page, id);
+    for (int i = 0; i < 4; ++i) ui::ListDeleteColumn(list, 0);
+    ui::ListClear(list);
+    ui::Rect r;
+    ui::GetWindowRect(list, r);
+    width = r.Width();
+    if (Count(catalogue) == 0) {
+        ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), width});
+        ui::ListAddItem(list, GetResourceString(924));
+        return ui::kNoWindow;
+    }
+    SubclassCheckList(list, mode, catalogue);
+    return list;
 }
 
 } // namespace
@@ -236,13 +248,9 @@ ui::LResult CheckListProc(ui::WindowHandle list, uint32_t message, ui::WParam wP
 }
 
 void FillComponentList(ui::WindowHandle page, ProductList* catalogue) {
-    const ui::WindowHandle list = ui::GetDlgItem(page, kComponentList);
-    Empty(list);
-    ui::Rect r;
-    ui::GetWindowRect(list, r);
-    const int w = r.Width();
-    if (Count(catalogue) == 0) return ShowNoProducts(list, w);
-    SubclassCheckList(list, kComponentRules, catalogue);
+    int w = 0;
+    const ui::WindowHandle list = BeginFill(page, kComponentList, kComponentRules, catalogue, w);
+    if (!list) return;
     ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), w / 3});
     ui::ListInsertColumn(list, 1, ui::ListColumnDesc{GetResourceString(926), w / 3});
     ui::ListInsertColumn(list, 2, ui::ListColumnDesc{GetResourceString(954), w / 3 - ui::kScrollBarWidth});
@@ -256,13 +264,9 @@ void FillComponentList(ui::WindowHandle page, ProductList* catalogue) {
 }
 
 void FillUninstallList(ui::WindowHandle page, ProductList* catalogue) {
-    const ui::WindowHandle list = ui::GetDlgItem(page, kUninstallList);
-    Empty(list);
-    ui::Rect r;
-    ui::GetWindowRect(list, r);
-    const int w = r.Width();
-    if (Count(catalogue) == 0) return ShowNoProducts(list, w);
-    SubclassCheckList(list, kSingleEntries, catalogue);
+    int w = 0;
+    const ui::WindowHandle list = BeginFill(page, kUninstallList, kSingleEntries, catalogue, w);
+    if (!list) return;
     ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), 2 * (w / 3)});
     ui::ListInsertColumn(list, 1, ui::ListColumnDesc{GetResourceString(926), w / 3 - ui::kScrollBarWidth});
     for (int i = 0; i < Count(catalogue); ++i) {

@@ -55,6 +55,23 @@ bool Is(ControlKind k) {
     return k == K;
 }
 
+// Changes the state S of a control of kind K (made when it has none yet):
+// `f(state)` returns true when something changed.
+template <typename S, ControlKind K, typename F>
+bool ChangeControl(WindowHandle window, Change what, F f) {
+    return ChangeState<S>(window, what, Is<K>, [&](WindowData&, S& s) { return f(s); });
+}
+
+template <typename F>
+bool ChangeStatus(WindowHandle bar, F f) {
+    return ChangeControl<StatusBarState, ControlKind::kStatusBar>(bar, Change::kStatus, f);
+}
+
+template <typename F>
+bool ChangeToolTip(WindowHandle tip, F f) {
+    return ChangeControl<ToolTipState, ControlKind::kToolTip>(tip, Change::kToolTips, f);
+}
+
 // A value read from the kind's state, `fallback` when the window has none.
 template <typename S, typename R, typename F>
 R Read(WindowHandle window, R fallback, F f) {
@@ -143,7 +160,7 @@ WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, con
     desc.style = style;
     desc.visible = true;
     const WindowHandle bar = CreateWindow(desc, nullptr);
-    ChangeState<ToolbarState>(bar, Change::kToolbar, Is<ControlKind::kToolbar>, [&](WindowData&, ToolbarState& t) {
+    ChangeControl<ToolbarState, ControlKind::kToolbar>(bar, Change::kToolbar, [&](ToolbarState& t) {
         t.buttons.assign(buttons.begin(), buttons.end());
         t.images = images;
         t.imageSize = imageSize;
@@ -154,7 +171,7 @@ WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, con
 
 bool ToolbarEnableButton(WindowHandle toolbar, uint16_t command, bool enabled) {
     bool found = false;
-    ChangeState<ToolbarState>(toolbar, Change::kToolbar, Is<ControlKind::kToolbar>, [&](WindowData&, ToolbarState& t) {
+    ChangeControl<ToolbarState, ControlKind::kToolbar>(toolbar, Change::kToolbar, [&](ToolbarState& t) {
         bool changed = false;
         for (ToolbarButton& b : t.buttons) {
             if (b.command != command || command == 0) continue;
@@ -218,20 +235,9 @@ WindowHandle CreateStatusBar(WindowHandle parent, uint16_t id) {
     GetWindowRect(parent, r);
     desc.rect = Rect{0, r.Height() - kStatusHeight, r.Width(), r.Height()};
     const WindowHandle bar = CreateWindow(desc, nullptr);
-    ChangeState<StatusBarState>(bar, Change::kStatus, Is<ControlKind::kStatusBar>,
-                                [](WindowData&, StatusBarState&) { return true; });
+    ChangeStatus(bar, [](StatusBarState&) { return true; });
     return bar;
 }
-
-namespace {
-
-template <typename F>
-bool ChangeStatus(WindowHandle bar, F f) {
-    return ChangeState<StatusBarState>(bar, Change::kStatus, Is<ControlKind::kStatusBar>,
-                                       [&](WindowData&, StatusBarState& s) { return f(s); });
-}
-
-} // namespace
 
 bool StatusSetParts(WindowHandle bar, std::span<const int> rightEdges) {
     if (rightEdges.empty()) return false;
@@ -300,16 +306,6 @@ WindowHandle CreateToolTip(WindowHandle owner) {
     desc.kind = ControlKind::kToolTip;
     return CreateWindow(desc, nullptr);
 }
-
-namespace {
-
-template <typename F>
-bool ChangeToolTip(WindowHandle tip, F f) {
-    return ChangeState<ToolTipState>(tip, Change::kToolTips, Is<ControlKind::kToolTip>,
-                                     [&](WindowData&, ToolTipState& t) { return f(t); });
-}
-
-} // namespace
 
 bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool) {
     return ChangeToolTip(tip, [&](ToolTipState& t) {
