@@ -8,6 +8,7 @@
 
 #include "Controls.h"
 #include "SetupRun.h"
+#include "TerminalText.h"
 
 namespace ls::setup {
 
@@ -26,7 +27,7 @@ int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
     if (gSink) {
         gSink(line, gSinkContext);
     } else {
-        std::fputs(line, stdout);
+        std::fputs(ls::platform::TerminalText(line).c_str(), stdout);
         std::fputc('\n', stdout);
     }
     return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;

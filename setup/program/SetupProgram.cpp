@@ -5,6 +5,7 @@
 //   setup /q                  quiet install of what the setup INFs beside it offer
 //   setup /q /r "QDL Trace"   quiet removal of one installed product
 //   setup /q /r"QDL Trace"    the same
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "SetupStart.h"
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");   // what it writes to the terminal follows the locale's character set
     const std::string given = ls::setup::JoinArguments(argc, argv);
     std::unique_ptr<ls::ui::qt::QtBackend> backend;
     if (!ls::setup::QuietSwitch(given.c_str())) {
