@@ -34,7 +34,8 @@ constexpr ui::ResourceLibrary kTestPages{"SetupQtPages", ui::ResourceTables{kNoS
 
 // The Qt back end of a test, offscreen, with the program's name as its command line.
 struct QtApplication {
-    QtApplication() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+    // Before the back end is made: offscreen unless the caller names a platform.
+    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
     int argc = 1;
     char name[6] = "setup";
     char* argv[2] = {name, nullptr};

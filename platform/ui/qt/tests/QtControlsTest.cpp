@@ -44,7 +44,8 @@ constexpr ResourceLibrary kLibrary{"QtLists", ResourceTables{kNoStrings, kDialog
 
 // The Qt back end of a test, offscreen, with a program name as its command line.
 struct QtApplication {
-    QtApplication() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+    // Before the back end is made: offscreen unless the caller names a platform.
+    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
     int argc = 1;
     char name[10] = "ui_tests";
     char* argv[2] = {name, nullptr};
