@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "BoundedText.h"
+#include "CheckLists.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "ProductCatalogue.h"
@@ -31,7 +32,7 @@ using ui::WParam;
 namespace {
 
 enum : uint16_t {
-    kComponentList = 503, kTarget = 603, kChange = 204, kRequired = 320, kFreeLabel = 321, kFree = 322,
+    kTarget = 603, kChange = 204, kRequired = 320, kFreeLabel = 321, kFree = 322,
 };
 
 constexpr uint32_t kMegabyte = 1u << 20;
@@ -44,7 +45,10 @@ void CopyPath(char (&out)[N], const std::string& path) {
     ls::BoundedAppend(out, N, path.c_str());
 }
 
-ProductRecord* Selected(WindowHandle page) { return SelectedEntry(page, kComponentList); }
+ProductRecord* Selected(WindowHandle page) {
+    return SelectedEntry(ui::GetDlgItem(page, kComponentList), Wizard().catalogue);
+}
+int Count(ProductList* catalogue) { return catalogue ? catalogue->Count() : 0; }
 
 bool IsSubProduct(const ProductRecord* p) { return p->InstallFlags & INSF_SUBPRODUCT; }
 // The target of an update or of an installed product stays where it is.
@@ -74,15 +78,13 @@ void UpdateTargetPathControls(WindowHandle page) {
     ui::SetWindowText(edit, p->ManufacturerPath);
 }
 
-// What the products whose icon is on need: selected and not installed (an
-// installed product shows fixed).
+// What the products whose icon is on need (fixed ones are installed).
 void UpdateWizSpaceNeedField(WindowHandle page) {
     ProductList* catalogue = Wizard().catalogue;
+    const WindowHandle list = ui::GetDlgItem(page, kComponentList);
     uint64_t bytes = 0;
-    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
-        ProductRecord* p = Entry(catalogue, i);
-        if ((p->InstallFlags & INSF_SELECTED) && !p->Installed) bytes += GetProductSpaceRequired(p);
-    }
+    for (int i = 0; i < Count(catalogue); ++i)
+        if (ListView_GetImageState(list, i) == kCheckOn) bytes += GetProductSpaceRequired(CatalogueEntry(catalogue, i));
     ShowMegabytes(page, kRequired, bytes);
 }
 
@@ -98,13 +100,7 @@ void UpdateWizFreeSpaceField(WindowHandle page) {
 
 // Back, and Next when a product's icon is on or fixed.
 void UpdateWizButtons(WindowHandle page) {
-    ProductList* catalogue = Wizard().catalogue;
-    bool any = false;
-    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
-        const ProductRecord* p = Entry(catalogue, i);
-        any |= (p->InstallFlags & INSF_SELECTED) || p->Installed;
-    }
-    ui::SheetSetWizardButtons(SheetOf(page), ui::wizb::kBack | (any ? ui::wizb::kNext : 0));
+    ui::SheetSetWizardButtons(SheetOf(page), ui::wizb::kBack | (AnyChecked(page, kComponentList) ? ui::wizb::kNext : 0));
 }
 
 void UpdatePage(WindowHandle page) {
@@ -117,15 +113,12 @@ void UpdatePage(WindowHandle page) {
 // Sub-products that are neither installed nor updates go where their main
 // product goes.
 void FollowMainTargets(ProductList* catalogue) {
-    const ProductRecord* main = nullptr;
-    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
-        ProductRecord* p = Entry(catalogue, i);
-        if (!IsSubProduct(p)) {
-            main = p;
-            continue;
-        }
-        if (!main || main->Group != p->Group || TargetFixed(p) || p->PreviousInstall) continue;
-        CopyPath(p->ManufacturerPath, main->ManufacturerPath);
+    for (int i = 0; i < Count(catalogue); ++i) {
+        ProductRecord* p = CatalogueEntry(catalogue, i);
+        if (!IsSubProduct(p) || TargetFixed(p) || p->PreviousInstall) continue;
+        const int main = GetParentProduct(catalogue, i);
+        if (main == i) continue;
+        CopyPath(p->ManufacturerPath, CatalogueEntry(catalogue, main)->ManufacturerPath);
         p->DestPath[0] = 0;
     }
 }
@@ -192,12 +185,19 @@ private:
 LResult ComponentPageProc(WindowHandle page, uint32_t message, WParam wParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontWeight(ui::GetDlgItem(page, 314), 700);
         ui::SetEditLimit(ui::GetDlgItem(page, kTarget), kPathSize - 1);
+        FillComponentList(page, Wizard().catalogue);
         return 0;
     }
     const uint32_t code = NotifyCode(message, lParam);
     if (code == ui::psn::kQueryCancel) {
         Answer(lParam, ConfirmCancelPage(page));
+        return 0;
+    }
+    if (code == ui::lvn::kGetDispInfo && NotifyFrom(lParam) == kComponentList) {
+        auto* request = reinterpret_cast<ui::ListTextRequest*>(lParam);
+        request->text = ComponentItemText(Wizard().catalogue, request->item, request->subItem);
         return 0;
     }
     if (message != ui::msg::kCommand && code != ui::psn::kSetActive && code != ui::lvn::kItemChanged &&
@@ -263,8 +263,8 @@ bool CheckFreeSpace(WindowHandle page, ProductList* catalogue, FreeSpaceQuery qu
 
 bool ConfirmRootTarget(WindowHandle page, ProductList* catalogue) {
     const ProductRecord* first = nullptr;
-    for (int32_t i = 1; catalogue && i <= catalogue->Count() && !first; ++i)
-        if (Entry(catalogue, i)->InstallFlags & INSF_SELECTED) first = Entry(catalogue, i);
+    for (int i = 0; i < Count(catalogue) && !first; ++i)
+        if (CatalogueEntry(catalogue, i)->InstallFlags & INSF_SELECTED) first = CatalogueEntry(catalogue, i);
     if (!first || first->ManufacturerPath[1] != ':') return false;
     if (std::strlen(first->ManufacturerPath) > 3) return true;
     // German asks with the product's name, English with the drive alone.

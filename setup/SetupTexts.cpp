@@ -11,6 +11,7 @@
 #include "BoundedText.h"
 #include "SetupLog.h"
 #include "SetupRegistry.h"
+#include "SetupPictures.h"
 #include "SetupRun.h"
 #include "SortedTable.h"
 #include "UiLanguage.h"
@@ -215,7 +216,8 @@ constexpr StringEntry kStrings[] = {
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
 static_assert(ls::SortedByKey(templates::kPageDialogs, [](const ls::ui::DialogTemplate& d) { return d.id; }));
 
-constexpr ls::ui::ResourceLibrary kLibrary{"setup", ls::ui::ResourceTables{kStrings, templates::kPageDialogs}};
+constexpr ls::ui::ResourceLibrary kLibrary{
+    "setup", ls::ui::ResourceTables{kStrings, templates::kPageDialogs, {}, {}, pictures::kBitmaps, pictures::kIcons}};
 
 constexpr uint32_t kLocaleGerman = 1031;
 constexpr uint32_t kLocaleEnglish = 1033;

@@ -10,8 +10,8 @@
 // wizard's pages use the control's id.
 namespace ls::setup {
 
-// The installer's one resource library: its string table (both languages)
-// and the pages of its wizards.
+// The installer's resources: its one string table (both languages), the
+// pages of its wizards, its icons and its bitmaps.
 const ls::ui::ResourceLibrary& SetupStrings();
 
 // String id + 1000 x language, empty when there is none, in one shared

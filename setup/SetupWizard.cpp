@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BoundedText.h"
+#include "CheckLists.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "File.h"
@@ -70,11 +71,16 @@ void ApplyLanguageChoice(WindowHandle page) {
 LResult WelcomePageProc(WindowHandle page, uint32_t message, WParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontFace(ui::GetDlgItem(page, 301), "Ariel", 12, 700);
         const WindowHandle list = ui::GetDlgItem(page, kLanguageList);
-        ui::SetWindowText(list, GetResourceString(946));
+        ui::SetWindowText(list, GetResourceString(946));   // the title of its one column
+        ui::ImageList flags;
+        flags.images = {SetupStrings().Icon(115), SetupStrings().Icon(116)};   // German, English
+        ui::ListSetImageList(list, flags);
+        ui::ListClear(list);
         // One item per language the string table has a name for.
         for (uint32_t n = 0; SetupStrings().String(947 + 1000 * n); ++n)
-            ui::ListAddItem(list, SetupStrings().String(947 + 1000 * n));
+            ui::ListInsertItem(list, -1, ui::ListItemDesc{SetupStrings().String(947 + 1000 * n), false, int(n)});
         ui::ListSelect(list, Run().language);
         return 0;
     }
@@ -98,6 +104,7 @@ void LicenceButtons(WindowHandle page) {
 LResult LicencePageProc(WindowHandle page, uint32_t message, WParam wParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontWeight(ui::GetDlgItem(page, 303), 700);
         ui::CheckDlgButton(page, kAccept, ui::kUnchecked);
         ui::CheckDlgButton(page, kDecline, ui::kChecked);
         return 0;
@@ -128,6 +135,7 @@ LResult LicencePageProc(WindowHandle page, uint32_t message, WParam wParam, LPar
 LResult ModePageProc(WindowHandle page, uint32_t message, WParam wParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontWeight(ui::GetDlgItem(page, 305), 700);
         ui::CheckDlgButton(page, kStandardMode, ui::kChecked);
         ui::CheckDlgButton(page, kUserMode, ui::kUnchecked);
         // The target is chosen on the components page.
@@ -157,6 +165,7 @@ LResult ModePageProc(WindowHandle page, uint32_t message, WParam wParam, LParam 
 LResult OverviewPageProc(WindowHandle page, uint32_t message, WParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontWeight(ui::GetDlgItem(page, 323), 700);
         return 0;
     }
     const WindowHandle sheet = SheetOf(page);
@@ -191,6 +200,7 @@ void FinishInstallation(WindowHandle page) { EndWizardRun(SheetOf(page)); }
 LResult FinishPageProc(WindowHandle page, uint32_t message, WParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontFace(ui::GetDlgItem(page, 326), "Ariel", 12, 700);
         ui::ShowWindow(ui::SheetButton(SheetOf(page), ui::sheetid::kCancel), false);
         return 0;
     }
@@ -218,13 +228,8 @@ LResult FinishPageProc(WindowHandle page, uint32_t message, WParam, LParam lPara
 // ---- the uninstall page (108): Finish removes
 
 void UninstallButtons(WindowHandle page) {
-    ProductList* catalogue = Wizard().catalogue;
-    bool any = false;
-    // The icons and the entries' flags change together: on is INSF_SELECTED,
-    // fixed INSF_FIXED.
-    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i)
-        any |= (Entry(catalogue, i)->InstallFlags & (INSF_SELECTED | INSF_FIXED)) != 0;
-    ui::SheetSetWizardButtons(SheetOf(page), any ? ui::wizb::kFinish : ui::wizb::kDisabledFinish);
+    ui::SheetSetWizardButtons(SheetOf(page), AnyChecked(page, kUninstallList) ? ui::wizb::kFinish
+                                                                              : ui::wizb::kDisabledFinish);
 }
 
 // The selected entry's target, shortened to fit its control.
@@ -235,7 +240,7 @@ void ShowSelectedTargetPath(WindowHandle page) {
         ui::SetDlgItemText(page, kTarget, "");
         return;
     }
-    const ProductRecord* p = SelectedEntry(page, 504);
+    const ProductRecord* p = SelectedEntry(ui::GetDlgItem(page, kUninstallList), catalogue);
     if (!p) return;
     char shown[kPathSize];
     const WindowHandle control = ui::GetDlgItem(page, kTarget);
@@ -249,6 +254,7 @@ bool RemoveSelection(WindowHandle page) {
         ShowForeground(sheet, true);
         return false;
     }
+    DeleteDlgItemFonts(sheet);
     Working(sheet, true);
     UninstallSelectedProducts(sheet, Wizard().catalogue);
     Working(sheet, false);
@@ -260,6 +266,7 @@ bool RemoveSelection(WindowHandle page) {
 LResult UninstallPageProc(WindowHandle page, uint32_t message, WParam, LParam lParam) {
     if (message == ui::msg::kInitDialog) {
         InitWizardPage(page, lParam);
+        SetDlgItemFontFace(ui::GetDlgItem(page, 329), "Ariel", 12, 700);
         ui::SheetSetFinishText(SheetOf(page), GetResourceString(205));
         return 0;
     }
@@ -267,10 +274,10 @@ LResult UninstallPageProc(WindowHandle page, uint32_t message, WParam, LParam lP
     if (code == ui::psn::kSetActive) {
         SetDlgItemString(page, kUninstallHeading, GetResourceString(930));
         SetDlgItemString(page, kUninstallGroup, GetResourceString(931));
-        FillUninstallPage(page);
+        FillUninstallList(page, Wizard().catalogue);
         ShowSelectedTargetPath(page);
         UninstallButtons(page);
-    } else if (code == ui::lvn::kItemChanged && NotifyFrom(lParam) == 504) {
+    } else if (code == ui::lvn::kItemChanged && NotifyFrom(lParam) == kUninstallList) {
         UninstallButtons(page);
         ShowSelectedTargetPath(page);
     } else if (code == ui::psn::kWizFinish) {
@@ -349,6 +356,7 @@ int ConfirmCancelPage(WindowHandle page) {
 
 void EndWizardRun(WindowHandle sheet) {
     DebugLog(">EndWizardRun()");
+    DeleteDlgItemFonts(sheet);
     EndOfRun(sheet);
 }
 
@@ -359,17 +367,12 @@ void Working(WindowHandle sheet, bool working) {
     ui::EnableWindow(ui::SheetButton(sheet, ui::sheetid::kCancel), !working);
 }
 
-ProductRecord* Entry(ProductList* catalogue, int32_t position) {
-    return static_cast<ProductRecord*>(catalogue->GoTo(position, 1));
-}
-
-void FillUninstallPage(WindowHandle) {}
-
-ProductRecord* SelectedEntry(WindowHandle page, uint16_t list) {
-    ProductList* catalogue = Wizard().catalogue;
-    const int item = ui::ListSelection(ui::GetDlgItem(page, list));
-    if (!catalogue || item < 0 || item >= catalogue->Count()) return nullptr;
-    return Entry(catalogue, item + 1);
+bool AnyChecked(WindowHandle page, uint16_t id) {
+    const WindowHandle list = ui::GetDlgItem(page, id);
+    const int count = Wizard().catalogue ? Wizard().catalogue->Count() : 0;
+    for (int i = 0; i < count; ++i)
+        if (ListView_GetImageState(list, i) != kCheckOff) return true;
+    return false;
 }
 
 uint32_t NotifyCode(uint32_t message, LParam lParam) {

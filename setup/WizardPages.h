@@ -32,18 +32,15 @@ bool TextsChanged(ls::ui::WindowHandle page, uint32_t pageId);
 // installation or the removal runs); Yes ends the run as cancelled. The
 // answer to the query-cancel notification (0: the sheet closes).
 int ConfirmCancelPage(ls::ui::WindowHandle page);
-// Finish or a confirmed Cancel: the end of the run, with the sheet as owner.
+// Finish or a confirmed Cancel: the fonts of the pages' controls go, and
+// the run ends, with the sheet as owner.
 void EndWizardRun(ls::ui::WindowHandle sheet);
 // The installation or the removal starts or has ended: the wait cursor,
 // no buttons and Cancel disabled while it runs.
 void Working(ls::ui::WindowHandle sheet, bool working);
 
-// The catalogue's entry at the list position (from 1), and the entry that
-// the page's list has selected (null when none, or not one of the catalogue).
-ProductRecord* Entry(ProductList* catalogue, int32_t position);
-ProductRecord* SelectedEntry(ls::ui::WindowHandle page, uint16_t list);
-// Fills the uninstall page's list.
-void FillUninstallPage(ls::ui::WindowHandle page);
+// Whether an item of the page's check list is on or fixed.
+bool AnyChecked(ls::ui::WindowHandle page, uint16_t list);
 
 // The code of a kNotify (0 for other messages), the id it comes from, and
 // the page's answer to a sheet notification.

@@ -14,31 +14,37 @@ using namespace ls::ui;
 inline constexpr int kPageWidth = 476;
 inline constexpr int kPageHeight = 290;
 
-// Pages with the picture at the left edge put their texts right of it.
-inline constexpr int kBeside = 160;
+// Pages with the picture (bitmap 701, 95 x 178) at the left edge put their
+// texts right of it; the others have an etched line under their heading.
+// The headings get their fonts when the pages are made.
+inline constexpr int kBeside = 112;
 inline constexpr int kRight = kPageWidth - 12;
 
-inline constexpr uint32_t kHeading = ctl::kHeading;
-inline constexpr uint32_t kBold = ctl::kBold;
 inline constexpr uint32_t kText = ctl::kMultiLine | ctl::kReadOnly;
 
+inline constexpr ControlTemplate kPicture{ControlKind::kImage, 701, "", {0, 0, 95, 178}};
+inline constexpr ControlTemplate kLine{ControlKind::kSeparator, 0, "", {16, 64, kRight, 66}};
+
 inline constexpr ControlTemplate kWelcomeControls[] = {
-    {ControlKind::kStatic, 301, "", {kBeside, 12, kRight, 62}, kHeading},
+    kPicture,
+    {ControlKind::kStatic, 301, "", {kBeside, 12, kRight, 62}},
     {ControlKind::kStatic, 302, "", {kBeside, 68, kRight, 156}},
     {ControlKind::kList, 501, "", {kBeside, 164, kRight, 278}},
 };
 
 inline constexpr ControlTemplate kLicenceControls[] = {
-    {ControlKind::kStatic, 303, "", {16, 8, kRight, 26}, kBold},
+    {ControlKind::kStatic, 303, "", {16, 8, kRight, 26}},
     {ControlKind::kStatic, 304, "", {32, 28, kRight, 60}},
+    kLine,
     {ControlKind::kEdit, 601, "", {16, 70, kRight, 226}, kText},
     {ControlKind::kRadioButton, 401, "", {16, 234, kRight, 256}, ctl::kGroup},
     {ControlKind::kRadioButton, 402, "", {16, 260, kRight, 282}},
 };
 
 inline constexpr ControlTemplate kModeControls[] = {
-    {ControlKind::kStatic, 305, "", {16, 8, kRight, 26}, kBold},
+    {ControlKind::kStatic, 305, "", {16, 8, kRight, 26}},
     {ControlKind::kStatic, 306, "", {32, 28, kRight, 60}},
+    kLine,
     {ControlKind::kStatic, 307, "", {16, 72, kRight, 90}},
     {ControlKind::kRadioButton, 403, "", {32, 96, kRight, 118}, ctl::kGroup},
     {ControlKind::kStatic, 308, "", {56, 120, kRight, 154}},
@@ -50,8 +56,9 @@ inline constexpr ControlTemplate kModeControls[] = {
 };
 
 inline constexpr ControlTemplate kComponentControls[] = {
-    {ControlKind::kStatic, 314, "", {16, 8, kRight, 26}, kBold},
+    {ControlKind::kStatic, 314, "", {16, 8, kRight, 26}},
     {ControlKind::kStatic, 315, "", {32, 28, kRight, 60}},
+    kLine,
     {ControlKind::kList, 503, "", {16, 68, kRight, 184}},
     {ControlKind::kStatic, 318, "", {16, 196, 124, 216}},
     {ControlKind::kEdit, 603, "", {124, 194, 372, 218}},
@@ -63,21 +70,24 @@ inline constexpr ControlTemplate kComponentControls[] = {
 };
 
 inline constexpr ControlTemplate kOverviewControls[] = {
-    {ControlKind::kStatic, 323, "", {16, 8, kRight, 26}, kBold},
+    {ControlKind::kStatic, 323, "", {16, 8, kRight, 26}},
     {ControlKind::kStatic, 324, "", {32, 28, kRight, 60}},
+    kLine,
     {ControlKind::kEdit, 604, "", {16, 68, kRight, 214}, kText},
     {ControlKind::kStatic, 325, "", {16, 222, kRight, 282}},
 };
 
 inline constexpr ControlTemplate kFinishControls[] = {
-    {ControlKind::kStatic, 326, "", {kBeside, 12, kRight, 62}, kHeading},
+    kPicture,
+    {ControlKind::kStatic, 326, "", {kBeside, 12, kRight, 62}},
     {ControlKind::kStatic, 327, "", {kBeside, 68, kRight, 90}},
     {ControlKind::kEdit, 605, "", {kBeside, 94, kRight, 230}, kText},
     {ControlKind::kStatic, 328, "", {kBeside, 238, kRight, 278}},
 };
 
 inline constexpr ControlTemplate kUninstallControls[] = {
-    {ControlKind::kStatic, 329, "Deinstallation", {kBeside, 12, kRight, 44}, kHeading},
+    kPicture,
+    {ControlKind::kStatic, 329, "Deinstallation", {kBeside, 12, kRight, 44}},
     {ControlKind::kStatic, 330, "", {kBeside, 50, kRight, 68}},
     {ControlKind::kList, 504, "", {kBeside, 72, kRight, 200}},
     {ControlKind::kGroupBox, 801, "", {kBeside, 210, kRight, 276}},

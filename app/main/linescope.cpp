@@ -13,7 +13,7 @@
 #include "StartUp.h"
 
 int main(int argc, char** argv) {
-    if (!ls::ui::qt::HasDisplay()) {
+    if (!ls::ui::qt::QtBackend::HasDisplay()) {
         std::fprintf(stderr, "linescope needs a display; without one, run it as: xvfb-run %s\n", argv[0]);
         return 1;
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "Controls.h"
 #include "UiLanguage.h"
 #include "Windows.h"
 
@@ -161,7 +162,21 @@ bool HeadlessBackend::PumpUntilQuit() {
     return false;
 }
 
+void HeadlessBackend::SetWaitCursor(bool on) {
+    std::lock_guard<std::mutex> g(lock_);
+    waitCursor_ = on;
+}
+
+bool HeadlessBackend::WaitCursor() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return waitCursor_;
+}
+
 void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }
+
+void DialogBackend::SetWaitCursor(bool) {}
+
+int DialogBackend::TextWidth(const FontDesc&, const std::string& text) { return DefaultTextWidth(text); }
 
 namespace {
 HeadlessBackend gDefault;

@@ -110,6 +110,14 @@ std::vector<WindowHandle> TopLevelWindows();
 // through SetFocus as well.
 bool SetFocus(WindowHandle window);
 WindowHandle GetFocus();
+// The control's font; a back end draws it as the nearest of its own (see
+// FontRoleOf in Controls.h).
+bool SetWindowFont(WindowHandle window, const FontDesc& font);
+FontDesc GetWindowFont(WindowHandle window);
+// Puts `proc` in the place of the window's procedure (a subclass) and
+// returns the one it had, to which the new one passes what it leaves; an
+// empty procedure for a window without one or no window.
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);

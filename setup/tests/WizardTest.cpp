@@ -225,7 +225,7 @@ TEST(SetupWizard, ClosingDuringAndAfterTheInstallation) {
         int MessageBox(const ui::BoxRequest& r) override {
             if (sheet) {
                 cancelEnabled = ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kCancel));
-                waiting = ls::setup::Run().waitCursor;
+                waiting = WaitCursor();
                 ui::SendMessage(sheet, ui::msg::kClose);
                 ui::SendMessage(sheet, ui::msg::kCommand, ui::CommandParam(ui::sheetid::kCancel));
             }
@@ -258,7 +258,7 @@ TEST(SetupWizard, ClosingDuringAndAfterTheInstallation) {
     EXPECT_EQ(boxes.Boxes()[0].text, "Gruppe?");
     EXPECT_FALSE(boxes.cancelEnabled);
     EXPECT_TRUE(boxes.waiting);
-    EXPECT_FALSE(ls::setup::Run().waitCursor);
+    EXPECT_FALSE(boxes.WaitCursor());
     EXPECT_EQ(WizardRun::Installed(), (Texts{"QDL Trace", "QDL Tools"}));
     EXPECT_EQ(run.Log(), "Standard\nqueued\n");
 }
