@@ -140,6 +140,17 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
         {"user defined", Offer::kNew,
          {"next", "click:401", "next", "click:404", "next", "next", "back", "next", "next", "finish"}, {},
          {101, 102, 102, 103, 103, 105, 106, 105, 106, 107, 0}, {}, {"QDL Trace", "QDL Tools"}, "User\n", 0},
+        // Next of the components page chose the user-defined mode; the
+        // standard mode clicked later on 103 clears it.
+        {"standard again", Offer::kNew,
+         {"next", "click:401", "next", "click:404", "next", "next", "back", "back", "click:403", "next", "next",
+          "finish"},
+         {},
+         {101, 102, 102, 103, 103, 105, 106, 105, 103, 103, 106, 107, 0},
+         {},
+         {"QDL Trace", "QDL Tools"},
+         "Standard\n",
+         0},
         // One product installed: the licence page leads to the components in
         // the user-defined mode, skipping 103; Back from 106 returns to 105.
         {"one installed", Offer::kOneInstalled,
