@@ -80,8 +80,8 @@ inline constexpr ControlTemplate kOverviewControls[] = {
 inline constexpr ControlTemplate kFinishControls[] = {
     kPicture,
     {ControlKind::kStatic, 326, "", {kBeside, 12, kRight, 62}},
-    {ControlKind::kStatic, 327, "", {kBeside, 68, kRight, 90}},
-    {ControlKind::kEdit, 605, "", {kBeside, 94, kRight, 230}, kText},
+    {ControlKind::kStatic, 327, "", {kBeside, 66, kRight, 98}},
+    {ControlKind::kEdit, 605, "", {kBeside, 102, kRight, 230}, kText},
     {ControlKind::kStatic, 328, "", {kBeside, 238, kRight, 278}},
 };
 
