@@ -9,6 +9,7 @@
 #include "ASN1.h"
 #include "Asn1Tags.h"
 #include "BoundedText.h"
+#include "ProtocolTags.h"
 #include "ZOLMProtokollDekodieren.h"
 
 namespace {
@@ -71,7 +72,7 @@ bool IsCharacterString(uint16_t tag) {
 } // namespace
 
 ASN1::ASN1(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx), lengthFieldSize(0) {
-    protocolTag = 255;
+    protocolTag = ls::tag::kGeneral;
     detailLevel = 255;
 }
 

@@ -6,6 +6,7 @@
 #include "ASN1.h"
 #include "BoundedText.h"
 #include "NsapAddress.h"
+#include "ProtocolTags.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
@@ -352,7 +353,7 @@ uint16_t Q931InfoElem::OutputTypeOfNumber(uint8_t octet) {
     }
     Detail(row->detail);
     // The broadband decoder flags a numbering plan that does not go with the type.
-    if (protocolTag == 2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1) Detail(" Type mismatch");
+    if (protocolTag == ls::tag::kQ2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1) Detail(" Type mismatch");
     CloseLine();
     return uint16_t(type);
 }
