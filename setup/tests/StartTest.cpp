@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "EnvValue.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "SetupCleanup.h"
@@ -324,6 +325,19 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
     EXPECT_EQ(lastLine(), "setup: keine installierte Komponente QDL Tools");
     // The product folder is only read, however often it installed and removed.
     EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+}
+
+TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) {
+    SetupWorld world;
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC" "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    const std::string output = world.Dir().File("setup-output.txt");
+    {
+        const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
+        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
+    }
+    EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC" "fung 1.0");
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC" "fung")));
 }
 
 TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
