@@ -373,8 +373,8 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
                                                       "requested with no restriction on response",
                                                       "requested with restriction on response"};
         static constexpr const char* kIcrd[] = {
-            "for ICRD status not selected (i.e. ICRD is allowed unless ICRD prevention subscription facility is "
-            "subscribed)",
+            ("for ICRD status not selected (i.e. ICRD is allowed unless ICRD prevention subscription facility is "
+             "subscribed)"),
             "for ICRD allowance requested", "for ICRD prevention requested", "not allowed"};
         AddOctetBits(p1, 1, "     Reverse charging / Fast select / ICRD status selection octet : ");
         AddBitRange(p1, 8, 7, 0, "      for fast select ");
