@@ -118,9 +118,11 @@ constexpr Field kArrivalFields[] = {
 constexpr Layout kArrival = Nested(kArrivalFields);
 constexpr Choice kEventIndicationChoices[] = {{1, &kArrival}};
 constexpr Selection kEventIndicationContent = Select(kEventIndicationChoices, &kAppendedOnly);
+// clang-format off
 constexpr Field kEventIndicationFields[] = {
     kEventFunction.With(kKey),
     Struct("  ContEventInd", kEventIndicationContent).With(kLabelFirst | kAbsentNote)};
+// clang-format on
 constexpr Layout kEventIndication = WithCommonTail(kEventIndicationFields);
 
 // ---- echo canceller. The parameter struct is read at fixed offsets: a
