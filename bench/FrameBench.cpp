@@ -32,6 +32,7 @@ std::vector<Frame> Traffic() {
         {TE, {0x00, 0x81, 0x7F}},                                  // SABME
         {NT, {0x00, 0x81, 0x73}},                                  // UA
     };
+    // clang-format off
     const std::vector<std::vector<uint8_t>> call = {
         {0x08, 0x01, 0x01, 0x05, 0x04, 0x03, 0x80, 0x90, 0xA3, 0x18, 0x01, 0x89, 0x70, 0x05, 0x81, 0x31, 0x32,
          0x33, 0x34, 0x6C, 0x04, 0x01, 0x80, 0x35, 0x36},          // SETUP
@@ -43,6 +44,7 @@ std::vector<Frame> Traffic() {
         {0x08, 0x01, 0x81, 0x4D},                                  // RELEASE
         {0x08, 0x01, 0x01, 0x5A},                                  // RELEASE COMPLETE
     };
+    // clang-format on
     uint8_t ns[2] = {0, 0};
     for (size_t i = 0; i < call.size(); ++i) {
         const bool fromTe = (i % 2) == 0;

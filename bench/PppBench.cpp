@@ -24,9 +24,11 @@ struct Frame {
 std::vector<uint8_t> Ipv4(uint8_t protocol, uint8_t src, uint8_t dst, uint16_t id,
                           const std::vector<uint8_t>& transport) {
     const uint16_t total = uint16_t(20 + transport.size());
+    // clang-format off
     const uint8_t head[] = {0xFF, 0x03, 0x00, 0x21, 0x45, 0x00, uint8_t(total >> 8), uint8_t(total),
                             uint8_t(id >> 8), uint8_t(id), 0x40, 0x00, 0x40, protocol, 0x12, 0x34,
                             0x0A, 0x00, 0x00, src, 0x0A, 0x00, 0x00, dst};
+    // clang-format on
     std::vector<uint8_t> f(sizeof head + transport.size());
     memcpy(f.data(), head, sizeof head);
     memcpy(f.data() + sizeof head, transport.data(), transport.size());
@@ -34,10 +36,12 @@ std::vector<uint8_t> Ipv4(uint8_t protocol, uint8_t src, uint8_t dst, uint16_t i
 }
 
 std::vector<uint8_t> Tcp(uint16_t from, uint16_t to, uint32_t seq, uint32_t ack, uint8_t flags, size_t data) {
+    // clang-format off
     std::vector<uint8_t> t = {uint8_t(from >> 8), uint8_t(from), uint8_t(to >> 8), uint8_t(to),
                               uint8_t(seq >> 24), uint8_t(seq >> 16), uint8_t(seq >> 8), uint8_t(seq),
                               uint8_t(ack >> 24), uint8_t(ack >> 16), uint8_t(ack >> 8), uint8_t(ack),
                               0x50, flags, 0x20, 0x00, 0xAB, 0xCD, 0x00, 0x00};
+    // clang-format on
     for (size_t i = 0; i < data; ++i) t.push_back(uint8_t('a' + i % 26));
     return t;
 }

@@ -202,11 +202,13 @@ ChildProcess::~ChildProcess() {
     if (pid_ > 0 && !ended_) {
         // Left to run; a thread of its own reaps it when it ends.
         const int pid = pid_;
+        // clang-format off
         std::thread([pid] {
             int status;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }).detach();
+        // clang-format on
     }
 }
 

@@ -1,5 +1,5 @@
 // Facility messages and the two calls that use them, for tests, benchmarks
-// and fuzz seeds.
+// and the fuzz corpus.
 #include "CapiFacilityMessages.h"
 
 namespace ls::test {

@@ -25,18 +25,22 @@ enum Slot : unsigned {
     kSlots,
 };
 
+// clang-format off
 constexpr const char* kStandardNames[kSlots] = {
     "CAPI_REGISTER", "CAPI_RELEASE", "CAPI_PUT_MESSAGE", "CAPI_GET_MESSAGE", "CAPI_WAIT_FOR_SIGNAL",
     "CAPI_GET_MANUFACTURER", "CAPI_GET_VERSION", "CAPI_GET_SERIAL_NUMBER", "CAPI_GET_PROFILE", "CAPI_INSTALLED",
     "CAPI_SET_DEVICE_NAME", "CAPI_REGISTER_EXT", "CAPI_GET_MANUFACTURER_EXT", "CAPI_GET_VERSION_EXT",
     "CAPI_GET_SERIAL_NUMBER_EXT", "CAPI_GET_PROFILE_EXT", "CAPI_INSTALLED_EXT",
 };
+// clang-format on
 // The Linux form has the ten required calls only.
+// clang-format off
 constexpr const char* kLinuxNames[kRequired] = {
     "capi20_register", "capi20_release", "capi20_put_message", "capi20_get_message", "capi20_waitformessage",
     "capi20_get_manufacturer", "capi20_get_version", "capi20_get_serial_number", "capi20_get_profile",
     "capi20_isinstalled",
 };
+// clang-format on
 
 // The standard forms.
 using RegisterFn = uint32_t (*)(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t*);

@@ -8,12 +8,14 @@ namespace {
 
 // The initial permutation of the standard: output bit i (1 = most
 // significant bit of the first byte) is input bit kIp[i - 1].
+// clang-format off
 constexpr uint8_t kIp[64] = {
     58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
     62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
     57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
     61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7,
 };
+// clang-format on
 
 bool Bit(const uint8_t* b, unsigned n) { return (b[(n - 1) / 8] >> (7 - (n - 1) % 8)) & 1; }
 

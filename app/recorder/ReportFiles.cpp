@@ -81,27 +81,32 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
         char* out;
         const char* extension;
     };
-    for (const Wanted& w : {Wanted{proName, "pro"}, Wanted{txtName, "txt"}, Wanted{traceName, "cdm"}}) {
+    const Wanted wanted[] = {{proName, "pro"}, {txtName, "txt"}, {traceName, "cdm"}};
+    auto cannotCreate = [&](const std::string& name, int error) {
+        MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
+                   LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
+        return refuse();
+    };
+    // A name longer than the writers take is refused before any file is
+    // made, not cut: the cut name would make a file of another name.
+    for (const Wanted& w : wanted) {
+        if (!w.out) continue;
+        w.out[0] = 0;
+        const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
+        if (name.size() > kMaxFileName) return cannotCreate(name, ENAMETOOLONG);
+    }
+    for (const Wanted& w : wanted) {
         if (!w.out) continue;
         const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
-        w.out[0] = 0;
-        // A name too long for its buffer is refused, not cut: the cut name
-        // would make a file of another name beside the data.
-        const bool fits = name.size() < 260;
-        if (fits) ls::BoundedAppend(w.out, 260, name.c_str());
-        const int fd = fits ? ::open(w.out, O_RDONLY | O_CLOEXEC) : -1;
+        ls::BoundedAppend(w.out, kPathSize, name.c_str());
+        const int fd = ::open(w.out, O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
             ++existing;
             continue;
         }
-        const int fd2 = fits ? ::open(w.out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
-        if (fd2 < 0) {
-            const int error = fits ? errno : ENAMETOOLONG;
-            MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
-                       LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
-            return refuse();
-        }
+        const int fd2 = ::open(w.out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd2 < 0) return cannotCreate(name, errno);
         ::close(fd2);
         made.push_back(w.out);
     }

@@ -44,10 +44,16 @@ struct ReportSetChoice {
     std::vector<std::string>* made = nullptr;
 };
 
-// Names the files of report set `reportNumber` into the 260-byte buffers
+// The size of the recorder's path buffers, and the longest file name its
+// writers take (a longer report name is refused, never cut).
+inline constexpr size_t kPathSize = 260;
+inline constexpr size_t kMaxFileName = 255;
+
+// Names the files of report set `reportNumber` into the kPathSize buffers
 // asked for (each may be null), in the order .pro, .txt, .cdm; a file that
-// does not exist is created empty (a failure shows error 3814 with its name
-// and the reason, and refuses). When one existed already, unless quiet or
+// does not exist is created empty (a failure, or a name longer than
+// kMaxFileName before any file is made, shows error 3814 with the name and
+// the reason, and refuses). When one existed already, unless quiet or
 // overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to go on, 0
 // to refuse; a refusal removes the files the call made.
 int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName);
@@ -57,7 +63,7 @@ void RemoveMadeFiles(std::vector<std::string>& made);
 // Appends lines of text to one report file.
 class TextFileWriter {
 public:
-    static constexpr size_t kMaxName = 255;
+    static constexpr size_t kMaxName = kMaxFileName;
 
     TextFileWriter() = default;
     ~TextFileWriter() { Close(); }

@@ -146,8 +146,9 @@ void ApplyLevel(TraceSettings& t, const LevelRow (&rows)[N], uint16_t level) {
 // configuration folder (a program's folder is not writable for its users).
 std::string DefaultDataPath(const RecorderSettings& s) {
     std::string folder = ls::platform::FolderOf(s.ini.Path());
-    if (folder.empty()) folder = ".";
-    return folder + "/data";
+    if (folder.empty()) return "./data";
+    folder += "/data";
+    return folder;
 }
 
 } // namespace

@@ -48,6 +48,7 @@ inline constexpr MenuItemTemplate kEnglishMenu[] = {
     {mf::kEnd, cmd::kInfo, "&Info...\tF1"},
 };
 
+// clang-format off
 inline constexpr MenuItemTemplate kGermanMenu[] = {
     {mf::kPopup, 0, "&Datei"},
     {0, cmd::kOpenTextFile, "&Textdatei \xf6" "ffnen...\tStrg+O"},
@@ -77,6 +78,7 @@ inline constexpr MenuItemTemplate kGermanMenu[] = {
     {mf::kSeparator, 0, nullptr},
     {mf::kEnd, cmd::kInfo, "&Info...\tF1"},
 };
+// clang-format on
 
 inline constexpr MenuTemplate kEnglishMenus[] = {{100, kEnglishMenu}};
 inline constexpr MenuTemplate kGermanMenus[] = {{100, kGermanMenu}};
@@ -88,6 +90,7 @@ inline constexpr MenuTemplate kGermanMenus[] = {{100, kGermanMenu}};
 inline constexpr int kColumn[4] = {150, 222, 294, 366};   // left edges of the four level columns, 72 wide
 inline constexpr int kRadioOffset = 28;                    // a radio button within its column
 
+// clang-format off
 inline constexpr ControlTemplate kMainControls[] = {
     {ControlKind::kStatic, 1081, "", {12, 10, 448, 30}, ctl::kBold},
     {ControlKind::kGroupBox, 0, "", {8, 34, 452, 128}},
@@ -107,6 +110,7 @@ inline constexpr ControlTemplate kMainControls[] = {
     {ControlKind::kRadioButton, 1007, "", {kColumn[3] + kRadioOffset, 98, kColumn[3] + kRadioOffset + 20, 118}},
     {ControlKind::kStatic, 1082, "", {20, 128, 448, 156}},
 };
+// clang-format on
 
 // ---- dialog 2224: the info box. Control 1 closes it, 2 to 6 are its
 // lines, 7 the link to the maker's web site; the texts come from its slots.

@@ -31,10 +31,12 @@ std::vector<uint8_t> Message(uint16_t command, std::vector<uint8_t> params) {
 }
 
 TEST(ApiConvertBase, FixedPartByCommandWord) {
+    // clang-format off
     struct { uint16_t word, fixed; } cases[] = {
         {0x8002, 6}, {0x8386, 6}, {0x8202, 6}, {0x80FF, 8}, {0x8186, 8}, {0x83FF, 8},
         {0x8005, 16}, {0x8086, 22}, {0x8286, 22}, {0x8001, 4}, {0x8203, 4}, {0x0002, 4},
     };
+    // clang-format on
     for (auto c : cases) EXPECT_EQ(ApiConvertBase::FixedPartLength(c.word), c.fixed) << std::hex << c.word;
 }
 

@@ -47,6 +47,7 @@ TEST(BoundedText, AppendsCutAtTheCapacityAndStayTerminated) {
 }
 
 TEST(BoundedText, DecimalsAsZeroPaddedUnsigned) {
+    // clang-format off
     const struct {
         uint32_t value;
         unsigned width;
@@ -56,6 +57,7 @@ TEST(BoundedText, DecimalsAsZeroPaddedUnsigned) {
         {100, 2, "100"},      {1234, 3, "1234"},    {65535, 5, "65535"},    {5, 12, "000000000005"},
         {4294967295u, 1, "4294967295"}, {10, 0, "10"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         char buf[32];
         *ls::PutDecimal(buf, c.value, c.width) = 0;

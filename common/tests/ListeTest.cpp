@@ -70,6 +70,7 @@ struct ListCase {
 TEST(Liste, CursorInsertRemoveUniqueAndSortCases) {
     const std::vector<int> abc = {10, 20, 30};
     const std::vector<int> ten = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    // clang-format off
     const ListCase cases[] = {
         // cursor
         {"First on an empty list", {}, Order::Keyed, [](IntListe& l) { return l.First(0); }, "", 0, kNone},
@@ -207,6 +208,7 @@ TEST(Liste, CursorInsertRemoveUniqueAndSortCases) {
          },
          "90 30 50 70 10", 0, kNone},
     };
+    // clang-format on
     for (const ListCase& c : cases) {
         IntListe l(c.start, c.order);
         void* d = c.op(l);

@@ -13,6 +13,7 @@ struct Case {
 };
 
 TEST(NameTables, CapiInfoNames) {
+    // clang-format off
     const Case cases[] = {
         {0x0001, "NCPI not supported by current protocol,NCPI ignored"},   // first row
         {0x0003, "Alert already sent by another application"},
@@ -34,6 +35,7 @@ TEST(NameTables, CapiInfoNames) {
         {0x0000, ""}, {0x0004, ""}, {0x1000, ""}, {0x100C, ""}, {0x2008, ""}, {0x3012, ""},
         {0x3306, ""}, {0x3480, ""}, {0x3484, ""}, {0x3511, ""}, {0xFFFF, ""},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_STREQ(ls::GetCapiInfoName(c.value), c.expected) << std::hex << c.value;
 }
 
@@ -43,6 +45,7 @@ TEST(NameTables, Q931MessageNamesInBothForms) {
         const char* shortForm;
         const char* longForm;
     };
+    // clang-format off
     const Row rows[] = {
         {0x01, " ALERT    ", " ALERTING "},   // first row
         {0x05, " SETUP    ", " SETUP "},
@@ -58,6 +61,7 @@ TEST(NameTables, Q931MessageNamesInBothForms) {
         // No row (bit 7 is not masked): the empty text in both forms.
         {0x00, "", ""}, {0x04, "", ""}, {0x7E, "", ""}, {0x81, "", ""}, {0x85, "", ""}, {0xFF, "", ""},
     };
+    // clang-format on
     for (const Row& r : rows) {
         EXPECT_STREQ(ls::GetQ931MessageName(r.type, 0), r.shortForm) << int(r.type);
         EXPECT_STREQ(ls::GetQ931MessageName(r.type, 1), r.longForm) << int(r.type);
@@ -123,6 +127,7 @@ TEST(NameTables, CauseNamesIgnoreBitSevenAndAlignTheNumber) {
 }
 
 TEST(NameTables, BasicServiceNames) {
+    // clang-format off
     const Case cases[] = {
         {0, "All Services"},   // first row
         {4, "Unrestricted Digital Information With Tones And Announcements"},
@@ -132,10 +137,12 @@ TEST(NameTables, BasicServiceNames) {
         {42, "Audio Grphic Conference"},   // last row
         {6, "Unknown"}, {31, "Unknown"}, {43, "Unknown"}, {0x0101, "Unknown"}, {0xFFFF, "Unknown"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_STREQ(ls::GetBasicServiceName(c.value), c.expected) << c.value;
 }
 
 TEST(NameTables, CipValueNames) {
+    // clang-format off
     const Case cases[] = {
         {0, "No predefined profile"},   // first row
         {4, "3,1 kHz audio"},
@@ -148,6 +155,7 @@ TEST(NameTables, CipValueNames) {
         {28, "Video Telephony, 2. connection"},   // last row
         {29, "Unspecified CIP"}, {0x0100, "Unspecified CIP"}, {0xFFFF, "Unspecified CIP"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_STREQ(ls::GetCIPValueName(c.value), c.expected) << c.value;
 }
 

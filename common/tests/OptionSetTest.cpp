@@ -17,6 +17,7 @@ uint16_t WordAt(const ZOLMProtokollDekodieren& o, unsigned word) {
 
 TEST(OptionSet, ConstructorsWriteTheirColumns) {
     // word, default, value when built from no source
+    // clang-format off
     const struct { unsigned word; uint16_t def, nosrc; } words[] = {
         {0, 1, 1},  {1, 1, 1},  {2, 1, 1},  {3, 1, 1},  {4, 3, 3},  {5, 3, 3},  {6, 0, 0},  {7, 1, 1},
         {8, 1, 1},  {9, 1, 1},  {10, 1, 1}, {11, 1, 0}, {12, 1, 1}, {13, 1, 1}, {14, 1, 1}, {15, 1, 1},
@@ -24,6 +25,7 @@ TEST(OptionSet, ConstructorsWriteTheirColumns) {
         {24, 1, 1}, {25, 1, 1}, {26, 1, 1}, {27, 0, 0}, {28, 0, 0}, {29, 0, 0}, {30, 0, 0}, {31, 0, 0},
         {32, 0, 0}, {33, 1, 1}, {34, 0, 0}, {35, 0, 0}, {36, 0, 0}, {37, 0, 0}, {38, 0, 0},
     };
+    // clang-format on
     static_assert(sizeof words / sizeof words[0] == 39);
     // Built over memory full of junk, so that no word is left unwritten.
     alignas(ZOLMProtokollDekodieren) uint8_t a[78], b[78];
@@ -76,9 +78,11 @@ TEST(OptionSet, EverySetterStoresItsWordUnchangedAtItsOffset) {
 }
 
 TEST(OptionSet, ToggleDisplayFlagsSubtractsOrAdds) {
+    // clang-format off
     const struct { uint16_t flags, mask, want; } cases[] = {
         {5, 4, 1}, {1, 4, 5}, {1, 3, 0xFFFE}, {0, 0, 0}, {0xFFFF, 1, 0xFFFE}, {0x8000, 0x8000, 0}, {3, 0xFFFF, 4},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ZOLMProtokollDekodieren o;
         if (c.flags) o.ToggleDisplayFlags(c.flags);   // 0 + flags

@@ -221,6 +221,7 @@ TEST(OutputLine, HexDumpRowsByLevel) {
     const uint8_t five[] = {0x41, 0x42, 0x01, 0x43, 0x44};
     // "   41420143 44", blanks to column 57, then the ASCII column.
     const std::string row = "   41420143 44" + std::string(57 - 14, ' ') + "AB.CD";
+    // clang-format off
     const struct Case {
         uint16_t level, tag;
         std::string want;
@@ -233,6 +234,7 @@ TEST(OutputLine, HexDumpRowsByLevel) {
         {4, 0, ""},
         {0, 0, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Builder t(c.level, c.tag);
         t.b.HexDump(five, sizeof five, 1, 0);
@@ -335,6 +337,7 @@ TEST(OutputLine, PendingLineWrittenStraightIntoTheBuffer) {
     // A decoder may write its pending line itself: append to it, or empty it
     // by its first character as AppendLine does. Every append then continues
     // from what the line really holds.
+    // clang-format off
     const struct Case {
         const char* name;
         bool emptied;
@@ -348,6 +351,7 @@ TEST(OutputLine, PendingLineWrittenStraightIntoTheBuffer) {
         {"emptied, then a character", true, 1, "-"},
         {"emptied, then a decimal", true, 2, "<07>"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Builder t(2);
         t.b.AddText(0, "abc");

@@ -8,10 +8,12 @@
 #include "StringHelpers.h"
 
 TEST(StringHelpers, PadString) {
+    // clang-format off
     const struct { const char* text; uint16_t width, align; const char* want; } cases[] = {
         {"5", 2, 1, " 5"}, {"5", 2, 2, "5 "}, {"5", 2, 0, "5 "}, {"12345", 3, 1, "123"}, {"12345", 3, 2, "123"},
         {"", 3, 1, "   "}, {"", 3, 2, "   "}, {"ab", 2, 1, "ab"}, {"ab", 0, 2, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         char buf[16];
         strcpy(buf, c.text);
@@ -20,9 +22,11 @@ TEST(StringHelpers, PadString) {
 }
 
 TEST(StringHelpers, IntToString) {
+    // clang-format off
     const struct { int32_t v; uint16_t size; const char* want; } cases[] = {
         {0, 10, "0"}, {INT32_MIN, 12, "-2147483648"}, {-7, 3, "-7"}, {123, 4, "123"}, {INT32_MAX, 11, "2147483647"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         char buf[16];
         memset(buf, 'x', sizeof buf);
@@ -39,10 +43,12 @@ TEST(StringHelpers, IntToString) {
 }
 
 TEST(StringHelpers, ToHexDigits) {
+    // clang-format off
     const struct { uint32_t v; uint16_t size; const char* want; } cases[] = {
         {0x1234, 3, "34"}, {0x1234, 20, "00001234"}, {0xFFFFFFFF, 5, "FFFF"}, {10, 3, "0A"}, {0xAB, 2, "B"},
         {0xAB, 1, ""}, {0xDEADBEEF, 9, "DEADBEEF"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         char buf[24];
         memset(buf, 'x', sizeof buf);
@@ -51,14 +57,18 @@ TEST(StringHelpers, ToHexDigits) {
 }
 
 TEST(StringHelpers, StringToIntAndHexToInt) {
+    // clang-format off
     const struct { const char* text; int32_t want; } dec[] = {
         {"", 0}, {"abc", 0}, {"x-12y", -12}, {"12-3", 12}, {"--3", -3}, {"-+3", 3}, {"Level: 42", 42},
         {"4294967297", 1},   // wraps at 32 bits
     };
+    // clang-format on
     for (const auto& c : dec) EXPECT_EQ(ls::StringToInt(c.text), c.want) << c.text;
+    // clang-format off
     const struct { const char* text; uint32_t want; } hex[] = {
         {"A0", 0xA0}, {"a0", 0}, {"0x1F", 0}, {"ff", 0}, {"x1F", 0x1F}, {"1f", 1}, {"", 0}, {"-FFFFFFFF1", 0xFFFFFFF1},
     };
+    // clang-format on
     for (const auto& c : hex) EXPECT_EQ(ls::HexToInt(c.text), c.want) << c.text;
 }
 
@@ -92,6 +102,7 @@ TEST(StringHelpers, HexDumpText) {
     for (size_t i = 0; i < d.size(); ++i) d[i] = uint8_t(0x41 + i);
     d[1] = 0x7F;
     d[2] = 0x0A;
+    // clang-format off
     const struct Case {
         const char* name;
         size_t length;
@@ -107,6 +118,7 @@ TEST(StringHelpers, HexDumpText) {
         {"both", 2, 1, 1, "   417F" + std::string(50, ' ') + "A.\n   A\x07\n"},
         {"nothing", 0, 1, 1, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char out[512] = "head:";
         ls::HexDumpText(d.data(), uint16_t(c.length), out, sizeof out, c.hex, c.text);

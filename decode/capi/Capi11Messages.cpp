@@ -45,12 +45,15 @@ struct Message11 {
     Field fields[7];
 };
 
+// clang-format off
 constexpr Field kDataB3[] = {
     {Kind::kDataLength, 10, nullptr}, {Kind::kDataAddr, 12, "DataAddr"}, {Kind::kDataHandle, 16, nullptr},
     {Kind::kWord, 18, "Flags"}};
+// clang-format on
 
 // The 52 CAPI 1.1 messages, by command word (subcommand 0 REQ, 1 CONF, 2 IND,
 // 3 RESP in the high octet).
+// clang-format off
 constexpr Message11 kMessages[] = {
     {0x0001, "RESET_B3_REQ", {}},
     {0x0002, "CONN_REQ",
@@ -115,6 +118,7 @@ constexpr Message11 kMessages[] = {
     {0x0386, "DATA_B3_RESP", {{Kind::kRespHandle, 10, nullptr}}},
     {0x0387, "HANDSET_RESP", {}},
 };
+// clang-format on
 constexpr auto kWordOf = [](const Message11& m) { return m.word; };
 static_assert(ls::SortedByKey(kMessages, kWordOf));
 static_assert(std::size(kMessages) == 52);

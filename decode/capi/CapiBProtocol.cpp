@@ -66,6 +66,7 @@ const char* NameOf(const ProtocolName (&table)[N], uint16_t value, bool broadban
 
 uint16_t Word(const uint8_t* c, uint16_t m, uint16_t off) { return ls::ByteReader(c, m).u16le_at(off); }
 
+// clang-format off
 const char* const kFaxOptionBits[16] = {
     " - Enable high resolution",
     " - Accept incoming fax-polling requests",
@@ -77,6 +78,7 @@ const char* const kFaxOptionBits[16] = {
     " - Do not use MMR compression",
     " - Do not use ECM",
 };
+// clang-format on
 
 } // namespace
 
@@ -382,10 +384,12 @@ void APICONVERT::DecodeGlobalConfig(const uint8_t* c, uint16_t m) {
 }
 
 void APICONVERT::PrintFaxFormat(uint16_t format) {
+    // clang-format off
     static const char* const kFormats[8] = {
         "SFF (default)", "Plain FAX Format (modified Huffmann coding)", "PCX", "DCX", "TIFF", "ASCII",
         "Extended ANSI", "Binary-File transfer",
     };
+    // clang-format on
     PrintLabel("    format");
     if (format < 8) Append(kFormats[format]);
     else PrintDecimal(2, format, 2, 1);

@@ -15,20 +15,24 @@ constexpr Row kBAlert[] = {{"  NarrowbBC", 0x04}, {"  NarrowbHLC", 0x7D}};
 constexpr Row kBActivate[] = {
     {"  AALParams", 0x58}, {"  B-LLI", 0x5F}, {"  End-t-End-TD", 0x42}, {"  NarrowbBC", 0x04}, {"  NarrowbHLI", 0x7D},
 };
+// clang-format off
 constexpr Row kBConnect[] = {
     {"  BCIP", 0},        {"  AALParams", 0x58},    {"  ATM-TrafDesc", 0x59}, {"  B-BC", 0x5E},
     {"  B-HLI", 0x5D},    {"  B-LLI", 0x5F},        {"  End-t-End-TD", 0x42}, {"  QoS-Param", 0x5C},
     {"  TransNetwSel", 0x78},
 };
+// clang-format on
 
 template <size_t N>
 constexpr uint16_t Count(const Row (&)[N]) { return uint16_t(N); }
 
 
+// clang-format off
 const char* const kAalValues[6] = {
     "0 - Service: no predifined profile", "1 - Service: AAL voice", "2 - Service: AAL 1", "3 - Service: AAL 2",
     "4 - Service: AAL 3/4",               "5 - Service: AAL 5",
 };
+// clang-format on
 const char* const kBearerValues[6] = {
     "0 - Service: no predifined profile",
     "1 - Service: Constant Bit Rate (CBR)",
@@ -72,10 +76,12 @@ const char* CbrRateName(uint8_t v) {
 // ---- bit names
 
 char* APICONVERT::GetBearerMaskBitName(uint16_t bit, char* buffer) {
+    // clang-format off
     static const char* const kNames[] = {
         "any match ", "Constant Bit Rate (CBR)", "Variable Bit Rate (VBR) real time",
         "Variable Bit Rate (VBR) non real time", "Unspecified Bit Rate (UBR)", "Available Bit Rate (ABR)",
     };
+    // clang-format on
     return ls::capi::NameBit(kNames, 6, "Unspecified BearerMask ", bit, buffer);
 }
 

@@ -118,9 +118,11 @@ constexpr Field kArrivalFields[] = {
 constexpr Layout kArrival = Nested(kArrivalFields);
 constexpr Choice kEventIndicationChoices[] = {{1, &kArrival}};
 constexpr Selection kEventIndicationContent = Select(kEventIndicationChoices, &kAppendedOnly);
+// clang-format off
 constexpr Field kEventIndicationFields[] = {
     kEventFunction.With(kKey),
     Struct("  ContEventInd", kEventIndicationContent).With(kLabelFirst | kAbsentNote)};
+// clang-format on
 constexpr Layout kEventIndication = WithCommonTail(kEventIndicationFields);
 
 // ---- echo canceller. The parameter struct is read at fixed offsets: a
@@ -223,8 +225,8 @@ void APICONVERT::PrintSupportedEvents(uint32_t events) {
 void APICONVERT::PrintEchoCancellerSupport(uint16_t options) {
     static const char* const kSupported[4] = {
         "Non-linear processing supported",
-        "Bypass echo canceller upon detection of phase reversed or phase continuous 2100 Hz (operation according "
-        "to G.164 and G.165) supported",
+        ("Bypass echo canceller upon detection of phase reversed or phase continuous 2100 Hz (operation according "
+         "to G.164 and G.165) supported"),
         "Bypass echo canceller upon detection of phase reversed 2100 Hz (operation according to G.165) supported",
         "Adaptive pre-delay supported",
     };
@@ -242,8 +244,8 @@ void APICONVERT::PrintEchoCancellerOptions(uint16_t options) {
         "Ignore echo canceller disable tone",
         "Echo canceller disable tone detection: Reserved",
         "Bypass echo canceller upon detection of phase reversed 2100 Hz (operation according to G.165)",
-        "Bypass echo canceller upon detection of phase reversed or phase continuous 2100 Hz (operation according "
-        "to G.164 and G.165)",
+        ("Bypass echo canceller upon detection of phase reversed or phase continuous 2100 Hz (operation according "
+         "to G.164 and G.165)"),
     };
     PrintHexValue(2, options, 4);
     Append("H");

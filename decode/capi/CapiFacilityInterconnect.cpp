@@ -149,9 +149,11 @@ constexpr Field kDisconnectFields[] = {kPartPlciInd.With(kShortEnd), Word("    L
 constexpr Layout kActive = Nested(kActiveFields), kDisconnect = Nested(kDisconnectFields);
 constexpr Choice kIndicationChoices[] = {{1, &kActive}, {2, &kDisconnect}};
 constexpr Selection kIndicationContent = Select(kIndicationChoices, &kAppendedOnly);
+// clang-format off
 constexpr Field kIndicationFields[] = {
     Word("  Function", kIndicationFunctions).With(kKey | kShortKeep | kShortEnd),
     Struct("  LineInterInd", kIndicationContent).With(kLabelFirst | kAbsentNote)};
+// clang-format on
 constexpr Layout kIndication = WithCommonTail(kIndicationFields);
 
 // ---- broadband
@@ -194,9 +196,11 @@ constexpr Field kOldBroadbandRequestFields[] = {
 constexpr Layout kBroadbandRequest = WithCommonTail(kBroadbandRequestFields);
 constexpr Layout kOldBroadbandRequest = WithCommonTail(kOldBroadbandRequestFields);
 
+// clang-format off
 constexpr Field kCapabilityFields[] = {
     Dword("  InterfType", kInterfaces), Dword("  ForwIntSp", DecRight(7)), Dword("  BackwIntSp", DecRight(7)),
     Dword("  SuppChannels", DecRight(7)), kBearerClasses};
+// clang-format on
 constexpr Field kLineFields[] = {Dword("  ForwLineSp", DecRight(7)), Dword("  BackwLineSp", DecRight(7)),
                                  Dword("  SuppNetwCh", DecRight(7)), kBearerClasses};
 constexpr Field kNearLow = Dword("  ProvNearLowVal", DecRight(7));

@@ -170,11 +170,13 @@ char* NotificationBitName(uint16_t bit, char* buffer) {
 }
 
 char* SupportedServiceBitName(uint16_t bit, char* buffer) {
+    // clang-format off
     static const char* const kNames[] = {
         "Hold/Retrieve supported", "Terminal Portability supported", "ECT supported", "3PTY supported",
         "Call-Forwarding supported", "Call-Deflection supported", "MCID supported", "CCBS supported",
         "MWI supported", "CCNR supported", "CONF supported",
     };
+    // clang-format on
     return ls::capi::NameBit(kNames, std::size(kNames), "Unspecified Supported Service ", bit, buffer);
 }
 
@@ -221,19 +223,25 @@ constexpr Field kCfActivateFields[] = {kHandle, kForwardingType, kBasicService, 
                                        kForwardedToSub};
 constexpr Field kCfFields[] = {kHandle, kForwardingType, kBasicService, kServedUser};
 constexpr Field kHandleFields[] = {kHandle};
+// clang-format off
 constexpr Field kDeflectionFields[] = {
     Word("  PresAllow", kPresentations), Struct("  DeflectedToNum", Form::kFacilityPartyNumber),
     Struct("  DeflectedToSub", Form::kSubaddress, 0x6D)};
+// clang-format on
 constexpr Field kCcbsRequestFields[] = {kHandle, kCallId};
 constexpr Field kCcbsDeactivateFields[] = {kHandle, kReference};
 constexpr Field kCcbsInterrogateFields[] = {kHandle, kReference, kServedUser};
+// clang-format off
 constexpr Field kCcbsCallFields[] = {
     kReference, kCip, Word("  RESERVED", Octets()), Struct("  BProtocol", Form::kBProtocol).NoErrorLabel(), kBc,
     kLlc,       kHlc, Struct("  Add.Info", Form::kAdditionalInfo).NoErrorLabel()};
+// clang-format on
 constexpr Field kRecipient = Struct("  Rec User Num", Form::kFacilityPartyNumber).ErrorLabel("  RecUserNum");
+// clang-format off
 constexpr Field kMwiActivateFields[] = {
     kBasicServiceMwi, kMessageCount, kMessageState, Word("  Msg Refer.", Hex(4)), kInvocationMode, kRecipient,
     kContUser.ErrorLabel("  ContUserNum"), kContUserProvided.ErrorLabel("  ContUserProvNum"), kTime};
+// clang-format on
 constexpr Field kMwiDeactivateFields[] = {kBasicServiceMwi, kInvocationMode, kRecipient,
                                           kContUser.ErrorLabel("  ContUserNum")};
 constexpr Field kCcnrInterrogateFields[] = {kHandle, kCallId, kFacPartyNumber};
@@ -249,6 +257,7 @@ constexpr Layout kListen = Nested(kListenFields), kCallIdentity = Nested(kCallId
                  kCcnrInterrogate = Nested(kCcnrInterrogateFields), kConfBegin = Nested(kConfBeginFields),
                  kPartyIdOnly = Nested(kPartyIdFields);
 
+// clang-format off
 constexpr Choice kRequestChoices[] = {
     {1, &kListen},           {4, &kCallIdentity},     {5, &kCallIdentity},     {6, &kPlciOnly},
     {7, &kPlciOnly},         {8, &kPlciOnly},         {9, &kCfActivate},       {10, &kCf},
@@ -258,6 +267,7 @@ constexpr Choice kRequestChoices[] = {
     {24, &kPlciOnly},        {25, &kPartyIdOnly},     {26, &kPartyIdOnly},     {27, &kPartyIdOnly},
     {28, &kPartyIdOnly},
 };
+// clang-format on
 constexpr Selection kRequestContent = Select(kRequestChoices, &kUnexpectedOnly);
 // Fewer than 2 octets are left to the common tail.
 constexpr Field kRequestFields[] = {
@@ -274,9 +284,11 @@ constexpr Layout kCfInstance = Nested(kCfInstanceFields);
 constexpr Selection kCfInstanceContent = Only(kCfInstance);
 constexpr Field kCfInstanceElement = Struct("  Interr-Resp", kCfInstanceContent);
 constexpr Field kSavedNumberElement = Struct("    FacParaNum", Form::kFacilityPartyNumber);
+// clang-format off
 constexpr Field kCcbsInstanceFields[] = {
     kReference, kCip, kBc, kLlc, kHlc, kFacPartyNumber, kFacPartySub,
     Struct("  IniPartySub", Form::kSubaddress, 0x6D)};
+// clang-format on
 constexpr Layout kCcbsInstance = Nested(kCcbsInstanceFields);
 constexpr Selection kCcbsInstanceContent = Only(kCcbsInstance);
 constexpr Field kCcbsInstanceElement = Struct("  CCBSInstance", kCcbsInstanceContent);
@@ -310,16 +322,20 @@ constexpr Field kTransferFields[] = {Struct("  CTRedNum", Form::kPartyNumber, 0x
 constexpr Field kEraseLinkageFields[] = {kCallId, kCalledNumber, kCalledSub};
 constexpr Field kCcbsStatusFields[] = {kRecallMode,   kReference,  kCip,         kBc,         kLlc,
                                        kHlc,          kCalledNumber, kCalledSub, kFacPartyNumber, kFacPartySub};
+// clang-format off
 constexpr Field kCcbsEraseFields[] = {kRecallMode, kReference,    Word("  CCBS EraseR", kEraseReasons),
                                       kCip,        kBc,           kLlc,
                                       kHlc,        kCalledNumber, kCalledSub,
                                       kFacPartyNumber, kFacPartySub};
+// clang-format on
 constexpr Field kReferenceFields[] = {kReference};
 constexpr Field kCallIdFields[] = {kCallId};
+// clang-format off
 constexpr Field kMwiIndicationFields[] = {
     kBasicServiceMwi, kMessageCount, kMessageState,
     Word("  Msg Reference", Hex(4)), kContUser, kContUserProvided,
     kTime.ErrorLabel("  Time"),  Struct("  Called p. Num", Form::kPartyNumber, 0x70)};
+// clang-format on
 constexpr Field kConferenceFields[] = {Dword("  NotIdent", kConferenceNotifications)};
 
 constexpr Layout kReasonOnly = Nested(kReasonFields), kReasonHandle = Nested(kReasonHandleFields),
@@ -334,6 +350,7 @@ constexpr Layout kReasonOnly = Nested(kReasonFields), kReasonHandle = Nested(kRe
                  kCallIdOnly = Nested(kCallIdFields), kMwiIndication = Nested(kMwiIndicationFields),
                  kConference = Nested(kConferenceFields);
 
+// clang-format off
 constexpr Choice kIndicationChoices[] = {
     {2, &kReasonOnly},          {3, &kReasonOnly},
     {4, &kReasonOnly},          {5, &kReasonOnly},
@@ -358,6 +375,7 @@ constexpr Choice kIndicationChoices[] = {
     {0x8015, &kCallIdOnly},     {0x8016, &kPartyIdOnly},
     {0x8017, &kConference},
 };
+// clang-format on
 constexpr Selection kIndicationContent = Select(kIndicationChoices, &kUnexpectedOnly);
 // Fewer than 2 octets are appended as they are.
 constexpr Field kIndicationFields[] = {Word("  Function", kFunctions).NoShortLabel().With(kKey),
@@ -381,9 +399,11 @@ constexpr Field kStatusReportFields[] = {Word("    CCBSStRep", kStatusReports)};
 constexpr Layout kStatusReport = Nested(kStatusReportFields);
 constexpr Choice kResponseChoices[] = {{0x800E, &kStatusReport}};
 constexpr Selection kResponseContent = Select(kResponseChoices, &kUnexpectedOnly);
+// clang-format off
 constexpr Field kResponseFields[] = {
     Word("  Function", kFunctions).ShortLabel("    Too short").With(kKey | kShortEnd),
     SubStruct(nullptr, kResponseContent).With(kAbsentNote)};
+// clang-format on
 constexpr Layout kResponse = Fields(kResponseFields);
 
 } // namespace

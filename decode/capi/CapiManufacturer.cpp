@@ -71,9 +71,11 @@ constexpr APICONVERT::ManuTexts Texts(const Text (&texts)[N], Fallback f) {
     return {texts, uint16_t(N), f};
 }
 
+// clang-format off
 constexpr Text kInstanceTypes[] = {{0, "INSTANCE_TYPE_UNKNOWN"}, {1, "INSTANCE_TYPE_APPLID"},
                                    {2, "INSTANCE_TYPE_CONTROLLER"}, {3, "INSTANCE_TYPE_PLCI"},
                                    {4, "INSTANCE_TYPE_NCCI"}};
+// clang-format on
 constexpr Text kActions[] = {{0, "ACTION_CHECK"}, {1, "ACTION_SET"}, {2, "ACTION_CLEAR"}};
 constexpr Text kContConfTypes[] = {{0, "CONTROLLER_CONFIG_TYPE_STD"}};
 constexpr Text kRedirectTypes[] = {
@@ -83,12 +85,16 @@ constexpr Text kTagInfos[] = {
     {1, "ERROR_INST_TYPE_NOT_SUPP"}, {2, "ERROR_ACTION_NOT_SUPP"}, {3, "ERROR_HANDLE_NOT_VALID"}};
 constexpr Text kActivateInfos[] = {{1, "ERROR_INVALID_CONTROLLER"}};
 constexpr Text kControllerConfigInfos[] = {{1, "ERROR_INVALID_CONTROLLER_CONFIG_TYPE"}};
+// clang-format off
 constexpr Text kRedirectInfos[] = {
     {1, "ERROR_REDIRECT_TYPE_NOT_SUPPORTED"}, {2, "ERROR_USER_DATA_STRING_INVALID_SIZE"},
     {3, "ERROR_NO_LISTEN_RESOURCE_AVAILABLE"}, {4, "ERROR_REDIRECTION_INFO_COLLISION"}};
+// clang-format on
+// clang-format off
 constexpr Text kHardwareInfos[] = {
     {1, "ERROR_HARDWARE_ACCESS_NOT_SUPPORTED"}, {2, "ERROR_AREA_NOT_AVAILABLE"}, {3, "ERROR_ADDRESS_NOT_AVAILABLE"},
     {4, "ERROR_ADDRESS_MODULO_NOT_SUPPORTED"}, {5, "ERROR_ACCESS_SIZE_NOT_SUPPORTED"}};
+// clang-format on
 constexpr Text kLayer2Infos[] = {
     {1, "ERROR_LAYER2_STATE_NO_LAYER2_ASSIGNED"}, {2, "ERROR_LAYER2_STATE_PROTOCOL_NOT_AVAILABLE"}};
 
@@ -96,13 +102,17 @@ constexpr APICONVERT::ManuTexts kConfigMemInfo = Texts(kConfigMemInfos, Fallback
 constexpr APICONVERT::ManuTexts kHardwareInfo = Texts(kHardwareInfos, Fallback::kUnknown);
 constexpr APICONVERT::ManuTexts kContConfType = Texts(kContConfTypes, Fallback::kNumber);
 
+// clang-format off
 constexpr Field kHardwareAreaFields[] = {
     {"   AreaNr: ", 0, Form::kNumber}, {"   Address: ", 2, Form::kHalves},
     {"   AddrMod: ", 6, Form::kHexWord}, {"   AccSize: ", 8, Form::kNumber}};
+// clang-format on
+// clang-format off
 constexpr Field kAddressRangeFields[] = {
     {"    BusType: ", 0, Form::kNumber},  {"    BusNr: ", 2, Form::kNumber},    {"    SlotNr: ", 4, Form::kNumber},
     {"    AddrType: ", 6, Form::kNumber}, {"    AddrBase: ", 8, Form::kHalves}, {"    AddrRange: ", 12, Form::kHalves},
     {"    AddrFlags: ", 16, Form::kHalves}};
+// clang-format on
 constexpr Field kInterruptFields[] = {
     {"    IntType: ", 0, Form::kNumber}, {"    IntLevel: ", 2, Form::kNumber}, {"    IntFlags: ", 4, Form::kHexWord}};
 
@@ -133,9 +143,11 @@ constexpr Field kControllerConfigConf[] = {
     {"   CardAddr2", 40, Form::kAddrRange},
     {"   CardInt2", 60, Form::kInterrupt}};
 constexpr Field kRedirectConf[] = {{"   Info: ", 0, Form::kTexts, Texts(kRedirectInfos, Fallback::kUnknown)}};
+// clang-format off
 constexpr Field kReadHardwareConf[] = {{nullptr, 0, Form::kArea},
                                        {"   Info", 10, Form::kTexts, kHardwareInfo},
                                        {"   Data", 12, Form::kHalves}};
+// clang-format on
 constexpr Field kWriteHardwareConf[] = {{nullptr, 0, Form::kArea}, {"   Info", 10, Form::kTexts, kHardwareInfo}};
 constexpr Field kLayer2StateConf[] = {{"   Info: ", 0, Form::kTexts, Texts(kLayer2Infos, Fallback::kUnknown)},
                                       {"   Layer2State", 2, Form::kNumber}};

@@ -81,10 +81,12 @@ void APICONVERT::PrintNumberDigits(uint8_t plan, const uint8_t* digits, uint16_t
 }
 
 void APICONVERT::PrintNumberType(uint8_t octet) {
+    // clang-format off
     static const char* const kTypes[8] = {
         "unknown", "international number", "national number", "network specific number", "subscriber number",
         "reserved 0x50", "abbreviated number", "reserved for extension",
     };
+    // clang-format on
     PrintLabel("  Type of Number");
     Append(kTypes[(octet >> 4) & 7]);
     PrintLabel("  NumbPlanIdent");
@@ -105,18 +107,22 @@ void APICONVERT::PrintNumberType(uint8_t octet) {
 }
 
 void APICONVERT::PrintPresentationIndicator(uint8_t octet) {
+    // clang-format off
     static const char* const kTexts[4] = {
         "presentation allowed", "presentation restricted", "number not available due to interworking", "reserved",
     };
+    // clang-format on
     PrintLabel("  PresIndicator");
     Append(kTexts[(octet >> 5) & 3]);
 }
 
 void APICONVERT::PrintPresentationAndScreening(uint8_t octet) {
+    // clang-format off
     static const char* const kTexts[4] = {
         "user-provided, not screened", "user-provided, verified and passed", "user-provided, verified and failed",
         "network provided",
     };
+    // clang-format on
     PrintPresentationIndicator(octet);
     PrintLabel("  ScreenIndicator");
     Append(kTexts[octet & 3]);

@@ -264,6 +264,7 @@ void APICONVERT::PrintDigits(const uint8_t* octets, uint16_t count) {
     static const char hex[] = "0123456789ABCDEF";
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t o = octets[i];
+        // clang-format off
         if (o >= '0' && o <= '9') {
             if (!open) { put("'", 1); open = true; }
             const char c = char(o);
@@ -273,6 +274,7 @@ void APICONVERT::PrintDigits(const uint8_t* octets, uint16_t count) {
             const char h[4] = {hex[o >> 4], hex[o & 15], 'H', ' '};
             put(h, 4);
         }
+        // clang-format on
     }
     if (open) put("'", 1);
     run[n] = 0;

@@ -157,9 +157,11 @@ void FrontEnd::OutputVersionInformation() {
     if (type == 0) {
         AddLineText(1, " No version information available");
     } else if (type == 1) {
+        // clang-format off
         static const struct { const char* label; size_t at; } kFields[] = {
             {" Manufacturer:          ", 20}, {" Copyright:             ", 84}, {" Version:               ", 148},
             {" Serialnumber:          ", 212}, {" Extended serialnumber: ", 220}};
+        // clang-format on
         for (const auto& f : kFields) {
             char value[kResponderInfoSize + 1];
             const size_t n = strnlen(reinterpret_cast<const char*>(responderInfo + f.at), sizeof responderInfo - f.at);

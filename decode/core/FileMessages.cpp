@@ -229,6 +229,7 @@ uint32_t SetX31(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
 } // namespace
 
 void FrontEnd::OutputAccessFlags(uint32_t flags) {
+    // clang-format off
     static const char* const kNames[15] = {
         "  MAINT_ACCESS_MAINT",
         "  MAINT_ACCESS_PROTOCOL_TRACE",
@@ -245,6 +246,7 @@ void FrontEnd::OutputAccessFlags(uint32_t flags) {
         "  MAINT_ACCESS_GENERIC_CHANNEL_STATE",
         "  MAINT_ACCESS_DEBUG_INFO_NOTIFY",
         "  MAINT_ACCESS_MONITOR_PNP_AND_POWER_NOTIFY"};
+    // clang-format on
     Line(*this, 1, " AccessFlags: ");
     if (flags == 0) {
         Line(*this, 1, "  No accessFlags used");

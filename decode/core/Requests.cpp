@@ -26,11 +26,13 @@ const char* const kOptionNames[3] = {"  MAINT_OPTION_EXTENDED_LOST_TRACE_INFO", 
 
 uint32_t AuthentRequest(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_AUTHENT", r, 18)) return kMaint;
+    // clang-format off
     static const char* const kTraceFlags[19] = {
         "  CATRACE_TIME_ENTRY", "  CATRACE_TIME_EXIT", "  CATRACE_MESSAGE", "  CATRACE_MESS_PART_B3",
         "  CATRACE_DATA_PART_B3", "  CATRACE_PUT_QUEUE_FULL", "  CATRACE_GET_QUEUE_EMPTY", nullptr, nullptr, nullptr,
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "  PROTRACE_DCHANNEL", "  PROTRACE_BCHANNEL",
         "  PROTRACE_TAIL"};
+    // clang-format on
     z.OutputAccessFlags(r.U32(10));
     const uint16_t masks = r.U16(16);
     LineF(z, 1, " numTraceMask: %d maxTraceDepth: %d", masks, r.U16(14));
@@ -199,11 +201,13 @@ uint32_t GuardTransactionState(FrontEnd& z, const Record& r) {
         return kMaint;
     }
     if (!Begin(z, "MAINT_GUARD_TRANSACTION_STATE", r, 22)) return kMaint;
+    // clang-format off
     static const char* const kStates[7] = {
         "  GUARD_TRANSACTION_SUCCESS",                 "  GUARD_TRANSACTION_ERROR_PROTECTION_FAILED",
         "  GUARD_TRANSACTION_ERROR_TRANSLATION_FAILED", "  GUARD_TRANSACTION_ERROR_INVALID_ACTION_CODE",
         "  GUARD_TRANSACTION_ERROR_INVALID_HANDLE",    "  GUARD_TRANSACTION_ERROR_INVALID_CONTENT",
         "  GUARD_TRANSACTION_ERROR_INVALID_STATE"};
+    // clang-format on
     LineF(z, 1, " TransactionHandle: %08XH", r.U32(10));
     Line(z, 1, " State Return Code: ");
     NamedValue(z, r.U32(14), kStates, 7, "  Unknown %d");
@@ -330,6 +334,7 @@ uint32_t StatesAndProgress(FrontEnd& z, const Record& r) {
         LineF(z, 1, " operation: %d length: %d", int32_t(value), length);
         return kMaint;
     }
+    // clang-format off
     static const char* const kInfos[10] = {
         nullptr,
         " info: MAINT_STATES_AND_PROGRESS_ERROR_INVALID_TYPE",
@@ -341,6 +346,7 @@ uint32_t StatesAndProgress(FrontEnd& z, const Record& r) {
         " info: MAINT_STATES_AND_PROGRESS_ERROR_PARTIAL_INSTANCE_NOT_SUPPORTED",
         " info: MAINT_STATES_AND_PROGRESS_ERROR_INVALID_TAG",
         " info: MAINT_STATES_AND_PROGRESS_ERROR_INVALID_PARAMETER"};
+    // clang-format on
     if (value >= 1 && value <= 9) {
         Line(z, 1, kInfos[value]);
         return kMaint;
@@ -355,6 +361,7 @@ uint32_t StatesAndProgress(FrontEnd& z, const Record& r) {
         ShortRecordLine(z);
         return kMaint;
     }
+    // clang-format off
     static const char* const kTags[13] = {
         " moduleTag: MAINT_STATES_AND_PROGRESS_MODULE_TAG_UNKNOWN",
         " moduleTag: MAINT_STATES_AND_PROGRESS_MODULE_TAG_HAL_MUNICH",
@@ -369,6 +376,7 @@ uint32_t StatesAndProgress(FrontEnd& z, const Record& r) {
         "  moduleTag: MAINT_STATES_AND_PROGRESS_MODULE_TAG_ATMSAR_CODEC_VPCI",
         "  moduleTag: MAINT_STATES_AND_PROGRESS_MODULE_TAG_IDTPHY_STM1",
         "  moduleTag: MAINT_STATES_AND_PROGRESS_MODULE_TAG_IDTPHY_F25"};
+    // clang-format on
     NamedValue(z, r.U32(31), kTags, 13, " moduleTag: %d");
     return kMaint;
 }
@@ -380,6 +388,7 @@ uint32_t Capabilities(FrontEnd& z, const Record& r) {
         return kMaint;
     }
     if (!Begin(z, "MAINT_GET_CAPABILITYS", r, 18)) return kMaint;
+    // clang-format off
     static const char* const kCodes[24] = {
         "AUTHENT",          "PRO_TRACE_DATA",         "CAPI_TRACE_DATA",        "RESPONDER_INFO",
         "GENERAL_TRACE_ERROR", "OPTIONAL_CONFIG",     "SBUS_LINE_STATE",        "DCHANNEL_LAYER2_STATE",
@@ -387,6 +396,7 @@ uint32_t Capabilities(FrontEnd& z, const Record& r) {
         "CHARGING_INFO_NOTIFY", "TRACE_ELEMENT_LOST", "START_APPLICATION",      "GUARD_TRANSACTION",
         "GUARD_TRANSACTION_STATE", "INTERFACE_AND_LINE_STATE", "GENERIC_CHANNEL_STATE", "CAPI_GET_ALL_PROFILES",
         "GET_CONTROLLER_HARDWARE_CONFIGS", "DEBUG_INFO_NOTIFY", "EEPROM_ACCESS", "MONITOR_PNP_AND_POWER_NOTIFY"};
+    // clang-format on
     const uint32_t count = r.U32(14);
     LineF(z, 1, " Capability Type: %d", r.S32(10));
     LineF(z, 1, " Capability Mask Count: %d", int32_t(count));

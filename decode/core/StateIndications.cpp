@@ -332,9 +332,11 @@ void AtmBlocks(FrontEnd& z, const Record& r) {
             Direct(z, "\n");
             break;
         default: {
+            // clang-format off
             static const char* const kRates[7] = {" Forw PCR: %d",  " Backw PCR: %d",   "\n   Forw SCR: %d",
                                                   " Backw SCR: %d", "   Forw MBS: %d", " Backw MBS: %d",
                                                   " Traffic Management Options: 0x%X H"};
+            // clang-format on
             for (uint32_t i = 0; i < 7; ++i) {
                 if (!field(n, 3 + 4 * i, 1 + 4 * i, 4)) continue;
                 char buf[64];
@@ -381,11 +383,13 @@ uint32_t GenericChannelState(FrontEnd& z, const Record& r) {
             AtmBlocks(z, r);
         } else DirectF(z, " Unknown %d\n", config);
     } else if (version == 1 && layer == 2 && r.Holds(0, 32)) {
+        // clang-format off
         static const char* const kStates[10] = {
             "SSCOP_IDLE (1)\n",          "SSCOP_OUT_CONN_PENDING (2)\n",     "SSCOP_IN_CONN_PENDING (3)\n",
             "SSCOP_OUT_DISC_PENDING (4)\n", "SSCOP_OUT_RESYNC_PENDING (5)\n", "SSCOP_IN_RESYNC_PENDING (6)\n",
             "SSCOP_OUT_RECOVERY_PENDING (7)\n", "SSCOP_RECOVERY_RESPONSE_PENDING (8)\n",
             "SSCOP_IN_RECOVERY_PENDING (9)\n", "SSCOP_DATA_TRANSFER_READY (10)\n"};
+        // clang-format on
         const uint16_t protocol = r.U16(28), state = r.U16(30);
         DirectF(z, "  Layer 2: length:%d layer2Protocol:%d", r.U8(27), protocol);
         if (protocol == 13) Direct(z, " (Q.2110)");

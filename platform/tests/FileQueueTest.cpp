@@ -97,9 +97,11 @@ TEST_F(FileQueueTest, CopiesTheSectionsOfAnInstallSectionInOrder) {
     ASSERT_TRUE(q.InstallFilesFromInfSection(inf, "Trace.Install", "S:\\", 0x128));
     Recorder r;
     ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    // clang-format off
     EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,3", "STARTCOPY trace.exe", "ENDCOPY trace.exe",
                            "STARTCOPY trace.dll", "ENDCOPY trace.dll", "STARTCOPY TRACE.HLP", "ENDCOPY TRACE.HLP",
                            "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    // clang-format on
     EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.exe"), "program");   // found through its source disk and folder
     EXPECT_EQ(Read("C:\\QDL\\Trace\\Help\\TRACE.HLP"), "help");   // renamed on the way
     EXPECT_TRUE(q.Operations().empty());
@@ -131,11 +133,13 @@ TEST_F(FileQueueTest, DeletesThenRenamesThenCopiesAndLeavesFilesInUseForTheNextS
     ASSERT_TRUE(q.QueueDeleteSection(inf, "Trace.Files"));
     Recorder r;
     ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    // clang-format off
     EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 2,2", "STARTDELETE trace.exe", "ENDDELETE trace.exe",
                            "STARTDELETE trace.dll", "FILEOPDELAYED trace.dll", "ENDDELETE trace.dll", "ENDSUBQUEUE",
                            "STARTSUBQUEUE 1,1", "STARTRENAME b.txt", "ENDRENAME b.txt", "ENDSUBQUEUE",
                            "STARTSUBQUEUE 0,1", "STARTCOPY m.txt", "COPYERROR m.txt error 2", "ENDCOPY m.txt error 2",
                            "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    // clang-format on
     EXPECT_FALSE(PathExists("C:\\QDL\\Trace\\trace.exe"));
     EXPECT_EQ(Read("C:\\QDL\\Trace\\b.txt"), "a");
     EXPECT_TRUE(PathExists("C:\\QDL\\Trace\\trace.dll"));
@@ -226,6 +230,7 @@ TEST_F(FileQueueTest, WhatLiesOnNoDriveIsNeverTouched) {
     Recorder r;
     r.errorAnswer = fileop::kRetry;   // never retried
     ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    // clang-format off
     EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 2,2", "STARTDELETE victim.txt", "DELETEERROR victim.txt error 15",
                            "ENDDELETE victim.txt error 15", "STARTDELETE victim.txt",
                            "DELETEERROR victim.txt error 15", "ENDDELETE victim.txt error 15", "ENDSUBQUEUE",
@@ -235,6 +240,7 @@ TEST_F(FileQueueTest, WhatLiesOnNoDriveIsNeverTouched) {
                            "COPYERROR new.hlp error 15", "ENDCOPY new.hlp error 15", "STARTCOPY victim.txt",
                            "COPYERROR victim.txt error 15", "ENDCOPY victim.txt error 15", "STARTCOPY help.hlp",
                            "ENDCOPY help.hlp", "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    // clang-format on
     EXPECT_EQ(Read(outside + "/victim.txt"), "keep");
     EXPECT_EQ(Read(outside + "/moved.txt"), "keep");
     EXPECT_EQ(Read(outside + "/new.hlp"), "(missing)");

@@ -26,11 +26,13 @@ TEST(IpcNames, PrefixAndSystemNames) {
         const char* prefix;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"run-1.a_b", "run-1.a_b"}, {longest.c_str(), longest}, {nullptr, fallback},
         {"", fallback},             {"a/b", fallback},           {"a b", fallback},
         {"../x", fallback},         {tooLong.c_str(), fallback},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix ? c.prefix : "(none)");
         EXPECT_EQ(IpcNames(c.prefix).Prefix(), c.expected);

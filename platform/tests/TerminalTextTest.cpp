@@ -8,6 +8,7 @@ using ls::platform::ConvertFromCp1252;
 using ls::platform::TerminalText;
 
 TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
+    // clang-format off
     const struct {
         const char* text;
         const char* charset;
@@ -20,6 +21,7 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
         {"\xDC" "bersicht", "CP1252", "\xDC" "bersicht"},            // already the terminal's set
         {"\xFC" "ber \x80", "ISO-8859-1", "\xFC" "ber EUR"},          // what the set lacks, told near
     };
+    // clang-format on
     for (const auto& c : kCases) EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
 
     // The program's locale decides.

@@ -57,11 +57,13 @@ TEST(ShellLinks, FolderFlagsChooseTheFoldersOfEachFamily) {
         bool win9x;
         std::vector<std::string> folders;   // Folder0, Folder1, ...
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"NT: the user's and the common Programs, then the Desktop section", false,
          {"C:\\Menu\\Programs\\QDL Trace", "C:\\All\\Programs\\QDL Trace", "C:\\Desk\\QDL"}},
         {"9x: the user's Programs once", true, {"C:\\Menu\\Programs\\QDL Trace", "C:\\Desk\\QDL"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;

@@ -49,6 +49,7 @@ TEST(CapiMessageCodec, EditsByteForByte) {
         std::function<void(CapiMessage&)> edit;
         Bytes expected;
     };
+    // clang-format off
     const Bytes infoReq = Built(0x8008, 1, 5, 0x101).Build();   // first parameter at 12
     const std::vector<Case> cases = {
         {"parameter 3 of a message that has none: two empty structs before it", infoReq,
@@ -80,6 +81,7 @@ TEST(CapiMessageCodec, EditsByteForByte) {
              return b;
          }()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Buffer b(c.start, ls::capi::kRequestSize);
         c.edit(b.m);
@@ -113,6 +115,7 @@ TEST(CapiMessageCodec, FixedPartsByCommandSelectorAndContent) {
         uint8_t fixed;
     };
     const Bytes facility19 = Built(0x8080, 1, 1, 1).Word(3).Struct({19, 0, 0}).Build();
+    // clang-format off
     const std::vector<Case> cases = {
         {"CONNECT_REQ B protocol", Built(0x8002, 1, 1, 1).Word(0).Build(), {5}, 6},
         {"CONNECT_REQ B2 configuration with B2 9", Built(0x8002).Word(0).Empty().Empty().Empty().Empty()
@@ -139,6 +142,7 @@ TEST(CapiMessageCodec, FixedPartsByCommandSelectorAndContent) {
         {"CONNECT_IND extension struct", Built(0x8202).Word(0).Build(), {10, 1}, 8},
         {"a command without fixed parts", Built(0x8208).Word(0).Build(), {1}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Buffer b(c.message, 256);
         uint8_t f = 0;

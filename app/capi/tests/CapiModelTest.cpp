@@ -54,9 +54,11 @@ TEST(CapiModel, TheMonitorConnectionOfRequestsAndAnswers) {
     ASSERT_GE(puts.size(), 6u);
     // CONNECT_REQ: CIP 27, "monitor" behind type 0x80, B1 0 / B2 1 / B3 0.
     const uint8_t s = uint8_t(NumberOf(puts[1]));
+    // clang-format off
     const Bytes connect = {0x29, 0, 0x01, 0, 0x02, 0x80, s, 0, 0x01, 0, 0, 0, 27, 0, 0x08, 0x80, 'm', 'o', 'n', 'i',
                            't', 'o', 'r', 0x00, 0x00, 0x00, 0x0A, 0, 0, 0x01, 0, 0, 0, 0x00, 0x00, 0x00, 0x00, 0x00,
                            0x00, 0x00, 0x00};
+    // clang-format on
     EXPECT_EQ(puts[1], connect);
     // The connection monitor request names the PLCI and its octet 1.
     const Bytes monitor = {0x1D, 0x00, 0x01, 0x00, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 'L', 'D', 'Q', 0x00,
@@ -168,6 +170,7 @@ TEST(CapiModel, StateMachinesOfPlciNcciAndAccess) {
 
 // What nobody took is answered: byte for byte, Reject 1 where there is one.
 TEST(CapiModel, AutomaticResponses) {
+    // clang-format off
     const struct {
         const char* name;
         Bytes indication;
@@ -191,6 +194,7 @@ TEST(CapiModel, AutomaticResponses) {
          {0x0C, 0, 0x01, 0, 0x08, 0x83, 0x77, 0, 0x01, 0x02, 0, 0}},
         {"a confirmation for nobody: nothing", Built(0x8104, 1, 0x77, 0x0201).Word(0).Build(), {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         ModelFixture f(false);
         ASSERT_EQ(f.Open(), 0u);
@@ -213,11 +217,13 @@ TEST(CapiModel, ConnectRequestWithBProtocolConfigurations) {
     ASSERT_EQ(f.access->Connect(1, 2, called, nullptr, nullptr, nullptr), 0u);
     const Bytes put = f.LastPut();
     const uint8_t s = uint8_t(NumberOf(put));
+    // clang-format off
     const Bytes expected = {0x38, 0, 0x01, 0, 0x02, 0x80, s, 0, 0x01, 0, 0, 0, 0x02, 0x00,
                             0x03, 0x81, '1', '2', 0x00, 0x00, 0x00,
                             0x1E, 0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x04, 0x05, 0x00, 0x08, 0x07,
                             0x10, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 0x00,
                             0x00, 0x00, 0x00, 0x00};
+    // clang-format on
     EXPECT_EQ(put, expected);
 }
 
@@ -349,6 +355,7 @@ TEST(CapiModel, OpenResults) {
         std::function<void(ls::test::TestCapi&)> scene;
         uint32_t result;
     };
+    // clang-format off
     const Case cases[] = {
         {"a usable controller", LS_TESTCAPI_STD, [](ls::test::TestCapi&) {}, 0},
         {"a required entry point missing", LS_TESTCAPI_INCOMPLETE, [](ls::test::TestCapi&) {}, kNoCapiLibrary},
@@ -361,6 +368,7 @@ TEST(CapiModel, OpenResults) {
         {"the registration refused", LS_TESTCAPI_STD, [](ls::test::TestCapi& l) { l.SetRegisterResult(0x1002); },
          0x1002},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ModelFixture f(true, c.path);
         c.scene(f.lib);

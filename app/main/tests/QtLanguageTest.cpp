@@ -104,6 +104,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     std::vector<int> stops;
     std::vector<uint16_t> levels;
     WindowHandle focus = kNoWindow;
+    // clang-format off
     EXPECT_TRUE(RunSteps(program, qt, {
         [&] { return qt.ViewOf(gMain).shown; },
         [&] {
@@ -128,6 +129,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
             return true;
         },
     }));
+    // clang-format on
     EXPECT_EQ(stops, (std::vector<int>{1, 1}));
     EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3}));   // from level 1
 }
@@ -138,6 +140,7 @@ TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
     QtApplication app;
     qt::QtBackend& qt = app.qt;
     WindowHandle box = kNoWindow;
+    // clang-format off
     EXPECT_TRUE(RunSteps(program, qt, {
         [&] { return qt.ViewOf(gMain).shown && qt.ClickMenuEntry(gMain, cmd::kInfo); },
         [&] {
@@ -150,6 +153,7 @@ TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
         },
         [&] { return !IsWindow(box); },
     }));
+    // clang-format on
 }
 
 // A status text wider than its part ends in "..." and is whole in the
@@ -160,6 +164,7 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     qt::QtBackend& qt = app.qt;
     const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
     qt::QtBackend::View wide, narrow;
+    // clang-format off
     EXPECT_TRUE(RunSteps(program, qt, {
         [&] { return qt.ViewOf(gMain).shown; },
         [&] {
@@ -170,6 +175,7 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
             return true;
         },
     }));
+    // clang-format on
     const std::string shown = wide.statusTexts.substr(0, wide.statusTexts.find('|'));
     EXPECT_LT(shown.size(), lost.size());
     EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");

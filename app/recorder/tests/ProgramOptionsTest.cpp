@@ -154,6 +154,7 @@ TEST_F(ProgramOptionsTest, ChooseButtonsAskTheFileAndFolderDialogs) {
 TEST(DigitsOnlyEditProc, SwallowsPrintableCharactersButDigitsAndThePoint) {
     int passed = 0;
     const WindowProc previous = [&](WindowHandle, uint32_t, WParam, LParam) { return LResult(++passed); };
+    // clang-format off
     struct Case {
         uint32_t message;
         WParam key;
@@ -163,6 +164,7 @@ TEST(DigitsOnlyEditProc, SwallowsPrintableCharactersButDigitsAndThePoint) {
         {msg::kChar, 'a', false}, {msg::kChar, ' ', false}, {msg::kChar, '-', false}, {msg::kChar, 0xE4, false},
         {msg::kPaint, 'a', true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const int before = passed;
         DigitsOnlyEditProc(previous, 1, c.message, c.key, 0);
@@ -171,6 +173,7 @@ TEST(DigitsOnlyEditProc, SwallowsPrintableCharactersButDigitsAndThePoint) {
 }
 
 TEST(CopyText, TakesTheFewestOfTheTextTheLimitAndTheBuffer) {
+    // clang-format off
     struct Case {
         const char* text;
         size_t maxChars;
@@ -182,6 +185,7 @@ TEST(CopyText, TakesTheFewestOfTheTextTheLimitAndTheBuffer) {
         {"0123", 20, "0123"},
         {"", 5, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         char out[8];
         std::memset(out, 'x', sizeof out);

@@ -50,6 +50,7 @@ struct Chain {
 } // namespace
 
 TEST(RegistryLookups, MaintenanceLoginByEveryChain) {
+    // clang-format off
     const Chain chains[] = {
         {"the device's service", "ISDN1",
          [](const Registry& r) {
@@ -98,6 +99,7 @@ TEST(RegistryLookups, MaintenanceLoginByEveryChain) {
          0, "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu",
          "ppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp", 0},
     };
+    // clang-format on
     for (const Chain& c : chains) {
         ls::test::TempDir dir;
         ls::test::ScriptedUi ui;

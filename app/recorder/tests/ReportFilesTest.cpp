@@ -108,6 +108,39 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
+TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIsMade) {
+    TempDir dir;
+    ScriptedUi ui;
+    ReportSetChoice c;
+    c.reportNumber = 3;
+    c.language = English();
+    char pro[260], txt[260], cdm[260];
+    // "/report3.pro" is 12 characters: a folder of 243 gives a name of 255,
+    // one of 244 to 247 a name the buffers would still hold.
+    for (size_t length : {244u, 247u, 243u}) {
+        const std::string folder = dir.File(std::to_string(length));
+        const std::string deep = folder + "/" + std::string(length - folder.size() - 1, 'd');
+        ASSERT_EQ(deep.size(), length);
+        ASSERT_TRUE(ls::platform::MakeFolders(deep));
+        c.dataPath = deep.c_str();
+        const size_t boxes = ui.Boxes().size();
+        if (length > 243) {
+            EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0) << length;
+            ASSERT_EQ(ui.Boxes().size(), boxes + 1) << length;
+            EXPECT_EQ(ui.Boxes().back().text,
+                      "The report file " + deep + "/report3.pro cannot be created: File name too long.");
+            EXPECT_EQ(ui.Boxes().back().caption, "Error");
+            EXPECT_TRUE(std::filesystem::is_empty(deep)) << length;
+        } else {
+            EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1) << length;
+            EXPECT_EQ(ui.Boxes().size(), boxes);
+            EXPECT_EQ(std::string(pro).size(), 255u);
+            EXPECT_TRUE(PathExists(pro));
+            EXPECT_TRUE(PathExists(cdm));
+        }
+    }
+}
+
 TEST(ReportFiles, EveryStartTakesTheNextSet) {
     TempDir dir;
     ScriptedUi ui;

@@ -34,6 +34,7 @@ struct FlagSet {
 // Texts "1", "2", "3" in the three buffers; where each goes, by result and
 // viewing flags (Protocols, CAPI, Special).
 TEST(Routing, ByResultAndViewingFlags) {
+    // clang-format off
     const FlagSet sets[] = {
         {"0,1,0 (the defaults)", 0, 1, 0,
          {{0, {"pro:2", "txt:2"}},
@@ -73,6 +74,7 @@ TEST(Routing, ByResultAndViewingFlags) {
           {2048, {"pro:2", "txt:2", "txt:3", "txt:1"}},
           {2, {"pro:2", "txt:2", "txt:1"}}}},
     };
+    // clang-format on
     for (const FlagSet& s : sets) {
         ViewingModus flags;
         flags.protocols = s.protocols;

@@ -45,6 +45,7 @@ TEST(LinkProtocol, RequestsByteForByte) {
     // "A" and the empty string that ends the run, in one record of type 1.
     const Bytes list = Hex("03 00 00 00 0A 00 00 00 01 00 41 00 00");
     const uint8_t echo[3] = {1, 2, 3}, back[2] = {9, 8}, record[10] = {2, 0, 10, 0, 10, 0, 4, 0, 7, 0};
+    // clang-format off
     const Case cases[] = {
         {"login of ZOLM_Application, 49 bytes",
          Built([](uint8_t* o, size_t c) { return BuildLogin(o, c, 0, 42, "ZOLM_Application", ProgramVersion()); }),
@@ -104,6 +105,7 @@ TEST(LinkProtocol, RequestsByteForByte) {
          }(),
          "16 00 0C 00 03 00 05 00 00 00 31 00  02 00 0A 00 0A 00 04 00 07 00"},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(c.built, Hex(c.expected)) << c.name;
 }
 
@@ -130,6 +132,7 @@ TEST(LinkProtocol, ReceivedHeadersMustFitWhatArrived) {
         bool ok;
         size_t bodyAt, bodyLength;
     };
+    // clang-format off
     const Case cases[] = {
         {12, 12, 12, true, 12, 0},  {20, 12, 20, true, 12, 8},   {16, 14, 16, true, 14, 2},
         {20, 12, 16, false, 0, 0},  // claims more than arrived
@@ -137,6 +140,7 @@ TEST(LinkProtocol, ReceivedHeadersMustFitWhatArrived) {
         {20, 21, 20, false, 0, 0},  // the body would start past the end
         {12, 12, 11, false, 0, 0},  // not even a header arrived
     };
+    // clang-format on
     for (const Case& c : cases) {
         Bytes m(64, 0);
         ls::test::SetU16(m, 0, c.total);

@@ -110,12 +110,14 @@ TEST_P(PeerExchange, FaultsInWhatThePeerSends) {
         std::vector<int> link;
         bool linkEnds;
     };
+    // clang-format off
     const Case cases[] = {
         {"a header claiming more than follows", PeerFault::kLengthPastData, 2, {0, 1}, true, {0, 1, 3, 4}, false},
         {"a zero-length record", PeerFault::kZeroLengthRecord, 1, {0, -1, 1, 2, 3, 4}, false,
          {0, -1, 1, 2, 3, 4}, false},
         {"a close in the middle of a record", PeerFault::kCloseMidRecord, 2, {0, 1}, true, {0, 1}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PeerOptions options;

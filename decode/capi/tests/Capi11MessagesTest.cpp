@@ -63,6 +63,7 @@ protected:
 };
 
 TEST_F(Capi11Messages, EveryCommandWordWithItsFields) {
+    // clang-format off
     const std::vector<Case> cases = {
         {0x0001, "RESET_B3_REQ", kNcci, {}, {}, "", {}},
         {0x0101, "RESET_B3_CONF", kNcci, Words({0}), {L("Info", "OK")}, "  Info   = 0000H", {}},
@@ -152,6 +153,7 @@ TEST_F(Capi11Messages, EveryCommandWordWithItsFields) {
         {0x0287, "HANDSET_IND", kPlciCtrl, {0x01}, {L("Status", "01H")}, "", {}},
         {0x0387, "HANDSET_RESP", kPlci, {}, {}, "", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes m = Message(c.word, c.address, c.body);
@@ -166,12 +168,14 @@ TEST_F(Capi11Messages, EveryCommandWordWithItsFields) {
 }
 
 TEST_F(Capi11Messages, ErrorTexts) {
+    // clang-format off
     struct { uint16_t value; const char* text; } cases[] = {
         {0x0000, "OK"}, {0x1008, "deinstallation error"}, {0x2004, "illegal type"},
         {0x3101, "illegal B-Channel coding"}, {0x330C, "Reestablish B-Channel-Layer 3"},
         {0x3490, "network cause 90H"}, {0x3400, "network cause 00H"}, {0x4711, "unspecified code 4711H"},
         {0x1009, "unspecified code 1009H"}, {0xFFFF, "unspecified code FFFFH"},
     };
+    // clang-format on
     char buffer[64];
     for (auto c : cases) EXPECT_STREQ(APICONVERT::GetCapi11ErrorText(c.value, buffer), c.text) << c.value;
 }
@@ -185,11 +189,13 @@ TEST_F(Capi11Messages, UnknownWordsAfterACapi11HeaderAreNamedMsg11) {
     Feed(Rec(kPutMessage, CapiMessage(0x8006).Build()));                         // nor this CAPI 2.0 one
     Feed(Rec(kPutMessage, CapiMessage(0x8304).Build()));                         // a CAPI 2.0 header again
     Feed(Rec(kPutMessage, CapiMessage::Capi11(0x0003).Build()));
+    // clang-format off
     EXPECT_EQ(Flushed(), Lines({ShortHeader("CONN_CONF", 12, "----0101--") + "  Info   = 0000H",
                                 ShortHeader("MSG11 (0x0003)", 10, "----------"),
                                 ShortHeader("MSG11 (0x8006)", 12, "----------"),
                                 "DISC_RESP        (0001H,0002H,  12)  CID=0000 00 01",
                                 "MSG20 (0x0003)   (0001H,0002H,   8)  CID=0000 00 00"}));
+    // clang-format on
     // The detailed CAPI 1.1 header of an unknown word has no address lines.
     Make({1, 1, 0, 0, 0, 0, 0});
     Clear();
@@ -203,10 +209,12 @@ TEST_F(Capi11Messages, NothingPastTheRecordIsRead) {
     // A structure whose length octet claims more than the record holds is
     // reported with the octets that are there, whatever the total length says.
     const Bytes info = CapiMessage::Capi11(0x0207).Word(0x0101).Word(8).Octets({EE, 10, 0x80, 0x90}).ClaimLength(40).Build();
+    // clang-format off
     EXPECT_EQ(Decode(info, kDetailed),
               Lines({kSep78, Header("INFO_IND", 40, kPlci), L("Info number", "0008H"), L("Info element"),
                      L("", "Too short length for struct"), L("", "needed : 10   possible : 3    Data :0AH 80H 90H "),
                      kSep78}));
+    // clang-format on
     // The same for a digit structure.
     const Bytes act = CapiMessage::Capi11(0x0203).Word(0x0101).Octets({EE, 5, '1'}).Build();
     EXPECT_EQ(Decode(act, kDetailed),

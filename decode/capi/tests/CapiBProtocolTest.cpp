@@ -27,10 +27,12 @@ protected:
 
 TEST_F(CapiBProtocol, ProtocolsAndStructures) {
     // Six zero octets: the three names, and four absent configurations.
+    // clang-format off
     EXPECT_EQ(Decode(BProtocol(0, 0, 0)),
               Lines({L("BProtocol", "00H 00H 00H 00H 00H 00H "), L("  B1 protocol", "64 kBit/s with HDLC framing"),
                      L("  B2 protocol", "ISO 7776 (X.75 SLP)"), L("  B3 protocol", "Transparent"),
                      L("  B1 Config", NP), L("  B2 Config", NP), L("  B3 Config", NP), L("  GlobalConf", NP)}));
+    // clang-format on
     // The usual form with four empty structures, and a fifth one too many.
     EXPECT_EQ(Decode(BProtocol(1, 1, 0, {{}, {}, {}, {}, {0x77}})),
               Lines({L("BProtocol", "01H 00H 01H 00H 00H 00H 00H 00H 00H 00H 01H 77H "),
@@ -73,6 +75,7 @@ TEST_F(CapiBProtocol, ProtocolNames) {
 }
 
 TEST_F(CapiBProtocol, B1Configurations) {
+    // clang-format off
     struct Case {
         uint16_t b1, bcapi;
         Bytes config;
@@ -114,6 +117,7 @@ TEST_F(CapiBProtocol, B1Configurations) {
         {10, 1, {3}, {L("    ConvSublProt", "03H ")}},
         {0, 0, {1, 2}, {L("    unexpected", "01H 02H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         context.options.BCAPI = c.bcapi;
         const std::string t = Decode(BProtocol(c.b1, 0, 0, {c.config, {}, {}, {}}));
@@ -128,6 +132,7 @@ TEST_F(CapiBProtocol, B2Configurations) {
     for (uint16_t w : {10, 20, 30}) PutU16(q2110, w);
     PutU32(q2110, 0xFFFFFFFF);   // unsigned
     PutU32(q2110, 1000);
+    // clang-format off
     struct Case {
         uint16_t b2, bcapi;
         Bytes config;
@@ -164,6 +169,7 @@ TEST_F(CapiBProtocol, B2Configurations) {
         {13, 0, {1, 2}, {L("  B2 Config"), L("    unexpected", "01H 02H ")}},
         {4, 0, {9}, {L("  B2 Config"), L("    unexpected", "09H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         context.options.BCAPI = c.bcapi;
         const std::string t = Decode(BProtocol(0, c.b2, 0, {{}, c.config, {}, {}}));
@@ -181,6 +187,7 @@ TEST_F(CapiBProtocol, B3AndGlobalConfigurations) {
     };
     Bytes fax5 = Words({0x8001, 4});
     fax5 = Concat({fax5, text("+49 69 1234"), text("Hello"), {1, 0x55}});
+    // clang-format off
     struct Case {
         uint16_t b3;
         Bytes config;
@@ -212,6 +219,7 @@ TEST_F(CapiBProtocol, B3AndGlobalConfigurations) {
         {0, {3}, {L("    unexpected", "03H ")}},
         {0x8002, {5}, {L("    unexpected", "05H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const std::string t = Decode(BProtocol(0, 0, c.b3, {{}, {}, c.config, {}}));
         std::string want = L("  B3 Config");

@@ -143,6 +143,7 @@ TEST_F(CapiBroadband, ListenProfile) {
     auto listen = [](const Bytes& profile) {
         return std::move(CapiMessage(0x8005).Dword(0).Dword(0).Dword(0).Empty().Empty().Struct(profile));
     };
+    // clang-format off
     struct Case {
         uint16_t old;
         Bytes profile;
@@ -168,6 +169,7 @@ TEST_F(CapiBroadband, ListenProfile) {
           L("", "Variable Bit Rate (VBR) non real time"), L("", "Unspecified Bit Rate (UBR)"),
           L("", "Available Bit Rate (ABR)"), L("    unexpected", "07H "), L("Unexsp. Struct", "09H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         context.options.BCAPIold = c.old;
         std::vector<std::string> want = {L("B-ListenProfile", OctetList(c.profile))};

@@ -16,6 +16,7 @@ const std::string kCcbsStatus = "CCBS status (Completion of Calls to busy Sub.)"
 std::string Fpn(const std::string& type) { return L("  Type of Fac.P.N.", type); }
 } // namespace
 
+// clang-format off
 const std::vector<Case> kSupplementaryCases = {
     // ---- requests
     {"notification function in a request",
@@ -249,6 +250,7 @@ const std::vector<Case> kSupplementaryCases = {
     {"response of another function", kFacilityResp, 3, Supplementary(2, {1}), 0,
      {L("  Function", "Hold"), L("    unexpected", "01H ")}},
 };
+// clang-format on
 
 namespace {
 
@@ -270,6 +272,7 @@ TEST_F(CapiFacility, SupplementaryElementsHandedOn) {
     context.options.Q2931Level = 3;
     context.options.CapiDSS1IEDecoding = 1;
     context.options.CapiDSS2IEDecoding = 1;
+    // clang-format off
     struct Case {
         uint16_t command;
         Bytes parameter;
@@ -295,6 +298,7 @@ TEST_F(CapiFacility, SupplementaryElementsHandedOn) {
         {kFacilityInd, Supplementary(0x8009, StructList({{0x01, 0x81, '4'}})), 0,
          {{RecordingSignalling::kDss1Content, 0x6C}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const std::string text = Whole(Facility(c.command, 3, c.parameter), c.options);
         std::vector<std::pair<int, uint8_t>> got;

@@ -10,6 +10,7 @@ namespace ls::test {
 namespace {
 
 // Every selector in all four directions; the options where they matter.
+// clang-format off
 const Case kMatrix[] = {
     {"handset request: not decoded", kFacilityReq, 0, {1, 2, 3}, 0, {}},
     {"handset confirmation: raw", kFacilityConf, 0, {0x31, 0x32}, 0, {L(" Unk.Sel.Struct", "31H 32H ")}},
@@ -466,6 +467,7 @@ const Case kMatrix[] = {
     {"unknown selector indication", kFacilityInd, 9, {1, 2}, 0, {}},
     {"unknown selector response", kFacilityResp, 9, {1, 2}, 0, {L("  unexpected", "01H 02H ")}},
 };
+// clang-format on
 
 TEST_F(CapiFacility, EverySelectorInEveryDirection) {
     for (const Case& c : kMatrix)

@@ -56,21 +56,28 @@ std::vector<std::string> Cat(std::initializer_list<std::vector<std::string>> par
 TEST_F(CapiManufacturer, EveryOwnFunctionAtItsMinimumAndOneOctetShort) {
     // The controller configuration: types, info, card values, two address
     // ranges and two interrupts.
+    // clang-format off
     const Bytes config = Concat({Words({0, 0, 1, 2, 3, 4, 5}), Words({1, 2, 3, 4}),
                                  Dwords({0x000A0000, 0x00001000, 0x80000001}), Words({1, 5, 0x0002}), Bytes(20, 0),
                                  Words({7, 9, 0xFFFF})});
+    // clang-format on
+    // clang-format off
     const std::vector<std::string> range1 = {
         L("    BusType: ", "1    "), L("    BusNr: ", "2    "), L("    SlotNr: ", "3    "), L("    AddrType: ", "4    "),
         L("    AddrBase: ", "000A 0000H"), L("    AddrRange: ", "0000 1000H"), L("    AddrFlags: ", "8000 0001H")};
+    // clang-format on
+    // clang-format off
     const std::vector<std::string> range2 = {
         L("    BusType: ", "0    "), L("    BusNr: ", "0    "), L("    SlotNr: ", "0    "), L("    AddrType: ", "0    "),
         L("    AddrBase: ", "0000 0000H"), L("    AddrRange: ", "0000 0000H"), L("    AddrFlags: ", "0000 0000H")};
+    // clang-format on
     struct Case {
         uint16_t function;
         const char* name;
         Bytes data;   // at the minimum length
         std::vector<std::string> lines;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {0x80F0, "MANU_READ_CONFIG_MEM | REQ", Words({1, 16, 32}),
          {L("   Unit: ", "1    "), L("   Offset: ", "16   "), L("   Size: ", "32   ")}},
@@ -105,6 +112,7 @@ TEST_F(CapiManufacturer, EveryOwnFunctionAtItsMinimumAndOneOctetShort) {
         {0x81F8, "MANU_GET_DIRECT_LAYER2_STATE | CONF", Words({1, 3}),
          {L("   Info: ", "ERROR_LAYER2_STATE_NO_LAYER2_ASSIGNED"), L("   Layer2State", "3    ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t n = c.data.size();
@@ -233,9 +241,11 @@ TEST_F(CapiManufacturer, TheSameLinesFollowTheShortHeader) {
     Make(kShort);
     Clear();
     Feed(Rec(kPutMessage, m));
+    // clang-format off
     EXPECT_EQ(Flushed(), Lines({"MANU_REQ         (0001H,0002H,  27)  CID=0000 00 01",
                                 Head(10, "MANU_READ_CONFIG_MEM | REQ"), L("  MANU20_INFO"), L("   Unit: ", "1    "),
                                 L("   Offset: ", "16   "), L("   Size: ", "32   ")}));
+    // clang-format on
 }
 
 } // namespace

@@ -39,6 +39,7 @@ protected:
 };
 
 TEST_F(CapiMessages, EveryCapi20MessageWithItsFixedPart) {
+    // clang-format off
     const std::vector<MessageCase> cases = {
         {"ALERT_REQ", CapiMessage(0x8001), {L("Add.Info", NP)}, "", {}},
         {"ALERT_CONF", CapiMessage(0x8101).Word(0), {L("Info", "Alert initiated")}, "  Info   = 0000H", {}},
@@ -127,6 +128,7 @@ TEST_F(CapiMessages, EveryCapi20MessageWithItsFixedPart) {
         {"MANU_RESP", CapiMessage(0x83FF).Dword(0x12345678), {L("Manu ID", "12345678"), L("ManuSpecific")}, "",
          {L("Manu ID", "12345678"), L("ManuSpecific")}},
     };
+    // clang-format on
     ASSERT_EQ(cases.size(), 48u);
     for (const auto& c : cases) {
         const Bytes m = c.message.Build();
@@ -155,9 +157,11 @@ TEST_F(CapiMessages, ShortInfoLinesAndTexts) {
 }
 
 TEST_F(CapiMessages, AddressLabelsAndMessagesWithoutAddress) {
+    // clang-format off
     struct { uint32_t cid; const char* label; const char* shown; } cases[] = {
         {0x00010101, "NCCI", "0001 01 01"}, {0x00000101, "PLCI", "0000 01 01"}, {0x00000001, "Controller", "0000 00 01"},
     };
+    // clang-format on
     for (auto c : cases) {
         const std::string t = Decode(CapiMessage(0x8304, 1, 2, c.cid).Build(), kDetailed);
         EXPECT_NE(t.find(L(c.label, c.shown)), std::string::npos) << t;
@@ -168,20 +172,24 @@ TEST_F(CapiMessages, AddressLabelsAndMessagesWithoutAddress) {
 
 TEST_F(CapiMessages, FixedFieldTexts) {
     // CIP value and masks, reject values, the info number forms.
+    // clang-format off
     EXPECT_EQ(Decode(CapiMessage(0x8005).Dword(0x00000100).Dword(0x80010002).Dword(0x00020001).Build(), kDetailed),
               Lines({kSep78, Header("LISTEN_REQ", 24), L("InfoMask", "0000 0100H"), L("", "Channel identification "),
                      L("CIPMask", "8001 0002H"), L("", "Speech"), L("", "Telephony"), L("", "Unspecified CIP 31"),
                      L("CIPMask2", "unspecified CIPMask2 0002 0001H"), L("Calling p. Num.", NP),
                      L("Calling p.S.", NP), kSep78}));
+    // clang-format on
     EXPECT_EQ(Decode(CapiMessage(0x8302).Word(9).Build(), kDetailed).find(L("Reject", "Unspecified Reject 9    ")) !=
                   std::string::npos,
               true);
+    // clang-format off
     struct { uint16_t number; std::string shown; } infos[] = {
         {0x8001, "8001 ALERTING "},
         {0x4005, "4005 Supplementary information: Unknown 5"},
         {0x4001, "4001 Supplementary information: sum of charges in national currency"},
         {0x0028, "0028 Display"},
     };
+    // clang-format on
     for (const auto& i : infos) {
         const std::string t = Decode(CapiMessage(0x8208).Word(i.number).Build(), kDetailed);
         EXPECT_NE(t.find(L("Info number", i.shown)), std::string::npos) << t;
@@ -254,10 +262,12 @@ TEST_F(CapiMessages, OctetListsAndDigitStrings) {
     // Fourteen octets to a line, the rest under the first value.
     Bytes ncpi;
     for (uint8_t i = 1; i <= 15; ++i) ncpi.push_back(i);
+    // clang-format off
     EXPECT_EQ(Decode(CapiMessage(0x8282).Struct(ncpi).Build(), kDetailed),
               Lines({kSep78, Header("CONN_B3_IND", 28),
                      L("NCPI", "01H 02H 03H 04H 05H 06H 07H 08H 09H 0AH 0BH 0CH 0DH 0EH "),
                      std::string(22, ' ') + "0FH ", kSep78}));
+    // clang-format on
     // Digits in quotes, other octets in hex.
     Make(kDetailed);
     const uint8_t digits[] = {4, 0x31, 0x32, 0x23, 0x34};

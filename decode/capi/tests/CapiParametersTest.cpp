@@ -109,6 +109,7 @@ TEST_F(CapiParameters, EachPartyNumberIsHandedOnAsItsOwnElement) {
     // Numbers and subaddresses with their own contents, so each call shows
     // which parameter it came from.
     auto number = [](uint8_t tag) { return Bytes{0x81, tag}; };
+    // clang-format off
     struct Case {
         const char* name;
         CapiMessage message;
@@ -141,6 +142,7 @@ TEST_F(CapiParameters, EachPartyNumberIsHandedOnAsItsOwnElement) {
          std::move(CapiMessage(0x8005).Dword(0).Dword(0).Dword(0).Struct(number('0')).Struct(number('1'))),
          {{0x6C, '0'}, {0x6D, '1'}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Decode(c.message);
         ASSERT_EQ(fake.calls.size(), c.handed.size()) << c.name;
@@ -239,6 +241,7 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
     exact.push_back(0x1F);
     const std::string rest = Lines({L("  Keypad data", NP), L("  User User  ", NP), L("  Facility   ", NP),
                                     L("  Send.Complete", NP)});
+    // clang-format off
     struct Case {
         Bytes channel;
         uint16_t bcapi;
@@ -275,6 +278,7 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
           L("    ConnIdent", "01H 02H ")}},
         {{6, 0}, 0, {L("    Channel", "unspecified B Channel Info 6    "), L("    unexpected! ", "06H 00H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         context.options.BCAPI = c.bcapi;
         const Bytes info = StructList({c.channel});
@@ -288,16 +292,20 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
 TEST_F(CapiParameters, AdditionalInfoOtherStructures) {
     const Bytes info = StructList({{0, 0}, {'1', '2', '#'}, {0x04, 'a'}, {0x1C, 0x02, 0x91, 0xA1}, {1, 0}, {0x42}});
     const std::string infoLine = L("Add.Info", OctetList(info));
+    // clang-format off
     EXPECT_EQ(Block(Decode(DiscReq(info)), "Add.Info"),
               Lines({infoLine, L("  B Channel"), L("    Channel", "use B channel"), L("  Keypad data", "'12' 23H "),
                      L("  User User  ", "04H 61H "), L("  Facility   ", "1CH 02H 91H A1H "),
                      L("  Send.Complete"), L("    Mode", "Send the Sending Complete IE"),
                      L("Unexsp. Struct", "42H ")}));
+    // clang-format on
     // Send.Complete modes.
+    // clang-format off
     struct { Bytes mode; std::vector<std::string> lines; } modes[] = {
         {{0, 0}, {L("    Mode", "Do not send the Sending Complete IE (default)")}},
         {{7, 0, 9}, {L("    Mode", "unspecified 7    "), L("    unexpected", "09H ")}},
     };
+    // clang-format on
     for (const auto& m : modes) {
         const std::string t = Decode(DiscReq(StructList({{}, {}, {}, {}, m.mode})));
         std::string want = L("  Send.Complete");
@@ -342,6 +350,7 @@ CapiMessage InfoInd(uint16_t number, const Bytes& element) {
 
 TEST_F(CapiParameters, InfoElementCharging) {
     const Bytes nine = {0xF4, 0x01, 0, 0, 0x0A, 0, 0, 0, 0x03};
+    // clang-format off
     struct Case {
         uint16_t number;
         Bytes element;
@@ -375,6 +384,7 @@ TEST_F(CapiParameters, InfoElementCharging) {
         {0x0018, {0x89}, {L("Info Element", "89H ")}},
         {0x8001, {0x01}, {L("Info Element", "01H ")}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string want;
         for (const auto& l : c.lines) want += (want.empty() ? "" : "\n") + l;

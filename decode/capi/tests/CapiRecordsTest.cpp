@@ -23,6 +23,7 @@ struct TypeCase {
 
 TEST_F(CapiTest, EveryRecordTypeInBothForms) {
     const Bytes discResp = CapiMessage(0x8304, 1, 2, 0x101).Build();
+    // clang-format off
     const std::vector<TypeCase> cases = {
         {"register call 2.0", {RegisterCall(0x1401)},
          Lines({kDashes80, "CAPI-REGISTER V2.0", "->  CAPI-Memory-Addr: 1234:5678", "    MessageBuffer   : 1024  ",
@@ -81,6 +82,7 @@ TEST_F(CapiTest, EveryRecordTypeInBothForms) {
          Lines({"  414201" + std::string(48, ' ') + "AB.", " ", "  43" + std::string(52, ' ') + "C", " "}),
          Lines({"  414201" + std::string(48, ' ') + "AB.", " ", "  43" + std::string(52, ' ') + "C", " "})},
     };
+    // clang-format on
     for (const auto& c : cases) {
         for (int brief = 0; brief < 2; ++brief) {
             Make(brief ? Options7{1, 0, 1, 0, 0, 0, 100} : Options7{1, 1, 1, 0, 0, 0, 100});
@@ -146,6 +148,7 @@ TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
     Feed(Rec(kSignalPre, pre, s));
     Feed(Rec(kSignalPost, post, s));
     const std::string regLine = "14F3 0002 0003 0004 0005 0006 0007 0008 0009 000A 000B";
+    // clang-format off
     EXPECT_EQ(Flushed(), Lines({kDashes80, "! SIGNAL-MESSAGE-PRE  : ApplID=0007H CallBck-Fct=2000:0100",
                                 "!                       AX   BX   CX   DX   DS   ES   SI   DI   SS   SP   BP",
                                 "!                       " + regLine,
@@ -154,6 +157,7 @@ TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
                                 kDashes80, "! SIGNAL-MESSAGE-POST : ApplID=0007H",
                                 "!    EntryLevel (  1)   AX   BX   CX   DX   DS   ES   SI   DI   SS   SP   BP",
                                 "!    SignalLevel(  2)   " + regLine}));
+    // clang-format on
 
     // Entry level 0 and signal level 1: no re-entry lines.
     s.entryLevel = 0;
@@ -173,12 +177,14 @@ TEST_F(CapiTest, SignalRecordsNeedTheirOption) {
 }
 
 TEST_F(CapiTest, OtherCallNames) {
+    // clang-format off
     struct { uint16_t ax; const char* name; } cases[] = {
         {0x14F0, "CAPI-GET-MANUFACT V2.0"}, {0x14F1, "CAPI-GET-VERSION V2.0 "}, {0x14F2, "CAPI-GET-SERIALNO V2.0"},
         {0x14F3, "CAPI-GET-PROFILE V2.0 "}, {0x14FF, "CAPI-MANUFACTURER V2.0"}, {0x14F5, "CAPI-UNKNOWN-CMD V2.0 "},
         {0xF000, "CAPI-GET-MANUFACT V1.1"}, {0xF100, "CAPI-GET-VERSION V1.1 "}, {0xF200, "CAPI-GET-SERIALNO V1.1"},
         {0xFF00, "CAPI-MANUFACTURER V1.1"}, {0xF300, "CAPI-UNKNOWN-CMD V1.1 "},
     };
+    // clang-format on
     for (auto c : cases) {
         Make(kDetailed);
         Clear();
@@ -263,9 +269,11 @@ TEST_F(CapiTest, WholeLengthChecks) {
     Make(kDetailed);
     Clear();
     Feed(longer);
+    // clang-format off
     EXPECT_EQ(Flushed(), Lines({" ERROR received data length too short for full CAPI-Message",
                                 L("", "Wrong struct length"), L("", "possible : 3    wanted : 2    "),
                                 L("", "Data :90H 34H 00H ")}));
+    // clang-format on
 }
 
 TEST_F(CapiTest, TraceTimeAtItsCarries) {

@@ -165,9 +165,11 @@ TEST_F(CapiConversion, DetailedMessageFromACapFile) {
     const std::string sep(78, '-');
     const std::string path =
         dir.WriteCap({TraceBuffer(kGetMessage, CapiMessage(0x8204, 1, 7, 0x101).Word(0x3490).Build())});
+    // clang-format off
     EXPECT_EQ(ConvertCap(path), Join({"  " + sep, "    DISC_IND        : 14  ApplID : 0001H Number : 0007H",
                                       "      PLCI          : 0000 01 01", "      Reason        : network cause 90",
                                       "  " + sep}));
+    // clang-format on
 }
 
 // A line of the DSS1 decoder at indent 5.
@@ -221,6 +223,7 @@ TEST_F(FullCall, EveryParameterWithTheQ931ElementsAtIndentFive) {
     const std::string nsap = "NSAP (X.213/ISO 8348 AD2)";
     const std::string nsapQ931 = "      Type of subaddress: NSAP (CCITT Rec. X.213/ISO 8348 AD2)";
     const int length = int(FullConnectInd(false).Build().size());
+    // clang-format off
     const std::string want = Join({
         "    CONN_IND        : " + std::to_string(length) + "  ApplID : 0001H Number : 0002H",
         L("PLCI", "0000 01 01"),
@@ -272,6 +275,7 @@ TEST_F(FullCall, EveryParameterWithTheQ931ElementsAtIndentFive) {
         D("      Numbering plan identification: ISDN/telephony numbering plan (Recommendation E.164)"),
         D("     IA5: 030"),
     });
+    // clang-format on
     EXPECT_EQ(Section(cap, "    CONN_IND"), want);
     // Every message of the call is there, none with octets it should not hold.
     for (const char* name : {"LISTEN_REQ", "LISTEN_CONF", "CONN_IND", "ALERT_REQ", "ALERT_CONF", "CONN_RESP",
@@ -297,6 +301,7 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
     const Bytes bcip = Concat({Dwords({5, 3}), StructList({{}, Dwords({1000, 2000, 500, 600, 10, 20, 1})})});
     const Bytes param = StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01},
                                     {0x00, 0x10}, {0x01, 0x01}, {0x21, '1'}});
+    // clang-format off
     const std::vector<std::string> want = {
         L("B-Connect Info", OctetList(param)), L("  BCIP", OctetList(bcip)), L("    AAL value", "5 - Service: AAL 5"),
         L("    Bearer val.", "3 - Service: Variable Bit Rate (VBR) non real time"), L("    AALAddPara"),
@@ -306,6 +311,7 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
         L("  ATM-TrafDesc", "84H 10H "), L("  B-BC", "10H 80H "), L("  B-HLI", "81H "), L("  B-LLI", "81H 01H "),
         L("  End-t-End-TD", "00H 10H "), L("  QoS-Param", "01H 01H "), L("  TransNetwSel", "21H 31H "),
     };
+    // clang-format on
     const std::string connInd = Section(cap, "    CONN_IND");
     const std::string block = Section(connInd + "\n  ---", L("B-Connect Info"));
     // The CAPI lines in order, and after each element's line the DSS2

@@ -55,6 +55,7 @@ const char* const kLi = "Line Interconnect";
 
 // The facility party numbers '123' (unknown type) and '456' (public), the
 // subaddress with its DSS1 lines.
+// clang-format off
 const std::vector<std::string> kForwarding = {
     L("  Served User Num"), L("  Type of Fac.P.N.", "Unknown"), L("  Type of Number", "unknown"),
     L("  NumbPlanIdent", kE164), L("  Number Digits", "'123'"), L("  ForwardedToNumber"),
@@ -64,6 +65,7 @@ const std::vector<std::string> kForwarding = {
     D("      Type of subaddress: NSAP (CCITT Rec. X.213/ISO 8348 AD2)"), D("     octet 4: AFI 080 50H"),
     D("         IA5: 7"),
 };
+// clang-format on
 
 std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -73,6 +75,7 @@ std::vector<std::string> Then(std::vector<std::string> a, const std::vector<std:
 std::vector<Message> Expected() {
     const std::string hold = "Hold", begin = "3PTY Begin (Three Party Conference)",
                       end = "3PTY End (Three Party Conference)", cf = "CF Activate (Call Forwarding)";
+    // clang-format off
     return {
         {"FACILITY_REQ", 22, 3, false, kSs, {L("Fac.Para", "01H 00H 04H 19H 00H 00H 00H ")},
          {L("  Function", "Listen"), L("  NotifiMask", "0000 0019H"), L("", "Hold/Retrieve Notifications"),
@@ -150,6 +153,7 @@ std::vector<Message> Expected() {
                L("  TypeOfCallFor", "CFU (Call Forwarding Unconditional)"), L("  BasicService", "All Services")},
               kForwarding)},
     };
+    // clang-format on
 }
 
 // Every FACILITY message of a text, from its header line to the separator.

@@ -39,6 +39,7 @@ TEST(IsProtocolShown, RulesByB2ThenB3) {
             o.*w = 0;
     };
     using Z = ZOLMProtokollDekodieren;
+    // clang-format off
     const struct Case {
         uint16_t b2, b3;
         Words set;
@@ -64,6 +65,7 @@ TEST(IsProtocolShown, RulesByB2ThenB3) {
         {14, 4, {{&Z::FaxLevel, 1}}, 1}, {14, 5, {{&Z::FaxLevel, 1}}, 1},
         {14, 6, {}, 1}, {14, 7, {}, 1}, {14, 8, {{&Z::X25Level, 1}}, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Ruzerov r(nullptr);
         zero(r);
@@ -154,6 +156,7 @@ TEST(OutputPartyField, LabelsAndNumber) {
 TEST(OutputNCPI, AddressesFacilitiesAndUserData) {
     const std::string pad(25, ' ');
     const std::string pad50(50, ' ');
+    // clang-format off
     const struct Case {
         const char* name;
         Bytes ncpi;
@@ -193,6 +196,7 @@ TEST(OutputNCPI, AddressesFacilitiesAndUserData) {
          "\n  Called party number:  1"
          "\n  Calling party number: 2"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Front f;
         char dest[2048] = "old";

@@ -39,6 +39,7 @@ TEST_F(RecordTest, WholeRecordingConvertsToItsTexts) {
     end.minute = 45;
     end.second = 0;
     end.refNumber = 9;
+    // clang-format off
     Open({
         BeginRecord(BeginInfo{}),
         AuthentRequest(0x438F, 64, "monitor", 0x70004, "", 2),
@@ -56,6 +57,7 @@ TEST_F(RecordTest, WholeRecordingConvertsToItsTexts) {
         CapiTraceRecord({TraceBuffer(11, {0x0C, 0x00})}, 1),
         EndRecord(end),
     });
+    // clang-format on
     z->ApplikationsVersion("v2.1 (rev.06)b 1");
     const std::string version =
         " Manufacturer:          Tavrin\n Copyright:             (c) 2026 Tavrin\n Version:               4.2\n"

@@ -92,12 +92,14 @@ TEST_F(FrameTrace, Level2) {
         ProTraceRecord(Sscop(0, 6, 6), {0x41, 0x42, 0x08, 0x00, 0x00, 0x03}),
     });
     ASSERT_EQ(t.size(), 4u);
+    // clang-format off
     EXPECT_EQ(t[0], "01 TE " + Lines({" Q.921 Length: 5", "  Address octet 1", "   SAPI = 0", "   C/R: Command",
                                        "   Address field extension bit: with extension", "  Address octet 2",
                                        "   TEI =  64 ", "   Address field extension bit: no extension",
                                        "  Frame octet 1", "   I-Frame", "   N(S): 0", "  Frame octet 2",
                                        "   N(R): 0", "   P/F: 0"}) +
                         "\n" + LastRow("41", "A"));
+    // clang-format on
     EXPECT_EQ(t[1], "01 TE C 01 I   S 000 R 000   \n" + LastRow("4142", "AB"));
     EXPECT_EQ(t[2], "01 NT C 0256 RR  R 005       P ");
     EXPECT_EQ(t[3], " 0/0 01 TE " + Lines({" Q.2110 protocol", " N(S): 3 ", "  octet", "   PL (Pad Length): 0",
@@ -114,6 +116,7 @@ TEST_F(FrameTrace, Level3) {
         ProTraceRecord(Sscop(0, 6, 6), {0x41, 0x42, 0x08, 0x00, 0x00, 0x03}),
     });
     ASSERT_EQ(t.size(), 4u);
+    // clang-format off
     EXPECT_EQ(t[0], "01 TE " + Lines({"          Q.921 Length: 5", " 00000000  Address octet 1",
                                        " 000000--   SAPI = 0", " ------0-   C/R: Command",
                                        " -------0   Address field extension bit: with extension",
@@ -122,13 +125,16 @@ TEST_F(FrameTrace, Level3) {
                                        " 00000000  Frame octet 1", " -------0   I-Frame", " 0000000-   N(S): 0",
                                        " 00000000  Frame octet 2", " 0000000-   N(R): 0", " -------0   P/F: 0"}) +
                         "\n         " + LastRow("41", "A"));
+    // clang-format on
     EXPECT_EQ(t[1], "01 NT R 01 RR  R 001         ");
     EXPECT_EQ(t[2], "01 TE R 0256 RR        R 005 F ");
+    // clang-format off
     EXPECT_EQ(t[3], " 0/0 01 TE " + Lines({" Q.2110 protocol", " 08000003         ",
                                             " --000003          N(S): 3 ", " 08------          00001000  octet",
                                             " 00------   PL (Pad Length): 0", " --00----   reserved",
                                             " ----1000   PDU Type: SD (Sequenced Data)"}) +
                         "\n         " + LastRow("4142", "AB"));
+    // clang-format on
 }
 
 // A frame the frame decoder writes nothing for (PPP with its level off)

@@ -79,6 +79,7 @@ Bytes Connect() { return MaintHeader(10, 10, ls::command::kConnectMsg); }
 } // namespace
 
 TEST_F(FrontEnd, ReadsHeaderOnlyRecordsAndShortHeaders) {
+    // clang-format off
     struct Case {
         const char* name;
         Bytes file;
@@ -98,6 +99,7 @@ TEST_F(FrontEnd, ReadsHeaderOnlyRecordsAndShortHeaders) {
         {"header cut short", Bytes{2, 0, 10, 0, 10}, 1,
          {{256, "Error loading data header"}, {256, "Error loading data header"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.SetShowMaintMessages(c.showMaint);
@@ -136,12 +138,14 @@ TEST_F(FrontEnd, RecordsWithBodiesAreReadWholeAndInStep) {
     // read as the next record.
     Bytes big = MaintHeader(65000, 10, 0x0105);
     big.resize(65000, 0xEE);
+    // clang-format off
     const Bytes file = Concat({
         ProTraceRecord(ProTrace{}, Bytes{0x02, 0x01, 0x01, 0x7F}), Connect(),
         MaintRecord(ls::command::kEndMsg, Bytes(42, 0)), Connect(),
         big, Connect(),
         MaintRecord(0xF123, Bytes(100, 0xFF)), Connect(),
     });
+    // clang-format on
     Ruzerov r(&options);
     ASSERT_EQ(r.SetDateinamen(dir.Write("t.cdm", file).c_str()), 1);
     for (int i = 0; i < 4; ++i) {

@@ -49,6 +49,7 @@ std::vector<Case> Indications() {
     const std::string zrs = "ZOLM_RESPONDER_STATE | IND", tel = "TRACE_ELEMENT_LOST | IND";
     const std::string gte = "GENERAL_TRACE_ERROR | IND", pnp = "MAINT_MONITOR_PNP_AND_POWER_NOTIFY";
     const std::string dbg = "MAINT_DEBUG_INFO_NOTIFY | IND", gcs = "MAINT_GENERIC_CHANNEL_STATE | IND";
+    // clang-format off
     return {
         {"line state", R(0x0207, Fields().u16(1).u16(0).u16(3).u16(1).u32(1500000)), 2,
          "00:00:01.500 01 TE INFO 3 Priority Class: Signalling"},
@@ -173,6 +174,7 @@ std::vector<Case> Indications() {
         {"generic channel short", R(0x0213, Fields().u16(1).u16(0).u16(2).u16(0).u32(0).u8(9)), 1,
          Short(gcs, 23)},
     };
+    // clang-format on
 }
 
 std::vector<Case> Requests() {
@@ -191,6 +193,7 @@ std::vector<Case> Requests() {
     const std::string addressLines =
         " Controller Address Config (0): Length: 34  \n  addrType: 1   addrBaseLow: 0xF000   addrBaseHigh: 0x0\n"
         "  addrRange: 0x100   addrFlags: 0\n  halBaseLow: 0   halBaseHigh: 0x0   halRange: 0x0   halFlags: 0\n";
+    // clang-format off
     return {
         {"authentication request", AuthentRequest(0x438F, 100, "monitor", 0x40084, "secret"), 1,
          Head("MAINT_AUTHENT | REQ", 178, 182) + "\n" + kAccess0x438F +
@@ -376,6 +379,7 @@ std::vector<Case> Requests() {
         {"capabilities request short", R(0x00FF, Fields().u16(1)), 1, Short(cap + " | REQ", 12)},
         {"requests hidden", R(0x00FF, Fields().u32(1)), 32, "", 0},
     };
+    // clang-format on
 }
 
 // Short names keep ctest's lines within a terminal: Request/Maint.Text/<case>.
@@ -409,9 +413,11 @@ INSTANTIATE_TEST_SUITE_P(Request, Maint, ::testing::ValuesIn(Requests()), CaseNa
 // The copies the reader keeps are taken also when nothing is shown.
 TEST_F(RecordTest, ResponderInfoAndEnabledOptionsAreKeptWhenHidden) {
     options.SetShowMaintMessages(0);
+    // clang-format off
     Open({R(0x0104, Fields().zeros(10).u16(1).zeros(8).text("Tavrin", 64)),
           R(0x0106, Fields().u16(4).u32(1).u32(0)),
           CapiTraceRecord({}, 5)});
+    // clang-format on
     EXPECT_EQ(Next().result, 32u);
     uint8_t info[284];
     z->GetModulVersionInformation(nullptr, info);

@@ -24,6 +24,7 @@ struct Case {
 } // namespace
 
 TEST(TimeStamp, ClockFollowsTheCounter) {
+    // clang-format off
     const Case cases[] = {
         // The begin message set 10:20:30: the first stamp keeps only the
         // fraction of a second; 123 + 777 us stay below a millisecond.
@@ -40,6 +41,7 @@ TEST(TimeStamp, ClockFollowsTheCounter) {
         {"a step of more than an hour", 0, 1, {23, 0, 0, 0, 0, 1}, {{3600000001u + 120000000u, "00:02:00.000 "}}},
         {"same counter again", 0, 1, {0, 0, 1, 2, 3, 99}, {{99, "00:00:01.002 "}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ZOLMProtokollDekodieren o;

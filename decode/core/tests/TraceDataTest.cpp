@@ -40,6 +40,7 @@ TEST_F(RecordTest, ProtocolTraceDataOfEachFormReachesTheFrameDecoder) {
     ProTrace whole = longForm;  // tail given, but the frame is all there
     whole.frameLength = 4;
 
+    // clang-format off
     struct Case {
         const char* name;
         Bytes record;
@@ -57,6 +58,7 @@ TEST_F(RecordTest, ProtocolTraceDataOfEachFormReachesTheFrameDecoder) {
         {"long form of a whole frame", ProTraceRecord(whole, Octets(4)), "00:00:00.000  3/4 05 NT <frame>",
          "  2 Lost Trace Information", {0, 2, 0, 0, Octets(4), 4, 40, 4, 30000 - 24}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frame.calls.clear();
@@ -258,6 +260,7 @@ TEST_F(RecordTest, GuardTransactionContentGoesToTheCapiDecoder) {
 }
 
 TEST_F(RecordTest, UnknownCommandsAreDumped) {
+    // clang-format off
     struct Case {
         const char* name;
         Bytes record;
@@ -275,6 +278,7 @@ TEST_F(RecordTest, UnknownCommandsAreDumped) {
          "Unknown message command: 0x20 | REQ\n fixedLength: 11 totalLength: 11 refNumber: 0\n" + Row("41", "A")},
         {"hidden", R(0x0105, {0x01, 0x00}), 0, 32, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         options.SetShowMaintMessages(c.showMaint);

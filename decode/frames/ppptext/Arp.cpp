@@ -45,6 +45,7 @@ constexpr const char* kHardware[] = {
 static_assert(std::size(kHardware) == 30);
 
 // Operation codes 1 to 23 by index.
+// clang-format off
 constexpr const char* kOperations[] = {
     nullptr,         "REQUEST",     "REPLY",      "request Reverse", "reply Reverse",
     "DRARP-Request", "DRARP-Reply", "DRARP-Error", "InARP-Request",  "InARP-Reply",
@@ -52,6 +53,7 @@ constexpr const char* kOperations[] = {
     "MARS-Leave",    "MARS-NAK",    "MARS-Unserv", "MARS-SJoin",     "MARS-SLeave",
     "MARS-Grouplist-Request", "MARS-Grouplist-Reply", "MARS-Redirect-Map", "MAPOS-UNARP",
 };
+// clang-format on
 static_assert(std::size(kOperations) == 24);
 
 template <size_t N>

@@ -406,6 +406,7 @@ void PPPDecoderBase::NameProtocolPPP(uint16_t protocol) {
         const char* shortText;
         const char* longText;
     };
+    // clang-format off
     static constexpr Block kBlocks[] = {
         {" Unk. netw.-layer prot. of spec. pack.: ",
          " Unknown network-layer protocol of specific packets Type Hex: "},
@@ -414,6 +415,7 @@ void PPPDecoderBase::NameProtocolPPP(uint16_t protocol) {
         {" Unk. NCP: ", " Unknown Network Control Protocol (NCP) Type Hex: "},
         {" Unk. link-layer CP: ", " Unknown link-layer Control Protocol Type Hex: "},
     };
+    // clang-format on
     const Block& b = kBlocks[protocol >> 14];
     if (Summary()) {
         LineAppend(ppp::Text().s(b.shortText).x(protocol, 4));

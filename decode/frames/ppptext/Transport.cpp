@@ -88,11 +88,13 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
         const char* label;
         const char* text;
     };
+    // clang-format off
     static constexpr Bit kBits[] = {
         {6, "    Urgent Pointer field ", "significant"},   {5, "    Acknowledgment field ", "significant"},
         {4, "    Push Function ", "active"},               {3, "    Reset the connection ", "significant"},
         {2, "    Synchronize sequence numbers ", "significant"}, {1, "    No more data from sender ", "significant"},
     };
+    // clang-format on
     for (const Bit& b : kBits) {
         AddBitRange(flags, b.bit, b.bit, 0, b.label);
         if (!(flags & (1u << (b.bit - 1)))) Detail("not ");

@@ -61,9 +61,11 @@ constexpr CodeText kRegistrations[] = {
 };
 static_assert(ls::SortedByKey(kRegistrations, kCodeOf));
 
+// clang-format off
 constexpr const char* kClassTexts[] = {
     "A: For single octet parameter field", "B: For double octet parameter field",
     "C: For triple octet parameter field", "D: For variable length parameter field"};
+// clang-format on
 
 // Diagnostic codes: the group by the high nibble, the detail by the low one
 // (null: no text of its own).
@@ -85,6 +87,7 @@ constexpr const char* kDiagnosticGroups[16] = {
     "Reserved for network specific diagnostic information ",
     "Reserved for network specific diagnostic information ",
 };
+// clang-format off
 constexpr const char* kDiagnosticDetails[8][16] = {
     {nullptr, ": Invalid P(S)", ": Invalid P(R)"},
     {nullptr, "For state r1", "For state r2", "For state r3", "For state p1", "For state p2", "For state p3",
@@ -110,6 +113,7 @@ constexpr const char* kDiagnosticDetails[8][16] = {
      "International link busy", "Transit network facility problem", "Remote network facility problem",
      "International routing problem", "Temporary routing problem", "Unknown called DNIC", "Maintance action"},
 };
+// clang-format on
 
 constexpr CodeText kClearingCauses[] = {
     {1, "Number busy"},
@@ -130,6 +134,7 @@ constexpr CodeText kGatewayClearingCauses[] = {
     {0xC1, "Gateway detected procedure error"},
     {0xC3, "Gateway congestion"},
 };
+// clang-format off
 constexpr CodeText kResettingCauses[] = {
     {0, "DTE originated"},
     {1, "Out of order"},
@@ -141,6 +146,7 @@ constexpr CodeText kResettingCauses[] = {
     {17, "Incompatible destination"},
     {29, "Network is out of order"},
 };
+// clang-format on
 constexpr CodeText kGatewayResettingCauses[] = {
     {0xC1, "Gateway detected procedure error"},
     {0xC3, "Gateway congestion"},
@@ -163,11 +169,13 @@ static_assert(ls::SortedByKey(kClearingCauses, kCodeOf) && ls::SortedByKey(kGate
               ls::SortedByKey(kRestartingCauses, kCodeOf) && ls::SortedByKey(kRegistrationCauses, kCodeOf));
 
 // Labels of the registration bits, the most significant first.
+// clang-format off
 constexpr const char* kNegotiableAnyTime[] = {
     "   Charging information facility (per interface basis): ", "   Basic throughput class negotiation facility: ",
     "   Flow control parameter negotiation facility: ",         "   Reverse charging acceptance facility: ",
     "   Fast select acceptance facility: ",                     "   Outgoing calls bared facility: ",
     "   Incoming calls barred facility: "};
+// clang-format on
 constexpr const char* kAvailability1[] = {"   Reverse charging facility): ",
                                           "   Reverse charging acceptance facility): ",
                                           "   Charging information facility (per call basis): ",
@@ -375,8 +383,8 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
                                                       "requested with no restriction on response",
                                                       "requested with restriction on response"};
         static constexpr const char* kIcrd[] = {
-            "for ICRD status not selected (i.e. ICRD is allowed unless ICRD prevention subscription facility is "
-            "subscribed)",
+            ("for ICRD status not selected (i.e. ICRD is allowed unless ICRD prevention subscription facility is "
+             "subscribed)"),
             "for ICRD allowance requested", "for ICRD prevention requested", "not allowed"};
         AddOctetBits(p1, 1, "     Reverse charging / Fast select / ICRD status selection octet : ");
         AddBitRange(p1, 8, 7, 0, "      for fast select ");

@@ -80,6 +80,7 @@ constexpr VT kCallState[] = {
     {25, 25, " - Overlap receiving", nullptr},
 };
 
+// clang-format off
 constexpr VT kChannelSelection[] = {
     {0x00, 0x00, "No channel", nullptr},
     {0x01, 0x01, "B1 channel", " B1"},
@@ -90,6 +91,7 @@ constexpr VT kChannelSelection[] = {
     {0x22, 0x22, "Reserved", nullptr},
     {0x23, 0x23, "Any channel", " Any"},
 };
+// clang-format on
 
 constexpr VT kChannelType[] = {
     {3, 3, "B-channel units", " B"},

@@ -262,6 +262,7 @@ static_assert(std::size(kCountries) == 240 && ls::SortedByKey(kCountries, kCodeO
 
 // Index i holds the designator i + 1. An empty text is a designator without a
 // name here.
+// clang-format off
 constexpr const char* kIcdNames[] = {
     "not assigned",  // 0001
     "System Information et Repertoire des Entreprise et des Etablissements: SIRENE",  // 0002
@@ -422,6 +423,7 @@ constexpr const char* kIcdNames[] = {
     "Concept Code ESTA",  // 0153
     "Identification number of economic subjects: (ICO)",  // 0154
 };
+// clang-format on
 
 static_assert(std::size(kIcdNames) == 154);
 

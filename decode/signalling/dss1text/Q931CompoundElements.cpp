@@ -171,6 +171,7 @@ constexpr VT kPacketSize[] = {
     {12, 12, "Default packet size 4096 octets", nullptr},
 };
 
+// clang-format off
 constexpr VT kHighLayer[] = {
     {0x01, 0x01, " Telephony", " Tel"},
     {0x04, 0x04, " Facsimile Group 2/3 (Recommendation F.182)", " F2/3"},
@@ -199,6 +200,7 @@ constexpr VT kHighLayer[] = {
     {0x69, 0x6F, " Reserved for audiovisual services (F.700 - Recommendations Series)", " ResAudioVis"},
     {0x7F, 0x7F, " Reserved", " Res"},
 };
+// clang-format on
 
 constexpr VT kExtendedHighLayer[] = {
     {0x01, 0x01, " Capability set of initial channel of H.221", " Cap init H221"},
@@ -207,6 +209,7 @@ constexpr VT kExtendedHighLayer[] = {
      " Cap init speech"},
 };
 
+// clang-format off
 constexpr VT kProgress[] = {
     {1, 1, "Call is not end-to-end ISDN; further call progress information may be available in-band",
      "CallNotETEISDN"},
@@ -216,6 +219,7 @@ constexpr VT kProgress[] = {
     {5, 5, "Interworking has occurred and has resulted in a telecommunication service change", "InterTSC"},
     {8, 8, "In-band information or an appropriate pattern now available", "InBandAvail"},
 };
+// clang-format on
 
 constexpr VT kNotification[] = {
     {0x00, 0x00, "User suspended", "UserSusp"},

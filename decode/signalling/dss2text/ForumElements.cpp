@@ -9,8 +9,6 @@ using VT = Q931InfoElem::ValueText;
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-
 // The shifts are recognised, not followed: their contents are listed.
 uint16_t ForumLockingShift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
     q.AddOctetLines(m + pos, length);

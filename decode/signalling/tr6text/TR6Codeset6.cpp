@@ -34,6 +34,7 @@ constexpr VT kAbInfo[] = {
      " B\x81M"},
 };
 
+// clang-format off
 constexpr VT kX21Info[] = {
     {0, 0, kNoInformation, nullptr},
     {4, 4, "UC 4", " UC4"},
@@ -41,7 +42,9 @@ constexpr VT kX21Info[] = {
     {6, 6, "UC 6", " UC6"},
     {12, 12, "UC 19 (alt: UC 30)", " UC19"},
 };
+// clang-format on
 
+// clang-format off
 constexpr VT kX25Info[] = {
     {0, 0, kNoInformation, nullptr},
     {1, 1, "UC 8", nullptr},
@@ -51,6 +54,7 @@ constexpr VT kX25Info[] = {
     {5, 5, "UC 13 (alt: UC 30)", nullptr},
     {6, 6, "19,2 kbit/s", nullptr},
 };
+// clang-format on
 
 constexpr VT kPictureTelephoneInfo[] = {
     {0, 0, kNoInformation, nullptr},
@@ -94,6 +98,7 @@ constexpr auto kServiceOf = [](const Service& s) { return s.id; };
 static_assert(std::size(kServices) == 13 && ls::SortedByKey(kServices, kServiceOf));
 
 // Facility codes with their hexadecimal form as the token.
+// clang-format off
 constexpr VT kFacilityCodes[] = {
     {0x01, 0x01, "Sperre", "0x01"},
     {0x02, 0x02, "Anrufumleitung", "0x02"},
@@ -128,8 +133,10 @@ constexpr VT kFacilityCodes[] = {
     {0x24, 0x24, "Anrufumleitung im privaten Netz", "0x24"},
     {0xFF, 0xFF, "reserviert f\x81r zuk\x81nftige Erweiterungen", "Res"},
 };
+// clang-format on
 static_assert(std::size(kFacilityCodes) == 32);
 
+// clang-format off
 constexpr VT kPrivateFacilityCodes[] = {
     {0x01, 0x01, "Rufumleitung fest", "0x01"},
     {0x02, 0x02, "Rufumleitung/Rufweiterschaltung beim Ziel", "0x02"},
@@ -155,11 +162,13 @@ constexpr VT kPrivateFacilityCodes[] = {
     {0x17, 0x17, "\x9A" "bergabe Masterfunktion", "0x17"},
     {0x18, 0x18, "Trennen", "0x18"},
 };
+// clang-format on
 static_assert(std::size(kPrivateFacilityCodes) == 23);
 
 // The private facilities a status may name.
 constexpr uint8_t kPrivateStatusCodes[] = {0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x10, 0x12, 0x14};
 
+// clang-format off
 constexpr VT kActivatedFeatures[] = {
     {0x01, 0x01, "Sperre gegen abg. Verbindungen aktiv", nullptr},
     {0x02, 0x02, "Anrufumleitung aktiviert", nullptr},
@@ -179,6 +188,7 @@ constexpr VT kActivatedFeatures[] = {
     {0x17, 0x17, "Rufnummernidentifizierung b\x94swilliger Anrufe eingerichtet", nullptr},
     {0x1F, 0x1F, "Ruhe vor dem Telefon aktiv", nullptr},
 };
+// clang-format on
 
 constexpr VT kCalledPartyStatus[] = {
     {1, 1, "keine Angabe", nullptr},
@@ -192,6 +202,7 @@ constexpr VT kSatellites[] = {
     {3, 3, "drei Satellitenverbindungen enthalten", nullptr},
 };
 
+// clang-format off
 constexpr VT kCallKind[] = {
     {0, 0, "Unbekannt", nullptr},
     {1, 1, "Internverbindung", nullptr},
@@ -205,6 +216,7 @@ constexpr VT kCallKind[] = {
     {9, 9, "Sondereinrichtungsverbindung", nullptr},
     {10, 10, "R\x81" "ckfrageverbindung", nullptr},
 };
+// clang-format on
 
 } // namespace
 

@@ -161,6 +161,7 @@ constexpr VT kCauses[] = {
 };
 static_assert(std::size(kCauses) == 34);
 
+// clang-format off
 constexpr VT kLocation[] = {
     {0x4, 0x4, "public network", " PubNet"},
     {0x5, 0x5, "private network", " PriNet"},
@@ -168,6 +169,7 @@ constexpr VT kLocation[] = {
                "ber Entstehungsort",
      " kA"},
 };
+// clang-format on
 
 constexpr VT kTypeOfAddress[] = {
     {0x00, 0x00, "unknown", "unk"},

@@ -155,6 +155,7 @@ TEST_F(FrameTest, Q921BreakdownLevel2) {
 TEST_F(FrameTest, Q921BreakdownLevel3) {
     options().Q921Level = 3;
     options().TransparentB3Level = 3;
+    // clang-format off
     EXPECT_EQ(Run(8, 0, 1, TE, {0x00, 0x81, 0x04, 0x06, 0x41}),
               Lines({"          Q.921 Length: 5", " 00000000  Address octet 1", " 000000--   SAPI = 0",
                      " ------0-   C/R: Command", " -------0   Address field extension bit: with extension",
@@ -163,6 +164,7 @@ TEST_F(FrameTest, Q921BreakdownLevel3) {
                      " -------0   I-Frame", " 0000010-   N(S): 2", " 00000110  Frame octet 2",
                      " 0000011-   N(R): 3", " -------0   P/F: 0"}) +
                   "\n         " + Row("41", "A"));
+    // clang-format on
     EXPECT_EQ(Run(8, 0, 1, NT, {0x02, 0x81, 0x7F}),
               Lines({"          Q.921 Length: 3", " 00000010  Address octet 1", " 000000--   SAPI = 0",
                      " ------1-   C/R: Command", " -------0   Address field extension bit: with extension",
@@ -246,19 +248,23 @@ TEST_F(FrameTest, V120Header) {
     protos->SetOutput(text.data(), 4096);
     protos->detailLevel = 2;
     protos->ProtocolOutputV120(Bytes{0x08, 0x01, 0x41}.data(), 3);
+    // clang-format off
     EXPECT_STREQ(text.data(), Lines({" V120 protocol", "  octet 1", "   LLI0", "Command", "Extension", " octet 2",
                                      "   LLI1", "No extension", "   LLI:  256 Default LLI",
                                      " Hex: 41 Dez: 065 ASCII: A"})
                                   .c_str());
+    // clang-format on
     text.assign(4096, 0);
     protos->SetOutput(text.data(), 4096);
     protos->detailLevel = 3;
     protos->ProtocolOutputV120(Bytes{0xFE, 0xFF}.data(), 2);
+    // clang-format off
     EXPECT_STREQ(text.data(), Lines({" V120 protocol", " 11111110  octet 1", " 111111--   LLI0",
                                      " ------1-Response", " -------0Extension", " 11111111 octet 2",
                                      " 1111111-   LLI1", " -------1No extension",
                                      "            LLI: 8191 In-channel layer management"})
                                   .c_str());
+    // clang-format on
 }
 
 } // namespace

@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         PduCase{"SdPad", {0x41, 0x42, 0x43, 0x48, 0x00, 0x00, 0x01}, 1, " SD     N(S): 1 L3\n" + Row("43", "C"),
                 {0x41, 0x42, 0x43}},
         // A layer 3 that claims to leave more than it got leaves it all.
+        // clang-format off
         PduCase{"SdLeavesTooMuch", {0x41, 0x08, 0x00, 0x00, 0x01}, 9, " SD     N(S): 1 L3\n" + Row("41", "A"), {0x41}},
         PduCase{"Poll", {0x00, 0x00, 0x00, 0x07, 0x0A, 0x00, 0x00, 0x09}, 0, " POLL   N(S): 9  N(PS): 7 ", {}},
         PduCase{"PollWrongLength",
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         PduCase{"Stat",
                 {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0x0B, 0, 0, 5},
                 0, " STAT   N(R): 5  N(MR): 4  N(PS): 3  LE: 2  LE: 1 ", {}},
+        // clang-format on
         PduCase{"StatWrongLength", {0, 0, 0, 4, 0x0B, 0, 0, 5}, 0,
                 " STAT wrong length \n" + Row("00000004 0B000005 ", "........"), {}},
         PduCase{"Ustat", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0x0C, 0, 0, 4}, 0,
@@ -122,11 +124,13 @@ TEST_F(SscopTest, TrailerWordsLevel3) {
                      " 01------          00000001  octet", " 00------   PL (Pad Length): 0", " --00----   reserved",
                      " ----0001   PDU Type: BGN (Begin)", " 00000002         ", " ------02          N(SQ): 2 ",
                      " 000000--          reservedL3"}));
+    // clang-format off
     EXPECT_EQ(Pdu({0x41, 0, 0, 0, 0, 0x13, 0, 0, 0}),
               Lines({" Q.2110 protocol", " 13000000         ", " --000000          reserved",
                      " 13------          00010011  octet", " 00------   PL (Pad Length): 0", " --0-----   reserved",
                      " ---1----   Source (S) bit", " ----0011   PDU Type: END (End)",
                      " 00000000          reservedL3"}));
+    // clang-format on
     EXPECT_EQ(Pdu({0, 0, 0, 7, 0x0A, 0, 0, 9}),
               Lines({" Q.2110 protocol", " 0A000009         ", " --000009          N(S): 9 ",
                      " 0A------          00001010  octet", " 0000----   reserved",
@@ -138,10 +142,12 @@ TEST_F(SscopTest, TrailerWordsLevel3) {
 TEST_F(SscopTest, StatusListsLevel2) {
     options().Q2110Level = 2;
     // One list element and one octet left over in front of it.
+    // clang-format off
     EXPECT_EQ(Pdu({0x41, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0x0B, 0, 0, 5}),
               Lines({" Q.2110 protocol", " N(R): 5 ", "  octet", "   PDU Type: STAT (Solicited status)",
                      " N(MR): 4 ", " N(PS): 3 ", " List element (a SD PDU N(S)): 2 ",
                      " Hex: 41 Dez: 065 ASCII: A"}));
+    // clang-format on
     EXPECT_EQ(Pdu({0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0x0C, 0, 0, 4}),
               Lines({" Q.2110 protocol", " N(R): 4 ", "  octet", "   PDU Type: USTAT (Unsolicited Status)",
                      " N(MR): 3 ", " List element 2: 2 ", " List element 1 ( a SD PDU N(S)): 1 "}));

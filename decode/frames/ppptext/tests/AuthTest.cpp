@@ -19,10 +19,12 @@ TEST(Pap, RequestHidesThePassword) {
               Header("Authenticate-Request", 1, 13, false) +
                   Lines({"", "   Peer-ID Length: 004", "   PeerId:", "   user", "   Passwd-Length: 003", "   Password:",
                          "   ***"}));
+    // clang-format off
     EXPECT_EQ(Field(kPap, packet, 3),
               Lines({"", " 00000001  Code: Authenticate-Request", " 00000001  Identifier: 001",
                      kPad9 + "   Length: 00013", " 00000100   Peer-ID Length: 004", kPad9 + "   PeerId:",
                      kPad9 + "   user", " 00000011   Passwd-Length: 003", kPad9 + "   Password:", kPad9 + "   ***"}));
+    // clang-format on
     // At the summary level the text rows flush the summary line.
     EXPECT_EQ(Field(kPap, packet, 1), "\n Authent-Req00113004\n   user\n003\n   ***");
     for (uint16_t level : {1, 2, 3, 255}) EXPECT_EQ(Field(kPap, packet, level).find("abc"), std::string::npos);

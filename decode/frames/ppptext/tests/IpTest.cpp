@@ -21,6 +21,7 @@ const Bytes kTcpSynAck = {0x04, 0x01, 0x00, 0x50, 0x00, 0x00, 0x00, 0x01, 0x00, 
 TEST(Ipv4, TcpSegmentAtLevel2) {
     const Bytes datagram = {0x45, 0x10, 0x00, 0x28, 0x12, 0x34, 0x40, 0x00, 0x40, 0x06,
                             0xB1, 0xE6, 0xC0, 0xA8, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02};
+    // clang-format off
     EXPECT_EQ(Ip(Cat({datagram, kTcpSynAck})),
               Lines({"", "  Version / IHL", "   Version: Internet Protocol (IP)", "   Internet Header Length: 05",
                      "  Type of Service", "   TOS: minimize delay", "   Precedence: Routine",
@@ -36,15 +37,19 @@ TEST(Ipv4, TcpSegmentAtLevel2) {
                      "    Reset the connection not significant", "    Synchronize sequence numbers significant",
                      "    No more data from sender not significant", "   Window value: 08192",
                      "   Checksum value: Dec: 43981  HEX: ABCDH", "   Urgent Pointer: Dec: 00000  HEX: 0000H"}));
+    // clang-format on
 }
 
 TEST(Ipv4, UdpDatagramAtLevels1And3) {
+    // clang-format off
     const Bytes datagram = {0x45, 0x00, 0x00, 0x1D, 0x00, 0x07, 0x00, 0x00, 0x80, 0x11, 0xAB, 0xCD, 0x0A, 0x00,
                             0x00, 0x01, 0x0A, 0x00, 0x00, 0x02, 0x00, 0x35, 0x04, 0x01, 0x00, 0x10, 0x12, 0x34,
                             0xAA};
+    // clang-format on
     // From the network side the source port is named.
     EXPECT_EQ(Ip(datagram, 1, 0), "\nIPIHL: 05297UDP  Source Address: 10.0.0.1  Destination Address: 10.0.0.2"
                                   "\n domainHex: AA Dez: 170 ASCII: \xAA");
+    // clang-format off
     EXPECT_EQ(Ip(datagram, 3, 0),
               Lines({"", " 01000101  Version / IHL", " 0100----   Version: Internet Protocol (IP)",
                      " ----0101   Internet Header Length: 05", " 00000000  Type of Service",
@@ -58,19 +63,24 @@ TEST(Ipv4, UdpDatagramAtLevels1And3) {
                      kPad9 + "   Source Port:      00053 Domain Name Service", kPad9 + "   Destination Port: 01025",
                      kPad9 + "   Length: 00016", kPad9 + "   Checksum: Dec: 04660  HEX: 1234",
                      " 10101010 Hex: AA Dez: 170 ASCII: \xAA"}));
+    // clang-format on
 }
 
 TEST(Ipv4, ShortAndOtherVersions) {
     EXPECT_EQ(Ip({}), "");
+    // clang-format off
     EXPECT_EQ(Ip({0x45, 0x00}), Lines({"", "  Version / IHL", "   Version: Internet Protocol (IP)",
                                         "   Internet Header Length: 05", "  Type of Service",
                                         "   TOS: normal service", "   Precedence: Routine"}));
+    // clang-format on
     EXPECT_EQ(Ip({0x60, 0x01}), Lines({"", "  Version / IHL", "   Version: Internet Protocol Version 6 (IPv6)",
                                         "   Internet Header Length: 00", OctetLine2(0x60), OctetLine2(0x01)}));
+    // clang-format off
     EXPECT_EQ(Ip({0x43, 0xAA, 0xBB}),
               Lines({"", "  Version / IHL", "   Version: Internet Protocol (IP)",
                      "   Internet Header Length: 03 length of header too short for RFC 791", OctetLine2(0xAA),
                      OctetLine2(0xBB)}));
+    // clang-format on
     // Another version: the octets its IHL covers are skipped.
     EXPECT_EQ(Ip({0x51, 0xAA, 0xBB, 0xCC, 0xDD}),
               Lines({"", "  Version / IHL", "   Version: ST Datagram Mode", "   Internet Header Length: 01",

@@ -99,9 +99,11 @@ inline std::string Row(const std::string& hex, const std::string& chars) {
 inline Bytes Ipv4(uint8_t protocol, const Bytes& payload, const Bytes& options = {}, uint8_t flags = 0x00,
            uint8_t offset = 0x00, uint8_t tos = 0x00) {
     const uint16_t total = uint16_t(20 + options.size() + payload.size());
+    // clang-format off
     return Cat({{uint8_t(0x40 | (5 + options.size() / 4)), tos, uint8_t(total >> 8), uint8_t(total), 0x00, 0x01,
                  flags, offset, 0x40, protocol, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02},
                 options, payload});
+    // clang-format on
 }
 
 // The level-2 lines of such a header.
@@ -109,12 +111,14 @@ inline std::vector<std::string> Head(unsigned ihl, unsigned total, const std::st
     char ihlText[64], totalText[64];
     snprintf(ihlText, sizeof ihlText, "   Internet Header Length: %02u", ihl);
     snprintf(totalText, sizeof totalText, "  Total Length: %05u", total);
+    // clang-format off
     return {"", "  Version / IHL", "   Version: Internet Protocol (IP)", ihlText, "  Type of Service",
             "   TOS: normal service", "   Precedence: Routine", totalText, "  Identification: 00001",
             "  Flags / Fragment Offset high", "   Various Control Flags", "    reserved, must be zero",
             "    May Fragment", "    Last Fragment", "  Fragment Offset: 00000", "  Time to Live: 64 second(s)",
             "  Protocol: " + protocol, "  Header Checksum: 00000", "  Source Address: 10.0.0.1",
             "  Destination Address: 10.0.0.2"};
+    // clang-format on
 }
 
 inline std::string Join(std::vector<std::string> head, std::initializer_list<std::string> rest) {

@@ -27,6 +27,7 @@ std::vector<std::string> Convert(uint16_t level) {
     ZOLMProtokollDekodieren options;
     options.TimeStampFormat = 0;
     options.PPPLevel = level;
+    // clang-format off
     const std::vector<ls::test::Bytes> records = {
         PppRecord(kTe, Cat({kAc, {0xC0, 0x21, 0x01, 0x01, 0x00, 0x0E}, kOptions})),
         PppRecord(0, Cat({kAc, {0xC0, 0x21, 0x02, 0x01, 0x00, 0x0E}, kOptions})),
@@ -39,6 +40,7 @@ std::vector<std::string> Convert(uint16_t level) {
                       0x00, 0x00, 0x0A, 0x00, 0x00, 0x02, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x35, 0x04, 0x01, 0x00, 0x08,
                       0x00, 0x00}),
     };
+    // clang-format on
     return ls::test::ConvertTrace(dir, options, records);
 }
 
@@ -57,6 +59,7 @@ TEST(PppTraceFile, Level3) {
     const std::vector<std::string> t = Convert(3);
     ASSERT_EQ(t.size(), 4u);
     const std::string head = Lines({"", " 11111111 PPP Address octet: 0xFFH", " 00000011 PPP Control octet: 0x03H"});
+    // clang-format off
     EXPECT_EQ(t[1], "01 NT " + head + "\n" +
                         Lines({kPad9 + " Protocol: C021H  Link Control Protocol (LCP)",
                                " 00000010  Code: Configure-Ack", " 00000001  Identifier: 001 ",
@@ -64,6 +67,8 @@ TEST(PppTraceFile, Level3) {
                                " 00000100   Length: 004", kPad9 + "    MRU value:  01500",
                                " 00000101   Configuration Option:  Magic-Number", " 00000110   Length: 006",
                                kPad9 + "    Magic-Number: Dec: 305419896  HEX: 12345678H"}));
+    // clang-format on
+    // clang-format off
     EXPECT_EQ(t[3], "01 NT " + head + "\n" +
                         Lines({kPad9 + " Protocol: 0021H  Internet Protocol (IP)", " 01000101  Version / IHL",
                                " 0100----   Version: Internet Protocol (IP)", " ----0101   Internet Header Length: 05",
@@ -78,6 +83,7 @@ TEST(PppTraceFile, Level3) {
                                kPad9 + "   Source Port:      00053 Domain Name Service",
                                kPad9 + "   Destination Port: 01025", kPad9 + "   Length: 00008",
                                kPad9 + "   Checksum: Dec: 00000  HEX: 0000"}));
+    // clang-format on
     // The TCP segment ends with its control bits, window and checksums.
     EXPECT_NE(t[2].find(" ------1-    Synchronize sequence numbers significant"), std::string::npos);
     EXPECT_NE(t[2].find(kPad9 + "   Destination Port: 00080 World Wide Web HTTP"), std::string::npos);
@@ -94,6 +100,7 @@ TEST(PppSession, AuthenticationControlProtocolsIcmpAndArp) {
     options.PPPLevel = 2;
     const Bytes arpReply = {0x00, 0x01, 0x08, 0x00, 0x06, 0x04, 0x00, 0x02, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55,
                             0x0A, 0x00, 0x00, 0x02, 0x00, 0x66, 0x77, 0x88, 0x99, 0xAA, 0x0A, 0x00, 0x00, 0x01};
+    // clang-format off
     const std::vector<std::string> t = ls::test::ConvertTrace(
         dir, options,
         {PppRecord(kTe, Cat({kAc, {0xC0, 0x23}, Control(1, 1, {0x04, 'u', 's', 'e', 'r', 0x03, 'a', 'b', 'c'})})),
@@ -103,6 +110,7 @@ TEST(PppSession, AuthenticationControlProtocolsIcmpAndArp) {
          PppRecord(0, Cat({kAc, {0x80, 0xFD}, Control(1, 3, {0x11, 0x05, 0x00, 0x01, 0x03})})),
          PppRecord(kTe, Cat({kAc, {0x00, 0x21}, Ipv4(1, {0x08, 0x00, 0xF7, 0xFF, 0x00, 0x01, 0x00, 0x01})})),
          PppRecord(0, Cat({{0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x06}, arpReply}))});
+    // clang-format on
     ASSERT_EQ(t.size(), 6u);
     const std::string ac = " PPP Address octet: 0xFFH\n PPP Control octet: 0x03H";
     EXPECT_EQ(t[0], Frame("TE", {"", ac, " Protocol: C023H  Password Authentication Protocol (PAP)",
@@ -130,6 +138,7 @@ TEST(PppSession, AuthenticationControlProtocolsIcmpAndArp) {
                         Join(ip, {"   Type: Echo", "   Code: 0", "   Header Checksum: Dec: 63487  HEX: F7FFH",
                                   "   Identifier:      Dec: 00001  HEX: 0001H",
                                   "   Sequence Number: Dec: 00001  HEX: 0001H"}));
+    // clang-format off
     EXPECT_EQ(t[5], Frame("NT", {"", " LLC Header", "  Destination SAP: 0xAAH", "  Source SAP: 0xAAH",
                                  "  Control field/Frame type: 3 03H", " Sub-Network Access Protocol (SNAP) Header",
                                  "  OUI: 0 000000H", "  Ethertype:  02054 0806H ARP",
@@ -142,6 +151,7 @@ TEST(PppSession, AuthenticationControlProtocolsIcmpAndArp) {
                         OctetLines2({0x0A, 0x00, 0x00, 0x02}) + "\n   Hardware address of target" +
                         OctetLines2({0x00, 0x66, 0x77, 0x88, 0x99, 0xAA}) + "\n   Protocol address of target" +
                         OctetLines2({0x0A, 0x00, 0x00, 0x01}));
+    // clang-format on
     for (const std::string& text : t) EXPECT_EQ(text.find("abc"), std::string::npos);
 }
 

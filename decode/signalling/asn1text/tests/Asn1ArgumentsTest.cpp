@@ -205,6 +205,7 @@ TEST(Asn1Arguments, PaddedLinesAtLevelThree) {
         Text lines; // consecutive lines of the text
     };
     const std::string pad9(9, ' ');
+    // clang-format off
     const Case cases[] = {
         {"incomplete high tag number", false, {0x9F, 0x81, 0x82},
          {" 10000010", pad9 + "     Tag not fully received"}},
@@ -242,6 +243,7 @@ TEST(Asn1Arguments, PaddedLinesAtLevelThree) {
         {"advice of charge argument", true, ber::Invoke(1, 33, ber::Sequence({ber::Context(2, {0x01})})),
          {pad9 + "      aOCDCurrencyInfo"}},
     };
+    // clang-format on
     Decoder d;
     for (const Case& c : cases) {
         const std::string text = "\n" + d.Walk(c.ber, 3, c.components) + "\n";

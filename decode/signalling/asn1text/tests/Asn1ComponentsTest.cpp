@@ -218,12 +218,14 @@ TEST(Asn1Components, LengthThenInvokeIdentifier) {
         uint16_t count;
         Text expected;
     };
+    // clang-format off
     const Read reads[] = {
         {"short length, then the identifier", {0xA1, 0x03, 0x02, 0x01, 0x05}, 4, Cat({Len(3), kInvokeId5})},
         {"the identifier's value as far as the count goes", {0xA1, 0x03, 0x02, 0x01, 0x05}, 3,
          Cat({Len(3), Universal("Integer type"), Len(1)})},
         {"nothing left after the length", {0xA1, 0x03}, 1, Len(3)},
     };
+    // clang-format on
     for (const Read& r : reads) {
         Decoder d;
         d.out[0] = 0;

@@ -27,6 +27,7 @@ const char* const kUdi = "      Information transfer capability: Unrestricted di
 } // namespace
 
 TEST(DSS1Elements, CompoundElements) {
+    // clang-format off
     RunTable({
         {"bearer capability with V.110 octet 5a", 0x04, {0x88, 0x90, 0x21, 0x8F}, 2,
          Lines({"     octet", kCcitt, kUdi, "     octet", "      Transfer mode: Circuit mode",
@@ -123,9 +124,11 @@ TEST(DSS1Elements, CompoundElements) {
                 "     octet ", "      Length format: length of the component length field is one octet",
                 "      Length of component: 001", "      Integer value: 5"})},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, PartyNumbersAndSubaddresses) {
+    // clang-format off
     RunTable({
         {"called number, plan unknown", 0x70, {0x80, '1'}, 2,
          Lines({"     octet 3", "      Type of number: unknown", "      Numbering plan identification: Unknown",
@@ -160,6 +163,7 @@ TEST(DSS1Elements, PartyNumbersAndSubaddresses) {
         {"reserved subaddress type", 0x4D, {0xC0}, 2,
          Lines({"     octet 3", "      Type of subaddress:  Value is reserved. Not decoded yet. Hex: 40 Dez: 064"})},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, CauseDiagnostics) {
@@ -169,6 +173,7 @@ TEST(DSS1Elements, CauseDiagnostics) {
         for (const char* l : rest) s += std::string("\n") + l;
         return s;
     };
+    // clang-format off
     RunTable({
         {"no octet 3a", 0x08, {0x80, 0x90}, 2,
          head({"      Cause class: normal event", "      Cause number: 16. Cause: Normal call clearing"})},
@@ -200,9 +205,11 @@ TEST(DSS1Elements, CauseDiagnostics) {
                "      Cause number: 97. Cause: Message type non-existent or not implemented", "     octet 5",
                "   Message type"})},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, ChannelIdentification) {
+    // clang-format off
     const char* const kPriHead[] = {"     octet 3",
                                     "      Interface identifier present: Interface implicitly identified",
                                     "      Interface type: Other interface e.g. primary rate",
@@ -210,8 +217,10 @@ TEST(DSS1Elements, ChannelIdentification) {
                                     "      D-channel indicator: The channel identified is not the D-channel",
                                     "      Information channel selection: As indicated in following octets",
                                     "     octet 3.2", kCcitt};
+    // clang-format on
     std::string pri;
     for (const char* l : kPriHead) pri += (pri.empty() ? "" : "\n") + std::string(l);
+    // clang-format off
     RunTable({
         {"two channel numbers", 0x18, {0xA9, 0x83, 0x01, 0x82}, 2,
          pri + "\n" +
@@ -237,9 +246,11 @@ TEST(DSS1Elements, ChannelIdentification) {
                 "      D-channel indicator: The channel identified is the D-channel"})},
         {"any channel, summary", 0x18, {0x83}, 1, " Any"},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, OtherContents) {
+    // clang-format off
     RunTable({
         {"service profile identification", 0x3A, {'1', '2'}, 2, "     SPID: 12"},
         {"segmented message", 0x00, {0x81, 0x05}, 2,
@@ -298,9 +309,11 @@ TEST(DSS1Elements, OtherContents) {
         {"escape for extension shows nothing", 0x7F, {0x01, 0x02}, 3, ""},
         {"element without a decoder", 0x19, {0x41}, 2, " Hex: 41 Dez: 065 ASCII: A"},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, PacketMode) {
+    // clang-format off
     RunTable({
         {"information rate", 0x40, {0x8B, 0x8A}, 2,
          Lines({"     octet 3", "      Incoming information rate: Troughput class (bit/s): 19200", "     octet 4",
@@ -341,6 +354,7 @@ TEST(DSS1Elements, PacketMode) {
         {"reverse charge indication", 0x4A, {0x81}, 2,
          Lines({"     octet 3", "      Reverse charging indication: Reverse charging requested"})},
     });
+    // clang-format on
 }
 
 TEST(DSS1Elements, SummaryTokensOfARun) {

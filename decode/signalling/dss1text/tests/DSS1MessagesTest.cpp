@@ -12,6 +12,7 @@ TEST(DSS1Messages, ConnectWithDateTimeAndConnectedNumber) {
                         .b;
     Decoder d;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 1/001 L:17 CONN     04.08.27 10:30 Cn:567");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2), Lines({"\n DSS1 1/001 Length: 17",
                                       " CONNECT ",
                                       "   Date/time",
@@ -28,12 +29,14 @@ TEST(DSS1Messages, ConnectWithDateTimeAndConnectedNumber) {
                                       "      Numbering plan identification: ISDN/telephony numbering plan "
                                       "(Recommendation E.164)",
                                       "     IA5: 567"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, DisconnectCauseWithCondition) {
     const Bytes m = Message({0x01}, 0x45).Ie(0x08, {0x80, 0x90, 0x81}).b;
     Decoder d;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 0/001 L:09 DISC      C16");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2), Lines({"\n DSS1 0/001 Length: 09",
                                       " DISCONNECT",
                                       "   Cause",
@@ -46,6 +49,7 @@ TEST(DSS1Messages, DisconnectCauseWithCondition) {
                                       "      Cause number: 16. Cause: Normal call clearing",
                                       "     octet 5",
                                       "      Condition: Permanent"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, ReleaseCompleteWithTimerDiagnostic) {
@@ -55,6 +59,7 @@ TEST(DSS1Messages, ReleaseCompleteWithTimerDiagnostic) {
     // Listed octets close the line at every level, the summary line included.
     EXPECT_EQ(d.Message(m, 1), Lines({" DSS 1 1/001 L:11 REL COMP  C102Hex: 30 Dez: 048 ASCII: 0",
                                       "Hex: 31 Dez: 049 ASCII: 1"}));
+    // clang-format off
     EXPECT_EQ(d.Message(m, 3), Lines({"\n 00001000 DSS1 1/001 Length: 11",
                                       " 01011010 RELEASE COMPLETE",
                                       " 00001000   Cause",
@@ -69,12 +74,14 @@ TEST(DSS1Messages, ReleaseCompleteWithTimerDiagnostic) {
                                       "               Time number: ",
                                       " 00110000 Hex: 30 Dez: 048 ASCII: 0",
                                       " 00110001 Hex: 31 Dez: 049 ASCII: 1"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, ReleaseCauseNamesTheMissingElements) {
     const Bytes m = Message({0x01}, 0x4D).Ie(0x08, {0x80, 0xE0, 0x18, 0x6C}).b;
     Decoder d;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 0/001 L:10 REL       C96 <");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2), Lines({"\n DSS1 0/001 Length: 10",
                                       " RELEASE",
                                       "   Cause",
@@ -88,12 +95,14 @@ TEST(DSS1Messages, ReleaseCauseNamesTheMissingElements) {
                                       "     octet 5",
                                       "      Information element identifier(s)",
                                       "   Calling party number"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, InformationWithKeypadDisplayAndSendingComplete) {
     const Bytes m = Message({0x01}, 0x7B).Ie(0x2C, "12").Ie(0x28, "Hello").Single(0xA1).b;
     Decoder d;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 0/001 L:16 INFO      Kf:     IA5: 12 Di:     IA5: Hello SOI SC");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2), Lines({"\n DSS1 0/001 Length: 16",
                                       " INFORMATION",
                                       "   Keypad facilitiy",
@@ -103,6 +112,8 @@ TEST(DSS1Messages, InformationWithKeypadDisplayAndSendingComplete) {
                                       "     Length: 05",
                                       "     IA5: Hello",
                                       "   Single octet information element:   Sending complete"}));
+    // clang-format on
+    // clang-format off
     EXPECT_EQ(d.Message(m, 3), Lines({"\n 00001000 DSS1 0/001 Length: 16",
                                       " 01111011 INFORMATION",
                                       " 00101100   Keypad facilitiy",
@@ -112,6 +123,7 @@ TEST(DSS1Messages, InformationWithKeypadDisplayAndSendingComplete) {
                                       " 00000101     Length: 05",
                                       "              IA5: Hello",
                                       " 10100001   Single octet information element:   Sending complete"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, FacilityWithoutAnAsn1DecoderListsTheComponents) {
@@ -120,6 +132,7 @@ TEST(DSS1Messages, FacilityWithoutAnAsn1DecoderListsTheComponents) {
     delete d.dss1.asn1;
     d.dss1.asn1 = nullptr;
     EXPECT_EQ(d.Message(m, 1), " DSS 1 0/001 L:12 FAC       Fac ROP");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2),
               Lines({"\n DSS1 0/001 Length: 12",
                      " FACILITY",
@@ -134,6 +147,7 @@ TEST(DSS1Messages, FacilityWithoutAnAsn1DecoderListsTheComponents) {
                      " Hex: 02 Dez: 002 ASCII: .",
                      " Hex: 01 Dez: 001 ASCII: .",
                      " Hex: 01 Dez: 001 ASCII: ."}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, SuspendAndResumeWithCallIdentity) {
@@ -150,6 +164,7 @@ TEST(DSS1Messages, StatusFromTheUserSide) {
     const Bytes m = Message({0x81}, 0x7D).Ie(0x08, {0x80, 0x9E}).Ie(0x14, {0x0A}).b;
     Decoder d;
     EXPECT_EQ(d.Message(m, 1, 0x1000), " DSS 1 1/001 L:11 STA       C30 Cs:U10");
+    // clang-format off
     EXPECT_EQ(d.Message(m, 2, 0x1000), Lines({"\n DSS1 1/001 Length: 11",
                                               " STATUS",
                                               "   Cause",
@@ -165,6 +180,8 @@ TEST(DSS1Messages, StatusFromTheUserSide) {
                                               "    octet 3",
                                               "      Coding standard: CCITT standardized coding",
                                               "      Call state value: U10 - Active"}));
+    // clang-format on
+    // clang-format off
     EXPECT_EQ(d.Message(Message({0x01}, 0x7D).Ie(0x14, {0x0A}).b, 3, 0),
               Lines({"\n 00001000 DSS1 0/001 Length: 07",
                      " 01111101 STATUS",
@@ -173,6 +190,7 @@ TEST(DSS1Messages, StatusFromTheUserSide) {
                      " 00001010    octet 3",
                      " -00-----      Coding standard: CCITT standardized coding",
                      " --001010      Call state value: N10 - Active"}));
+    // clang-format on
 }
 
 TEST(DSS1Messages, RestartWithTheGlobalCallReference) {

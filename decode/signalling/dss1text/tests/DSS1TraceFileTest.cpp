@@ -46,6 +46,7 @@ TEST_F(Dss1TraceFile, LevelOne) {
 TEST_F(Dss1TraceFile, LevelTwo) {
     const std::vector<std::string> t = Convert(2);
     ASSERT_EQ(t.size(), 2u);
+    // clang-format off
     EXPECT_TRUE(EndsWith(t[0], Lines({"\n DSS1 0/001 Length: 14",
                                       " SETUP ",
                                       "   Bearer capability",
@@ -66,8 +67,11 @@ TEST_F(Dss1TraceFile, LevelTwo) {
                                       "      Numbering plan identification: Unknown",
                                       "     IA5: 12"})))
         << t[0];
+    // clang-format on
+    // clang-format off
     EXPECT_TRUE(EndsWith(t[1], Lines({"\n DSS1 1/001 Length: 07", " STATUS", "   Call state", "     Length: 01",
                                       "    octet 3", "      Coding standard: CCITT standardized coding",
                                       "      Call state value: N10 - Active"})))
         << t[1];
+    // clang-format on
 }

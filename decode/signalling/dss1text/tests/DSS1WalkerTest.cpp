@@ -18,6 +18,7 @@ struct WalkCase {
 
 const std::string kHexRow0102 = "   0102" + std::string(50, ' ') + "..";
 
+// clang-format off
 const WalkCase kWalkCases[] = {
     {"call reference of length 0", {0x08, 0x00, 0x05}, 2, Lines({"\n DSS1 0 Length: 03", " SETUP "})},
     {"call reference of length 0, summary", {0x08, 0x00, 0x05}, 1, " DSS 1 0 L:03 SETUP    "},
@@ -117,6 +118,7 @@ const WalkCase kWalkCases[] = {
     {"ETSI discriminator", {0x4A}, 2, "\n Reserved for ETSI use: 4A"},
     {"unknown discriminator", {0x20}, 2, "\n Unknown protocol discriminator Q931: 20"},
 };
+// clang-format on
 
 } // namespace
 

@@ -43,6 +43,7 @@ struct FieldCase {
 };
 
 const std::vector<FieldCase>& FieldCases() {
+    // clang-format off
     static const std::vector<FieldCase> cases = {
         {"CCITT coding", 2, [](Q931InfoElem& q) { return q.OutputCodingStandard(0x80); },
          "      Coding standard: CCITT standardized coding", 1},
@@ -95,6 +96,7 @@ const std::vector<FieldCase>& FieldCases() {
         {"trace too short of an unknown kind", 2, [](Q931InfoElem& q) { return q.OutputTraceTooShort(1, 5, 7); }, "",
          1},
     };
+    // clang-format on
     return cases;
 }
 

@@ -21,6 +21,7 @@ struct ContentCase {
 
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.what; }
 
+// clang-format off
 const ContentCase kContents[] = {
     {"AAL 1 with its multiplier", 0x58, {0x01, 0x85, 0x01, 0x86, 0x40, 0x87, 0x00, 0x02}, 1,
      " AAL 1 voice CBR:nx64 MP:2"},
@@ -77,6 +78,7 @@ const ContentCase kContents[] = {
     {"transit network selection", 0x78, {0xA1, 'A', 'B'}, 2, "\n     IA5: AB"},
     {"unknown element listed", 0x55, {0x0A}, 2, " Hex: 0A Dez: 010 ASCII: ."},
 };
+// clang-format on
 
 class Q2931Content : public ::testing::TestWithParam<ContentCase> {};
 
@@ -135,6 +137,7 @@ TEST(Q2931Elements, CalledPartyNumberInNsapForm) {
         Bytes address;
         const char* shown;
     };
+    // clang-format off
     const Form forms[] = {
         {"DCC", {0x39, 0x27, 0x6F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
          "\n     AFI: DCC (Data Country Code) Address Format\n     DCC 1st octet:  Dec: 39  HEX: 27H"},
@@ -143,6 +146,7 @@ TEST(Q2931Elements, CalledPartyNumberInNsapForm) {
         {"E.164", {0x45, 0x00, 0x49, 0x89, 0x12, 0x34, 0x56, 0x78, 0x9F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
          "\n      leading semi octet 0000\n     E.164: 04989123456789F\n"},
     };
+    // clang-format on
     Decoder d;
     for (const Form& f : forms) {
         Message m(5, 0x05);
@@ -188,12 +192,14 @@ TEST(Q2931Forum, ForumElementContents) {
         << t;
     EXPECT_TRUE(Has(t, "\n      Bearer class:  Value is reserved. Not decoded yet. Hex: 03 Dez: 003\n")) << t;
     EXPECT_TRUE(Has(t, "\n   Unknown Information element  Hex: 54 Dez: 084\n")) << t;
+    // clang-format off
     EXPECT_TRUE(Has(t, Lines({"     Endpoint Reference Type: 0", "     octet 6",
                               "      Endpoint Reference Flag: The message is sent to the side that originates the "
                               "endpoint reference",
                               "      (Endpoint Reference Identifier Value)",
                               "     Endpoint Reference Identifier Value: 5"})))
         << t;
+    // clang-format on
 }
 
 TEST(Q2931Forum, ImplementationAgreementNames) {

@@ -44,6 +44,7 @@ TEST(Q2931Messages, SetupAtLevelOneIsOneSummaryLine) {
 
 TEST(Q2931Messages, SetupAtLevelTwoShowsEveryField) {
     Decoder d;
+    // clang-format off
     const std::string expected =
         Head("5", "0/0000005 ", "SETUP", "44") + "\n" + Header(" ATM adaption layer parameters", 9) + "\n" +
         Lines({"     AAL type: AAL type 5", "     Forward maximum CPCS-SDU size identifier",
@@ -72,6 +73,7 @@ TEST(Q2931Messages, SetupAtLevelTwoShowsEveryField) {
                "      User information layer 2 protocol: LAN logical link control", "     octet 7",
                "      User information layer 3 identifier",
                "      User information layer 3 protocol: ITU-T Recommendation X.25, packet layer"});
+    // clang-format on
     EXPECT_EQ(d.Message(SetupMessage(), 2, kUser), expected);
 }
 

@@ -31,6 +31,7 @@ Bytes Plus(Bytes m, std::initializer_list<uint8_t> more) {
     return m;
 }
 
+// clang-format off
 const EarlyEnd kEarlyEnds[] = {
     {"header shorter than nine octets", {0x09, 0x01, 0x05, 0x0F, 0x80},
      0,
@@ -62,6 +63,7 @@ const EarlyEnd kEarlyEnds[] = {
      {"Connection identifier"}},
     {"reserved for extension", Message(5, 0xFF).Build(), 0, {" reserved for extension mechanism"}, {}},
 };
+// clang-format on
 
 class Q2931EarlyEnd : public ::testing::TestWithParam<EarlyEnd> {};
 
@@ -157,12 +159,14 @@ TEST(Q2931Walker, LengthAndCodingMarks) {
     // A network-specific coded element without the ATM Forum set: octet lines.
     const Bytes forum = Message(5, 0x02).Ie(0x5A, {0x88, 0, 0, 0, 0x20}, 0xE0).Build();
     const std::string t = d.Message(forum, 2);
+    // clang-format off
     EXPECT_TRUE(Has(t, Lines({"     Information element octet 2",
                               "      Coding standard: standard defined for the network (either public or private)",
                               "      Flag: IE instruction field not significant",
                               "      Reserved: no pass along request",
                               "      IE action indicator: clear call not significant"})))
         << t;
+    // clang-format on
     EXPECT_TRUE(Has(t, "     Information element length: 5\n" + OctetLine(0x88) + "\n" + OctetLine(0)));
     EXPECT_FALSE(Has(t, "VPCI"));
 }

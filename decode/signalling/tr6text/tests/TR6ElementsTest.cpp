@@ -35,6 +35,7 @@ std::string Body(Decoder& d, const ElementCase& c) {
     return text.substr(from);
 }
 
+// clang-format off
 const ElementCase kCases[] = {
     // Cause.
     {"cause of length 0, padded at level 3", false, {0x08, 0x00}, 3,
@@ -263,6 +264,7 @@ const ElementCase kCases[] = {
     {"unknown codeset-6 identifier, summary", true, {0x30, 0x00}, 1,
      " 1TR6 PD1 0/001 L:07  INFO      SOI SHI C:F6Unk1TR6-6:030L00 "},
 };
+// clang-format on
 
 } // namespace
 
@@ -303,6 +305,7 @@ TEST(TR6Elements, LengthZero) {
         uint8_t id;
         const char* label;
     };
+    // clang-format off
     const Empty kEmpty[] = {
         {false, 0x0C, "   Connected address"},  {false, 0x18, "   Channel identification"},
         {false, 0x20, "   Network-specific facilities"},
@@ -313,6 +316,7 @@ TEST(TR6Elements, LengthZero) {
         {true, 0x21, "   Call Category"},        {true, 0x24, "   Private network specific facilities"},
         {true, 0x28, "   Status of private network facilities"}, {true, 0x29, "   Private display"},
     };
+    // clang-format on
     Decoder d;
     for (const Empty& e : kEmpty) {
         const ElementCase c{e.label, e.codeset6, {e.id, 0x00}, 2, ""};

@@ -22,6 +22,7 @@ const char* const kShift6[] = {"   Single octet information element: Shift", "  
 const char* const kShift6Pictures[] = {" 10010110   Single octet information element: Shift",
                                        " ----0---     Codeumschaltung mit Feststellung", " -----110     Codeset 6"};
 
+// clang-format off
 const MessageCase kCases[] = {
     {"set-up",
      N1(0x05, 0x05)
@@ -106,6 +107,7 @@ const MessageCase kCases[] = {
             " 00000010     octet 3: Status: Tln wird gerufen", " 00000010 Hex: 02 Dez: 002 ASCII: .",
             " 00010000   Call identity", " 00000001     Length: 01", " 00110001 Hex: 31 Dez: 049 ASCII: 1"})},
 };
+// clang-format on
 
 } // namespace
 

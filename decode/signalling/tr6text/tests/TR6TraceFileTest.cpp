@@ -46,6 +46,7 @@ TEST_F(Tr6TraceFile, SummaryContinuesTheLayerTwoLine) {
 TEST_F(Tr6TraceFile, Breakdown) {
     const std::vector<std::string> t = Convert(2, 1);
     ASSERT_EQ(t.size(), 2u);
+    // clang-format off
     EXPECT_TRUE(EndsWith(t[0], Lines({"\n 1TR6 Protocol Discriminator N1 0/005 Length: 14", " SETUP ",
                                       "   Destination address", "     Length: 03", "     octet 3",
                                       "      Type of address: unknown",
@@ -56,6 +57,7 @@ TEST_F(Tr6TraceFile, Breakdown) {
                                       "     Length: 02", "     octet 3: Service: Fernsprechen",
                                       "     Additional Information: ISDN-Fernsprechen 3,1 kHz"})))
         << t[0];
+    // clang-format on
     EXPECT_TRUE(EndsWith(t[1], Lines({"\n 1TR6 Protocol Discriminator N1 1/005 Length: 07", " DISConnect", "   Cause",
                                       "     Length: 01", "     octet 3", "      Cause value: ", "User busy"})))
         << t[1];

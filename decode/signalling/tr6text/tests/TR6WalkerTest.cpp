@@ -26,6 +26,7 @@ std::string H2(const char* length, std::initializer_list<const char*> lines) {
     return kHeader2 + length + "\n" + Lines(lines);
 }
 
+// clang-format off
 const WalkCase kWalkCases[] = {
     {"setup, summary", {0x41, 0x01, 0x05, 0x05}, 1, " 1TR6 PD1 0/005 L:04  SETUP    "},
     {"setup, breakdown", {0x41, 0x01, 0x05, 0x05}, 2, H2("04", {" SETUP "})},
@@ -107,6 +108,7 @@ const WalkCase kWalkCases[] = {
             " 10011011   Single octet information element: Shift", " ----1---     Codeumschaltung ohne Feststellung",
             " -----011      Value is reserved. Not decoded yet. Hex: 03 Dez: 003"})},
 };
+// clang-format on
 
 } // namespace
 
@@ -139,11 +141,13 @@ TEST(TR6Walker, CodesetShifts) {
     const char* const kCodeset6Locked[] = {"   Single octet information element: Shift",
                                            "     Codeumschaltung mit Feststellung", "     Codeset 6"};
     const Bytes nonLocking = N1(0x05, 0x07).Single(0x9E).Ie(0x02, {}).Ie(0x02, {}).b;
+    // clang-format off
     EXPECT_EQ(d.Decode(nonLocking, 2),
               H2("09", {" CONNect ", "   Single octet information element: Shift",
                         "     Codeumschaltung ohne Feststellung", "     Codeset 6", "   Charging Information",
                         "     Length: 00", "   Unknown 1TR6 Q931 W-Element des Codesatzes 0 Hex value: 002",
                         "    Length: 00 "}));
+    // clang-format on
     EXPECT_EQ(d.Decode(nonLocking, 1), " 1TR6 PD1 0/005 L:09  CONN      SOI SHI C:O 6 CIFUnk1TR6-0:002L00 ");
 
     const Bytes locking = N1(0x05, 0x07).Single(0x96).Ie(0x02, {}).Ie(0x02, {}).b;
@@ -163,12 +167,14 @@ TEST(TR6Walker, CodesetShifts) {
 TEST(TR6Walker, CodesetSevenListsTheRestOfTheMessage) {
     Decoder d;
     const Bytes m = N1(0x05, 0x07).Single(0x97).Ie(0x50, {0x31, 0x32}).Ie(0x08, {0x90}).b;
+    // clang-format off
     EXPECT_EQ(d.Decode(m, 2),
               H2("12", {" CONNect ", "   Single octet information element: Shift",
                         "     Codeumschaltung mit Feststellung", "     Umschaltung auf Codeset 7",
                         "   TK-Anlagen spezifisches Infoelement nicht dekodiert:", "     Length: 02",
                         OctetLine2(0x31).c_str(), OctetLine2(0x32).c_str(), OctetLine2(0x08).c_str(),
                         OctetLine2(0x01).c_str(), " Hex: 90 Dez: 144 ASCII: \x90"}));
+    // clang-format on
     EXPECT_EQ(d.Decode(m, 1), " 1TR6 PD1 0/005 L:12  CONN      SOI SHI C:F7 TK-A spez.");
 }
 
@@ -176,11 +182,13 @@ TEST(TR6Walker, LockedToACodesetWithoutDecoders) {
     Decoder d;
     const Bytes m = N1(0x05, 0x07).Single(0x95).Ie(0x08, {}).Ie(0x10, {}).b;
     // The masked length octet is left on the pending line after each report.
+    // clang-format off
     EXPECT_EQ(d.Decode(m, 2),
               H2("09", {" CONNect ", "   Single octet information element: Shift",
                         "     Codeumschaltung mit Feststellung",
                         "      Value is reserved. Not decoded yet. Hex: 05 Dez: 005", "Error in Codesatz Number",
                         "?00Error in Codesatz Number", "?00"}));
+    // clang-format on
     EXPECT_EQ(d.Decode(m, 1), " 1TR6 PD1 0/005 L:09  CONN      SOI SHI C:F?5?00?00");
 }
 
