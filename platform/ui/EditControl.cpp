@@ -21,12 +21,14 @@ struct EditState : detail::KindState {
     std::vector<std::pair<size_t, size_t>> lines;
     bool linesValid = false;
     size_t limit = 0;
-    // The user's typing since the program last set the text, and the text
-    // that EditUndo swaps with the one shown.
+    // A run of the user's typing since the program set the text or the last
+    // undo, and the text that EditUndo swaps with the one shown (the text
+    // before that run, or after an undo the typing it undid).
     bool typed = false;
+    bool canUndo = false;
     std::string undoText;
     void TextChanged() override { linesValid = false; }
-    void ProgramSetText() override { typed = false; }
+    void ProgramSetText() override { typed = canUndo = false; }
     void WidthChanged() override { linesValid = false; }
 };
 
@@ -102,8 +104,9 @@ bool SetEditReadOnly(WindowHandle edit, bool readOnly) {
 
 bool EditUndo(WindowHandle edit) {
     return detail::ChangeState<EditState>(edit, Change::kText, IsEdit, [&](WindowData& d, EditState& e) {
-        if (!e.typed || d.text == e.undoText) return false;
+        if (!e.canUndo || d.text == e.undoText) return false;
         std::swap(d.text, e.undoText);
+        e.typed = false;   // typing from here on is a run of its own
         e.linesValid = false;
         return true;
     });
@@ -115,8 +118,8 @@ bool TypeText(WindowHandle edit, const std::string& text) {
         ok = d.enabled && d.visible && !(d.style & ctl::kReadOnly);
         if (!ok) return false;
         const std::string typed = e.limit && text.size() > e.limit ? text.substr(0, e.limit) : text;
-        if (!e.typed) e.undoText = d.text;   // the program's text, for EditUndo
-        e.typed = true;
+        if (!e.typed) e.undoText = d.text;   // the text before this run of typing, for EditUndo
+        e.typed = e.canUndo = true;
         e.linesValid = false;
         return std::exchange(d.text, typed) != typed;
     });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CheckLists.h"
 #include "Controls.h"
 #include "ProductCatalogue.h"
 #include "SetupStart.h"
@@ -71,7 +72,8 @@ public:
 
     // A step: "next", "back", "finish", "cancel" (the sheet's buttons),
     // "close" (its close button or Escape), "click:ID" (a control of the
-    // page), "lang:N" (a language in the list), "quit" (the program ends).
+    // page), "lang:N" (a language in the list), "quit" (the program ends),
+    // "look" (nothing), and the steps on lists and the target below.
     void Do(ui::WindowHandle sheet, const std::string& step) {
         const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
         if (step == "next") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
@@ -82,6 +84,17 @@ public:
         if (step == "quit") ui::PostQuitMessage(0);
         if (step.rfind("click:", 0) == 0) ui::ClickButton(ui::GetDlgItem(page, uint16_t(std::stoi(step.substr(6)))));
         if (step.rfind("lang:", 0) == 0) ui::ChooseListItem(ui::GetDlgItem(page, 501), std::stoi(step.substr(5)));
+        // The check list of the page: "item:N" selects, "tick:N" clicks the icon.
+        const ui::WindowHandle list = ui::GetDlgItem(page, ui::GetDlgItem(page, 503) ? 503 : 504);
+        if (step.rfind("item:", 0) == 0) ui::ChooseListItem(list, std::stoi(step.substr(5)));
+        if (step.rfind("tick:", 0) == 0) ui::ClickListIcon(list, std::stoi(step.substr(5)));
+        // The target edit: "type:TEXT" types there, "leave" moves the focus on.
+        const ui::WindowHandle target = ui::GetDlgItem(page, 603);
+        if (step.rfind("type:", 0) == 0) {
+            ui::SetFocus(target);
+            ui::TypeText(target, step.substr(5));
+        }
+        if (step == "leave") ui::SetFocus(list);
         if (check) check(sheet, step);
     }
 
@@ -510,4 +523,184 @@ TEST(SetupWizard, NextAndBackLeadWhereTheFlowTableSays) {
     EXPECT_EQ(NextPageOf(kFinishPage, empty), 0u);
     List_ClearAll(catalogue);
     List_ClearAll(empty);
+}
+
+// The uninstall page: the installed products to tick, the selected one's
+// folder, Finish (its own text) only while one is ticked; Finish asks text
+// 932 first, and Cancel keeps the page. The title keeps its template text
+// in either language.
+TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
+    struct Case {
+        const char* name;
+        uint16_t language;
+        const char* commandLine;
+        Steps steps;
+        std::vector<int> answers;
+        Texts seen;    // the page after each step
+        Texts boxes;
+        Texts installed;
+        int exitCode;
+    };
+    const std::string deTrace = "C:\\Programme\\QDL\\Trace", deTools = "C:\\Programme\\QDL\\Tools";
+    const Case cases[] = {
+        // Nothing ticked at first: Finish stays disabled until a product is.
+        {"ticked by the user", 0, "/r",
+         {"look", "item:1", "tick:1", "finish", "finish"},
+         {ui::mb::kIdCancel, ui::mb::kIdOk, ui::mb::kIdNo},
+         {"look: Deinstallation | Folgende Komponenten k\xF6nnen deinstalliert werden: | Installationsverzeichnis:  | "
+          "QDL Tools 1.0 off, QDL Trace 1.0 off | " + deTools + " | &Deinstallieren (disabled)",
+          "item:1: Deinstallation | Folgende Komponenten k\xF6nnen deinstalliert werden: | Installationsverzeichnis:  | "
+          "QDL Tools 1.0 off, QDL Trace 1.0 off | " + deTrace + " | &Deinstallieren (disabled)",
+          "tick:1: Deinstallation | Folgende Komponenten k\xF6nnen deinstalliert werden: | Installationsverzeichnis:  | "
+          "QDL Tools 1.0 off, QDL Trace 1.0 on | " + deTrace + " | &Deinstallieren",
+          "finish: Deinstallation | Folgende Komponenten k\xF6nnen deinstalliert werden: | Installationsverzeichnis:  | "
+          "QDL Tools 1.0 off, QDL Trace 1.0 on | " + deTrace + " | &Deinstallieren",
+          "finish: gone"},
+         {"Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?",
+          "Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?",
+          "Es ist ein Neustart erforderlich.\n\nWollen Sie Windows jetzt neu starten?\n"},
+         {"QDL Tools"},
+         0},
+        // The product named is offered alone, ticked; unticked, Finish goes.
+        {"named, in English", 1, "/r\"QDL Trace\"",
+         {"look", "tick:0", "tick:0", "close"},
+         {ui::mb::kIdYes},
+         {"look: Deinstallation | Following uninstallable components: | installation directory:  | QDL Trace 1.0 on | " +
+              deTrace + " | &UnInstall",
+          "tick:0: Deinstallation | Following uninstallable components: | installation directory:  | QDL Trace 1.0 off | " +
+              deTrace + " | &UnInstall (disabled)",
+          "tick:0: Deinstallation | Following uninstallable components: | installation directory:  | QDL Trace 1.0 on | " +
+              deTrace + " | &UnInstall",
+          "close: gone"},
+         {"Do you really want to cancel the execution?"},
+         {"QDL Trace", "QDL Tools"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run(Offer::kNone);
+        for (const char* product : {"Trace", "Tools"}) {
+            const std::string name = std::string("QDL ") + product;
+            SetupWorld::Write("C:\\Programme\\QDL\\" + std::string(product) + "\\" + product + ".bin", "x");
+            SetupWorld::Register(name, "1.0", "C:\\Programme\\QDL\\" + std::string(product), 0x1, "u.inf",
+                                 std::string(product) + ".Install", "D:\\SETUP");
+        }
+        SetupWorld::WriteInf("u.inf", "[AppSetup]\n"
+                                      "[Trace.Install]\nUninstall = Trace.Remove\n"
+                                      "[Tools.Install]\nUninstall = Tools.Remove\n"
+                                      "[Trace.Remove]\nDelFiles = Trace.Files\n"
+                                      "[Tools.Remove]\nDelFiles = Tools.Files\n"
+                                      "[Trace.Files]\nTrace.bin\n[Tools.Files]\nTools.bin\n"
+                                      "[DestinationDirs]\nTrace.Files = 32768\nTools.Files = 32768\n");
+        SetLanguage(c.language);
+        for (int a : c.answers) run.ui.AnswerBox(a);
+        std::vector<std::string> seen;
+        run.check = [&](ui::WindowHandle sheet, const std::string& step) {
+            if (!ui::IsWindow(sheet)) {
+                seen.push_back(step + ": gone");
+                return;
+            }
+            const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
+            const ui::WindowHandle list = ui::GetDlgItem(page, 504);
+            std::string items;
+            for (int i = 0; i < ui::ListItemCount(list); ++i) {
+                static const char* kState[] = {"off", "on", "fixed"};
+                items += std::string(i ? ", " : "") + ui::ListItemText(list, i, 0) + " " +
+                         ui::ListItemText(list, i, 1) + " " + kState[ListView_GetImageState(list, i)];
+            }
+            const ui::WindowHandle finish = ui::SheetButton(sheet, ui::sheetid::kFinish);
+            seen.push_back(step + ": " + ui::GetWindowText(ui::GetDlgItem(page, 329)) + " | " +
+                           ui::GetWindowText(ui::GetDlgItem(page, 330)) + " | " +
+                           ui::GetWindowText(ui::GetDlgItem(page, 801)) + " | " + items + " | " +
+                           ui::GetWindowText(ui::GetDlgItem(page, 331)) + " | " + ui::GetWindowText(finish) +
+                           (ui::IsWindowEnabled(finish) ? "" : " (disabled)"));
+        };
+        EXPECT_EQ(run.Walk(c.commandLine, c.steps), c.exitCode);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(run.BoxTexts(), c.boxes);
+        EXPECT_EQ(WizardRun::Installed(), c.installed);
+        EXPECT_EQ(SetupWorld::Exists(deTrace + "\\Trace.bin"), c.installed.size() == 2);
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
+}
+
+// The components page: the selected product's target (not to be changed for
+// an update, not offered for a sub-product, which goes where its main
+// product goes), the space the ticked products need, Next only while one is
+// on or fixed, and the checks at Next, after which the page goes on working.
+TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
+    WizardRun run(Offer::kNone);
+    WizardRun::Licence();
+    SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", std::string(3u << 20, 't'));
+    SetupWorld::Write("D:\\SETUP\\DISK1\\filter.bin", std::string(3u << 19, 'f'));
+    SetupWorld::Write("D:\\SETUP\\DISK1\\tools.bin", std::string(1u << 20, 'o'));
+    SetupWorld::WriteInf("qdl.inf", "[AppSetup]\n"
+                                    "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                                    "Install = Filter.Install,, \"QDL Filter\", 1.0, Programme\\QDL\\Filter, DISK1,, 0x3\n"
+                                    "Install = Tools.Install,, \"QDL Tools\", 2.0, Programme\\QDL\\Tools, DISK1,, 0x1\n"
+                                    "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                                    "[Filter.Install]\nCopyFiles = Filter.Files\n"
+                                    "[Tools.Install]\nCopyFiles = Tools.Files\n"
+                                    "[Trace.Files]\ntrace.bin\n[Filter.Files]\nfilter.bin\n[Tools.Files]\ntools.bin\n"
+                                    "[DestinationDirs]\nTrace.Files = 32768\nFilter.Files = 32768\nTools.Files = 32768\n");
+    // Version 1.0 of the tools is installed elsewhere: 2.0 updates it there.
+    SetupWorld::Register("QDL Tools", "1.0", "C:\\Alt\\Tools", 0x1, "qdl.inf", "Tools.Install", "D:\\SETUP");
+    std::vector<std::string> seen;
+    run.check = [&](ui::WindowHandle sheet, const std::string& step) {
+        if (!ui::IsWindow(sheet) || WizardRun::Shown(sheet) != kComponentPage) return;
+        const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
+        const ui::WindowHandle edit = ui::GetDlgItem(page, 603);
+        auto state = [](ui::WindowHandle w) {
+            return std::string(ui::IsWindowEnabled(w) ? "" : " off") +
+                   (ui::GetWindowStyle(w) & ui::ctl::kReadOnly ? " read-only" : "");
+        };
+        seen.push_back(step + ": " + std::to_string(ui::ListSelection(ui::GetDlgItem(page, 503))) + " [" +
+                       ui::GetWindowText(edit) + "]" + state(edit) + " change" + state(ui::GetDlgItem(page, 204)) +
+                       " | " + ui::GetWindowText(ui::GetDlgItem(page, 320)) +
+                       (ui::IsWindowVisible(ui::GetDlgItem(page, 322)) ? " | free" : " | -") +
+                       (ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kNext)) ? " | Next" : ""));
+    };
+    run.ui.AnswerBox(ui::mb::kIdOk);    // 927 for "C:"
+    run.ui.AnswerBox(ui::mb::kIdNo);    // 928 for "D:\"
+    run.ui.AnswerBox(ui::mb::kIdYes);   // and then Yes
+    EXPECT_EQ(run.Walk("", {"next", "click:401", "next", "look", "item:1", "item:2", "tick:1", "tick:0", "tick:0",
+                            "item:0", "type:C:", "next", "type:abc", "next", "type:E:\\Neu", "leave", "item:1",
+                            "item:0", "type:D:\\", "next", "next", "next", "finish"}),
+              0);
+    const std::string fixed = " read-only change off";
+    EXPECT_EQ(seen, (Texts{
+                        "next: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
+                        "look: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
+                        // the sub-product: its own target until the main one's changes or Next
+                        "item:1: 1 [C:\\Programme\\QDL\\Filter] off change off | 5 MBytes | free | Next",
+                        "item:2: 2 [C:\\Alt\\Tools]" + fixed + " | 5 MBytes | free | Next",
+                        "tick:1: 2 [C:\\Alt\\Tools]" + fixed + " | 4 MBytes | free | Next",
+                        // the main product off takes its sub-product along
+                        "tick:0: 2 [C:\\Alt\\Tools]" + fixed + " | 1 MBytes | free | Next",
+                        "tick:0: 2 [C:\\Alt\\Tools]" + fixed + " | 5 MBytes | free | Next",
+                        "item:0: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
+                        "type:C:: 0 [C:] change | 5 MBytes | free | Next",
+                        "next: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
+                        "type:abc: 0 [abc] change | 5 MBytes | free | Next",
+                        "next: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
+                        "type:E:\\Neu: 0 [E:\\Neu] change | 5 MBytes | free | Next",
+                        "leave: 0 [E:\\Neu] change | 5 MBytes | free | Next",
+                        "item:1: 1 [E:\\Neu] off change off | 5 MBytes | free | Next",
+                        "item:0: 0 [E:\\Neu] change | 5 MBytes | free | Next",
+                        "type:D:\\: 0 [D:\\] change | 5 MBytes | free | Next",
+                        "next: 0 [D:\\] change | 5 MBytes | free | Next",
+                    }));
+    EXPECT_EQ(run.pages, (Pages{101, 102, 102, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105,
+                                105, 105, 105, 105, 106, 107, 0}));
+    EXPECT_EQ(run.BoxTexts(),
+              (Texts{"Ung\xFCltige Pfadangabe.",
+                     "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
+                     "installieren?",
+                     "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
+                     "installieren?"}));
+    // The sub-product went with its main product; the update stayed where it was.
+    EXPECT_EQ(SetupWorld::Read("D:\\trace.bin").size(), 3u << 20);
+    EXPECT_EQ(SetupWorld::Read("D:\\filter.bin").size(), 3u << 19);
+    EXPECT_EQ(SetupWorld::Read("C:\\Alt\\Tools\\tools.bin").size(), 1u << 20);
+    EXPECT_EQ(run.ui.Unscripted(), 0);
 }
