@@ -88,6 +88,13 @@ public:
     void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
         AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);
     }
+    // The same with a text whose length is known.
+    void AddOctetBits(uint8_t octet, uint16_t flush, std::string_view text) {
+        AddPicturedN(octet, 0xFF, flush, text.data() ? text.data() : "", text.size());
+    }
+    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, std::string_view text) {
+        AddPicturedN(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text.data() ? text.data() : "", text.size());
+    }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
     void AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex, uint16_t showDec);
@@ -191,9 +198,18 @@ private:
     enum : unsigned {
         kKind1 = 1, kKind2 = 2, kKind4 = 4, kKind0 = 8, kPadsAbove1 = 16, kPadsAll = 32, kCloses = 64, kPictures = 128
     };
-    static constexpr uint8_t kLevelBits[5] = {0, kKind1, kKind2 | kKind4 | kCloses,
-                                              kKind2 | kKind4 | kPadsAbove1 | kCloses | kPictures, kKind4};
-    LS_BUILDER_INLINE static unsigned LevelBits(uint16_t lv) { return lv < 5 ? kLevelBits[lv] : lv == 255 ? 0xFFu : 0u; }
+    struct LevelTable {
+        uint8_t of[256];
+        constexpr LevelTable() : of() {
+            of[1] = kKind1;
+            of[2] = kKind2 | kKind4 | kCloses;
+            of[3] = kKind2 | kKind4 | kPadsAbove1 | kCloses | kPictures;
+            of[4] = kKind4;
+            of[255] = 0xFF;
+        }
+    };
+    static const LevelTable kLevelBits;
+    LS_BUILDER_INLINE static unsigned LevelBits(uint16_t lv) { return lv < 256 ? kLevelBits.of[lv] : 0u; }
     LS_BUILDER_INLINE static unsigned KindBit(uint16_t kind) {
         return kind == 1 ? kKind1 : kind == 4 ? kKind4 : kind == 0 ? kKind0 : kKind2;
     }
@@ -261,12 +277,24 @@ private:
     }
     // A text of kind 2 with the picture of its octet before it (at levels 3
     // and 255): picture, text and the closing of the line in one pass.
-    void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
+    // Inlined at every call, so that the length of a literal is known there.
+    LS_BUILDER_INLINE void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
         const unsigned bits = LevelBits(detailLevel);
         if (!(bits & (kKind2 | kCloses))) return;   // kind 2 shows wherever lines close
+        PicturedLine(bits, octet, shown, flush, text, text ? __builtin_strlen(text) : 0);
+    }
+    // The same for a text of known length.
+    LS_BUILDER_INLINE void AddPicturedN(uint8_t octet, unsigned shown, uint16_t flush, const char* text,
+                                        size_t length) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;
+        PicturedLine(bits, octet, shown, flush, text, length);
+    }
+    LS_BUILDER_INLINE void PicturedLine(unsigned bits, uint8_t octet, unsigned shown, uint16_t flush, const char* text,
+                                        size_t length) {
         uint32_t n = LineLength();
         if (bits & kPictures) n = PutPicture(n, Picture(octet, shown));
-        if (text) n = PutText(n, text, __builtin_strlen(text));
+        if (text) n = PutText(n, text, length);
         EndLine(n);
         if (flush) ClosePending(n);
     }
@@ -379,3 +407,5 @@ private:
     size_t outLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;
 };
+
+inline constexpr ProtocolOutputLine::LevelTable ProtocolOutputLine::kLevelBits{};
