@@ -84,8 +84,10 @@ public:
         EndLine(n);
         if (closed) ClosePending(n);
     }
-    void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) { AddPictured(octet, 0xFF, flush, text); }
-    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
+    LS_BUILDER_INLINE void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
+        AddPictured(octet, 0xFF, flush, text);
+    }
+    LS_BUILDER_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
         AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);
     }
     // The same with a text whose length is known.
@@ -94,6 +96,19 @@ public:
     }
     void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, std::string_view text) {
         AddPicturedN(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text.data() ? text.data() : "", text.size());
+    }
+    // A breakdown line in one pass: the picture of bits hi..lo, `label` and
+    // `value`, the line closed; the same text as AddBitRange(octet, hi, lo,
+    // 0, label) followed by AddField(1, value, 0, 2).
+    void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, std::string_view value) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;
+        uint32_t n = LineLength();
+        if (bits & kPictures) n = PutPicture(n, Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)));
+        n = PutText(n, label.data(), label.size());
+        if (bits & kKind2) n = PutText(n, value.data(), value.size());
+        EndLine(n);
+        if (bits & kCloses) ClosePending(n);
     }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);

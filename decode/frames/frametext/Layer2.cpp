@@ -2,6 +2,7 @@
 // Q.921 and V.120 frames, the full Q.921 breakdown with TEI management, fax
 // message records, T.90NL and transparent B3 fields, the V.120 header.
 #include <cstdio>
+#include <string_view>
 
 #include "BoundedText.h"
 #include "ByteReader.h"
@@ -96,7 +97,21 @@ bool Q921Command(uint8_t octet1, uint32_t direction) {
     return direction ? !cr : cr;
 }
 
-const char* ExtensionText(uint8_t octet) { return (octet & 1) ? "no extension" : "with extension"; }
+std::string_view ExtensionText(uint8_t octet) {
+    return (octet & 1) ? std::string_view("no extension") : std::string_view("with extension");
+}
+
+// A number as the breakdown lines show it: blanks in front up to `width`
+// digits (as "%*d" would), then `suffix`.
+struct Number {
+    ls::ShortText<32> t;
+    explicit Number(unsigned v, unsigned width = 1, std::string_view suffix = "") {
+        for (unsigned k = ls::DecimalDigits(v); k < width; ++k) t.Put(" ", 1);
+        t.Decimal(v);
+        t.Put(suffix.data(), suffix.size());
+    }
+    operator std::string_view() const { return {t.text, t.size()}; }
+};
 
 } // namespace
 
@@ -249,15 +264,8 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     protocolTag = 921;
     detailLevel = o.Q921Level;
     ls::ByteReader f(data, length);
-    // A number closing the line: blanks in front up to `width` digits (as
-    // "%*d" would), then `suffix`.
-    auto value = [&](unsigned v, unsigned width = 1, const char* suffix = "") {
-        ls::ShortText<32> t;
-        for (unsigned k = ls::DecimalDigits(v); k < width; ++k) t.Put(" ", 1);
-        t.Decimal(v);
-        t.Put(suffix);
-        AddField(1, std::string_view(t.text, t.size()), 0, 2);
-    };
+    // Each breakdown line below is written in one pass: picture, label and
+    // value.
 
     {
         ls::ShortText<32> t;
@@ -278,22 +286,17 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
-    const char* pfToken = command ? "P " : "F ";
+    const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
     AddOctetBits(a1, 1, "  Address octet 1");
-    AddBitRange(a1, 8, 3, 0, "   SAPI = ");
-    value(a1 >> 2);
-    AddBitRange(a1, 2, 2, 0, "   C/R: ");
-    AddField(1, command ? "Command" : "Response", 0, 2);
-    AddBitRange(a1, 1, 1, 0, "   Address field extension bit: ");
-    AddField(1, ExtensionText(a1), 0, 2);
+    AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
+    AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
         const uint8_t a2 = f.u8();
         AddOctetBits(a2, 1, "  Address octet 2");
-        AddBitRange(a2, 8, 2, 0, "   TEI = ");
-        value(a2 >> 1, 3, " ");
-        AddBitRange(a2, 1, 1, 0, "   Address field extension bit: ");
-        AddField(1, ExtensionText(a2), 0, 2);
+        AddBitsLine(a2, 8, 2, "   TEI = ", Number(a2 >> 1, 3, " "));
+        AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
             AddField(1, "Address field length error", 0, 2);
             HexDump(f.here(), uint16_t(f.remaining()), 1, 0);
@@ -309,22 +312,16 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         AddOctetBits(c, 1, "  Frame octet 1");
         AddBitRange(c, 1, 1, 1, "   I-Frame");
         if (l2Flags & 1) {
-            AddBitRange(c, 8, 2, 0, "   N(S): ");
-            value(c >> 1);
+            AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
             if (f.empty()) return finish();
             const uint8_t c2 = f.u8();
             AddOctetBits(c2, 1, "  Frame octet 2");
-            AddBitRange(c2, 8, 2, 0, "   N(R): ");
-            value(c2 >> 1);
-            AddBitRange(c2, 1, 1, 0, "   P/F: ");
-            value(c2 & 1);
+            AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
+            AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
         } else {
-            AddBitRange(c, 8, 6, 0, "   N(R): ");
-            value(c >> 5);
-            AddBitRange(c, 4, 2, 0, "   N(S): ");
-            value((c >> 1) & 7);
-            AddBitRange(c, 5, 5, 0, "   P/F: ");
-            value((c >> 4) & 1);
+            AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
+            AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
+            AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
         }
     } else if ((c & 3) == 1) {
         const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
@@ -332,15 +329,12 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         if (f.empty()) return finish();
         const uint8_t c2 = f.u8();
         AddOctetBits(c2, 1, "  Frame octet 2");
-        AddBitRange(c2, 8, 2, 0, "   N(R): ");
-        value(c2 >> 1, 1, " ");
-        AddBitRange(c2, 1, 1, 0, "   P/F: ");
-        AddField(1, (c2 & 1) ? pfToken : "", 0, 2);
+        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, 1, " "));
+        AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
     } else {
         AddOctetBits(c, 1, "  Frame octet 1");
         AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c));
-        AddBitRange(c, 5, 5, 0, "   P/F: ");
-        AddField(1, (c & 0x10) ? pfToken : "", 0, 2);
+        AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
             AddOctetBits(f.u8(), 1, "  Management entity identifier");
@@ -378,8 +372,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             *ls::PutDecimal(number, ai) = 0;
             AddField(0, number, 0, 2);
             AddField(1, TeiNote(type, ai), 0, 2);
-            AddBitRange(aiOctet, 1, 1, 0, "   Action indicator field extension bit: ");
-            AddField(1, ExtensionText(aiOctet), 0, 2);
+            AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
             if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
         }
     }
