@@ -107,7 +107,7 @@ constexpr MessageRow kMessages[] = {
     {wm::kConversionDone, [](W& w, WParam, LParam) -> LResult { return w.OnConversionDone(), 0; }},
     {wm::kServiceNotice,
      [](W& w, WParam, LParam) -> LResult {
-         MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), kProductTitle,
+         MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), product::kName,
                     mb::kOk | mb::kIconInformation);
          return 0;
      }},
