@@ -38,7 +38,7 @@ void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, s
         LineAppendChar(' ');
         LineAppend(after);
     }
-    AddField(1, "", 0, 2);
+    CloseLine();
 }
 
 void NSAPAddress::NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n,
@@ -70,22 +70,23 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
     AddOctetBits(afi, 0, "     AFI: ");
     switch (afi) {
     case 0x39: {  // DCC
-        AddField(0, "DCC ", 0, 1);
-        AddField(1, "DCC (Data Country Code) Address Format", 0, 2);
+        Summary("DCC ");
+        DetailClose("DCC (Data Country Code) Address Format");
         OctetField(a, count, 1, "     DCC 1st octet: ");
         OctetField(a, count, 2, "     DCC 2nd octet: ");
         if (count > 2) {
-            AddField(0, "     DCC:", 9, 2);
+            PadDetail(9);
+            Detail("     DCC:");
             LineAppendChar(' ');
             LineAppend(NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)));
-            AddField(1, "", 0, 2);
+            CloseLine();
         }
         DomainPartAndSystem(a, count, 3, 10);
         break;
     }
     case 0x47: {  // ICD
-        AddField(0, "ICD ", 0, 1);
-        AddField(1, "ICD (Intern. Code Designator) Address Format", 0, 2);
+        Summary("ICD ");
+        DetailClose("ICD (Intern. Code Designator) Address Format");
         OctetField(a, count, 1, "     ICD 1st octet: ");
         if (count > 2) {
             const uint8_t d[4] = {uint8_t(a[1] >> 4), uint8_t(a[1] & 15), uint8_t(a[2] >> 4), uint8_t(a[2] & 15)};
@@ -97,23 +98,25 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         break;
     }
     case 0x45: {  // E.164
-        AddField(0, "E.164 ", 0, 1);
-        AddField(1, "E.164 Address Format", 0, 2);
+        Summary("E.164 ");
+        DetailClose("E.164 Address Format");
         if (count > 1) {
             // Sixteen semi-octets in octets 1 to 8; a leading 0000 is shown apart.
             unsigned nibble = 0;
             if ((a[1] >> 4) == 0) {
-                AddField(1, "      leading semi octet 0000", 9, 2);
+                PadDetail(9);
+                DetailClose("      leading semi octet 0000");
                 nibble = 1;
             }
-            AddField(0, "     E.164: ", 9, 2);
+            PadDetail(9);
+            Detail("     E.164: ");
             for (; nibble < 16; ++nibble) {
                 const uint16_t index = uint16_t(1 + nibble / 2);
                 if (index >= count) break;
                 const unsigned digit = nibble % 2 ? a[index] & 15 : a[index] >> 4;
                 if (detailLevel != 4) LineAppendChar("0123456789ABCDEF"[digit]);
             }
-            AddField(1, "", 0, 2);
+            CloseLine();
         }
         DomainPartAndSystem(a, count, 9, 4);
         break;
@@ -121,7 +124,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
     default:
         LineAppendDecimal(afi, 3, " ", " ");
         LineAppendHex(afi, 2, "", "H");
-        AddField(1, "", 0, 2);
+        CloseLine();
         Rest(a, count, 1);
         break;
     }
