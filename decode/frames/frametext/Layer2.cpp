@@ -101,17 +101,33 @@ std::string_view ExtensionText(uint8_t octet) {
     return (octet & 1) ? std::string_view("no extension") : std::string_view("with extension");
 }
 
-// A number as the breakdown lines show it: blanks in front up to `width`
-// digits (as "%*d" would), then `suffix`.
-struct Number {
-    ls::ShortText<32> t;
-    explicit Number(unsigned v, unsigned width = 1, std::string_view suffix = "") {
-        for (unsigned k = ls::DecimalDigits(v); k < width; ++k) t.Put(" ", 1);
-        t.Decimal(v);
-        t.Put(suffix.data(), suffix.size());
+// The numbers of the breakdown lines (0 to 127, all a field of the address
+// or control octets can hold) as "%d" writes them with a blank behind, and
+// as "%3d " writes them (the TEI).
+struct FieldNumbers {
+    char plain[128][4];
+    uint8_t digits[128];
+    char wide[128][4];
+    constexpr FieldNumbers() : plain(), digits(), wide() {
+        for (unsigned v = 0; v < 128; ++v) {
+            const unsigned n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            digits[v] = uint8_t(n);
+            for (unsigned k = 0, d = v; k < n; ++k, d /= 10) plain[v][n - 1 - k] = char('0' + d % 10);
+            plain[v][n] = ' ';
+            for (unsigned k = 0; k < 3 - n; ++k) wide[v][k] = ' ';
+            for (unsigned k = 0; k < n; ++k) wide[v][3 - n + k] = plain[v][k];
+            wide[v][3] = ' ';
+        }
     }
-    operator std::string_view() const { return {t.text, t.size()}; }
 };
+constexpr FieldNumbers kFieldNumbers{};
+
+// "%d" of v (below 128), with a blank behind it when `blank` is set.
+std::string_view Number(unsigned v, bool blank = false) {
+    return {kFieldNumbers.plain[v & 0x7F], size_t(kFieldNumbers.digits[v & 0x7F] + (blank ? 1 : 0))};
+}
+// "%3d " of v (below 128).
+std::string_view WideNumber(unsigned v) { return {kFieldNumbers.wide[v & 0x7F], 4}; }
 
 } // namespace
 
@@ -295,7 +311,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     if (!(a1 & 1) && !f.empty()) {
         const uint8_t a2 = f.u8();
         AddOctetBits(a2, 1, "  Address octet 2");
-        AddBitsLine(a2, 8, 2, "   TEI = ", Number(a2 >> 1, 3, " "));
+        AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
         AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
             AddField(1, "Address field length error", 0, 2);
@@ -329,7 +345,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         if (f.empty()) return finish();
         const uint8_t c2 = f.u8();
         AddOctetBits(c2, 1, "  Frame octet 2");
-        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, 1, " "));
+        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
         AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
     } else {
         AddOctetBits(c, 1, "  Frame octet 1");
@@ -368,9 +384,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             const unsigned ai = aiOctet >> 1;
             AddOctetBits(aiOctet, 1, "  octet");
             AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            char number[12];
-            *ls::PutDecimal(number, ai) = 0;
-            AddField(0, number, 0, 2);
+            AddField(0, Number(ai), 0, 2);
             AddField(1, TeiNote(type, ai), 0, 2);
             AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
             if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");

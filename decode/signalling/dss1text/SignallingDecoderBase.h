@@ -46,11 +46,11 @@ public:
     }
 
     // The builder's text kinds under short names.
-    void Summary(const char* text) { AddField(0, text, 0, 1); }
-    void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
-    void DetailClose(const char* text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
+    LS_BUILDER_INLINE void Summary(const char* text) { AddField(0, text, 0, 1); }
+    LS_BUILDER_INLINE void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
+    LS_BUILDER_INLINE void DetailClose(const char* text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
     // Closes the pending line at the breakdown levels.
-    void CloseLine() { AddField(1, "", 0, 2); }
+    LS_BUILDER_INLINE void CloseLine() { AddField(1, "", 0, 2); }
     // Lists the octets data[from] .. data[end - 1], if any.
     void ListOctets(const uint8_t* data, uint32_t from, uint32_t end) {
         if (from < end) AddOctetLines(data + from, uint16_t(end - from));
