@@ -3,6 +3,7 @@
 #include "NsapAddress.h"
 
 #include "BoundedText.h"
+#include "ProtocolTags.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr std::string_view kEsi[] = {"     ESI 1st octet: ", "     ESI 2nd octet
 
 NSAPAddress::NSAPAddress(ls::DecoderContext* context) : ProtocolOutputLine(context) {
     detailLevel = 0;
-    protocolTag = 0;
+    protocolTag = ls::tag::kUnset;
     indent = 0;
 }
 
