@@ -156,7 +156,11 @@ std::string ToHostPath(const std::string& path) {
             while (i < path.size() && IsSeparator(path[i])) ++i;
             size_t e = i;
             while (e < path.size() && !IsSeparator(path[e])) ++e;
-            if (e > i) host += "/" + FindEntry(host.empty() ? "/" : host, path.substr(i, e - i));
+            if (e > i) {
+                const std::string entry = FindEntry(host.empty() ? "/" : host, path.substr(i, e - i));
+                host += '/';
+                host += entry;
+            }
             i = e;
         }
         return host.empty() ? "/" : host;
@@ -166,7 +170,11 @@ std::string ToHostPath(const std::string& path) {
     if (!Split(path, drive, parts)) return std::string();
     std::string host = DriveFolder(drive);
     if (host.empty()) return host;
-    for (const std::string& part : parts) host += "/" + FindEntry(host, part);
+    for (const std::string& part : parts) {
+        const std::string entry = FindEntry(host, part);
+        host += '/';
+        host += entry;
+    }
     return host;
 }
 

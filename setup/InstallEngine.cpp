@@ -39,6 +39,7 @@ void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
     product->Abort = 1;
     FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
     DebugLog("%s: %s", product->Product, product->AbortReason);
+    KeepFailurePlace(product);
 }
 
 std::vector<std::string> InstalledProducts() {
@@ -195,6 +196,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">InstallProduct(%s)", product->Product);
     ClearRefusal();
+    ForgetFailurePlace();
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
     if (!OpenInf(inf, infPath)) {
@@ -224,6 +226,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (pre == kProductAbort) Fail(product, 908, product->Product);
     if (!product->Abort) {
         if (!queue.InstallFilesFromInfSection(inf, section, product->SourcePath, kInstallCopyFlags)) {
+            NoteFailurePlace(queue.LastRefusal().section.empty() ? section : queue.LastRefusal().section);
             if (!RefuseQueueing(inf, queue) || !TakeRefusal(product)) Fail(product, 911, nullptr);
         } else {
             const bool committed = queue.Commit(&FileQueueCallback, nullptr);
@@ -235,6 +238,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         std::string refusedIni;
         const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni);
         if (!refusedIni.empty()) WritablePath(refusedIni, "SetupInstallFromInfSection");   // traced and kept
+        if (!applied) NoteFailurePlace(section);
         if (!TakeRefusal(product) && !applied) Fail(product, 913, nullptr);
     }
     if (!product->Abort) {
@@ -254,6 +258,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     if (!product->Abort && !WriteUninstallRecord(product, target)) {
         DebugLog("InstallProduct(%s): the uninstall record cannot be written", product->Product);
+        NoteFailurePlace(std::string(kLocalMachine) + "\\" + Run().keys.uninstall + "\\" + product->Product);
         Fail(product, 913, nullptr);
     }
     if (!product->Abort) {
@@ -269,6 +274,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">UninstallProduct(%s)", product->Product);
     ClearRefusal();
+    ForgetFailurePlace();
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
@@ -294,6 +300,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                     queue.Commit(&FileQueueCallback, nullptr);
                 }
                 result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
+                if (!result) NoteFailurePlace(section);
                 UninstallShellLinks(product->Product);
             }
             if (!result) Fail(product, 913, nullptr);

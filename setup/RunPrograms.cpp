@@ -190,6 +190,10 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
         WritablePath(target ? paths->target : paths->source, sn::Name(notification));
         return pf::fileop::kSkip;
     }
+    if (notification == sn::kCopyError && paths) {
+        // A copy that fails ends the commit: the summary names the file.
+        NoteFailurePlace(pf::PathExists(paths->source) ? paths->target : paths->source);
+    }
     switch (notification) {
     case sn::kTargetExists: {
         const bool copy = paths && ReplaceTarget(*paths);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
@@ -23,8 +24,13 @@ struct Group {
 
 std::string Named(const ProductRecord& p) { return p.Version[0] ? std::string(p.Product) + " " + p.Version : p.Product; }
 
+// The product with why it failed and, where its text names none, the file,
+// section or key at fault.
 std::string Failed(const ProductRecord& p) {
-    return p.AbortReason[0] ? std::string(p.Product) + " (" + p.AbortReason + ")" : std::string(p.Product);
+    std::string why = p.AbortReason;
+    const std::string place = FailurePlace(p.Product);
+    if (!place.empty()) why += (why.empty() ? "" : ": ") + place;
+    return why.empty() ? std::string(p.Product) : std::string(p.Product) + " (" + why + ")";
 }
 
 std::string Line(const std::string& text) { return "setup: " + text; }

@@ -66,6 +66,30 @@ bool TakeRefusal(ProductRecord* product) {
     return true;
 }
 
+void NoteFailurePlace(const std::string& place) {
+    if (Run().failedAt.empty()) Run().failedAt = place;
+}
+
+void ForgetFailurePlace() { Run().failedAt.clear(); }
+
+void KeepFailurePlace(const ProductRecord* product) {
+    SetupRun& run = Run();
+    if (!product) return;
+    for (auto it = run.failurePlaces.begin(); it != run.failurePlaces.end(); ++it) {
+        if (it->first == product->Product) {
+            run.failurePlaces.erase(it);
+            break;
+        }
+    }
+    if (!run.failedAt.empty()) run.failurePlaces.emplace_back(product->Product, run.failedAt);
+}
+
+std::string FailurePlace(const char* product) {
+    for (const auto& [name, place] : Run().failurePlaces)
+        if (product && name == product) return place;
+    return std::string();
+}
+
 bool OpenInf(pf::InfFile& inf, const std::string& path) {
     if (inf.Open(path)) return true;
     DebugLog("SetupOpenInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
@@ -75,6 +99,7 @@ bool OpenInf(pf::InfFile& inf, const std::string& path) {
 bool AppendInf(pf::InfFile& inf, const std::string& path) {
     if (inf.Append(path)) return true;
     DebugLog("SetupOpenAppendInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
+    DebugLog("SetupOpenAppendInfFile(%s) failed.", path.c_str());
     return false;
 }
 

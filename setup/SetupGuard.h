@@ -36,6 +36,14 @@ void ClearRefusal();
 // refusal is then forgotten). False when nothing was refused.
 bool TakeRefusal(ProductRecord* product);
 
+// Where a product failed whose text names no place (errors of the file
+// list or the registry): the first place noted for the product at work is
+// kept with the product when it fails, for the quiet run's summary line.
+void NoteFailurePlace(const std::string& place);
+void ForgetFailurePlace();                               // at the start of each product
+void KeepFailurePlace(const ProductRecord* product);     // the product failed
+std::string FailurePlace(const char* product);           // "" when none was kept
+
 // Opens or appends an INF, with a trace line telling why one was not read
 // ("<path>: larger than 4 MiB, not read" among others).
 bool OpenInf(ls::platform::InfFile& inf, const std::string& path);

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Registry.h"
 #include "UiTypes.h"
@@ -64,6 +66,8 @@ struct SetupRun {
     int offeredProducts = 0;            // products the setup INFs offered (catalogue entries read from them)
     uint32_t refusalText = 0;           // the first refusal of the product at work (SetupGuard.h): its text id,
     std::string refusalArgument;        // and the path or section it names
+    std::string failedAt;               // the file, section or key at fault of the product at work (SetupGuard.h)
+    std::vector<std::pair<std::string, std::string>> failurePlaces;   // failed products: name, place at fault
     std::string summary;                // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry;    // $LINESCOPE_REGISTRY_ROOT when the run state was made
 };

@@ -77,6 +77,8 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         {"target with :\\ inside", "{OUT}/x:\\y, DISK1,", "CopyFiles = P.Files\n", 0, Reason("{OUT}/x:\\y"), -1},
         {"target sub-folder starting /\\", "QDL, DISK1, /\\{OUTBS}\\P", "CopyFiles = P.Files\n", 0,
          Reason("/\\{OUTBS}\\P"), -1},
+        {"network target", "QDL, DISK1, \\\\server\\share\\P", "CopyFiles = P.Files\n", 0,
+         Reason("\\\\server\\share\\P"), -1},
         {"DestinationDirs folder of this machine", "QDL\\P, DISK1,", "CopyFiles = P.Out\n", 0, Reason("{OUT}\\p.bin"), -1},
         {"DelFiles of the install section", "QDL\\P, DISK1,", "DelFiles = P.Victims\n", 0,
          Reason("{OUT}\\victim.txt"), -1},

@@ -10,6 +10,7 @@
 #include "ProductCatalogue.h"
 #include "RunPrograms.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupTexts.h"
 #include "SetupWorld.h"
 
@@ -375,12 +376,13 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
         void (*prepare)(const SetupWorld&);    // what stands in the way
         const char* reason;
         const char* traced;
+        const char* place;                     // what the summary names beside a reason naming none
     };
     const Case cases[] = {
         {"an include INF over 4 MiB", "big.inf",
          [](const SetupWorld&) { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
          "Die Datei <D:\\SETUP\\big.inf> konnte nicht ge\xF6" "ffnet werden",
-         "SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read"},
+         "SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read", ""},
         {"an uninstall record that cannot be written", "",
          [](const SetupWorld& world) {
              // A file stands where the product's key would be made.
@@ -390,7 +392,8 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
                                                                 "Setup/CurrentVersion/Uninstall/P",
                                  ls::test::Bytes{'x'});
          },
-         "Fehler beim \xDC" "bertragen in die Registry", "InstallProduct(P): the uninstall record cannot be written"},
+         "Fehler beim \xDC" "bertragen in die Registry", "InstallProduct(P): the uninstall record cannot be written",
+         "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,6 +409,7 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
         EXPECT_EQ(Entry(list, 1)->Abort, 1u);
         EXPECT_STREQ(Entry(list, 1)->AbortReason, c.reason);
         EXPECT_TRUE(world.Traced(c.traced));
+        EXPECT_EQ(FailurePlace("P"), c.place);
         EXPECT_FALSE(ls::setup::Run().allSucceeded);
         EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
         List_ClearAll(list);

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "EnvValue.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "SetupCleanup.h"
 #include "SetupStart.h"
+#include "SetupGuard.h"
 #include "SetupTexts.h"
 #include "ShellLink.h"
 #include "SetupWorld.h"
@@ -50,6 +52,14 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     while (waitpid(pid, &status, 0) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The last line the program wrote into the output file.
+std::string LastLine(const std::string& output) {
+    std::string text;
+    pf::ReadWholeFile(output, text);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text.substr(text.find_last_of('\n') + 1);
 }
 
 // A program of the setup queue that logs the text and is waited for.
@@ -285,6 +295,9 @@ TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
     // claiming it is installed.
     EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
+    // Its summary names the file that is missing.
+    EXPECT_EQ(LastLine(output), "setup: installiert: QDL Tools 2.0.0.0; "
+                                "fehlgeschlagen: QDL Trace (Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\DISK1\\trace.cfg)");
 }
 
 TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItWas) {
@@ -294,12 +307,7 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
     std::filesystem::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
     const std::string output = world.Dir().File("setup-output.txt");
     const TreeWatch watch = world.WatchOutside();
-    auto lastLine = [&] {
-        std::string text;
-        pf::ReadWholeFile(output, text);
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text.substr(text.find_last_of('\n') + 1);
-    };
+    const auto lastLine = [&] { return LastLine(output); };
 
     ASSERT_EQ(RunProgram(folder + "/setup", {"/q"}, output), 0);
     EXPECT_EQ(lastLine(), "setup: installiert: QDL Trace 1.0.0.0, QDL Tools 2.0.0.0");
@@ -317,6 +325,19 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
     EXPECT_EQ(lastLine(), "setup: keine installierte Komponente QDL Tools");
     // The product folder is only read, however often it installed and removed.
     EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+}
+
+TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) {
+    SetupWorld world;
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC" "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    const std::string output = world.Dir().File("setup-output.txt");
+    {
+        const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
+        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
+    }
+    EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC" "fung 1.0");
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC" "fung")));
 }
 
 TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
@@ -348,17 +369,24 @@ TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
         product("D", "1.0", INSF_SELECTED, false, false, "Error opening file  D:\\SETUP\\d.inf "),
         product("E", "1.0", 0, false, false, nullptr),   // not selected
         product("F", "", INSF_FIXED, false, false, nullptr),
+        product("G", "1.0", INSF_SELECTED, false, false, "Error executing file list"),
     };
     ProductList list;
     for (const ProductRecord& r : records) list.Append(r);
+    // Where G failed, its text naming no place.
+    NoteFailurePlace("D:\\SETUP\\DISK1\\g.bin");
+    KeepFailurePlace(&records[6]);
     EXPECT_EQ(BuildRunSummary(&list, kInstall),
               "setup: installiert: A 1.0; aktualisiert: B 2.0; bereits installiert: C 1.0; "
-              "fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf )");
+              "fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf ), "
+              "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
     EXPECT_EQ(BuildRunSummary(&list, kUninstall),
-              "setup: deinstalliert: A 1.0, B 2.0, C 1.0, F; fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf )");
+              "setup: deinstalliert: A 1.0, B 2.0, C 1.0, F; fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf ), "
+              "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
     ls::setup::Run().language = 1;
     EXPECT_EQ(BuildRunSummary(&list, kUninstall),
-              "setup: removed: A 1.0, B 2.0, C 1.0, F; failed: D (Error opening file  D:\\SETUP\\d.inf )");
+              "setup: removed: A 1.0, B 2.0, C 1.0, F; failed: D (Error opening file  D:\\SETUP\\d.inf ), "
+              "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
     EXPECT_EQ(NothingOfferedSummary("/opt/qdl"), "setup: no component found in /opt/qdl (setup INF files *.inf)");
     ProductList empty;
     EXPECT_EQ(BuildRunSummary(&empty, kInstall), "setup: nothing selected");

@@ -225,13 +225,13 @@ uint16_t Protos::Signalling(const uint8_t* data, uint16_t length, uint16_t b3, u
     const ZOLMProtokollDekodieren& o = *options;
     if (length == 0) return 0;
     const uint8_t pd = data[0];
-    if (pd == 0x09) {
+    if (pd == SignallingDecoderBase::kDss2Discriminator) {
         if (!o.Q2931Level) return 0;
         if (!dss2) return length;
         return dss2->ProtocolOutputQ2931(data, length, direction, text, capacity, b3);
     }
     if (!o.DSS1Decoding) return 0;
-    if ((pd == 0x40 || pd == 0x41) && o.NationalISDN == 1)
+    if (SignallingDecoderBase::IsTr6Discriminator(pd, o))
         return tr6 ? tr6->ProtocolOutputTR6(data, length, direction, text, capacity, b3) : length;
     if (!dss1) return length;
     return dss1->ProtocolOutputDSS1(data, length, direction, text, capacity);

@@ -1,8 +1,11 @@
 #include "Q2110.h"
 
+#include <iterator>
+
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "ProtocolTags.h"
+#include "SortedTable.h"
 
 Q2110::Q2110(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
     protocolTag = ls::tag::kSscop;
@@ -34,19 +37,19 @@ void Q2110::NumberWord(const Word& w, std::string_view label) {
 void Q2110::UnnumberedWord(const Word& w) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 3, 1, 0, 0);
-    if (detailLevel >= 3) AddField(0, " reserved", 0, 2);
+    if (detailLevel >= 3) Detail(" reserved");
     CloseLine();
 }
 
 void Q2110::ReservedWord(const Word& w) {
     AddHex32(w.le, 0);
-    if (detailLevel >= 3) AddField(0, " reserved", 0, 2);
+    if (detailLevel >= 3) Detail(" reserved");
     CloseLine();
 }
 
 void Q2110::ReservedFirstOctet(const Word& w) {
     AddHexOctets(w.le, 4, 4, 0, 0);
-    if (detailLevel >= 3) AddField(0, " reserved", 0, 2);
+    if (detailLevel >= 3) Detail(" reserved");
     CloseLine();
 }
 
@@ -61,15 +64,15 @@ void Q2110::SequenceWord(const Word& w) {
     if (detailLevel != 0) LineAppendDecimal(w.last, 1, " N(SQ): ", " ");
     CloseLine();
     AddHexOctets(w.le, 4, 2, 0, 0);
-    if (detailLevel >= 3) AddField(0, " reserved", 0, 2);
+    if (detailLevel >= 3) Detail(" reserved");
     CloseLine();
 }
 
 void Q2110::ListElement(const Word& w, std::string_view detail, std::string_view summary) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 3, 1, 0, 0);
-    AddField(0, detail, 0, 2);
-    AddField(0, summary, 0, 1);
+    Detail(detail);
+    Summary(summary);
     if (detailLevel != 0) LineAppendDecimal(w.number, 1, "", " ");
     CloseLine();
 }
@@ -82,7 +85,7 @@ void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeNam
     if (fields == TypeFields::PadReservedType || fields == TypeFields::EndBits) {
         AddBitRange(o, 8, 7, 0, "   PL (Pad Length): ");
         const char digit = char('0' + (o >> 6));
-        AddField(1, std::string_view(&digit, 1), 0, 2);
+        DetailClose(std::string_view(&digit, 1));
     }
     if (fields == TypeFields::PadReservedType && full) AddBitRange(o, 6, 5, 1, "   reserved");
     if (fields == TypeFields::ReservedNibbleType && full) AddBitRange(o, 8, 5, 1, "   reserved");
@@ -91,13 +94,14 @@ void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeNam
         AddBitRange(o, 5, 5, 1, "   Source (S) bit");
     }
     AddBitRange(o, 4, 1, 0, "   PDU Type: ");
-    AddField(1, typeName, 0, 2);
+    DetailClose(typeName);
 }
 
 void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length) {
-    AddField(0, text, 0, 1);
-    AddField(1, text, 9, 2);
-    HexDump(pdu, length, 1, 0);
+    Summary(text);
+    PadDetail(9);
+    DetailClose(text);
+    HexRows(pdu, length);
 }
 
 void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint16_t tailLength,
@@ -113,132 +117,103 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
 
     const uint8_t* pdu = tail;
     const uint16_t n = tailLength;
-    AddField(1, " Q.2110 protocol", 0, 2);
+    DetailClose(" Q.2110 protocol");
     if (n < 4) {
-        HexDump(pdu, n, 1, 0);
+        HexRows(pdu, n);
         FlushLine();
         return;
     }
 
     const uint8_t type = pdu[n - 4] & 0x0F;
-    const Word last = WordAt(pdu, n, 0);
-    using TF = TypeFields;
-    switch (type) {
-    case 10:  // POLL
-        if (n != 8) { WrongLength(" POLL wrong length ", pdu, n); break; }
-        AddField(0, " POLL  ", 0, 1);
-        NumberWord(last, " N(S): ");
-        TypeOctet(last, TF::ReservedNibbleType, "POLL (Status Request)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): ");
-        break;
-    case 6:   // RSAK
-    case 15:  // ERAK
-        if (n != 8) { WrongLength(type == 6 ? " RSAK wrong length " : " ERAK wrong length ", pdu, n); break; }
-        AddField(0, type == 6 ? " RSAK  " : " ERAK  ", 0, 1);
-        NumberWord(last, " N(MR): ");
-        TypeOctet(last, TF::Type,
-                  type == 6 ? "RSAK (Resynchronisation acknowledge)" : "ERAK (Error recovery acknowledge)");
-        ReservedWord(WordAt(pdu, n, 1));
-        break;
-    case 9:  // ER
-        if (n != 8) { WrongLength(" ER wrong length ", pdu, n); break; }
-        AddField(0, " ER    ", 0, 1);
-        NumberWord(last, " N(MR): ");
-        TypeOctet(last, TF::Type, "ER (Error recovery)");
-        SequenceWord(WordAt(pdu, n, 1));
-        break;
-    case 12: {  // USTAT
-        if (n != 16) { WrongLength(" USTAT wrong length ", pdu, n); break; }
-        AddField(0, " USTAT ", 0, 1);
-        NumberWord(last, " N(R): ");
-        TypeOctet(last, TF::Type, "USTAT (Unsolicited Status)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
-        ListElement(WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
-        ListElement(WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
-        break;
-    }
-    case 4:  // ENDAK
-        if (n != 8) { WrongLength(" ENDAK wrong length ", pdu, n); break; }
-        AddField(0, " ENDAK ", 0, 1);
-        UnnumberedWord(last);
-        TypeOctet(last, TF::Type, "ENDAK (End acknowledge)");
-        ReservedWord(WordAt(pdu, n, 1));
-        break;
-    case 11: {  // STAT
-        if (n < 12) { WrongLength(" STAT wrong length ", pdu, n); break; }
-        AddField(0, " STAT  ", 0, 1);
-        NumberWord(last, " N(R): ");
-        TypeOctet(last, TF::Type, "STAT (Solicited status)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
-        NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): ");
-        const uint16_t elements = uint16_t((n - 12) / 4);
-        for (uint16_t i = 0; i < elements; ++i)
-            ListElement(WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");
-        for (uint16_t left = uint16_t((n - 12) % 4); left > 0; --left) AddOctetLines(pdu + left - 1, 1);
-        break;
-    }
-    case 8:  // SD
-        AddField(0, " SD    ", 0, 1);
-        NumberWord(last, " N(S): ");
-        TypeOctet(last, TF::PadReservedType, "SD (Sequenced Data)");
-        ProtocolOutputQ2110Payload(pdu, uint16_t(n - 4));
-        break;
-    case 13:  // UD
-    case 14:  // MD
-        AddField(0, type == 13 ? " UD    " : " MD    ", 0, 1);
-        UnnumberedWord(last);
-        TypeOctet(last, TF::PadReservedType, type == 13 ? "UD (Unnumbered Data)" : "MD (Management Data)");
-        ProtocolOutputQ2110Payload(pdu, uint16_t(n - 4));
-        break;
-    case 1:  // BGN
-    case 2:  // BGAK
-    case 5:  // RS
-        if (n < 8) {
-            if (type == 5)
-                HexDump(pdu, n, 1, 0);
-            else
-                WrongLength(type == 1 ? " BGN wrong length " : " BGAK wrong length ", pdu, n);
-            break;
-        }
-        AddField(0, type == 1 ? " BGN   " : type == 2 ? " BGAK  " : " RS    ", 0, 1);
-        NumberWord(last, " N(MR): ");
-        TypeOctet(last, TF::PadReservedType,
-                  type == 1 ? "BGN (Begin)" : type == 2 ? "BGAK (Begin acknowledge)" : "RS (Resynchronization)");
-        if (type == 2)
-            ReservedWord(WordAt(pdu, n, 1));
-        else
-            SequenceWord(WordAt(pdu, n, 1));
-        ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
-        break;
-    case 7:  // BGREJ
-    case 3:  // END
-        if (n < 8) {
-            if (type == 7)
-                WrongLength(" BGREJ wrong length ", pdu, n);
-            else
-                HexDump(pdu, n, 1, 0);
-            break;
-        }
-        AddField(0, type == 7 ? " BGREJ " : " END   ", 0, 1);
-        UnnumberedWord(last);
-        if (type == 7)
-            TypeOctet(last, TF::PadReservedType, "BGREJ (Begin reject)");
-        else
-            TypeOctet(last, TF::EndBits, "END (End)");
-        ReservedWord(WordAt(pdu, n, 1));
-        ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
-        break;
-    default: {  // 0: no PDU type
-        AddField(0, " Unknown PDU Type", 0, 2);
-        AddField(0, " Unk PDU ", 0, 1);
+    const PduRow* row = FindPdu(type);
+    if (!row) {
+        // No PDU type (0).
+        Detail(" Unknown PDU Type");
+        Summary(" Unk PDU ");
         char num[12];
-        AddField(0, std::string_view(num, size_t(ls::PutDecimal(num, type) - num)), 0, 1);
+        Summary(std::string_view(num, size_t(ls::PutDecimal(num, type) - num)));
         FlushLine();
-        HexDump(pdu, n, 1, 0);
-        break;
+        HexRows(pdu, n);
+        FlushLine();
+        return;
     }
+    if (row->exact ? n != row->length : n < row->length) {
+        if (row->wrongLength) WrongLength(row->wrongLength, pdu, n);
+        else HexRows(pdu, n);
+        FlushLine();
+        return;
     }
+    const Word last = WordAt(pdu, n, 0);
+    Summary(row->token);
+    if (row->number) NumberWord(last, row->number);
+    else UnnumberedWord(last);
+    TypeOctet(last, row->fields, row->name);
+    (this->*row->rest)(pdu, n);
     FlushLine();
+}
+
+// The words after the last one, and the payload.
+void Q2110::SequenceAndPayload(const uint8_t* pdu, uint16_t n) {
+    SequenceWord(WordAt(pdu, n, 1));
+    ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
+}
+
+void Q2110::ReservedAndPayload(const uint8_t* pdu, uint16_t n) {
+    ReservedWord(WordAt(pdu, n, 1));
+    ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
+}
+
+void Q2110::Reserved(const uint8_t* pdu, uint16_t n) { ReservedWord(WordAt(pdu, n, 1)); }
+
+void Q2110::Sequence(const uint8_t* pdu, uint16_t n) { SequenceWord(WordAt(pdu, n, 1)); }
+
+void Q2110::Payload(const uint8_t* pdu, uint16_t n) { ProtocolOutputQ2110Payload(pdu, uint16_t(n - 4)); }
+
+void Q2110::PollRest(const uint8_t* pdu, uint16_t n) { NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): "); }
+
+void Q2110::StatRest(const uint8_t* pdu, uint16_t n) {
+    NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
+    NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): ");
+    const uint16_t elements = uint16_t((n - 12) / 4);
+    for (uint16_t i = 0; i < elements; ++i)
+        ListElement(WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");
+    for (uint16_t left = uint16_t((n - 12) % 4); left > 0; --left) AddOctetLines(pdu + left - 1, 1);
+}
+
+void Q2110::UstatRest(const uint8_t* pdu, uint16_t n) {
+    NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
+    ListElement(WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
+    ListElement(WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
+}
+
+// One row per PDU type, by type: its summary token, its name, the text of a
+// PDU of the wrong length (null: a short PDU is dumped), the length it must
+// have or the least it may have, the label of the last word's number (null:
+// the word is unnumbered), the fields of its type octet and the words before.
+const Q2110::PduRow* Q2110::FindPdu(uint8_t type) {
+    using TF = TypeFields;
+    // clang-format off
+    static constexpr PduRow kPdus[] = {
+        {kBgn,   " BGN   ", "BGN (Begin)",                          " BGN wrong length ",   8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::SequenceAndPayload},
+        {kBgak,  " BGAK  ", "BGAK (Begin acknowledge)",             " BGAK wrong length ",  8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::ReservedAndPayload},
+        {kEnd,   " END   ", "END (End)",                            nullptr,                8,  false, nullptr,    TF::EndBits,            &Q2110::ReservedAndPayload},
+        {kEndak, " ENDAK ", "ENDAK (End acknowledge)",              " ENDAK wrong length ", 8,  true,  nullptr,    TF::Type,               &Q2110::Reserved},
+        {kRs,    " RS    ", "RS (Resynchronization)",               nullptr,                8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::SequenceAndPayload},
+        {kRsak,  " RSAK  ", "RSAK (Resynchronisation acknowledge)", " RSAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               &Q2110::Reserved},
+        {kBgrej, " BGREJ ", "BGREJ (Begin reject)",                 " BGREJ wrong length ", 8,  false, nullptr,    TF::PadReservedType,    &Q2110::ReservedAndPayload},
+        {kSd,    " SD    ", "SD (Sequenced Data)",                  nullptr,                4,  false, " N(S): ",  TF::PadReservedType,    &Q2110::Payload},
+        {kEr,    " ER    ", "ER (Error recovery)",                  " ER wrong length ",    8,  true,  " N(MR): ", TF::Type,               &Q2110::Sequence},
+        {kPoll,  " POLL  ", "POLL (Status Request)",                " POLL wrong length ",  8,  true,  " N(S): ",  TF::ReservedNibbleType, &Q2110::PollRest},
+        {kStat,  " STAT  ", "STAT (Solicited status)",              " STAT wrong length ",  12, false, " N(R): ",  TF::Type,               &Q2110::StatRest},
+        {kUstat, " USTAT ", "USTAT (Unsolicited Status)",           " USTAT wrong length ", 16, true,  " N(R): ",  TF::Type,               &Q2110::UstatRest},
+        {kUd,    " UD    ", "UD (Unnumbered Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    &Q2110::Payload},
+        {kMd,    " MD    ", "MD (Management Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    &Q2110::Payload},
+        {kErak,  " ERAK  ", "ERAK (Error recovery acknowledge)",    " ERAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               &Q2110::Reserved},
+    };
+    // clang-format on
+    static_assert(ls::SortedByKey(kPdus, [](const PduRow& r) { return r.type; }));
+    static_assert(std::size(kPdus) == 15 && kPdus[0].type == 1, "types 1 to 15, by index");
+    return type >= 1 && type <= 15 ? &kPdus[type - 1] : nullptr;
 }
 
 void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) {
@@ -255,7 +230,7 @@ void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) 
     if (left == 0 || detailLevel == 0) return;
     const uint8_t* pad = payload + (length - left);
     if (detailLevel == 1) {
-        HexDump(pad, left, 1, 0);
+        HexRows(pad, left);
         return;
     }
     ls::ShortText<32> num;
@@ -264,7 +239,7 @@ void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) 
         num.clear();
         num.Put(" PAD octet ", 11);
         num.Decimal(i + 1u);
-        AddField(0, std::string_view(num.text, num.size()), 0, 2);
+        Detail(std::string_view(num.text, num.size()));
         AddValueText(" ", pad[i], 0xFF, 1, 1);
     }
 }

@@ -54,6 +54,47 @@ private:
     // The first octet of the last word: its picture and sub-fields.
     enum class TypeFields { Type, PadReservedType, ReservedNibbleType, EndBits };
     void TypeOctet(const Word& w, TypeFields fields, std::string_view typeName);
-    void CloseLine() { AddField(1, "", 0, 2); }
     void WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length);
+
+    // The PDU types, bits 4-1 of the last word's first octet.
+    enum PduType : uint8_t {
+        kBgn = 1,
+        kBgak = 2,
+        kEnd = 3,
+        kEndak = 4,
+        kRs = 5,
+        kRsak = 6,
+        kBgrej = 7,
+        kSd = 8,
+        kEr = 9,
+        kPoll = 10,
+        kStat = 11,
+        kUstat = 12,
+        kUd = 13,
+        kMd = 14,
+        kErak = 15,
+    };
+    // What follows the last word's type octet: the other words, the payload.
+    using Rest = void (Q2110::*)(const uint8_t* pdu, uint16_t n);
+    void SequenceAndPayload(const uint8_t* pdu, uint16_t n);
+    void ReservedAndPayload(const uint8_t* pdu, uint16_t n);
+    void Reserved(const uint8_t* pdu, uint16_t n);
+    void Sequence(const uint8_t* pdu, uint16_t n);
+    void Payload(const uint8_t* pdu, uint16_t n);
+    void PollRest(const uint8_t* pdu, uint16_t n);
+    void StatRest(const uint8_t* pdu, uint16_t n);
+    void UstatRest(const uint8_t* pdu, uint16_t n);
+    struct PduRow {
+        uint8_t type;
+        std::string_view token;
+        std::string_view name;
+        const char* wrongLength;
+        uint16_t length;
+        bool exact;
+        const char* number;
+        TypeFields fields;
+        Rest rest;
+    };
+    // The row of a PDU type, or null (type 0).
+    static const PduRow* FindPdu(uint8_t type);
 };

@@ -33,16 +33,6 @@ namespace {
 
 inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide : DSS1::kNetworkSide; }
 
-using PdRow = SignallingDecoderBase::DiscriminatorRow;
-
-// Protocol discriminators other than Q.931's own.
-constexpr PdRow kOtherPds[] = {
-    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
-    {0x09, 0x09, " DSS2: ", "%02X"},
-    {0x40, 0x47, " National use:", " 0x%02X "},
-    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
-};
-
 } // namespace
 
 uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
@@ -54,15 +44,8 @@ uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint3
     uint16_t side = SideOf(direction);
     const uint8_t pd = message[0];
 
-    if (pd != 0x08) {
-        const PdRow* row = FindDiscriminator(kOtherPds, pd);
-        const char* label = row ? row->label : " Unknown protocol discriminator Q931: ";
-        const char* format = row ? row->format : "%02X";
-        if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
-            label = " 1TR6: ";
-            format = "%02X";
-        }
-        OutputForeignDiscriminator(message, length, label, format);
+    if (pd != kDss1Discriminator) {
+        OutputOtherDiscriminator(message, length);
         EndEntry();
         return 0;
     }

@@ -79,6 +79,33 @@ void SignallingDecoderBase::ShowValue(uint8_t octet, uint8_t mask, const ValueTe
     if (order == Order::DetailFirst && row->summary) Summary(row->summary.view());
 }
 
+namespace {
+
+// Protocol discriminators other than a decoder's own: DSS1 and DSS2 name each
+// other's.
+constexpr SignallingDecoderBase::DiscriminatorRow kOtherDiscriminators[] = {
+    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
+    {SignallingDecoderBase::kDss1Discriminator, SignallingDecoderBase::kDss1Discriminator, " DSS1: ", "%02X"},
+    {SignallingDecoderBase::kDss2Discriminator, SignallingDecoderBase::kDss2Discriminator, " DSS2: ", "%02X"},
+    {0x40, 0x47, " National use:", " 0x%02X "},
+    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
+};
+
+} // namespace
+
+void SignallingDecoderBase::OutputOtherDiscriminator(const uint8_t* message, uint16_t length) {
+    const uint8_t pd = message[0];
+    const DiscriminatorRow* row = FindDiscriminator(kOtherDiscriminators, pd);
+    const char* label = row ? row->label : " Unknown protocol discriminator Q931: ";
+    const char* format = row ? row->format : "%02X";
+    // Where the national ISDN is 1TR6, the first two national values are its own.
+    if (IsTr6Discriminator(pd, *options)) {
+        label = " 1TR6: ";
+        format = "%02X";
+    }
+    OutputForeignDiscriminator(message, length, label, format);
+}
+
 void SignallingDecoderBase::OutputForeignDiscriminator(const uint8_t* message, uint16_t length, const char* label,
                                                        const char* format) {
     AddOctetBits(message[0], 0, label);

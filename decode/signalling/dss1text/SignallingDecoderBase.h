@@ -27,6 +27,19 @@ public:
     // `available` after the kind's text (kinds 1 to 4).
     uint16_t OutputTraceTooShort(uint16_t available, uint16_t wanted, uint16_t kind);
 
+    // The protocol discriminators of DSS1 and DSS2.
+    static constexpr uint8_t kDss1Discriminator = 0x08;
+    static constexpr uint8_t kDss2Discriminator = 0x09;
+    // Whether `pd` is one of 1TR6's: the first two national values, where
+    // the national ISDN is 1TR6.
+    static constexpr bool IsTr6Discriminator(uint8_t pd, const ZOLMProtokollDekodieren& o) {
+        return (pd == 0x40 || pd == 0x41) && o.NationalISDN == 1;
+    }
+    // A message whose protocol discriminator is not the decoder's own: the
+    // discriminator named (another signalling protocol's, a reserved or
+    // national range, else unknown), then the octets after it dumped in hex.
+    // `message` holds `length` >= 1 octets.
+    void OutputOtherDiscriminator(const uint8_t* message, uint16_t length);
     // A protocol discriminator that is not the decoder's own: the label, the
     // value in `format` (a printf format of one octet), then the octets after
     // it dumped in hex. `message` holds `length` >= 1 octets.

@@ -34,7 +34,7 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
     if (!m || length == 0 || detailLevel == 0) return 0;
 
     const uint8_t pd = m[0];
-    if (pd != 0x09) {
+    if (pd != kDss2Discriminator) {
         OutputOtherDiscriminator(m, length);
         EndEntry();
         return 0;
@@ -178,32 +178,6 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
     pos = uint16_t(pos + 1 + crLength);
     remaining = uint16_t(remaining - crLength);
     return true;
-}
-
-namespace {
-
-using PdRow = SignallingDecoderBase::DiscriminatorRow;
-
-// Protocol discriminators other than Q.2931's own.
-constexpr PdRow kOtherPds[] = {
-    {0x00, 0x07, " Not available for use in the message protocol discriminator: ", "%02X"},
-    {0x08, 0x08, " DSS1: ", "%02X"},
-    {0x40, 0x47, " National use:", " 0x%02X "},
-    {0x48, 0x4F, " Reserved for ETSI use: ", "%02X"},
-};
-
-} // namespace
-
-void Q2931::OutputOtherDiscriminator(const uint8_t* m, uint16_t length) {
-    const uint8_t pd = m[0];
-    const PdRow* row = FindDiscriminator(kOtherPds, pd);
-    const char* label = row ? row->label : " Unknown protocol discriminator Q931: ";
-    const char* format = row ? row->format : "%02X";
-    if ((pd == 0x40 || pd == 0x41) && options->NationalISDN == 1) {
-        label = " 1TR6: ";
-        format = "%02X";
-    }
-    OutputForeignDiscriminator(m, length, label, format);
 }
 
 uint16_t Q2931::ProtocolOutputQ2931MessageType(const uint8_t* m, uint16_t& pos, uint16_t& remaining,

@@ -155,8 +155,6 @@ private:
     void BeginEntry(char* out, uint32_t capacity);
     // Appends a pending line and empties it.
     void EndEntry();
-    // A message of another protocol: its discriminator named, the rest dumped.
-    void OutputOtherDiscriminator(const uint8_t* m, uint16_t length);
     // The message header and call reference; false when the walk stops.
     bool CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint32_t& value);
     // The same message type result, named by either table, then octet 2.
