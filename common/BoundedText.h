@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace ls {
 
@@ -100,6 +102,20 @@ inline char* PutHex(char* p, uint32_t value, unsigned width = 1) {
     }
     return p + n;
 }
+
+// A text of a table whose length is known when the program is compiled: a
+// row written with a literal (or null, for none) carries the literal's
+// length, and shows as a string view, so that printing it measures nothing.
+struct KnownText {
+    const char* text = nullptr;
+    uint32_t length = 0;
+    constexpr KnownText() = default;
+    constexpr KnownText(std::nullptr_t) {}
+    constexpr KnownText(const char* t) : text(t), length(t ? uint32_t(std::char_traits<char>::length(t)) : 0) {}
+    constexpr explicit operator bool() const { return text != nullptr; }
+    constexpr operator std::string_view() const { return {text, length}; }
+    constexpr std::string_view view() const { return {text, length}; }
+};
 
 // A short text composed piece by piece in a local buffer, for a hot path that
 // hands it on in one append (sequential cut appends and one cut append of the

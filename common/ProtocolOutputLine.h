@@ -55,14 +55,14 @@ public:
         else
             AppendOtherLine(text);
     }
-    void AddText(uint16_t flush, const char* text) {
+    LS_BUILDER_INLINE void AddText(uint16_t flush, const char* text) {
         uint32_t n = LineLength();
         if (text) n = EndLine(PutText(n, text, __builtin_strlen(text)));
         if (flush) ClosePending(n);
     }
     // The text operations measure their text where they are called, so that
     // the length of a literal is known when the program is compiled.
-    void AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
+    LS_BUILDER_INLINE void AddField(uint16_t flush, const char* text, uint16_t pad, uint16_t kind) {
         const unsigned bits = LevelBits(detailLevel);
         const bool padded = pad && (bits & PadBit(kind)), shown = (bits & KindBit(kind)) && text,
                    closed = flush && (bits & kCloses);
@@ -74,7 +74,7 @@ public:
         if (closed) ClosePending(n);
     }
     // A text whose length is known (from a table of string views).
-    void AddField(uint16_t flush, std::string_view text, uint16_t pad, uint16_t kind) {
+    LS_BUILDER_INLINE void AddField(uint16_t flush, std::string_view text, uint16_t pad, uint16_t kind) {
         const unsigned bits = LevelBits(detailLevel);
         const bool padded = pad && (bits & PadBit(kind)), shown = bits & KindBit(kind), closed = flush && (bits & kCloses);
         if (!padded && !shown && !closed) return;
@@ -88,32 +88,55 @@ public:
     // 1) and a detail text (the breakdown levels). The numeric AddField above
     // also takes kinds 0, 3, 4 and a level as a kind.
     enum class TextKind : uint16_t { kSummary = 1, kDetail = 2 };
-    void AddField(uint16_t flush, const char* text, uint16_t pad, TextKind kind) {
+    LS_BUILDER_INLINE void AddField(uint16_t flush, const char* text, uint16_t pad, TextKind kind) {
         AddField(flush, text, pad, uint16_t(kind));
     }
     // A summary token onto the pending line (a text of a table of string
     // views as it stands).
-    void Summary(const char* text) { AddField(0, text, 0, 1); }
-    void Summary(std::string_view text) { AddField(0, text, 0, 1); }
+    LS_BUILDER_INLINE void Summary(const char* text) { AddField(0, text, 0, 1); }
+    LS_BUILDER_INLINE void Summary(std::string_view text) { AddField(0, text, 0, 1); }
     // A detail text onto the pending line.
-    void Detail(const char* text) { AddField(0, text, 0, 2); }
-    void Detail(std::string_view text) { AddField(0, text, 0, 2); }
+    LS_BUILDER_INLINE void Detail(const char* text) { AddField(0, text, 0, 2); }
+    LS_BUILDER_INLINE void Detail(std::string_view text) { AddField(0, text, 0, 2); }
     // A detail text, then the line closed where lines close (levels 2, 3 and
     // 255): Detail and CloseLine in one pass.
-    void DetailClose(const char* text) { AddField(1, text, 0, 2); }
-    void DetailClose(std::string_view text) { AddField(1, text, 0, 2); }
+    LS_BUILDER_INLINE void DetailClose(const char* text) { AddField(1, text, 0, 2); }
+    LS_BUILDER_INLINE void DetailClose(std::string_view text) { AddField(1, text, 0, 2); }
     // Closes the pending line where lines close.
-    void CloseLine() { AddField(1, "", 0, 2); }
+    LS_BUILDER_INLINE void CloseLine() { AddField(1, "", 0, 2); }
     // `count` blanks onto the pending line where detail texts are padded
     // (levels 3 and 255).
-    void PadDetail(uint16_t count) { AddField(0, "", count, 2); }
+    LS_BUILDER_INLINE void PadDetail(uint16_t count) { AddField(0, "", count, 2); }
     // The octets as rows of hex and characters, or as rows of characters.
     void HexRows(const uint8_t* data, uint16_t length) { HexDump(data, length, 1, 0); }
     void TextRows(const uint8_t* data, uint16_t length) { HexDump(data, length, 0, 1); }
 
-    void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) { AddPictured(octet, 0xFF, flush, text); }
-    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
+    LS_BUILDER_INLINE void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) {
+        AddPictured(octet, 0xFF, flush, text);
+    }
+    LS_BUILDER_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
         AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);
+    }
+    // The same with a text whose length is known.
+    void AddOctetBits(uint8_t octet, uint16_t flush, std::string_view text) {
+        AddPicturedN(octet, 0xFF, flush, text.data() ? text.data() : "", text.size());
+    }
+    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, std::string_view text) {
+        AddPicturedN(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text.data() ? text.data() : "", text.size());
+    }
+    // A breakdown line in one pass: the picture of bits hi..lo, `label` and
+    // `value`, the line closed; the same text as AddBitRange(octet, hi, lo,
+    // 0, label) followed by AddField(1, value, 0, 2).
+    LS_BUILDER_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                       std::string_view value) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;
+        uint32_t n = LineLength();
+        if (bits & kPictures) n = PutPicture(n, Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)));
+        n = PutText(n, label.data(), label.size());
+        if (bits & kKind2) n = PutText(n, value.data(), value.size());
+        EndLine(n);
+        if (bits & kCloses) ClosePending(n);
     }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
@@ -218,9 +241,18 @@ private:
     enum : unsigned {
         kKind1 = 1, kKind2 = 2, kKind4 = 4, kKind0 = 8, kPadsAbove1 = 16, kPadsAll = 32, kCloses = 64, kPictures = 128
     };
-    static constexpr uint8_t kLevelBits[5] = {0, kKind1, kKind2 | kKind4 | kCloses,
-                                              kKind2 | kKind4 | kPadsAbove1 | kCloses | kPictures, kKind4};
-    LS_BUILDER_INLINE static unsigned LevelBits(uint16_t lv) { return lv < 5 ? kLevelBits[lv] : lv == 255 ? 0xFFu : 0u; }
+    struct LevelTable {
+        uint8_t of[256];
+        constexpr LevelTable() : of() {
+            of[1] = kKind1;
+            of[2] = kKind2 | kKind4 | kCloses;
+            of[3] = kKind2 | kKind4 | kPadsAbove1 | kCloses | kPictures;
+            of[4] = kKind4;
+            of[255] = 0xFF;
+        }
+    };
+    static const LevelTable kLevelBits;
+    LS_BUILDER_INLINE static unsigned LevelBits(uint16_t lv) { return lv < 256 ? kLevelBits.of[lv] : 0u; }
     LS_BUILDER_INLINE static unsigned KindBit(uint16_t kind) {
         return kind == 1 ? kKind1 : kind == 4 ? kKind4 : kind == 0 ? kKind0 : kKind2;
     }
@@ -288,22 +320,43 @@ private:
     }
     // A text of kind 2 with the picture of its octet before it (at levels 3
     // and 255): picture, text and the closing of the line in one pass.
-    void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
+    // Inlined at every call, so that the length of a literal is known there.
+    LS_BUILDER_INLINE void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
         const unsigned bits = LevelBits(detailLevel);
         if (!(bits & (kKind2 | kCloses))) return;   // kind 2 shows wherever lines close
+        PicturedLine(bits, octet, shown, flush, text, text ? __builtin_strlen(text) : 0);
+    }
+    // The same for a text of known length.
+    LS_BUILDER_INLINE void AddPicturedN(uint8_t octet, unsigned shown, uint16_t flush, const char* text,
+                                        size_t length) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;
+        PicturedLine(bits, octet, shown, flush, text, length);
+    }
+    LS_BUILDER_INLINE void PicturedLine(unsigned bits, uint8_t octet, unsigned shown, uint16_t flush, const char* text,
+                                        size_t length) {
         uint32_t n = LineLength();
         if (bits & kPictures) n = PutPicture(n, Picture(octet, shown));
-        if (text) n = PutText(n, text, __builtin_strlen(text));
+        if (text) n = PutText(n, text, length);
         EndLine(n);
         if (flush) ClosePending(n);
     }
     // The primitives of the appends: each writes at `n`, the length of the
     // pending line, cut at the line limit, and returns the new length; the
     // line is terminated by EndLine once the last part is in.
+    // A short text's length is not known to stay below its size on the
+    // path of a long one, hence the pragmas.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
     LS_BUILDER_INLINE uint32_t PutText(uint32_t n, const char* text, size_t length) {
         // A length known when the program is compiled (a literal) folds the
-        // copy to a few moves; any other is one library call.
-        if (!__builtin_constant_p(length)) {
+        // copy to a few moves; any other short text (a table's) is copied
+        // with a few moves chosen by its length, a long one by one library
+        // call.
+        if (!__builtin_constant_p(length) && length > kShortText) {
             if (n + length < kLineSize) {
                 __builtin_memmove(line + n, text, length);
                 return uint32_t(n + length);
@@ -316,6 +369,7 @@ private:
         }
         return PutTextLong(n, text, length);
     }
+#pragma GCC diagnostic pop
     LS_BUILDER_INLINE uint32_t PutChars(uint32_t n, char c, uint32_t count) {
         if (!__builtin_constant_p(count)) return PutCharsAny(n, c, count);
         if (count <= 16 && n + count < kLineSize) {
@@ -406,3 +460,5 @@ private:
     size_t outLength_ = 0;
     ZOLMProtokollDekodieren* ownOptions_;
 };
+
+inline constexpr ProtocolOutputLine::LevelTable ProtocolOutputLine::kLevelBits{};

@@ -2,6 +2,7 @@
 // Q.921 and V.120 frames, the full Q.921 breakdown with TEI management, fax
 // message records, T.90NL and transparent B3 fields, the V.120 header.
 #include <cstdio>
+#include <string_view>
 
 #include "BoundedText.h"
 #include "ByteReader.h"
@@ -97,7 +98,37 @@ bool Q921Command(uint8_t octet1, uint32_t direction) {
     return direction ? !cr : cr;
 }
 
-const char* ExtensionText(uint8_t octet) { return (octet & 1) ? "no extension" : "with extension"; }
+std::string_view ExtensionText(uint8_t octet) {
+    return (octet & 1) ? std::string_view("no extension") : std::string_view("with extension");
+}
+
+// The numbers of the breakdown lines (0 to 127, all a field of the address
+// or control octets can hold) as "%d" writes them with a blank behind, and
+// as "%3d " writes them (the TEI).
+struct FieldNumbers {
+    char plain[128][4];
+    uint8_t digits[128];
+    char wide[128][4];
+    constexpr FieldNumbers() : plain(), digits(), wide() {
+        for (unsigned v = 0; v < 128; ++v) {
+            const unsigned n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+            digits[v] = uint8_t(n);
+            for (unsigned k = 0, d = v; k < n; ++k, d /= 10) plain[v][n - 1 - k] = char('0' + d % 10);
+            plain[v][n] = ' ';
+            for (unsigned k = 0; k < 3 - n; ++k) wide[v][k] = ' ';
+            for (unsigned k = 0; k < n; ++k) wide[v][3 - n + k] = plain[v][k];
+            wide[v][3] = ' ';
+        }
+    }
+};
+constexpr FieldNumbers kFieldNumbers{};
+
+// "%d" of v (below 128), with a blank behind it when `blank` is set.
+std::string_view Number(unsigned v, bool blank = false) {
+    return {kFieldNumbers.plain[v & 0x7F], size_t(kFieldNumbers.digits[v & 0x7F] + (blank ? 1 : 0))};
+}
+// "%3d " of v (below 128).
+std::string_view WideNumber(unsigned v) { return {kFieldNumbers.wide[v & 0x7F], 4}; }
 
 } // namespace
 
@@ -250,15 +281,8 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     protocolTag = ls::tag::kQ921;
     detailLevel = o.Q921Level;
     ls::ByteReader f(data, length);
-    // A number closing the line: blanks in front up to `width` digits (as
-    // "%*d" would), then `suffix`.
-    auto value = [&](unsigned v, unsigned width = 1, const char* suffix = "") {
-        ls::ShortText<32> t;
-        for (unsigned k = ls::DecimalDigits(v); k < width; ++k) t.Put(" ", 1);
-        t.Decimal(v);
-        t.Put(suffix);
-        AddField(1, std::string_view(t.text, t.size()), 0, 2);
-    };
+    // Each breakdown line below is written in one pass: picture, label and
+    // value.
 
     {
         ls::ShortText<32> t;
@@ -279,22 +303,17 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
-    const char* pfToken = command ? "P " : "F ";
+    const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
     AddOctetBits(a1, 1, "  Address octet 1");
-    AddBitRange(a1, 8, 3, 0, "   SAPI = ");
-    value(a1 >> 2);
-    AddBitRange(a1, 2, 2, 0, "   C/R: ");
-    AddField(1, command ? "Command" : "Response", 0, 2);
-    AddBitRange(a1, 1, 1, 0, "   Address field extension bit: ");
-    AddField(1, ExtensionText(a1), 0, 2);
+    AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
+    AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
         const uint8_t a2 = f.u8();
         AddOctetBits(a2, 1, "  Address octet 2");
-        AddBitRange(a2, 8, 2, 0, "   TEI = ");
-        value(a2 >> 1, 3, " ");
-        AddBitRange(a2, 1, 1, 0, "   Address field extension bit: ");
-        AddField(1, ExtensionText(a2), 0, 2);
+        AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
+        AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
             AddField(1, "Address field length error", 0, 2);
             HexDump(f.here(), uint16_t(f.remaining()), 1, 0);
@@ -310,22 +329,16 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         AddOctetBits(c, 1, "  Frame octet 1");
         AddBitRange(c, 1, 1, 1, "   I-Frame");
         if (l2Flags & 1) {
-            AddBitRange(c, 8, 2, 0, "   N(S): ");
-            value(c >> 1);
+            AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
             if (f.empty()) return finish();
             const uint8_t c2 = f.u8();
             AddOctetBits(c2, 1, "  Frame octet 2");
-            AddBitRange(c2, 8, 2, 0, "   N(R): ");
-            value(c2 >> 1);
-            AddBitRange(c2, 1, 1, 0, "   P/F: ");
-            value(c2 & 1);
+            AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
+            AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
         } else {
-            AddBitRange(c, 8, 6, 0, "   N(R): ");
-            value(c >> 5);
-            AddBitRange(c, 4, 2, 0, "   N(S): ");
-            value((c >> 1) & 7);
-            AddBitRange(c, 5, 5, 0, "   P/F: ");
-            value((c >> 4) & 1);
+            AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
+            AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
+            AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
         }
     } else if ((c & 3) == 1) {
         const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
@@ -333,15 +346,12 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         if (f.empty()) return finish();
         const uint8_t c2 = f.u8();
         AddOctetBits(c2, 1, "  Frame octet 2");
-        AddBitRange(c2, 8, 2, 0, "   N(R): ");
-        value(c2 >> 1, 1, " ");
-        AddBitRange(c2, 1, 1, 0, "   P/F: ");
-        AddField(1, (c2 & 1) ? pfToken : "", 0, 2);
+        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
+        AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
     } else {
         AddOctetBits(c, 1, "  Frame octet 1");
         AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c));
-        AddBitRange(c, 5, 5, 0, "   P/F: ");
-        AddField(1, (c & 0x10) ? pfToken : "", 0, 2);
+        AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
             AddOctetBits(f.u8(), 1, "  Management entity identifier");
@@ -375,12 +385,9 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             const unsigned ai = aiOctet >> 1;
             AddOctetBits(aiOctet, 1, "  octet");
             AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            char number[12];
-            *ls::PutDecimal(number, ai) = 0;
-            AddField(0, number, 0, 2);
+            AddField(0, Number(ai), 0, 2);
             AddField(1, TeiNote(type, ai), 0, 2);
-            AddBitRange(aiOctet, 1, 1, 0, "   Action indicator field extension bit: ");
-            AddField(1, ExtensionText(aiOctet), 0, 2);
+            AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
             if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
         }
     }

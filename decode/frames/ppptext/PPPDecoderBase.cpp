@@ -10,6 +10,12 @@
 namespace ppp {
 
 Text& Text::d(uint32_t v, unsigned width) {
+    // With room for all of its digits the value is written in place.
+    if (width <= 10 && n_ + 11 < sizeof b_) {
+        n_ = size_t(ls::PutDecimal(b_ + n_, v, width) - b_);
+        b_[n_] = 0;
+        return *this;
+    }
     char digits[32];
     const char* end = ls::PutDecimal(digits, v, width < 24 ? width : 24);
     for (const char* q = digits; q < end && n_ + 1 < sizeof b_; ++q) b_[n_++] = *q;

@@ -133,8 +133,9 @@ protected:
     using ProtocolOutputLine::Summary;
     bool AboveSummary() const { return detailLevel > 1; }
 
-    // The output forms.
-    void NamePair(const char* shortText, const char* longText) {
+    // The output forms, inlined at their calls so that the literals' lengths
+    // are known there.
+    LS_BUILDER_INLINE void NamePair(const char* shortText, const char* longText) {
         Summary(shortText);
         DetailClose(longText);
     }
@@ -148,23 +149,23 @@ protected:
         return r != nullptr;
     }
     // The bit picture of bits hi..lo, the label and a text, the line closed.
-    void BitLine(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, const char* text) {
+    LS_BUILDER_INLINE void BitLine(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, const char* text) {
         AddBitRange(octet, hi, lo, 0, label);
         DetailClose(text);
     }
-    void Heading(const char* text) {
+    LS_BUILDER_INLINE void Heading(const char* text) {
         PadDetail(9);
         DetailClose(text);
     }
     // Bit picture and label, the value (null: none), the line closed.
-    void OctetLine(uint8_t octet, const char* label, const char* value) {
+    LS_BUILDER_INLINE void OctetLine(uint8_t octet, const char* label, const char* value) {
         AddOctetBits(octet, 0, label);
         LineAppend(value);
         CloseLine();
     }
     // The picture of bits hi..lo, the label and `value` as "%d" above summary
     // level, the line closed.
-    void BitRangeValue(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, unsigned value) {
+    LS_BUILDER_INLINE void BitRangeValue(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, unsigned value) {
         AddBitRange(octet, hi, lo, 0, label);
         if (AboveSummary()) LineAppendDecimal(value, 1);
         CloseLine();
@@ -172,7 +173,7 @@ protected:
     // An octet line whose value is the octet as "%d" above summary level: the
     // form of the first octet of a two-octet field cut short.
     void HighOctetLine(uint8_t octet, const char* label);
-    void ValueLine(const char* label, const char* value) {
+    LS_BUILDER_INLINE void ValueLine(const char* label, const char* value) {
         PadDetail(9);
         Detail(label);
         LineAppend(value);

@@ -1,16 +1,18 @@
 // The NSAP address printer: AFI, initial domain identifier, HO-DSP, ESI and
 // SEL of an ATM end system address, one field per line.
 #include "NsapAddress.h"
+
+#include "BoundedText.h"
 #include "ProtocolTags.h"
 
 namespace {
 
-const char* const kHoDsp[] = {
+constexpr std::string_view kHoDsp[] = {
     "     HO-DSP 1st octet: ", "     HO-DSP 2nd octet: ", "     HO-DSP 3rd octet: ", "     HO-DSP 4th octet: ",
     "     HO-DSP 5th octet: ", "     HO-DSP 6th octet: ", "     HO-DSP 7th octet: ", "     HO-DSP 8th octet: ",
     "     HO-DSP 9th octet: ", "     HO-DSP 10th octet: "};
-const char* const kEsi[] = {"     ESI 1st octet: ", "     ESI 2nd octet: ", "     ESI 3rd octet: ",
-                            "     ESI 4th octet: ", "     ESI 5th octet: ", "     ESI 6th octet: "};
+constexpr std::string_view kEsi[] = {"     ESI 1st octet: ", "     ESI 2nd octet: ", "     ESI 3rd octet: ",
+                                     "     ESI 4th octet: ", "     ESI 5th octet: ", "     ESI 6th octet: "};
 
 } // namespace
 
@@ -20,21 +22,28 @@ NSAPAddress::NSAPAddress(ls::DecoderContext* context) : ProtocolOutputLine(conte
     indent = 0;
 }
 
-void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, const char* label,
+void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, std::string_view label,
                              const char* after) {
     if (index >= count) return;
-    static const char kHex[] = "0123456789ABCDEF";
     const uint8_t o = a[index];
     AddOctetBits(o, 0, label);
-    const char hex[] = {kHex[o >> 4], kHex[o & 15], 'H', 0};
-    LineAppendDecimal(o, 1, " Dec: ", "  HEX: ");
-    LineAppend(hex);
-    if (after) LineAppendF(" %s", after);
+    // " Dec: %d  HEX: %02XH", composed and appended at once.
+    ls::ShortText<32> t;
+    t.Put(" Dec: ", 6);
+    t.Decimal(o);
+    t.Put("  HEX: ", 7);
+    t.end = ls::PutHex2(t.end, o);
+    t.Put("H", 1);
+    LineAppendN(t.text, t.size());
+    if (after) {
+        LineAppendChar(' ');
+        LineAppend(after);
+    }
     CloseLine();
 }
 
 void NSAPAddress::NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n,
-                                 const char* const* labels) {
+                                 const std::string_view* labels) {
     for (uint16_t i = 0; i < n; ++i) OctetField(a, count, uint16_t(first + i), labels[i]);
 }
 
@@ -69,7 +78,8 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         if (count > 2) {
             PadDetail(9);
             Detail("     DCC:");
-            LineAppendF(" %s", NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)));
+            LineAppendChar(' ');
+            LineAppend(NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)));
             CloseLine();
         }
         DomainPartAndSystem(a, count, 3, 10);
@@ -105,7 +115,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
                 const uint16_t index = uint16_t(1 + nibble / 2);
                 if (index >= count) break;
                 const unsigned digit = nibble % 2 ? a[index] & 15 : a[index] >> 4;
-                if (detailLevel != 4) LineAppendF("%01X", digit);
+                if (detailLevel != 4) LineAppendChar("0123456789ABCDEF"[digit]);
             }
             CloseLine();
         }
@@ -113,7 +123,8 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         break;
     }
     default:
-        LineAppendF(" %03d %02XH", afi, afi);
+        LineAppendDecimal(afi, 3, " ", " ");
+        LineAppendHex(afi, 2, "", "H");
         CloseLine();
         Rest(a, count, 1);
         break;

@@ -3,6 +3,7 @@
 // E.164 formats) that every Q.931 element decoder owns; the DSS2 party-number
 // decoder hands it the address octets of the NSAP numbering plan.
 #include <cstdint>
+#include <string_view>
 
 #include "NsapPrinter.h"
 #include "ProtocolOutputLine.h"
@@ -28,9 +29,10 @@ public:
 
 private:
     // The octet at `index` as a field line, when the address holds it.
-    void OctetField(const uint8_t* a, uint16_t count, uint16_t index, const char* label, const char* after = nullptr);
+    void OctetField(const uint8_t* a, uint16_t count, uint16_t index, std::string_view label,
+                    const char* after = nullptr);
     // `n` field lines from the octet `first` on, with the labels given.
-    void NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const char* const* labels);
+    void NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const std::string_view* labels);
     // The HO-DSP (`hoDsp` octets from `first`), the ESI (octets 13 to 18),
     // the SEL (19) and the octets after it.
     void DomainPartAndSystem(const uint8_t* a, uint16_t count, uint16_t first, uint16_t hoDsp);

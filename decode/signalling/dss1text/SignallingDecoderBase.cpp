@@ -74,15 +74,9 @@ void SignallingDecoderBase::ShowValue(uint8_t octet, uint8_t mask, const ValueTe
         AddValueText("", octet, mask, 1, 1);
         return;
     }
-    if (order == Order::TokenFirst && row->summary) Summary(row->summary);
-    DetailClose(row->detail);
-    if (order == Order::DetailFirst && row->summary) Summary(row->summary);
-}
-
-void SignallingDecoderBase::SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
-                                      const char* whenClear) {
-    AddBitRange(octet, bit, bit, 0, label);
-    DetailClose((octet >> (bit - 1)) & 1 ? whenSet : whenClear);
+    if (order == Order::TokenFirst && row->summary) Summary(row->summary.view());
+    DetailClose(row->detail.view());
+    if (order == Order::DetailFirst && row->summary) Summary(row->summary.view());
 }
 
 namespace {

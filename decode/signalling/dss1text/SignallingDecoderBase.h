@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "ProtocolOutputLine.h"
 
@@ -59,23 +60,27 @@ public:
     }
 
     // The builder's text kinds under short names.
-    void Summary(const char* text) { AddField(0, text, 0, 1); }
-    void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
-    void DetailClose(const char* text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
+    LS_BUILDER_INLINE void Summary(const char* text) { AddField(0, text, 0, 1); }
+    LS_BUILDER_INLINE void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
+    LS_BUILDER_INLINE void DetailClose(const char* text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
+    // The same for a text whose length is known (a table's).
+    LS_BUILDER_INLINE void Summary(std::string_view text) { AddField(0, text, 0, 1); }
+    LS_BUILDER_INLINE void Detail(std::string_view text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
+    LS_BUILDER_INLINE void DetailClose(std::string_view text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
     // Closes the pending line at the breakdown levels.
-    void CloseLine() { AddField(1, "", 0, 2); }
+    LS_BUILDER_INLINE void CloseLine() { AddField(1, "", 0, 2); }
     // Lists the octets data[from] .. data[end - 1], if any.
     void ListOctets(const uint8_t* data, uint32_t from, uint32_t end) {
         if (from < end) AddOctetLines(data + from, uint16_t(end - from));
     }
 
     // One row of a value table: the values lo..hi share a detail text and a
-    // summary token (null when there is none).
+    // summary token (null when there is none); both carry their lengths.
     struct ValueText {
         uint8_t lo;
         uint8_t hi;
-        const char* detail;
-        const char* summary;
+        ls::KnownText detail;
+        ls::KnownText summary;
     };
     enum class Order { TokenFirst, DetailFirst };
 
@@ -100,5 +105,13 @@ public:
         return uint16_t(octet & mask);
     }
     // A one-bit field: picture, label, then the text for 1 or for 0 (closing).
-    void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet, const char* whenClear);
+    // Inlined, so that the literals' lengths are known at the call.
+    LS_BUILDER_INLINE void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
+                                     const char* whenClear) {
+        AddBitRange(octet, bit, bit, 0, label);
+        if ((octet >> (bit - 1)) & 1)
+            DetailClose(whenSet);
+        else
+            DetailClose(whenClear);
+    }
 };

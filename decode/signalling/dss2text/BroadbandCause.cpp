@@ -5,7 +5,7 @@
 #include "Q2931Internal.h"
 
 using namespace dss2;
-using VT = Q931InfoElem::ValueText;
+using VT = ValueRow;
 
 namespace {
 
@@ -87,9 +87,9 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         // common name.
         DetailClose("user rejects all calls with calling line identification restriction (CLIR)");
         if (CurrentCodingStandard != 0x60) DetailClose(" wrong Coding Standard");
-    } else if (const VT* r = Find(kAtmCauses, cause)) {
-        Summary(r->summary);
-        DetailClose(r->detail);
+    } else if (const VT* r = FindRow(kAtmCauses, cause)) {
+        AddField(0, r->summary, 0, 1);
+        AddField(1, r->detail, 0, 2);
     } else {
         Summary(ls::GetCauseName(cause, 0));
         DetailClose(ls::GetCauseName(cause, 1));
@@ -118,7 +118,11 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         if (reason == 0x00) {
             while (w.MoveOn()) {
                 AddOctetBits(w.cur(), 0, "     User specific diagnostic: ");
-                LineAppendF("Dec: %3d  HEX: 0x%02XH", w.cur(), w.cur());
+                // "Dec: %3d  HEX: 0x%02XH"
+                LineAppend("Dec: ");
+                if (w.cur() < 100) LineAppendChar(' ', w.cur() < 10 ? 2 : 1);
+                LineAppendDecimal(w.cur(), 1);
+                LineAppendHex(w.cur(), 2, "  HEX: 0x", "H");
                 CloseLine();
             }
             return;
@@ -293,15 +297,15 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 if (!w.ExtensionOctets()) return;
                 uint32_t oui = 0, pid = 0;
                 for (const char* label : {"     OUI high:   ", "     OUI middle: ", "     OUI low:    "}) {
-                    if (!w.NumberLine(label, "%02X")) return;
+                    if (!w.NumberLine(label, Hex(2))) return;
                     oui = oui << 8 | w.cur();
                 }
-                w.ValueLine("     OUI value:  ", " OUI:", oui, "%06X");
+                w.ValueLine("     OUI value:  ", " OUI:", oui, Hex(6));
                 for (const char* label : {"     PID high:  ", "     PID low:   "}) {
-                    if (!w.NumberLine(label, "%02X")) return;
+                    if (!w.NumberLine(label, Hex(2))) return;
                     pid = pid << 8 | w.cur();
                 }
-                w.ValueLine("     PID value: ", " PID:", pid, "%04X");
+                w.ValueLine("     PID value: ", " PID:", pid, Hex(4));
             } else if (protocol == 16) {
                 if (!w.MoveOn()) return;
                 const uint8_t o7a = w.cur();

@@ -6,7 +6,7 @@
 #include "SortedTable.h"
 
 using namespace dss2;
-using VT = Q931InfoElem::ValueText;
+using VT = ValueRow;
 
 namespace {
 
@@ -65,10 +65,10 @@ constexpr VT kUserPlane[] = {
 // for a subfield without value octets, `oneOctet` marks a single value octet.
 struct RateRow {
     uint8_t id;
-    const char* idLabel;
-    const char* stem;
-    const char* valueLabel;
-    const char* token;
+    ls::KnownText idLabel;
+    ls::KnownText stem;
+    ls::KnownText valueLabel;
+    ls::KnownText token;
     bool oneOctet;
 };
 
@@ -143,22 +143,22 @@ void RateSubfield(Walk& w, const RateRow& r) {
     if (r.oneOctet) {
         if (!w.MoveOn()) return;
         q.AddOctetBits(w.cur(), 0, r.valueLabel);
-        q.Summary(r.token);
+        q.AddField(0, r.token, 0, 1);
         q.LineAppendDecimal(uint32_t(w.cur()), 1);
         q.CloseLine();
         return;
     }
     if (!r.stem) {
-        q.Summary(r.token);
+        q.AddField(0, r.token, 0, 1);
         return;
     }
     // Each octet line is the stem and its part, as one detail text.
-    static const char* const kParts[] = {" high:   ", " middle: ", " low:    "};
+    static constexpr std::string_view kParts[] = {" high:   ", " middle: ", " low:    "};
     uint32_t value = 0;
-    for (const char* part : kParts) {
+    for (const std::string_view part : kParts) {
         if (!w.MoveOn()) return;
         q.AddOctetBits(w.cur(), 0, r.stem);
-        q.Detail(part);
+        q.AddField(0, part, 0, 2);
         if (q.detailLevel > 1) q.LineAppendDecimal(w.cur(), 1);
         q.CloseLine();
         value = value << 8 | w.cur();
@@ -356,10 +356,10 @@ void Q2931::ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
         if (!w.ExtensionOctets()) return;
         uint32_t oui = 0;
         for (const char* label : {"     OUI high:   ", "     OUI middle: ", "     OUI low:    "}) {
-            if (!w.NumberLine(label, "%02X")) return;
+            if (!w.NumberLine(label, Hex(2))) return;
             oui = oui << 8 | w.cur();
         }
-        w.ValueLine("     OUI value:  ", " OUI:", oui, "%06X");
+        w.ValueLine("     OUI value:  ", " OUI:", oui, Hex(6));
         uint32_t application = 0;
         for (const char* label : {"     application identifier first", "     application identifier second",
                                   "     application identifier third"}) {
@@ -371,7 +371,7 @@ void Q2931::ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
         AddOctetBits(w.cur(), 0, "     application identifier forth: application identifier value: ");
         application = application << 8 | w.cur();
         Summary(" ApplID:");
-        LineAppendF("%08X", unsigned(application));
+        LineAppendHex(application, 8);
         CloseLine();
     } else {
         AddValueText("", o5, 0x7F, 1, 1);
@@ -410,14 +410,14 @@ void dss2::VpciVci(Walk& w, uint8_t octet5, bool firstInHand) {
     vpci = vpci << 8 | w.cur();
     q.Detail("     VPCI value: ", 9);
     q.Summary(" VPCI:");
-    q.LineAppendF("%u", unsigned(vpci));
+    q.LineAppendDecimal(vpci, 1);
     if ((octet5 & 0x18) == 0) q.Detail(" VPCI field shall be ignored");
     q.CloseLine();
     uint32_t vci = 0;
     if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return;
     q.Detail("     VCI value: ", 9);
     q.Summary(" VCI:");
-    q.LineAppendF("%u ", unsigned(vci));
+    q.LineAppendDecimal(vci, 1, "", " ");
     q.DetailClose(vci < 32 ? "not used for on-demand user plane connection" : "identifier for the virtual call");
     if ((octet5 & 0x07) == 1) q.Detail("     VCI field shall be ignored", 9);
     q.CloseLine();

@@ -5,7 +5,7 @@
 #include "SortedTable.h"
 
 using namespace dss2;
-using VT = Q931InfoElem::ValueText;
+using VT = ValueRow;
 
 namespace {
 
@@ -51,6 +51,7 @@ constexpr ElementRow kForumShifts[] = {
     {0x60, nullptr, "Broadband locking shift", 5, Shift<&Q2931::OutputLockingShift>},
     {0x61, nullptr, "Broadband non-locking shift", 5, Shift<&Q2931::OutputNonLockingShift>},
 };
+static_assert(ls::SortedByKey(kForumShifts, kIdOf));
 
 constexpr VT kCallStates[] = {
     {0, 0, " - Null", nullptr},
@@ -204,12 +205,12 @@ void Q2931::ForumConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t l
     if (!w.Number16("     VPCI high:  ", "     VPCI low:   ", vpci)) return;
     Detail("     VPCI value: ", 9);
     Summary(" VPCI:");
-    LineAppendF("%u", unsigned(vpci));
+    LineAppendDecimal(vpci, 1);
     CloseLine();
     if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return;
     Detail("     VCI value: ", 9);
     Summary(" VCI:");
-    LineAppendF("%u ", unsigned(vci));
+    LineAppendDecimal(vci, 1, "", " ");
     if (vci >= 32) {
         CloseLine();
         DetailClose("      Available for assignment by these procedures. Some values in this range may not be "

@@ -3,8 +3,7 @@
 // message type tables of both variants and the CAPI entry.
 #include "Q2931.h"
 
-#include <cstdio>
-
+#include "BoundedText.h"
 #include "SortedTable.h"
 
 Q2931::Q2931(ls::DecoderContext* context) : Q931InfoElem(context) {
@@ -72,14 +71,14 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
     }
     ++pos;
     const uint8_t l1 = m[pos];
-    AddOctetBits(l1, 1, "     (MessageLength) ");
+    if (detailLevel > 1) AddOctetBits(l1, 1, "     (MessageLength) ");
     if (--remaining == 0) {
         EndEntry();
         return 0;
     }
     ++pos;
     const uint8_t l2 = m[pos];
-    AddOctetBits(l2, 0, "     MessageLength: ");
+    if (detailLevel > 1) AddOctetBits(l2, 0, "     MessageLength: ");
     const uint16_t messageLength = uint16_t(l1 << 8 | l2);
     Summary("L:");
     LineAppendDecimal(uint32_t(messageLength), 1);
@@ -116,7 +115,8 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
     const uint8_t crLength = m[1] & 0x0F;
     OutputTraceTooShort(uint16_t(remaining - 1), crLength, 3);
     if (crLength >= 4) {
-        LineAppendF(" Error in Call reference length Hex: %02X Dez: %02d", crLength, crLength);
+        LineAppendHex(crLength, 2, " Error in Call reference length Hex: ");
+        LineAppendDecimal(crLength, 2, " Dez: ");
         CloseLine();
         HexDump(m + 2, uint16_t(remaining - 1), 1, 0);
         return false;
@@ -142,22 +142,26 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
         CloseLine();
         break;
     default: {
-        CloseLine();
-        AddOctetBits(cr[0], 1, "   octet");
-        AddBitRange(cr[0], 8, 8, 0, "     Call reference flag: ");
-        DetailClose(cr[0] & 0x80 ? "destination side of the call reference"
-                                 : "originating side of the call reference");
-        AddBitRange(cr[0], 7, 1, 0, "   Call reference high:   ");
-        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[0] & 0x7F), 1);
-        CloseLine();
-        AddOctetBits(cr[1], 0, "   Call reference middle: ");
-        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[1]), 1);
-        CloseLine();
-        AddOctetBits(cr[2], 0, "   Call reference low:    ");
-        if (detailLevel > 1) LineAppendDecimal(uint32_t(cr[2]), 1);
-        CloseLine();
+        // The octet lines show at the breakdown levels only (their numbers
+        // above level 1).
+        if (detailLevel > 1) {
+            CloseLine();
+            AddOctetBits(cr[0], 1, "   octet");
+            AddBitRange(cr[0], 8, 8, 0, "     Call reference flag: ");
+            DetailClose(cr[0] & 0x80 ? "destination side of the call reference"
+                                     : "originating side of the call reference");
+            AddBitRange(cr[0], 7, 1, 0, "   Call reference high:   ");
+            LineAppendDecimal(uint32_t(cr[0] & 0x7F), 1);
+            CloseLine();
+            AddOctetBits(cr[1], 0, "   Call reference middle: ");
+            LineAppendDecimal(uint32_t(cr[1]), 1);
+            CloseLine();
+            AddOctetBits(cr[2], 0, "   Call reference low:    ");
+            LineAppendDecimal(uint32_t(cr[2]), 1);
+            CloseLine();
+            Detail("   Call reference value:  ", 9);
+        }
         value = uint32_t(cr[0] & 0x7F) << 16 | uint32_t(cr[1]) << 8 | cr[2];
-        Detail("   Call reference value:  ", 9);
         LineAppendDecimal(value, 7, flag, " ");
         if (value == 0) {
             CallSide = kGlobalCallReference;
@@ -182,17 +186,18 @@ uint16_t Q2931::ProtocolOutputQ2931MessageType(const uint8_t* m, uint16_t& pos, 
     if (--remaining == 0) return result;
     ++pos;
     const uint8_t o2 = m[pos];
-    AddOctetBits(o2, 1, "     Message type octet 2");
-    AddBitRange(o2, 8, 8, 1, "      Extension");
-    SingleBit(o2, 5, "      Flag: ", "follow explicit instructions", "message instruction field not significant");
-    AddBitRange(o2, 2, 1, 0, "      Msg action indicator: ");
-    static const char* const kActions[] = {"clear call", "discard and ignore", "discard and report status",
-                                           "reserved"};
-    Detail(kActions[o2 & 3]);
-    if (o2 & 0x10)
-        CloseLine();
-    else
-        DetailClose(" not significant");
+    // Breakdown lines only: none of them shows at levels 0 and 1.
+    if (detailLevel > 1) {
+        AddOctetBits(o2, 1, "     Message type octet 2");
+        AddBitRange(o2, 8, 8, 1, "      Extension");
+        SingleBit(o2, 5, "      Flag: ", "follow explicit instructions", "message instruction field not significant");
+        AddBitRange(o2, 2, 1, 0, "      Msg action indicator: ");
+        static constexpr std::string_view kActions[] = {"clear call", "discard and ignore", "discard and report status",
+                                                        "reserved"};
+        AddField(0, kActions[o2 & 3], 0, 2);
+        if (o2 & 0x10) CloseLine();
+        else DetailClose(" not significant");
+    }
     --remaining;
     return result;
 }
@@ -207,8 +212,8 @@ namespace {
 
 struct MessageRow {
     uint8_t type;
-    const char* name;
-    const char* token;
+    ls::KnownText name;
+    ls::KnownText token;
 };
 
 constexpr MessageRow kItuMessages[] = {
@@ -259,10 +264,10 @@ void Q2931::CheckCallReference(uint8_t type, uint32_t callReference) {
 }
 
 uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
-    AddOctetBits(type, 0, " ");
+    if (detailLevel > 1) AddOctetBits(type, 0, " ");
     if (const MessageRow* r = ls::FindSorted(kItuMessages, kTypeOf, type)) {
-        Detail(r->name, pad);
-        Summary(r->token);
+        AddField(0, r->name, pad, 2);
+        AddField(0, r->token, 0, 1);
         CheckCallReference(type, callReference);
         return kNamedType;
     }
@@ -284,8 +289,8 @@ uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t
 uint16_t Q2931::ForumMessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     AddOctetBits(type, 0, " ");
     if (const MessageRow* r = ls::FindSorted(kForumMessages, kTypeOf, type)) {
-        Detail(r->name, pad);
-        Summary(r->token);
+        AddField(0, r->name, pad, 2);
+        AddField(0, r->token, 0, 1);
         CheckCallReference(type, callReference);
         return kNamedType;
     }

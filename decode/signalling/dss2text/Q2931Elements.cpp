@@ -1,6 +1,8 @@
 // One element of a Q.2931 message: its name, octet 2 (coding standard and
 // action), its two length octets, whether the message type carries it, and the
 // dispatch of its contents to the ITU-T decoders.
+#include <array>
+
 #include "Q2931Internal.h"
 #include "SortedTable.h"
 
@@ -48,11 +50,15 @@ constexpr ElementRow kItuElements[] = {
 };
 static_assert(ls::SortedByKey(kItuElements, kIdOf));
 
+constexpr auto kItuIndex = ls::IndexByKey<256>(kItuElements, kIdOf);
+const ElementRow* FindItuElement(uint8_t id) { return ls::FindIndexed(kItuElements, kItuIndex, id); }
+
 // In a codeset other than 0 only the shifts are known.
 constexpr ElementRow kShiftElements[] = {
     {0x60, " BLockShi:", "Broadband locking shift", kNone, Shift<&Q2931::OutputLockingShift>},
     {0x61, " BNonLockShi:", "Broadband non-locking shift", kNone, Shift<&Q2931::OutputNonLockingShift>},
 };
+static_assert(ls::SortedByKey(kShiftElements, kIdOf));
 
 // The elements a message type carries; `userOnly` only from the user side,
 // `networkOnly` only from the network side. Types without a row get no mark.
@@ -104,31 +110,53 @@ constexpr ApplicableRow kForumApplicable[] = {
 constexpr auto kTypeOf = [](const ApplicableRow& r) { return r.type; };
 static_assert(ls::SortedByKey(kItuApplicable, kTypeOf) && ls::SortedByKey(kForumApplicable, kTypeOf));
 
+// The identifiers of each row as a set of 256 bits, built when the program
+// is compiled.
+struct IdSet {
+    uint64_t bits[4] = {};
+    constexpr bool Has(uint8_t id) const { return (bits[id >> 6] >> (id & 63)) & 1; }
+};
+template <size_t N> constexpr std::array<IdSet, N> IdSets(const ApplicableRow (&rows)[N]) {
+    std::array<IdSet, N> sets{};
+    for (size_t i = 0; i < N; ++i)
+        for (uint8_t k = 0; k < sizeof rows[i].ids && rows[i].ids[k]; ++k)
+            sets[i].bits[rows[i].ids[k] >> 6] |= uint64_t(1) << (rows[i].ids[k] & 63);
+    return sets;
+}
+constexpr auto kItuSets = IdSets(kItuApplicable);
+constexpr auto kForumSets = IdSets(kForumApplicable);
+constexpr auto kItuTypes = ls::IndexByKey<256>(kItuApplicable, kTypeOf);
+constexpr auto kForumTypes = ls::IndexByKey<256>(kForumApplicable, kTypeOf);
+
 // False when the row's message type does not carry the element.
 template <size_t N>
-bool Carries(const ApplicableRow (&rows)[N], uint8_t type, uint8_t id, uint32_t side) {
-    const ApplicableRow* r = ls::FindSorted(rows, kTypeOf, type);
+bool Carries(const ApplicableRow (&rows)[N], const std::array<uint8_t, 256>& types, const std::array<IdSet, N>& sets,
+             uint8_t type, uint8_t id, uint32_t side) {
+    const ApplicableRow* r = ls::FindIndexed(rows, types, type);
     if (!r) return true;
     if (r->userOnly && r->userOnly == id) return side != Q2931::kNetworkSide;
     if (r->networkOnly && r->networkOnly == id) return side == Q2931::kNetworkSide;
-    for (uint8_t i = 0; i < sizeof r->ids && r->ids[i]; ++i)
-        if (r->ids[i] == id) return true;
-    return false;
+    return sets[size_t(r - rows)].Has(id);
 }
 
 } // namespace
 
 namespace dss2 {
 
-void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n,
-                  const char* reserved) {
-    const Q931InfoElem::ValueText* r = Q931InfoElem::FindIn(rows, n, octet & mask);
+const ValueRow* FindRow(const ValueRow* rows, size_t n, unsigned value) {
+    for (size_t i = 0; i < n; ++i)
+        if (value >= rows[i].lo && value <= rows[i].hi) return &rows[i];
+    return nullptr;
+}
+
+void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow* rows, size_t n, const char* reserved) {
+    const ValueRow* r = FindRow(rows, n, octet & mask);
     if (!r) {
         q.AddValueText(reserved, octet, mask, 1, 1);
         return;
     }
-    if (r->summary) q.Summary(r->summary);
-    q.DetailClose(r->detail);
+    if (r->summary) q.AddField(0, r->summary, 0, 1);
+    q.AddField(1, r->detail, 0, 2);
 }
 
 const ElementRow* FindForumElement(uint8_t id);
@@ -203,10 +231,23 @@ uint16_t Q2931::ProtocolOutputForumInfoElemOctet2(const uint8_t* octet2, uint16_
 uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, bool forum) {
     if (!o || remaining == 0) return 0;
     const uint8_t o2 = o[0];
-    AddOctetBits(o2, 1, "     Information element octet 2");
     CurrentCodingStandard = o2 & 0x60;
     const bool shown = outside || (forum ? (o2 & 0x01) != 0 : (o2 & 0x70) != 0);
-    if (shown) {
+    static const char* const kActions[] = {"clear call",
+                                           "discard information element and proceed",
+                                           "discard information element, proceed, and report status",
+                                           nullptr,
+                                           nullptr,
+                                           "discard message, and ignore",
+                                           "discard message, and report status",
+                                           nullptr};
+    if (detailLevel <= 1) {
+        // Of the lines below only the reserved action's value shows here.
+        if (shown && !kActions[o2 & 7]) AddValueText("", o2, 7, 1, 1);
+    } else {
+        AddOctetBits(o2, 1, "     Information element octet 2");
+    }
+    if (shown && detailLevel > 1) {
         if (!(o2 & 0x80)) AddBitRange(o2, 8, 8, 1, "      With extension");
         AddBitRange(o2, 7, 6, 0, "      Coding standard: ");
         const bool notSupported = forum || protocolTag == kForumTag;
@@ -225,14 +266,6 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
         SingleBit(o2, 5, "      Flag: ", "Follow explicit instructions", "IE instruction field not significant");
         SingleBit(o2, 4, "      Reserved: ", "pass along request", "no pass along request");
         AddBitRange(o2, 3, 1, 0, "      IE action indicator: ");
-        static const char* const kActions[] = {"clear call",
-                                               "discard information element and proceed",
-                                               "discard information element, proceed, and report status",
-                                               nullptr,
-                                               nullptr,
-                                               "discard message, and ignore",
-                                               "discard message, and report status",
-                                               nullptr};
         if (const char* action = kActions[o2 & 7])
             Detail(action);
         else
@@ -256,9 +289,9 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& remaining) {
     if (!o || remaining == 0) return 0;
-    AddOctetBits(o[0], 1, "     (Information element length)");
+    if (detailLevel > 1) AddOctetBits(o[0], 1, "     (Information element length)");
     if (--remaining == 0) return 0;
-    AddOctetBits(o[1], 0, "     Information element length: ");
+    if (detailLevel > 1) AddOctetBits(o[1], 0, "     Information element length: ");
     const uint16_t length = uint16_t(o[0] << 8 | o[1]);
     if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
     if (MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength) {
@@ -270,13 +303,13 @@ uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& rem
 }
 
 void Q2931::CheckQ2931InfoElemApplicable(uint8_t id) {
-    if (Carries(kItuApplicable, CurrentMessageType, id, CallSide)) return;
+    if (Carries(kItuApplicable, kItuTypes, kItuSets, CurrentMessageType, id, CallSide)) return;
     DetailClose(" inapplicable in this message type");
     Summary(" inappl ");
 }
 
 void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
-    if (Carries(kForumApplicable, CurrentMessageType, id, CallSide)) return;
+    if (Carries(kForumApplicable, kForumTypes, kForumSets, CurrentMessageType, id, CallSide)) return;
     DetailClose(" inapplicable in this message type");
     AddField(CurrentMessageType == 0x80 ? 1 : 0, " inappl ", 0, 1);
 }
@@ -284,13 +317,7 @@ void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
 uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos, uint16_t length, uint8_t id,
                                                   uint16_t codeset) {
     if (!m || length == 0) return 0;
-    const ElementRow* r = nullptr;
-    if (codeset != 0) {
-        for (const ElementRow& row : kShiftElements)
-            if (row.id == id) r = &row;
-    } else {
-        r = ls::FindSorted(kItuElements, kIdOf, id);
-    }
+    const ElementRow* r = codeset != 0 ? ls::FindSorted(kShiftElements, kIdOf, id) : FindItuElement(id);
     if (!r || !r->decode) {
         AddOctetLines(m + pos, length);
         return 0;

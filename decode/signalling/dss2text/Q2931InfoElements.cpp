@@ -6,7 +6,7 @@
 #include "Q2931Internal.h"
 
 using namespace dss2;
-using VT = Q931InfoElem::ValueText;
+using VT = ValueRow;
 
 namespace {
 
@@ -194,7 +194,7 @@ uint8_t ShiftOctet(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, co
 
 } // namespace
 
-const Q931InfoElem::ValueText dss2::kTimingRequirements[4] = {
+const ValueRow dss2::kTimingRequirements[4] = {
     {0, 0, "no indication", nullptr},
     {1, 1, "end-to-end timing required", nullptr},
     {2, 2, "end-to-end timing not required", nullptr},
@@ -302,11 +302,11 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
         Summary("BTC:");
         // Named by bits 5-1, but a reserved value shows bits 7-1.
-        const VT* btc = (o5a & 0x3C) == 0 ? Find(kTransferCapability, o5a & 0x1F) : nullptr;
+        const VT* btc = (o5a & 0x3C) == 0 ? FindRow(kTransferCapability, o5a & 0x1F) : nullptr;
         if (btc) {
-            Summary(btc->summary);
-            DetailClose(btc->detail);
-        } else if ((o5a & 0x3C) != 0 && Find(kBackwardCompatible, o5a & 0x1F)) {
+            AddField(0, btc->summary, 0, 1);
+            AddField(1, btc->detail, 0, 2);
+        } else if ((o5a & 0x3C) != 0 && FindRow(kBackwardCompatible, o5a & 0x1F)) {
             DetailClose("reserved for backward compatibility");
         } else {
             AddValueText("reserved ", o5a, 0x7F, 1, 1);
@@ -423,8 +423,8 @@ void Q2931::OutputBroadbandRestartIndicator(const uint8_t* m, uint16_t pos, uint
     OneField(*this, m, pos, length, true, 3, 1, "      Class: ", 0x07, kRestartClass);
 }
 
-void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi,
-                    uint16_t lo, const char* label, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n) {
+void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi, uint16_t lo,
+                    const char* label, uint8_t mask, const ValueRow* rows, size_t n) {
     Walk w(q, m, pos, length);
     const uint8_t o5 = w.cur();
     if (extension)
@@ -436,8 +436,7 @@ void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, b
     w.Tail();
 }
 
-void dss2::QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length,
-                      const Q931InfoElem::ValueText* rows, size_t n) {
+void dss2::QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const ValueRow* rows, size_t n) {
     Walk w(q, m, pos, length);
     q.Summary(" Forw:");
     q.AddOctetBits(w.cur(), 0, "     QOS class forward: ");
@@ -450,8 +449,8 @@ void dss2::QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length,
     w.Tail();
 }
 
-void dss2::CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length,
-                       const char* const (&sideTokens)[3], const Q931InfoElem::ValueText* states, size_t n) {
+void dss2::CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const char* const (&sideTokens)[3],
+                       const ValueRow* states, size_t n) {
     static const char* const kSideTexts[3] = {"N", "U", "REST"};
     Walk w(q, m, pos, length);
     const uint8_t o5 = w.cur();
@@ -467,8 +466,8 @@ void dss2::CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length
     if (global) {
         TokenAndText(q, o5, 0x3F, kGlobalStates);
     } else {
-        const Q931InfoElem::ValueText* r = Q931InfoElem::FindIn(states, n, o5 & 0x3F);
-        q.DetailClose(r ? r->detail : " - Reserved, not decoded yet");
+        const ValueRow* r = FindRow(states, n, o5 & 0x3F);
+        q.AddField(1, r ? r->detail.view() : std::string_view(" - Reserved, not decoded yet"), 0, 2);
     }
     w.Tail();
 }

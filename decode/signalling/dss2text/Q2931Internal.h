@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <string_view>
 
+#include "BoundedText.h"
 #include "Q2931.h"
 #include "Q931Walk.h"
+#include "SortedTable.h"
 
 namespace dss2 {
 
@@ -20,13 +23,35 @@ using ElementDecoder = uint16_t (*)(Q2931& q, const uint8_t* m, uint16_t pos, ui
 // decoder (null: the contents are listed).
 struct ElementRow {
     uint8_t id;
-    const char* token;
-    const char* name;
+    ls::KnownText token;
+    ls::KnownText name;
     uint16_t maximum;
     ElementDecoder decode;
 };
 
 constexpr auto kIdOf = [](const ElementRow& r) { return r.id; };
+
+// One row of a value table: the values lo..hi share a detail text and a
+// summary token (null when there is none), both of known length.
+struct ValueRow {
+    uint8_t lo;
+    uint8_t hi;
+    ls::KnownText detail;
+    ls::KnownText summary;
+};
+
+// The row holding `value`, or null.
+const ValueRow* FindRow(const ValueRow* rows, size_t n, unsigned value);
+template <size_t N> const ValueRow* FindRow(const ValueRow (&rows)[N], unsigned value) {
+    return FindRow(rows, N, value);
+}
+
+// How a value is written: in decimal, or in uppercase hex of `hex` digits.
+struct Digits {
+    unsigned hex = 0;
+};
+constexpr Digits kDecimal{};
+constexpr Digits Hex(unsigned digits) { return Digits{digits}; }
 
 // Adaptors from the decoders' own signatures to ElementDecoder.
 template <void (Q2931::*F)(const uint8_t*, uint16_t, uint16_t)>
@@ -56,26 +81,22 @@ struct Walk : Q931Walk {
         : Q931Walk(dec, m, position, remaining), q(dec) {}
 
     // To the next octet and its line: picture, label, above level 1 its value
-    // in `format`, the line closed. False when there is no next octet.
-    bool NumberLine(const char* label, const char* format = "%d") {
+    // in `digits`, the line closed. False when there is no next octet.
+    bool NumberLine(const char* label, Digits digits = kDecimal) {
         if (!MoveOn()) return false;
-        q.AddOctetBits(cur(), 0, label);
-        if (q.detailLevel > 1) Value(format, cur());
-        q.CloseLine();
+        NumberLineHere(label, digits);
         return true;
     }
     // The same line for the octet in hand.
-    void NumberLineHere(const char* label, const char* format = "%d") {
+    void NumberLineHere(const char* label, Digits digits = kDecimal) {
         q.AddOctetBits(cur(), 0, label);
-        if (q.detailLevel > 1) Value(format, cur());
+        if (q.detailLevel > 1) Value(digits, cur());
         q.CloseLine();
     }
-    // A value onto the line in `format` ("%d" written without printf).
-    void Value(const char* format, uint32_t value) {
-        if (format[0] == '%' && format[1] == 'd' && format[2] == 0)
-            q.LineAppendDecimal(value, 1);
-        else
-            q.LineAppendF(format, value);
+    // A value onto the line.
+    void Value(Digits digits, uint32_t value) {
+        if (digits.hex) q.LineAppendHex(value, digits.hex);
+        else q.LineAppendDecimal(value, 1);
     }
     // Two or three octet lines "<stem> high:  " ... and the value they make.
     bool Number16(const char* high, const char* low, uint32_t& value) {
@@ -86,10 +107,10 @@ struct Walk : Q931Walk {
         return true;
     }
     // A value line: label (detail, padded), token (summary), the value.
-    void ValueLine(const char* label, const char* token, uint32_t value, const char* format = "%d") {
-        q.Detail(label, 9);
-        q.Summary(token);
-        Value(format, value);
+    void ValueLine(std::string_view label, std::string_view token, uint32_t value, Digits digits = kDecimal) {
+        q.AddField(0, label, 9, 2);
+        q.AddField(0, token, 0, 1);
+        Value(digits, value);
         q.CloseLine();
     }
     // The octets from the one in hand to the end, listed.
@@ -111,15 +132,13 @@ struct Walk : Q931Walk {
 
 // The timing requirements of octet 5a of the broadband bearer capability,
 // the same in both element sets.
-extern const Q931InfoElem::ValueText kTimingRequirements[4];
+extern const ValueRow kTimingRequirements[4];
 
 // A token and its text from a table (closing the line), else the reserved
 // form of (octet AND mask) with `reserved` as its text.
-void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n,
-                  const char* reserved = "");
+void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow* rows, size_t n, const char* reserved = "");
 template <size_t N>
-void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const Q931InfoElem::ValueText (&rows)[N],
-                  const char* reserved = "") {
+void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow (&rows)[N], const char* reserved = "") {
     TokenAndText(q, octet, mask, rows, N, reserved);
 }
 
@@ -131,21 +150,20 @@ void VpciVci(Walk& w, uint8_t octet5, bool firstInHand);
 // Octet 5 with its picture (and, with `extension`, the extension mark), one
 // field of it named from `rows`, then the rest listed.
 void OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi, uint16_t lo,
-              const char* label, uint8_t mask, const Q931InfoElem::ValueText* rows, size_t n);
+              const char* label, uint8_t mask, const ValueRow* rows, size_t n);
 template <size_t N>
 void OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, bool extension, uint16_t hi, uint16_t lo,
-              const char* label, uint8_t mask, const Q931InfoElem::ValueText (&rows)[N]) {
+              const char* label, uint8_t mask, const ValueRow (&rows)[N]) {
     OneField(q, m, pos, length, extension, hi, lo, label, mask, rows, N);
 }
 
 // The QoS classes forward and, when there, backward, named from `rows`.
-void QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const Q931InfoElem::ValueText* rows,
-                size_t n);
+void QosClasses(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const ValueRow* rows, size_t n);
 
 // The call state of the side: `sideTokens` are the summary tokens of the
 // network, user and global sides; `states` names the non-global states.
 void CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, const char* const (&sideTokens)[3],
-                 const Q931InfoElem::ValueText* states, size_t n);
+                 const ValueRow* states, size_t n);
 
 // The traffic management options subfield of a traffic descriptor, its
 // identifier in hand: `forum` selects the ATM Forum texts.
@@ -159,20 +177,22 @@ void SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, con
 
 } // namespace dss2
 
+// Every table of names is sorted by identifier (each says so beside it).
 template <typename Row, size_t N>
 uint16_t Q2931::NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad) {
     MaxInfoElemLength = 0xFFFF;
-    AddOctetBits(id, 0, " ");
-    const Row* r = nullptr;
-    for (const Row& row : rows)
-        if (row.id == id) r = &row;
+    if (detailLevel > 1) AddOctetBits(id, 0, " ");
+    const Row* r = ls::FindSorted(
+        rows, [](const Row& row) { return row.id; }, id);
     if (!r) {
         AddValueText("  Unknown Information element ", id, 0xFF, 1, 1);
         return 1;
     }
-    if (r->token) Summary(r->token);
-    DetailClose(r->name, pad);
+    if (r->token) AddField(0, r->token, 0, 1);
+    if (detailLevel > 1) {
+        AddField(1, r->name, pad, 2);
+        AddField(close, "", 0, 2);
+    }
     MaxInfoElemLength = r->maximum;
-    AddField(close, "", 0, 2);
     return 0;
 }
