@@ -221,6 +221,26 @@ TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoReco
     EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
 }
 
+// A restart whose source cannot be opened leaves the reports of its set: only
+// a user's start removes what it made. (Its trace file, empty, goes at the
+// session's close as every empty trace file does.)
+TEST_F(MainWindowTest, AnAutomaticRestartThatCannotOpenRemovesNothing) {
+    settings.connectionType = 4;
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_NE(window->Recording(), nullptr);
+    sources.nextCapi.openResult = 0x1009;
+    PostMessage(W(), wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+    PumpPending();
+    EXPECT_EQ(window->Recording(), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3816), 0), 0u);
+    for (const char* name : {"report1.cdm", "report1.pro", "report2.pro", "report2.txt"})
+        EXPECT_TRUE(PathExists(dir.File(name).c_str())) << name;
+    EXPECT_FALSE(PathExists(dir.File("report2.cdm").c_str()));
+    EXPECT_EQ(settings.reportNumber, 3);
+}
+
 TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
     struct Case {
         uint16_t type;
