@@ -109,7 +109,12 @@ public:
     void StopRecording();
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
-    void OnConversionDone();
+    // The conversion's end (error 0) or the errno of the report write that
+    // stopped it: box 3889, or the error box with the report and the reason.
+    void OnConversionDone(int error);
+    // The recording's trace file stores nothing and the disk does not
+    // clear: the recording is stopped without question, and a box says why.
+    void OnDiskFull();
 
     // ---- the other commands (cmd:: in RecorderMessages.h)
     void OpenTextFile();
@@ -157,6 +162,10 @@ private:
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
+    // The report set of the running recording.
+    int ReportSetInUse() const;
+    // Status part 0 while a recording's writes are refused, and back.
+    void ShowStoreState();
 
     MainWindowEnvironment env_;
     RecorderSettings* settings_;
@@ -169,6 +178,7 @@ private:
     std::unique_ptr<TraceSession> conversion_;
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
+    bool storeFailingShown_ = false;
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

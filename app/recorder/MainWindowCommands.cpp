@@ -32,13 +32,13 @@ bool IsFolder(const char* path) {
 
 void MainWindow::DiscardRecording() {
     if (!recording_) return;
-    // The link's slot is cleared first: the service's logout reply can come
-    // after the link went down, and the closing session would take it for a
-    // lost link and post a quiet stop (which would set the quiet flag for
-    // the next recording, or stop it).
-    SetRecordingSession(nullptr);
+    // The link's slot is cleared after the close: the records the link still
+    // holds reach the trace file during it. (A closing session does not take
+    // the service's answer to its logout for a lost link.)
     recording_->Close();
+    SetRecordingSession(nullptr);
     recording_.reset();
+    storeFailingShown_ = false;
 }
 
 void MainWindow::DiscardConversion() {
@@ -107,8 +107,7 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
-    const int inUse = settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1;
-    SetStatusText(LanguageText(Language(), 3854, inUse));
+    SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     state_.flags.userStop = true;
     if (recording_->Stop() != 0) {
         DiscardRecording();
@@ -171,9 +170,36 @@ void MainWindow::OnLoginRefused(uint32_t result) {
     UpdateTitle();
 }
 
-void MainWindow::OnConversionDone() {
-    MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);
+void MainWindow::OnConversionDone(int error) {
+    if (error && conversion_) {
+        MessageBox(window_,
+                   LanguageText(Language(), 3894, conversion_->FailedReport(), std::strerror(error)),
+                   Text(2201), mb::kOk | mb::kIconError);
+    } else {
+        MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);
+    }
     DiscardConversion();
+}
+
+int MainWindow::ReportSetInUse() const { return settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1; }
+
+void MainWindow::ShowStoreState() {
+    // While the recording runs; its stop shows its own text.
+    const bool failing = recording_ && !state_.flags.userStop && recording_->StoreFailing();
+    if (failing) {
+        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(recording_->LostRecords())));
+    } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
+        SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
+    }
+    storeFailingShown_ = failing;
+}
+
+void MainWindow::OnDiskFull() {
+    if (!recording_) return;
+    state_.flags.quiet = true;
+    StopRecording();
+    const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
+    MessageBox(window_, LanguageText(Language(), 3859, lost), Text(2201), mb::kOk | mb::kIconError);
 }
 
 // ---- files

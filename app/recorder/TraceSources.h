@@ -33,6 +33,9 @@ public:
     // Sends the maintenance record to the trace source `destination`; 1 when
     // a record was given.
     virtual int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) = 0;
+    // The data messages received that never reached the callback (a
+    // disconnect that could not wait for them).
+    virtual uint64_t LostMessages() { return 0; }
 };
 
 // A received data block of the CAPI monitor connection, as far as the

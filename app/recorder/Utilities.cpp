@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -95,6 +96,11 @@ std::string SystemErrorText(int code) {
     std::snprintf(text, sizeof text, "Code = %x \n%s\nHex value: %06X\nDec value: %08d", unsigned(code),
                   std::strerror(code), unsigned(code), code);
     return text;
+}
+
+std::string EnglishSystemReason(int code) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c ? strerror_l(code, c) : std::to_string(code);
 }
 
 void ShowSystemError(int code, WindowHandle owner, const char* caption) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
@@ -116,4 +118,32 @@ TEST(Conversion, ReportNames) {
     EXPECT_EQ(WithExtension("/d/trace.cdm", ".pro"), "/d/trace.pro");
     EXPECT_EQ(WithExtension("/d.x/trace", ".txt"), "/d.x/trace.txt");
     EXPECT_EQ(WithExtension("a.b.cap", ".txt"), "a.b.txt");
+}
+
+// An input that cannot be read (a FIFO, a folder, no permission) fails the
+// open before any report is made: the reports of an earlier conversion of
+// that name stay as they were, and the open does not wait for a writer.
+TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
+    Conversion c;
+    const std::string fifo = c.f.dir.File("pipe.cdm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = c.f.dir.File("folder.cdm");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::vector<std::string> inputs = {fifo, folder};
+    if (::geteuid() != 0) {   // root reads it anyway
+        inputs.push_back(c.f.dir.WriteCdm(StoredRecording(), "locked.cdm"));
+        ASSERT_EQ(::chmod(inputs.back().c_str(), 0), 0);
+    }
+    for (const std::string& input : inputs) {
+        const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+        WriteFile(pro, Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+        WriteFile(txt, Bytes{'t', 'e', 'x', 't'});
+        const auto start = std::chrono::steady_clock::now();
+        int result = 0;
+        EXPECT_EQ(c.Run(input, &result), nullptr) << input;
+        EXPECT_EQ(result, -1) << input;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(c.f.Text(pro), "earlier") << input;
+        EXPECT_EQ(c.f.Text(txt), "text") << input;
+    }
 }
