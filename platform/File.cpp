@@ -79,8 +79,7 @@ long ReadFile::Read(void* dest, size_t n) {
 
 bool ReadFile::SetPosition(int64_t pos) {
     if (fd_ < 0 || pos < 0) return false;
-    const int64_t here = bufStart_ + int64_t(bufPos_);
-    if (pos >= here && pos <= bufStart_ + int64_t(bufLen_)) {
+    if (pos >= bufStart_ && pos <= bufStart_ + int64_t(bufLen_)) {
         bufPos_ = size_t(pos - bufStart_);
         return true;
     }

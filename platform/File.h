@@ -32,8 +32,7 @@ public:
     int Error() const { return error_; }
     int64_t Position() const { return fd_ >= 0 ? bufStart_ + int64_t(bufPos_) : -1; }
     // Any position, also beyond the end (reads there return 0 until the file
-    // has grown that far). Going back reads the bytes from there anew: a
-    // writer may have cut off what was read and written other bytes since.
+    // has grown that far).
     bool SetPosition(int64_t pos);
 
 private:

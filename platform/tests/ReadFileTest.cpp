@@ -81,8 +81,8 @@ TEST(ReadFile, SeesWhatIsAppendedAfterTheEnd) {
 }
 
 // A writer that cuts off what it wrote last (a record the disk took only in
-// part) and writes other bytes there: going back reads them, not what was
-// read before the cut.
+// part) and writes other bytes there: a reader that read to the end and goes
+// back reads them, not what it read before the cut.
 TEST(ReadFile, GoingBackReadsWhatAWriterWroteAfterACut) {
     ls::test::TempDir dir;
     const std::string path = dir.Write("live", {1, 2, 3, 4, 5});
