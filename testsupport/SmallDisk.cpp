@@ -78,10 +78,8 @@ void SmallDisk::Fill(const std::string& file, size_t slack) {
 }
 
 void SmallDisk::Clear() {
-    if (kind_ == Kind::kFileSizeLimit)
-        SetFileSizeLimit(RLIM_INFINITY);
-    else
-        ::unlink(File(kFiller).c_str());
+    if (kind_ == Kind::kFileSizeLimit) SetFileSizeLimit(RLIM_INFINITY);
+    else ::unlink(File(kFiller).c_str());
 }
 
 int RunOnSmallDisk(size_t bytes, const std::function<int(SmallDisk&)>& body) {
@@ -111,8 +109,7 @@ int RunOnSmallDisk(size_t bytes, const std::function<int(SmallDisk&)>& body) {
         ::_exit(result);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     // The tmpfs went with the child's namespace; the folder under it is left.
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

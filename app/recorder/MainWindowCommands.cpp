@@ -172,8 +172,7 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 
 void MainWindow::OnConversionDone(int error) {
     if (error && conversion_) {
-        MessageBox(window_,
-                   LanguageText(Language(), 3894, conversion_->FailedReport(), std::strerror(error)),
+        MessageBox(window_, LanguageText(Language(), 3894, conversion_->FailedReport(), std::strerror(error)),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
         MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);

@@ -416,7 +416,8 @@ void TraceSession::RecordNotStored() {
         return;
     }
     // Records keep coming and none is stored: the disk does not clear.
-    if (!diskFullTold_ && connectionType_ != 0 && now - failingSince_ >= std::chrono::milliseconds(env_.diskFullLimitMs)) {
+    if (!diskFullTold_ && connectionType_ != 0 &&
+        now - failingSince_ >= std::chrono::milliseconds(env_.diskFullLimitMs)) {
         diskFullTold_ = true;
         ls::ui::PostMessage(owner_, wm::kDiskFull, 0, 0);
     }
