@@ -110,6 +110,7 @@ BENCHMARK(BM_WriteThroughRecording)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);
 
 BENCHMARK_MAIN();
