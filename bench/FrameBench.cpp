@@ -1,16 +1,21 @@
-// Decodes LAPD traffic through the frame decoder the way the front end hands
-// it on, frame by frame into a fresh 30000-byte text: link set-up, TEI
-// assignment, a call's DSS1 messages in I-frames and RR frames. Reports frames
-// and text bytes per second, and the peak resident memory.
+// Decodes signalling traffic through the frame decoder the way the front end
+// hands it on, frame by frame into a fresh 30000-byte text. LAPD: link set-up,
+// TEI assignment, a call's DSS1 messages in I-frames and RR frames. SSCOP:
+// connection set-up (BGN, BGAK), a call's Q.2931 messages in SD PDUs, each
+// followed by a POLL and the peer's STAT. Reports frames and text bytes per
+// second, and the peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
+#include "BProtocols.h"
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
 #include "Protos.h"
+#include "Q2931CallMix.h"
 
 namespace {
 
@@ -64,11 +69,61 @@ void LapdTraffic(benchmark::State& state, uint16_t level) {
     });
 }
 
+// An SSCOP PDU: `body` (padded to whole words, the pad length in the
+// trailer) and the trailer words, the last of them holding the PDU type and a
+// 24-bit number.
+std::vector<uint8_t> SscopPdu(const std::vector<uint8_t>& body, std::initializer_list<uint32_t> words, uint8_t type,
+                              uint32_t number) {
+    std::vector<uint8_t> pdu = body;
+    const uint8_t pad = uint8_t((4 - body.size() % 4) % 4);
+    pdu.insert(pdu.end(), pad, 0x00);
+    auto word = [&](uint8_t first, uint32_t n) {
+        pdu.insert(pdu.end(), {first, uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    };
+    for (uint32_t w : words) word(uint8_t(w >> 24), w & 0xFFFFFF);
+    word(uint8_t(pad << 6 | type), number);
+    return pdu;
+}
+
+std::vector<Frame> SscopTraffic() {
+    constexpr uint32_t TE = 0x1000, NT = 0;
+    constexpr uint8_t kBgn = 1, kBgak = 2, kSd = 8, kPoll = 10, kStat = 11;
+    std::vector<Frame> f = {
+        {TE, SscopPdu({}, {0x00000001}, kBgn, 0x000040)}, // N(SQ) 1, N(MR) 64
+        {NT, SscopPdu({}, {0x00000000}, kBgak, 0x000040)},
+    };
+    const std::vector<std::vector<uint8_t>> call = ls::bench::Q2931CallMix();
+    uint32_t ns[2] = {0, 0}, ps[2] = {0, 0};
+    for (size_t i = 0; i < call.size(); ++i) {
+        const int s = int(i % 2);
+        const uint32_t from = s == 0 ? TE : NT, to = s == 0 ? NT : TE;
+        f.push_back({from, SscopPdu(call[i], {}, kSd, ns[s]++)});
+        f.push_back({from, SscopPdu({}, {++ps[s]}, kPoll, ns[s])});
+        f.push_back({to, SscopPdu({}, {ps[s], 0x40 + ns[s]}, kStat, ns[s])}); // N(PS), N(MR), N(R)
+    }
+    return f;
+}
+
+void SscopFrames(benchmark::State& state, uint16_t level) {
+    ls::BasicDecoderContext ctx;
+    ctx.options.Q2110Level = level;
+    ctx.options.Q2931Level = level;
+    Protos protos(&ctx);
+    ctx.frame = &protos;
+    ls::bench::FrameLoop(state, SscopTraffic(), [&](const Frame& f, char* text, uint32_t capacity) {
+        const uint16_t n = uint16_t(f.octets.size());
+        protos.ProtocolOutputHDLC(text, ls::bproto::kB2Q2110, ls::bproto::kB3Signalling, 0, f.direction,
+                                  f.octets.data(), n, n, n, capacity);
+    });
+}
+
 // Each case is named by what it converts.
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("LapdFrames/Detail1", LapdTraffic, uint16_t(1));
     benchmark::RegisterBenchmark("LapdFrames/Detail2", LapdTraffic, uint16_t(2));
     benchmark::RegisterBenchmark("LapdFrames/Detail3", LapdTraffic, uint16_t(3));
+    benchmark::RegisterBenchmark("SscopFrames/Detail1", SscopFrames, uint16_t(1));
+    benchmark::RegisterBenchmark("SscopFrames/Detail3", SscopFrames, uint16_t(3));
     return true;
 }();
 

@@ -87,6 +87,20 @@ inline char* PutHex2(char* p, uint8_t octet) {
     return p + 2;
 }
 
+// Writes the uppercase hex digits of `value` at `p`, zero-padded to at least
+// `width` digits (as "%0*X" would), and returns the end; no NUL. Needs room
+// for max(8, width) characters.
+inline char* PutHex(char* p, uint32_t value, unsigned width = 1) {
+    unsigned n = 1;
+    while (n < 8 && (value >> (4 * n)) != 0) ++n;
+    if (width > n) n = width;
+    for (unsigned i = n; i > 0; --i) {
+        p[i - 1] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    }
+    return p + n;
+}
+
 // A short text composed piece by piece in a local buffer, for a hot path that
 // hands it on in one append (sequential cut appends and one cut append of the
 // whole give the same text). The caller keeps within N characters, counting

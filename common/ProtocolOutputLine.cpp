@@ -78,9 +78,22 @@ void ProtocolOutputLine::LineAppendDecimalN(uint32_t value, unsigned width, cons
     // Near the limit: character by character, cut at the limit.
     char digits[32];
     const size_t nd = size_t(ls::PutDecimal(digits, value, width < 24 ? width : 24) - digits);
+    LineAppendPieces(prefix, prefixLength, digits, nd, suffix, suffixLength);
+}
+
+void ProtocolOutputLine::LineAppendHexN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength,
+                                        const char* suffix, size_t suffixLength) {
+    char digits[32];
+    const size_t nd = size_t(ls::PutHex(digits, value, width < 24 ? width : 24) - digits);
+    LineAppendPieces(prefix, prefixLength, digits, nd, suffix, suffixLength);
+}
+
+void ProtocolOutputLine::LineAppendPieces(const char* prefix, size_t prefixLength, const char* digits,
+                                          size_t digitCount, const char* suffix, size_t suffixLength) {
+    uint32_t n = LineLength();
     const uint32_t last = kLineSize - 1;
     for (size_t i = 0; i < prefixLength && n < last; ++i) line[n++] = prefix[i];
-    for (size_t i = 0; i < nd && n < last; ++i) line[n++] = digits[i];
+    for (size_t i = 0; i < digitCount && n < last; ++i) line[n++] = digits[i];
     for (size_t i = 0; i < suffixLength && n < last; ++i) line[n++] = suffix[i];
     EndLine(n);
 }
@@ -117,7 +130,12 @@ inline void CopyLine(char* d, const char* s, size_t n) {
 } // namespace
 
 size_t ProtocolOutputLine::MeasureOut() {
-    const size_t len = ls::BoundedLength(out, outCapacity);
+    const size_t known = outLength_;
+    size_t len;
+    if (out && out == knownOut_ && known && known < outCapacity && out[0] && out[known - 1])
+        // A sibling wrote behind the known end: only what it wrote is measured.
+        len = known + ls::BoundedLength(out + known, outCapacity - known);
+    else len = ls::BoundedLength(out, outCapacity);
     if (out && len < outCapacity) {
         knownOut_ = out;
         outLength_ = len;
@@ -127,16 +145,27 @@ size_t ProtocolOutputLine::MeasureOut() {
 
 void ProtocolOutputLine::ClosePending(uint32_t n) {
     if (n == 0) return;
+    char* const o = out;
     const size_t len = outLength_;
-    if (out && out == knownOut_ && len + 1 + indent + n < outCapacity && EndsAt(out, len)) {
+    const unsigned blanks = indent;
+    // Room for a whole block behind the line: it is then copied as one.
+    constexpr size_t kBlock = 64;
+    static_assert(kBlock < kLineSize);
+    if (o && o == knownOut_ && len + 2 + blanks + n + kBlock <= outCapacity && EndsAt(o, len)) {
         // The text still ends where the last line left it, and the line fits
-        // whole: line feed, indent and line written behind it.
-        char* p = out + len;
-        if (len) *p++ = '\n';
-        for (uint8_t i = indent; i; --i) *p++ = ' ';
-        CopyLine(p, line, n);
+        // whole: line feed (none at the start), indent and line written
+        // behind it.
+        char* p = o + len;
+        *p = '\n';
+        p += len != 0;
+        if (blanks) {
+            for (unsigned i = 0; i < blanks; ++i) p[i] = ' ';
+            p += blanks;
+        }
+        if (n <= kBlock) __builtin_memcpy(p, line, kBlock);
+        else CopyLine(p, line, n);
         p[n] = 0;
-        outLength_ = size_t(p + n - out);
+        outLength_ = size_t(p + n - o);
         line[0] = 0;
         lineLength_ = 0;
         return;
@@ -220,30 +249,40 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     }
 }
 
-void ProtocolOutputLine::AddHex32(const uint8_t* data, uint16_t flush) {
+void ProtocolOutputLine::Hex32Shown(const uint8_t* data, uint16_t flush) {
     if (detailLevel > 2 && data) {
         // " %02X%02X%02X%02X" of the fourth to the first octet, nine blanks.
         char t[] = " xxxxxxxx         ";
         for (int i = 0; i < 4; ++i) ls::PutHex2(t + 1 + 2 * i, data[3 - i]);
         LineAppendN(t, 18);
     }
-    if (flush && detailLevel > 1) AppendLine(line);
+    if (flush) AppendLine(line);
 }
 
-void ProtocolOutputLine::AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad,
-                                      uint16_t flush) {
+void ProtocolOutputLine::HexOctetsShown(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush) {
     if (detailLevel > 2 && data) {
-        LineAppendChar(' ');
-        for (int p = 4; p > hi; --p) LineAppend("--");
-        for (int p = hi; p >= lo && p >= 1; --p) {
-            char t[2];
-            ls::PutHex2(t, data[p - 1]);
-            LineAppendN(t, 2);
+        if (hi <= 4 && lo <= hi + 1) {
+            // Four pairs, octet 4 first: the octets lo to hi in hex, "--" for
+            // the others; then nine blanks.
+            char t[] = " ------------------";
+            for (unsigned p = 4; p >= 1; --p)
+                if (p <= hi && p >= lo) ls::PutHex2(t + 1 + 2 * (4 - p), data[p - 1]);
+            __builtin_memcpy(t + 9, "         ", 9);
+            if (noPad) LineAppendN(t, 9);
+            else LineAppendN(t, 18);
+        } else {
+            LineAppendChar(' ');
+            for (int p = 4; p > hi; --p) LineAppend("--");
+            for (int p = hi; p >= lo && p >= 1; --p) {
+                char t[2];
+                ls::PutHex2(t, data[p - 1]);
+                LineAppendN(t, 2);
+            }
+            for (int p = lo - 1; p >= 1; --p) LineAppend("--");
+            if (!noPad) LineAppendChar(' ', 9);
         }
-        for (int p = lo - 1; p >= 1; --p) LineAppend("--");
-        if (!noPad) LineAppendChar(' ', 9);
     }
-    if (flush && detailLevel > 1) AppendLine(line);
+    if (flush) AppendLine(line);
 }
 
 void ProtocolOutputLine::SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining) {

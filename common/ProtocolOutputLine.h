@@ -92,8 +92,14 @@ public:
                          const char* text);
     void AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex, uint16_t showDec);
     void AddOctetLines(const uint8_t* data, uint16_t count);
-    void AddHex32(const uint8_t* data, uint16_t flush);
-    void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush);
+    // Both hex pictures show above level 2 and close the line (with a flush)
+    // above level 1: below that nothing is done.
+    void AddHex32(const uint8_t* data, uint16_t flush) {
+        if (detailLevel > 1) Hex32Shown(data, flush);
+    }
+    void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush) {
+        if (detailLevel > 1) HexOctetsShown(data, hi, lo, noPad, flush);
+    }
     // `remaining` counts the octets that really follow `pos` in `data`: the
     // walk reads no octet beyond pos + remaining.
     void SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining);
@@ -119,6 +125,11 @@ public:
     LS_BUILDER_INLINE void LineAppendN(const char* text, size_t length) {
         if (text) EndLine(PutText(LineLength(), text, length));
     }
+    // The same for a text whose length is known (a table's string view):
+    // it is copied without being measured.
+    LS_BUILDER_INLINE void LineAppend(std::string_view text) {
+        EndLine(PutText(LineLength(), text.data(), text.size()));
+    }
     void LineAppendF(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void LineAppendChar(char c, uint32_t count = 1) { EndLine(PutChars(LineLength(), c, count)); }
     // Appends prefix, the value zero-padded to `width` digits, and suffix
@@ -134,6 +145,21 @@ public:
             EndLine(uint32_t(p + sl - line));
         } else {
             LineAppendDecimalN(value, width, prefix, pl, suffix, sl);
+        }
+    }
+    // Appends prefix, the value in uppercase hex zero-padded to `width`
+    // digits (as "%0*X" would), and suffix (short fixed texts).
+    LS_BUILDER_INLINE void LineAppendHex(uint32_t value, unsigned width, const char* prefix = "",
+                                         const char* suffix = "") {
+        const size_t pl = __builtin_strlen(prefix), sl = __builtin_strlen(suffix);
+        const uint32_t n = LineLength();
+        if (pl <= kShortText && sl <= kShortText && width <= 8 && n + pl + 8 + sl < kLineSize) {
+            CopyShort(line + n, prefix, pl);
+            char* p = ls::PutHex(line + n + pl, value, width);
+            CopyShort(p, suffix, sl);
+            EndLine(uint32_t(p + sl - line));
+        } else {
+            LineAppendHexN(value, width, prefix, pl, suffix, sl);
         }
     }
     // Closes a non-empty pending line.
@@ -291,6 +317,15 @@ private:
     uint32_t PutPictureLong(uint32_t n, uint64_t chars);
     void LineAppendDecimalN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength,
                             const char* suffix, size_t suffixLength);
+    void LineAppendHexN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength, const char* suffix,
+                        size_t suffixLength);
+    // Prefix, digits and suffix appended character by character, cut at the
+    // line limit.
+    void LineAppendPieces(const char* prefix, size_t prefixLength, const char* digits, size_t digitCount,
+                          const char* suffix, size_t suffixLength);
+    // AddHex32 and AddHexOctets above level 1.
+    void Hex32Shown(const uint8_t* data, uint16_t flush);
+    void HexOctetsShown(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush);
     // Appends the pending line of length n (none when 0) to the caller's text.
     void ClosePending(uint32_t n);
     // AppendLine of a text other than the pending line.

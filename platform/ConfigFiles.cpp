@@ -31,12 +31,17 @@ std::string FolderOf(const std::string& path) {
 bool MakeFolders(const std::string& path) {
     if (path.empty()) return true;
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    auto isFolder = [&] {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    };
+    if (::stat(path.c_str(), &st) == 0) return isFolder();
     const std::string parent = FolderOf(path);
     if (!parent.empty() && parent != path && !MakeFolders(parent)) return false;
     if (::mkdir(path.c_str(), 0700) != 0) {
         if (errno != EEXIST) return false;
-        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        return ::stat(path.c_str(), &st) == 0 && isFolder();
     }
     // The umask may have taken owner bits away; the folder is ours, so set them.
     ::chmod(path.c_str(), 0700);
@@ -62,8 +67,16 @@ bool ReadWholeFile(const std::string& path, std::string& content, size_t maxByte
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxBytes) {
+    int refused = 0;
+    if (::fstat(fd, &st) != 0)
+        refused = errno;
+    else if (!S_ISREG(st.st_mode))
+        refused = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    else if (uint64_t(st.st_size) > maxBytes)
+        refused = EFBIG;
+    if (refused) {
         ::close(fd);
+        errno = refused;
         return false;
     }
     content.reserve(size_t(st.st_size));
@@ -72,7 +85,9 @@ bool ReadWholeFile(const std::string& path, std::string& content, size_t maxByte
         const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - content.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
+            errno = error;
             return false;
         }
         if (n == 0) break;

@@ -16,7 +16,7 @@ std::string UserConfigFolder();
 
 // Makes the folder and every missing folder above it, each 0700. Folders that
 // exist already are left as they are. False when a folder cannot be made or a
-// part of the path is not a folder.
+// part of the path is not a folder (errno says why: ENOTDIR for the latter).
 bool MakeFolders(const std::string& path);
 
 // The folder part of a path ("" for a bare name, "/" for a name in the root).
@@ -33,8 +33,10 @@ std::vector<std::string> SplitLines(const std::string& content);
 
 // Reads the whole file; false when it cannot be read (a missing file too),
 // when it is no regular file (a pipe or device is not waited for), or when
-// it holds more than `maxBytes`. A file that grows meanwhile is read up to
-// `maxBytes` at most.
+// it holds more than `maxBytes`; errno then says which: the system's
+// reason, EISDIR or ENODEV for a folder or anything else that is no regular
+// file, EFBIG for a file too large. A file that grows meanwhile is read up
+// to `maxBytes` at most.
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = SIZE_MAX);
 
 } // namespace ls::platform

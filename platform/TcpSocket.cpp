@@ -59,19 +59,32 @@ int TcpSocket::Release() {
 bool TcpSocket::Connect(const char* host, uint16_t port, unsigned timeoutMs) {
     Close();
     sockaddr_in to;
-    if (!Address(host, port, to)) return false;
+    if (!Address(host, port, to)) {
+        errno = EINVAL;
+        return false;
+    }
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
-    if (!made && errno == EINPROGRESS && PollFor(fd, POLLOUT, int(timeoutMs)) > 0) {
-        // Writable also means failed: the outcome is in SO_ERROR.
-        int error = 0;
-        socklen_t len = sizeof error;
-        made = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    int error = made ? 0 : errno;
+    if (!made && error == EINPROGRESS) {
+        const int ready = PollFor(fd, POLLOUT, int(timeoutMs));
+        if (ready > 0) {
+            // Writable also means failed: the outcome is in SO_ERROR.
+            socklen_t len = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) error = errno;
+            made = error == 0;
+        } else {
+            error = ready == 0 ? ETIMEDOUT : errno;
+        }
     }
-    if (made) made = SetBlocking(fd, true);
+    if (made && !SetBlocking(fd, true)) {
+        made = false;
+        error = errno;
+    }
     if (!made) {
         ::close(fd);
+        errno = error;
         return false;
     }
     // Requests are small and answered one by one: do not hold them back.

@@ -27,7 +27,8 @@ public:
     // runs non-blocking and counts as made only when the connection is up
     // within `timeoutMs`; the socket is in blocking mode again before this
     // returns. False (and no socket) on a bad address, a refusal or the
-    // time-out.
+    // time-out; errno then says which (EINVAL, the system's reason,
+    // ETIMEDOUT).
     bool Connect(const char* host, uint16_t port, unsigned timeoutMs);
 
     // Listens on `host` (dotted IPv4) and `port`; port 0 lets the system pick

@@ -1,6 +1,7 @@
 // Building the product catalogue from the setup INFs and the registry.
 #include "ProductCatalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,13 @@ void ClearAlike(ProductList* list, const char* name) {
 void ReleasePrevious(ProductRecord* record) {
     MemFree(record->PreviousInstall);
     record->PreviousInstall = nullptr;
+}
+
+// A Group that no entry of the list has: one more than the largest.
+uint32_t UnusedGroup(ProductList* list) {
+    uint32_t group = 0;
+    for (int32_t i = 1; i <= list->Count(); ++i) group = std::max(group, At(list, i)->Group + 1);
+    return group;
 }
 
 } // namespace
@@ -183,16 +191,21 @@ int ReadInstalledProducts(int mode, ProductList* list) {
             CopyProductRecord(&copy, alike);
             alike->PreviousInstall = nullptr;   // the copy owns it now
             ClearAlike(list, reg.Product);
+            // Away from the entries of its INF it belongs to none of their groups.
+            copy.Group = UnusedGroup(list);
             entry = list->Append(copy);
         } else {
+            reg.Group = UnusedGroup(list);
             list->Append(reg);
             continue;
         }
         if (!entry) continue;
         if (CompareVersionInts(entry->Version, reg.Version) <= 0) {
             // The catalogue offers the same or an older version: the entry is
-            // the installed product.
+            // the installed product. It stays in the group of its INF line.
             ReleasePrevious(entry);
+            reg.Group = entry->Group;
+            reg.ProductType = entry->ProductType;
             CopyProductRecord(entry, &reg);
         } else {
             ReleasePrevious(entry);

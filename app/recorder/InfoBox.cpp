@@ -6,6 +6,7 @@
 #include "BoundedText.h"
 #include "CompanionWindows.h"
 #include "Controls.h"
+#include "DialogInput.h"
 #include "Dialogs.h"
 #include "PrintText.h"
 #include "ProgramOptions.h"
@@ -27,6 +28,20 @@ void InfoBox::SetInfoLine(const char* text, int slot) {
     RefreshInfoBox();
 }
 
+namespace {
+
+// The point of a cursor picture that points: the first drawn pixel of its
+// topmost drawn row (the tip of the finger).
+Point HotSpotOf(const BitmapTemplate& cursor) {
+    for (int y = 0; y < cursor.height; ++y)
+        for (int x = 0; x < cursor.width; ++x)
+            for (const PaletteEntry& p : cursor.palette)
+                if (cursor.pixels[y * cursor.width + x] == p.key) return Point{x, y};
+    return Point{};
+}
+
+} // namespace
+
 void InfoBox::RefreshInfoBox() {
     if (!IsWindow(dialog_)) return;
     SetWindowText(dialog_, slots_[0]);
@@ -34,9 +49,13 @@ void InfoBox::RefreshInfoBox() {
         const WindowHandle control = GetDlgItem(dialog_, id);
         if (control != kNoWindow) SetWindowText(control, slots_[id]);
     }
+    // An empty link is nothing to point at.
+    const WindowHandle link = GetDlgItem(dialog_, 7);
+    const BitmapTemplate* cursor = slots_[7][0] ? cursor_ : nullptr;
+    SetControlCursor(link, cursor, cursor ? HotSpotOf(*cursor) : Point{});
 }
 
-int InfoBox::ShowInfoBox(const ResourceLibrary* library, uint32_t templateId, uint32_t, WindowHandle parent,
+int InfoBox::ShowInfoBox(const ResourceLibrary* library, uint32_t templateId, uint32_t cursorId, WindowHandle parent,
                          unsigned flags) {
     if (IsWindow(dialog_)) {
         if (flags & kBringToFront) Backend().BringToFront(dialog_);
@@ -47,9 +66,11 @@ int InfoBox::ShowInfoBox(const ResourceLibrary* library, uint32_t templateId, ui
                                            return Procedure(w, m, wp);
                                        });
     if (dialog_ == kNoWindow) return 1;
+    cursor_ = library ? library->Bitmap(cursorId) : nullptr;
     CenterWindow(dialog_);
     RefreshInfoBox();
     ShowWindow(dialog_, true);
+    if (flags & kWaitUntilClosed) RunModalLoop(dialog_);
     return 0;
 }
 
@@ -62,8 +83,11 @@ LResult InfoBox::Procedure(WindowHandle window, uint32_t message, WParam wParam)
     const uint16_t id = LowWord(wParam);
     if (id == 1 || id == 2) {
         CloseInfoBox();
-    } else if (HighWord(wParam) == 0 && slots_[7][0] && documents_) {
-        documents_->Open(slots_[7]);
+    } else if (HighWord(wParam) == 0 && slots_[7][0] && documents_ && !documents_->Open(slots_[7])) {
+        // No browser, or nothing to start one with: said rather than nothing happening.
+        const ResourceLibrary* language = language_ ? *language_ : nullptr;
+        MessageBox(window, LanguageText(language, 3834, slots_[7]), LanguageText(language, 2201),
+                   mb::kOk | mb::kIconWarning);
     }
     return 1;
 }

@@ -62,6 +62,36 @@ const char* TemplateText(const ResourceLibrary* language, uint16_t id) {
     return "";
 }
 
+// The mnemonic of a menu text: the character after its single "&",
+// lower-cased; 0 for none ("&&" is an "&" shown).
+char MnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return char(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
+
+// A name as a menu text: an "&" in it shown as one, and the mnemonic before
+// its first letter or digit that no other entry uses already (`taken`,
+// which gets it); none when every one is taken.
+std::string WithFreeMnemonic(const std::string& name, std::string& taken) {
+    std::string text;
+    bool placed = false;
+    for (char c : name) {
+        const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!placed && std::isalnum(static_cast<unsigned char>(c)) && taken.find(lower) == std::string::npos) {
+            text += '&';
+            taken += lower;
+            placed = true;
+        }
+        text += c;
+        if (c == '&') text += '&';
+    }
+    return text;
+}
+
 // A program the menu can start: a Windows-style ".exe", or an executable
 // file as Linux has them.
 bool IsStartableProgram(const char* path) {
@@ -77,7 +107,8 @@ std::string GetProgramDisplayName(const std::string& name) {
 }
 
 MainWindow::MainWindow(const MainWindowEnvironment& environment)
-    : env_(environment), settings_(environment.settings), info_(environment.documents) {
+    : env_(environment), settings_(environment.settings),
+      info_(environment.documents, environment.settings ? &environment.settings->languageLibrary : nullptr) {
     state_.settings = settings_;
     state_.sources = env_.sources;
     state_.freeSpace = env_.freeSpace ? env_.freeSpace : &SystemFreeSpace();
@@ -289,12 +320,21 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
     switch (position) {
     case 0: {
         const char* programs[2] = {settings_->program1, settings_->program2};
+        // The program entries' mnemonics keep clear of the other entries'
+        // (Exit's above all) and of each other.
+        std::string taken;
+        for (int pos = 0; pos < GetMenuItemCount(popup); ++pos) {
+            const MenuEntry e = GetMenuEntryAt(popup, pos);
+            if (e.id != cmd::kProgram1 && e.id != cmd::kProgram2)
+                if (const char m = MnemonicOf(e.text)) taken += m;
+        }
         for (int i = 0; i < 2; ++i) {
             const uint16_t id = uint16_t(cmd::kProgram1 + i);
             const std::string name = GetProgramDisplayName(LowerBaseName(programs[i]));
             // No program: the entry keeps its own text rather than showing a blank.
             SetMenuItemText(popup, id,
-                            name.empty() ? TemplateText(Language(), id) : LanguageText(Language(), 3888, name.c_str()));
+                            name.empty() ? TemplateText(Language(), id)
+                                         : LanguageText(Language(), 3888, WithFreeMnemonic(name, taken).c_str()));
             EnableMenuItem(popup, id, IsStartableProgram(programs[i]));
         }
         EnableMenuItem(popup, cmd::kPrintTextFile, !recording_);

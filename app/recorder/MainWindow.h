@@ -137,6 +137,9 @@ public:
     void RunWizard();
     // WM_CLOSE: false when the user keeps the program running.
     bool OnClose();
+    // A stop signal: the end as File / Exit with the quiet flag, so that a
+    // recording is stopped and its files are closed without a question.
+    void EndBySignal();
     void OnDestroy();
 
     // ---- state, for the start-up and tests
@@ -162,7 +165,7 @@ private:
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
-    // The report set of the running recording.
+    // The number of the report set the recording writes (the one before the next).
     int ReportSetInUse() const;
     // Status part 0 while a recording's writes are refused, and back.
     void ShowStoreState();

@@ -77,10 +77,15 @@ void MainWindow::StartRecording() {
                                       s.saveMode, s.connectionType, s.port, s.ipAddress, s.applicationName);
     if (open != 0) {
         const bool link = s.connectionType == 1 || s.connectionType == 2;
-        MessageBox(window_, Text(link ? 3820 : 3816), Text(2201), mb::kOk | mb::kIconInformation);
+        std::string text = Text(link ? 3820 : 3816);
+        const std::string reason =
+            OpenFailureReason(Language(), recording_->LastOpenFailure(), s.connectionType, s.ipAddress, s.port);
+        if (!reason.empty()) text += "\n" + reason;
+        MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
     } else {
         const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
         if (recording_->StartMonitor(uint8_t(controller)) == 0) {
+            state_.madeFiles.clear();
             EnableFilterButtons(false);
             SetToolbarButtons(false, true);
             return;
@@ -89,6 +94,8 @@ void MainWindow::StartRecording() {
     }
     state_.startCounter = 0;
     DiscardRecording();
+    // The empty files this start made go again (the report number has moved on).
+    RemoveMadeFiles(state_.madeFiles);
     EnableFilterButtons(true);
     SetStatusText("");
     UpdateTitle();
@@ -124,15 +131,19 @@ void MainWindow::StopRecording() {
 void MainWindow::OnStopTimer() {
     ++stopTicks_;
     if (recording_ && recording_->State() == 0 && stopTicks_ <= kMaxStopTicks) return;
+    const bool lost = recording_ && recording_->LinkLost();
     DiscardRecording();
     stopTicks_ = 0;
     KillTimer(window_, timer::kStop);
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
-    SetStatusText("");
+    // A recording that the service's loss ended says so until the next start.
+    SetStatusText(lost ? LanguageText(Language(), 3855, ReportSetInUse()) : std::string());
     OpenReportsAfterStop();
     UpdateTitle();
 }
+
+int MainWindow::ReportSetInUse() const { return settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1; }
 
 void MainWindow::OpenReportsAfterStop() {
     if (!env_.documents) return;
@@ -171,16 +182,21 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 }
 
 void MainWindow::OnConversionDone(int error) {
+    if (conversion_ && conversion_->NotATraceFile()) {
+        const std::string input = conversion_->TraceFileName();
+        DiscardConversion();   // which removes the two empty reports
+        MessageBox(window_, LanguageText(Language(), 3832, input.c_str()), Text(2201), mb::kOk | mb::kIconError);
+        return;
+    }
     if (error && conversion_) {
-        MessageBox(window_, LanguageText(Language(), 3894, conversion_->FailedReport(), std::strerror(error)),
+        // A report that could not be written stopped the conversion.
+        MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
         MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);
     }
     DiscardConversion();
 }
-
-int MainWindow::ReportSetInUse() const { return settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1; }
 
 void MainWindow::ShowStoreState() {
     // While the recording runs; its stop shows its own text.
@@ -234,10 +250,16 @@ void MainWindow::ConvertTraceFile() {
     if (conversion_) return;
     if (!ChooseFile(settings_->lastOpenFile, 3872, 3873, "cdm")) return;
     int openResult = -1;
-    conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(), &openResult);
+    TraceSession::OpenFailure failure;
+    conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(), &openResult,
+                                      &failure);
     // A report that would replace its input has had its own box.
-    if (!conversion_ && openResult != TraceSession::kReportIsInput)
-        MessageBox(window_, Text(3828), Text(2201), mb::kOk | mb::kIconError);
+    if (!conversion_ && openResult != TraceSession::kReportIsInput) {
+        std::string text = Text(3828);
+        const std::string reason = OpenFailureReason(Language(), failure, 0, nullptr, 0);
+        if (!reason.empty()) text += "\n" + reason;
+        MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
+    }
 }
 
 void MainWindow::PrintTextFileCommand() {
@@ -379,6 +401,11 @@ bool MainWindow::OnClose() {
     }
     DestroyWindow(window_);
     return true;
+}
+
+void MainWindow::EndBySignal() {
+    state_.flags.quiet = true;
+    SendMessage(window_, msg::kClose);
 }
 
 void MainWindow::OnDestroy() {

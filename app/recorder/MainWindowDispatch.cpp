@@ -113,6 +113,7 @@ constexpr MessageRow kMessages[] = {
          return 0;
      }},
     {wm::kBringToFront, [](W& w, WParam, LParam) -> LResult { return Backend().BringToFront(w.Window()), 0; }},
+    {wm::kEndBySignal, [](W& w, WParam, LParam) -> LResult { return w.EndBySignal(), 0; }},
 };
 
 } // namespace

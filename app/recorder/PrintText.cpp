@@ -1,12 +1,17 @@
 // Printing of text files.
 #include "PrintText.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ConfigFiles.h"
 #include "Controls.h"
+#include "DialogInput.h"
 #include "Dialogs.h"
+#include "UiLanguage.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -18,6 +23,19 @@ namespace {
 
 constexpr size_t kMaxFace = 99;
 constexpr size_t kMaxLine = 255;
+constexpr const char* kReadBoxCaption = "Unable to read file for printing";
+
+// Why a file could not be read, as the read box says it.
+std::string ReadFailureReason(int error) {
+    char text[160];
+    switch (error) {
+    case EFBIG: std::snprintf(text, sizeof text, "The file is larger than %ld bytes.", kPrintFileLimit); break;
+    case EISDIR:
+    case ENODEV: std::snprintf(text, sizeof text, "It is no regular file."); break;
+    default: std::snprintf(text, sizeof text, "%s.", std::strerror(error)); break;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -25,7 +43,11 @@ int ReadFileIntoControl(WindowHandle control, const char* path) {
     // Only a regular file and only so much: a pipe would hold the window,
     // a file that grows meanwhile is read no further than the limit.
     std::string text;
-    if (!path || !ls::platform::ReadWholeFile(path, text, size_t(kPrintFileLimit))) return 0;
+    if (!path) {
+        errno = ENOENT;
+        return 0;
+    }
+    if (!ls::platform::ReadWholeFile(path, text, size_t(kPrintFileLimit))) return 0;
     // The control's text ends at a zero byte, as a C string would.
     const size_t zero = text.find('\0');
     if (zero != std::string::npos) text.resize(zero);
@@ -51,10 +73,14 @@ void PrintPageHeader(PrinterDevice& dc, PrintState& state, const char* title) {
     state.y = l.headerTop;
     if (state.printed) {
         const Rect r{l.left, state.y, l.right, state.y + l.headerStep};
-        dc.SelectFont(l.headerFont);
-        dc.DrawText(title, r, dt::kCenter | dt::kSingleLine | dt::kWordEllipsis);
         char page[24];
         std::snprintf(page, sizeof page, "Page: %d", int(state.page));
+        // The title keeps clear of the page number and a blank before it.
+        dc.SelectFont(l.pageFont);
+        const int pageWidth = dc.TextWidth(std::string(" ") + page);
+        dc.SelectFont(l.headerFont);
+        dc.DrawText(title, Rect{r.left, r.top, std::max(r.left, r.right - pageWidth), r.bottom},
+                    dt::kCenter | dt::kSingleLine | dt::kWordEllipsis);
         dc.SelectFont(l.pageFont);
         dc.DrawText(page, r, dt::kRight | dt::kSingleLine);
     }
@@ -76,8 +102,13 @@ bool PrintAbortProc(PrintState& state) {
 
 LResult PrintAbortDlgProc(PrintState& state, WindowHandle dialog, uint32_t message, WParam) {
     switch (message) {
-    case msg::kInitDialog: SetDlgItemText(dialog, kPrintAbortPathControl, state.path); return 1;
-    case msg::kClose: return 1; // the close button is greyed: only the dialog's button aborts
+    case msg::kInitDialog:
+        SetDlgItemText(dialog, kPrintAbortPathControl, state.path);
+        // Only the dialog's button aborts: the close button is greyed.
+        EnableCloseButton(dialog, false);
+        SetDlgItemText(dialog, kPrintAbortButton, GetUiLanguage().buttons.cancel);
+        return 1;
+    case msg::kClose: return 1;
     case msg::kCommand:
         state.aborted = true;
         EnableWindow(state.owner, true);
@@ -167,13 +198,17 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
     desc.style = ctl::kMultiLine;
     const WindowHandle edit = CreateWindow(desc, nullptr);
     if (!ReadFileIntoControl(edit, path.c_str())) {
-        MessageBox(edit, path, "Unable to read file for printing", mb::kOk | mb::kIconWarning | mb::kForeground);
+        MessageBox(edit, path + "\n" + ReadFailureReason(errno), kReadBoxCaption,
+                   mb::kOk | mb::kIconWarning | mb::kForeground);
         DestroyWindow(edit);
         return 0;
     }
     int result = 1;
     const size_t lines = EditLineCount(edit);
-    if (lines > 0) {
+    if (lines == 0) {
+        // Nothing to print, and the user is told so rather than left waiting.
+        MessageBox(edit, path + "\nThe file is empty.", kReadBoxCaption, mb::kOk | mb::kIconWarning | mb::kForeground);
+    } else {
         PrintDialogRequest request;
         request.owner = owner;
         PrintDialogResult choice = PrintDialog(request);

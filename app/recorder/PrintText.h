@@ -17,6 +17,7 @@ namespace ls::recorder {
 // The abort dialog's template and its text control for the path.
 inline constexpr uint32_t kPrintAbortDialog = 6002;
 inline constexpr uint16_t kPrintAbortPathControl = 1120;
+inline constexpr uint16_t kPrintAbortButton = 2;
 // The hidden edit control that breaks the text into lines.
 inline constexpr int kPrintWrapWidth = 630;
 // The largest file printed, in bytes; a larger one is refused as unreadable.
@@ -26,12 +27,15 @@ inline constexpr long kPrintFileLimit = 16L << 20;
 // directory is empty) with the body face ("Courier New" when empty; at
 // most 99 characters). 1 when printed, cancelled in the print dialog or
 // the file has no lines; 0 when the file cannot be read or the printer
-// gives no device.
+// gives no device. A file that cannot be read, and one without lines, is
+// said in the box "Unable to read file for printing" with its path and why.
 int PrintTextFile(const ls::ui::ResourceLibrary* library, ls::ui::WindowHandle owner, const char* fileName,
                   const char* directory, const char* bodyFace);
 
 // Makes the whole file the control's text (up to a zero byte in it): 1, or
-// 0 when it cannot be opened or read, is no regular file, or is larger than kPrintFileLimit.
+// 0 when it cannot be opened or read, is no regular file, or is larger than
+// kPrintFileLimit (errno then says which, as ls::platform::ReadWholeFile
+// sets it).
 int ReadFileIntoControl(ls::ui::WindowHandle control, const char* path);
 
 // Makes the font for the device (`underline` as asked); with `lineStep`

@@ -1,6 +1,7 @@
 // Report sets, the free-space check and the report writer.
 #include "ReportFiles.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
@@ -64,8 +65,18 @@ int CheckDiskSpace(WindowHandle window, const char* folder, FreeSpaceSource& spa
                : 0;
 }
 
+void RemoveMadeFiles(std::vector<std::string>& made) {
+    for (const std::string& name : made) ::unlink(name.c_str());
+    made.clear();
+}
+
 int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName) {
     int existing = 0;
+    std::vector<std::string> made;
+    auto refuse = [&] {
+        RemoveMadeFiles(made);
+        return 0;
+    };
     struct Wanted {
         char* out;
         const char* extension;
@@ -84,19 +95,22 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
             ++existing;
             continue;
         }
-        const int made = fits ? ::open(w.out, O_WRONLY | O_CREAT | O_CLOEXEC, 0666) : -1;
-        if (made < 0) {
-            MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str()),
+        const int fd2 = fits ? ::open(w.out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+        if (fd2 < 0) {
+            const int error = fits ? errno : ENAMETOOLONG;
+            MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
                        LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
-            return 0;
+            return refuse();
         }
-        ::close(made);
+        ::close(fd2);
+        made.push_back(w.out);
     }
-    if (existing == 0 || choice.quiet || choice.overwrite) return 1;
-    return MessageBox(kNoWindow, LanguageText(choice.language, 3952), kProduct, mb::kYesNo | mb::kIconQuestion) ==
-                   mb::kIdYes
-               ? 1
-               : 0;
+    const bool goOn = existing == 0 || choice.quiet || choice.overwrite ||
+                      MessageBox(kNoWindow, LanguageText(choice.language, 3952), kProduct,
+                                 mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
+    if (!goOn) return refuse();
+    if (choice.made) *choice.made = std::move(made);
+    return 1;
 }
 
 bool TextFileWriter::Open(const char* name) {

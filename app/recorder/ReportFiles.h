@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Resources.h"
 #include "UiTypes.h"
@@ -40,14 +41,19 @@ struct ReportSetChoice {
     bool quiet = false;        // no questions (switch S, loss of the link)
     bool overwrite = false;    // Options/Overwrite
     const ls::ui::ResourceLibrary* language = nullptr;
+    // Gets the names of the files this call made (none of them existed).
+    std::vector<std::string>* made = nullptr;
 };
 
 // Names the files of report set `reportNumber` into the 260-byte buffers
 // asked for (each may be null), in the order .pro, .txt, .cdm; a file that
 // does not exist is created empty (a failure shows error 3814 with its name
-// and refuses). When one existed already, unless quiet or overwrite, question
-// 3952 (caption "TavrinTRACE") decides. 1 to go on, 0 to refuse.
+// and the reason, and refuses). When one existed already, unless quiet or
+// overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to go on, 0
+// to refuse; a refusal removes the files the call made.
 int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName);
+// Removes the files a start made (ReportSetChoice::made) and forgets them.
+void RemoveMadeFiles(std::vector<std::string>& made);
 
 // Appends lines of text to one report file. A write the file system refuses
 // (a full disk) leaves the file as it was before that write; the rest of the

@@ -1,9 +1,11 @@
 // The pre-check of a recording, the start-error box, and file conversions.
 #include "SessionStart.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
 #include "Dialogs.h"
 #include "RegistryLookups.h"
 #include "Windows.h"
@@ -29,11 +31,23 @@ void ShowStartError(const RecorderState& state, uint32_t code) {
 uint32_t CheckStartRecording(RecorderState& state) {
     RecorderSettings& s = *state.settings;
     const ResourceLibrary* lang = Language(state);
+    state.madeFiles.clear();
+    const bool userStart = state.startCounter == 0;
     if (state.startCounter == 0 && s.isdnFilterLevel == 0 && s.appFilterLevel == 0) {
         MessageBox(state.mainWindow, LanguageText(lang, 3813), LanguageText(lang, 2201), mb::kOk | mb::kIconInformation);
         return 3813;
     }
-    if (state.startCounter == 0 && !CheckDiskSpace(state.mainWindow, s.dataPath, *state.freeSpace, lang)) return 2;
+    if (state.startCounter == 0) {
+        // The folder of the report sets may have gone, or been set anew in the
+        // options: it is made now, and one that cannot be is said as such.
+        if (!ls::platform::MakeFolders(s.dataPath)) {
+            const int error = errno;
+            MessageBox(state.mainWindow, LanguageText(lang, 3815, s.dataPath, std::strerror(error)),
+                       LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+            return 2;
+        }
+        if (!CheckDiskSpace(state.mainWindow, s.dataPath, *state.freeSpace, lang)) return 2;
+    }
 
     if (state.startCounter != 0 && s.connectionType >= 3 && s.connectionType <= 5 && state.sources) {
         const uint32_t open = state.sources->CapiOpenTest(s.capiInterface, s.devicePath);
@@ -59,6 +73,8 @@ uint32_t CheckStartRecording(RecorderState& state) {
     choice.quiet = state.flags.quiet;
     choice.overwrite = s.overwrite;
     choice.language = lang;
+    // An automatic restart removes nothing it finds or makes.
+    if (userStart) choice.made = &state.madeFiles;
     if (!PrepareReportFiles(choice, state.proName, state.txtName, state.traceName)) return 1;
     if (state.statusText) state.statusText(LanguageText(lang, 3853, int(s.reportNumber)));
     s.reportNumber = uint16_t(s.reportNumber >= 5 ? 1 : s.reportNumber + 1);
@@ -74,6 +90,7 @@ uint32_t CheckStartRecording(RecorderState& state) {
         if (found == -1) MessageBox(state.mainWindow, LanguageText(lang, 3805), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
         if (found != 0) {
             state.startCounter = 0;
+            RemoveMadeFiles(state.madeFiles);
             return 5;
         }
     }
@@ -87,10 +104,28 @@ std::string WithExtension(const std::string& name, const char* extension) {
     return (hasExtension ? name.substr(0, dot) : name) + extension;
 }
 
+std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::OpenFailure& f, uint16_t connectionType,
+                              const char* ipAddress, uint16_t port) {
+    using F = TraceSession::OpenFailure;
+    switch (f.kind) {
+    case F::kConnect:
+        if (connectionType == 2)
+            return LanguageText(lang, 3840, ipAddress ? ipAddress : "", unsigned(port),
+                                std::strerror(f.error ? f.error : ECONNREFUSED));
+        return LanguageText(lang, 3841);
+    case F::kLogin: return LanguageText(lang, 3842, unsigned(f.status));
+    case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
+    case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
+    case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));
+    default: return std::string();
+    }
+}
+
 std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
-                                                  int* openResult) {
+                                                  int* openResult, TraceSession::OpenFailure* failure) {
     if (openResult) *openResult = -1;
+    if (failure) *failure = TraceSession::OpenFailure{TraceSession::OpenFailure::kOther, {}, 0, 0};
     if (!input || !input[0]) return nullptr;
     const std::string name = input;
     const std::string pro = WithExtension(name, ".pro");
@@ -103,6 +138,7 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
                                      cap ? TraceSession::kCapiFile : TraceSession::kNormal, 0, 0, nullptr,
                                      settings.applicationName);
     if (openResult) *openResult = result;
+    if (failure) *failure = session->LastOpenFailure();
     if (result == TraceSession::kReportIsInput) {
         const std::string& same = name == txt ? txt : pro;
         MessageBox(owner, LanguageText(env.language, 3831, same.c_str()), LanguageText(env.language, 2201),

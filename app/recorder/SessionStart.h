@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Registry.h"
 #include "ReportFiles.h"
@@ -21,6 +22,9 @@ struct RecorderState {
     // 0 before a start by the user; counts the automatic restarts.
     uint16_t startCounter = 0;
     SessionFlags flags;
+    // The files of the report set that a start by the user made (none of
+    // them existed before): a start that fails removes them again.
+    std::vector<std::string> madeFiles;
     // The names of the report set in use.
     char proName[260] = "";
     char txtName[260] = "";
@@ -36,21 +40,30 @@ struct RecorderState {
 // Before a recording: 0 to go on, else a code (3813 no filter level, 2 no
 // disk space, 1 no report files, 5 no maintenance login, 3809 no CAPI
 // controller, or the CAPI open test's result with bit 31 set). Every start,
-// the automatic restart too, takes the next report set.
+// the automatic restart too, takes the next report set; a start by the user
+// keeps the names of the files it made in `madeFiles` (and removes them
+// itself when it refuses after making them).
 uint32_t CheckStartRecording(RecorderState& state);
 
 // The box for a result of the CAPI open test (caption 2201).
 void ShowStartError(const RecorderState& state, uint32_t code);
+
+// Why an open failed, as a line for the box that says it ("" when the
+// failure gives no reason): the address or the link, the system's reason, the
+// refused login, the missing trace source, the report or trace file.
+std::string OpenFailureReason(const ls::ui::ResourceLibrary* language, const TraceSession::OpenFailure& failure,
+                              uint16_t connectionType, const char* ipAddress, uint16_t port);
 
 // The convert command without its dialog: the reports are the input's name
 // with the extension replaced by ".pro" and ".txt"; a ".cap" input is a CAPI
 // trace file. Opens a conversion session and starts it; the session, or
 // null when it could not be opened or started (a report that would replace
 // the input shows box 3831 with its name; other failures are the caller's
-// box 3828).
+// box 3828, `failure` says why).
 std::unique_ptr<TraceSession> StartFileConversion(ls::ui::WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
-                                                  int* openResult = nullptr);
+                                                  int* openResult = nullptr,
+                                                  TraceSession::OpenFailure* failure = nullptr);
 // The input's name with its extension (the part behind the last '.' of the
 // last path part) replaced by `extension` (".pro").
 std::string WithExtension(const std::string& name, const char* extension);

@@ -10,6 +10,7 @@
 
 #include "BoundedText.h"
 #include "Controls.h"
+#include "Dialogs.h"
 #include "ProgramOptions.h"
 #include "RegistryLookups.h"
 #include "ReportFiles.h"
@@ -35,12 +36,12 @@ enum PageId : uint32_t {
 bool HasLogin(uint16_t type) { return type == 2 || type == 4 || type == 5; }
 bool IsCapiWithoutLogin(uint16_t type) { return type == 1 || type == 3; }
 
-// A port as typed: its decimal value; 0 for a text that is no number or
-// none a port can have.
-uint16_t PortOf(const std::string& text) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() && v >= 0 && v <= 0xFFFF ? uint16_t(v) : 0;
+// A port as typed: decimal digits only, 0 to 65535.
+bool IsPortText(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return std::stoul(text) <= 0xFFFF;
 }
 
 } // namespace
@@ -186,10 +187,18 @@ LResult SetupWizard::Pages::EditPage(WindowHandle page, uint32_t message, LParam
 }
 
 LResult SetupWizard::Pages::Address(WindowHandle page, uint32_t message, LParam lParam) {
+    // Next takes only a port that can be one; Back leaves without asking,
+    // and a port that is none is not taken.
+    const NotifyHeader* n = Header(message, lParam);
+    if (n && n->code == psn::kWizNext && !IsPortText(GetWindowText(GetDlgItem(page, 1040)))) {
+        MessageBox(GetParent(page), Text(3996), Text(2201), mb::kOk | mb::kIconWarning);
+        Answer(lParam, -1);
+        return 0;
+    }
     return EditPage(page, message, lParam, 3988, kDevicePage, kTypePage,
                     {[&] { return std::to_string(v.port); }, [&] { return std::string(v.ipAddress); },
                      [&](const std::string& port, const std::string& address) {
-                         v.port = PortOf(port);
+                         if (IsPortText(port)) v.port = uint16_t(std::stoul(port));
                          CopyText(v.ipAddress, address);
                      },
                      sizeof v.ipAddress - 1});

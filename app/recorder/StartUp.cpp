@@ -12,6 +12,7 @@
 #include "NamedLock.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
+#include "StopSignals.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -151,7 +152,14 @@ int RunRecorder(const StartUpEnvironment& environment) {
         ShowSystemError(ENOENT, window.Window(), kProductTitle);
     window.UpdateTitle();
 
+    // A stop signal ends the program as File / Exit does, without a question:
+    // the handler only wakes the window's thread.
+    ls::platform::StopSignalWatcher stopSignals;
+    stopSignals.Start([&mainWindow](int) {
+        if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kEndBySignal);
+    });
     const int code = RunMessageLoop(window.Window());
+    stopSignals.Stop();
     listener.Stop();
     return code;
 }

@@ -23,6 +23,9 @@ using namespace maint;
 namespace {
 
 constexpr const char* kProduct = "TavrinTRACE";
+// The note lines of the fault paths (AddReportNote).
+constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
+constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
 constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
 constexpr uint32_t kLinkClose = 3;          // the link code of a close
@@ -115,6 +118,8 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
                        const TraceSettings& settings, uint32_t viewingFlags, uint16_t saveMode, uint16_t connectionType,
                        uint16_t port, const char* ipAddress, const char* applicationName) {
     connectionType_ = connectionType;
+    failure_ = OpenFailure{};
+    failure_.kind = OpenFailure::kOther;   // until the open gets through
     settings_ = settings;
     viewing_ = ViewingModus::FromPacked(viewingFlags);
     sessionKind_ = sessionKind;
@@ -160,24 +165,27 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     owner_ = owner;
 
     if (ruzerov_ && (proName || traceName || txtName)) {
-        if (!OpenReportWriters()) return -1;
+        if (!OpenReportWriters()) return -1;   // the writers said which and why
         ruzerov_->ProtoDekodierer(&options_);
         ruzerov_->ApplikationsVersion(kAppVersion);
         errno = 0;
         decoderHasFile_ = ruzerov_->SetDateinamen(traceFileName_) != 0;
         if (!decoderHasFile_) {
-            ShowSystemError(errno ? errno : ENOENT, owner_, kProduct);
-            // A conversion without its input would have nothing to read.
-            if (connectionType == 0) return -1;
+            const int error = errno ? errno : ENOENT;
+            // A conversion without its input would have nothing to read: its
+            // box says why. A recording's trace file is said at once.
+            if (connectionType == 0) return Failed(OpenFailure::kInput, traceFileName_, error);
+            ShowSystemError(error, owner_, kProduct);
         }
     }
 
-    if (connectionType == 0) return 0;
+    if (connectionType == 0) return Succeeded();
 
     if (connectionType >= 3 && connectionType <= 5) {
         capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
         if (!capi_) return -1;
-        return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
+        const int opened = int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
+        return opened == 0 ? Succeeded() : opened;
     }
 
     if (connectionType == 1 || connectionType == 2) {
@@ -185,14 +193,16 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
         if (!link_) return -1;
         link_->SetCallback(&LinkCallback, uintptr_t(owner_));
         if (!link_->Connect(5000)) {
+            const int error = link_->ConnectError();
             link_.reset();
-            return -1;
+            return Failed(OpenFailure::kConnect, nullptr, error);
         }
-        if (link_->Login(applicationName_, 5000) != 0) {
+        if (const uint16_t status = link_->Login(applicationName_, 5000); status != 0) {
             destinationId_ = 0;
             link_->Disconnect(2000);
             link_.reset();
-            return -1;
+            failure_.status = status;
+            return Failed(OpenFailure::kLogin);
         }
         uint8_t list[4096] = {};
         link_->QueryList(4, list, sizeof list);
@@ -206,26 +216,39 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
             if (at + 4 + n >= sizeof list) break;   // no NUL inside the buffer
             if (strcmp(name, device) == 0) {
                 destinationId_ = id;
-                return 0;
+                return Succeeded();
             }
             at += n + 5;
         }
-        return -1;
+        return Failed(OpenFailure::kNoSource, device);
     }
     return -1;
+}
+
+int TraceSession::Failed(OpenFailure::Kind kind, const char* file, int error) {
+    failure_.kind = kind;
+    failure_.file = file ? file : "";
+    failure_.error = error;
+    return -1;
+}
+
+int TraceSession::Succeeded() {
+    failure_ = OpenFailure{};
+    return 0;
 }
 
 bool TraceSession::OpenReportWriters() {
     const bool anyPro = !viewing_.protocols || !viewing_.capi || !viewing_.special;
     const bool anyTxt = viewing_.protocols || viewing_.capi || viewing_.special;
-    if (anyPro) {
-        proWriter_ = std::make_unique<TextFileWriter>();
-        if (!proWriter_->Open(proName_)) return false;
-    }
-    if (anyTxt) {
-        txtWriter_ = std::make_unique<TextFileWriter>();
-        if (!txtWriter_->Open(txtName_)) return false;
-    }
+    auto open = [this](std::unique_ptr<TextFileWriter>& writer, const char* name) {
+        writer = std::make_unique<TextFileWriter>();
+        errno = 0;
+        if (writer->Open(name)) return true;
+        Failed(OpenFailure::kReport, name, errno ? errno : name && name[0] ? ENAMETOOLONG : ENOENT);
+        return false;
+    };
+    if (anyPro && !open(proWriter_, proName_)) return false;
+    if (anyTxt && !open(txtWriter_, txtName_)) return false;
     return true;
 }
 
@@ -279,6 +302,7 @@ void TraceSession::DecodeLoop() {
     char* t1 = text1_.get();
     char* t2 = text2_.get();
     char* t3 = text3_.get();
+    bool first = true;
     while (ruzerov_ && !stop_) {
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
@@ -287,6 +311,14 @@ void TraceSession::DecodeLoop() {
         else
             result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2,
                                                     kTextSize, t3, kTextSize);
+        // A stored file whose very first record cannot be read is no trace
+        // file: nothing of it is written, the window says so.
+        if (conversion && first && (result == ls::result::kNothing || result == ls::result::kIncomplete)) {
+            notTraceFile_ = true;
+            ruzerov_.reset();
+            break;
+        }
+        first = false;
         // No record, or not all of it there yet; or no file to read at all.
         const bool waitForMore = result == ls::result::kEndOfFile || result == ls::result::kIncomplete ||
                                  (result == ls::result::kNothing && !decoderHasFile_);
@@ -313,11 +345,14 @@ void TraceSession::DecodeLoop() {
         if (finish_) break;
         wake_->Wait();
     }
+    // A conversion that the close cut short (the program's end) says so
+    // behind the last record it decoded.
+    if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
     // The reports are whole on disk when the window says the conversion has
     // ended, not only when it closes the session after the box.
     FinishReports();
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
-        ls::ui::PostMessage(owner_, wm::kConversionDone, 0, ls::ui::LParam(writeError_));
+        ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
 }
 
 bool TraceSession::ConversionWriteFailed() {
@@ -389,6 +424,7 @@ void TraceSession::WriteReportNotes() {
 
 void TraceSession::ReportLostLink() {
     if (lossReported_.exchange(true)) return;
+    AddReportNote(kLinkLostNote);
     // The flag first: the window reads it when it takes the stop.
     if (env_.flags) env_.flags->quiet = true;
     ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
@@ -617,7 +653,7 @@ int TraceSession::Close() {
     txtWriter_.reset();
     if (proWriter_) proWriter_->Close();
     proWriter_.reset();
-    if (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly) {
+    if (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_) {
         if (txtName_[0]) ::unlink(txtName_);
         if (proName_[0]) ::unlink(proName_);
     }

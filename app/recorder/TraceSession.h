@@ -82,6 +82,27 @@ public:
     // without a window to be told).
     void WaitForConversion();
 
+    // Why the last Open failed, for the box that says so.
+    struct OpenFailure {
+        enum Kind {
+            kNone,
+            kReport,     // a report cannot be opened for writing (`file`, `error`)
+            kInput,      // a conversion's trace file cannot be read (`file`, `error`)
+            kConnect,    // the link cannot connect (`error`: the system's reason, or 0)
+            kLogin,      // the service refused the login (`status`)
+            kNoSource,   // the service has no trace source of the device's name (`file`: the name)
+            kOther,
+        } kind = kNone;
+        std::string file;
+        int error = 0;
+        uint16_t status = 0;
+    };
+    const OpenFailure& LastOpenFailure() const { return failure_; }
+    // A conversion whose file is no trace file: its first record could not
+    // be read. The decode thread ends without decoding anything, and the
+    // close removes the two reports.
+    bool NotATraceFile() const { return notTraceFile_.load(); }
+
     enum class EventOutcome { kHandled, kRestart };
     // kRestart: the CAPI connection ended without a stop by the user; the
     // session has stopped, closed, and posted the start command, and the
@@ -119,6 +140,9 @@ public:
     const char* FailedReport() const { return failedReport_; }
 
     int State() const { return state_.load(); }
+    // The running recording lost its link to the trace service (and asked
+    // the window for the quiet stop).
+    bool LinkLost() const { return lossReported_.load(); }
     const ZOLMProtokollDekodieren& Options() const { return options_; }
     bool HasDecoder() const { return ruzerov_ != nullptr; }
     bool DecodeThreadRunning() const { return decodeThread_.joinable(); }
@@ -129,6 +153,9 @@ private:
     // A running recording's link is gone: the quiet stop, posted once.
     void ReportLostLink();
     bool OpenReportWriters();
+    // Open's failure of that kind (-1), and its success (0).
+    int Failed(OpenFailure::Kind kind, const char* file = nullptr, int error = 0);
+    int Succeeded();
     // Writes the notes queued so far to the .pro report, once each; only
     // the thread that writes the reports calls it.
     void WriteReportNotes();
@@ -161,6 +188,8 @@ private:
     std::atomic<int> state_{-1};
     uint32_t sessionKind_ = kRecording;
     bool decoderHasFile_ = false;   // the front end opened the trace file
+    OpenFailure failure_;
+    std::atomic<bool> notTraceFile_{false};
     std::mutex noteLock_;
     std::vector<std::string> notes_;   // under noteLock_
     bool lossNoted_ = false;

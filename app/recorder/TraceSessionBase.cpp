@@ -223,6 +223,12 @@ uint16_t TraceSessionBase::SendStatesAndProgressReq(uint32_t a, uint32_t b, uint
     return FanOut(r, kStatesAndProgressReq, 31, 31);
 }
 
+uint16_t TraceSessionBase::SendLinkEcho(unsigned timeoutMs) {
+    if (!link_) return kEchoWithoutLink;
+    uint8_t echo[10] = {};
+    return link_->Echo(timeoutMs, sizeof echo, echo);
+}
+
 void TraceSessionBase::PutBase(uint8_t* at, const std::tm& now) const {
     Put16(at, 18);
     Put32(at + 2, accessFlags_);

@@ -118,6 +118,11 @@ public:
     uint16_t SendEepromAccessReq(uint16_t controller, uint32_t operation, uint32_t unit, uint32_t value,
                                  uint32_t length, const uint8_t* data);
     uint16_t SendStatesAndProgressReq(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e);
+    // Asks the trace service of the link to send back ten zero bytes within
+    // `timeoutMs`: the link's answer (0 when they came back), or
+    // kEchoWithoutLink for a session without link.
+    static constexpr uint16_t kEchoWithoutLink = 7;   // as the client answers when it is not connected
+    uint16_t SendLinkEcho(unsigned timeoutMs);
 
     // The base's own end and connect records, with refNumber 0.
     void WriteEndRecord();
@@ -138,6 +143,7 @@ public:
     void SetLocalTime(LocalTimeFn fn) { localTime_ = fn; }
 
     uint32_t AccessFlags() const { return accessFlags_; }
+    const char* TraceFileName() const { return traceFileName_; }
     const TraceSettings& Settings() const { return settings_; }
 
 protected:

@@ -22,6 +22,9 @@ public:
     virtual void SetCallback(LinkCallbackFn callback, uintptr_t value) = 0;
     // 1 when connected.
     virtual int Connect(unsigned timeoutMs) = 0;
+    // Why the last Connect failed: the system's error code, or 0 when there
+    // is none to give (the local service is not there).
+    virtual int ConnectError() = 0;
     // 0 accepted, else the refusal or failure code.
     virtual uint16_t Login(const char* applicationName, unsigned timeoutMs) = 0;
     // Fills the zeroed buffer with entries {u16 id, u16 value, name NUL};
@@ -33,6 +36,10 @@ public:
     // Sends the maintenance record to the trace source `destination`; 1 when
     // a record was given.
     virtual int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) = 0;
+    // Sends `length` bytes of `buffer` to the service and waits up to
+    // `timeoutMs` for them to come back (into `buffer`): 0 when they did,
+    // else the client's failure or the service's refusal.
+    virtual uint16_t Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer) = 0;
     // The data messages received that never reached the callback (a
     // disconnect that could not wait for them).
     virtual uint64_t LostMessages() { return 0; }

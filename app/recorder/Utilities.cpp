@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include "BoundedText.h"
 #include "ConfigFiles.h"
@@ -257,9 +258,24 @@ const char* LanguageLibraryName(unsigned index) {
 const ResourceLibrary* LoadLanguageLibrary(unsigned index, const char* caption, const ResourceLibrary* current) {
     ls::resources::RegisterRecorderLibraries();
     const ResourceLibrary* lib = LoadLibrary(LanguageLibraryName(index));
-    if (lib) return lib;
+    if (lib) {
+        SetUiLanguage(WindowLanguageOf(lib));
+        return lib;
+    }
     MessageBox(kNoWindow, "Language-DLL not found !", caption ? caption : "", mb::kOk | mb::kIconError | mb::kForeground);
     return current;
+}
+
+UiLanguage WindowLanguageOf(const ResourceLibrary* language) {
+    UiLanguage l;
+    ButtonTexts& b = l.buttons;
+    const std::pair<uint32_t, std::string*> texts[] = {
+        {3890, &b.ok},   {3891, &b.cancel}, {3892, &b.yes},    {3893, &b.no},
+        {3894, &b.back}, {3895, &b.next},   {3896, &b.finish}, {3899, &l.locale},
+    };
+    for (const auto& [id, text] : texts)
+        if (const char* t = language ? language->String(id) : nullptr) *text = t;
+    return l;
 }
 
 // ---- dialogs

@@ -46,9 +46,11 @@ inline constexpr ControlTemplate kDisplayControls[] = {
 };
 
 // ---- the wizard's pages: a heading 1120, an explanation 1121 and what the
-// page asks for.
+// page asks for. The first and the last page have a large heading, the
+// others a bold one.
 
 inline constexpr uint32_t kHeading = ctl::kHeading;
+inline constexpr uint32_t kBoldHeading = ctl::kBold;
 
 inline constexpr ControlTemplate kLanguageControls[] = {
     {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kHeading},
@@ -57,14 +59,14 @@ inline constexpr ControlTemplate kLanguageControls[] = {
 };
 
 inline constexpr ControlTemplate kListPageControls[] = {
-    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kHeading},
+    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kBoldHeading},
     {ControlKind::kStatic, 1121, "", {16, 44, 424, 80}},
     {ControlKind::kList, 1160, "", {16, 86, 424, 200}},
     {ControlKind::kStatic, 1122, "", {16, 206, 424, 244}},
 };
 
 inline constexpr ControlTemplate kAddressControls[] = {
-    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kHeading},
+    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kBoldHeading},
     {ControlKind::kStatic, 1121, "", {16, 44, 424, 92}},
     {ControlKind::kStatic, 1122, "", {16, 104, 150, 126}},
     {ControlKind::kEdit, 1040, "", {156, 102, 424, 128}},
@@ -73,7 +75,7 @@ inline constexpr ControlTemplate kAddressControls[] = {
 };
 
 inline constexpr ControlTemplate kLoginControls[] = {
-    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kHeading},
+    {ControlKind::kStatic, 1120, "", {16, 12, 424, 40}, kBoldHeading},
     {ControlKind::kStatic, 1121, "", {16, 44, 424, 92}},
     {ControlKind::kStatic, 1122, "", {16, 104, 150, 126}},
     {ControlKind::kEdit, 1040, "", {156, 102, 424, 128}},

@@ -153,7 +153,7 @@ inline constexpr AccelEntry kAccelerators[] = {
 inline constexpr AcceleratorTemplate kAcceleratorTables[] = {{9000, kAccelerators}};
 
 // ---- bitmap 1005: the toolbar's four 16 x 16 images (open, print, start,
-// stop) side by side; icon 10.
+// stop) side by side; icon 10; the link cursor 2223.
 
 inline constexpr PaletteEntry kPalette[] = {
     {'k', 0x202020}, {'w', 0xFFFFFF}, {'y', 0xF2C94C}, {'o', 0xC9A032}, {'g', 0xB8B8B8},
@@ -200,9 +200,33 @@ inline constexpr const char kIconPixels[] =
     ;
 static_assert(sizeof kIconPixels == 16 * 16 + 1);
 
+// ---- picture 2223: the info box's link cursor, a pointing hand (it points
+// with the tip of its finger).
+
+inline constexpr const char kLinkCursorPixels[] =
+    "....kk.........."
+    "...kwwk........."
+    "...kwwk........."
+    "...kwwk........."
+    "...kwwkkk......."
+    "...kwwkwwkkk...."
+    "...kwwkwwkwwkk.."
+    "kk.kwwkwwkwwkwk."
+    "kwkkwwwwwwwwkwk."
+    "kwwkwwwwwwwwwwk."
+    ".kwwwwwwwwwwwwk."
+    "..kwwwwwwwwwwwk."
+    "..kwwwwwwwwwwk.."
+    "...kwwwwwwwwwk.."
+    "....kwwwwwwwk..."
+    "....kkkkkkkkk..."
+    ;
+static_assert(sizeof kLinkCursorPixels == 16 * 16 + 1);
+
 inline constexpr BitmapTemplate kBitmaps[] = {
     {1000, kSplashWidth, kSplashHeight, kSplashPixels.data(), kSplashPalette},
     {1005, 64, 16, kToolbarPixels, kPalette},
+    {2223, 16, 16, kLinkCursorPixels, kPalette},
 };
 inline constexpr BitmapTemplate kIcons[] = {{10, 16, 16, kIconPixels, kPalette}};
 

@@ -1,6 +1,7 @@
 // The trace-service client over TCP.
 #include "TcpApplication.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "ByteReader.h"
@@ -27,9 +28,12 @@ int TcpApplication::Connect(unsigned timeoutMs) { return ConnectTo(Host(), uint1
 int TcpApplication::ConnectTo(const char* host, uint16_t port, unsigned timeoutMs) {
     if (m_open.load()) return 0;   // connected once already
     int result = 0;
+    m_connectError = host ? 0 : EINVAL;
     if (host && m_socket.Connect(host, port, timeoutMs)) {
         m_open = true;
         result = Application::Connect(timeoutMs);
+    } else if (host) {
+        m_connectError = errno;
     }
     if (!result) Disconnect(1000);
     return result;

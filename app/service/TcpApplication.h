@@ -39,6 +39,9 @@ public:
 
     const char* Host() const { return m_hasHost ? m_host.c_str() : nullptr; }
     uint16_t Port() const { return uint16_t(m_port); }
+    // Why the last ConnectTo could not connect (the system's error code);
+    // 0 when it connected, or failed after the connection was made.
+    int ConnectError() const { return m_connectError.load(); }
 
 private:
     std::string m_host;
@@ -46,6 +49,7 @@ private:
     uint32_t m_port = 0;
     ls::platform::TcpSocket m_socket;
     std::atomic<bool> m_open{false};   // a connection counts as there
+    std::atomic<int> m_connectError{0};
     std::timed_mutex m_sendLock;
 };
 

@@ -62,6 +62,8 @@ int TraceLink::Disconnect(unsigned timeoutMs) {
     return a ? a->Disconnect(timeoutMs) : 0;
 }
 
+int TraceLink::ConnectError() { return m_remote ? m_remote->ConnectError() : 0; }
+
 bool TraceLink::IsConnected() {
     Application* a = Client();
     return a && a->IsConnected();

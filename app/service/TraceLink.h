@@ -33,6 +33,8 @@ public:
     // Every call goes to the client held; 0 (false) when there is none.
     void SetCallback(LinkCallbackFn callback, uintptr_t value) override;
     int Connect(unsigned timeoutMs) override;
+    // The TCP client's reason; 0 for the local client.
+    int ConnectError() override;
     // On the TCP client with `host` and `port`; the local client ignores both.
     int ConnectTo(const char* host, uint16_t port, unsigned timeoutMs);
     // The login's result; on success the link id is kept for data messages.
@@ -47,7 +49,7 @@ public:
     // as a data message. 1 when a record was given, whether or not the send
     // went through; 0 for a missing or longer record, which is not sent.
     int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override;
-    uint16_t Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer);
+    uint16_t Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer) override;
     int PostRequest4(uint16_t value, const uint8_t bytes16[16]);
     int Receive(uint8_t* buffer, uint32_t& length);
 

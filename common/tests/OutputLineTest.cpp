@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BasicDecoderContext.h"
@@ -196,12 +197,14 @@ TEST(OutputLine, HexPictures) {
         std::string out, line;
     } cases[] = {
         {3, 0, 0, 0, 0, " 12345678" + nine, ""},
-        {4, 0, 0, 0, 0, "", " 12345678" + nine},      // shown above level 2 (here without flush)
-        {2, 0, 0, 0, 0, "P", ""},                     // closes the pending line without a picture
+        {4, 0, 0, 0, 0, "", " 12345678" + nine}, // shown above level 2 (here without flush)
+        {2, 0, 0, 0, 0, "P", ""},                // closes the pending line without a picture
         {1, 0, 0, 0, 0, "", "P"},
         {3, 1, 3, 1, 1, " --332211", ""},
         {3, 1, 2, 2, 0, " ----22--" + nine, ""},
         {255, 1, 1, 1, 1, " ------11", ""},
+        {3, 1, 1, 3, 1, " ----------", ""},      // octets 4 to 2, then 2 and 1 below lo
+        {3, 1, 3, 0, 0, " --332211" + nine, ""}, // lo 0: down to octet 1
         {2, 1, 3, 1, 1, "P", ""},
     };
     for (const Case& c : cases) {
@@ -431,8 +434,9 @@ TEST(OutputLine, AppendsAtTheLineLimitKeepWhatFits) {
         {"runtime text", [](ProtocolOutputLine& b, const char* t) { b.AddField(0, t, 0, 2); }, "runtime"},
         {"padded", [](ProtocolOutputLine& b, const char*) { b.AddField(0, "P", 4, 2); }, "    P"},
         {"picture", [](ProtocolOutputLine& b, const char*) { b.AddBitRange(0xA5, 7, 5, 0, " L"); }, " -010---- L"},
-        {"decimal", [](ProtocolOutputLine& b, const char*) { b.LineAppendDecimal(42, 4, "N(", ") "); },
-         "N(0042) "},
+        {"decimal", [](ProtocolOutputLine& b, const char*) { b.LineAppendDecimal(42, 4, "N(", ") "); }, "N(0042) "},
+        {"hex", [](ProtocolOutputLine& b, const char*) { b.LineAppendHex(0x2A, 4, "H(", ") "); }, "H(002A) "},
+        {"known length", [](ProtocolOutputLine& b, const char* t) { b.LineAppend(std::string_view(t, 4)); }, "runt"},
         {"characters", [](ProtocolOutputLine& b, const char*) { b.LineAppendChar('*', 6); }, "******"},
     };
     for (const Case& c : cases) {
@@ -457,4 +461,49 @@ TEST(OutputLine, AnEmptyTextFilledBeforeTheFirstLineIsSeen) {
     std::strcat(t.out, "sib");
     t.b.AddText(1, "one");
     EXPECT_EQ(t.Out(), "sib\none");
+}
+
+TEST(OutputLine, HexValuesAsPrintfWritesThem) {
+    const struct Case {
+        uint32_t value;
+        unsigned width;
+        const char* want;
+    } cases[] = {
+        {0, 1, "0"},
+        {0, 2, "00"},
+        {0xAB, 1, "AB"},
+        {0xAB, 6, "0000AB"},
+        {0x12345678, 2, "12345678"},
+        {0xFFFFFFFF, 8, "FFFFFFFF"},
+        {0x5, 0, "5"},
+    };
+    for (const Case& c : cases) {
+        Builder t(3);
+        t.b.LineAppendHex(c.value, c.width, "<", ">");
+        EXPECT_EQ(t.Line(), "<" + std::string(c.want) + ">") << c.value << " width " << c.width;
+    }
+}
+
+// A line is closed whole or cut at the caller's capacity, whatever room is
+// left behind it, and nothing is written past the capacity.
+TEST(OutputLine, ClosedLinesNearTheCapacity) {
+    for (const size_t n : {size_t(5), size_t(40), size_t(64), size_t(65), size_t(200)}) {
+        const std::string text(n, 'L');
+        for (uint8_t indent : {uint8_t(0), uint8_t(3)}) {
+            const std::string want = "head\n" + std::string(indent, ' ') + text;
+            for (size_t capacity = want.size() - 2; capacity < want.size() + 80; ++capacity) {
+                std::vector<char> out(capacity + 16, 'x');
+                ls::BasicDecoderContext ctx;
+                ProtocolOutputLine b(&ctx);
+                out[0] = 0;
+                b.SetOutput(out.data(), uint32_t(capacity));
+                b.detailLevel = 2;
+                b.AddText(1, "head");
+                b.indent = indent;
+                b.AddText(1, text.c_str());
+                EXPECT_EQ(std::string(out.data()), want.substr(0, capacity - 1)) << n << " " << capacity;
+                for (size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 'x') << n << " " << capacity;
+            }
+        }
+    }
 }

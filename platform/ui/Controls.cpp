@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "DialogInput.h"
 #include "Menus.h"
 #include "WindowTable.h"
 
@@ -342,20 +343,8 @@ bool ClickButton(WindowHandle button) {
     });
     if (!usable) return false;
     if (kind == ControlKind::kCheckBox) SetCheck(button, GetCheck(button) ? kUnchecked : kChecked);
-    if (kind == ControlKind::kRadioButton) {
-        // The group: the radio buttons around this one, from the one marked
-        // kGroup to the next one so marked.
-        const std::vector<WindowHandle> siblings = ChildWindows(parent);
-        const auto at = std::find(siblings.begin(), siblings.end(), button);
-        auto first = at;
-        while (first != siblings.begin() && !(GetWindowStyle(*first) & ctl::kGroup) &&
-               GetWindowKind(*(first - 1)) == ControlKind::kRadioButton)
-            --first;
-        for (auto it = first; it != siblings.end() && GetWindowKind(*it) == ControlKind::kRadioButton; ++it) {
-            if (it != first && (GetWindowStyle(*it) & ctl::kGroup)) break;
-            SetCheck(*it, *it == button ? kChecked : kUnchecked);
-        }
-    }
+    if (kind == ControlKind::kRadioButton)
+        for (WindowHandle b : RadioGroup(button)) SetCheck(b, b == button ? kChecked : kUnchecked);
     SendMessage(parent, msg::kCommand, CommandParam(id, bn::kClicked), LParam(button));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "UiTypes.h"
 
@@ -35,6 +36,9 @@ struct BoxRequest {
     std::string text;
     std::string caption;
     uint32_t style = 0;
+    // The buttons' texts in the layer's language, in the box's order
+    // (BoxButtonTexts); the MessageBox shortcut fills them in.
+    std::vector<std::string> buttons;
 };
 
 struct FileDialogRequest {

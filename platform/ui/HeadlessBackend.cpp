@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "UiLanguage.h"
 #include "Windows.h"
 
 namespace ls::ui {
@@ -156,7 +157,7 @@ DialogBackend& Backend() { return *gBackend.load(); }
 void SetBackend(DialogBackend* backend) { gBackend = backend ? backend : &gDefault; }
 
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style) {
-    return Backend().MessageBox(BoxRequest{owner, text, caption, style});
+    return Backend().MessageBox(BoxRequest{owner, text, caption, style, BoxButtonTexts(style)});
 }
 
 FileDialogResult FileDialog(const FileDialogRequest& request) { return Backend().FileDialog(request); }

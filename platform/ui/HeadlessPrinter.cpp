@@ -13,6 +13,7 @@ public:
         const FontDesc* font = SelectedFont();
         return font ? TextMetrics{font->height, 0} : owner_->default_;
     }
+    int TextWidth(const std::string& text) const override { return int(text.size()) * (Metrics().height / 2); }
 
 protected:
     bool DoStartDocument(const std::string& name) override {

@@ -9,8 +9,9 @@
 // The print back end without a printer: the print dialog is answered from a
 // script (cancelled when nothing is scripted, counted as unscripted), and
 // the device it hands back records every document, page and text, so that a
-// test reads the layout. A made font measures its height with no leading;
-// the default font and the page size are set by the test.
+// test reads the layout. A made font measures its height with no leading,
+// and a text half that height per character; the default font and the page
+// size are set by the test.
 //
 //   HeadlessPrinter printer;  SetPrintBackend(&printer);
 //   printer.AnswerPrintDialog({true, 2, 3});

@@ -24,6 +24,8 @@ enum class Change : uint8_t {
     kStatus,        // a status bar's parts, texts or mode
     kToolTips,      // a tool-tip control's tools or its activity; a toolbar's tool-tip style
     kItems,         // a list's or a tab row's items or its selection
+    kCloseButton,   // the title's close button was enabled or disabled
+    kCursor,        // the pointer's picture over the control
 };
 
 class WindowPresenter {
@@ -34,6 +36,9 @@ public:
     // After the window and its children are gone (children are told first).
     virtual void Destroyed(WindowHandle window) = 0;
     virtual void Changed(WindowHandle window, Change what) = 0;
+    // The layer's language changed (UiLanguage.h): the back end's own
+    // dialogs follow it.
+    virtual void LanguageChanged() {}
 };
 
 // The presenter in use; null for none.

@@ -68,6 +68,8 @@ public:
     virtual int PageHeight() const = 0;
     // The measures of the selected font.
     virtual TextMetrics Metrics() const = 0;
+    // The width of the text on one line in the selected font.
+    virtual int TextWidth(const std::string& text) const = 0;
     // A font for this device; 0 when it cannot be made (no height).
     FontId CreateFont(const FontDesc& desc);
     // Selects the font for the text that follows (an unknown one changes

@@ -104,6 +104,13 @@ namespace key {
 inline constexpr uint16_t kF1 = 0x70;   // kF1 + n - 1 is Fn
 inline constexpr uint16_t kDelete = 0x2E;
 inline constexpr uint16_t kInsert = 0x2D;
+inline constexpr uint16_t kTab = 0x09;
+inline constexpr uint16_t kReturn = 0x0D;
+inline constexpr uint16_t kEscape = 0x1B;
+inline constexpr uint16_t kLeft = 0x25;
+inline constexpr uint16_t kUp = 0x26;
+inline constexpr uint16_t kRight = 0x27;
+inline constexpr uint16_t kDown = 0x28;
 } // namespace key
 
 namespace accel {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Dialogs.h"
+#include "UiLanguage.h"
 #include "WindowTable.h"
 
 namespace ls::ui {
@@ -21,7 +22,7 @@ inline constexpr uint32_t kGetCurrentPage = msg::kUser + 118;
 
 constexpr int kMargin = 8;
 constexpr int kTabHeight = 26;
-constexpr int kButtonWidth = 84;
+constexpr int kButtonWidth = 100;   // room for "&Fertig stellen"
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 6;
 constexpr size_t kNone = size_t(-1);
@@ -49,7 +50,7 @@ private:
     void Confirm();
     void Cancel();
     void Close(int result);
-    void MakeButton(uint16_t id, const char* text, int slot, bool visible);
+    void MakeButton(uint16_t id, int slot, bool visible);
     size_t IndexOf(LResult templateId) const;
 
     SheetDesc desc_;
@@ -89,13 +90,13 @@ bool Sheet::Make() {
     });
 
     if (desc_.wizard) {
-        MakeButton(sheetid::kBack, "< &Back", 3, true);
-        MakeButton(sheetid::kNext, "&Next >", 2, true);
-        MakeButton(sheetid::kFinish, "&Finish", 2, false);
-        MakeButton(sheetid::kCancel, "Cancel", 1, true);
+        MakeButton(sheetid::kBack, 3, true);
+        MakeButton(sheetid::kNext, 2, true);
+        MakeButton(sheetid::kFinish, 2, false);
+        MakeButton(sheetid::kCancel, 1, true);
     } else {
-        MakeButton(sheetid::kOk, "OK", 2, true);
-        MakeButton(sheetid::kCancel, "Cancel", 1, true);
+        MakeButton(sheetid::kOk, 2, true);
+        MakeButton(sheetid::kCancel, 1, true);
         WindowDesc t;
         t.parent = window_;
         t.id = sheetid::kTabs;
@@ -111,14 +112,28 @@ bool Sheet::Make() {
     return true;
 }
 
-void Sheet::MakeButton(uint16_t id, const char* text, int slot, bool visible) {
+// The text of a sheet's button in the layer's language.
+std::string ButtonText(uint16_t id, const ButtonTexts& b) {
+    switch (id) {
+    case sheetid::kOk: return b.ok;
+    case sheetid::kCancel: return b.cancel;
+    case sheetid::kBack: return b.back;
+    case sheetid::kNext: return b.next;
+    case sheetid::kFinish: return b.finish;
+    default: return std::string();
+    }
+}
+
+constexpr uint16_t kSheetButtons[] = {sheetid::kOk, sheetid::kCancel, sheetid::kBack, sheetid::kNext, sheetid::kFinish};
+
+void Sheet::MakeButton(uint16_t id, int slot, bool visible) {
     Rect r;
     GetWindowRect(window_, r);
     const int right = r.Width() - kMargin - (slot - 1) * (kButtonWidth + kButtonGap);
     WindowDesc b;
     b.parent = window_;
     b.id = id;
-    b.text = text;
+    b.text = ButtonText(id, GetUiLanguage().buttons);
     b.kind = ControlKind::kButton;
     b.visible = visible;
     b.style = id == sheetid::kNext || id == sheetid::kOk ? ctl::kDefault : 0;
@@ -246,6 +261,23 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
 }
 
 } // namespace
+
+namespace detail {
+
+void RetextSheetButtons() {
+    std::vector<WindowHandle> sheets;
+    {
+        std::lock_guard<std::mutex> g(TableLock());
+        for (const auto& [handle, data] : Table())
+            if (data->kind == ControlKind::kSheet) sheets.push_back(handle);
+    }
+    const ButtonTexts texts = GetUiLanguage().buttons;
+    for (WindowHandle sheet : sheets)
+        for (uint16_t id : kSheetButtons)
+            if (const WindowHandle b = SheetButton(sheet, id)) SetWindowText(b, ButtonText(id, texts));
+}
+
+} // namespace detail
 
 int RunPropertySheet(const SheetDesc& desc) {
     auto sheet = std::make_shared<Sheet>(desc);

@@ -58,12 +58,20 @@ struct WindowData {
     int selected = -1;
     // an edit
     size_t limit = 0;
+    // DialogInput.h: the title's close button; the pointer over a control
+    bool closeEnabled = true;
+    const BitmapTemplate* cursor = nullptr;
+    Point cursorHotSpot;
 };
 
 // Makes a dialog or a sheet's page from a template: the window as `frame`
 // gives it (kind, parent, id, position; its size is the template's), each
 // control as a child, then kInitDialog with `initParam` to `proc`.
 WindowHandle CreateFromTemplate(const DialogTemplate& t, WindowDesc frame, WindowProc proc, LParam initParam);
+
+// Gives the buttons of every open property sheet the texts of the layer's
+// language (UiLanguage.h); Sheets.cpp.
+void RetextSheetButtons();
 
 std::mutex& TableLock();
 std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();

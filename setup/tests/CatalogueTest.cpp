@@ -28,6 +28,8 @@ struct Entry {
     bool installed;
     bool update;           // PreviousInstall set and INSF_UPDATE
     bool selected;
+    int group = -1;        // the expected Group and ProductType; -1: not looked at
+    int type = -1;
 };
 
 struct CatalogueCase {
@@ -66,12 +68,17 @@ TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
          {{"Z", "1.0.0.0", "E:\\Z", 0x0, ""}}, 0, false, "",
          {{"A", "1.1.0.0", "QDL\\A", false, false, true}, {"B", "1.0.0.0", "QDL\\B", false, false, false},
           {"Z", "1.0.0.0", "E:\\Z", true, false, true}}},
-        {"a newer alias moves to the end as an update", "alias",
+        {"a newer alias moves to the end as an update, in a group of its own", "alias",
          {{"P", "1.0.0.0", "E:\\P", 0x1, ""}}, 0, false, "",
-         {{"R", "1.0.0.0", "QDL\\R", false, false, false}, {"Q", "2.0.0.0", "E:\\P", false, true, false}}},
+         {{"R", "1.0.0.0", "QDL\\R", false, false, false, 0}, {"Q", "2.0.0.0", "E:\\P", false, true, false, 1}}},
         {"an older alias gives way to the installed product", "alias",
          {{"P", "3.0.0.0", "E:\\P", 0x1, ""}}, 0, false, "",
          {{"R", "1.0.0.0", "QDL\\R", false, false, false}, {"P", "3.0.0.0", "E:\\P", true, false, true}}},
+        {"an installed main product of the second INF keeps its group and type", "groups",
+         {{"M", "1.0.0.0", "E:\\M", 0x1, ""}, {"Z", "1.0.0.0", "E:\\Z", 0x0, ""}}, 0, false, "",
+         {{"A", "1.0.0.0", "QDL\\A", false, false, false, 0, 0}, {"M", "1.0.0.0", "E:\\M", true, false, true, 1, 7},
+          {"S1", "1.0.0.0", "QDL\\M\\S1", false, false, true, 1}, {"S2", "1.0.0.0", "QDL\\M\\S2", false, false, false, 1},
+          {"Z", "1.0.0.0", "E:\\Z", true, false, true, 2}}},
         {"removal without /MARKALL selects nothing, fixed included", nullptr,
          {{"A", "1.0", "E:\\A", 0x1, "D:\\A"}, {"F", "1.0", "E:\\F", 0x101, "D:\\F"}, {"N", "1.0", "E:\\N", 0x1, ""}},
          1, false, "",
@@ -110,6 +117,12 @@ TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
             EXPECT_EQ(p.PreviousInstall != nullptr, e.update) << p.Product;
             EXPECT_EQ((p.InstallFlags & INSF_UPDATE) != 0, e.update) << p.Product;
             EXPECT_EQ((p.InstallFlags & INSF_SELECTED) != 0, e.selected) << p.Product;
+            if (e.group >= 0) {
+                EXPECT_EQ(p.Group, uint32_t(e.group)) << p.Product;
+            }
+            if (e.type >= 0) {
+                EXPECT_EQ(p.ProductType, uint32_t(e.type)) << p.Product;
+            }
             if (e.installed) {
                 EXPECT_EQ(std::string(p.AbortReason), std::string(e.version) + "  ist bereits installiert");
             }

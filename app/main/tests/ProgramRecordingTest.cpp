@@ -94,7 +94,7 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
     commands.insert(commands.end(), kRecords, kProTraceDataInd);
     commands.insert(commands.end(), {0x0001, 0x0101, 0xFFFC});
     ASSERT_EQ(CommandsOf(r), commands);
-    for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(r[9 + i], PeerTraceRecord(i)) << "record " << i;
+    for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(r[9 + i], PeerTraceRecord(i, options.intervalMs)) << "record " << i;
 
     // The reports are the file's text.
     const Reports expected = ExpectedReports(trace, decoding, false);

@@ -8,134 +8,13 @@
 #include "ConfigFiles.h"
 #include "HeadlessPrinter.h"
 #include "MainWindow.h"
-#include "MainWindowFixture.h"
-#include "QtBackend.h"
-#include "Sheets.h"
-#include "StartUp.h"
+#include "QtProgram.h"
 #include "TraceText.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
 using namespace ls::ui;
-
-namespace {
-
-// Message boxes are Qt's own; the file dialog answers from the test's script.
-struct ScriptedFiles : DialogBackend {
-    explicit ScriptedFiles(qt::QtBackend& qt) : qt(qt) {}
-    int MessageBox(const BoxRequest& r) override {
-        boxes.push_back(r.text);
-        return qt.MessageBox(r);
-    }
-    FileDialogResult FileDialog(const FileDialogRequest& r) override {
-        titles.push_back(r.title);
-        return FileDialogResult{true, answer, 0};
-    }
-    void Beep(uint32_t s) override { qt.Beep(s); }
-    Rect Screen() override { return qt.Screen(); }
-    Rect WorkArea() override { return qt.WorkArea(); }
-    Point Cursor() override { return qt.Cursor(); }
-    void BringToFront(WindowHandle w) override { qt.BringToFront(w); }
-
-    qt::QtBackend& qt;
-    std::string answer;
-    std::vector<std::string> boxes, titles;
-};
-
-// The steps the test takes while the program runs, one per tick of a timer
-// of its own (which runs in Qt's event loop like every timer of the layer).
-std::function<bool()> gStep;   // true when done
-WindowHandle gMain = kNoWindow;
-
-int Loop(WindowHandle main) {
-    gMain = main;
-    const WindowHandle driver = CreateWindow({}, [](WindowHandle w, uint32_t m, WParam, LParam) {
-        if (m == msg::kTimer && gStep && gStep()) KillTimer(w, 1);
-        return LResult(0);
-    });
-    SetTimer(driver, 1, 20);
-    const int code = qt::QtBackend::RunLoop(main);
-    DestroyWindow(driver);
-    return code;
-}
-
-// The program's ini file, registry and locks in a temporary folder, drawn
-// offscreen; Run starts it without the logo.
-struct ProgramFiles {
-    ProgramFiles() {
-        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        Ini().WriteString("Options", "Language", "11");
-    }
-    ls::platform::IniFile Ini() const { return ls::platform::IniFile(dir.File("linescope.ini")); }
-    int Run() const {
-        StartUpEnvironment start;
-        start.args = {"-N"};
-        start.lockFolder = dir.Path();
-        start.changeDirectory = false;
-        return RunRecorder(start);
-    }
-
-    TempDir dir;
-    EnvValue ini{"LINESCOPE_INI", dir.File("linescope.ini")};
-    EnvValue registry{"LINESCOPE_REGISTRY_ROOT", dir.File("registry")};
-    EnvValue runtime{"XDG_RUNTIME_DIR", dir.Path()};
-};
-
-// The Qt back end with the program's name as its command line.
-struct QtApplication {
-    int argc = 1;
-    char name[10] = "linescope";
-    char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
-};
-
-// Runs the program, opens the program options from the menu (command 43)
-// and hands the sheet, once it is shown, to `onSheet`, which ends it; then
-// closes the main window. False when the sheet did not come or go in time.
-bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
-                         const std::function<void(WindowHandle sheet)>& onSheet) {
-    SetMessageLoopRunner(&Loop);
-    int step = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto sheet = [] {
-        for (WindowHandle w : ChildWindows(gMain))
-            if (GetWindowKind(w) == ControlKind::kSheet) return w;
-        return kNoWindow;
-    };
-    gStep = [&]() -> bool {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "stuck at step " << step;
-            if (sheet()) SendMessage(sheet(), msg::kClose);
-            qt.CloseWindow(gMain);
-            return true;
-        }
-        switch (step) {
-        case 0:
-            if (!qt.ViewOf(gMain).shown) return false;
-            ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));   // Options / Program options; the sheet holds the loop
-            return false;
-        case 1: {
-            const WindowHandle s = sheet();
-            if (!s || !qt.ViewOf(s).shown) return false;
-            onSheet(s);
-            ++step;
-            return false;
-        }
-        default:
-            if (sheet()) return false;
-            ++step;
-            qt.CloseWindow(gMain);
-            return true;
-        }
-    };
-    EXPECT_EQ(program.Run(), 0);
-    SetMessageLoopRunner(nullptr);
-    gStep = nullptr;
-    return step == 3;
-}
-
-} // namespace
+using namespace qttest;
 
 TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     ProgramFiles program;
@@ -246,8 +125,12 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     SetPrintBackend(&printer);
     printer.AnswerPrintDialog({true});
     bool openWhilePrinting = false;
+    bool abortWithoutClose = false;
     printer.OnPageStarted([&](int page) {
         if (page != 1) return;
+        // The abort dialog's title has no close button.
+        for (WindowHandle w : ChildWindows(gMain))
+            if (GetWindowKind(w) == ControlKind::kDialog) abortWithoutClose = !qt.ViewOf(w).closeButton;
         qt.CloseWindow(gMain);
         openWhilePrinting = IsWindow(gMain);
     });
@@ -277,6 +160,7 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     EXPECT_EQ(program.Run(), 0);
 
     EXPECT_TRUE(openWhilePrinting);
+    EXPECT_TRUE(abortWithoutClose);
     ASSERT_EQ(printer.Jobs().size(), 1u);
     EXPECT_TRUE(printer.Jobs()[0].ended);
     EXPECT_EQ(printer.Jobs()[0].pages, 2);

@@ -120,6 +120,34 @@ TEST(Conversion, ReportNames) {
     EXPECT_EQ(WithExtension("a.b.cap", ".txt"), "a.b.txt");
 }
 
+// A conversion that the program's end cuts short (the close while the decode
+// thread runs) ends its .pro report with the line that says so; one that
+// reached its end has none.
+TEST(Conversion, ACutConversionSaysSoAtTheEndOfItsReport) {
+    Conversion c;
+    std::vector<Bytes> records;
+    ProTrace p;
+    for (uint32_t i = 0; i < 100000; ++i) {
+        p.timeStamp = i * 1000;
+        records.push_back(ProTraceRecord(p, Dss1Setup(uint8_t(i % 127 + 1))));
+    }
+    const std::string input = c.f.dir.Write("long.cdm", Joined(records));
+    auto s = StartFileConversion(c.f.window, input.c_str(), c.settings, c.env);
+    ASSERT_NE(s, nullptr);
+    s->Close();
+    const std::string note = "*** Conversion stopped before the end of the trace file.\n";
+    const std::string pro = c.f.Text(c.f.dir.File("long.pro"));
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    EXPECT_TRUE(c.f.Posted().empty());   // no end of the conversion is told
+
+    const std::string whole = c.f.dir.WriteCdm(StoredRecording(), "stored.cdm");
+    auto done = c.Run(whole);
+    ASSERT_NE(done, nullptr);
+    done->Close();
+    EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")).find("***"), std::string::npos);
+}
+
 // An input that cannot be read (a FIFO, a folder, no permission) fails the
 // open before any report is made: the reports of an earlier conversion of
 // that name stay as they were, and the open does not wait for a writer.

@@ -13,6 +13,7 @@
 #include "RecorderResources.h"
 #include "SessionFakes.h"
 #include "TempFiles.h"
+#include "Utilities.h"
 #include "Windows.h"
 
 // The main window on the headless back end: a temporary folder for the ini
@@ -69,6 +70,7 @@ struct MainWindowFixture {
         ls::recorder::InitGlobals(settings);
         english = ls::ui::LoadLibrary(ls::resources::kEnglishLibrary);
         settings.languageLibrary = english;
+        ls::ui::SetUiLanguage(ls::recorder::WindowLanguageOf(english));
         settings.language = ls::recorder::kLanguageEnglish;
         settings.priorities = &priorities;
         settings.connectionType = 2;

@@ -12,6 +12,8 @@
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
+#include "DialogInput.h"
+#include "UiLanguage.h"
 #include "Utilities.h"
 
 using namespace ls::recorder;
@@ -227,26 +229,47 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         uint16_t isdn, app;
         bool linkConnects;
         uint32_t box;
+        std::string why;   // the box's second line
+        uint16_t loginResult = 0;
+        const char* device = "\\\\.\\ISDN1";
     } cases[] = {
-        {2, 0, 0, true, 3813},    // both filter levels 0
-        {2, 1, 1, false, 3820},   // the trace service cannot be reached
-        {4, 1, 1, true, 0},       // CAPI open refused: 3816 (below)
-        {0, 1, 1, true, 3817},    // connection type 0 (switch D0 or D9): no source to start
+        {2, 0, 0, true, 3813, ""},    // both filter levels 0
+        {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+        {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
+        {2, 1, 1, true, 3820,
+         "The trace service has no trace source named \"ISDN2\". Choose the source in the configuration wizard "
+         "(File menu), or name it as CapiDeviceName in the [Capi] section of the settings.",
+         0, "\\\\.\\ISDN2"},
+        {2, 1, 1, true, 3820,
+         "No trace source is chosen. Choose it in the configuration wizard (File menu), or name it as "
+         "CapiDeviceName in the [Capi] section of the settings.",
+         0, ""},
+        {4, 1, 1, true, 0, ""},       // CAPI open refused: 3816 (below)
+        {0, 1, 1, true, 3817, ""},    // connection type 0 (switch D0 or D9): no source to start
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
         f.settings.connectionType = c.type;
         f.settings.isdnFilterLevel = c.isdn;
         f.settings.appFilterLevel = c.app;
+        std::snprintf(f.settings.devicePath, sizeof f.settings.devicePath, "%s", c.device);
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
+        f.sources.nextLink.loginResult = c.loginResult;
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
+        // A report of the set that was there before the start stays; the
+        // files the start made go again.
+        const std::string before = f.dir.Write("report1.txt", Bytes{'x'});
+        f.settings.overwrite = 1;   // no question for it
         f.Open();
         f.Command(cmd::kStartRecording);
         // Nothing the start left running adds a box afterwards.
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
-        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box)) << c.type;
+        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box) + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
+        EXPECT_TRUE(PathExists(before.c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
+        EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
         EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
@@ -314,9 +337,16 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
                    {3, cmd::kEnglish, true, true},
                    {4, cmd::kQuickHelp, true, true}});
     EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&TavrinTRACE");   // the program's own name
-    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "&other");         // missing: shown, but disabled
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "ot&her");   // missing: shown, but disabled; o opens a text file, t is taken above
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
     EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&mytool");
+    // A mnemonic clashes neither with Exit's nor with the other program's;
+    // an "&" of a name is shown as it stands.
+    std::snprintf(settings.program1, sizeof settings.program1, "/usr/bin/xed");
+    std::snprintf(settings.program2, sizeof settings.program2, "/opt/x&e");
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "x&ed");
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "x&&e");   // x and e are taken: no mnemonic
+    std::snprintf(settings.program2, sizeof settings.program2, "%s", dir.File("other.EXE").c_str());
     settings.program1[0] = 0;
     EXPECT_EQ(Entry(0, cmd::kProgram1).text, "Program &1");   // none: its own text, not a blank
     EXPECT_FALSE(Entry(0, cmd::kProgram1).Enabled());
@@ -388,10 +418,12 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     EXPECT_EQ(dialogs[1].initialFolder, dir.Path());   // then the folder of the file chosen last
     EXPECT_EQ(dialogs[1].fileName, cdm);
 
-    // A file that cannot be converted.
-    ui.AnswerFileDialog(FileDialogResult{true, dir.File("missing.cdm"), 0});
+    // A file that cannot be converted: the box says why.
+    const std::string missing = dir.File("missing.cdm");
+    ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
     Command(cmd::kConvertTraceFile);
-    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.");
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
@@ -501,8 +533,15 @@ TEST_F(MainWindowTest, LanguageSwitchReplacesMenuAndTexts) {
     EXPECT_EQ(ToolTipTools(window->ToolTips()).at(2).text, "Uhrzeit");
     EXPECT_EQ(settings.language, kLanguageGerman);
     EXPECT_EQ(ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Language", 0), 10);
+    // The buttons of boxes and sheets, and Qt's own dialogs, follow.
+    EXPECT_EQ(GetUiLanguage().locale, "de");
+    Command(cmd::kNextSaveMode);
+    EXPECT_EQ(ui.Boxes().back().buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Ja", "&Nein"}));
     Command(cmd::kEnglish);
     EXPECT_EQ(GetMenuEntryAt(GetMenu(W()), 0).text, "&File");
+    EXPECT_EQ(GetUiLanguage().locale, "en");
+    EXPECT_EQ(BoxButtonTexts(mb::kYesNo), (std::vector<std::string>{"&Yes", "&No"}));
 
     // German chosen in the wizard, then cancelled: the window speaks German
     // at once; the setting follows only a finished wizard.
@@ -545,13 +584,126 @@ TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
     Command(cmd::kInfo);   // a second info command brings the same box to the front
     EXPECT_EQ(window->Info().Window(), box);
     EXPECT_EQ(ui.BroughtToFront().back(), box);
-    ClickButton(GetDlgItem(box, 7));
+    // The link shows the link cursor of the resources while it holds an address.
+    const WindowHandle link = GetDlgItem(box, 7);
+    Point hotSpot;
+    EXPECT_EQ(GetControlCursor(link, &hotSpot), env.resources->Bitmap(ids::kInfoCursor));
+    EXPECT_EQ(hotSpot.x, 4);   // the tip of the finger
+    EXPECT_EQ(hotSpot.y, 0);
+    ClickButton(link);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{"https://www.tavrin.example"}));
+    EXPECT_TRUE(ui.Boxes().empty());
+    // A link that nothing opens says so.
+    documents.openWorks = false;
+    ClickButton(link);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "No program can open https://www.tavrin.example.");
     ClickButton(GetDlgItem(box, 1));
     EXPECT_FALSE(IsWindow(box));
     // Long texts are cut to 49 characters.
     window->Info().SetInfoLine(std::string(80, 'x').c_str(), 3);
     EXPECT_EQ(std::strlen(window->Info().Slot(3)), 49u);
+
+    // Escape closes it; an empty link points with the arrow.
+    Command(cmd::kInfo);
+    const WindowHandle again = window->Info().Window();
+    window->Info().SetInfoLine("", 7);
+    EXPECT_EQ(GetControlCursor(GetDlgItem(again, 7)), nullptr);
+    EXPECT_TRUE(PressEscape(again));
+    PumpPending();
+    EXPECT_FALSE(IsWindow(again));
+
+    // Asked to wait, the call returns once the box is closed.
+    const WindowHandle closer = CreateWindow(WindowDesc{}, [this](WindowHandle, uint32_t m, WParam, LParam) {
+        if (m == msg::kUser) window->Info().CloseInfoBox();
+        return LResult(0);
+    });
+    PostMessage(closer, msg::kUser);
+    EXPECT_EQ(window->Info().ShowInfoBox(env.resources, ids::kInfoDialog, ids::kInfoCursor, W(), InfoBox::kWaitUntilClosed),
+              0);
+    EXPECT_FALSE(IsWindow(window->Info().Window()));
+    DestroyWindow(closer);
+}
+
+// Every language's line 2200 fits the info box's slot of 49 characters.
+TEST_F(MainWindowTest, TheInfoLinesFitTheirSlotsInBothLanguages) {
+    Open();
+    for (uint16_t language : {cmd::kGerman, cmd::kEnglish}) {
+        Command(language);
+        Command(cmd::kInfo);
+        const std::string line = TextOrBlank(settings.languageLibrary, 2200);
+        EXPECT_LE(line.size(), 49u) << line;
+        EXPECT_EQ(GetWindowText(GetDlgItem(window->Info().Window(), 5)), line);
+        window->Info().CloseInfoBox();
+    }
+}
+
+// A recording whose trace service went away stops without a question, and
+// the status bar says why until the next start.
+TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_NE(window->Recording(), nullptr);
+    FakeLink* link = sources.link;
+    link->connected = false;
+    // The close from the service (source 1, code 3), as the client hands it on.
+    const uint8_t close[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    link->callback(close, sizeof close, link->value);
+    PumpPending();
+    EXPECT_TRUE(ui.Boxes().empty());
+    Ticks(21);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    std::string pro;
+    ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
+    const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    Ticks(50);   // the clock's seconds leave it
+    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    Command(cmd::kStartRecording);
+    EXPECT_EQ(Status(), "Recording to report set 2");
+    // A stop by the user says nothing of the kind.
+    ui.AnswerBox(mb::kIdYes);
+    Command(cmd::kStopRecording);
+    Ticks(21);
+    EXPECT_EQ(Status(), "");
+    ls::platform::ReadWholeFile(dir.File("report2.pro"), pro);
+    EXPECT_EQ(pro.find("***"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesNoReports) {
+    Open();
+    const std::string text = "linescope\n\nThis is a text file, not a trace file.\n";
+    const std::string input = dir.Write("notes.cdm", Bytes(text.begin(), text.end()));
+    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    Command(cmd::kConvertTraceFile);
+    ASSERT_TRUE(WaitForBox(ui, 1));
+    EXPECT_EQ(ui.Boxes()[0].text, input + " is no trace file: its first record cannot be read. Nothing was converted.");
+    EXPECT_EQ(ui.Boxes()[0].caption, "Error");
+    EXPECT_EQ(window->Conversion(), nullptr);
+    EXPECT_FALSE(PathExists(dir.File("notes.pro").c_str()));
+    EXPECT_FALSE(PathExists(dir.File("notes.txt").c_str()));
+    EXPECT_TRUE(PathExists(input.c_str()));
+}
+
+TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
+    const std::string file = dir.Write("plain", Bytes{'x'});
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s/reports", file.c_str());
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text,
+              "The folder of the report sets " + file + "/reports cannot be created: Not a directory.");
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(settings.reportNumber, 1);
+
+    const std::string made = dir.File("new/reports");
+    std::snprintf(settings.dataPath, sizeof settings.dataPath, "%s", made.c_str());
+    Command(cmd::kStartRecording);
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_TRUE(PathExists((made + "/report1.cdm").c_str()));
 }
 
 TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
@@ -585,8 +737,7 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     Command(13);
     ASSERT_TRUE(WaitForBox(ui, 1));
-    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " could not be written (" + std::strerror(ENOSPC) +
-                                          "). The conversion has been stopped.");
+    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: " + std::strerror(ENOSPC) + ".");
     EXPECT_EQ(ui.Boxes().back().caption, T(2201));
     EXPECT_EQ(window->Conversion(), nullptr);
 }

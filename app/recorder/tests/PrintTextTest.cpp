@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "Controls.h"
+#include "DialogInput.h"
 #include "HeadlessPrinter.h"
 #include "PrintText.h"
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
 #include "TempFiles.h"
+#include "UiLanguage.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -66,19 +69,22 @@ struct PrintFixture : ::testing::Test {
 TEST_F(PrintFixture, OutcomesThatPrintNothing) {
     struct Case {
         const char* name;
-        int unreadable; // 1: no such file, 2: a pipe (which must not hold the window)
+        int unreadable; // 1: no such file, 2: a pipe (which must not hold the window), 3: too large
         std::string text;
         HeadlessPrinter::Answer answer;
         int result;
         size_t dialogs;
         const char* boxCaption; // null: no box
+        const char* reason;     // the read box's line after the path
     };
+    constexpr const char* kRead = "Unable to read file for printing";
     const Case cases[] = {
-        {"empty file", 0, "", {true}, 1, 0, nullptr},
-        {"unreadable", 1, "", {true}, 0, 0, "Unable to read file for printing"},
-        {"a pipe", 2, "", {true}, 0, 0, "Unable to read file for printing"},
-        {"cancelled", 0, "a\n", {false}, 1, 1, nullptr},
-        {"no device", 0, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error"},
+        {"empty file", 0, "", {true}, 1, 0, kRead, "The file is empty."},
+        {"unreadable", 1, "", {true}, 0, 0, kRead, "No such file or directory."},
+        {"a pipe", 2, "", {true}, 0, 0, kRead, "It is no regular file."},
+        {"too large", 3, "", {true}, 0, 0, kRead, "The file is larger than 16777216 bytes."},
+        {"cancelled", 0, "a\n", {false}, 1, 1, nullptr, nullptr},
+        {"no device", 0, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +96,9 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         if (c.unreadable == 2) {
             path = dir.File("pipe.txt");
             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        if (c.unreadable == 3) {
+            ASSERT_EQ(::truncate(path.c_str(), ls::recorder::kPrintFileLimit + 1), 0);
         }
         EXPECT_EQ(Print(path), c.result);
         EXPECT_EQ(p.Dialogs().size(), c.dialogs);
@@ -103,10 +112,10 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         }
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, c.boxCaption);
-        EXPECT_EQ(boxes[0].text, c.unreadable ? path : "No Print Device Context!");
+        EXPECT_EQ(boxes[0].text, c.reason ? path + "\n" + c.reason : "No Print Device Context!");
         EXPECT_EQ(boxes[0].style & mb::kIconMask, mb::kIconWarning);
         EXPECT_NE(boxes[0].style & mb::kForeground, 0u);
-        if (!c.unreadable) {
+        if (!c.reason) {
             EXPECT_EQ(boxes[0].owner, owner);
         }
     }
@@ -135,12 +144,13 @@ TEST_F(PrintFixture, PrintsOnlyTheChosenPagesOfTheWholeLayout) {
     EXPECT_FALSE(job.aborted);
     ASSERT_EQ(job.texts.size(), size_t(2 * (2 + kLinesPerPage)));
 
-    // The header of the first page printed, which is page 2.
+    // The header of the first page printed, which is page 2. The title keeps
+    // clear of " Page: 2": 8 characters, each 10 wide in the page-number font.
     const Rect header{100, 40, 900, 76};
     const PrintedText& title = job.texts[0];
     EXPECT_EQ(title.page, 1);
     EXPECT_EQ(title.text, path);
-    EXPECT_EQ(title.rect, header);
+    EXPECT_EQ(title.rect, (Rect{100, 40, 900 - 8 * 10, 76}));
     EXPECT_EQ(title.format, dt::kCenter | dt::kSingleLine | dt::kWordEllipsis);
     EXPECT_EQ(title.font, (FontDesc{"Arial", 30, kWeightBold, true, false}));
     const PrintedText& number = job.texts[1];
@@ -205,6 +215,8 @@ TEST_F(PrintFixture, AbortCancelsTheJobAndEnablesTheOwnerAtOnce) {
         EXPECT_FALSE(IsWindowEnabled(owner));
         if (page == 1) {
             EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 1120)), path);
+            EXPECT_FALSE(IsCloseButtonEnabled(dialog));   // greyed
+            EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 2)), GetUiLanguage().buttons.cancel);
             SendMessage(dialog, msg::kClose); // the close button does nothing
             EXPECT_TRUE(IsWindow(dialog));
             return;

@@ -175,3 +175,18 @@ TEST(Requests, RetrieveStatesOnceFromTwoThreads) {
         ASSERT_EQ(f.Records().size(), 1u) << "round " << round;
     }
 }
+
+// The link echo asks the link for ten zero bytes back and gives its answer;
+// a session without link has none to ask.
+TEST(Requests, LinkEchoGoesToTheLinkOnly) {
+    SessionFixture f;
+    TraceSessionBase alone;
+    EXPECT_EQ(alone.SendLinkEcho(100), TraceSessionBase::kEchoWithoutLink);
+    ASSERT_EQ(f.Open(2), 0);
+    f.sources.link->echoResult = 10;   // no reply in time
+    EXPECT_EQ(f.session->SendLinkEcho(1500), 10);
+    ASSERT_EQ(f.sources.link->echoes.size(), 1u);
+    EXPECT_EQ(f.sources.link->echoes[0].first, 1500u);
+    EXPECT_EQ(f.sources.link->echoes[0].second, Bytes(10, 0));
+    EXPECT_TRUE(f.Records().empty());   // nothing goes into the trace file
+}

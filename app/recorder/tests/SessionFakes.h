@@ -44,6 +44,7 @@ public:
         value = v;
     }
     int Connect(unsigned) override { return connects; }
+    int ConnectError() override { return connectError; }
     uint16_t Login(const char* name, unsigned) override {
         loginName = name ? name : "";
         if (loginResult && refusalToCallback) Refuse(loginResult);
@@ -79,6 +80,10 @@ public:
         sent.emplace_back(record, record + length);
         return 1;
     }
+    uint16_t Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer) override {
+        echoes.emplace_back(timeoutMs, Bytes(buffer, buffer + length));
+        return echoResult;
+    }
     std::vector<Bytes> Sent() {
         std::lock_guard<std::mutex> g(lock);
         return sent;
@@ -95,6 +100,9 @@ public:
     }
 
     int connects;
+    int connectError = 111;   // ECONNREFUSED
+    uint16_t echoResult = 0;
+    std::vector<std::pair<unsigned, Bytes>> echoes;
     uint16_t loginResult;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;

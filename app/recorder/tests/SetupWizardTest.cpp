@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "RegistryLookups.h"
 #include "SetupWizard.h"
+#include "Utilities.h"
 #include "Sheets.h"
 
 using namespace ls::recorder;
@@ -108,6 +109,17 @@ TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
         Next(sheet);
         ASSERT_EQ(Shown(sheet), 8014);
         EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "18246");
+        // A port that is none keeps the page on Next, with a warning; Back
+        // leaves without one and takes nothing.
+        for (const char* port : {"99999x", "70000", ""}) {
+            SetDlgItemText(Page(sheet), 1040, port);
+            Next(sheet);
+            EXPECT_EQ(Shown(sheet), 8014) << port;
+        }
+        ClickButton(SheetButton(sheet, sheetid::kBack));
+        EXPECT_EQ(Shown(sheet), 8011);
+        Next(sheet);
+        ASSERT_EQ(Shown(sheet), 8014);
         SetDlgItemText(Page(sheet), 1040, "2000");
         SetDlgItemText(Page(sheet), 1041, "192.168.1.5");
         Next(sheet);
@@ -131,6 +143,12 @@ TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
         ClickButton(SheetButton(sheet, sheetid::kFinish));
     });
     EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(ui.Boxes().size(), 3u);
+    for (const BoxRequest& b : ui.Boxes()) {
+        EXPECT_EQ(b.text, "The port must be a number from 0 to 65535, written with digits only.");
+        EXPECT_EQ(b.caption, "Error");
+        EXPECT_EQ(b.style & mb::kIconMask, mb::kIconWarning);
+    }
     EXPECT_EQ(summary, "Language: English\nConnection: Remote trace service over TCP\nPort: 2000\n"
                        "Address: 192.168.1.5\nDevice: CAPI202\nUser name: alice\n");
     EXPECT_EQ(settings.connectionType, 2);
@@ -152,9 +170,13 @@ TEST_F(SetupWizardTest, CancelKeepsTheSettingsButNotTheLanguageLibraryChosen) {
     ui.AnswerModal([&](WindowHandle sheet) {
         EXPECT_EQ(GetWindowText(sheet), "Configuration wizard");
         EXPECT_EQ(ListSelection(List(sheet)), 1);
+        EXPECT_EQ(GetWindowText(SheetButton(sheet, sheetid::kCancel)), "Cancel");
         Choose(sheet, "Deutsch");
         title = GetWindowText(sheet);
         EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1120)), "Sprache");
+        // The buttons change with the language, at once.
+        EXPECT_EQ(GetWindowText(SheetButton(sheet, sheetid::kCancel)), "Abbrechen");
+        EXPECT_EQ(GetWindowText(SheetButton(sheet, sheetid::kNext)), "&Weiter >");
         EXPECT_TRUE(NextOn(sheet));
         Next(sheet);
         Choose(sheet, "Lokaler Tracedienst");
@@ -167,6 +189,32 @@ TEST_F(SetupWizardTest, CancelKeepsTheSettingsButNotTheLanguageLibraryChosen) {
     EXPECT_EQ(settings.language, before.language);
     EXPECT_EQ(settings.connectionType, before.connectionType);
     EXPECT_STREQ(settings.devicePath, before.devicePath);
+}
+
+// In German the sheet's buttons are German from the first page on, and the
+// summary names them as they stand.
+TEST_F(SetupWizardTest, TheGermanWizardHasGermanButtons) {
+    const ResourceLibrary* german = LoadLanguageLibrary(10, "", english);
+    settings.languageLibrary = german;
+    settings.language = kLanguageGerman;
+    settings.maskOfConnection = 5;
+    settings.connectionType = 1;
+    std::vector<std::string> buttons;
+    std::string hint;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        for (uint16_t id : {sheetid::kBack, sheetid::kNext, sheetid::kFinish, sheetid::kCancel})
+            buttons.push_back(GetWindowText(SheetButton(sheet, id)));
+        for (int guard = 0; guard < 6 && !FinishShown(sheet); ++guard) {
+            if (!NextOn(sheet)) ChooseListItem(List(sheet), 0);
+            Next(sheet);
+        }
+        ASSERT_EQ(Shown(sheet), 8013);
+        hint = GetWindowText(GetDlgItem(Page(sheet), 1122));
+        ClickButton(SheetButton(sheet, sheetid::kFinish));
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen", "Abbrechen"}));
+    EXPECT_EQ(hint, "Mit \"Fertig stellen\" werden diese Einstellungen \xfc" "bernommen, mit \"Zur\xfc" "ck\" ge\xe4ndert.");
 }
 
 TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
+
 #include "NamedLock.h"
 #include "RecorderMessages.h"
 #include "StartUpFixture.h"
@@ -113,4 +116,32 @@ TEST(StartUpRun, WizardSwitchesAndTheLogo) {
     EXPECT_TRUE(s.companions.logoMs.empty());
     EXPECT_EQ(s.Run({}), 0);
     EXPECT_EQ(s.companions.logoMs, (std::vector<unsigned>{5000}));
+}
+
+// SIGTERM (a service manager, kill) ends the program as File / Exit does,
+// with the quiet flag: no question, the recording is stopped, its trace file
+// ends with the end record and its reports are written and closed.
+TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
+    StartUp s;
+    s.loop = [&](WindowHandle main) {
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+        PumpPending();
+        EXPECT_NE(MainWindow::Of(main)->Recording(), nullptr);
+        ::kill(::getpid(), SIGTERM);
+        Message m;
+        while (GetMessage(m)) DispatchForLoop(m, main);   // the signal's end comes in here
+        return int(m.wParam);
+    };
+    EXPECT_EQ(s.Run({"-N"}), 0);
+    EXPECT_TRUE(s.ui.Boxes().empty());
+    const auto records = RecordsOf(s.dir.File("report1.cdm"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    std::string pro;
+    EXPECT_TRUE(ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro));
+    EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro;   // decoded to the end record
+    // The handlers are the system's again.
+    struct sigaction now = {};
+    ::sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }

@@ -3,6 +3,7 @@
 // recording in their order, the peer's records as it sent them, and the
 // reports are the file's text; a link lost in the middle stops the
 // recording quietly with every record that had arrived.
+#include "ByteReader.h"
 #include "LinkProtocol.h"
 #include "MaintRecords.h"
 #include "RecorderMessages.h"
@@ -119,6 +120,9 @@ TEST_P(LiveRecording, FileAndReports) {
     EXPECT_EQ(txt, expected.txt);
     EXPECT_EQ(Count(pro, "MAINT_AUTHENT | CONF"), 2u);
     EXPECT_EQ(Count(pro, "\n Success\n"), 2u);   // both trace masks were confirmed
+    // The peer's frames are whole DSS1 SETUP messages in LAPD I-frames.
+    EXPECT_EQ(Count(pro, "SETUP"), kRecords) << pro;
+    EXPECT_EQ(Count(pro, "Not available for use in the message protocol discriminator"), 0u);
 }
 
 TEST_P(LiveRecording, LostLinkStopsQuietly) {
@@ -141,6 +145,15 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     commands.insert(commands.end(), 5, ls::test::kProTraceDataInd);
     commands.insert(commands.end(), {0x0001, 0xFFFC});
     EXPECT_EQ(f.Commands(), commands);
+    // The report ends with the records that came, the end record's text, and
+    // the line that tells why.
+    const std::string pro = f.Text(f.pro);
+    const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    EXPECT_EQ(Count(pro, "SETUP"), 5u);
+    EXPECT_NE(pro.find("End of trace"), std::string::npos);
+    EXPECT_EQ(Count(f.Text(f.txt), "*** "), 0u);   // the .pro only
 }
 
 
@@ -183,6 +196,24 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
     EXPECT_EQ(f.session->LostRecords(), 0u);
     const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
     EXPECT_EQ(f.Text(f.pro), expected.pro);
+}
+
+// The session's link echo reaches the service, which sends it back.
+TEST_P(LiveRecording, LinkEchoComesBack) {
+    PeerOptions options;
+    options.records = 0;
+    Open(options);
+    EXPECT_EQ(f.session->SendLinkEcho(2000), 0);
+    size_t echoes = 0;
+    for (const Bytes& m : peer->Received()) {
+        const uint8_t* body;
+        size_t n;
+        if (!LinkBody(m.data(), m.size(), body, n) || n < 12 || ls::ByteReader(body, n).u32le_at(0) != LINK_ECHO) continue;
+        ++echoes;
+        EXPECT_EQ(ls::ByteReader(body, n).u16le_at(10), 10);
+        EXPECT_EQ(Bytes(body + 12, body + n), Bytes(10, 0));
+    }
+    EXPECT_EQ(echoes, 1u);
 }
 
 // A refused login fails the open (the main window shows its box); the

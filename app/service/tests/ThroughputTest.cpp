@@ -16,7 +16,7 @@ struct InOrder {
         auto* self = reinterpret_cast<InOrder*>(value);
         const Bytes head(m, m + (n < 30 + 12 ? n : 30 + 12));
         if (n < 42 || U16(head, 4) != 5 || U16(head, 12 + 6) != ls::test::kProTraceDataInd) return 1;
-        if (U32(head, 12 + 26) != self->next.load()) self->outOfOrder = true;
+        if (U32(head, 12 + 26) != ls::test::PeerTimeStamp(self->next.load())) self->outOfOrder = true;
         ++self->next;
         return 1;
     }

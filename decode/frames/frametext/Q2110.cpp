@@ -1,7 +1,5 @@
 #include "Q2110.h"
 
-#include <cstdio>
-
 #include "BoundedText.h"
 #include "ByteReader.h"
 
@@ -22,10 +20,13 @@ Q2110::Word Q2110::WordAt(const uint8_t* pdu, uint16_t length, uint16_t index) {
     return w;
 }
 
-void Q2110::NumberWord(const Word& w, const char* label) {
+void Q2110::NumberWord(const Word& w, std::string_view label) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 3, 1, 0, 0);
-    if (detailLevel != 0) LineAppendF(label, int(w.number));
+    if (detailLevel != 0) {
+        LineAppend(label);
+        LineAppendDecimal(w.number, 1, "", " ");
+    }
     CloseLine();
 }
 
@@ -48,7 +49,7 @@ void Q2110::ReservedFirstOctet(const Word& w) {
     CloseLine();
 }
 
-void Q2110::NumberedReservedWord(const Word& w, const char* label) {
+void Q2110::NumberedReservedWord(const Word& w, std::string_view label) {
     NumberWord(w, label);
     ReservedFirstOctet(w);
 }
@@ -56,32 +57,31 @@ void Q2110::NumberedReservedWord(const Word& w, const char* label) {
 void Q2110::SequenceWord(const Word& w) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 1, 1, 0, 0);
-    if (detailLevel != 0) LineAppendF(" N(SQ): %d ", w.last);
+    if (detailLevel != 0) LineAppendDecimal(w.last, 1, " N(SQ): ", " ");
     CloseLine();
     AddHexOctets(w.le, 4, 2, 0, 0);
     if (detailLevel >= 3) AddField(0, " reserved", 0, 2);
     CloseLine();
 }
 
-void Q2110::ListElement(const Word& w, const char* detail, const char* summary) {
+void Q2110::ListElement(const Word& w, std::string_view detail, std::string_view summary) {
     AddHex32(w.le, 1);
     AddHexOctets(w.le, 3, 1, 0, 0);
     AddField(0, detail, 0, 2);
     AddField(0, summary, 0, 1);
-    if (detailLevel != 0) LineAppendF("%d ", int(w.number));
+    if (detailLevel != 0) LineAppendDecimal(w.number, 1, "", " ");
     CloseLine();
 }
 
-void Q2110::TypeOctet(const Word& w, TypeFields fields, const char* typeName) {
+void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeName) {
     const uint8_t o = w.first;
     AddHexOctets(w.le, 4, 4, 0, 0);
     AddOctetBits(o, 1, "  octet");
     const bool full = detailLevel >= 3;
     if (fields == TypeFields::PadReservedType || fields == TypeFields::EndBits) {
         AddBitRange(o, 8, 7, 0, "   PL (Pad Length): ");
-        char num[8];
-        snprintf(num, sizeof num, "%d", o >> 6);
-        AddField(1, num, 0, 2);
+        const char digit = char('0' + (o >> 6));
+        AddField(1, std::string_view(&digit, 1), 0, 2);
     }
     if (fields == TypeFields::PadReservedType && full) AddBitRange(o, 6, 5, 1, "   reserved");
     if (fields == TypeFields::ReservedNibbleType && full) AddBitRange(o, 8, 5, 1, "   reserved");
@@ -93,7 +93,7 @@ void Q2110::TypeOctet(const Word& w, TypeFields fields, const char* typeName) {
     AddField(1, typeName, 0, 2);
 }
 
-void Q2110::WrongLength(const char* text, const uint8_t* pdu, uint16_t length) {
+void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length) {
     AddField(0, text, 0, 1);
     AddField(1, text, 9, 2);
     HexDump(pdu, length, 1, 0);
@@ -126,15 +126,15 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     case 10:  // POLL
         if (n != 8) { WrongLength(" POLL wrong length ", pdu, n); break; }
         AddField(0, " POLL  ", 0, 1);
-        NumberWord(last, " N(S): %d ");
+        NumberWord(last, " N(S): ");
         TypeOctet(last, TF::ReservedNibbleType, "POLL (Status Request)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): %d ");
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): ");
         break;
     case 6:   // RSAK
     case 15:  // ERAK
         if (n != 8) { WrongLength(type == 6 ? " RSAK wrong length " : " ERAK wrong length ", pdu, n); break; }
         AddField(0, type == 6 ? " RSAK  " : " ERAK  ", 0, 1);
-        NumberWord(last, " N(MR): %d ");
+        NumberWord(last, " N(MR): ");
         TypeOctet(last, TF::Type,
                   type == 6 ? "RSAK (Resynchronisation acknowledge)" : "ERAK (Error recovery acknowledge)");
         ReservedWord(WordAt(pdu, n, 1));
@@ -142,16 +142,16 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     case 9:  // ER
         if (n != 8) { WrongLength(" ER wrong length ", pdu, n); break; }
         AddField(0, " ER    ", 0, 1);
-        NumberWord(last, " N(MR): %d ");
+        NumberWord(last, " N(MR): ");
         TypeOctet(last, TF::Type, "ER (Error recovery)");
         SequenceWord(WordAt(pdu, n, 1));
         break;
     case 12: {  // USTAT
         if (n != 16) { WrongLength(" USTAT wrong length ", pdu, n); break; }
         AddField(0, " USTAT ", 0, 1);
-        NumberWord(last, " N(R): %d ");
+        NumberWord(last, " N(R): ");
         TypeOctet(last, TF::Type, "USTAT (Unsolicited Status)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): %d ");
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
         ListElement(WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
         ListElement(WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
         break;
@@ -166,10 +166,10 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     case 11: {  // STAT
         if (n < 12) { WrongLength(" STAT wrong length ", pdu, n); break; }
         AddField(0, " STAT  ", 0, 1);
-        NumberWord(last, " N(R): %d ");
+        NumberWord(last, " N(R): ");
         TypeOctet(last, TF::Type, "STAT (Solicited status)");
-        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): %d ");
-        NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): %d ");
+        NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
+        NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): ");
         const uint16_t elements = uint16_t((n - 12) / 4);
         for (uint16_t i = 0; i < elements; ++i)
             ListElement(WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");
@@ -178,7 +178,7 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     }
     case 8:  // SD
         AddField(0, " SD    ", 0, 1);
-        NumberWord(last, " N(S): %d ");
+        NumberWord(last, " N(S): ");
         TypeOctet(last, TF::PadReservedType, "SD (Sequenced Data)");
         ProtocolOutputQ2110Payload(pdu, uint16_t(n - 4));
         break;
@@ -200,7 +200,7 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
             break;
         }
         AddField(0, type == 1 ? " BGN   " : type == 2 ? " BGAK  " : " RS    ", 0, 1);
-        NumberWord(last, " N(MR): %d ");
+        NumberWord(last, " N(MR): ");
         TypeOctet(last, TF::PadReservedType,
                   type == 1 ? "BGN (Begin)" : type == 2 ? "BGAK (Begin acknowledge)" : "RS (Resynchronization)");
         if (type == 2)
@@ -230,9 +230,8 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     default: {  // 0: no PDU type
         AddField(0, " Unknown PDU Type", 0, 2);
         AddField(0, " Unk PDU ", 0, 1);
-        char num[8];
-        snprintf(num, sizeof num, "%d", type);
-        AddField(0, num, 0, 1);
+        char num[12];
+        AddField(0, std::string_view(num, size_t(ls::PutDecimal(num, type) - num)), 0, 1);
         FlushLine();
         HexDump(pdu, n, 1, 0);
         break;
@@ -258,11 +257,13 @@ void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) 
         HexDump(pad, left, 1, 0);
         return;
     }
-    char num[24];
+    ls::ShortText<32> num;
     for (uint16_t i = 0; i < left; ++i) {
         AddOctetBits(pad[i], 0, " ");
-        snprintf(num, sizeof num, " PAD octet %d", i + 1);
-        AddField(0, num, 0, 2);
+        num.clear();
+        num.Put(" PAD octet ", 11);
+        num.Decimal(i + 1u);
+        AddField(0, std::string_view(num.text, num.size()), 0, 2);
         AddValueText(" ", pad[i], 0xFF, 1, 1);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "DecoderContext.h"
 #include "ProtocolOutputLine.h"
@@ -36,8 +37,8 @@ private:
     };
     static Word WordAt(const uint8_t* pdu, uint16_t length, uint16_t index);
 
-    // The word's hex forms and its number, "%d" after `label`.
-    void NumberWord(const Word& w, const char* label);
+    // The word's hex forms, `label` and its number.
+    void NumberWord(const Word& w, std::string_view label);
     // The word's hex forms with its last three octets reserved.
     void UnnumberedWord(const Word& w);
     // The whole word in hex, reserved.
@@ -45,14 +46,14 @@ private:
     // A first octet that is reserved.
     void ReservedFirstOctet(const Word& w);
     // A numbered word whose first octet is reserved.
-    void NumberedReservedWord(const Word& w, const char* label);
+    void NumberedReservedWord(const Word& w, std::string_view label);
     // A word of three reserved octets and N(SQ) in its last octet.
     void SequenceWord(const Word& w);
     // A list element: detail and summary labels and its number.
-    void ListElement(const Word& w, const char* detail, const char* summary);
+    void ListElement(const Word& w, std::string_view detail, std::string_view summary);
     // The first octet of the last word: its picture and sub-fields.
     enum class TypeFields { Type, PadReservedType, ReservedNibbleType, EndBits };
-    void TypeOctet(const Word& w, TypeFields fields, const char* typeName);
+    void TypeOctet(const Word& w, TypeFields fields, std::string_view typeName);
     void CloseLine() { AddField(1, "", 0, 2); }
-    void WrongLength(const char* text, const uint8_t* pdu, uint16_t length);
+    void WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length);
 };

@@ -75,6 +75,10 @@ public:
     void ROSEReject(const uint8_t* data, uint16_t& pos, uint16_t& count);
     void ROSENetworkFacilityExtension(const uint8_t* data, uint16_t& pos, uint16_t& count);
     void ROSEErrorValue(const uint8_t* data, uint16_t& pos, uint16_t& count);
+    // The length field after pos, then one element labelled
+    // "invokeIdentifier" when anything is left: the start of a component read
+    // from behind its identifier octet. No component decoder calls it.
+    void ROSEInvokeIdentifier(const uint8_t* data, uint16_t& pos, uint16_t& count);
     void ROSEInterpretationAPDU(const uint8_t* value, uint16_t length);
 
     // Names of local operation and error values.

@@ -214,6 +214,11 @@ void ASN1::ROSEReturnError(const uint8_t* data, uint16_t& pos, uint16_t& count) 
     if (count) ASN1Elements(data, pos, count);
 }
 
+void ASN1::ROSEInvokeIdentifier(const uint8_t* data, uint16_t& pos, uint16_t& count) {
+    ASN1Length(data, pos, count);
+    if (count) ASN1Element(data, pos, count, "invokeIdentifier");
+}
+
 void ASN1::ROSEErrorValue(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     Head h;
     if (!ElementHead(data, pos, count, "", h) || count == 0) return;

@@ -4,15 +4,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QLabel>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QThread>
+#include <QTranslator>
+#include <algorithm>
 #include <climits>
 
 #include "QtImpl.h"
 #include "QtText.h"
+#include "UiLanguage.h"
 
 // Sanitizer builds: the system's D-Bus library, which Qt uses on a desktop,
 // keeps an allocation to the end of the process that LeakSanitizer reports
@@ -142,9 +152,11 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     SetMessageLoopRunner(&QtBackend::RunLoop);
     SetModalLoopRunner(&RunModalInQt);
     SetQueueWaker(&Wake, impl_.get());
+    LanguageChanged();
 }
 
 QtBackend::~QtBackend() {
+    if (impl_->translator) QCoreApplication::removeTranslator(impl_->translator.get());
     SetQueueWaker(nullptr, nullptr);
     SetMessageLoopRunner(nullptr);
     SetModalLoopRunner(nullptr);
@@ -171,17 +183,20 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+    std::vector<QMessageBox::StandardButton> buttons;
     switch (request.style & mb::kButtonsMask) {
-    case mb::kYesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        break;
-    case mb::kOkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case mb::kYesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+    case mb::kOkCancel: buttons = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+    default: buttons = {QMessageBox::Ok}; break;
     }
+    // The buttons speak the layer's language, as the request gives it.
+    const std::vector<std::string> texts =
+        request.buttons.size() == buttons.size() ? request.buttons : BoxButtonTexts(request.style);
+    QMessageBox::StandardButtons set;
+    for (QMessageBox::StandardButton b : buttons) set |= b;
+    box.setStandardButtons(set);
+    for (size_t i = 0; i < buttons.size(); ++i) box.button(buttons[i])->setText(FromText(texts[i]));
+    box.setDefaultButton(buttons.front());
     box.exec();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes: return mb::kIdYes;
@@ -227,6 +242,31 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
     return result;
 }
 
+void QtBackend::LanguageChanged() {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(impl_->pump, [this] { LanguageChanged(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Qt's own dialogs (file and print dialogs, the texts Qt puts in its
+    // widgets) take the language from Debian's translations of qtbase; the
+    // English ones are built in, and a language without them stays English.
+    const QString locale = FromText(GetUiLanguage().locale);
+    if (impl_->translator) {
+        QCoreApplication::removeTranslator(impl_->translator.get());
+        impl_->translator.reset();
+    }
+    QLocale::setDefault(QLocale(locale));
+    auto translator = std::make_unique<QTranslator>();
+    if (!locale.isEmpty() && !locale.startsWith("en") &&
+        translator->load("qtbase_" + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+        impl_->translator = std::move(translator);
+}
+
+std::string QtBackend::Translate(const char* context, const char* text) {
+    return ToText(QCoreApplication::translate(context, text));
+}
+
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
 
 namespace {
@@ -267,6 +307,12 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     v.shown = w->isVisible();
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) v.text = ToText(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) v.text = ToText(l->text());
+    if (w->isWindow()) v.closeButton = w->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
+                                       !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
+    v.tabStop = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    v.ownCursor = w->testAttribute(Qt::WA_SetCursor);
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
     for (auto& [h, bar] : impl_->toolbars) {
@@ -281,7 +327,10 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         v.statusShown = status.bar->isVisible();
         for (size_t i = 0; i < status.parts.size(); ++i) {
             if (i) v.statusTexts += '|';
-            if (status.parts[i]) v.statusTexts += ToText(status.parts[i]->text());
+            if (i) v.statusTips += '|';
+            if (!status.parts[i]) continue;
+            v.statusTexts += ToText(status.parts[i]->text());
+            v.statusTips += ToText(status.parts[i]->toolTip());
         }
     }
     return v;
@@ -321,6 +370,52 @@ bool QtBackend::AnswerMessageBox(int button) {
 std::string QtBackend::MessageBoxText() const {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? ToText(box->text()) : std::string();
+}
+
+std::string QtBackend::ModalTitle() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? ToText(modal->windowTitle()) : std::string();
+}
+
+std::vector<std::string> QtBackend::ModalButtons() const {
+    std::vector<std::string> texts;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return texts;
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->isVisibleTo(modal)) buttons.push_back(b);
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) {
+        const QPoint pa = a->mapToGlobal(QPoint()), pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    for (QPushButton* b : buttons) texts.push_back(ToText(b->text()));
+    return texts;
+}
+
+bool QtBackend::CancelModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else
+        modal->close();
+    return true;
+}
+
+WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
+    QWidget* w = impl_->WidgetOf(focus);
+    const int qtKey = QtKeyOf(key);
+    if (!w || !qtKey) return kNoWindow;
+    QWidget* top = w->window();
+    w->setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(top->focusWidget() ? top->focusWidget() : w, &release);
+    QWidget* now = top->focusWidget();
+    for (const auto& [handle, widget] : impl_->widgets)
+        if (widget && widget.data() == now) return handle;
+    return kNoWindow;
 }
 
 void QtBackend::CloseWindow(WindowHandle window) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "Presenter.h"
@@ -43,6 +44,8 @@ public:
     void Created(WindowHandle window) override;
     void Destroyed(WindowHandle window) override;
     void Changed(WindowHandle window, Change what) override;
+    // Loads Qt's translations of its own texts for the layer's language.
+    void LanguageChanged() override;
 
     // The message loop as this back end runs it (the runner it installs).
     static int RunLoop(WindowHandle mainWindow);
@@ -58,7 +61,12 @@ public:
         int toolbarEnabled = 0;      // ... of them enabled
         bool statusShown = false;
         std::string statusTexts;     // the status bar's parts, joined by '|'
+        std::string statusTips;      // ... and their tool tips
         bool textCut = false;        // a check box's or radio button's text is wider than it shows
+        std::string text;            // what a button or text control shows
+        bool closeButton = false;    // a top-level window's title has its close button
+        bool tabStop = false;        // Tab stops at the control
+        bool ownCursor = false;      // the pointer shows a picture of the layer's over it
     };
     View ViewOf(WindowHandle window) const;
     // Opens the popup that holds the entry and clicks it; false when there is
@@ -69,6 +77,16 @@ public:
     bool AnswerMessageBox(int button);
     // The text of the message box that is up, "" when none is.
     std::string MessageBoxText() const;
+    // The modal dialog that is up (a message box, a file or print dialog, a
+    // sheet): its title and its push buttons' texts from left to right; ""
+    // and none when no modal dialog is up.
+    std::string ModalTitle() const;
+    std::vector<std::string> ModalButtons() const;
+    // Closes it as its Cancel would; false when none is up.
+    bool CancelModal();
+    // A text of Qt's own as its translations give it now (context as Qt
+    // names it: "QFileDialog", "QPrintDialog", ...).
+    static std::string Translate(const char* context, const char* text);
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
@@ -77,6 +95,10 @@ public:
     // Gives the control of a sheet the focus and presses Enter there; false
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);
+    // Gives the control the focus and presses the key (key::...) there, as a
+    // person's key reaches it; the window whose widget has the focus in that
+    // window afterwards (kNoWindow when none or no widget draws `focus`).
+    WindowHandle PressKey(WindowHandle focus, uint16_t key);
 
     struct Impl;
 

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -40,6 +41,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -73,6 +75,9 @@ struct StatusState {
     std::vector<QPointer<QLabel>> parts;
 };
 
+// The Qt key of a key of the layer's tables (key::...); 0 for none.
+int QtKeyOf(uint16_t key);
+
 // The print back end on Qt's print support (QtPrinting.cpp).
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
 
@@ -88,6 +93,7 @@ struct QtBackend::Impl {
     std::vector<WindowHandle> toolTips;
     bool syncing = false;   // a change that came from a widget: not drawn back
     std::unique_ptr<PrintBackend> printing;   // QtPrinting.cpp
+    std::unique_ptr<QTranslator> translator;  // Qt's own texts in the layer's language
 
     // ---- the loop
     QObject* pump = nullptr;
@@ -112,6 +118,7 @@ struct QtBackend::Impl {
     void RefreshToolbar(WindowHandle window);
     void RefreshStatus(WindowHandle window);
     void RefreshToolTips();
+    void RefreshTabStops(WindowHandle radio);
 
     // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)
     std::vector<std::pair<WindowHandle, QPointer<QEventLoop>>> modalLoops;

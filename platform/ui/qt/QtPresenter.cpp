@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QVariant>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -16,7 +19,9 @@
 #include <QThread>
 #include <QToolButton>
 #include <QToolTip>
+#include <functional>
 
+#include "DialogInput.h"
 #include "QtImpl.h"
 #include "QtText.h"
 
@@ -32,7 +37,6 @@ public:
         f.setUnderline(true);
         setFont(f);
         setStyleSheet("color: #008080;");   // the link's colour: red 0, green 128, blue 128
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -42,6 +46,31 @@ protected:
 
 private:
     WindowHandle handle_;
+};
+
+// A radio button of a group the layer knows: the arrow keys move the
+// group's choice, as the system's dialogs do.
+class RadioButton : public QRadioButton {
+public:
+    // `focus` gives the widget of a window the focus.
+    RadioButton(WindowHandle handle, QWidget* parent, std::function<void(WindowHandle)> focus)
+        : QRadioButton(parent), handle_(handle), focus_(std::move(focus)) {
+        setAutoExclusive(false);   // the layer knows the groups
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int k = event->key();
+        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down)
+            return QRadioButton::keyPressEvent(event);
+        const WindowHandle next = MoveInRadioGroup(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
+        if (next != kNoWindow) focus_(next);
+        event->accept();
+    }
+
+private:
+    WindowHandle handle_;
+    std::function<void(WindowHandle)> focus_;
 };
 
 // A picture window: borderless, in front of all others; a click in it and
@@ -106,13 +135,26 @@ QString StatusPartText(const std::string& text, Qt::Alignment& align) {
     return FromText(text.substr(tabs));
 }
 
+} // namespace
+
 int QtKeyOf(uint16_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;   // Qt::Key_A is 'A'
     if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
-    if (key == ls::ui::key::kDelete) return Qt::Key_Delete;
-    if (key == ls::ui::key::kInsert) return Qt::Key_Insert;
-    return 0;
+    switch (key) {
+    case ls::ui::key::kDelete: return Qt::Key_Delete;
+    case ls::ui::key::kInsert: return Qt::Key_Insert;
+    case ls::ui::key::kTab: return Qt::Key_Tab;
+    case ls::ui::key::kReturn: return Qt::Key_Return;
+    case ls::ui::key::kEscape: return Qt::Key_Escape;
+    case ls::ui::key::kLeft: return Qt::Key_Left;
+    case ls::ui::key::kUp: return Qt::Key_Up;
+    case ls::ui::key::kRight: return Qt::Key_Right;
+    case ls::ui::key::kDown: return Qt::Key_Down;
+    default: return 0;
+    }
 }
+
+namespace {
 
 bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
@@ -132,9 +174,20 @@ TopWindow::TopWindow(WindowHandle handle, QWidget* parent)
 
 void TopWindow::closeEvent(QCloseEvent* event) {
     // The window's procedure decides; it destroys the window when it agrees.
-    // A disabled window takes no input, so its close button does nothing.
+    // A disabled window takes no input, so its close button does nothing;
+    // nor does a greyed close button.
     event->ignore();
-    if (IsWindow(handle_) && IsWindowEnabled(handle_)) SendMessage(handle_, msg::kClose);
+    if (IsWindow(handle_) && IsWindowEnabled(handle_) && IsCloseButtonEnabled(handle_))
+        SendMessage(handle_, msg::kClose);
+}
+
+void TopWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape in a dialog is its Cancel, as the system's dialog navigation has it.
+    if (event->key() == Qt::Key_Escape && GetWindowKind(handle_) == ControlKind::kDialog && PressEscape(handle_)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TopWindow::moveEvent(QMoveEvent* event) {
@@ -251,13 +304,12 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
         QAbstractButton* b;
-        if (kind == ControlKind::kRadioButton) {
-            auto* r = new QRadioButton(container);
-            r->setAutoExclusive(false);   // the layer knows the groups
-            b = r;
-        } else {
+        if (kind == ControlKind::kRadioButton)
+            b = new RadioButton(h, container, [this](WindowHandle w) {
+                if (QWidget* widget = WidgetOf(w)) widget->setFocus(Qt::TabFocusReason);
+            });
+        else
             b = new QCheckBox(container);
-        }
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
             Refresh(h, Change::kCheck);   // Qt toggled it on its own; the layer's state holds
@@ -286,7 +338,9 @@ void QtBackend::Impl::Create(WindowHandle h) {
     default: w = new QWidget(container); break;
     }
     widgets[h] = w;
-    for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems}) Refresh(h, c);
+    for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems,
+                     Change::kCursor})
+        Refresh(h, c);
     if (kind == ControlKind::kGroupBox) w->lower();
 }
 
@@ -319,7 +373,10 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         w->setVisible(IsWindowVisible(h));
         if (top && top->isVisible()) top->raise();
         break;
-    case Change::kEnabled: w->setEnabled(IsWindowEnabled(h)); break;
+    case Change::kEnabled:
+        w->setEnabled(IsWindowEnabled(h));
+        if (GetWindowKind(h) == ControlKind::kRadioButton) RefreshTabStops(h);
+        break;
     case Change::kRect: {
         Rect r;
         GetWindowRect(h, r);
@@ -337,7 +394,26 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
             b->setCheckable(true);
             b->setChecked(GetCheck(h) != 0);
         }
+        if (GetWindowKind(h) == ControlKind::kRadioButton) RefreshTabStops(h);
         break;
+    case Change::kCloseButton:
+        if (top) {
+            // Without the close hint the desktop draws no close button.
+            const bool shown = top->isVisible();
+            top->setWindowFlag(Qt::CustomizeWindowHint, true);
+            top->setWindowFlag(Qt::WindowTitleHint, true);
+            top->setWindowFlag(Qt::WindowCloseButtonHint, IsCloseButtonEnabled(h));
+            if (shown) top->show();
+        }
+        break;
+    case Change::kCursor: {
+        Point hot;
+        if (const BitmapTemplate* cursor = GetControlCursor(h, &hot))
+            w->setCursor(QCursor(QPixmap::fromImage(ImageOf(*cursor)), hot.x, hot.y));
+        else
+            w->unsetCursor();
+        break;
+    }
     case Change::kMenu: RefreshMenu(h); break;
     case Change::kIcon:
         if (const BitmapTemplate* icon = GetWindowIcon(h)) {
@@ -354,6 +430,12 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kStatus: RefreshStatus(h); break;
     case Change::kItems: RefreshItems(h); break;
     }
+}
+
+void QtBackend::Impl::RefreshTabStops(WindowHandle radio) {
+    // Tab stops once in a group, at its checked button.
+    for (WindowHandle b : RadioGroup(radio))
+        if (QWidget* w = WidgetOf(b)) w->setFocusPolicy(IsTabStop(b) ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // ---- menus
@@ -501,13 +583,24 @@ void QtBackend::Impl::RefreshStatus(WindowHandle h) {
         }
         RefreshToolTips();
     }
+    bool cut = false;
     for (size_t i = 0; i < state.parts.size(); ++i) {
-        if (!state.parts[i]) continue;
+        QLabel* label = state.parts[i];
+        if (!label) continue;
         Qt::Alignment align;
         const QString text = StatusPartText(StatusText(h, int(i)), align);
-        state.parts[i]->setAlignment(align | Qt::AlignVCenter);
-        state.parts[i]->setText(text);
+        label->setAlignment(align | Qt::AlignVCenter);
+        // A text wider than its part ends in "..." and shows whole as the
+        // part's tool tip.
+        // (A text may reach into the label's margins, as the date does.)
+        const int room = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : 0;
+        const QFontMetrics metrics(label->font());
+        const bool wide = room > 0 && metrics.horizontalAdvance(text) > room;
+        label->setText(wide ? metrics.elidedText(text, Qt::ElideRight, room) : text);
+        cut = cut || wide || label->property("wholeText").isValid();
+        label->setProperty("wholeText", wide ? QVariant(text) : QVariant());
     }
+    if (cut) RefreshToolTips();
     if (StatusIsSimple(h))
         state.bar->showMessage(FromText(StatusSimpleText(h)));
     else
@@ -526,6 +619,10 @@ void QtBackend::Impl::RefreshToolTips() {
             if (auto& label = it->second.parts[tool.id]) label->setToolTip(FromText(tool.text));
         }
     }
+    // A part whose text is cut tells it whole.
+    for (auto& [bar, state] : statusBars)
+        for (auto& p : state.parts)
+            if (p && p->property("wholeText").isValid()) p->setToolTip(p->property("wholeText").toString());
 }
 
 // ---- the presenter's entries

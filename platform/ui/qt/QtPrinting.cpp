@@ -30,6 +30,9 @@ public:
         const QFontMetrics m(CurrentFont(), printer_.get());
         return TextMetrics{m.height(), m.leading() > 0 ? m.leading() : 0};
     }
+    int TextWidth(const std::string& text) const override {
+        return QFontMetrics(CurrentFont(), printer_.get()).horizontalAdvance(FromText(text));
+    }
 
 protected:
     bool DoStartDocument(const std::string& name) override {

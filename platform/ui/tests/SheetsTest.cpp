@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "HeadlessBackend.h"
 #include "Sheets.h"
+#include "UiLanguage.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -211,3 +212,36 @@ TEST_F(SheetsTest, OnlyAUsersChoiceInAListNotifiesItsParent) {
 }
 
 } // namespace
+
+// The buttons of boxes and sheets speak the layer's language, and an open
+// sheet changes its buttons with it (a language chosen on a wizard's page).
+TEST_F(SheetsTest, ButtonsOfSheetsAndBoxesFollowTheLayersLanguage) {
+    UiLanguage german;
+    german.locale = "de";
+    german.buttons = {"OK", "Abbrechen", "&Ja", "&Nein", "< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen"};
+    const UiLanguage english;
+    SetUiLanguage(german);
+    std::vector<std::string> texts;
+    auto read = [&](WindowHandle sheet) {
+        for (uint16_t id : {sheetid::kBack, sheetid::kNext, sheetid::kFinish, sheetid::kCancel})
+            texts.push_back(GetWindowText(SheetButton(sheet, id)));
+    };
+    ui.AnswerModal([&](WindowHandle sheet) {
+        read(sheet);
+        SetUiLanguage(english);
+        read(sheet);
+    });
+    RunPropertySheet(Sheet(true));
+    EXPECT_EQ(texts, (std::vector<std::string>{"< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen", "Abbrechen",
+                                               "< &Back", "&Next >", "&Finish", "Cancel"}));
+
+    SetUiLanguage(german);
+    MessageBox(kNoWindow, "Weiter?", "Frage", mb::kYesNo);
+    MessageBox(kNoWindow, "Gespeichert.", "Info", mb::kOk);
+    SetUiLanguage(english);
+    MessageBox(kNoWindow, "Go on?", "Question", mb::kOkCancel);
+    ASSERT_EQ(ui.Boxes().size(), 3u);
+    EXPECT_EQ(ui.Boxes()[0].buttons, (std::vector<std::string>{"&Ja", "&Nein"}));
+    EXPECT_EQ(ui.Boxes()[1].buttons, (std::vector<std::string>{"OK"}));
+    EXPECT_EQ(ui.Boxes()[2].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+}

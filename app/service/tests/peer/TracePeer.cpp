@@ -35,10 +35,18 @@ Bytes Body(std::initializer_list<uint32_t> words32, const Bytes& rest = {}) {
 
 } // namespace
 
-Bytes PeerTraceRecord(uint32_t index) {
+uint32_t PeerTimeStamp(uint32_t index, unsigned intervalMs) {
+    // The trace counter of a source that saw the frames as they are sent:
+    // one interval (at least 1 ms) apart.
+    return (index + 1) * (intervalMs ? intervalMs : 1) * 1000u;
+}
+
+Bytes PeerTraceRecord(uint32_t index, unsigned intervalMs) {
     ProTrace p;
-    p.timeStamp = index;
+    p.timeStamp = PeerTimeStamp(index, intervalMs);
     p.refNumber = uint16_t(index + 1);
+    // The SETUP's I-frame has a two-octet control field: modulo 128.
+    p.layer2Flags = 1;
     return ProTraceRecord(p, Dss1Setup(uint8_t(index % 127 + 1)));
 }
 
@@ -364,7 +372,7 @@ void TracePeer::StreamMain(Channel* channel) {
     for (uint32_t i = 0; i < options_.records && !stopStream_.load(); ++i) {
         if (!faultDone && i == options_.faultAfter) {
             faultDone = true;
-            Bytes m = PeerDataMessage(source, client, NextSequence(), PeerTraceRecord(i));
+            Bytes m = PeerDataMessage(source, client, NextSequence(), PeerTraceRecord(i, options_.intervalMs));
             bool goOn = false, sendRecord = false;
             switch (options_.fault) {
             case PeerFault::kLengthPastData:   // record i goes out broken
@@ -390,7 +398,7 @@ void TracePeer::StreamMain(Channel* channel) {
             if (!goOn) break;
             if (!sendRecord) continue;
         }
-        if (!send(PeerDataMessage(source, client, NextSequence(), PeerTraceRecord(i)))) break;
+        if (!send(PeerDataMessage(source, client, NextSequence(), PeerTraceRecord(i, options_.intervalMs)))) break;
         ++recordsSent_;
         if (options_.intervalMs) std::this_thread::sleep_for(std::chrono::milliseconds(options_.intervalMs));
     }

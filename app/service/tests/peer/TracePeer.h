@@ -51,8 +51,11 @@ struct PeerOptions {
     bool answer = true;                 // false: reads everything, answers nothing
 };
 
-// The records the peer sends, for tests to expect.
-Bytes PeerTraceRecord(uint32_t index);
+// The records the peer sends, for tests to expect: DSS1 SETUP frames in
+// LAPD I-frames, time-stamped `intervalMs` apart (1 ms for 0).
+Bytes PeerTraceRecord(uint32_t index, unsigned intervalMs = 0);
+// The time stamp (microseconds) of record `index`.
+uint32_t PeerTimeStamp(uint32_t index, unsigned intervalMs = 0);
 // The confirmation the peer gives a maintenance request; empty for none.
 Bytes PeerConfirmation(const Bytes& request);
 // The link message around a record from the trace source `source`.

@@ -208,3 +208,33 @@ TEST(Asn1Components, ObjectIdentifierTextIsBounded) {
     d.asn1.ASN1ObjectIdentifier(cut, 3, text, sizeof text);
     EXPECT_EQ(std::string(text), " 4 0");
 }
+
+// The reader of a length field and an invoke identifier, called on its own
+// as a component decoder would call it behind the identifier octet.
+TEST(Asn1Components, LengthThenInvokeIdentifier) {
+    struct Read {
+        const char* what;
+        Bytes data;   // from the component's identifier octet on
+        uint16_t count;
+        Text expected;
+    };
+    const Read reads[] = {
+        {"short length, then the identifier", {0xA1, 0x03, 0x02, 0x01, 0x05}, 4, Cat({Len(3), kInvokeId5})},
+        {"the identifier's value as far as the count goes", {0xA1, 0x03, 0x02, 0x01, 0x05}, 3,
+         Cat({Len(3), Universal("Integer type"), Len(1)})},
+        {"nothing left after the length", {0xA1, 0x03}, 1, Len(3)},
+    };
+    for (const Read& r : reads) {
+        Decoder d;
+        d.out[0] = 0;
+        d.asn1.SetOutput(d.out.data(), kCapacity);
+        d.asn1.detailLevel = 2;
+        d.asn1.protocolTag = 1;
+        uint16_t pos = 0, count = r.count;
+        d.asn1.ROSEInvokeIdentifier(r.data.data(), pos, count);
+        d.asn1.FlushLine();
+        EXPECT_EQ(std::string(d.out.data()), Join(r.expected)) << r.what;
+        EXPECT_EQ(count, 0) << r.what;
+        EXPECT_EQ(pos, r.count) << r.what;
+    }
+}

@@ -1,0 +1,180 @@
+// What a person sees and does on the Qt back end, drawn offscreen: boxes,
+// sheets and Qt's own file and print dialogs in the program's language, the
+// main window's radio rows by keys, the info box's Escape and link cursor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DialogInput.h"
+#include "Printing.h"
+#include "QtProgram.h"
+#include "RecorderMessages.h"
+#include "RecorderResources.h"
+#include "Utilities.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+using namespace ls::ui;
+using namespace qttest;
+
+namespace {
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// Shows each modal dialog of `show` in turn and takes what it shows; a timer
+// of the layer, which runs in the dialog's own loop, cancels it.
+struct ModalPeek {
+    explicit ModalPeek(qt::QtBackend& qt) : qt(qt) {
+        driver = CreateWindow({}, [this](WindowHandle, uint32_t m, WParam, LParam) {
+            if (m == msg::kTimer && !this->qt.ModalButtons().empty()) {
+                buttons.push_back(this->qt.ModalButtons());
+                this->qt.CancelModal();
+            }
+            return LResult(0);
+        });
+        SetTimer(driver, 1, 50);
+    }
+    ~ModalPeek() { DestroyWindow(driver); }
+    qt::QtBackend& qt;
+    WindowHandle driver;
+    std::vector<std::vector<std::string>> buttons;
+};
+
+} // namespace
+
+// In German the buttons of the program's boxes and sheets are German, and so
+// are Qt's own file and print dialogs (Debian's translations of qtbase); back
+// in English they are English again.
+TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    ls::resources::RegisterRecorderLibraries();
+    const ResourceLibrary* german = LoadLanguageLibrary(10, "", nullptr);
+    ASSERT_NE(german, nullptr);
+    EXPECT_EQ(qt::QtBackend::Translate("QFileDialog", "Look in:"), "Suchen in:");
+
+    std::vector<std::vector<std::string>> seen;
+    auto showAll = [&] {
+        ModalPeek peek(qt);
+        MessageBox(kNoWindow, "?", "TavrinTRACE", mb::kYesNo | mb::kIconQuestion);
+        SheetDesc sheet;
+        sheet.library = german;
+        sheet.caption = "Konfigurationsassistent";
+        sheet.wizard = true;
+        sheet.pages = {{8010, "", [](WindowHandle, uint32_t, WParam, LParam) { return LResult(0); }}};
+        RunPropertySheet(sheet);
+        FileDialogRequest open;
+        open.title = "Tracedatei umwandeln";
+        open.filter = "Tracedateien (*.cdm)|*.cdm|";
+        FileDialog(open);
+        PrintDialog(PrintDialogRequest{});
+        seen = peek.buttons;
+    };
+    showAll();
+    ASSERT_EQ(seen.size(), 4u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0], (std::vector<std::string>{"&Ja", "&Nein"}));
+    EXPECT_EQ(seen[1], (std::vector<std::string>{"< &Zur\u00fcck", "&Weiter >", "Abbrechen"}));
+    EXPECT_TRUE(Has(seen[2], "Abbrechen")) << ::testing::PrintToString(seen[2]);
+    EXPECT_TRUE(Has(seen[3], "Abbrechen")) << ::testing::PrintToString(seen[3]);
+    EXPECT_TRUE(Has(seen[3], "&Drucken")) << ::testing::PrintToString(seen[3]);
+
+    LoadLanguageLibrary(11, "", german);
+    EXPECT_EQ(qt::QtBackend::Translate("QFileDialog", "Look in:"), "Look in:");
+    showAll();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], (std::vector<std::string>{"&Yes", "&No"}));
+    EXPECT_EQ(seen[1], (std::vector<std::string>{"< &Back", "&Next >", "Cancel"}));
+    EXPECT_TRUE(Has(seen[2], "Cancel")) << ::testing::PrintToString(seen[2]);
+    EXPECT_TRUE(Has(seen[3], "Cancel")) << ::testing::PrintToString(seen[3]);
+}
+
+// Each row of filter levels is one tab stop, at its checked button, and the
+// arrow keys move the row's choice (round its end).
+TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
+    ProgramFiles program;
+    program.Ini().WriteString("Filter", "ISDNfilter", "1");
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    std::vector<int> stops;
+    std::vector<uint16_t> levels;
+    WindowHandle focus = kNoWindow;
+    EXPECT_TRUE(RunSteps(program, qt, {
+        [&] { return qt.ViewOf(gMain).shown; },
+        [&] {
+            for (uint16_t first : {uint16_t(1000), uint16_t(1004)}) {
+                int n = 0;
+                for (uint16_t id = first; id < first + 4; ++id) n += qt.ViewOf(GetDlgItem(gMain, id)).tabStop;
+                stops.push_back(n);
+            }
+            RecorderSettings& s = MainWindow::Of(gMain)->Settings();
+            const WindowHandle checked = GetDlgItem(gMain, uint16_t(1000 + s.isdnFilterLevel));
+            EXPECT_TRUE(qt.ViewOf(checked).tabStop);
+            focus = qt.PressKey(checked, key::kRight);
+            levels.push_back(s.isdnFilterLevel);
+            EXPECT_TRUE(qt.ViewOf(focus).tabStop);   // the stop went with the choice
+            focus = qt.PressKey(focus, key::kRight);
+            levels.push_back(s.isdnFilterLevel);
+            focus = qt.PressKey(focus, key::kDown);   // round the end
+            levels.push_back(s.isdnFilterLevel);
+            focus = qt.PressKey(focus, key::kLeft);
+            levels.push_back(s.isdnFilterLevel);
+            EXPECT_EQ(focus, GetDlgItem(gMain, 1003));   // the focus went with the choice
+            return true;
+        },
+    }));
+    EXPECT_EQ(stops, (std::vector<int>{1, 1}));
+    EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3}));   // from level 1
+}
+
+// The info box: its link shows the link cursor, and Escape closes it.
+TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
+    ProgramFiles program;
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    WindowHandle box = kNoWindow;
+    EXPECT_TRUE(RunSteps(program, qt, {
+        [&] { return qt.ViewOf(gMain).shown && qt.ClickMenuEntry(gMain, cmd::kInfo); },
+        [&] {
+            box = MainWindow::Of(gMain)->Info().Window();
+            if (!qt.ViewOf(box).shown) return false;
+            EXPECT_TRUE(qt.ViewOf(GetDlgItem(box, 7)).ownCursor);
+            EXPECT_FALSE(qt.ViewOf(GetDlgItem(box, 5)).ownCursor);
+            qt.PressKey(GetDlgItem(box, 1), key::kEscape);
+            return true;
+        },
+        [&] { return !IsWindow(box); },
+    }));
+}
+
+// A status text wider than its part ends in "..." and is whole in the
+// part's tool tip (the lost link's text does not fit the 170 pixels of part 0).
+TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
+    ProgramFiles program;
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
+    qt::QtBackend::View wide, narrow;
+    EXPECT_TRUE(RunSteps(program, qt, {
+        [&] { return qt.ViewOf(gMain).shown; },
+        [&] {
+            MainWindow::Of(gMain)->SetStatusText(lost);
+            wide = qt.ViewOf(gMain);
+            MainWindow::Of(gMain)->SetStatusText("Report set 1 closed");
+            narrow = qt.ViewOf(gMain);
+            return true;
+        },
+    }));
+    const std::string shown = wide.statusTexts.substr(0, wide.statusTexts.find('|'));
+    EXPECT_LT(shown.size(), lost.size());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_EQ(lost.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+    EXPECT_EQ(wide.statusTips.substr(0, wide.statusTips.find('|')), lost);
+    EXPECT_EQ(narrow.statusTexts.substr(0, narrow.statusTexts.find('|')), "Report set 1 closed");
+    EXPECT_EQ(narrow.statusTips.substr(0, narrow.statusTips.find('|')), "TavrinTRACE");   // the quick help's again
+}

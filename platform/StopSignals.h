@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <thread>
+
+// The signals that ask a program to end: SIGTERM (kill, a service manager),
+// SIGINT (Ctrl+C) and SIGHUP (the end of the session). While a watcher runs,
+// each of them is taken by a handler that only writes the signal's number
+// into a pipe; the watcher's own thread reads it and calls `onSignal` for the
+// first signal, so the program ends the way it chooses, on its own threads.
+// Signals that come after the first are taken and ignored. One watcher at a
+// time per process.
+//
+//   StopSignalWatcher signals;
+//   signals.Start([&](int) { PostMessage(mainWindow, kEndQuietly); });
+namespace ls::platform {
+
+class StopSignalWatcher {
+public:
+    StopSignalWatcher() = default;
+    ~StopSignalWatcher() { Stop(); }
+    StopSignalWatcher(const StopSignalWatcher&) = delete;
+    StopSignalWatcher& operator=(const StopSignalWatcher&) = delete;
+
+    // Installs the handlers; false when a watcher runs already or the pipe or
+    // thread cannot be had (nothing is installed then).
+    bool Start(std::function<void(int signal)> onSignal);
+    // Puts the handlers back as they were and ends the thread.
+    void Stop();
+    bool Running() const { return thread_.joinable(); }
+
+private:
+    void Main();
+
+    std::function<void(int)> onSignal_;
+    std::thread thread_;
+};
+
+} // namespace ls::platform
