@@ -22,7 +22,7 @@ inline ls::test::Bytes Frame(size_t n, uint8_t seed) {
 // each record on a channel of its own).
 inline ls::test::Bytes Recording(Kind kind, int records, int channels = 4) {
     using namespace ls::test;
-    Bytes file = MaintRecord(kZolmInfoBegin, Bytes(690, 0));
+    Bytes file = MaintRecord(ls::command::kInfoBegin, Bytes(690, 0));
     SetU16(file, 10, 690);
     for (int i = 0; i < records; ++i) {
         const int k = kind == kMixed ? i % 3 : int(kind);
@@ -35,10 +35,10 @@ inline ls::test::Bytes Recording(Kind kind, int records, int channels = 4) {
         } else if (k == 1) {
             PutBytes(file, CapiTraceRecord({TraceBuffer(11, Frame(30, uint8_t(i))), TraceBuffer(13, Frame(64, 1))}));
         } else {
-            PutBytes(file, MaintHeader(10, 10, kZolmConnectMsg));
+            PutBytes(file, MaintHeader(10, 10, ls::command::kConnectMsg));
         }
     }
-    Bytes end = MaintRecord(kZolmEndMsg, Bytes(42, 0));
+    Bytes end = MaintRecord(ls::command::kEndMsg, Bytes(42, 0));
     SetU16(end, 10, 42);
     PutBytes(file, end);
     return file;

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
 
     // A connect marker, a confirmation that has no decoder (shown by its
     // command, its lengths and its body in hex rows) and a header-only record.
-    WriteFile(dir + "/trace.cdm", Concat({MaintHeader(10, 10, kZolmConnectMsg), MaintRecord(0x0105, {0x01, 0x00}),
+    WriteFile(dir + "/trace.cdm", Concat({MaintHeader(10, 10, ls::command::kConnectMsg), MaintRecord(0x0105, {0x01, 0x00}),
                                           MaintHeader(10, 10, kProTraceDataInd)}));
     std::string row = "   0100";
     row.resize(57, ' ');

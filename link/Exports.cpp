@@ -7,7 +7,7 @@
 #include "BoundedText.h"
 #include "IpcSync.h"
 #include "ProcessStart.h"
-#include "Registry.h"
+#include "LinkRegistry.h"
 #include "SharedMemory.h"
 #include "qipclink.h"
 

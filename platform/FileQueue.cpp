@@ -45,17 +45,9 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-// The text of a directory-id field: a number names a folder, -1 an
-// absolute path in the next field.
-std::string FolderOfLine(const InfFile& inf, const InfContext& line) {
-    int32_t id = 0;
-    if (!inf.GetIntField(line, 1, id)) return std::string();
-    std::string sub;
-    inf.GetStringField(line, 2, sub);
-    if (id == -1) return sub;
-    const std::string folder = inf.DirectoryPath(uint32_t(id));
-    if (folder.empty()) return folder;
-    return sub.empty() ? folder : Join(folder, sub);
+// The paths an operation changes: its target, and a rename's source.
+bool OnDrives(const FileQueue::Operation& o) {
+    return InsideDrives(o.target) && (o.op != fileop::kRename || InsideDrives(o.source));
 }
 
 uint32_t Notify(FileQueueCallback cb, void* ctx, uint32_t n, const FilePaths* p, uintptr_t p2 = 0) {
@@ -82,10 +74,21 @@ uint32_t DefaultQueueCallback(void*, uint32_t notification, uintptr_t, uintptr_t
     }
 }
 
+std::string DestinationDirsFolder(const InfFile& inf, const InfContext& line) {
+    int32_t id = 0;
+    if (!inf.GetIntField(line, 1, id)) return std::string();
+    std::string sub;
+    inf.GetStringField(line, 2, sub);
+    if (id == -1) return sub;
+    const std::string folder = inf.DirectoryPath(uint32_t(id));
+    if (folder.empty()) return folder;
+    return sub.empty() ? folder : Join(folder, sub);
+}
+
 std::string SectionTargetFolder(const InfFile& inf, const char* section) {
     InfContext line;
     if (inf.FindFirstLine("DestinationDirs", section, line) || inf.FindFirstLine("DestinationDirs", "DefaultDestDir", line))
-        return FolderOfLine(inf, line);
+        return DestinationDirsFolder(inf, line);
     return inf.DirectoryPath(dirid::kWindows);
 }
 
@@ -119,20 +122,28 @@ void FileQueue::QueueRename(const std::string& from, const std::string& to) {
     ops_.push_back(Operation{fileop::kRename, from, to, 0});
 }
 
+bool FileQueue::Refuse(Problem problem, const std::string& section) {
+    if (refusal_.problem == Problem::kNone) refusal_ = Refusal{problem, section};
+    return false;
+}
+
 bool FileQueue::QueueSection(const InfFile& inf, const std::string& name, uint32_t op, const std::string& sourceRoot,
                              uint32_t copyFlags) {
     if (name.empty()) return true;
-    if (name[0] == '@') {
+    const bool single = name[0] == '@';
+    if (!single && !inf.HasSection(name.c_str())) return Refuse(Problem::kMissingSection, name);
+    // Without a known folder the names would be taken in the current one.
+    const std::string folder = SectionTargetFolder(inf, single ? "DefaultDestDir" : name.c_str());
+    if (folder.empty()) return Refuse(Problem::kUnknownFolder, name);
+    if (IsNetworkPath(folder)) return Refuse(Problem::kNetworkFolder, name);
+    if (single) {
         // One file, to the folder of DefaultDestDir.
         const std::string file = name.substr(1);
-        const std::string folder = SectionTargetFolder(inf, "DefaultDestDir");
         if (op == fileop::kCopy) QueueCopy(SourceFilePath(inf, sourceRoot, file), Join(folder, file), copyFlags);
         else if (op == fileop::kDelete) QueueDelete(Join(folder, file));
         return true;
     }
     InfContext line;
-    if (!inf.HasSection(name.c_str())) return false;
-    const std::string folder = SectionTargetFolder(inf, name.c_str());
     for (bool ok = inf.FindFirstLine(name.c_str(), nullptr, line); ok; ok = inf.FindNextLine(line)) {
         std::string first, second;
         inf.GetStringField(line, 1, first);
@@ -157,7 +168,8 @@ bool FileQueue::QueueSection(const InfFile& inf, const std::string& name, uint32
 
 bool FileQueue::InstallFilesFromInfSection(const InfFile& inf, const char* section, const std::string& sourceRoot,
                                            uint32_t copyFlags) {
-    if (!inf.HasSection(section)) return false;
+    refusal_ = Refusal();
+    if (!inf.HasSection(section)) return Refuse(Problem::kMissingSection, section ? section : "");
     static const struct {
         const char* key;
         uint32_t op;
@@ -173,6 +185,7 @@ bool FileQueue::InstallFilesFromInfSection(const InfFile& inf, const char* secti
 }
 
 bool FileQueue::QueueDeleteSection(const InfFile& inf, const char* section) {
+    refusal_ = Refusal();
     return section && QueueSection(inf, section, fileop::kDelete, std::string(), 0);
 }
 
@@ -208,7 +221,8 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                 break;
             }
             if (start == fileop::kSkip) continue;
-            if (kind.op == fileop::kCopy && (o.flags & copy::kNoOverwrite) && PathExists(o.target) &&
+            const bool onDrives = OnDrives(o);
+            if (onDrives && kind.op == fileop::kCopy && (o.flags & copy::kNoOverwrite) && PathExists(o.target) &&
                 !Notify(callback, context, spfilenotify::kTargetExists, &paths)) {
                 continue;   // the callback keeps the target
             }
@@ -216,7 +230,9 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
             for (int attempt = 0;; ++attempt) {
                 uint32_t error = 0;
                 bool done = false;
-                if (kind.op == fileop::kDelete) {
+                if (!onDrives) {
+                    error = winerr::kInvalidDrive;   // what lies on no drive is never touched
+                } else if (kind.op == fileop::kDelete) {
                     if (!PathExists(o.target)) {
                         done = true;   // nothing to delete
                     } else if (FileInUse(o.target)) {
@@ -248,7 +264,7 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                     aborted = true;
                     break;
                 }
-                if (answer != fileop::kRetry || attempt >= kMaxRetries) break;
+                if (!onDrives || answer != fileop::kRetry || attempt >= kMaxRetries) break;
             }
             if (aborted) break;
             if (delayed) Notify(callback, context, spfilenotify::kFileOpDelayed, &paths);

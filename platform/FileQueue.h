@@ -22,7 +22,10 @@
 //       copies only, when the target exists and the copy has kNoOverwrite:
 //       kTargetExists (FilePaths*): non-zero copies, 0 skips
 //       on failure kDeleteError / kRenameError / kCopyError (FilePaths* with
-//           the Win32 error): kRetry tries again, kSkip passes, kAbort ends
+//           the Win32 error): kRetry tries again, kSkip passes, kAbort ends;
+//           a target (or a rename's source) that lies on no drive
+//           (InsideDrives) is not touched: the error is kInvalidDrive, told
+//           once, never retried
 //       a target in use with kInUseNeedsReboot (copies) or a file in use
 //           (deletions): the operation is left for the next start (pending-
 //           operations file) and kFileOpDelayed (FilePaths*) is told
@@ -99,19 +102,31 @@ public:
     void QueueDelete(const std::string& path);
     void QueueRename(const std::string& from, const std::string& to);
 
+    // Why the last queueing call failed.
+    enum class Problem { kNone, kMissingSection, kUnknownFolder, kNetworkFolder };
+    struct Refusal {
+        Problem problem = Problem::kNone;
+        std::string section;   // the file section refused (or missing)
+    };
+
     // Queues the CopyFiles, RenFiles and DelFiles of an install section:
     // each field names a section of files ("@name" one file) whose target
     // folder is its line in [DestinationDirs] ("dirid[,subfolder]", else
-    // DefaultDestDir, else the Windows folder). Copy lines are
+    // DefaultDestDir, else the Windows folder); a line whose id names no
+    // known folder, or a network folder (there are no network drives here),
+    // refuses its section: nothing of it is queued. Copy lines are
     // "target[,source[,temp[,flags]]]" with the source found below
     // `sourceRoot` (and the folder of its [SourceDisksFiles] and
     // [SourceDisksNames] lines when it has them); flag 0x10 copies only
     // when the target does not exist. False when a named section does not
-    // exist.
+    // exist or was refused (LastRefusal tells the first).
     bool InstallFilesFromInfSection(const InfFile& inf, const char* section, const std::string& sourceRoot,
                                     uint32_t copyFlags);
-    // Queues the deletions of one delete section; false when it is missing.
+    // Queues the deletions of one delete section; false when it is missing
+    // or refused.
     bool QueueDeleteSection(const InfFile& inf, const char* section);
+    // The first refusal of the last queueing call (kNone after a success).
+    const Refusal& LastRefusal() const { return refusal_; }
 
     // Carries out the queue (see above) and empties it; false when the
     // callback aborted.
@@ -122,9 +137,15 @@ public:
 private:
     bool QueueSection(const InfFile& inf, const std::string& name, uint32_t op, const std::string& sourceRoot,
                       uint32_t copyFlags);
+    bool Refuse(Problem problem, const std::string& section);
     std::vector<Operation> ops_;
+    Refusal refusal_;
 };
 
+// The folder of a [DestinationDirs] line "dirid[,subfolder]" (id -1: the
+// second field is the folder itself); empty when the id is no number or
+// names no known folder.
+std::string DestinationDirsFolder(const InfFile& inf, const InfContext& line);
 // The folder a file section's files go to, as InstallFilesFromInfSection
 // finds it; empty when its directory id is unknown.
 std::string SectionTargetFolder(const InfFile& inf, const char* section);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "ConfigFiles.h"
 #include "VirtualDrives.h"
@@ -149,10 +150,27 @@ bool ParseNumber(const std::string& text, int32_t& value) {
 
 } // namespace
 
-bool InfFile::Read(const std::string& path, std::vector<Section>& sections) const {
+bool InfFile::AlreadyRead(const std::string& path) const {
+    struct stat st;
+    const std::string host = ToHostPath(path);
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    for (const auto& id : fileIds_)
+        if (id.first == uint64_t(st.st_dev) && id.second == uint64_t(st.st_ino)) return true;
+    return false;
+}
+
+bool InfFile::Read(const std::string& path, std::vector<Section>& sections) {
     const std::string host = ToHostPath(path);
     std::string content;
-    if (host.empty() || !ReadWholeFile(host, content)) return false;
+    struct stat st;
+    error_ = Error::kUnreadable;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxFileSize) {
+        error_ = Error::kTooLarge;
+        return false;
+    }
+    if (!ReadWholeFile(host, content, kMaxFileSize)) return false;
+    error_ = Error::kNoSignature;
     sections.clear();
     Section* current = nullptr;
     for (const std::string& raw : LogicalLines(content)) {
@@ -190,8 +208,11 @@ bool InfFile::Read(const std::string& path, std::vector<Section>& sections) cons
         for (const Line& l : s.lines) {
             if (!l.hasKey || !SameName(l.key, "Signature") || l.fields.empty()) continue;
             const std::string& sig = l.fields[0];
-            if (SameName(sig, "$Chicago$") || SameName(sig, "$Windows NT$") || SameName(sig, "$Windows 95$"))
+            if (SameName(sig, "$Chicago$") || SameName(sig, "$Windows NT$") || SameName(sig, "$Windows 95$")) {
+                error_ = Error::kNone;
+                fileIds_.emplace_back(uint64_t(st.st_dev), uint64_t(st.st_ino));
                 return true;
+            }
         }
     }
     return false;
@@ -208,6 +229,10 @@ bool InfFile::Open(const std::string& path) {
 
 bool InfFile::Append(const std::string& path) {
     if (!IsOpen()) return Open(path);
+    if (AlreadyRead(path)) {
+        error_ = Error::kNone;
+        return true;
+    }
     std::vector<Section> sections;
     if (!Read(path, sections)) return false;
     for (Section& add : sections) {
@@ -226,6 +251,7 @@ bool InfFile::Append(const std::string& path) {
 
 void InfFile::Close() {
     files_.clear();
+    fileIds_.clear();
     sections_.clear();
     dirIds_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@
 // - the file must have a [Version] section whose Signature is "$Chicago$",
 //   "$Windows NT$" or "$Windows 95$" (any case), else it is not opened.
 // Field 0 of a line is its key (empty for a line without one). Texts are
-// 8-bit bytes; CR-LF and LF line ends are both read.
+// 8-bit bytes; CR-LF and LF line ends are both read. A file over 4 MiB is
+// not read. Each file is read once: appending a file that is already part
+// of this one (by any name) adds nothing and counts as done, so files that
+// include each other end.
 namespace ls::platform {
 
 class InfFile;
@@ -60,6 +64,9 @@ inline constexpr uint32_t kFirstUser = 32768;   // the ids a program gives with 
 
 class InfFile {
 public:
+    static constexpr uint64_t kMaxFileSize = 4u * 1024 * 1024;
+    enum class Error { kNone, kUnreadable, kTooLarge, kNoSignature };
+
     // Reads the file (a path of this machine, or a drive path); false when it
     // cannot be read or is no INF of the style above. A second Open closes
     // the first file.
@@ -69,6 +76,8 @@ public:
     bool Append(const std::string& path);
     void Close();
     bool IsOpen() const { return !files_.empty(); }
+    // Why the last Open or Append failed (kNone after a success).
+    Error LastError() const { return error_; }
     // The files read, the first one first (paths as given).
     const std::vector<std::string>& Files() const { return files_; }
 
@@ -119,12 +128,15 @@ private:
         std::string name;
         std::vector<Line> lines;
     };
-    bool Read(const std::string& path, std::vector<Section>& sections) const;
+    bool Read(const std::string& path, std::vector<Section>& sections);
+    bool AlreadyRead(const std::string& path) const;
     const Section* Find(const char* name) const;
     const Line* LineAt(const InfContext& context) const;
 
     std::vector<std::string> files_;
+    std::vector<std::pair<uint64_t, uint64_t>> fileIds_;   // device and inode of each file read
     std::vector<Section> sections_;
+    Error error_ = Error::kNone;
     std::map<uint32_t, std::string> dirIds_;
 };
 

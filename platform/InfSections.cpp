@@ -137,12 +137,16 @@ bool SplitEntry(const std::string& entry, std::string& key, std::string& value) 
     return !key.empty();
 }
 
-bool UpdateIniLine(const InfFile& inf, const InfContext& line) {
+bool UpdateIniLine(const InfFile& inf, const InfContext& line, std::string* refusedPath) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || f[0].empty() || f[1].empty()) return false;
     std::string file = f[0];
     if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos && file.find(':') == std::string::npos)
         file = WindowsDirectory() + "\\" + file;
+    if (!InsideDrives(file)) {
+        if (refusedPath && refusedPath->empty()) *refusedPath = file;
+        return false;
+    }
     const std::string host = ToHostPath(file);
     if (host.empty()) return false;
     IniFile ini(host);
@@ -190,11 +194,14 @@ const char* RegistryRootName(const char* infRoot) {
     return nullptr;
 }
 
-bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry) {
+bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
+                           std::string* refusedPath) {
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
     if (flags & spinst::kIniFiles)
-        ok = EachLineOf(inf, section, "UpdateInis", [&](const InfContext& l) { return UpdateIniLine(inf, l); }) && ok;
+        ok = EachLineOf(inf, section, "UpdateInis",
+                        [&](const InfContext& l) { return UpdateIniLine(inf, l, refusedPath); }) &&
+             ok;
     if (flags & spinst::kRegistry) {
         ok = EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;
         ok = EachLineOf(inf, section, "AddReg", [&](const InfContext& l) { return AddRegLine(inf, l, registry); }) && ok;

@@ -34,8 +34,11 @@ inline constexpr uint32_t kIni2Reg = 0x08;   // no such sections here: no effect
 
 // Applies the sections the flags ask for; false when the install section is
 // missing or a line could not be applied (the other lines are applied all
-// the same).
-bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry);
+// the same). An ini file that lies on no drive (InsideDrives) is not
+// written: its line fails, and the first such path goes to `refusedPath`
+// (may be null).
+bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
+                           std::string* refusedPath = nullptr);
 
 // The registry path of an INF root name ("HKLM" -> "HKEY_LOCAL_MACHINE");
 // null for a root that does not exist here.

@@ -40,13 +40,32 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+std::string Record(const std::string& kind, const std::string& a, const std::string& b) {
+    return kind + "\t" + Escape(a) + "\t" + Escape(b) + "\n";
+}
+
 bool AppendRecord(const std::string& kind, const std::string& a, const std::string& b) {
     const std::string path = PendingOperationsPath();
     if (path.empty()) return false;
     std::string content;
     ReadWholeFile(path, content);
-    content += kind + "\t" + Escape(a) + "\t" + Escape(b) + "\n";
+    content += Record(kind, a, b);
     return ReplaceFile(path, content);
+}
+
+PendingOutcome::Result CarryOut(const PendingOperation& op) {
+    const bool move = op.kind == PendingOperation::kMove;
+    if (!InsideDrives(op.from) || (move && !InsideDrives(op.to)) || (!move && IsDriveRoot(op.from)))
+        return PendingOutcome::kOutsideDrives;
+    if (FileInUse(op.from) || (move && FileInUse(op.to))) return PendingOutcome::kKept;
+    if (!move) {
+        if (!PathExists(op.from) && !IsSymbolicLink(op.from)) return PendingOutcome::kDone;
+        const bool folder = IsDirectory(op.from) && !IsSymbolicLink(op.from);
+        return (folder ? RemoveDirectory(op.from) : DeleteFile(op.from)) ? PendingOutcome::kDone
+                                                                         : PendingOutcome::kFailed;
+    }
+    if (PathExists(op.to) && !IsDirectory(op.to)) DeleteFile(op.to);
+    return MoveFile(op.from, op.to) ? PendingOutcome::kDone : PendingOutcome::kFailed;
 }
 
 } // namespace
@@ -90,18 +109,21 @@ bool RebootRecorded() {
     return false;
 }
 
-int RunPendingOperations() {
-    int done = 0;
-    for (const PendingOperation& op : ReadPendingOperations()) {
-        if (op.kind == PendingOperation::kDelete) {
-            if (IsDirectory(op.from) ? RemoveDirectory(op.from) : DeleteFile(op.from)) ++done;
-        } else if (op.kind == PendingOperation::kMove) {
-            if (PathExists(op.to) && !IsDirectory(op.to)) DeleteFile(op.to);
-            if (MoveFile(op.from, op.to)) ++done;
-        }
-    }
+int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
     const std::string path = PendingOperationsPath();
-    if (!path.empty()) ::unlink(path.c_str());
+    if (path.empty()) return 0;
+    int done = 0;
+    std::string kept;
+    for (const PendingOperation& op : ReadPendingOperations()) {
+        if (op.kind == PendingOperation::kReboot) continue;
+        const PendingOutcome::Result result = CarryOut(op);
+        if (result == PendingOutcome::kDone) ++done;
+        if (result == PendingOutcome::kKept)
+            kept += Record(op.kind == PendingOperation::kMove ? "MOVE" : "DELETE", op.from, op.to);
+        if (outcomes) outcomes->push_back(PendingOutcome{result, op});
+    }
+    if (kept.empty()) ::unlink(path.c_str());
+    else ReplaceFile(path, kept);
     return done;
 }
 

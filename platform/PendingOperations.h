@@ -34,9 +34,21 @@ bool RecordReboot(const std::string& reason);
 std::vector<PendingOperation> ReadPendingOperations();
 bool RebootRecorded();
 
-// Carries out the moves and deletions in order, as the next start would,
-// and empties the file; operations that fail are dropped. Returns the
-// number carried out.
-int RunPendingOperations();
+// What became of one operation when the file was carried out.
+struct PendingOutcome {
+    enum Result {
+        kDone,            // moved or deleted (or nothing was left to delete)
+        kKept,            // a path is still in use: left in the file for the next start
+        kFailed,          // could not be done (a folder not empty, a source gone): dropped
+        kOutsideDrives,   // a path lies on no drive, or a drive's root is to go: dropped
+    } result = kDone;
+    PendingOperation op;
+};
+
+// Carries out the moves and deletions in order, as the next start would
+// (the recorded restarts count as that start and go). What is still in use
+// stays in the file; everything else leaves it. `outcomes` (may be null)
+// gets one entry per move or deletion. Returns the number carried out.
+int RunPendingOperations(std::vector<PendingOutcome>* outcomes = nullptr);
 
 } // namespace ls::platform

@@ -123,6 +123,12 @@ private:
 
 } // namespace
 
+bool RegKey::NameFits(const std::string& name) {
+    constexpr size_t kMaxFileName = 255;
+    return !name.empty() && name.size() <= kMaxNameLength && name.find('\\') == std::string::npos &&
+           Escape(name, true).size() <= kMaxFileName;
+}
+
 Registry::Registry() : root_(DefaultRoot()) {}
 Registry::Registry(std::string root) : root_(std::move(root)) {}
 
@@ -153,7 +159,11 @@ bool RegKey::Walk(std::string folder, const char* path, bool create) {
         if (next.empty()) {
             if (!create) return false;
             next = folder + "/" + Escape(part, true);
-            if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (::mkdir(next.c_str(), 0700) != 0) {
+                // Only a folder made meanwhile will do, not a file of that name.
+                struct stat st;
+                if (errno != EEXIST || ::lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+            }
             ::chmod(next.c_str(), 0700);
         }
         folder = next;

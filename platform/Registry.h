@@ -45,6 +45,13 @@ private:
 
 class RegKey {
 public:
+    // The longest key name, in characters, as on the original system.
+    static constexpr size_t kMaxNameLength = 255;
+    // True when a key of that name can be made: not empty, no '\\', at most
+    // kMaxNameLength characters, and its stored form (awkward bytes take
+    // three) fits a file name of this machine.
+    static bool NameFits(const std::string& name);
+
     RegKey() = default;
 
     // Opens an existing key by its path below the root, parts separated by

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <strings.h>
 #include <sys/file.h>
@@ -66,7 +67,7 @@ bool Split(const std::string& path, char& drive, std::vector<std::string>& parts
                 full = cur + "\\" + path.substr(2);
         }
     } else if (IsSeparator(path[0])) {
-        if (path.size() >= 2 && IsSeparator(path[1])) return false;   // network path
+        if (IsNetworkPath(path)) return false;
         full = State().current.substr(0, 2) + path;
     } else {
         full = State().current + "\\" + path;
@@ -210,6 +211,29 @@ std::string FullPath(const std::string& path) {
     return full;
 }
 
+bool InsideDrives(const std::string& path) {
+    const std::string full = FullPath(path);
+    if (full.size() < 3) return false;
+    const std::string host = ToHostPath(path);
+    const std::string folder = DriveFolder(full[0]);
+    if (host.empty() || folder.empty()) return false;
+    // A path of this machine may climb out with "..": compare normal forms.
+    std::string h = std::filesystem::path(host).lexically_normal().string();
+    std::string f = std::filesystem::path(folder).lexically_normal().string();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return h == f || (h.size() > f.size() && h.compare(0, f.size(), f) == 0 && (f == "/" || h[f.size()] == '/'));
+}
+
+bool IsNetworkPath(const std::string& path) {
+    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
+bool IsDriveRoot(const std::string& path) {
+    const std::string full = FullPath(path);
+    return full.size() == 3 && full[1] == ':';
+}
+
 std::string GetCurrentDirectory() { return State().current; }
 
 bool SetCurrentDirectory(const std::string& path) {
@@ -245,6 +269,13 @@ bool IsDirectory(const std::string& path) {
     const std::string host = ToHostPath(path);
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    std::string host = ToHostPath(path);
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    struct stat st;
+    return !host.empty() && ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool FileSize(const std::string& path, uint64_t& size) {
@@ -295,8 +326,10 @@ std::vector<DirEntry> ListDirectory(const std::string& path) {
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st;
-        const bool isDir = ::stat((host + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        entries.push_back(DirEntry{name, isDir});
+        const std::string entry = host + "/" + name;
+        const bool isLink = ::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        const bool isDir = ::stat(entry.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        entries.push_back(DirEntry{name, isDir, isLink});
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {

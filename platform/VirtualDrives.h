@@ -46,6 +46,17 @@ std::string FromHostPath(const std::string& hostPath);
 // the root ("C:\"). Empty as ToHostPath.
 std::string FullPath(const std::string& path);
 
+// True when the path lies on a drive: its FullPath is "X:\..." and the
+// folder of this machine it stands for (ToHostPath, "." and ".." taken as
+// written) is that drive's folder or lies below it. A path of this machine
+// outside the drives and a network path do not; what lies behind a symbolic
+// link below a drive's folder counts as on the drive.
+bool InsideDrives(const std::string& path);
+// True for the root of a drive ("C:\", "c:", "C:\Windows\..").
+bool IsDriveRoot(const std::string& path);
+// True for a network path ("\\server\share", also written with '/').
+bool IsNetworkPath(const std::string& path);
+
 // The current directory of the installer's world; setting it fails for a
 // directory that does not exist.
 std::string GetCurrentDirectory();
@@ -65,6 +76,8 @@ std::string ShortPath(const std::string& path);
 // File services on drive paths (or paths of this machine).
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// True when the path itself is a symbolic link (whatever it points to).
+bool IsSymbolicLink(const std::string& path);
 // Size of a file; false when it is missing or no file.
 bool FileSize(const std::string& path, uint64_t& size);
 // Makes one directory (its parent must exist) with mode 0755: installed
@@ -78,7 +91,8 @@ bool MakeDirectories(const std::string& path);
 // One entry of a directory.
 struct DirEntry {
     std::string name;
-    bool directory = false;
+    bool directory = false;   // a folder, or a symbolic link to one
+    bool link = false;        // a symbolic link
 };
 // The entries of a directory ("." and ".." left out), sorted by name without
 // regard to case; empty when it cannot be read.
@@ -95,6 +109,7 @@ inline constexpr uint32_t kSuccess = 0;
 inline constexpr uint32_t kFileNotFound = 2;
 inline constexpr uint32_t kPathNotFound = 3;
 inline constexpr uint32_t kAccessDenied = 5;
+inline constexpr uint32_t kInvalidDrive = 15;   // a path that lies on no drive
 inline constexpr uint32_t kSharingViolation = 32;
 inline constexpr uint32_t kFileExists = 80;
 inline constexpr uint32_t kDirNotEmpty = 145;

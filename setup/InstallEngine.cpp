@@ -13,6 +13,7 @@
 #include "InfSections.h"
 #include "RunPrograms.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRegistry.h"
@@ -37,7 +38,7 @@ std::string Join(const char* folder, const char* name) { return CollapsedPath(st
 void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
     product->Abort = 1;
     FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
-    DebugLog("InstallProduct(%s): %s", product->Product, product->AbortReason);
+    DebugLog("%s: %s", product->Product, product->AbortReason);
 }
 
 std::vector<std::string> InstalledProducts() {
@@ -102,16 +103,37 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
     }
 }
 
-void WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
+// The product's record under the setup Uninstall key; false, with what was
+// written of it deleted again, when a value cannot be written.
+bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
-    if (!OpenRegKey(kLocalMachine, path.c_str(), true, key)) return;
-    SetRegData(key, "Path", target.c_str());
-    SetRegData(key, "InfFile", product->InfFile);
-    SetRegData(key, "InstallSection", product->InstallSection);
-    SetRegData(key, "Version", product->Version);
-    SetRegData(key, "IncludeFile", product->IncludeFile);
-    SetRegData(key, "Flags", product->OrigFlags);
+    const bool written = OpenRegKey(kLocalMachine, path.c_str(), true, key) &&
+                         SetRegData(key, "Path", target.c_str()) && SetRegData(key, "InfFile", product->InfFile) &&
+                         SetRegData(key, "InstallSection", product->InstallSection) &&
+                         SetRegData(key, "Version", product->Version) &&
+                         SetRegData(key, "IncludeFile", product->IncludeFile) &&
+                         SetRegData(key, "Flags", product->OrigFlags);
+    if (written) return true;
+    key.Close();
+    pf::RegKey parent;
+    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, parent)) parent.DeleteSubkey(product->Product, true);
+    return false;
+}
+
+// Keeps why a file section could not be queued as the product's refusal:
+// a folder that is no known one (text 961) or a network folder (960).
+// False when the section is merely missing.
+bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
+    const pf::FileQueue::Refusal& r = queue.LastRefusal();
+    if (r.problem == pf::FileQueue::Problem::kUnknownFolder) {
+        DebugLog("SetupQueueSection(%s): its DestinationDirs line names no known folder, refused", r.section.c_str());
+        Refuse(961, r.section);
+        return true;
+    }
+    if (r.problem == pf::FileQueue::Problem::kNetworkFolder)
+        return !WritablePath(pf::SectionTargetFolder(inf, r.section.c_str()), "SetupQueueSection");
+    return false;
 }
 
 } // namespace
@@ -172,20 +194,26 @@ int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue
 int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">InstallProduct(%s)", product->Product);
+    ClearRefusal();
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
-    if (!inf.Open(infPath)) {
+    if (!OpenInf(inf, infPath)) {
         Fail(product, 909, infPath.c_str());
         return 0;
     }
     if (product->IncludeFile[0]) {
         const std::string include = Join(Run().programDir, product->IncludeFile);
-        if (!inf.Append(include)) {
+        if (!AppendInf(inf, include)) {
             Fail(product, 909, include.c_str());
             return 0;
         }
     }
     const std::string target = CollapsedPath(product->ManufacturerPath);
+    // Everything the product gets goes into its target: it must lie on a drive.
+    if (!WritablePath(target, "InstallProduct")) {
+        TakeRefusal(product);
+        return 0;
+    }
     SetVariable("InstallPath", target.c_str());
     inf.SetDirectoryId(kTargetDirId, target);
 
@@ -195,16 +223,26 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     const uint32_t pre = DoRunPrograms(owner, product, inf, section, "RunPre", false);
     if (pre == kProductAbort) Fail(product, 908, product->Product);
     if (!product->Abort) {
-        if (!queue.InstallFilesFromInfSection(inf, section, product->SourcePath, kInstallCopyFlags))
-            Fail(product, 911, nullptr);
-        else if (!queue.Commit(&FileQueueCallback, nullptr))
-            Fail(product, 912, nullptr);
-        else if (!pf::InstallFromInfSection(inf, section, kInfSections, Run().registry))
-            Fail(product, 913, nullptr);
+        if (!queue.InstallFilesFromInfSection(inf, section, product->SourcePath, kInstallCopyFlags)) {
+            if (!RefuseQueueing(inf, queue) || !TakeRefusal(product)) Fail(product, 911, nullptr);
+        } else {
+            const bool committed = queue.Commit(&FileQueueCallback, nullptr);
+            // A path refused by the callback fails the product with its own reason.
+            if (!TakeRefusal(product) && !committed) Fail(product, 912, nullptr);
+        }
+    }
+    if (!product->Abort) {
+        std::string refusedIni;
+        const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni);
+        if (!refusedIni.empty()) WritablePath(refusedIni, "SetupInstallFromInfSection");   // traced and kept
+        if (!TakeRefusal(product) && !applied) Fail(product, 913, nullptr);
     }
     if (!product->Abort) {
         DoUpdateIni(inf, section);
         CreateProductShellLinks(owner, inf, product);
+        TakeRefusal(product);
+    }
+    if (!product->Abort) {
         const bool defer = Run().rebootNeeded && Run().update;
         DoRunPrograms(owner, product, inf, section, "RunDirect", defer);
         DoRunPrograms(owner, product, inf, section, "RunPost", defer);
@@ -214,8 +252,11 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         product->Abort = 1;
         std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", GetVariable("AbortReason", "").c_str());
     }
+    if (!product->Abort && !WriteUninstallRecord(product, target)) {
+        DebugLog("InstallProduct(%s): the uninstall record cannot be written", product->Product);
+        Fail(product, 913, nullptr);
+    }
     if (!product->Abort) {
-        WriteUninstallRecord(product, target);
         if (product->OrigFlags & INSF_REBOOT) Boot("InstallProduct: OrigFlags & INSF_REBOOT");
         if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_");
     }
@@ -227,14 +268,16 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
 int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">UninstallProduct(%s)", product->Product);
+    ClearRefusal();
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
     int result = 0;
     pf::InfFile inf;
-    if (inf.Open(infPath)) {
-        if (product->IncludeFile[0] && !inf.Append(Join(directory.c_str(), product->IncludeFile)))
-            DebugLog("SetupOpenAppendInfFile(%s) failed.", product->IncludeFile);
+    if (!OpenInf(inf, infPath)) {
+        Fail(product, 909, infPath.c_str());
+    } else {
+        if (product->IncludeFile[0]) AppendInf(inf, Join(directory.c_str(), product->IncludeFile));
         pf::FileQueue queue;
         inf.SetDirectoryId(kTargetDirId, target);
         std::string lastSection;
@@ -247,25 +290,36 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 pf::InfContext del;
                 if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
                     for (const std::string& deleteSection : inf.GetFields(del))
-                        queue.QueueDeleteSection(inf, deleteSection.c_str());
+                        if (!queue.QueueDeleteSection(inf, deleteSection.c_str())) RefuseQueueing(inf, queue);
                     queue.Commit(&FileQueueCallback, nullptr);
                 }
                 result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
                 UninstallShellLinks(product->Product);
             }
+            if (!result) Fail(product, 913, nullptr);
+        } else {
+            Fail(product, 962, product->InstallSection);
         }
         DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
         if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
         inf.Close();
     }
     RemoveComponent(product->Product);
-    if (!RemovePath(target.c_str()) && FileExists(target.c_str())) DeletePathInUse(target.c_str());
+    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
+        FileExists(target.c_str()))
+        DeletePathInUse(target.c_str());
     // An update removes the older version from the installer's own folder:
-    // the INF and files there are the new version's and stay.
+    // the INF and files there are the new version's and stay. A setup folder
+    // on no drive is only read.
     const bool ownFolder = Run().update && SameFolder(directory, Run().programDir);
-    if (!ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
+    const bool onDrives = pf::InsideDrives(directory);
+    if (!onDrives) DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", product->Product,
+                            directory.c_str());
+    if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
-    if (!ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
+    if (onDrives && !ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
+    if (TakeRefusal(product)) result = 0;
+    if (result) product->Abort = 0;   // removed, whatever a program of it said
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;
@@ -285,6 +339,8 @@ int RemoveComponent(const char* product) {
         const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
+            // A folder on no drive or a drive's root is never taken: its value goes.
+            if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
             RemovePath(dir.c_str());
             if (FileExists(dir.c_str())) keptDirs.push_back(dir);   // tried again by the next removal
         }

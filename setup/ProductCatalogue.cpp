@@ -11,6 +11,7 @@
 #include "FileQueue.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
@@ -57,6 +58,28 @@ std::string FileNameOf(const std::string& path) {
 
 ProductRecord* At(ProductList* list, int32_t position) {
     return static_cast<ProductRecord*>(list->GoTo(position, 1));
+}
+
+// Why an Install line offers no product: a text field that does not fit
+// its 259 characters (it would read as empty), a source folder that does
+// not, or a name that cannot be the product's registry key or that an
+// earlier entry has in another case; null when it offers one.
+const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& line, const ProductRecord& r,
+                               ProductList* list, uint32_t& field) {
+    for (field = 1; field <= 10; ++field) {
+        std::string text;
+        if (inf.GetStringField(line, field, text) && text.size() >= kPathSize) return "does not fit 259 characters";
+    }
+    field = 6;
+    if (std::strlen(Run().programDir) + 1 + Field(inf, line, 6).size() >= kPathSize)
+        return "makes a source folder over 259 characters";
+    field = 3;
+    if (!r.Product[0]) return "is empty";
+    if (std::strchr(r.Product, '\\')) return "holds a backslash";
+    if (!pf::RegKey::NameFits(r.Product)) return "exceeds the registry's key-name limit";
+    for (int32_t i = 1; i <= list->Count(); ++i)
+        if (::strcasecmp(At(list, i)->Product, r.Product) == 0) return "names a product offered before";
+    return nullptr;
 }
 
 // A record from the product's key under the setup Uninstall key; false when
@@ -120,18 +143,20 @@ int ReadProductInf(const char* infPath, ProductList* list) {
     if (!infPath || !list) return 0;
     const int32_t before = list->Count();
     pf::InfFile inf;
-    if (!inf.Open(infPath)) {
+    if (!OpenInf(inf, infPath)) {
         DebugLog("<ReadProductInf(%s) -> 0", infPath);
         return 0;
     }
     pf::InfContext line;
+    // Lines of appended files join the section: their includes follow in
+    // turn, and a file read already adds nothing.
     for (bool ok = inf.FindFirstLine("Includes", "Include", line); ok; ok = inf.FindNextMatchLine(line, "Include")) {
         const std::string name = Field(inf, line, 1);
         if (name.empty() || !FileExistsBeside(infPath, name.c_str())) continue;
         char path[kPathSize];
         Set(path, name);
         PathBeside(infPath, path, sizeof path);
-        if (!inf.Append(path)) DebugLog("SetupOpenAppendInfFile(%s) failed.", path);
+        AppendInf(inf, path);
     }
     char section[kPathSize];
     GetOSSectionName("AppSetup", section, sizeof section, infPath);
@@ -151,8 +176,13 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         r.Group = uint32_t(before);
         Set(r.InfFile, FileNameOf(infPath));
         if (ProductExists(&r, list)) continue;                          // the first INF wins
+        uint32_t field = 0;
+        if (const char* why = RefusedInstallLine(inf, line, r, list, field)) {
+            DebugLog("ReadProductInf(%s): Install line of %s: field %u %s, not offered", infPath, r.Product, field, why);
+            continue;
+        }
         if (r.IncludeFile[0] && !FileExistsBeside(infPath, r.IncludeFile)) continue;
-        list->Append(r);
+        if (list->Append(r)) ++Run().offeredProducts;
     }
     inf.Close();
     ClearingUpProductList(list);
@@ -251,11 +281,19 @@ void CompleteTargetPaths(ProductList* list) {
         } else if (!std::strstr(p->ManufacturerPath, ":\\")) {
             std::string path = std::string(1, drive) + ":\\" + p->ManufacturerPath;
             if (p->DestPath[0]) path += std::string("\\") + p->DestPath;
+            path = CollapsedPath(path);
+            if (path.size() >= kPathSize) {
+                // Cut short it would name another folder.
+                DebugLog("CompleteTargetPaths: the target of %s (%s, %s) does not fit 259 characters, not offered",
+                         p->Product, p->InfFile, path.c_str());
+                p->DeleteMark = 1;
+                if (!p->Installed && Run().offeredProducts > 0) --Run().offeredProducts;
+            }
             Set(p->ManufacturerPath, path);
-            Collapse(p->ManufacturerPath);
         }
         p->DestPath[0] = 0;
     }
+    ClearingUpProductList(list);
 }
 
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact) {
@@ -368,8 +406,8 @@ uint32_t GetProductSpaceRequired(ProductRecord* record) {
     if (record->SpaceRequired) return record->SpaceRequired;
     pf::InfFile inf;
     std::string path = std::string(Run().programDir) + "\\" + record->InfFile;
-    if (!inf.Open(path)) return 0;
-    if (record->IncludeFile[0]) inf.Append(std::string(Run().programDir) + "\\" + record->IncludeFile);
+    if (!OpenInf(inf, path)) return 0;
+    if (record->IncludeFile[0]) AppendInf(inf, std::string(Run().programDir) + "\\" + record->IncludeFile);
     // The sources lie below the product's own source folder.
     if (record->SourcePath[0]) inf.SetDirectoryId(pf::dirid::kSourceDir, record->SourcePath);
     pf::InfContext line;

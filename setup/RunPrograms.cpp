@@ -10,6 +10,7 @@
 #include "FileQueue.h"
 #include "ProductCatalogue.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRegistry.h"
@@ -24,7 +25,6 @@ namespace pf = ls::platform;
 
 namespace {
 
-constexpr const char* kWindowsRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr char kSectionSign = char(0xA7);
 
 struct RunLine {
@@ -68,7 +68,7 @@ RunLine ReadRunLine(const pf::InfFile& inf, const pf::InfContext& line) {
 void DeferToWindowsRunOnce(const ProductRecord* product, const RunLine& r) {
     char name[kPathSize + 8];
     std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product->Product);
-    SetRegString(kLocalMachine, kWindowsRunOnce, name, r.command.c_str());
+    SetRegString(kLocalMachine, kWindowsRunOnceKey, name, r.command.c_str());
     ++Run().deferredSequence;
 }
 
@@ -182,6 +182,14 @@ void CloseOtherApplication(const char* title) {
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2) {
     namespace sn = pf::spfilenotify;
     const auto* paths = CarriesPaths(notification) ? reinterpret_cast<const pf::FilePaths*>(param1) : nullptr;
+    // What lies on no drive was not touched: the product fails with it.
+    const bool error = notification == sn::kCopyError || notification == sn::kDeleteError ||
+                       notification == sn::kRenameError;
+    if (error && paths && paths->win32Error == pf::winerr::kInvalidDrive) {
+        const bool target = !pf::InsideDrives(paths->target);
+        WritablePath(target ? paths->target : paths->source, sn::Name(notification));
+        return pf::fileop::kSkip;
+    }
     switch (notification) {
     case sn::kTargetExists: {
         const bool copy = paths && ReplaceTarget(*paths);

@@ -19,6 +19,10 @@
 // run; with `defer` every line goes to the Windows run-once key instead.
 namespace ls::setup {
 
+// The Windows run-once key (below HKEY_LOCAL_MACHINE) that deferred run
+// lines go to; the next run starts them (CarryOutPendingOperations).
+inline constexpr const char* kWindowsRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
 // Exit code of a program that aborts its product.
 inline constexpr uint32_t kProductAbort = 11111;
 
@@ -39,7 +43,8 @@ void CloseOtherApplication(const char* title);
 // The file queue's callback: the overwrite rule for an existing target
 // (versions, else CRC with the kept-files list), kept files not deleted,
 // rename errors skipped, read-only copies made writable, delayed operations
-// requesting a reboot; everything else as the default callback.
+// requesting a reboot, a path on no drive refused (SetupGuard.h) and
+// skipped; everything else as the default callback.
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
 
 } // namespace ls::setup

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
 #include "ProcessStart.h"
+#include "RunPrograms.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
@@ -98,7 +101,7 @@ void CopyCleanupProgram(const char* directory) {
 }
 
 void TryDeleteFile(const char* path) {
-    if (!path || !FileExists(path)) return;
+    if (!path || !*path || !WritablePath(path, "TryDeleteFile") || !FileExists(path)) return;
     uint32_t error = 0;
     const bool ok = pf::DeleteFile(path, &error);
     DebugLog("<TryDeleteFile(%s) -> %s", path, ok ? "Ok" : FormatSystemError(error));
@@ -106,7 +109,7 @@ void TryDeleteFile(const char* path) {
 }
 
 void DeleteFileInUse(const char* path) {
-    if (!path || !*path) return;
+    if (!path || !*path || !WritablePath(path, "DeleteFileInUse")) return;
     DebugLog(">DeleteFileInUse(%s)", path);
     const std::string shortPath = ShortForm(path);
     if (::strcasecmp(shortPath.c_str(), Run().cleanupBatch) != 0) AppendToBatch("del " + shortPath);
@@ -116,8 +119,12 @@ void DeleteFileInUse(const char* path) {
 }
 
 void DeletePathInUse(const char* directory) {
-    if (!directory || !*directory || Run().update) return;
+    if (!directory || !*directory || Run().update || !RemovableFolder(directory, "DeletePathInUse")) return;
     DebugLog(">DeletePathInUse(%s)", directory);
+    if (pf::IsSymbolicLink(directory)) {
+        DebugLog("DeletePathInUse(%s): a symbolic link, kept", directory);   // made so on purpose: it stays
+        return;
+    }
     std::string dir = directory;
     if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
     dir = ShortForm(dir);
@@ -135,10 +142,14 @@ void DeletePathInUse(const char* directory) {
 
 int RemovePath(const char* directory) {
     if (!directory) return 0;
+    if (!*directory) return 1;   // no folder: nothing to remove
+    if (!RemovableFolder(directory, "RemovePath")) return 0;
     const std::string dir = CollapsedPath(directory);
     if (!FileExists(dir.c_str())) return 1;
+    // A symbolic link counts as a file: neither entered nor removed. A folder
+    // given that is a link itself is walked through and stays.
     for (const pf::DirEntry& e : pf::ListDirectory(dir)) {
-        if (e.directory && e.name[0] != '.') RemovePath((dir + "\\" + e.name).c_str());
+        if (e.directory && !e.link && e.name[0] != '.') RemovePath((dir + "\\" + e.name).c_str());
     }
     RemoveEmptyDirChain(dir.c_str());
     const int gone = !FileExists(dir.c_str());
@@ -158,7 +169,7 @@ void LeaveDirectory(const char* directory) {
 void RemoveEmptyDirChain(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
     for (std::string dir = CollapsedPath(directory); dir.size() > 3; dir = Parent(dir)) {
-        if (IsShellFolder(dir.c_str())) break;
+        if (IsShellFolder(dir.c_str()) || pf::IsSymbolicLink(dir) || pf::IsDriveRoot(dir)) break;
         LeaveDirectory(dir.c_str());
         if (!pf::RemoveDirectory(dir)) break;
         DebugLog("Path %s removed", dir.c_str());
@@ -166,7 +177,7 @@ void RemoveEmptyDirChain(const char* directory) {
 }
 
 int CreateDirectoryChain(const char* path) {
-    if (!path || std::strlen(path) < 4) return 0;
+    if (!path || std::strlen(path) < 4 || !WritablePath(path, "CreateDirectoryChain")) return 0;
     const std::string p = path;
     if (!pf::CreateDirectory(p)) {
         for (size_t i = 3; i < p.size(); ++i)
@@ -229,6 +240,7 @@ void DeleteSetupFiles(const char* directory) {
     std::string base = BaseName(Run().programFile);
     const std::string ext = Extension(Run().programFile);
     const std::string dir = CollapsedPath(std::string(directory ? directory : Run().programDir) + "\\");
+    if (!WritablePath(dir, "DeleteSetupFiles")) return;
     std::string ini = dir + base + ".ini";
     if (!FileExists(ini.c_str())) {
         base = OtherSetupName(base);
@@ -255,6 +267,30 @@ int IsDeviceInstallInProgress() {
 }
 
 void SetDeviceInstallProbe(DeviceInstallProbe probe) { gDeviceProbe = probe; }
+
+void CarryOutPendingOperations() {
+    DebugLog(">CarryOutPendingOperations()");
+    std::vector<pf::PendingOutcome> outcomes;
+    pf::RunPendingOperations(&outcomes);
+    for (const pf::PendingOutcome& o : outcomes) {
+        static const char* const kResults[] = {"done", "still in use, kept for the next run",
+                                               "failed, dropped", "outside the drives or a drive's root, dropped"};
+        if (o.op.kind == pf::PendingOperation::kMove)
+            DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), kResults[o.result]);
+        else
+            DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);
+    }
+    pf::RegKey runOnce;
+    if (OpenRegKey(kLocalMachine, kWindowsRunOnceKey, false, runOnce)) {
+        for (const std::string& name : runOnce.ValueNames()) {
+            char command[520];
+            const bool read = GetRegData(runOnce, name.c_str(), command, sizeof command);
+            runOnce.DeleteValue(name.c_str());
+            if (read && command[0]) ExecuteFileName(command, 1, 0, nullptr, nullptr);
+        }
+    }
+    DebugLog("<CarryOutPendingOperations()");
+}
 
 void RunQueuedPrograms() {
     DebugLog(">RunQueuedPrograms()");

@@ -34,31 +34,34 @@ void PrepareCleanupFiles();
 // copy's path for FinalReboot.
 void CopyCleanupProgram(const char* directory);
 
-// Deletes the file when it exists; when that fails, DeleteFileInUse.
+// Deletes the file when it exists; when that fails, DeleteFileInUse. What
+// lies on no drive is refused (SetupGuard.h) by both.
 void TryDeleteFile(const char* path);
 // Schedules the file for deletion at the next start ("del" line unless it is
 // the batch itself, the delayed move on NT, "NUL=" on 9x); a reboot is
 // requested when the file still exists.
 void DeleteFileInUse(const char* path);
-// Nothing while the run's update flag is set. Else schedules the folder and
-// every ancestor below the drive's root ("rd" lines and delayed moves; the
-// ancestors also get "NUL=" lines on 9x); a reboot is requested when the
-// folder still exists.
+// Nothing while the run's update flag is set, for a folder that is a
+// symbolic link, and for one on no drive or a drive's root (SetupGuard.h).
+// Else schedules the folder and every ancestor below the drive's root ("rd"
+// lines and delayed moves; the ancestors also get "NUL=" lines on 9x); a
+// reboot is requested when the folder still exists.
 void DeletePathInUse(const char* directory);
 // Removes the folder's empty sub-folders, then the folder and its empty
-// parents; files are never deleted, and the shell's own folders (Programs,
-// Startup, Desktop, user's and common) are never removed. 1 when the folder
-// no longer exists, 0 otherwise (also for null).
+// parents; files are never deleted, a symbolic link counts as a file, and
+// the shell's own folders (Programs, Startup, Desktop, user's and common)
+// and the drives' roots are never removed. 1 when the folder no longer
+// exists, 0 otherwise (also for null and for a folder on no drive).
 int RemovePath(const char* directory);
 // When the current directory is the folder or lies below it, it moves to the
 // folder's parent (so that the folder can be removed). Nothing for null or
 // for three characters or fewer.
 void LeaveDirectory(const char* directory);
 // Removes the folder and then each parent while the removal succeeds, up to
-// the drive's root; shell folders stop the chain.
+// the drive's root; shell folders and symbolic links stop the chain.
 void RemoveEmptyDirChain(const char* directory);
 // Makes the folder and its missing parents. 1 when it exists afterwards; 0
-// for a path shorter than 4 characters.
+// for a path shorter than 4 characters or one on no drive (refused).
 int CreateDirectoryChain(const char* path);
 
 inline constexpr uint32_t kWaitInfinite = 0xFFFFFFFFu;
@@ -76,7 +79,7 @@ void RunStartPrograms();
 // Deletes the files of section Files of the setup ini in the folder, the ini
 // and the setup program there ("setup" and "remove" stand in for each other
 // when the ini is missing), then schedules the folder (DeletePathInUse).
-// Null: the program's own folder.
+// Null: the program's own folder. Nothing for a folder on no drive.
 void DeleteSetupFiles(const char* directory);
 
 // 1 while a device installation is pending. No configuration manager exists
@@ -84,6 +87,15 @@ void DeleteSetupFiles(const char* directory);
 int IsDeviceInstallInProgress();
 using DeviceInstallProbe = bool (*)();
 void SetDeviceInstallProbe(DeviceInstallProbe probe);   // null: none
+
+// What a restart of the machine would do, at the start of every run: the
+// moves and deletions of the pending-operations file in their order (one
+// still in use stays for the next run, one on no drive is dropped, each
+// with a trace line), then every value of the Windows RunOnce key, each
+// deleted and its command started as RunStartPrograms starts its lines.
+// CLRSETUP.BAT (the clean-up program's input) and WININIT.INI are not
+// carried out, and the setup RunOnce queue is RunQueuedPrograms's.
+void CarryOutPendingOperations();
 
 // Runs the programs of the setup RunOnce queue (index 0, 1, ... while "%u"
 // exists; DIR, WAIT and ACTION values as written), then deletes the queue.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "SetupRun.h"
+#include "TerminalText.h"
 
 namespace ls::setup {
 
@@ -24,7 +25,7 @@ int Emit(const char* format, va_list args) {
     if (gSink) {
         gSink(line, gSinkContext);
     } else {
-        std::fputs(line, stdout);
+        std::fputs(ls::platform::TerminalText(line).c_str(), stdout);
         std::fputc('\n', stdout);
     }
     return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;

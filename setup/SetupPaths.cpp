@@ -26,6 +26,7 @@ const char* SystemErrorMessage(uint32_t code) {
     case 3: return "The system cannot find the path specified.";
     case 5: return "Access is denied.";
     case 8: return "Not enough storage is available to process this command.";
+    case 15: return "The system cannot find the drive specified.";
     case 31: return "A device attached to the system is not functioning.";
     case 32: return "The process cannot access the file because it is being used by another process.";
     case 80: return "The file exists.";

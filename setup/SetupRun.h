@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Registry.h"
 #include "UiTypes.h"
@@ -61,6 +62,10 @@ struct SetupRun {
     char osName[8] = {};
     uint32_t debugChannel = 0;
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
+    int offeredProducts = 0;            // products the setup INFs offered (catalogue entries read from them)
+    uint32_t refusalText = 0;           // the first refusal of the product at work (SetupGuard.h): its text id,
+    std::string refusalArgument;        // and the path or section it names
+    std::string summary;                // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry;    // $LINESCOPE_REGISTRY_ROOT when the run state was made
 };
 

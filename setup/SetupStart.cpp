@@ -13,6 +13,7 @@
 #include "InstanceLock.h"
 #include "ProductCatalogue.h"
 #include "RunPrograms.h"
+#include "RunSummary.h"
 #include "SetupCleanup.h"
 #include "SetupLog.h"
 #include "SetupOs.h"
@@ -104,12 +105,22 @@ bool RunCompleted() { return !Run().cancelled && Run().allSucceeded; }
 void QuietInstall(ui::WindowHandle window, ProductList* catalogue, bool hide) {
     if (window != ui::kNoWindow && hide) ui::ShowWindow(window, false);
     InstallSelectedProducts(window, catalogue);
+    if (Run().offeredProducts == 0) {
+        // Nothing beside setup to install: say where it looked, and fail.
+        Run().allSucceeded = false;
+        Run().summary = NothingOfferedSummary(Run().programDir);
+    } else {
+        Run().summary = BuildRunSummary(catalogue, kInstall);
+    }
     EndOfRun(window);
 }
 
 void QuietUninstall(ui::WindowHandle window, ProductList* catalogue, bool hide) {
     if (window != ui::kNoWindow && hide) ui::ShowWindow(window, false);
-    if (UninstallSelectedProducts(window, catalogue) != 0) EndOfRun(window);
+    const int removed = UninstallSelectedProducts(window, catalogue);
+    const bool unknown = Run().component[0] && (!catalogue || catalogue->Count() == 0);
+    Run().summary = unknown ? NotInstalledSummary(Run().component) : BuildRunSummary(catalogue, kUninstall);
+    if (removed != 0) EndOfRun(window);
 }
 
 void EndOfRun(ui::WindowHandle owner) {
@@ -198,6 +209,8 @@ int SetupMain(const char* commandLine) {
     DebugLog("Programmaufruf : >%s\\%s %s<", run.programDir, run.programFile, cmd);
     ParseCmdLine(cmd);
     DetectOS();
+    // What the restart after an earlier run would have done comes first.
+    CarryOutPendingOperations();
     RunStartPrograms();
     if (IsRemoveProgram(run.programFile)) {
         if (run.mode == kUninstall) run.markAll = true;
@@ -244,6 +257,7 @@ int SetupMain(const char* commandLine) {
     }
     run.mainWindow = ui::kNoWindow;
     DebugLog("<SetupMain() -> %d", exitCode);
+    if (run.quiet && !run.summary.empty()) PrintRunSummary(run.summary);
     return exitCode;
 }
 

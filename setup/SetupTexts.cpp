@@ -94,6 +94,18 @@ constexpr StringEntry kStrings[] = {
     {947, "Deutsch"},
     {954, "Bemerkung"},
     {956, "keine"},
+    // What the installer refuses, and the line that ends a quiet run.
+    {960, "Der Pfad <%s> liegt au\xDF" "erhalb der Laufwerke"},
+    {961, "Der Abschnitt %s nennt kein bekanntes Zielverzeichnis"},
+    {962, "Der Abschnitt %s nennt keinen Abschnitt Uninstall"},
+    {965, "installiert"},
+    {966, "aktualisiert"},
+    {967, "deinstalliert"},
+    {968, "fehlgeschlagen"},
+    {969, "bereits installiert"},
+    {970, "nichts ausgew\xE4hlt"},
+    {971, "keine Komponente gefunden in %s (Setup-INF-Dateien *.inf)"},
+    {972, "keine installierte Komponente %s"},
     // English
     {1203, "C&hange"},
     {1204, "C&hange"},
@@ -167,6 +179,17 @@ constexpr StringEntry kStrings[] = {
     {1947, "English"},
     {1954, "Comment"},
     {1956, "not any"},
+    {1960, "The path %s lies outside the drives"},
+    {1961, "The section %s names no known target directory"},
+    {1962, "The section %s names no Uninstall section"},
+    {1965, "installed"},
+    {1966, "updated"},
+    {1967, "removed"},
+    {1968, "failed"},
+    {1969, "already installed"},
+    {1970, "nothing selected"},
+    {1971, "no component found in %s (setup INF files *.inf)"},
+    {1972, "no installed component %s"},
 };
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
 

@@ -12,7 +12,9 @@
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "FileQueue.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
@@ -80,6 +82,60 @@ void CopyField(const pf::InfFile& inf, const pf::InfContext& line, uint32_t fiel
 
 std::string ProductKey(const char* product) { return std::string(Run().keys.uninstall) + "\\" + product; }
 
+// True when `inner` is `outer` or lies below it (full drive paths).
+bool AtOrBelow(const std::string& inner, const std::string& outer) {
+    if (outer.empty() || inner.size() < outer.size() || ::strncasecmp(inner.c_str(), outer.c_str(), outer.size()) != 0)
+        return false;
+    return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
+}
+
+// The standard folders a DestinationDirs id names (ids below 32768).
+constexpr uint32_t kStandardFolders[] = {pf::dirid::kSourceDir,   pf::dirid::kWindows,  pf::dirid::kSystem,
+                                         pf::dirid::kDrivers,     pf::dirid::kInf,      pf::dirid::kSystemDrive,
+                                         pf::dirid::kBootDrive,   pf::dirid::kProgramFiles};
+
+// The folder of a delete section's DestinationDirs line that its removal may
+// take: the target folder or one below it, or one strictly below the
+// standard folder its id names (a sub-folder given). Empty, with a trace
+// line, for anything else: an id that names no folder, a folder on no drive
+// (refused), a drive's root, a standard folder itself, an ancestor of the
+// target.
+std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, const std::string& deleteSection,
+                           const std::string& target) {
+    const char* what = "RemoveDelFilesDirs";
+    int32_t id = 0;
+    std::string folder;
+    if (inf.GetIntField(dirs, 1, id) && uint32_t(id) == pf::dirid::kFirstUser) {
+        std::string sub;
+        folder = target;   // the target, whatever the INF was given as 32768
+        if (!target.empty() && inf.GetStringField(dirs, 2, sub) && !sub.empty()) folder += "\\" + sub;
+    } else if (inf.GetIntField(dirs, 1, id)) {
+        folder = pf::DestinationDirsFolder(inf, dirs);
+    }
+    if (folder.empty()) {
+        DebugLog("%s(%s): its DestinationDirs line names no known folder, skipped", what, deleteSection.c_str());
+        return folder;
+    }
+    const std::string path = CollapsedPath(folder);
+    if (!RemovableFolder(path, what)) return std::string();
+    const std::string full = pf::FullPath(path);
+    const std::string fullTarget = target.empty() ? std::string() : pf::FullPath(target);
+    const char* why = nullptr;
+    for (uint32_t standard : kStandardFolders)
+        if (::strcasecmp(pf::FullPath(inf.DirectoryPath(standard)).c_str(), full.c_str()) == 0) why = "a standard folder";
+    if (!why && !fullTarget.empty() && AtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
+        why = "an ancestor of the target folder";
+    if (!why && !AtOrBelow(full, fullTarget)) {
+        const bool standardId = uint32_t(id) < pf::dirid::kFirstUser && id != -1;
+        const std::string base = standardId ? pf::FullPath(inf.DirectoryPath(uint32_t(id))) : std::string();
+        if (base.empty() || !AtOrBelow(full, base) || full.size() == base.size())
+            why = "neither in the target folder nor below a standard folder";
+    }
+    if (!why) return full;
+    DebugLog("%s(%s): %s, skipped", what, full.c_str(), why);
+    return std::string();
+}
+
 } // namespace
 
 void GetShellFolder(const char* name, char* out) {
@@ -131,6 +187,8 @@ int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, 
             std::string path = base;
             if (bits[i].subFolder) path += "\\" + folder;
             path = CollapsedPath(path);
+            // A shell folder value may name any place: links go only onto a drive.
+            if (!WritablePath(path, "CreateProductShellLinks")) continue;
             CreateDirectoryChain(path.c_str());
             CreateLinkList(inf, section.c_str(), path.c_str(), product, &itemIndex, folderIndex);
             ++folderIndex;
@@ -165,6 +223,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (fields >= 7) link.LinkFlags |= kLinkShowCmd;
 
             const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
+            if (!WritablePath(item + ".lnk", "CreateShellLink")) continue;   // neither made nor recorded
             const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
             DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
 
@@ -183,7 +242,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
 }
 
 int32_t CreateShellLink(const char* path, const LinkRecord& link) {
-    if (!path) return kLinkSaveFailed;
+    if (!path || !WritablePath(path, "CreateShellLink")) return kLinkSaveFailed;
     pf::ShellLink shortcut;
     shortcut.SetPath(link.Target);
     if (link.LinkFlags & kLinkArguments) shortcut.SetArguments(link.Arguments);
@@ -225,7 +284,7 @@ int UninstallShellLinks(const char* product) {
         key.DeleteValue(name);
         bool keep = false;
         for (const std::string& k : kept) keep = keep || ::strcasecmp(k.c_str(), path) == 0;
-        if (!keep) RemovePath(path);
+        if (!keep && RemovableFolder(path, "UninstallShellLinks")) RemovePath(path);
     }
     return 1;
 }
@@ -243,6 +302,7 @@ int DoUpdateIni(const pf::InfFile& inf, const char* section) {
             if (file.empty()) continue;
             const std::string path =
                 file.find_first_of("\\/:") == std::string::npos ? pf::WindowsDirectory() + "\\" + file : file;
+            if (!WritablePath(path, "DoUpdateIni")) continue;
             const bool written =
                 pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str());
             DebugLog("WritePrivateProfileString(%s,%s,%s,%s) -> %s", sect.c_str(), key.c_str(), value.c_str(),
@@ -259,14 +319,14 @@ int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* 
     for (const std::string& deleteSection : inf.GetFields(line)) {
         pf::InfContext dirs;
         if (!inf.FindFirstLine("DestinationDirs", deleteSection.c_str(), dirs)) continue;
-        // The raw field: "32768" is the target, any other text a folder.
-        std::string id, sub;
-        inf.GetStringField(dirs, 1, id);
-        inf.GetStringField(dirs, 2, sub);
-        std::string path = id == "32768" ? std::string(target ? target : "") : id;
-        if (inf.GetFieldCount(dirs) >= 2) path += "\\" + sub;
-        path = CollapsedPath(path);
-        if (FileExists(path.c_str()) && !pf::RemoveDirectory(path)) {
+        const std::string path = DelFilesFolder(inf, dirs, deleteSection, target ? target : "");
+        if (path.empty()) continue;
+        const bool existed = FileExists(path.c_str());
+        if (existed && pf::RemoveDirectory(path)) {
+            // Gone at once: its parents go as they would after RemovePath.
+            const size_t cut = path.find_last_of('\\');
+            if (cut != std::string::npos && cut > 2) RemoveEmptyDirChain(path.substr(0, cut).c_str());
+        } else if (existed) {
             pf::RegKey remove;
             if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) {
                 // The next free DIR number, so that the removal of every later

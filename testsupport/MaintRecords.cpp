@@ -38,7 +38,7 @@ Bytes BeginRecord(const BeginInfo& x) {
     PutText(b, x.user, 80);
     PutText(b, x.fileName, 260);
     PutField(b, x.ncpi, 256);
-    return Record(kZolmInfoBegin, b, x.refNumber);
+    return Record(ls::command::kInfoBegin, b, x.refNumber);
 }
 
 Bytes EndRecord(const EndInfo& x) {
@@ -52,7 +52,7 @@ Bytes EndRecord(const EndInfo& x) {
     PutU16(b, x.minute);
     PutU16(b, x.second);
     PutU32(b, 0);
-    return Record(kZolmEndMsg, b, x.refNumber);
+    return Record(ls::command::kEndMsg, b, x.refNumber);
 }
 
 Bytes X31Record(const X31Info& x) {
@@ -65,7 +65,7 @@ Bytes X31Record(const X31Info& x) {
     for (uint16_t v : x.channels) PutU16(b, v);
     PutU16(b, x.l3Modulo);
     PutU16(b, x.l3Window);
-    return Record(kZolmSetX31Paras, b, 0);
+    return Record(ls::command::kSetX31Paras, b, 0);
 }
 
 Bytes ProTraceShortRecord(const ProTrace& p, const Bytes& frame) {

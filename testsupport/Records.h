@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Ruzerov.h"
+
 // Builders for the records of trace files. Every number is written
 // little-endian, every structure packed, as in the files themselves.
 //
@@ -24,11 +26,8 @@ void PutText(Bytes& b, const std::string& text, size_t size);
 void SetU16(Bytes& b, size_t offset, uint16_t v);
 Bytes Concat(std::initializer_list<Bytes> parts);
 
-// Command words of the records the tests build most (direction * 256 + code).
-constexpr uint16_t kZolmInfoBegin = 0xFFFD;
-constexpr uint16_t kZolmEndMsg = 0xFFFC;
-constexpr uint16_t kZolmConnectMsg = 0xFFFB;
-constexpr uint16_t kZolmSetX31Paras = 0xFFFA;
+// Command words of the records the tests build most (direction * 256 + code);
+// the front end's own records are ls::command's (Ruzerov.h).
 constexpr uint16_t kProTraceDataInd = 0x0202;
 constexpr uint16_t kCapiTraceDataInd = 0x0203;
 

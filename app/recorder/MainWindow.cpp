@@ -38,7 +38,7 @@ struct DisplayName {
     const char* displayName;
 };
 constexpr DisplayName kDisplayNames[] = {
-    {"linescope", "TavrinTRACE"},   {"lsmonitor", "TavrinMONITOR"}, {"lsplay", "TavrinPLAY"},
+    {"linescope", product::kName},   {"lsmonitor", "TavrinMONITOR"}, {"lsplay", "TavrinPLAY"},
     {"lswatch", "TavrinWATCH"},     {"lsinfo", "TavrinINFO"},       {"lsqipc", "TavrinQIPC"},
 };
 

@@ -8,6 +8,7 @@
 #include "InfoBox.h"
 #include "Menus.h"
 #include "NamedLock.h"
+#include "Product.h"
 #include "Registry.h"
 #include "SessionStart.h"
 #include "Settings.h"
@@ -53,9 +54,6 @@ inline constexpr uint32_t kIcon = 10;
 inline constexpr uint32_t kInfoDialog = 2224;
 inline constexpr uint32_t kInfoCursor = 2223;
 } // namespace ids
-
-// The product name boxes and locks carry.
-inline constexpr const char* kProductTitle = "TavrinTRACE";
 
 class MainWindow {
 public:

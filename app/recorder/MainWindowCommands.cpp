@@ -109,7 +109,7 @@ void MainWindow::StopRecording() {
         return;
     }
     if (!state_.flags.quiet &&
-        MessageBox(window_, LanguageText(Language(), 3953, state_.traceName), kProductTitle,
+        MessageBox(window_, LanguageText(Language(), 3953, state_.traceName), product::kName,
                    mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
         UpdateTitle();
         return;
@@ -193,7 +193,7 @@ void MainWindow::OnConversionDone(int error) {
         MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
-        MessageBox(window_, Text(3889), kProductTitle, mb::kOk | mb::kIconInformation);
+        MessageBox(window_, Text(3889), product::kName, mb::kOk | mb::kIconInformation);
     }
     DiscardConversion();
 }
@@ -233,7 +233,7 @@ int MainWindow::ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, 
         std::snprintf(value, sizeof value, "%s", file);
         return 1;
     }
-    if (error) ShowSystemError(int(error), window_, kProductTitle);
+    if (error) ShowSystemError(int(error), window_, product::kName);
     return 0;
 }
 
@@ -321,7 +321,7 @@ void MainWindow::SaveSettings() { WriteSettings(*settings_, window_); }
 void MainWindow::ShowInfo() {
     static const char* const kLines[8] = {
         "Info", "OK", "Tavrin\xaeTRACE", "powered by ZOLM\xae", "(c) 2026 Tavrin ZOLM. All rights reserved.", nullptr,
-        "v2.1 (rev.06)b 1", "https://www.tavrin.example",
+        product::kVersionText, "https://www.tavrin.example",
     };
     for (int slot : {0, 2, 3, 4, 5, 6, 7, 1})
         info_.SetInfoLine(slot == 5 ? TextOrBlank(Language(), 2200) : kLines[slot], slot);
@@ -365,7 +365,7 @@ void MainWindow::NextPriorityClass() {
 void MainWindow::NextSaveMode() {
     static const char* const kNames[3] = {"Only temporary files", "Only binary file", "Normal mode"};
     settings_->saveMode = uint16_t(settings_->saveMode >= 2 ? 0 : settings_->saveMode + 1);
-    MessageBox(window_, kNames[settings_->saveMode], kProductTitle, mb::kOk | mb::kIconInformation);
+    MessageBox(window_, kNames[settings_->saveMode], product::kName, mb::kOk | mb::kIconInformation);
 }
 
 void MainWindow::NextThreadPriority() {
@@ -390,7 +390,7 @@ bool MainWindow::OnClose() {
     WriteSettings(*settings_, window_);
     if (recording_) {
         if (!state_.flags.quiet &&
-            MessageBox(window_, LanguageText(Language(), 3954, state_.traceName), kProductTitle,
+            MessageBox(window_, LanguageText(Language(), 3954, state_.traceName), product::kName,
                        mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
         state_.flags.userStop = true;

@@ -108,7 +108,7 @@ constexpr MessageRow kMessages[] = {
     {wm::kDiskFull, [](W& w, WParam, LParam) -> LResult { return w.OnDiskFull(), 0; }},
     {wm::kServiceNotice,
      [](W& w, WParam, LParam) -> LResult {
-         MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), kProductTitle,
+         MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), product::kName,
                     mb::kOk | mb::kIconInformation);
          return 0;
      }},

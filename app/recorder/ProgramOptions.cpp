@@ -3,6 +3,7 @@
 #include "ProgramOptions.h"
 
 #include "Controls.h"
+#include "Product.h"
 #include "ReportFiles.h"
 #include "Sheets.h"
 #include "Utilities.h"
@@ -13,7 +14,6 @@ using namespace ls::ui;
 
 namespace {
 
-constexpr const char* kBoxCaption = "TavrinTRACE";
 constexpr size_t kPathChars = 259;    // of a 260-character edit
 constexpr size_t kTabChars = 30;
 constexpr size_t kCaptionChars = 100;
@@ -135,7 +135,7 @@ void OptionsSheet::ChooseProgram(WindowHandle page, uint16_t editId) {
         CopyText(PathOf(editId), file);
         SetDlgItemText(page, editId, PathOf(editId));
     } else if (error) {
-        ShowSystemError(int(error), page, kBoxCaption);
+        ShowSystemError(int(error), page, product::kName);
     }
 }
 
@@ -148,7 +148,7 @@ void OptionsSheet::ChooseDataFolder(WindowHandle page) {
         CopyText(working_.dataPath, folder);
         SetDlgItemText(page, 1042, working_.dataPath);
     } else if (error && error != kFolderCancelled) {
-        ShowSystemError(int(error), page, kBoxCaption);
+        ShowSystemError(int(error), page, product::kName);
     }
 }
 

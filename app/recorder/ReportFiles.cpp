@@ -11,6 +11,7 @@
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "File.h"
+#include "Product.h"
 
 namespace ls::recorder {
 
@@ -28,7 +29,6 @@ public:
     }
 };
 
-constexpr const char* kProduct = "TavrinTRACE";
 
 } // namespace
 
@@ -106,7 +106,7 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
         made.push_back(w.out);
     }
     const bool goOn = existing == 0 || choice.quiet || choice.overwrite ||
-                      MessageBox(kNoWindow, LanguageText(choice.language, 3952), kProduct,
+                      MessageBox(kNoWindow, LanguageText(choice.language, 3952), product::kName,
                                  mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
     if (!goOn) return refuse();
     if (choice.made) *choice.made = std::move(made);

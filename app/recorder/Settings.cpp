@@ -1,6 +1,7 @@
 // Reading and writing the recorder's settings, and the filter levels.
 #include "Settings.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -27,10 +28,7 @@ constexpr const char* kVersion = "Version";
 constexpr const char* kDevicePrefix = "\\\\.\\";   // "\\.\"
 constexpr size_t kDeviceNameMax = 7;
 
-// Option words by their byte offset in the option set.
-constexpr unsigned kNationalIsdn = 48;
-constexpr unsigned kBcapi = 66;
-constexpr unsigned kBcapiOld = 76;
+using Z = ZOLMProtokollDekodieren;
 
 template <size_t N>
 void ReadText(const RecorderSettings& s, const char* section, const char* key, const char* fallback, char (&out)[N],
@@ -42,54 +40,106 @@ uint8_t ReadFlag(const RecorderSettings& s, const char* section, const char* key
     return uint8_t(s.ini.GetInt(section, key, fallback));
 }
 
-// What ApplyFilterLevels sets: an option word by its byte offset, or one of
-// the switches and trace-mask fields of the block.
-enum Target : unsigned {
-    kDChannel = 100, kBChannel, kCapiMessageBits, kB3MessageBits, kB3DataBits, kMaxTraceDepth,
+// What a filter level sets besides option words: the switches and
+// trace-mask fields of the block, and the CapiDecoding words by index.
+enum class Field : uint8_t {
+    kOptionWord,
+    kCapiDecoding,
+    kDChannel,
+    kBChannel,
+    kCapiMessageBits,
+    kB3MessageBits,
+    kB3DataBits,
+    kMaxTraceDepth,
 };
 constexpr int kKeep = -1;
 
 struct LevelRow {
-    unsigned target;
-    int values[4];   // for levels 0 to 3; kKeep leaves the value as it is
+    Field field;
+    OptionMember word;   // Field::kOptionWord: the word it sets
+    uint8_t index;       // Field::kCapiDecoding: which of the seven words
+    int values[4];       // for levels 0 to 3; kKeep leaves the value as it is
+
+    constexpr LevelRow(OptionMember w, std::array<int, 4> v) : LevelRow(Field::kOptionWord, w, 0, v) {}
+    constexpr LevelRow(Field f, std::array<int, 4> v) : LevelRow(f, nullptr, 0, v) {}
+    constexpr LevelRow(Field f, OptionMember w, uint8_t i, std::array<int, 4> v)
+        : field(f), word(w), index(i), values{v[0], v[1], v[2], v[3]} {}
 };
+
+constexpr LevelRow CapiDecoding(uint8_t index, std::array<int, 4> v) {
+    return LevelRow(Field::kCapiDecoding, nullptr, index, v);
+}
 
 constexpr LevelRow kIsdnLevels[] = {
-    {kDChannel, {0, 1, 1, 1}}, {kBChannel, {0, 0, 1, 1}},
-    {0, {0, 1, 1, 2}},         {2, {0, 1, 1, 1}},          {4, {0, 1, 1, 1}},  {6, {0, 1, 2, 3}},
-    {8, {0, 1, 2, 3}},         {10, {0, 1, 2, 3}},         {12, {0, 0, 1, 3}}, {14, {0, 0, 1, 1}},
-    {16, {0, 1, 1, 1}},        {18, {0, 0, 1, 1}},         {20, {0, 0, 1, 1}}, {22, {0, 0, 0, 0}},
-    {24, {0, 0, 0, 1}},        {26, {0, 0, 0, 1}},         {28, {0, kKeep, 0, 1}},
-    {30, {0, 1, 2, 3}},        {32, {0, 1, 2, 3}},         {34, {0, 1, 2, 3}}, {36, {0, 0, 1, 3}},
-    {38, {0, 0, 0, 1}},        {40, {1, 1, 1, 1}},         {42, {0, 0, 0, 0}}, {44, {0, 1, 1, 1}},
-    {46, {0, 0, 0, 1}},
+    {Field::kDChannel, {0, 1, 1, 1}},
+    {Field::kBChannel, {0, 0, 1, 1}},
+    {&Z::TimeStampFormat, {0, 1, 1, 2}},
+    {&Z::Q921Level, {0, 1, 1, 1}},
+    {&Z::DSS1Decoding, {0, 1, 1, 1}},
+    {&Z::TR6Level, {0, 1, 2, 3}},
+    {&Z::DSS1Level, {0, 1, 2, 3}},
+    {&Z::X25Level, {0, 1, 2, 3}},
+    {&Z::X25DataDisplay, {0, 0, 1, 3}},
+    {&Z::X75Level, {0, 0, 1, 1}},
+    {&Z::ShowLineStates, {0, 1, 1, 1}},
+    {&Z::V120Level, {0, 0, 1, 1}},
+    {&Z::FaxLevel, {0, 0, 1, 1}},
+    {&Z::ShowMaintMessages, {0, 0, 0, 0}},
+    {&Z::T90Level, {0, 0, 0, 1}},
+    {&Z::TransparentL2Level, {0, 0, 0, 1}},
+    {&Z::TransparentB3Level, {0, kKeep, 0, 1}},
+    {&Z::Q2110Level, {0, 1, 2, 3}},
+    {&Z::Q2931Level, {0, 1, 2, 3}},
+    {&Z::ForumIEDecoding, {0, 1, 2, 3}},
+    {&Z::PPPLevel, {0, 0, 1, 3}},
+    {&Z::PPPAutoDetect, {0, 0, 0, 1}},
+    {&Z::Reserved40, {1, 1, 1, 1}},
+    {&Z::DisplayFlags, {0, 0, 0, 0}},
+    {&Z::AbsoluteTimeStamps, {0, 1, 1, 1}},
+    {&Z::X25DataAsPPP, {0, 0, 0, 1}},
 };
 
+// clang-format off
 constexpr LevelRow kApplicationLevels[] = {
-    {kCapiMessageBits, {0, 4, 4, 4}}, {kB3MessageBits, {0, 0, 8, 8}}, {kB3DataBits, {0, 0, 0, 0x10}},
-    {kMaxTraceDepth, {128, 128, 128, 128}},
-    {50, {0, 1, 1, 1}},  {52, {0, 0, 1, 1}},  {54, {0, 0, 0, 1}}, {56, {0, 0, 0, 1}},
-    {58, {0, 0, 0, 0}},  {60, {0, 0, 0, kKeep}}, {62, {0, 0, 0, 128}}, {64, {0, 0, 0, 1}},
-    {68, {0, 0, 0, 0}},  {70, {0, 0, 0, 0}},  {72, {0, 0, 0, 0}}, {74, {0, 0, 0, 0}},
+    {Field::kCapiMessageBits, {0, 4, 4, 4}},
+    {Field::kB3MessageBits, {0, 0, 8, 8}},
+    {Field::kB3DataBits, {0, 0, 0, 0x10}},
+    {Field::kMaxTraceDepth, {128, 128, 128, 128}},
+    CapiDecoding(0, {0, 1, 1, 1}),
+    CapiDecoding(1, {0, 0, 1, 1}),
+    CapiDecoding(2, {0, 0, 0, 1}),
+    CapiDecoding(3, {0, 0, 0, 1}),
+    CapiDecoding(4, {0, 0, 0, 0}),
+    CapiDecoding(5, {0, 0, 0, kKeep}),
+    CapiDecoding(6, {0, 0, 0, 128}),
+    {&Z::SkipB3Header, {0, 0, 0, 1}},
+    {&Z::CapiDSS1IEDecoding, {0, 0, 0, 0}},
+    {&Z::CapiDSS2IEDecoding, {0, 0, 0, 0}},
+    {&Z::CapiManuDecoding, {0, 0, 0, 0}},
+    {&Z::Reserved74, {0, 0, 0, 0}},
 };
+// clang-format on
 
-void SetTarget(TraceSettings& t, unsigned target, uint16_t v) {
-    switch (target) {
-    case kDChannel: t.dChannel = v; break;
-    case kBChannel: t.bChannel = v; break;
-    case kCapiMessageBits: t.capiMessageBits = v; break;
-    case kB3MessageBits: t.b3MessageBits = v; break;
-    case kB3DataBits: t.b3DataBits = v; break;
-    case kMaxTraceDepth: t.maxTraceDepth = v; break;
-    default: SetOptionWord(t, target, v); break;
+void SetTarget(TraceSettings& t, Z& set, const LevelRow& r, uint16_t v) {
+    switch (r.field) {
+    case Field::kOptionWord: set.*r.word = v; break;
+    case Field::kCapiDecoding: set.CapiDecoding[r.index] = v; break;
+    case Field::kDChannel: t.dChannel = v; break;
+    case Field::kBChannel: t.bChannel = v; break;
+    case Field::kCapiMessageBits: t.capiMessageBits = v; break;
+    case Field::kB3MessageBits: t.b3MessageBits = v; break;
+    case Field::kB3DataBits: t.b3DataBits = v; break;
+    case Field::kMaxTraceDepth: t.maxTraceDepth = v; break;
     }
 }
 
 template <size_t N>
 void ApplyLevel(TraceSettings& t, const LevelRow (&rows)[N], uint16_t level) {
     const unsigned l = (level == 0 || level == 2 || level == 3) ? level : 1;
+    Z set = OptionSetOf(t);
     for (const LevelRow& r : rows)
-        if (r.values[l] != kKeep) SetTarget(t, r.target, uint16_t(r.values[l]));
+        if (r.values[l] != kKeep) SetTarget(t, set, r, uint16_t(r.values[l]));
+    StoreOptionSet(t, set);
 }
 
 // The default data folder: "data" beside the ini file, in the user's own
@@ -125,7 +175,7 @@ void ReadLanguageSetting(RecorderSettings& s) {
 }
 
 void ReadCapiSettings(RecorderSettings& s) {
-    ReadText(s, kCapi, "ApplName", kDefaultApplicationName, s.applicationName);
+    ReadText(s, kCapi, "ApplName", product::kName, s.applicationName);
     s.maskOfConnection = uint16_t(s.ini.GetInt(kCapi, "MaskOfConnection", 5));
     s.connectionType = uint16_t(s.ini.GetInt(kCapi, "TypeOfConnection", 3));
     s.controller = uint16_t(s.ini.GetInt(kCapi, "Controller", 1));
@@ -177,10 +227,10 @@ void ReadOptions(RecorderSettings& s) {
     s.saveMode = uint16_t(s.ini.GetInt(kFilter, "SaveMode", 2));
     if (!s.isdnLevelGiven) s.isdnFilterLevel = uint16_t(s.ini.GetInt(kFilter, "ISDNfilter", 1));
     if (!s.appLevelGiven) s.appFilterLevel = uint16_t(s.ini.GetInt(kFilter, "Applicationfilter", 1));
-    SetOptionWord(s.trace, kBcapi, uint16_t(s.ini.GetInt(kFilter, "BCAPI", 1)));
-    SetOptionWord(s.trace, kBcapiOld, 0);
-    SetOptionWord(s.trace, kBcapiOld, uint16_t(s.ini.GetInt(kFilter, "BCAPIold", 0)));
-    SetOptionWord(s.trace, kNationalIsdn, uint16_t(s.ini.GetInt(kFilter, "NationalISDN", 1)));
+    SetOptionWord(s.trace, &Z::BCAPI, uint16_t(s.ini.GetInt(kFilter, "BCAPI", 1)));
+    SetOptionWord(s.trace, &Z::BCAPIold, 0);
+    SetOptionWord(s.trace, &Z::BCAPIold, uint16_t(s.ini.GetInt(kFilter, "BCAPIold", 0)));
+    SetOptionWord(s.trace, &Z::NationalISDN, uint16_t(s.ini.GetInt(kFilter, "NationalISDN", 1)));
 
     namespace p = ls::platform::priority;
     const int cls = s.ini.GetInt(kSpecial, "PriorityClass", int(p::kNormalClass));
@@ -257,14 +307,14 @@ void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
 
     ini.WriteInt(kFilter, "ISDNfilter", s.isdnFilterLevel);
     ini.WriteInt(kFilter, "Applicationfilter", s.appFilterLevel);
-    ini.WriteInt(kFilter, "BCAPI", OptionWord(s.trace, kBcapi));
-    ini.WriteInt(kFilter, "BCAPIold", OptionWord(s.trace, kBcapiOld));
-    ini.WriteInt(kFilter, "NationalISDN", OptionWord(s.trace, kNationalIsdn));
+    ini.WriteInt(kFilter, "BCAPI", OptionWord(s.trace, &Z::BCAPI));
+    ini.WriteInt(kFilter, "BCAPIold", OptionWord(s.trace, &Z::BCAPIold));
+    ini.WriteInt(kFilter, "NationalISDN", OptionWord(s.trace, &Z::NationalISDN));
 
-    ini.WriteInt(kVersion, "Major", 2);
-    ini.WriteInt(kVersion, "Minor", 1);
-    ini.WriteInt(kVersion, "Rev", 6);
-    ini.WriteInt(kVersion, "Beta", 1);
+    ini.WriteInt(kVersion, "Major", product::kMajor);
+    ini.WriteInt(kVersion, "Minor", product::kMinor);
+    ini.WriteInt(kVersion, "Rev", product::kRevision);
+    ini.WriteInt(kVersion, "Beta", product::kBeta);
 }
 
 void ApplyFilterLevels(RecorderSettings& s) {

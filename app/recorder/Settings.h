@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "Priority.h"
+#include "Product.h"
 #include "Resources.h"
 #include "TraceSettings.h"
 #include "UiTypes.h"
@@ -18,7 +19,6 @@ inline constexpr uint16_t kLanguageEnglish = 11;
 inline constexpr const char* kDefaultRemoteUser = "QDL Kalvoria";
 inline constexpr const char* kDefaultRemotePassword = "Mvk Ordinal";
 inline constexpr uint16_t kDefaultPort = 18246;
-inline constexpr const char* kDefaultApplicationName = "TavrinTRACE";
 
 struct RecorderSettings {
     TraceSettings trace{};
@@ -67,7 +67,7 @@ struct RecorderSettings {
     // The language library in use; null when none could be loaded.
     const ls::ui::ResourceLibrary* languageLibrary = nullptr;
     // The caption of boxes about a failing write of the language.
-    const char* className = kDefaultApplicationName;
+    const char* className = product::kName;
 };
 
 // At the very start: device path, password and user name empty, viewing

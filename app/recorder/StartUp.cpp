@@ -72,14 +72,14 @@ int RunRecorder(const StartUpEnvironment& environment) {
     // else a companion program that runs.
     const std::string folder = environment.lockFolder.empty() ? ls::platform::LockFolder() : environment.lockFolder;
     bool found = false;
-    if (ls::platform::NamedLockHeld(folder, kProductTitle) != 0)
-        found = ls::platform::RequestFront(folder, kProductTitle, kFrontAnswerMs);
+    if (ls::platform::NamedLockHeld(folder, product::kName) != 0)
+        found = ls::platform::RequestFront(folder, product::kName, kFrontAnswerMs);
     else
         for (const char* title : kCompanionTitles)
             if (!found) found = ls::platform::RequestFront(folder, title, kFrontAnswerMs);
     if (found) {
         if (wizard)
-            MessageBox(kNoWindow, LanguageText(settings.languageLibrary, 3818), kProductTitle,
+            MessageBox(kNoWindow, LanguageText(settings.languageLibrary, 3818), product::kName,
                        mb::kOk | mb::kIconWarning);
         settings.languageLibrary = nullptr;
         return 1;
@@ -87,18 +87,18 @@ int RunRecorder(const StartUpEnvironment& environment) {
     // Held for the program's whole life, so no second copy starts while this
     // one runs (not only until the first title update).
     ls::platform::NamedLock instance;
-    instance.Acquire(folder, kProductTitle);
+    instance.Acquire(folder, product::kName);
     ls::platform::FrontRequestListener listener;
     std::atomic<WindowHandle> mainWindow{kNoWindow};
     if (instance.Held())
-        listener.Listen(folder, kProductTitle, [&mainWindow] {
+        listener.Listen(folder, product::kName, [&mainWindow] {
             if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kBringToFront);
         });
 
     if (environment.changeDirectory) ChangeToProgramDirectory();
     const ResourceLibrary* resources = LoadLibrary(ls::resources::kResourceLibrary);
     if (!resources) {
-        ShowSystemError(ENOENT, kNoWindow, kProductTitle);
+        ShowSystemError(ENOENT, kNoWindow, product::kName);
         return 0;
     }
     static char className[100];
@@ -135,7 +135,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     MainWindow window(env);
     window.State().flags.quiet = sw.quiet;
     if (!window.Create()) {
-        ShowSystemError(ENOENT, kNoWindow, kProductTitle);
+        ShowSystemError(ENOENT, kNoWindow, product::kName);
         return 0;
     }
     mainWindow = window.Window();
@@ -149,7 +149,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     if (accelerators)
         SetWindowAccelerators(window.Window(), accelerators);
     else
-        ShowSystemError(ENOENT, window.Window(), kProductTitle);
+        ShowSystemError(ENOENT, window.Window(), product::kName);
     window.UpdateTitle();
 
     // A stop signal ends the program as File / Exit does, without a question:

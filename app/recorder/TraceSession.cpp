@@ -11,6 +11,7 @@
 
 #include "BoundedText.h"
 #include "Priority.h"
+#include "Product.h"
 #include "RecorderMessages.h"
 #include "Settings.h"
 #include "Utilities.h"
@@ -22,11 +23,9 @@ using namespace maint;
 
 namespace {
 
-constexpr const char* kProduct = "TavrinTRACE";
 // The note lines of the fault paths (AddReportNote).
 constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
-constexpr const char* kAppVersion = "v2.1 (rev.06)b 1";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
 constexpr uint32_t kLinkClose = 3;          // the link code of a close
 
@@ -152,7 +151,7 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     if (applicationName)
         CopyName(applicationName_, applicationName);
     else
-        CopyName(applicationName_, kProduct);
+        CopyName(applicationName_, product::kName);
 
     // The recording's trace file; a conversion reads its input through the
     // front end only.
@@ -167,7 +166,7 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     if (ruzerov_ && (proName || traceName || txtName)) {
         if (!OpenReportWriters()) return -1;   // the writers said which and why
         ruzerov_->ProtoDekodierer(&options_);
-        ruzerov_->ApplikationsVersion(kAppVersion);
+        ruzerov_->ApplikationsVersion(product::kVersionText);
         errno = 0;
         decoderHasFile_ = ruzerov_->SetDateinamen(traceFileName_) != 0;
         if (!decoderHasFile_) {
@@ -175,7 +174,7 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
             // A conversion without its input would have nothing to read: its
             // box says why. A recording's trace file is said at once.
             if (connectionType == 0) return Failed(OpenFailure::kInput, traceFileName_, error);
-            ShowSystemError(error, owner_, kProduct);
+            ShowSystemError(error, owner_, product::kName);
         }
     }
 
@@ -475,7 +474,7 @@ void TraceSession::WriteBeginRecord() {
     PutBase(p + 76, now);
     memcpy(p + 94, settings_.userName, strnlen(settings_.userName, 80));
     memcpy(p + 174, traceFileName_, strnlen(traceFileName_, 260));
-    WriteOwnRecord(kInfoBegin, p, sizeof p, true);
+    WriteOwnRecord(ls::command::kInfoBegin, p, sizeof p, true);
 }
 
 void TraceSession::WriteEndRecordOfSession() { WriteEnd(true); }
@@ -666,7 +665,7 @@ void TraceSession::CloseTraceFile() {
     const int64_t size = traceFile_.Size();
     traceFile_.Close();
     if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0)
-        ShowSystemError(errno, owner_, kProduct);
+        ShowSystemError(errno, owner_, product::kName);
 }
 
 int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {

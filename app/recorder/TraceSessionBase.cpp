@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "Ruzerov.h"
+
 namespace ls::recorder {
 
 using namespace maint;
@@ -274,10 +276,10 @@ void TraceSessionBase::WriteEnd(bool numbered) {
     Put16(p + 32, uint16_t(now.tm_hour));
     Put16(p + 34, uint16_t(now.tm_min));
     Put16(p + 36, uint16_t(now.tm_sec));
-    WriteOwnRecord(kEndMsg, p, sizeof p, numbered);
+    WriteOwnRecord(ls::command::kEndMsg, p, sizeof p, numbered);
 }
 
-void TraceSessionBase::WriteConnect(bool numbered) { WriteOwnRecord(kConnectMsg, nullptr, 0, numbered); }
+void TraceSessionBase::WriteConnect(bool numbered) { WriteOwnRecord(ls::command::kConnectMsg, nullptr, 0, numbered); }
 
 void TraceSessionBase::EncryptBlocks(uint8_t* buffer, size_t length) const {
     if (!cipher_ || !buffer) return;

@@ -40,9 +40,6 @@ inline constexpr uint16_t kResponderInfoConf = 0x0104;
 inline constexpr uint16_t kGetAllProfilesConf = 0x0114;
 inline constexpr uint16_t kGuardTransactionResp = 0x0310;
 inline constexpr uint16_t kGuardTransactionStateResp = 0x0311;
-inline constexpr uint16_t kInfoBegin = 0xFFFD;
-inline constexpr uint16_t kEndMsg = 0xFFFC;
-inline constexpr uint16_t kConnectMsg = 0xFFFB;
 
 // Access bits of a trace mask.
 inline constexpr uint32_t kAccessDChannelLayer2State = 0x10;

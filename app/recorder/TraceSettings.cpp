@@ -34,4 +34,19 @@ ZOLMProtokollDekodieren OptionSetOf(const TraceSettings& s) {
     return set;
 }
 
+void StoreOptionSet(TraceSettings& s, const ZOLMProtokollDekodieren& set) {
+    uint8_t raw[sizeof(ZOLMProtokollDekodieren)];
+    memcpy(raw, static_cast<const void*>(&set), sizeof raw);
+    memcpy(s.lowWords, raw, sizeof s.lowWords);
+    memcpy(s.highWords, raw + sizeof s.lowWords, sizeof s.highWords);
+}
+
+uint16_t OptionWord(const TraceSettings& s, OptionMember word) { return OptionSetOf(s).*word; }
+
+void SetOptionWord(TraceSettings& s, OptionMember word, uint16_t value) {
+    ZOLMProtokollDekodieren set = OptionSetOf(s);
+    set.*word = value;
+    StoreOptionSet(s, set);
+}
+
 } // namespace ls::recorder

@@ -55,8 +55,15 @@ static_assert(sizeof(TraceSettings) == 522);
 uint16_t OptionWord(const TraceSettings& s, unsigned offset);
 void SetOptionWord(TraceSettings& s, unsigned offset, uint16_t value);
 
-// The option set in its own order, built from the block's two fields.
+// An option word by name, as in &ZOLMProtokollDekodieren::DSS1Level.
+using OptionMember = uint16_t ZOLMProtokollDekodieren::*;
+uint16_t OptionWord(const TraceSettings& s, OptionMember word);
+void SetOptionWord(TraceSettings& s, OptionMember word, uint16_t value);
+
+// The option set in its own order, built from the block's two fields, and
+// the set stored back into them.
 ZOLMProtokollDekodieren OptionSetOf(const TraceSettings& s);
+void StoreOptionSet(TraceSettings& s, const ZOLMProtokollDekodieren& set);
 
 // The three viewing flags: 0 sends a kind of text to the .pro report, 1 to
 // the .txt report.

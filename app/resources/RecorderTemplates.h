@@ -1,4 +1,5 @@
 #pragma once
+#include "Product.h"
 #include "RecorderMessages.h"
 #include "Resources.h"
 #include "SplashPicture.h"
@@ -132,7 +133,7 @@ inline constexpr ControlTemplate kPrintAbortControls[] = {
 inline constexpr DialogTemplate kDialogs[] = {
     {2224, "", 360, 216, kInfoControls},
     {6002, "Printing", 360, 128, kPrintAbortControls},
-    {8000, "TavrinTRACE", 468, 168, kMainControls},
+    {8000, ls::recorder::product::kName, 468, 168, kMainControls},
 };
 
 // ---- accelerator table 9000

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "Product.h"
 #include "Resources.h"
 
 // Bitmap 1000, the splash logo: the product name and the program's name
@@ -68,7 +69,7 @@ constexpr Pixels Draw() {
             const bool border = x < 3 || y < 3 || x >= kSplashWidth - 3 || y >= kSplashHeight - 3;
             Put(p, x, y, border ? 'B' : 'b');
         }
-    Text(p, "TavrinTRACE", (kSplashWidth - TextWidth("TavrinTRACE", 4)) / 2, 12, 4, 'w');
+    Text(p, ls::recorder::product::kName, (kSplashWidth - TextWidth(ls::recorder::product::kName, 4)) / 2, 12, 4, 'w');
     // A pulse train of bits, 2 pixels thick, between the two names.
     constexpr int kLow = 62, kHigh = 50;
     constexpr uint8_t kBits[] = {1, 0, 1, 1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1};

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "ByteReader.h"
+#include "Product.h"
 
 namespace ls::service {
 
@@ -172,7 +173,7 @@ uint32_t MakeVersionWord(const char* major, const char* minor, const char* revis
     return value(major) << 24 | value(minor) << 16 | value(revision) << 8 | value(beta);
 }
 
-uint32_t ProgramVersion() { return MakeVersionWord("2", "1", "06", "1"); }
+uint32_t ProgramVersion() { return ls::recorder::product::kVersionWord; }
 
 void ScrambleText(uint8_t* text, size_t length, const char* key, size_t keyLength) {
     if (!text || !key || keyLength == 0) return;

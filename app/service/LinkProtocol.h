@@ -84,7 +84,7 @@ size_t BuildDataMessage(uint8_t* out, size_t capacity, uint16_t sourceId, uint16
 // major << 24 | minor << 16 | revision << 8 | beta, each the decimal value of
 // its text (0 for a missing or non-numeric text).
 uint32_t MakeVersionWord(const char* major, const char* minor, const char* revision, const char* beta);
-// The recorder's program version, built from "2", "1", "06", "1".
+// The recorder's program version (Product.h), as MakeVersionWord builds it.
 uint32_t ProgramVersion();
 
 // The keyed text scrambling of record queries and submissions, in place.

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Registry.h"
+#include "LinkRegistry.h"
 #include "SharedMemory.h"
 #include "qipclink.h"
 

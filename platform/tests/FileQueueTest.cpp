@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileQueue.h"
 #include "IniFile.h"
@@ -52,7 +53,7 @@ struct Recorder {
                            n != spfilenotify::kStartSubqueue && n != spfilenotify::kEndSubqueue;
         if (paths) {
             const auto* fp = reinterpret_cast<const FilePaths*>(p1);
-            e += " " + fp->target.substr(fp->target.find_last_of('\\') + 1);
+            e += " " + fp->target.substr(fp->target.find_last_of("\\/") + 1);
             if (fp->win32Error) e += " error " + std::to_string(fp->win32Error);
         }
         self->events.push_back(e);
@@ -205,4 +206,89 @@ TEST_F(FileQueueTest, RegistryAndIniSectionsAreAppliedOwnerOnly) {
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(InstallFromInfSection(inf, "Missing.Install", spinst::kRegistry, reg));
+}
+
+TEST_F(FileQueueTest, WhatLiesOnNoDriveIsNeverTouched) {
+    const std::string outside = box.Dir().File("outside");
+    ASSERT_TRUE(MakeFolders(outside));
+    Write(outside + "/victim.txt", "keep");
+    Write(outside + "/moved.txt", "keep");
+    ASSERT_TRUE(MakeDirectories("C:\\QDL"));
+    Write(ToHostPath("C:\\QDL\\a.txt"), "a");
+    FileQueue q;
+    q.QueueDelete(outside + "/victim.txt");
+    q.QueueDelete("/\\" + outside.substr(1) + "\\victim.txt");
+    q.QueueRename(outside + "/moved.txt", "C:\\QDL\\moved.txt");
+    q.QueueRename("C:\\QDL\\a.txt", outside + "/a.txt");
+    q.QueueCopy("S:\\help.hlp", outside + "/new.hlp", copy::kNoOverwrite);
+    q.QueueCopy("S:\\help.hlp", outside + "/victim.txt", copy::kNoOverwrite);
+    q.QueueCopy("S:\\help.hlp", "C:\\QDL\\help.hlp", 0);   // the source may lie anywhere; the target counts
+    Recorder r;
+    r.errorAnswer = fileop::kRetry;   // never retried
+    ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
+    EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 2,2", "STARTDELETE victim.txt", "DELETEERROR victim.txt error 15",
+                           "ENDDELETE victim.txt error 15", "STARTDELETE victim.txt",
+                           "DELETEERROR victim.txt error 15", "ENDDELETE victim.txt error 15", "ENDSUBQUEUE",
+                           "STARTSUBQUEUE 1,2", "STARTRENAME moved.txt", "RENAMEERROR moved.txt error 15",
+                           "ENDRENAME moved.txt error 15", "STARTRENAME a.txt", "RENAMEERROR a.txt error 15",
+                           "ENDRENAME a.txt error 15", "ENDSUBQUEUE", "STARTSUBQUEUE 0,3", "STARTCOPY new.hlp",
+                           "COPYERROR new.hlp error 15", "ENDCOPY new.hlp error 15", "STARTCOPY victim.txt",
+                           "COPYERROR victim.txt error 15", "ENDCOPY victim.txt error 15", "STARTCOPY help.hlp",
+                           "ENDCOPY help.hlp", "ENDSUBQUEUE", "ENDQUEUE 1"}));
+    EXPECT_EQ(Read(outside + "/victim.txt"), "keep");
+    EXPECT_EQ(Read(outside + "/moved.txt"), "keep");
+    EXPECT_EQ(Read(outside + "/new.hlp"), "(missing)");
+    EXPECT_EQ(Read("C:\\QDL\\a.txt"), "a");
+    EXPECT_EQ(Read("C:\\QDL\\help.hlp"), "help");
+}
+
+TEST_F(FileQueueTest, ASectionWithoutAKnownLocalFolderIsRefused) {
+    const struct {
+        const char* destination;
+        FileQueue::Problem problem;
+    } kCases[] = {
+        {"Files = 99", FileQueue::Problem::kUnknownFolder},
+        {"Files = Windows", FileQueue::Problem::kUnknownFolder},   // an id given as text
+        {"Files = 32769", FileQueue::Problem::kUnknownFolder},
+        {"Files = -1", FileQueue::Problem::kUnknownFolder},        // no folder after -1
+        {"Files = -1, \\\\server\\share\\qdl", FileQueue::Problem::kNetworkFolder},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.destination);
+        Write(ToHostPath("S:\\unknown.inf"), std::string("[Version]\nSignature=$Chicago$\n[P.Install]\n"
+                                                         "CopyFiles = Good, Files\nDelFiles = Files\n[Good]\nhelp.hlp\n"
+                                                         "[Files]\nhelp.hlp\n[DestinationDirs]\nGood = 32768\n") +
+                                                 c.destination + "\n");
+        InfFile unknown;
+        ASSERT_TRUE(unknown.Open("S:\\unknown.inf"));
+        unknown.SetDirectoryId(32768, "C:\\QDL\\Trace");
+        FileQueue q;
+        EXPECT_FALSE(q.InstallFilesFromInfSection(unknown, "P.Install", "S:\\", 0));
+        EXPECT_EQ(q.LastRefusal().problem, c.problem);
+        EXPECT_EQ(q.LastRefusal().section, "Files");
+        ASSERT_EQ(q.Operations().size(), 1u);   // only the good section's file
+        EXPECT_EQ(q.Operations()[0].target, "C:\\QDL\\Trace\\help.hlp");
+        FileQueue d;
+        EXPECT_FALSE(d.QueueDeleteSection(unknown, "Files"));
+        EXPECT_TRUE(d.Operations().empty());
+    }
+    FileQueue q;
+    EXPECT_FALSE(q.InstallFilesFromInfSection(inf, "No.Such.Section", "S:\\", 0));
+    EXPECT_EQ(q.LastRefusal().problem, FileQueue::Problem::kMissingSection);
+    EXPECT_TRUE(q.InstallFilesFromInfSection(inf, "Trace.Install", "S:\\", 0));
+    EXPECT_EQ(q.LastRefusal().problem, FileQueue::Problem::kNone);
+}
+
+TEST_F(FileQueueTest, AnIniFileOnNoDriveIsNotWritten) {
+    const std::string outside = box.Dir().File("outside.ini");
+    Write(ToHostPath("S:\\ini.inf"), "[Version]\nSignature=$Chicago$\n[P.Install]\nUpdateInis = P.Inis\n[P.Inis]\n" +
+                                         outside + ", Options,, \"Level=3\"\nC:\\QDL\\p.ini, Options,, \"Level=3\"\n");
+    InfFile ini;
+    ASSERT_TRUE(ini.Open("S:\\ini.inf"));
+    Registry reg;
+    std::string refused;
+    EXPECT_FALSE(InstallFromInfSection(ini, "P.Install", spinst::kIniFiles, reg, &refused));
+    EXPECT_EQ(refused, outside);
+    EXPECT_EQ(Read(outside), "(missing)");
+    EXPECT_EQ(IniFile(ToHostPath("C:\\QDL\\p.ini")).GetString("Options", "Level", ""), "3");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "InfFile.h"
+#include "TempFiles.h"
 
 using ls::platform::InfContext;
 using ls::platform::InfFile;
@@ -99,4 +102,41 @@ TEST(InfFile, AppendedFilesAddSectionsAndLinesBehindTheFirst) {
     ASSERT_TRUE(inf.GetString("Product", s));
     EXPECT_EQ(s, "QDL Trace");   // the first file's line comes first
     EXPECT_EQ(inf.Files().size(), 2u);
+}
+
+TEST(InfFile, EachFileIsReadOnceAndAHugeOneNotAtAll) {
+    ls::test::TempDir dir;
+    const std::string a = dir.File("a.inf"), b = dir.File("b.inf");
+    auto write = [](const std::string& path, const std::string& text) {
+        ls::test::WriteFile(path, ls::test::Bytes(text.begin(), text.end()));
+    };
+    write(a, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=b.inf\n[P]\nRunPre=a\n");
+    write(b, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=a.inf\n[P]\nRunPre=b\n");
+    InfFile inf;
+    ASSERT_TRUE(inf.Open(a));
+    // Following the includes as they are appended ends: a file read already adds nothing.
+    InfContext line;
+    int appended = 0;
+    for (bool ok = inf.FindFirstLine("Includes", "Include", line); ok && appended < 10;
+         ok = inf.FindNextMatchLine(line, "Include"), ++appended)
+        ASSERT_TRUE(inf.Append(dir.File(inf.GetStringField(line, 1).c_str())));
+    EXPECT_EQ(appended, 2);
+    EXPECT_EQ(inf.Files().size(), 2u);
+    EXPECT_EQ(inf.GetLineCount("P"), 2);
+    ASSERT_EQ(::symlink(a.c_str(), dir.File("other-name.inf").c_str()), 0);
+    EXPECT_TRUE(inf.Append(dir.File("other-name.inf")));
+    EXPECT_EQ(inf.GetLineCount("P"), 2);
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kNone);
+
+    // Over 4 MiB: not read at all, as a file that cannot be opened.
+    const std::string huge = dir.File("huge.inf");
+    write(huge, "[Version]\nSignature=$Chicago$\n; " + std::string(InfFile::kMaxFileSize, 'x') + "\n");
+    EXPECT_FALSE(inf.Append(huge));
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kTooLarge);
+    EXPECT_FALSE(inf.Open(huge));
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kTooLarge);
+    EXPECT_FALSE(inf.Open(dir.File("missing.inf")));
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kUnreadable);
+    EXPECT_FALSE(inf.Open(Data("nosig.inf")));
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kNoSignature);
 }

@@ -144,3 +144,28 @@ TEST(Registry, RootFromTheEnvironment) {
     else
         ::unsetenv("XDG_CONFIG_HOME");
 }
+
+TEST(Registry, NamesThatCannotBeKeysAndAFileWhereAKeyWouldBe) {
+    const struct {
+        std::string name;
+        bool fits;
+    } kCases[] = {
+        {"QDL Trace", true},
+        {"", false},
+        {"A\\B", false},
+        {std::string(255, 'a'), true},
+        {std::string(256, 'a'), false},
+        {std::string(100, ' '), false},   // stored as %20 each: too long a file name
+        {"..", true},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(RegKey::NameFits(c.name), c.fits) << c.name.size();
+
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey parent;
+    ASSERT_TRUE(parent.Create(reg, "HKEY_LOCAL_MACHINE\\Software"));
+    ls::test::WriteFile(dir.File("root") + "/HKEY_LOCAL_MACHINE/Software/Product", ls::test::Bytes{'x'});
+    RegKey k;
+    EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product"));
+    EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product\\Deeper"));
+}

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "PendingOperations.h"
 
@@ -14,6 +15,11 @@ namespace {
 
 void Write(const std::string& host, const std::string& text) {
     ls::test::WriteFile(host, ls::test::Bytes(text.begin(), text.end()));
+}
+
+std::string ReadHost(const std::string& host) {
+    std::string text;
+    return ReadWholeFile(host, text) ? text : "(missing)";
 }
 
 } // namespace
@@ -95,5 +101,105 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     std::fclose(f);
     EXPECT_STREQ(text, "new");
     EXPECT_FALSE(PathExists("C:\\App\\new.dll"));
+    EXPECT_TRUE(ReadPendingOperations().empty());
+}
+
+TEST(VirtualDrives, OnlyPathsOnADriveLieInsideTheDrives) {
+    DrivesSandbox box;
+    ASSERT_TRUE(MapDrive('S', box.Dir().File("cd")));
+    const std::string drives = box.Drives();
+    const struct {
+        std::string path;
+        bool inside;
+        bool root;
+    } kCases[] = {
+        {"C:\\Programme\\QDL", true, false},
+        {"c:", true, true},
+        {"C:\\Windows\\..", true, true},
+        {"C:\\..\\..\\etc", true, false},   // ".." stops at the drive's root
+        {"qdl\\x.txt", true, false},        // below the current directory, C:\ .
+        {"S:\\DISK1\\a.inf", true, false},  // a mapped drive
+        {drives + "/c/Programme", true, false},
+        {drives + "\\c\\Programme", true, false},
+        {"/etc/passwd", false, false},
+        {"/\\etc\\passwd", false, false},
+        {drives + "/c/../../outside", false, false},
+        {drives + "/cx/file", false, false},
+        {box.Dir().File("cd") + "/../x", false, false},
+        {"\\\\server\\share\\x", false, false},
+        {"", false, false},
+        {"1:\\x", false, false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(InsideDrives(c.path), c.inside) << c.path;
+        if (c.inside) {
+            EXPECT_EQ(IsDriveRoot(c.path), c.root) << c.path;
+        }
+    }
+}
+
+TEST(VirtualDrives, SymbolicLinksAreToldApart) {
+    DrivesSandbox box;
+    ASSERT_TRUE(MakeDirectories("C:\\Real\\Sub"));
+    ASSERT_TRUE(MakeDirectories("C:\\Links"));
+    ASSERT_EQ(::symlink(ToHostPath("C:\\Real").c_str(), ToHostPath("C:\\Links\\ToFolder").c_str()), 0);
+    ASSERT_EQ(::symlink("nowhere", ToHostPath("C:\\Links\\Dangling").c_str()), 0);
+    Write(ToHostPath("C:\\Links\\file.txt"), "x");
+    const std::vector<DirEntry> entries = ListDirectory("C:\\Links");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "Dangling");
+    EXPECT_TRUE(entries[0].link);
+    EXPECT_FALSE(entries[0].directory);
+    EXPECT_FALSE(entries[1].link);
+    EXPECT_EQ(entries[2].name, "ToFolder");
+    EXPECT_TRUE(entries[2].link);
+    EXPECT_TRUE(entries[2].directory);
+    EXPECT_TRUE(IsSymbolicLink("C:\\Links\\ToFolder"));
+    EXPECT_TRUE(IsSymbolicLink("C:\\Links\\ToFolder\\"));
+    EXPECT_FALSE(IsSymbolicLink("C:\\Links\\ToFolder\\Sub"));
+    EXPECT_FALSE(IsSymbolicLink("C:\\Real"));
+}
+
+TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
+    DrivesSandbox box;
+    ASSERT_TRUE(MakeDirectories("C:\\App\\Empty"));
+    Write(ToHostPath("C:\\App\\busy.dll"), "old");
+    Write(ToHostPath("C:\\App\\busy.dll.new"), "new");
+    Write(ToHostPath("C:\\App\\gone.txt"), "x");
+    const std::string outside = box.Dir().File("outside.txt");
+    Write(outside, "keep");
+    ASSERT_TRUE(ScheduleMove("C:\\App\\busy.dll.new", "C:\\App\\busy.dll"));
+    ASSERT_TRUE(ScheduleDelete(outside));
+    ASSERT_TRUE(ScheduleMove("C:\\App\\gone.txt", outside));
+    ASSERT_TRUE(ScheduleDelete("C:\\App\\gone.txt"));
+    ASSERT_TRUE(ScheduleDelete("C:\\App\\Empty"));
+    ASSERT_TRUE(ScheduleDelete("C:\\App"));   // not empty: fails harmlessly
+    ASSERT_TRUE(ScheduleDelete("D:\\"));
+    ASSERT_TRUE(MakeDirectories("D:\\"));
+    ASSERT_TRUE(RecordReboot("DeleteFileInUse"));
+
+    using R = PendingOutcome::Result;
+    std::vector<PendingOutcome> outcomes;
+    {
+        const int fd = ::open(ToHostPath("C:\\App\\busy.dll").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(RunPendingOperations(&outcomes), 2);
+        ::close(fd);
+    }
+    const std::vector<R> expected = {R::kKept, R::kOutsideDrives, R::kOutsideDrives, R::kDone,
+                                      R::kDone, R::kFailed,       R::kOutsideDrives};
+    ASSERT_EQ(outcomes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(outcomes[i].result, expected[i]) << i;
+    EXPECT_EQ(ReadHost(outside), "keep");
+    EXPECT_TRUE(PathExists("D:\\"));
+    EXPECT_FALSE(PathExists("C:\\App\\Empty"));
+    // The move over the file in use stays for the next start, and nothing else.
+    const auto left = ReadPendingOperations();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].to, "C:\\App\\busy.dll");
+    EXPECT_FALSE(RebootRecorded());
+    outcomes.clear();
+    EXPECT_EQ(RunPendingOperations(&outcomes), 1);
+    EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\busy.dll")), "new");
     EXPECT_TRUE(ReadPendingOperations().empty());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -249,4 +250,62 @@ TEST(ProductCatalogue, RequiredSpaceIsSummedPerVolume) {
     static_cast<ProductRecord*>(list->GoTo(3, 1))->InstallFlags = 0;   // one product less
     EXPECT_EQ(FindVolumeShortOfSpace(list, freeSpace), "");
     List_ClearAll(list);
+}
+
+TEST(ProductCatalogue, LinesThatCannotBeAProductAreNotOffered) {
+    SetupWorld world;
+    const std::string longField(260, 'x');
+    const std::string longName(256, 'n');
+    const std::string longPath = std::string(200, 'p') + ", DISK1, " + std::string(70, 't');
+    SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = S,, Good, 1.0, QDL\\Good,,, 1\n"
+                                  "Install = S,, , 1.0, QDL\\Empty,,, 1\n"
+                                  "Install = S,, Back\\Slash, 1.0, QDL\\B,,, 1\n"
+                                  "Install = S,, " + longName + ", 1.0, QDL\\L,,, 1\n"
+                                  "Install = S,, good, 1.0, QDL\\Case,,, 1\n"
+                                  "Install = S,, Wide, 1.0, " + longField + ",,, 1\n"
+                                  "Install = S,, Deep, 1.0, " + longPath + ", 1\n");
+    SetupWorld::WriteInf("b.inf", "[AppSetup]\nInstall = S,, GOOD, 2.0, QDL\\Other,,, 1\n");
+    ProductList list;
+    BuildProductCatalogue("D:\\SETUP", &list);
+    CompleteTargetPaths(&list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_STREQ(static_cast<ProductRecord*>(list.GoTo(1, 1))->Product, "Good");
+    EXPECT_EQ(ls::setup::Run().offeredProducts, 1);
+    const struct {
+        const char* product;
+        unsigned field;
+        const char* why;
+        const char* inf;
+    } kDropped[] = {
+        {"", 3, "is empty", "a.inf"},
+        {"Back\\Slash", 3, "holds a backslash", "a.inf"},
+        {"good", 3, "names a product offered before", "a.inf"},
+        {"GOOD", 3, "names a product offered before", "b.inf"},
+        {"Wide", 5, "does not fit 259 characters", "a.inf"},
+    };
+    for (const auto& d : kDropped) {
+        char line[600];
+        std::snprintf(line, sizeof line, "ReadProductInf(D:\\SETUP\\%s): Install line of %s: field %u %s, not offered",
+                      d.inf, d.product, d.field, d.why);
+        EXPECT_TRUE(world.Traced(line)) << line;
+    }
+    EXPECT_TRUE(world.Traced("ReadProductInf(D:\\SETUP\\a.inf): Install line of " + longName +
+                             ": field 3 exceeds the registry's key-name limit, not offered"));
+    const std::string deep = "C:\\" + std::string(200, 'p') + "\\" + std::string(70, 't');
+    EXPECT_TRUE(world.Traced("CompleteTargetPaths: the target of Deep (a.inf, " + deep +
+                             ") does not fit 259 characters, not offered"));
+    List_RemoveAll(&list);
+}
+
+TEST(ProductCatalogue, IncludesThatIncludeEachOtherEnd) {
+    SetupWorld world;
+    SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = b.inf\nInclude = a.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
+    SetupWorld::WriteInf("b.inf", "[Includes]\nInclude = a.inf\n[AppSetup]\nInstall = S,, B, 1.0, QDL\\B,,, 1\n");
+    ProductList list;
+    BuildProductCatalogue("D:\\SETUP", &list);
+    // a.inf offers A and B; b.inf then offers both again, dropped as duplicates.
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_STREQ(static_cast<ProductRecord*>(list.GoTo(1, 1))->Product, "A");
+    EXPECT_STREQ(static_cast<ProductRecord*>(list.GoTo(2, 1))->Product, "B");
+    List_RemoveAll(&list);
 }

@@ -8,6 +8,8 @@
 
 #include "IpcSync.h"
 #include "SetupCleanup.h"
+#include "SetupStart.h"
+#include "SetupTexts.h"
 #include "SetupWindows.h"
 #include "SetupWorld.h"
 
@@ -19,7 +21,8 @@ namespace {
 // Holds a file in use (a lock on it) while it lives.
 class InUse {
 public:
-    explicit InUse(const std::string& drivePath) : fd_(::open(pf::ToHostPath(drivePath).c_str(), O_RDONLY)) {
+    explicit InUse(const std::string& drivePath)
+        : fd_(::open(pf::ToHostPath(drivePath).c_str(), O_RDONLY | O_CLOEXEC)) {   // not held by programs started
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~InUse() {
@@ -164,7 +167,7 @@ TEST(StartedPrograms, QueuedProgramsWaitAsTheirWaitValueSays) {
     const char* queue = ls::setup::Run().keys.runOnce;
     pf::MakeDirectories("C:\\Dir");
     // 0: no WAIT value, not waited for; 1: INFINITE in any case, waited for.
-    SetRegString(kLocalMachine, queue, "0", "%LS_TEST_CHILD% sleep 400 log %LS_TEST_LOG% late");
+    SetRegString(kLocalMachine, queue, "0", "%LS_TEST_CHILD% sleep 2000 log %LS_TEST_LOG% late");
     SetRegString(kLocalMachine, queue, "1", "%LS_TEST_CHILD% cwd %LS_TEST_LOG% log %LS_TEST_LOG% waited");
     SetRegString(kLocalMachine, queue, "DIR1", "C:\\Dir");
     SetRegString(kLocalMachine, queue, "WAIT1", "infinite");
@@ -234,4 +237,74 @@ TEST(Restart, AnUninstallRunHandsTheRestartToTheCopiedCleanupProgram) {
     EXPECT_FALSE(pf::RebootRecorded());   // the clean-up program restarts, not the installer
     EXPECT_TRUE(world.Traced("<ExecuteFileName(C:\\WINDOWS\\TEMP\\Cleanup.exe /W1000 /EC:\\WINDOWS\\TEMP\\CLRSETUP.BAT "
                              "/D /S,0,0) -> Ok"));
+}
+
+TEST(InUseDeletion, SymbolicLinksAreNeitherEnteredNorRemoved) {
+    SetupWorld world;
+    pf::MakeDirectories("C:\\Real\\Sub");
+    pf::MakeDirectories("C:\\QDL\\P\\Data\\Empty");
+    const auto link = [](const char* target, const char* at) {
+        ASSERT_EQ(::symlink(pf::ToHostPath(target).c_str(), pf::ToHostPath(at).c_str()), 0);
+    };
+    // A link met inside: a file to the removal, so its folder stays.
+    link("C:\\Real", "C:\\QDL\\P\\ToReal");
+    EXPECT_EQ(RemovePath("C:\\QDL\\P"), 0);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P\\Data"));
+    EXPECT_TRUE(pf::IsSymbolicLink("C:\\QDL\\P\\ToReal"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Real\\Sub"));
+
+    // A target folder that is a link: walked through, and it stays usable.
+    pf::MakeDirectories("C:\\Kept\\Empty");
+    link("C:\\Kept", "C:\\Target");
+    EXPECT_EQ(RemovePath("C:\\Target"), 0);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Kept\\Empty"));
+    EXPECT_TRUE(pf::IsDirectory("C:\\Target"));
+    ls::setup::Run().rebootNeeded = false;
+    DeletePathInUse("C:\\Target");
+    EXPECT_TRUE(pf::ReadPendingOperations().empty());
+    EXPECT_FALSE(ls::setup::Run().rebootNeeded);
+
+    // The chain of empty parents ends at a link.
+    pf::MakeDirectories("C:\\Deep\\Inner");
+    link("C:\\Deep", "C:\\Via");
+    RemoveEmptyDirChain("C:\\Via\\Inner");
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Deep\\Inner"));
+    EXPECT_TRUE(pf::IsSymbolicLink("C:\\Via"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Deep"));
+}
+
+TEST(InUseDeletion, EveryRunFirstDoesWhatTheRestartWouldHave) {
+    SetupWorld world;
+    SetupWorld::Write("C:\\QDL\\busy.dll", "old");
+    SetupWorld::Write("C:\\QDL\\busy.dll.new", "new");
+    SetupWorld::Write("C:\\QDL\\old.txt", "x");
+    const std::string outside = world.Outside() + "/victim.txt";
+    SetupWorld::Write(outside, "keep");
+    pf::ScheduleMove("C:\\QDL\\busy.dll.new", "C:\\QDL\\busy.dll");
+    pf::ScheduleDelete("C:\\QDL\\old.txt");
+    pf::ScheduleDelete(outside);
+    // What Windows would have started at the log-on.
+    SetRegString(kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "00P",
+                 "%LS_TEST_CHILD% log %LS_TEST_LOG% deferred");
+    {
+        InUse busy("C:\\QDL\\busy.dll");
+        EXPECT_EQ(SetupMain("/q"), 1);   // nothing offered
+    }
+    EXPECT_TRUE(world.Traced("PendingMove(C:\\QDL\\busy.dll.new,C:\\QDL\\busy.dll): still in use, kept for the next run"));
+    EXPECT_TRUE(world.Traced("PendingDelete(C:\\QDL\\old.txt): done"));
+    EXPECT_TRUE(world.Traced("PendingDelete(" + outside + "): outside the drives or a drive's root, dropped"));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\old.txt"));
+    EXPECT_EQ(SetupWorld::Read(outside), "keep");
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\busy.dll"), "old");
+    EXPECT_TRUE(LogHolds(world, "deferred\n"));
+    EXPECT_EQ(SetupWorld::Value("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "00P"), "<none>");
+
+    // The next run, once nothing holds the file.
+    ResetRun();
+    LoadProgramTexts();
+    BuildRegistryKeyPaths();
+    SetupMain("/q");
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\busy.dll"), "new");
+    EXPECT_TRUE(pf::ReadPendingOperations().empty());
+    EXPECT_EQ(world.Log(), "deferred\n");
 }

@@ -352,3 +352,87 @@ TEST(InstallEngine, CloseAppPostsTheCloseToWindowsOfExactlyThatTitle) {
     EXPECT_EQ(closed, std::vector<uint32_t>{trace});
     for (ls::ui::WindowHandle w : {trace, other, lower}) ls::ui::DestroyWindow(w);
 }
+
+TEST(InstallEngine, AnIncludeFileThatIsTheInfItselfIsReadOnce) {
+    SetupWorld world;
+    SetupWorld::Write("D:\\SETUP\\DISK1\\i.bin", std::string(5000, 'i'));
+    SetupWorld::WriteInf("i.inf", "[AppSetup]\nInstall = I.Install,, I, 1.0, QDL\\I, DISK1,, 1, i.inf\n"
+                                  "[I.Install]\nCopyFiles = I.Files\nRunPre = " + Child("log LOG pre") + "\n"
+                                  "[I.Files]\ni.bin\n[DestinationDirs]\nI.Files = 32768\n");
+    ProductList* list = Catalogue();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(GetProductSpaceRequired(Entry(list, 1)), 8192u);
+    InstallSelectedProducts(ls::ui::kNoWindow, list);
+    EXPECT_EQ(Entry(list, 1)->Abort, 0u) << Entry(list, 1)->AbortReason;
+    EXPECT_EQ(world.Log(), "pre\n");
+    List_ClearAll(list);
+}
+
+TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
+    struct Case {
+        const char* name;
+        const char* include;                   // field 9 of the Install line
+        void (*prepare)(const SetupWorld&);    // what stands in the way
+        const char* reason;
+        const char* traced;
+    };
+    const Case cases[] = {
+        {"an include INF over 4 MiB", "big.inf",
+         [](const SetupWorld&) { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
+         "Die Datei <D:\\SETUP\\big.inf> konnte nicht ge\xF6" "ffnet werden",
+         "SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read"},
+        {"an uninstall record that cannot be written", "",
+         [](const SetupWorld& world) {
+             // A file stands where the product's key would be made.
+             pf::RegKey uninstall;
+             OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, true, uninstall);
+             ls::test::WriteFile(world.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/"
+                                                                "Setup/CurrentVersion/Uninstall/P",
+                                 ls::test::Bytes{'x'});
+         },
+         "Fehler beim \xDC" "bertragen in die Registry", "InstallProduct(P): the uninstall record cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        SetupWorld::WriteInf("p.inf", std::string("[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1, ") +
+                                          c.include + "\n[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n"
+                                                      "[DestinationDirs]\nP.Files = 32768\n");
+        c.prepare(world);
+        ProductList* list = Catalogue();
+        ASSERT_EQ(list->Count(), 1);
+        InstallSelectedProducts(ls::ui::kNoWindow, list);
+        EXPECT_EQ(Entry(list, 1)->Abort, 1u);
+        EXPECT_STREQ(Entry(list, 1)->AbortReason, c.reason);
+        EXPECT_TRUE(world.Traced(c.traced));
+        EXPECT_FALSE(ls::setup::Run().allSucceeded);
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+        List_ClearAll(list);
+    }
+}
+
+TEST(InstallEngine, AProductInADrivesRootIsRemovedWithoutEmptyingTheDrive) {
+    SetupWorld world;
+    SetupWorld::Write("D:\\SETUP\\DISK1\\r.bin", "program");
+    SetupWorld::WriteInf("r.inf", "[AppSetup]\nInstall = R.Install,, R, 1.0, C:\\, DISK1,, 1\n"
+                                  "[R.Install]\nCopyFiles = R.Files\nUninstall = R.Remove\n"
+                                  "[R.Remove]\nDelFiles = R.Files\n[R.Files]\nr.bin\n[DestinationDirs]\nR.Files = 32768\n");
+    pf::MakeDirectories("C:\\Empty\\Deeper");
+    pf::MakeDirectories("C:\\WINDOWS\\Empty");
+    ProductList* list = Catalogue();
+    InstallSelectedProducts(ls::ui::kNoWindow, list);
+    EXPECT_EQ(Entry(list, 1)->Abort, 0u) << Entry(list, 1)->AbortReason;
+    EXPECT_TRUE(SetupWorld::Exists("C:\\r.bin"));
+    List_ClearAll(list);
+    std::strcpy(ls::setup::Run().component, "R");
+    list = new ProductList;
+    GetProductUninstallInfo(list, false);
+    EXPECT_EQ(UninstallSelectedProducts(ls::ui::kNoWindow, list), 1);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\r.bin"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Empty\\Deeper"));
+    EXPECT_TRUE(SetupWorld::Exists("C:\\WINDOWS\\Empty"));
+    EXPECT_TRUE(world.Traced("UninstallProduct(C:\\): a drive's root, skipped"));
+    for (const pf::PendingOperation& op : pf::ReadPendingOperations()) EXPECT_NE(op.from, "C:\\");
+    List_ClearAll(list);
+}

@@ -182,3 +182,41 @@ TEST(ShellLinks, AFolderOfADeleteSectionThatStaysIsRecordedAndTriedAgain) {
     EXPECT_EQ(SetupWorld::Value(remove, "DIR0"), "C:\\Old\\Dir");
     EXPECT_EQ(SetupWorld::Value(remove, "DIR1"), "<none>");
 }
+
+TEST(ShellLinks, DelFilesFoldersAreTakenOnlyInTheTargetOrBelowAStandardFolder) {
+    const struct {
+        const char* destination;   // the DestinationDirs line of the delete section
+        const char* folder;        // the folder it stands for, made empty before
+        bool removed;
+    } kCases[] = {
+        {"32768", "C:\\QDL\\D", true},
+        {"32768, Data", "C:\\QDL\\D\\Data", true},
+        {"-1, C:\\QDL\\D\\Sub", "C:\\QDL\\D\\Sub", true},
+        {"10, QDL", "C:\\WINDOWS\\QDL", true},
+        {"10", "C:\\WINDOWS", false},                         // a standard folder itself
+        {"11, ..", "C:\\WINDOWS", false},
+        {"24", "C:\\", false},                                // a drive's root
+        {"10, ..\\..", "C:\\", false},
+        {"24, QDL", "C:\\QDL", false},                        // an ancestor of the target
+        {"32768, ..", "C:\\QDL", false},
+        {"-1, C:\\Other", "C:\\Other", false},                // neither
+        {"99", "C:\\QDL\\D", false},                          // no known folder: not the current one either
+        {"C:\\QDL\\D\\Data", "C:\\QDL\\D\\Data", false},      // a folder given as text
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.destination);
+        SetupWorld world;
+        SetupWorld::WriteInf("d.inf", std::string("[D.Remove]\nDelFiles = D.Dir\n[DestinationDirs]\nD.Dir = ") +
+                                          c.destination + "\n");
+        // A folder to be left gets an empty one inside, which must stay too.
+        const std::string empty = std::string(c.folder) + (std::strlen(c.folder) > 3 ? "\\Empty" : "Empty");
+        pf::MakeDirectories(c.removed ? c.folder : empty);
+        pf::InfFile inf;
+        ASSERT_TRUE(inf.Open("D:\\SETUP\\d.inf"));
+        inf.SetDirectoryId(32768, "C:\\QDL\\D");
+        EXPECT_EQ(RemoveDelFilesDirs(inf, "D.Remove", "C:\\QDL\\D"), 1);
+        EXPECT_EQ(SetupWorld::Exists(empty), !c.removed);
+        EXPECT_EQ(SetupWorld::Exists(c.folder), !c.removed);
+        EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "SetupTexts.h"
 #include "ShellLink.h"
 #include "SetupWorld.h"
+#include "RunSummary.h"
 
 extern char** environ;
 
@@ -283,4 +285,83 @@ TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
     // claiming it is installed.
     EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
+}
+
+TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItWas) {
+    SetupWorld world;
+    const std::string folder = world.Dir().File("product");
+    std::filesystem::copy(std::string(LS_TEST_DATA) + "/world", folder, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
+    const std::string output = world.Dir().File("setup-output.txt");
+    const TreeWatch watch = world.WatchOutside();
+    auto lastLine = [&] {
+        std::string text;
+        pf::ReadWholeFile(output, text);
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text.substr(text.find_last_of('\n') + 1);
+    };
+
+    ASSERT_EQ(RunProgram(folder + "/setup", {"/q"}, output), 0);
+    EXPECT_EQ(lastLine(), "setup: installiert: QDL Trace 1.0.0.0, QDL Tools 2.0.0.0");
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace program\n");
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("QDL Trace"), "SetupPath"), folder);
+    ASSERT_EQ(RunProgram(folder + "/setup", {"/q"}, output), 0);
+    EXPECT_EQ(lastLine(), "setup: bereits installiert: QDL Trace 1.0.0.0, QDL Tools 2.0.0.0");
+
+    ASSERT_EQ(RunProgram(folder + "/setup", {"/q", "/r", "QDL Trace"}, output), 0);
+    EXPECT_EQ(lastLine(), "setup: deinstalliert: QDL Trace 1.0.0.0");
+    ASSERT_EQ(RunProgram(folder + "/setup", {"/q", "/r", "QDL Tools"}, output), 0);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL"));
+    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.setup));
+    EXPECT_EQ(RunProgram(folder + "/setup", {"/q", "/r", "QDL Tools"}, output), 1);
+    EXPECT_EQ(lastLine(), "setup: keine installierte Komponente QDL Tools");
+    // The product folder is only read, however often it installed and removed.
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+}
+
+TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
+    SetupWorld world;
+    EXPECT_EQ(SetupMain("/q"), 1);
+    EXPECT_EQ(world.lines.back(), "setup: keine Komponente gefunden in D:\\SETUP (Setup-INF-Dateien *.inf)");
+}
+
+TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
+    SetupSandbox box;
+    auto product = [](const char* name, const char* version, uint32_t flags, bool installed, bool update,
+                      const char* reason) {
+        ProductRecord r{};
+        std::strcpy(r.Product, name);
+        std::strcpy(r.Version, version);
+        r.InstallFlags = flags;
+        r.Installed = installed ? 1 : 0;
+        if (update) r.PreviousInstall = &r;   // only tested for null
+        if (reason) {
+            r.Abort = 1;
+            std::strcpy(r.AbortReason, reason);
+        }
+        return r;
+    };
+    const ProductRecord records[] = {
+        product("A", "1.0", INSF_SELECTED, false, false, nullptr),
+        product("B", "2.0", INSF_SELECTED, false, true, nullptr),
+        product("C", "1.0", INSF_SELECTED, true, false, nullptr),
+        product("D", "1.0", INSF_SELECTED, false, false, "Error opening file  D:\\SETUP\\d.inf "),
+        product("E", "1.0", 0, false, false, nullptr),   // not selected
+        product("F", "", INSF_FIXED, false, false, nullptr),
+    };
+    ProductList list;
+    for (const ProductRecord& r : records) list.Append(r);
+    EXPECT_EQ(BuildRunSummary(&list, kInstall),
+              "setup: installiert: A 1.0; aktualisiert: B 2.0; bereits installiert: C 1.0; "
+              "fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf )");
+    EXPECT_EQ(BuildRunSummary(&list, kUninstall),
+              "setup: deinstalliert: A 1.0, B 2.0, C 1.0, F; fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf )");
+    ls::setup::Run().language = 1;
+    EXPECT_EQ(BuildRunSummary(&list, kUninstall),
+              "setup: removed: A 1.0, B 2.0, C 1.0, F; failed: D (Error opening file  D:\\SETUP\\d.inf )");
+    EXPECT_EQ(NothingOfferedSummary("/opt/qdl"), "setup: no component found in /opt/qdl (setup INF files *.inf)");
+    ProductList empty;
+    EXPECT_EQ(BuildRunSummary(&empty, kInstall), "setup: nothing selected");
+    for (int32_t i = 1; i <= list.Count(); ++i) static_cast<ProductRecord*>(list.GoTo(i, 1))->PreviousInstall = nullptr;
+    List_RemoveAll(&list);
 }

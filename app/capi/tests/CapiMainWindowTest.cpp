@@ -24,7 +24,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     f.settings.devicePath[0] = 0;
     f.Open();
 
-    f.Command(21);
+    f.Command(cmd::kStartRecording);
     ASSERT_NE(f.window->Recording(), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return lib.SentData().size() == 3; }));   // monitor up, requests sent
 
@@ -47,7 +47,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     EXPECT_EQ(controllers, (std::vector<unsigned>{1, 1}));
 
     f.ui.AnswerBox(mb::kIdYes);
-    f.Command(22);
+    f.Command(cmd::kStopRecording);
     ASSERT_TRUE(PumpUntil([&] { return f.window->Recording()->State() != 0; }));
     f.Ticks(1);
     EXPECT_EQ(f.window->Recording(), nullptr);   // the user's stop does not restart

@@ -111,7 +111,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     for (size_t i = 0; i < delivered.size(); ++i)
         EXPECT_EQ(records[i == 0 ? 5 : 6 + i], delivered[i]) << i;
 
-    const Reports want = ExpectedReports(trace, session->Options(), false);
+    const Reports want = ExpectedReports(trace, OptionSetOf(settings), false);
     ASSERT_FALSE(want.pro.empty());
     ASSERT_FALSE(want.txt.empty());
     std::string text;

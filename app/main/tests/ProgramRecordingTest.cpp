@@ -60,7 +60,7 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
             return StartUpFixture::Close(main);
         }
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
-        decoding = w->Recording()->Options();
+        decoding = OptionSetOf(w->Settings().trace);   // the user's settings, as the start took them
         // Every record of the peer arrives while the recording runs.
         EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), kProTraceDataInd) == kRecords; }, 20000));
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <unistd.h>
 
@@ -137,8 +138,8 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     // The trace file holds the recording from its begin to its end record.
     const auto commands = RecordsOf(trace);
     ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(CommandOf(commands.front()), maint::kInfoBegin);
-    EXPECT_EQ(CommandOf(commands.back()), maint::kEndMsg);
+    EXPECT_EQ(CommandOf(commands.front()), ls::command::kInfoBegin);
+    EXPECT_EQ(CommandOf(commands.back()), ls::command::kEndMsg);
     EXPECT_EQ(window->StopTicks(), 0);
 }
 
@@ -425,6 +426,14 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     EXPECT_EQ(ui.Boxes().back().text,
               "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
+    // ... and a report that cannot be written names it.
+    ASSERT_EQ(::unlink(dir.File("stored.pro").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.File("stored.pro").c_str(), 0700), 0);
+    ui.AnswerFileDialog(FileDialogResult{true, cdm, 0});
+    Command(cmd::kConvertTraceFile);
+    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
+                                          " cannot be written: Is a directory.");
+    EXPECT_EQ(window->Conversion(), nullptr);
 }
 
 TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
@@ -446,7 +455,7 @@ TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
     EXPECT_EQ(window->Recording(), nullptr);
     const auto records = RecordsOf(dir.File("report1.cdm"));
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
     Message m;
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, msg::kQuit);

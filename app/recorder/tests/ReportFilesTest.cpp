@@ -26,21 +26,25 @@ const ls::ui::ResourceLibrary* English() {
 } // namespace
 
 TEST(ReportFiles, FreeSpaceLimits) {
+    constexpr const char* kBelowOne = "Less than 1 MB of disk space is free. Record anyway?";
+    constexpr const char* kBelowFive = "Less than 5 MB of disk space is free. Record anyway?";
+    constexpr const char* kUnknown = "The free disk space cannot be determined.";
     struct Case {
         uint64_t free;
         bool ok;
-        uint32_t box;   // 0: none
+        const char* box;   // null: none
+        const char* caption;
         int answer;
         int result;
     };
     const Case cases[] = {
-        {0, true, 3950, ls::ui::mb::kIdYes, 1},
-        {kOneMiB - 1, true, 3950, ls::ui::mb::kIdNo, 0},
-        {kOneMiB, true, 3951, ls::ui::mb::kIdNo, 0},
-        {kFiveMiB - 1, true, 3951, ls::ui::mb::kIdYes, 1},
-        {kFiveMiB, true, 0, 0, 1},
-        {uint64_t(1) << 40, true, 0, 0, 1},   // far beyond 32 bits
-        {kFiveMiB, false, 3812, 0, 0},
+        {0, true, kBelowOne, "Free disk space", ls::ui::mb::kIdYes, 1},
+        {kOneMiB - 1, true, kBelowOne, "Free disk space", ls::ui::mb::kIdNo, 0},
+        {kOneMiB, true, kBelowFive, "Free disk space", ls::ui::mb::kIdNo, 0},
+        {kFiveMiB - 1, true, kBelowFive, "Free disk space", ls::ui::mb::kIdYes, 1},
+        {kFiveMiB, true, nullptr, nullptr, 0, 1},
+        {uint64_t(1) << 40, true, nullptr, nullptr, 0, 1},   // far beyond 32 bits
+        {kFiveMiB, false, kUnknown, "Error", 0, 0},
     };
     for (const Case& c : cases) {
         ScriptedUi ui;
@@ -51,8 +55,8 @@ TEST(ReportFiles, FreeSpaceLimits) {
         EXPECT_EQ(CheckDiskSpace(0, "/data", space, English()), c.result) << c.free;
         ASSERT_EQ(ui.Boxes().size(), c.box ? 1u : 0u) << c.free;
         if (c.box) {
-            EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), c.box)) << c.free;
-            EXPECT_EQ(ui.Boxes()[0].caption, ls::ui::TextOrBlank(English(), c.box == 3812 ? 2201 : 2206));
+            EXPECT_EQ(ui.Boxes()[0].text, c.box) << c.free;
+            EXPECT_EQ(ui.Boxes()[0].caption, c.caption) << c.free;
         }
     }
 }
@@ -77,7 +81,7 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     ui.AnswerBox(ls::ui::mb::kIdNo);
     EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), 3952));
+    EXPECT_EQ(ui.Boxes()[0].text, "Reports of an earlier recording exist and will be overwritten. Go on?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
     c.quiet = true;
     EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
@@ -166,7 +170,7 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     EXPECT_EQ(CheckStartRecording(state), 5u);   // no login anywhere
     EXPECT_EQ(state.startCounter, 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, ls::ui::TextOrBlank(English(), 3805));
+    EXPECT_EQ(ui.Boxes()[0].text, "No maintenance login was found for the trace source.");
 
     ls::platform::RegKey k;
     ASSERT_TRUE(k.Create(reg, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tavrin\\Parameters\\Maintenance"));
@@ -181,8 +185,7 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     state.startCounter = 2;
     sources.openTest = 0x1009;
     EXPECT_EQ(CheckStartRecording(state), 0x80001009u);
-    EXPECT_EQ(ui.Boxes().back().text,
-              std::string(ls::ui::TextOrBlank(English(), 3825)) + "\nDevice: \\\\.\\ISDN1");
+    EXPECT_EQ(ui.Boxes().back().text, "CAPI is not installed.\nDevice: \\\\.\\ISDN1");
     sources.openTest = 0;
     std::memset(sources.profile, 0, sizeof sources.profile);
     EXPECT_EQ(CheckStartRecording(state), 3809u);

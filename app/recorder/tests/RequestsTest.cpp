@@ -143,7 +143,7 @@ TEST(Requests, BeginConnectAndEndRecords) {
     b.fileName = f.trace;
     b.refNumber = 1;
     EXPECT_EQ(r[0], BeginRecord(b));
-    EXPECT_EQ(r[5], MaintHeader(10, 10, kZolmConnectMsg, 6));
+    EXPECT_EQ(r[5], MaintHeader(10, 10, ls::command::kConnectMsg, 6));
     // The stop by Close sends nothing; the end record carries the session's
     // access flags and the reasons of the CAPI objects (none here).
     EndInfo e;

@@ -136,7 +136,7 @@ TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
     EXPECT_TRUE(s.ui.Boxes().empty());
     const auto records = RecordsOf(s.dir.File("report1.cdm"));
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(CommandOf(records.back()), maint::kEndMsg);
+    EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
     std::string pro;
     EXPECT_TRUE(ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro));
     EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro;   // decoded to the end record

@@ -1,7 +1,8 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
-
 #include <vector>
 
 #include "CapiMessages.h"
@@ -11,7 +12,8 @@
 
 // What the reports of a trace file must hold: the file converted record by
 // record through the decoding core, each text put where the default viewing
-// flags (Protocols 0, CAPI 1, Special 0) send it.
+// flags (Protocols 0, CAPI 1, Special 0) send it. A file that cannot be
+// opened fails the calling test.
 namespace ls::test {
 
 struct Reports {
@@ -32,7 +34,7 @@ inline std::vector<Bytes> StoredRecording() {
         r.push_back(ProTraceRecord(p, Dss1Setup(i)));
     }
     r.push_back(CapiTraceRecord(CapiCallBlocks()));
-    r.push_back(MaintHeader(10, 10, kZolmConnectMsg));
+    r.push_back(MaintHeader(10, 10, ls::command::kConnectMsg));
     r.push_back(EndRecord(EndInfo{}));
     return r;
 }
@@ -43,7 +45,11 @@ inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekod
     Ruzerov z(&options);
     z.ProtoDekodierer(&options);
     z.ApplikationsVersion("v2.1 (rev.06)b 1");
-    if (!z.SetDateinamen(path.c_str())) return r;
+    if (!z.SetDateinamen(path.c_str())) {
+        // No file is no report to compare with: the test fails here.
+        ADD_FAILURE() << "the trace file " << path << " cannot be opened";
+        return r;
+    }
     auto pro = [&](const char* t) {
         if (t[0]) r.pro += std::string(t) + "\n";
     };

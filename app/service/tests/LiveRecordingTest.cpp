@@ -114,7 +114,7 @@ TEST_P(LiveRecording, FileAndReports) {
     end.refNumber = 7;
     EXPECT_EQ(r[11 + kRecords], ls::test::EndRecord(end));
 
-    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
+    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, ls::recorder::OptionSetOf(f.settings), false);
     const std::string pro = f.Text(f.pro), txt = f.Text(f.txt);
     EXPECT_EQ(pro, expected.pro);
     EXPECT_EQ(txt, expected.txt);

@@ -74,7 +74,7 @@ protected:
     }
 };
 
-Bytes Connect() { return MaintHeader(10, 10, kZolmConnectMsg); }
+Bytes Connect() { return MaintHeader(10, 10, ls::command::kConnectMsg); }
 
 } // namespace
 
@@ -138,7 +138,7 @@ TEST_F(FrontEnd, RecordsWithBodiesAreReadWholeAndInStep) {
     big.resize(65000, 0xEE);
     const Bytes file = Concat({
         ProTraceRecord(ProTrace{}, Bytes{0x02, 0x01, 0x01, 0x7F}), Connect(),
-        MaintRecord(kZolmEndMsg, Bytes(42, 0)), Connect(),
+        MaintRecord(ls::command::kEndMsg, Bytes(42, 0)), Connect(),
         big, Connect(),
         MaintRecord(0xF123, Bytes(100, 0xFF)), Connect(),
     });

@@ -371,7 +371,12 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     }
     case Change::kVisible:
         w->setVisible(IsWindowVisible(h));
-        if (top && top->isVisible()) top->raise();
+        // A window that comes up takes the keys, as a new window does on the
+        // desktop (so Escape reaches a dialog just shown).
+        if (top && top->isVisible()) {
+            top->raise();
+            top->activateWindow();
+        }
         break;
     case Change::kEnabled:
         w->setEnabled(IsWindowEnabled(h));

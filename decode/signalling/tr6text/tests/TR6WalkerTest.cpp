@@ -3,6 +3,7 @@
 // single-octet elements and elements against the message end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Tr6TestSupport.h"
@@ -197,7 +198,8 @@ TEST(TR6Walker, NeverWritesPastTheRoomGiven) {
 }
 
 // Every prefix of a message with elements of many kinds decodes without
-// reading past it (the sanitizers watch).
+// reading past it (the sanitizers watch), and from the whole header on its
+// text opens with the header naming the prefix's length and the type.
 TEST(TR6Walker, EveryPrefixOfAMessage) {
     Decoder d;
     const Bytes m = N1(0x05, 0x05)
@@ -214,6 +216,18 @@ TEST(TR6Walker, EveryPrefixOfAMessage) {
     for (uint16_t level : {1, 2, 3, 4, 255})
         for (size_t n = 1; n <= m.size(); ++n) {
             const Bytes prefix(m.begin(), m.begin() + long(n));
-            EXPECT_LT(d.Decode(prefix, level).size(), 30000u);
+            const std::string text = d.Decode(prefix, level);
+            if (n < 4) continue;   // not yet the whole header
+            char length[8];
+            std::snprintf(length, sizeof length, "%02zu", n);
+            // Level 4 shows none of the header's fields, only the call
+            // reference and the length written straight into the line.
+            const std::string l = length;
+            const std::string head =
+                level == 1   ? " 1TR6 PD1 0/005 L:" + l + "  SETUP    "
+                : level == 2 ? kHeader2 + l + "\n SETUP "
+                : level == 4 ? "\n0/005 Length: " + l
+                             : "\n 01000001 1TR6 Protocol Discriminator N1 0/005 Length: " + l + "\n 00000101 SETUP ";
+            EXPECT_EQ(text.substr(0, head.size()), head) << "level " << level << ", " << n << " octets";
         }
 }

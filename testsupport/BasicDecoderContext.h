@@ -5,7 +5,7 @@
 namespace ls {
 
 // A context that is just an option set and settable sibling pointers: what
-// tests and stand-alone uses of a single decoder build.
+// tests, fuzz targets and benchmarks of a single decoder build.
 class BasicDecoderContext : public DecoderContext {
 public:
     ZOLMProtokollDekodieren options;

@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "LinkRegistry.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "TerminalText.h"
+
+using ls::platform::ConvertFromCp1252;
+using ls::platform::TerminalText;
+
+TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
+    const struct {
+        const char* text;
+        const char* charset;
+        const char* expected;
+    } kCases[] = {
+        {"Fehler beim \xDC" "bertragen", "UTF-8", "Fehler beim \xC3\x9C" "bertragen"},
+        {"ge\xF6" "ffnet \x80 \x84ok\x93", "UTF-8", "ge\xC3\xB6" "ffnet \xE2\x82\xAC \xE2\x80\x9Eok\xE2\x80\x9C"},
+        {"plain ASCII", "UTF-8", "plain ASCII"},
+        {"a\x81" "b", "UTF-8", "a?b"},                               // undefined in code page 1252
+        {"\xDC" "bersicht", "CP1252", "\xDC" "bersicht"},            // already the terminal's set
+        {"\xFC" "ber \x80", "ISO-8859-1", "\xFC" "ber EUR"},          // what the set lacks, told near
+    };
+    for (const auto& c : kCases) EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
+
+    // The program's locale decides.
+    const char* saved = std::setlocale(LC_CTYPE, nullptr);
+    const std::string keep = saved ? saved : "C";
+    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
+        EXPECT_EQ(TerminalText("gr\xFC\xDF"), "gr\xC3\xBC\xC3\x9F");
+    }
+    std::setlocale(LC_CTYPE, keep.c_str());
+}

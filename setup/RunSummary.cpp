@@ -1,0 +1,80 @@
+// The summary line of a quiet run.
+#include "RunSummary.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "SetupLog.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+
+namespace ls::setup {
+
+namespace {
+
+constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968,
+                   kAlreadyText = 969, kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972;
+
+struct Group {
+    uint32_t label;
+    std::vector<std::string> items;
+};
+
+std::string Named(const ProductRecord& p) { return p.Version[0] ? std::string(p.Product) + " " + p.Version : p.Product; }
+
+std::string Failed(const ProductRecord& p) {
+    return p.AbortReason[0] ? std::string(p.Product) + " (" + p.AbortReason + ")" : std::string(p.Product);
+}
+
+std::string Line(const std::string& text) { return "setup: " + text; }
+
+// A text of the string table, copied out of the shared buffer.
+std::string Text(uint32_t id) { return GetResourceString(id); }
+
+std::string FormatOne(uint32_t id, const char* argument) {
+    char text[1100];
+    FormatText(text, sizeof text, GetResourceString(id), argument ? argument : "");
+    return text;
+}
+
+} // namespace
+
+std::string BuildRunSummary(ProductList* catalogue, int mode) {
+    std::vector<Group> groups;
+    if (mode == kUninstall) groups = {{kRemovedText, {}}, {kFailedText, {}}};
+    else groups = {{kInstalledText, {}}, {kUpdatedText, {}}, {kAlreadyText, {}}, {kFailedText, {}}};
+    for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
+        const auto* p = static_cast<const ProductRecord*>(catalogue->GoTo(i, 1));
+        if (mode == kUninstall) {
+            if (!(p->InstallFlags & (INSF_SELECTED | INSF_FIXED))) continue;
+            if (p->Abort) groups[1].items.push_back(Failed(*p));
+            else groups[0].items.push_back(Named(*p));
+            continue;
+        }
+        if (!(p->InstallFlags & INSF_SELECTED)) continue;
+        if (p->Installed) groups[2].items.push_back(Named(*p));
+        else if (p->Abort) groups[3].items.push_back(Failed(*p));
+        else if (p->PreviousInstall) groups[1].items.push_back(Named(*p));
+        else groups[0].items.push_back(Named(*p));
+    }
+    std::string line;
+    for (const Group& g : groups) {
+        if (g.items.empty()) continue;
+        if (!line.empty()) line += "; ";
+        line += Text(g.label) + ":";
+        for (size_t n = 0; n < g.items.size(); ++n) line += (n ? ", " : " ") + g.items[n];
+    }
+    return Line(line.empty() ? Text(kNothingText) : line);
+}
+
+std::string NothingOfferedSummary(const char* folder) { return Line(FormatOne(kNoneOfferedText, folder)); }
+
+std::string NotInstalledSummary(const char* product) { return Line(FormatOne(kNotInstalledText, product)); }
+
+void PrintRunSummary(const std::string& line) {
+    DebugLog("%s", line.c_str());   // the trace's channel: standard output, or the sink
+    std::fflush(stdout);
+}
+
+} // namespace ls::setup

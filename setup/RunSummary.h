@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "ProductList.h"
+
+// The one line that ends a quiet run on standard output, in the run's
+// language: what was installed, updated or removed, what was installed
+// already, and what failed with its reason, e.g.
+//
+//   setup: installed: QDL Trace 1.0.0.0; failed: QDL Tools (Error opening file  D:\SETUP\tools.inf )
+//
+// With nothing to tell it says that nothing was selected.
+namespace ls::setup {
+
+// The line for the catalogue after InstallSelectedProducts (install mode)
+// or UninstallSelectedProducts (uninstall mode), without a line break.
+std::string BuildRunSummary(ProductList* catalogue, int mode);
+// The line when no setup INF in `folder` offered a product.
+std::string NothingOfferedSummary(const char* folder);
+// The line when the uninstall switch names a product that is not installed.
+std::string NotInstalledSummary(const char* product);
+// Writes the line as the trace writes its lines: to standard output (the
+// terminal's character set), or to the trace sink when one is set.
+void PrintRunSummary(const std::string& line);
+
+} // namespace ls::setup

@@ -1,0 +1,81 @@
+// What the installer writes stays on its drives; INFs are opened with a reason.
+#include "SetupGuard.h"
+
+#include <cstdio>
+
+#include "SetupLog.h"
+#include "SetupRun.h"
+#include "SetupTexts.h"
+#include "VirtualDrives.h"
+
+namespace ls::setup {
+
+namespace pf = ls::platform;
+
+namespace {
+
+constexpr uint32_t kOutsideDrivesText = 960;
+
+const char* InfErrorText(pf::InfFile::Error error) {
+    switch (error) {
+    case pf::InfFile::Error::kTooLarge: return "larger than 4 MiB, not read";
+    case pf::InfFile::Error::kNoSignature: return "no setup INF (no Signature in [Version])";
+    default: return "cannot be read";
+    }
+}
+
+} // namespace
+
+bool WritablePath(const std::string& path, const char* what) {
+    if (pf::InsideDrives(path)) return true;
+    DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
+             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+    Refuse(kOutsideDrivesText, path);
+    return false;
+}
+
+bool RemovableFolder(const std::string& path, const char* what) {
+    if (!WritablePath(path, what)) return false;
+    if (!pf::IsDriveRoot(path)) return true;
+    DebugLog("%s(%s): a drive's root, skipped", what ? what : "", path.c_str());
+    return false;
+}
+
+void Refuse(uint32_t textId, const std::string& argument) {
+    SetupRun& run = Run();
+    if (run.refusalText) return;
+    run.refusalText = textId;
+    run.refusalArgument = argument;
+}
+
+void ClearRefusal() {
+    Run().refusalText = 0;
+    Run().refusalArgument.clear();
+}
+
+bool TakeRefusal(ProductRecord* product) {
+    SetupRun& run = Run();
+    if (!run.refusalText) return false;
+    if (product && !product->Abort) {
+        product->Abort = 1;
+        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusalText),
+                   run.refusalArgument.c_str());
+        DebugLog("%s: %s", product->Product, product->AbortReason);
+    }
+    ClearRefusal();
+    return true;
+}
+
+bool OpenInf(pf::InfFile& inf, const std::string& path) {
+    if (inf.Open(path)) return true;
+    DebugLog("SetupOpenInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
+    return false;
+}
+
+bool AppendInf(pf::InfFile& inf, const std::string& path) {
+    if (inf.Append(path)) return true;
+    DebugLog("SetupOpenAppendInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
+    return false;
+}
+
+} // namespace ls::setup

@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "InfFile.h"
+#include "ProductList.h"
+
+// The installer's guards. What it writes, creates or deletes lies on a
+// drive of its world: a path that does not (a folder of this machine, a
+// network path) is skipped with a trace line naming it, and the product at
+// work fails (its install with AbortReason text 960 naming the path, its
+// removal with result 0). The check is made where a path is used. What the
+// installer only reads or starts (INFs, copy sources, its own folder, the
+// programs of run lines) may lie anywhere.
+//
+//   if (!WritablePath(file, "DoUpdateIni")) continue;     // refused: traced and kept
+//   ...
+//   if (TakeRefusal(product)) return 0;                  // the product fails with it
+namespace ls::setup {
+
+// True when the path lies on a drive. Otherwise writes the trace line
+// "<what>(<path>): outside the drives, skipped" ("a network path, there are
+// no network drives here" for one) and keeps the first refusal of the
+// product at work.
+bool WritablePath(const std::string& path, const char* what);
+// WritablePath, and not a drive's root: a root is skipped with the trace
+// line "<what>(<path>): a drive's root, skipped" without failing anything.
+bool RemovableFolder(const std::string& path, const char* what);
+// Keeps a refusal that is no path: text `textId` with its argument (the
+// first refusal of the product wins).
+void Refuse(uint32_t textId, const std::string& argument);
+// Forgets what was refused (at the start of each product).
+void ClearRefusal();
+// When something was refused since ClearRefusal: unless the product failed
+// already, its Abort = 1 and AbortReason = the refusal's text; true (the
+// refusal is then forgotten). False when nothing was refused.
+bool TakeRefusal(ProductRecord* product);
+
+// Opens or appends an INF, with a trace line telling why one was not read
+// ("<path>: larger than 4 MiB, not read" among others).
+bool OpenInf(ls::platform::InfFile& inf, const std::string& path);
+bool AppendInf(ls::platform::InfFile& inf, const std::string& path);
+
+} // namespace ls::setup

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "InstallEngine.h"
+#include "ProductCatalogue.h"
+#include "SetupCleanup.h"
+#include "SetupWorld.h"
+#include "ShellLinks.h"
+
+using namespace ls::setup;
+namespace pf = ls::platform;
+
+namespace {
+
+// Every "{OUT}" of the text replaced by the folder outside the drives, and
+// every "{OUTBS}" by the same without its leading '/' and with '\\' for '/'.
+std::string Aim(std::string text, const std::string& out) {
+    std::string backslashed = out.substr(1);
+    for (char& c : backslashed)
+        if (c == '/') c = '\\';
+    for (size_t at; (at = text.find("{OUTBS}")) != std::string::npos;) text.replace(at, 7, backslashed);
+    for (size_t at; (at = text.find("{OUT}")) != std::string::npos;) text.replace(at, 5, out);
+    return text;
+}
+
+std::string Reason(const std::string& path) { return "Der Pfad <" + path + "> liegt au\xDF" "erhalb der Laufwerke"; }
+
+ProductRecord* Entry(ProductList* list, int32_t i) { return static_cast<ProductRecord*>(list->GoTo(i, 1)); }
+
+// What the setup INFs of the installer's folder offer, with complete targets.
+ProductList* Catalogue() {
+    auto* list = new ProductList;
+    BuildProductCatalogue("D:\\SETUP", list);
+    CompleteTargetPaths(list);
+    return list;
+}
+
+// Removes the product of that name as "/r Name" does; the record, or an
+// empty one when it was not registered.
+ProductRecord RemoveNamed(const char* name, int& result) {
+    std::strcpy(ls::setup::Run().component, name);
+    auto* list = new ProductList;
+    GetProductUninstallInfo(list, false);
+    ProductRecord copy{};
+    result = -1;
+    if (list->Count() == 1) {
+        result = UninstallSelectedProducts(ls::ui::kNoWindow, list);
+        copy = *Entry(list, 1);
+    }
+    List_ClearAll(list);
+    ls::setup::Run().component[0] = 0;
+    return copy;
+}
+
+} // namespace
+
+// INFs and registry values that aim at files of this machine: nothing outside
+// the drives is created, changed or deleted, and the product fails naming
+// the path.
+TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
+    const std::string removeKey = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Remove";
+    const std::string productKey = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P";
+    const std::string removal = "Uninstall = P.Remove\n[P.Remove]\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n";
+    struct Case {
+        const char* name;
+        std::string install;   // Install line fields 5 to 7
+        std::string body;      // the install section's lines and further sections
+        int installed;         // InstallProduct's result
+        std::string reason;    // the AbortReason of the failing step ("" none)
+        int removed;           // UninstallProduct's result, -1: not removed
+    };
+    const Case cases[] = {
+        {"target with :\\ inside", "{OUT}/x:\\y, DISK1,", "CopyFiles = P.Files\n", 0, Reason("{OUT}/x:\\y"), -1},
+        {"target sub-folder starting /\\", "QDL, DISK1, /\\{OUTBS}\\P", "CopyFiles = P.Files\n", 0,
+         Reason("/\\{OUTBS}\\P"), -1},
+        {"DestinationDirs folder of this machine", "QDL\\P, DISK1,", "CopyFiles = P.Out\n", 0, Reason("{OUT}\\p.bin"), -1},
+        {"DelFiles of the install section", "QDL\\P, DISK1,", "DelFiles = P.Victims\n", 0,
+         Reason("{OUT}\\victim.txt"), -1},
+        {"UpdateIni file of this machine", "QDL\\P, DISK1,", "UpdateIni = P.Ini\n[P.Ini]\n{OUT}/new.ini, S, K, V\n", 0,
+         Reason("{OUT}/new.ini"), -1},
+        {"UpdateInis file of this machine", "QDL\\P, DISK1,", "UpdateInis = P.Inis\n[P.Inis]\n{OUT}/std.ini, S,, \"K=V\"\n",
+         0, Reason("{OUT}/std.ini"), -1},
+        {"Shell Folders value written by the product", "QDL\\P, DISK1,",
+         "AddReg = P.Shell\nShellLink = P.Group\n[P.Shell]\nHKCU, Software\\Microsoft\\Windows\\CurrentVersion\\"
+         "Explorer\\Shell Folders, Programs,, {OUT}\n[P.Group]\nFolder = QDL\nFolderFlags = 1\nLinkList = P.Links\n"
+         "[P.Links]\nL = \"L\", C:\\QDL\\P\\p.bin\n",
+         0, Reason("{OUT}\\QDL"), -1},
+        {"Remove FILE0 naming a file of this machine", "QDL\\P, DISK1,",
+         "AddReg = P.Leftover\n" + removal + "[P.Leftover]\n" + removeKey + ", FILE0,, {OUT}/victim.txt\n", 1,
+         Reason("{OUT}/victim.txt"), 0},
+        {"Remove DIR0 naming a folder of this machine", "QDL\\P, DISK1,",
+         "AddReg = P.Leftover\n" + removal + "[P.Leftover]\n" + removeKey + ", DIR0,, {OUT}/tree\n", 1,
+         Reason("{OUT}/tree"), 0},
+        {"Item0 naming a file of this machine", "QDL\\P, DISK1,",
+         "AddReg = P.Item\n" + removal + "[P.Item]\n" + productKey + ", Item0,, {OUT}/victim\n", 1,
+         Reason("{OUT}/victim.lnk"), 0},
+        {"DestinationDirs id given as text", "QDL\\P, DISK1,",
+         "Uninstall = P.Remove\n[P.Remove]\nDelFiles = P.Text\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n",
+         1, "Der Abschnitt P.Text nennt kein bekanntes Zielverzeichnis", 0},
+        {"SetupPath of this machine: read, nothing deleted", "QDL\\P, DISK1,",
+         "AddReg = P.SetupPath\n" + removal + "[P.SetupPath]\n" + productKey + ", SetupPath,, {OUT}\n", 1, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        const std::string out = world.Outside();
+        const auto aim = [&](const std::string& text) { return Aim(text, out); };
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        const std::string inf = aim("[AppSetup]\nInstall = P.Install,, P, 1.0, " + c.install + ", 1\n[P.Install]\n" +
+                                    c.body + "[P.Files]\np.bin\n[P.Out]\np.bin\n[P.Victims]\nvictim.txt\n"
+                                             "[P.Text]\nold.txt\n[DestinationDirs]\nP.Files = 32768\n"
+                                             "P.Out = -1, {OUT}\nP.Victims = -1, {OUT}\nP.Text = {OUT}\n");
+        SetupWorld::WriteInf("p.inf", inf);
+        // What lies outside: files and an empty tree to be taken, a copy of the INF.
+        for (const char* name : {"victim.txt", "victim.lnk"}) SetupWorld::Write(out + "/" + name, "keep");
+        ASSERT_TRUE(pf::MakeFolders(out + "/tree/empty"));
+        pf::CopyFile(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
+        const TreeWatch watch = world.WatchOutside();
+
+        ProductList* list = Catalogue();
+        ASSERT_EQ(list->Count(), 1);
+        InstallSelectedProducts(ls::ui::kNoWindow, list);
+        const ProductRecord* p = Entry(list, 1);
+        EXPECT_EQ(p->Abort == 0, c.installed == 1) << p->AbortReason;
+        if (!c.installed) {
+            EXPECT_EQ(p->AbortReason, aim(c.reason));
+        }
+        EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), c.installed == 1);
+        List_ClearAll(list);
+        if (c.removed >= 0) {
+            int result = 0;
+            const ProductRecord r = RemoveNamed("P", result);
+            EXPECT_EQ(result, c.removed);
+            EXPECT_EQ(r.AbortReason, aim(c.reason));
+            EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+            // A leftover that can never be taken is not kept for the next removal.
+            EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), "<none>");
+            EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");
+        }
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+}
