@@ -134,10 +134,9 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
         // reports of an earlier one as they are when it cannot read its input.
         if (SameFile(traceName, proName) || SameFile(traceName, txtName)) return kReportIsInput;
         ls::platform::ReadFile input;
-        if (!traceName || !input.Open(traceName)) {
-            ShowSystemError(traceName && errno ? errno : ENOENT, owner, kProduct);
-            return -1;
-        }
+        errno = 0;
+        if (!traceName || !input.Open(traceName))
+            return Failed(OpenFailure::kInput, traceName, traceName && errno ? errno : ENOENT);
     }
 
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);

@@ -29,8 +29,9 @@ struct Conversion {
         env.language = ls::ui::LoadLibrary("LS32Gbr.DLL");
         settings.trace = f.settings;
     }
-    std::unique_ptr<TraceSession> Run(const std::string& input, int* result = nullptr) {
-        auto s = StartFileConversion(f.window, input.c_str(), settings, env, result);
+    std::unique_ptr<TraceSession> Run(const std::string& input, int* result = nullptr,
+                                      TraceSession::OpenFailure* failure = nullptr) {
+        auto s = StartFileConversion(f.window, input.c_str(), settings, env, result, failure);
         if (s) s->WaitForConversion();
         return s;
     }
@@ -168,8 +169,13 @@ TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
         WriteFile(txt, Bytes{'t', 'e', 'x', 't'});
         const auto start = std::chrono::steady_clock::now();
         int result = 0;
-        EXPECT_EQ(c.Run(input, &result), nullptr) << input;
+        TraceSession::OpenFailure failure;
+        EXPECT_EQ(c.Run(input, &result, &failure), nullptr) << input;
         EXPECT_EQ(result, -1) << input;
+        // The window's box names the input and why it cannot be read.
+        EXPECT_EQ(failure.kind, TraceSession::OpenFailure::kInput) << input;
+        EXPECT_EQ(failure.file, input);
+        EXPECT_NE(failure.error, 0) << input;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(c.f.Text(pro), "earlier") << input;
         EXPECT_EQ(c.f.Text(txt), "text") << input;

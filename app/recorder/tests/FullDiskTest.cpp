@@ -179,7 +179,7 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
 
         const std::vector<Bytes> r = f.Records();
         EXPECT_EQ(r.size(), 5u + 500u - lost + 1u + 1u);   // the start, the frames, the stop, the end
-        EXPECT_EQ(CommandOf(r.back()), maint::kEndMsg);
+        EXPECT_EQ(CommandOf(r.back()), ls::command::kEndMsg);
         const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
         EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos);   // read to its end
         char note[96];
@@ -223,7 +223,7 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
         // Every record written whole, up to the disk's end; the
         // rest counted, the stop's request and the end record too.
         const std::vector<Bytes> r = f.Records();
-        EXPECT_NE(CommandOf(r.back()), maint::kEndMsg);
+        EXPECT_NE(CommandOf(r.back()), ls::command::kEndMsg);
         EXPECT_EQ(r.size() + f.session->LostRecords(), 5u + i + 2u);
         return Result();
     });

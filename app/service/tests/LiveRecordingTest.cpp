@@ -192,7 +192,7 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
         if (ls::test::CommandOf(record) == ls::test::kProTraceDataInd) traced.push_back(record);
     ASSERT_EQ(traced.size(), kRecords);
     for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(traced[i], ls::test::PeerTraceRecord(i)) << "record " << i;
-    EXPECT_EQ(ls::test::CommandOf(r.back()), 0xFFFC);
+    EXPECT_EQ(ls::test::CommandOf(r.back()), ls::command::kEndMsg);
     EXPECT_EQ(f.session->LostRecords(), 0u);
     const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
     EXPECT_EQ(f.Text(f.pro), expected.pro);

@@ -20,8 +20,9 @@ struct SlowCallback {
             if (held > self->mostHeld.load()) self->mostHeld = held;
         }
         if (n >= 12 + 30 && (m[4] | m[5] << 8) == 5 && (m[18] | m[19] << 8) == ls::test::kProTraceDataInd) {
-            const uint32_t index = uint32_t(m[38] | m[39] << 8 | m[40] << 16 | uint32_t(m[41]) << 24);
-            if (index != self->records.load()) self->outOfOrder = true;
+            // The peer's records come in their order: the next one is the one expected.
+            if (ls::test::Bytes(m + 12, m + n) != ls::test::PeerTraceRecord(self->records.load()))
+                self->outOfOrder = true;
             ++self->records;
             if (self->block.load()) {
                 std::unique_lock<std::mutex> lk(self->lock);
@@ -48,10 +49,33 @@ struct SlowCallback {
 
 class Queue : public LinkLibraryTest, public ::testing::WithParamInterface<Road> {
 protected:
-    std::unique_ptr<TraceLink> Link(TracePeer& peer) {
-        return GetParam() == Road::kTcp ? std::make_unique<TraceLink>("127.0.0.1", peer.Port())
+    // The peer with `records` records and a link to it on the road, logged in
+    // with the start requests sent, its records going to `seen` (a queue of
+    // `limit` bytes when given).
+    void Record(uint32_t records, size_t limit = 0) {
+        PeerOptions options;
+        options.records = records;
+        peer = StartPeer(GetParam(), Calls(), options);
+        ASSERT_NE(peer, nullptr);
+        link = GetParam() == Road::kTcp ? std::make_unique<TraceLink>("127.0.0.1", peer->Port())
                                         : std::make_unique<TraceLink>(Calls());
+        seen.client = link->Client();
+        if (limit) link->Client()->SetQueueLimit(limit);
+        link->SetCallback(&SlowCallback::Callback, reinterpret_cast<uintptr_t>(&seen));
+        ASSERT_EQ(link->Connect(5000), 1);
+        ASSERT_EQ(link->Login("ZOLM_Application", 5000), 0);
+        SendStartRequests(*link, 5);
     }
+    void TearDown() override {
+        seen.Unblock();
+        link.reset();
+        peer.reset();
+        LinkLibraryTest::TearDown();
+    }
+
+    SlowCallback seen;   // outlives the link that calls it
+    std::unique_ptr<TracePeer> peer;
+    std::unique_ptr<TraceLink> link;
 };
 
 } // namespace
@@ -60,17 +84,8 @@ protected:
 // the callback, in their order, before the disconnect returns.
 TEST_P(Queue, DisconnectHandsOnWhatWasReceived) {
     constexpr uint32_t kRecords = 400;
-    PeerOptions options;
-    options.records = kRecords;
-    auto peer = StartPeer(GetParam(), Calls(), options);
-    ASSERT_NE(peer, nullptr);
-    auto link = Link(*peer);
-    SlowCallback seen;
     seen.delayUs = 1000;
-    link->SetCallback(&SlowCallback::Callback, reinterpret_cast<uintptr_t>(&seen));
-    ASSERT_EQ(link->Connect(5000), 1);
-    ASSERT_EQ(link->Login("ZOLM_Application", 5000), 0);
-    SendStartRequests(*link, 5);
+    ASSERT_NO_FATAL_FAILURE(Record(kRecords));
     ASSERT_TRUE(peer->WaitRecordsSent());
     EXPECT_LT(seen.records.load(), kRecords);   // the callback lags behind
     link->Logout(2000);
@@ -86,19 +101,8 @@ TEST_P(Queue, DisconnectHandsOnWhatWasReceived) {
 TEST_P(Queue, BoundSlowsTheServiceDownAndLosesNothing) {
     constexpr uint32_t kRecords = 3000;
     constexpr size_t kLimit = 8 * 1024;
-    PeerOptions options;
-    options.records = kRecords;
-    auto peer = StartPeer(GetParam(), Calls(), options);
-    ASSERT_NE(peer, nullptr);
-    auto link = Link(*peer);
-    SlowCallback seen;
     seen.delayUs = 100;
-    seen.client = link->Client();
-    link->Client()->SetQueueLimit(kLimit);
-    link->SetCallback(&SlowCallback::Callback, reinterpret_cast<uintptr_t>(&seen));
-    ASSERT_EQ(link->Connect(5000), 1);
-    ASSERT_EQ(link->Login("ZOLM_Application", 5000), 0);
-    SendStartRequests(*link, 5);
+    ASSERT_NO_FATAL_FAILURE(Record(kRecords, kLimit));
     ASSERT_TRUE(WaitUntil([&] { return seen.records.load() == kRecords; }, 60s));
     EXPECT_FALSE(seen.outOfOrder.load());
     EXPECT_GT(seen.mostHeld.load(), kLimit / 2);   // it was full
@@ -114,18 +118,8 @@ TEST_P(Queue, BoundSlowsTheServiceDownAndLosesNothing) {
 // time-out, and the records it could not hand on are counted, not dropped
 // unsaid.
 TEST_P(Queue, RecordsNoCallbackTookAreCounted) {
-    constexpr uint32_t kRecords = 10;
-    PeerOptions options;
-    options.records = kRecords;
-    auto peer = StartPeer(GetParam(), Calls(), options);
-    ASSERT_NE(peer, nullptr);
-    auto link = Link(*peer);
-    SlowCallback seen;
     seen.block = true;
-    link->SetCallback(&SlowCallback::Callback, reinterpret_cast<uintptr_t>(&seen));
-    ASSERT_EQ(link->Connect(5000), 1);
-    ASSERT_EQ(link->Login("ZOLM_Application", 5000), 0);
-    SendStartRequests(*link, 5);
+    ASSERT_NO_FATAL_FAILURE(Record(10));
     // The first record is in the callback, the other nine wait behind it.
     const size_t nine = 9 * (MsgQueue::kEntryCost + 12 + ls::test::PeerTraceRecord(0).size());
     ASSERT_TRUE(WaitUntil([&] { return link->Client()->QueuedBytes() >= nine; }));
