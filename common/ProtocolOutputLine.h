@@ -84,6 +84,33 @@ public:
         EndLine(n);
         if (closed) ClosePending(n);
     }
+    // The two text kinds the decoders write by name: a summary token (level
+    // 1) and a detail text (the breakdown levels). The numeric AddField above
+    // also takes kinds 0, 3, 4 and a level as a kind.
+    enum class TextKind : uint16_t { kSummary = 1, kDetail = 2 };
+    void AddField(uint16_t flush, const char* text, uint16_t pad, TextKind kind) {
+        AddField(flush, text, pad, uint16_t(kind));
+    }
+    // A summary token onto the pending line (a text of a table of string
+    // views as it stands).
+    void Summary(const char* text) { AddField(0, text, 0, 1); }
+    void Summary(std::string_view text) { AddField(0, text, 0, 1); }
+    // A detail text onto the pending line.
+    void Detail(const char* text) { AddField(0, text, 0, 2); }
+    void Detail(std::string_view text) { AddField(0, text, 0, 2); }
+    // A detail text, then the line closed where lines close (levels 2, 3 and
+    // 255): Detail and CloseLine in one pass.
+    void DetailClose(const char* text) { AddField(1, text, 0, 2); }
+    void DetailClose(std::string_view text) { AddField(1, text, 0, 2); }
+    // Closes the pending line where lines close.
+    void CloseLine() { AddField(1, "", 0, 2); }
+    // `count` blanks onto the pending line where detail texts are padded
+    // (levels 3 and 255).
+    void PadDetail(uint16_t count) { AddField(0, "", count, 2); }
+    // The octets as rows of hex and characters, or as rows of characters.
+    void HexRows(const uint8_t* data, uint16_t length) { HexDump(data, length, 1, 0); }
+    void TextRows(const uint8_t* data, uint16_t length) { HexDump(data, length, 0, 1); }
+
     void AddOctetBits(uint8_t octet, uint16_t flush, const char* text) { AddPictured(octet, 0xFF, flush, text); }
     void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, const char* text) {
         AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);

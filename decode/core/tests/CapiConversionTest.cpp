@@ -293,8 +293,6 @@ TEST_F(FullCall, EveryParameterWithTheQ931ElementsAtIndentFive) {
 TEST_F(FullCall, BroadbandParametersGoToDss2) {
     options.BCAPI = 1;
     const std::vector<Bytes> blocks = CapiFullCallBlocks(true);
-    Ruzerov probe(&options);
-    const bool haveDss2 = probe.Dss2() != nullptr;
     const std::string cap = ConvertCap(dir.WriteCap(blocks, "full.cap"));
     const Bytes bcip = Concat({Dwords({5, 3}), StructList({{}, Dwords({1000, 2000, 500, 600, 10, 20, 1})})});
     const Bytes param = StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01},
@@ -310,19 +308,27 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
     };
     const std::string connInd = Section(cap, "    CONN_IND");
     const std::string block = Section(connInd + "\n  ---", L("B-Connect Info"));
-    if (!haveDss2) {
-        // Until a DSS2 decoder exists nothing is handed on: the octets stand.
-        EXPECT_EQ(block, Join(want));
-        EXPECT_NE(connInd.find(Join({L("  Number Digits", "'456'"), L("Calling p. Num.")})), std::string::npos);
-    } else {
-        // The CAPI lines in order, the Q.2931 blocks between them.
-        size_t at = 0;
-        for (const auto& l : want) {
-            at = block.find(l, at);
-            ASSERT_NE(at, std::string::npos) << l;
-        }
-        EXPECT_GT(block.size(), Join(want).size());
+    // The CAPI lines in order, and after each element's line the DSS2
+    // decoder's text of that element, indented by five blanks.
+    std::vector<size_t> at;
+    for (const std::string& l : want) {
+        const size_t from = at.empty() ? 0 : at.back() + 1;
+        at.push_back(block.find(l, from));
+        ASSERT_NE(at.back(), std::string::npos) << l;
     }
+    const size_t firstElement = 14;   // "  AALParams"; the BCIP's lines before it are the CAPI decoder's own
+    ASSERT_EQ(want[firstElement], L("  AALParams", "80H 80H "));
+    for (size_t i = firstElement; i + 1 < want.size(); ++i) {
+        const std::string between = block.substr(at[i] + want[i].size(), at[i + 1] - at[i] - want[i].size());
+        EXPECT_NE(between.find("\n      "), std::string::npos) << want[i] << " has no Q.2931 text: " << between;
+    }
+    // The transit network selection 21H 31H: octet 5 names a national
+    // network identification by carrier code, the digit '1' follows as an
+    // octet of the identification.
+    const std::string tns = block.substr(at.back());
+    EXPECT_NE(tns.find("Type of network identification: national network identification\n"), std::string::npos) << tns;
+    EXPECT_NE(tns.find("Network identification plan: Carrier Identification Code\n"), std::string::npos) << tns;
+    EXPECT_NE(tns.find("\n      00110001 Hex: 31 Dez: 049 ASCII: 1"), std::string::npos) << tns;
     // Additional Info goes to DSS1 all the same.
     EXPECT_NE(connInd.find(Join({L("    ChanIdent", "89H "), D("     octet 3")})), std::string::npos);
     EXPECT_NE(cap.find(Join({L("B-Alert Info", "03H 80H 90H A3H 02H 91H 81H "), L("  NarrowbBC", "80H 90H A3H ")})),

@@ -52,9 +52,9 @@ ls::Dss2Entries* Protos::Dss2() { return dss2; }
 ls::PppEntries* Protos::Ppp() { return ppp; }
 
 void Protos::NamedDump(const char* name, const uint8_t* data, uint16_t length) {
-    AddField(0, name, 0, 2);
+    Detail(name);
     FlushLine();
-    HexDump(data, length, 1, 0);
+    HexRows(data, length);
 }
 
 void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l2Flags, uint32_t direction,
@@ -102,12 +102,12 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         AppendLine(line);
         if (tailLength != 0 && tailLength <= length) {
             AddText(1, "Front");
-            HexDump(data, uint16_t(length - tailLength), 1, 0);
+            HexRows(data, uint16_t(length - tailLength));
             AddText(1, "Tail");
-            HexDump(data + length - tailLength, tailLength, 1, 0);
+            HexRows(data + length - tailLength, tailLength);
         }
         AddText(1, "Total Data Output");
-        HexDump(data, length, 1, 0);
+        HexRows(data, length);
     }
 
     // A record that claims more tail than it holds is taken as it stands.
@@ -133,7 +133,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
     if (!row) {
         AddText(0, "Unknown B2 protocol: ");
         LineAppendF("%d", b2);
-        HexDump(data, length, 1, 0);
+        HexRows(data, length);
         FlushLine();
         return;
     }
@@ -143,7 +143,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
             sscop->ProtocolOutputQ2110(data + length - tailLength, data, tailLength, frameLength, b2, b3, direction,
                                        OutEnd(), OutRoom());
         else
-            HexDump(data, length, 1, 0);
+            HexRows(data, length);
         return;
     }
 
@@ -160,17 +160,17 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         break;
     case B2Kind::kTransparent:
         if (detailLevel == 0) break;
-        AddField(1, "TRANSPARENT_L2", 0, 2);
+        DetailClose("TRANSPARENT_L2");
         FlushLine();
         if (o.PPPAutoDetect && ppp && ppp->IsProtocolPPP(data, length, b2) == 0)
             ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), OutRoom());
         else
-            HexDump(data, length, 1, 0);
+            HexRows(data, length);
         break;
     case B2Kind::kNamedDump: NamedDump(row->dumpName, data, length); break;
     case B2Kind::kFax:
         if (detailLevel == 0) break;
-        AddField(1, "T30 Fax G3 layer 2", 0, 2);
+        DetailClose("T30 Fax G3 layer 2");
         FlushLine();
         ProtocolOutputFax(data, length);
         break;
@@ -193,7 +193,7 @@ uint16_t Protos::ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint
         // The dump closes the line (at level 0 the flush does).
         AddText(0, "Unknown B3 protocol: ");
         LineAppendF("%d ", b3);
-        HexDump(data, length, 1, 0);
+        HexRows(data, length);
         FlushLine();
         return 0;
     }

@@ -101,13 +101,13 @@ void BAProtocol::DecodeBAPOptions(const uint8_t* options, uint16_t n, uint8_t pa
         [&](uint8_t type) {
             if (type < 1 || type > 6) return false;
             const BapOption& o = kBapOptions[type - 1];
-            AddField(0, o.shortText, 0, 1);
+            Summary(o.shortText);
             if (!o.allowed) {
-                AddField(1, o.longText, 0, 2);
+                DetailClose(o.longText);
                 return true;
             }
-            AddField(0, o.longText, 0, 2);
-            AddField(1, (o.allowed >> packetType) & 1 ? "" : " not allowed in this datagram", 0, 2);
+            Detail(o.longText);
+            DetailClose((o.allowed >> packetType) & 1 ? "" : " not allowed in this datagram");
             return true;
         },
         [&](uint8_t type, const uint8_t* p, uint16_t v) { OptionValue(type, p, v); });
@@ -156,21 +156,21 @@ void BAProtocol::PhoneDelta(const uint8_t* p, uint16_t v) {
     static const char* const kSubOptions[] = {"Unique-Digits", "Subscriber-Number", "Phone-Number-Sub-Address"};
     AddOctetBits(p[0], 0, "    Sub-Option Type: ");
     if (p[0] < 3) {
-        AddField(1, kSubOptions[p[0]], 0, 2);
+        DetailClose(kSubOptions[p[0]]);
     } else {
         if (AboveSummary()) LineAppend(Text().s("Unknown ").d(p[0]).s(" 0x").x(p[0], 2).c('H'));
         CloseLine();
     }
     if (v < 2) return;
     HighOctetLine(p[1], "    Sub-Option Length: ");
-    AddField(1, "    Sub-Option:", 0, 2);
+    DetailClose("    Sub-Option:");
     OctetLines(p + 2, v - 2u);
 }
 
 void BAProtocol::CallStatus(const uint8_t* p, uint16_t v) {
     AddOctetBits(p[0], 0, "    Status: ");
     if (p[0] == 0 || p[0] == 255) {
-        AddField(1, p[0] == 0 ? "successful call" : "non specific failure", 0, 2);
+        DetailClose(p[0] == 0 ? "successful call" : "non specific failure");
     } else {
         if (AboveSummary()) LineAppend(Text().d(p[0]).s(" 0x").x(p[0], 2).c('H'));
         CloseLine();
@@ -178,7 +178,7 @@ void BAProtocol::CallStatus(const uint8_t* p, uint16_t v) {
     if (v < 2) return;
     AddOctetBits(p[1], 0, "    Action: ");
     if (p[1] < 2) {
-        AddField(1, p[1] == 0 ? "No retry" : "Retry", 0, 2);
+        DetailClose(p[1] == 0 ? "No retry" : "Retry");
     } else {
         if (AboveSummary()) LineAppend(Text().s("Unknown ").d(p[1]).s(" 0x").x(p[1], 2).c('H'));
         CloseLine();

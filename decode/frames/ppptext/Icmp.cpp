@@ -107,8 +107,8 @@ void ICMProtocol::ProtocolOutputICMP(const uint8_t* d, uint16_t len, char* text,
     if (type < std::size(kTypes)) {
         NamePair(kTypes[type]);
     } else {
-        AddField(0, "Unk Reserv.: ", 0, 1);
-        AddField(0, "Unknown Reserved Dec: ", 0, 2);
+        Summary("Unk Reserv.: ");
+        Detail("Unknown Reserved Dec: ");
         LineAppendDecimal(type, 2);
         CloseLine();
     }
@@ -134,7 +134,7 @@ void ICMProtocol::Code(uint8_t type, uint8_t code) {
         return;
     case 0: case 4: case 8: case 9: case 10: case 13: case 14: case 15: case 16: case 17: case 18:
         if (code == 0)
-            AddField(1, "0", 0, 2);
+            DetailClose("0");
         else
             unknown();
         return;

@@ -78,7 +78,7 @@ void IPProtocol::ProtocolOutputIP(const uint8_t* d, uint16_t len, char* text, ui
     AddBitRange(o, 8, 5, 0, "   Version: ");
     NamePair(kVersions[version]);
     AddBitRange(o, 4, 1, 0, "   Internet Header Length: ");
-    AddField(0, "IHL: ", 0, 1);
+    Summary("IHL: ");
     LineAppendDecimal(ihl, 2);
     headerLength = uint16_t(ihl * 4);
     uint16_t H, consumed;
@@ -114,7 +114,8 @@ uint8_t IPProtocol::HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompr
             return false;
         }
         const uint16_t v = uint16_t(d[at] << 8 | d[at + 1]);
-        AddField(0, label, 9, 2);
+        PadDetail(9);
+        Detail(label);
         if (AboveSummary())
             LineAppendDecimal(v, 5);
         else if (Summary() && summaryToo)
@@ -130,7 +131,7 @@ uint8_t IPProtocol::HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompr
     if (H < 9) return 0;
     AddOctetBits(d[8], 0, "  Time to Live: ");
     if (AboveSummary()) LineAppendDecimal(d[8], 1);
-    AddField(1, " second(s)", 0, 2);
+    DetailClose(" second(s)");
     if (H < 10) return 0;
     uint8_t protocol;
     if (vjUncompressed) {
@@ -156,7 +157,7 @@ void IPProtocol::TypeOfService(uint8_t o) {
         BitLine(o, 5, 2, "   TOS: ", name);
     } else {
         AddBitRange(o, 5, 2, 0, "   TOS: ");
-        AddField(0, "Unknown: ", 0, 2);
+        Detail("Unknown: ");
         if (AboveSummary()) LineAppendDecimal(t, 1);
         CloseLine();
     }
@@ -214,7 +215,8 @@ void IPProtocol::OutputIPOptions(const uint8_t* p, uint16_t n) {
         case 0:
             AddOctetBits(t, 1, "  IP Option: End of Option List");
             if (n > 1) {
-                AddField(1, "", 9, 2);
+                PadDetail(9);
+                CloseLine();
                 HexRows(p + 1, uint16_t(n - 1));
             }
             return;

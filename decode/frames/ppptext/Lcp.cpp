@@ -117,10 +117,11 @@ void LCProtocol::TimeRemaining(const uint8_t* p, uint16_t n) {
         NumberedOctetLines(p + 4, uint16_t(n - 4), "   Seconds-Remaining");
         return;
     }
-    AddField(0, "   Seconds-Remaining:", 9, 2);
+    PadDetail(9);
+    Detail("   Seconds-Remaining:");
     const uint32_t s = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | uint32_t(p[6]) << 8 | p[7];
     if (s == 0xFFFFFFFF) {
-        AddField(1, "no timeout, forever", 0, 2);
+        DetailClose("no timeout, forever");
     } else {
         LineAppend(Text().c(' ').d(s).s("  ").x(s, 8).c('H'));
         CloseLine();
@@ -155,7 +156,7 @@ void LCProtocol::Unit16(const uint8_t* p, uint16_t v, const char* high, const ch
 
 void LCProtocol::NameOrUnknown(const char* name, uint8_t value, const char* unknownPrefix) {
     if (name) {
-        AddField(1, name, 0, 2);
+        DetailClose(name);
     } else {
         LineAppend(Text().s(unknownPrefix).s("Dec: ").d(value, 3).s("  HEX: ").x(value, 2).c('H'));
         CloseLine();
@@ -222,7 +223,8 @@ void LCProtocol::AuthenticationProtocol(const uint8_t* p, uint16_t v) {
         return;
     }
     const uint16_t protocol = uint16_t(p[0] << 8 | p[1]);
-    AddField(0, "    Authent. Protocol: ", 9, 2);
+    PadDetail(9);
+    Detail("    Authent. Protocol: ");
     NameProtocolPPP(protocol);
     if (v == 2) return;
     if (protocol != 0xC223) {

@@ -104,7 +104,8 @@ void IPCProtocol::CompressionProtocol(const uint8_t* p, uint16_t v) {
         return;
     }
     const uint16_t protocol = uint16_t(p[0] << 8 | p[1]);
-    AddField(0, "    IPCP: ", 9, 2);
+    PadDetail(9);
+    Detail("    IPCP: ");
     NameProtocolPPP(protocol);
     if (v == 2) return;
     if (protocol == 0x002D) {
@@ -113,9 +114,9 @@ void IPCProtocol::CompressionProtocol(const uint8_t* p, uint16_t v) {
         if (v == 3) return;
         AddOctetBits(p[3], 0, "    Comp-Slot-Id: ");
         if (p[3] == 0) {
-            AddField(1, "The slot identifier must not be compressed", 0, 2);
+            DetailClose("The slot identifier must not be compressed");
         } else if (p[3] == 1) {
-            AddField(1, "The slot identifier may be compressed", 0, 2);
+            DetailClose("The slot identifier may be compressed");
         } else {
             LineAppend(Text().s("unknown ").x(p[3], 2).c('H'));
             CloseLine();
@@ -218,7 +219,7 @@ void CCProtocol::Stac(const uint8_t* p, uint16_t v) {
     AddBitRange(mode, 3, 1, 0, "     ");
     static const char* const kModes[] = {"None", "LCB", "CRC", "Sequence Number", "Extended Mode"};
     if ((mode & 7) < 5) {
-        AddField(1, kModes[mode & 7], 0, 2);
+        DetailClose(kModes[mode & 7]);
     } else {
         LineAppend(Text().s("Unknown: ").d(mode).s(" 0x").x(mode, 2).c('H'));
         CloseLine();

@@ -76,7 +76,7 @@ void PPPDecoderBase::OutputIPv4Address(const uint8_t* p, uint16_t n, const char*
         NumberedOctetLines(p, n, label);
         return;
     }
-    AddField(0, "", 9, 2);
+    PadDetail(9);
     LineAppend(Text().s(label).s(": ").d(p[0]).c('.').d(p[1]).c('.').d(p[2]).c('.').d(p[3]));
     CloseLine();
     OctetLines(p + 4, n - 4u);
@@ -88,7 +88,7 @@ void PPPDecoderBase::OutputValue24(const uint8_t* p, uint16_t n, const char* lab
         return;
     }
     const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    AddField(0, "", 9, 2);
+    PadDetail(9);
     LineAppend(Text().s(label).s(": ").d(v).c(' ').x(v, 6).c('H'));
     CloseLine();
     OctetLines(p + 3, n - 3u);
@@ -102,7 +102,8 @@ uint16_t PPPDecoderBase::OutputPacketLength(const uint8_t* length, uint16_t n, u
     }
     const uint16_t L = uint16_t(length[0] << 8 | length[1]);
     lastLength = L;
-    AddField(0, "   Length: ", 9, 2);
+    PadDetail(9);
+    Detail("   Length: ");
     if (AboveSummary())
         LineAppendDecimal(L, 5);
     else if (Summary())
@@ -118,7 +119,8 @@ void PPPDecoderBase::OutputMagicNumber(const uint8_t* p, uint16_t n, uint16_t in
         return;
     }
     const uint32_t v = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    AddField(0, "Magic-Number:", uint16_t(indent + 9), 2);
+    PadDetail(uint16_t(indent + 9));
+    Detail("Magic-Number:");
     LineAppend(Text().s(" Dec: ").d(v).s("  HEX: ").x(v, 8).c('H'));
     CloseLine();
 }
@@ -165,7 +167,8 @@ uint16_t PPPDecoderBase::ProtocolNumberField(const uint8_t* p, uint16_t n, const
         HighOctetLine(p[0], labels.high);
         return 0;
     }
-    AddField(0, labels.twoOctets, 9, 2);
+    PadDetail(9);
+    Detail(labels.twoOctets);
     protocol = uint16_t(p[0] << 8 | p[1]);
     return 2;
 }

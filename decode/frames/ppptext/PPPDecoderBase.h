@@ -128,13 +128,15 @@ protected:
         Entry& operator=(const Entry&) = delete;
     };
 
+    // Whether the level is the summary; Summary(text) writes a summary token.
     bool Summary() const { return detailLevel == 1; }
+    using ProtocolOutputLine::Summary;
     bool AboveSummary() const { return detailLevel > 1; }
 
     // The output forms.
     void NamePair(const char* shortText, const char* longText) {
-        AddField(0, shortText, 0, 1);
-        AddField(1, longText, 0, 2);
+        Summary(shortText);
+        DetailClose(longText);
     }
     void NamePair(const ppp::NameRow& r) { NamePair(r.shortText, r.longText); }
     // The name pair of `key` from a sorted table; false (nothing added) when
@@ -145,16 +147,15 @@ protected:
         if (r) NamePair(*r);
         return r != nullptr;
     }
-    // AddField(1, empty, 0, 2): the line ends at the detail levels.
-    void CloseLine() {
-        if (detailLevel == 2 || detailLevel == 3 || detailLevel == 255) AppendLine(line);
-    }
     // The bit picture of bits hi..lo, the label and a text, the line closed.
     void BitLine(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, const char* text) {
         AddBitRange(octet, hi, lo, 0, label);
-        AddField(1, text, 0, 2);
+        DetailClose(text);
     }
-    void Heading(const char* text) { AddField(1, text, 9, 2); }
+    void Heading(const char* text) {
+        PadDetail(9);
+        DetailClose(text);
+    }
     // Bit picture and label, the value (null: none), the line closed.
     void OctetLine(uint8_t octet, const char* label, const char* value) {
         AddOctetBits(octet, 0, label);
@@ -172,7 +173,8 @@ protected:
     // form of the first octet of a two-octet field cut short.
     void HighOctetLine(uint8_t octet, const char* label);
     void ValueLine(const char* label, const char* value) {
-        AddField(0, label, 9, 2);
+        PadDetail(9);
+        Detail(label);
         LineAppend(value);
         CloseLine();
     }
@@ -182,8 +184,6 @@ protected:
     // Closed octet lines "<label> 1st octet", "... 2nd octet", ... for the n
     // octets present (n below 8).
     void NumberedOctetLines(const uint8_t* p, uint16_t n, const char* label, const char* suffix = " octet");
-    void TextRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 0, 1); }
-    void HexRows(const uint8_t* p, uint16_t n) { HexDump(p, n, 1, 0); }
 
     // Moves the pending line to `to`, which appends behind it; this one's
     // becomes empty. Decoders hand the line on with every call into a member

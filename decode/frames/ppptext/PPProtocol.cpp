@@ -141,8 +141,7 @@ void PPProtocol::LlcHeader(const uint8_t* f, uint16_t len, uint8_t teSide) {
     if (len == 3) return;
     AddOctetBits(f[3], 0, "  NLPID:");
     LineAppend(Text().s(" 0x").x(f[3], 2).s("H "));
-    AddField(0, "", 0, 2);
-    AddField(1, ppp::NlpidName(f[3]), 0, 2);
+    DetailClose(ppp::NlpidName(f[3]));
     if (len == 4) return;
     if (f[3] == 0xCF)
         ProtocolFieldPPP(teSide, f + 4, uint16_t(len - 4));
@@ -156,10 +155,10 @@ void PPProtocol::SnapPayload(const uint8_t* f, uint16_t len, bool ethertype) {
         return;
     }
     const uint16_t v = uint16_t(f[6] << 8 | f[7]);
-    AddField(0, ethertype ? "  Ethertype: " : "  Protocol Identifier (PID): ", 9, 2);
+    PadDetail(9);
+    Detail(ethertype ? "  Ethertype: " : "  Protocol Identifier (PID): ");
     LineAppend(Text().c(' ').d(v, 5).c(' ').x(v, 4).s("H "));
-    AddField(0, "", 0, 2);
-    AddField(1, ethertype ? NameEthertype(v) : ppp::BridgedPidName(v), 0, 2);
+    DetailClose(ethertype ? NameEthertype(v) : ppp::BridgedPidName(v));
 }
 
 void PPProtocol::ProtocolFieldPPP(uint8_t teSide, const uint8_t* data, uint16_t len) {

@@ -11,7 +11,8 @@ bool TransportDecoderBase::OutputPorts(const uint8_t* p, uint16_t len, uint8_t t
     // destination; any other side value names neither.
     auto port = [&](uint16_t at, const char* label, bool named) {
         const uint16_t v = uint16_t(p[at] << 8 | p[at + 1]);
-        AddField(0, label, 9, 2);
+        PadDetail(9);
+        Detail(label);
         if (AboveSummary()) LineAppendDecimal(v, 5);
         if (const char* name = named ? ppp::PortName(v, tcp, detailLevel) : nullptr) {
             LineAppendChar(' ');
@@ -94,8 +95,8 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
     };
     for (const Bit& b : kBits) {
         AddBitRange(flags, b.bit, b.bit, 0, b.label);
-        if (!(flags & (1u << (b.bit - 1)))) AddField(0, "not ", 0, 2);
-        AddField(1, b.text, 0, 2);
+        if (!(flags & (1u << (b.bit - 1)))) Detail("not ");
+        DetailClose(b.text);
     }
     struct Field {
         const char* high;

@@ -279,14 +279,16 @@ uint16_t X25PL::ProtocolOutputX25Address(ls::ByteReader block, uint16_t addressF
         }
     };
     // The address tags are written below level 4 only.
-    AddField(0, "  Called  DTE address: ", 9, 2);
+    PadDetail(9);
+    Detail("  Called  DTE address: ");
     if (detailLevel < 4) Summary(" >");
     digits(0, called);
-    Close();
-    AddField(0, "  Calling DTE address: ", 9, 2);
+    CloseLine();
+    PadDetail(9);
+    Detail("  Calling DTE address: ");
     if (detailLevel < 4) Summary(" <");
     digits(called, calling);
-    Close();
+    CloseLine();
     const size_t used = 1 + (called + calling + 1) / 2;
     return uint16_t(used < block.size() ? used : block.size());
 }
@@ -294,10 +296,10 @@ uint16_t X25PL::ProtocolOutputX25Address(ls::ByteReader block, uint16_t addressF
 void X25PL::ProtocolOutputX25AddressSubfield(uint8_t octet) {
     AddBitRange(octet, 4, 1, 0, "   Address subfield: ");
     switch (octet & 0x0F) {
-    case 0: Detail("Network-dependent number"); break;
-    case 1: Detail("International number"); break;
-    case 2: Detail("National number"); break;
-    case 5: Detail("Alternative address"); break;
+    case 0: DetailClose("Network-dependent number"); break;
+    case 1: DetailClose("International number"); break;
+    case 2: DetailClose("National number"); break;
+    case 5: DetailClose("Alternative address"); break;
     default: AddValueText("", octet, 0x0F, 1, 1); break;
     }
 }
@@ -344,18 +346,18 @@ void X25PL::Digits(const char* label, uint8_t octet, bool picture) {
     Label(label, octet, picture);
     char digits[8];
     snprintf(digits, sizeof digits, "%2d%2d", octet >> 4, octet & 0x0F);
-    Detail(digits);
+    DetailClose(digits);
 }
 
 uint16_t X25PL::ProtocolOutputX25Facilities(ls::ByteReader facility) {
     const uint8_t code = facility.u8();
     AddOctetBits(code, 1, "   Facility code field: ");
     AddBitRange(code, 8, 7, 0, "    Class ");
-    Detail(kClassTexts[code >> 6]);
+    DetailClose(kClassTexts[code >> 6]);
     AddBitRange(code, 6, 1, 0, "    Facility code: ");
     const char* name = Find(kFacilities, code);
     if (name) {
-        Detail(name);
+        DetailClose(name);
         FacilityParameters(code, facility.slice(1, facility.size()));
     } else {
         // An unknown facility is skipped by its class.
@@ -378,11 +380,11 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
             "for ICRD allowance requested", "for ICRD prevention requested", "not allowed"};
         AddOctetBits(p1, 1, "     Reverse charging / Fast select / ICRD status selection octet : ");
         AddBitRange(p1, 8, 7, 0, "      for fast select ");
-        Detail(kFastSelect[p1 >> 6]);
+        DetailClose(kFastSelect[p1 >> 6]);
         AddBitRange(p1, 6, 5, 0, "      ");
-        Detail(kIcrd[(p1 >> 4) & 3]);
+        DetailClose(kIcrd[(p1 >> 4) & 3]);
         AddBitRange(p1, 1, 1, 0, "      ");
-        Detail((p1 & 1) ? "for reverse charging requested" : "for reverse charging not requested");
+        DetailClose((p1 & 1) ? "for reverse charging requested" : "for reverse charging not requested");
         break;
     }
     case 0x02:
@@ -395,7 +397,7 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
     case 0x04:
         AddOctetBits(p1, 1, "     Parameter field for requesting service : ");
         AddBitRange(p1, 1, 1, 0, "      ");
-        Detail((p1 & 1) ? "for charging information request" : "for charging information not requested");
+        DetailClose((p1 & 1) ? "for charging information request" : "for charging information not requested");
         break;
     case 0x08: {
         AddOctetBits(p1, 0, "     ");
@@ -408,7 +410,7 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
                              : p1 >= 0x80 ? "Called DTE originated"
                                           : nullptr;
         if (reason)
-            Detail(reason);
+            DetailClose(reason);
         else
             AddValueText("", p1, 0xFF, 1, 1);
         break;
@@ -438,10 +440,11 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
     case 0x49: {
         AddOctetBits(p1, 1, "     Transit delay selection and indication octet 1");
         AddOctetBits(p2, 1, "     Transit delay selection and indication octet 2");
-        AddField(0, "   ", 9, 2);
+        PadDetail(9);
+        Detail("   ");
         char delay[8];
         snprintf(delay, sizeof delay, "%5d", p1 * 256 + p2);
-        Detail(delay);
+        DetailClose(delay);
         break;
     }
     case 0x4C:
@@ -457,7 +460,7 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
         AddOctetBits(p1, 0, "     Length: ");
         char length[8];
         snprintf(length, sizeof length, "%5d", p1);
-        Detail(length);
+        DetailClose(length);
         OctetLines(params.slice(1, params.size()));
         break;
     }
@@ -493,11 +496,11 @@ void X25PL::RegistrationField(ls::ByteReader& body, bool confirmation) {
 }
 
 void X25PL::ProtocolOutputX25RegistrationAction(bool set, bool confirmation) {
-    Detail(set ? (confirmation ? "invoked" : "invoke") : (confirmation ? "revoked" : "revoke"));
+    DetailClose(set ? (confirmation ? "invoked" : "invoke") : (confirmation ? "revoked" : "revoke"));
 }
 
 void X25PL::ProtocolOutputX25Availability(bool set) {
-    Detail(set ? "available/negotiable" : "not available/not negotiable");
+    DetailClose(set ? "available/negotiable" : "not available/not negotiable");
 }
 
 uint16_t X25PL::ProtocolOutputX25Registration(ls::ByteReader element, bool confirmation) {
@@ -505,7 +508,7 @@ uint16_t X25PL::ProtocolOutputX25Registration(ls::ByteReader element, bool confi
     AddOctetBits(code, 0, "  Registration: ");
     const ls::ByteReader params = element.slice(1, element.size());
     if (const char* name = Find(kRegistrations, code)) {
-        Detail(name);
+        DetailClose(name);
         RegistrationParameters(code, params, confirmation);
     } else {
         AddValueText("", code, 0x0F, 1, 1);
@@ -621,31 +624,31 @@ void X25PL::ProtocolOutputX25Diagnostic(uint8_t code) {
     AddOctetBits(code, 0, "  Diagnostic field: ");
     const unsigned group = code >> 4;
     const unsigned detail = code & 0x0F;
-    Detail(kDiagnosticGroups[group], 0);
+    Detail(kDiagnosticGroups[group]);
     if (detail == 0) {
-        Close();
+        CloseLine();
         return;
     }
     const char* text = group < 8 ? kDiagnosticDetails[group][detail] : nullptr;
     if (text) {
-        Detail(text);
+        DetailClose(text);
         return;
     }
-    if (group == 0) Detail(": ", 0);
+    if (group == 0) Detail(": ");
     AddValueText("", code, 0x0F, 1, 1);
 }
 
 void X25PL::ClearingCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Clearing cause: ");
-    if (cause == 0x00 || cause == 0x80) Detail("DTE originated: ", 0);
+    if (cause == 0x00 || cause == 0x80) Detail("DTE originated: ");
     const uint8_t value = cause & 0x7F;
     if (value == 0) {
-        Close();
+        CloseLine();
     } else if (const char* text = Find(kClearingCauses, value)) {
-        Detail(text);
+        DetailClose(text);
     } else if (const char* gateway = Find(kGatewayClearingCauses, cause)) {
         AddText(0, gateway);
-        Close();
+        CloseLine();
     } else {
         AddValueText("", cause, 0xFF, 1, 1);
     }
@@ -653,20 +656,20 @@ void X25PL::ClearingCause(uint8_t cause) {
 
 void X25PL::ResettingCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Resetting cause: ");
-    if (cause > 0x4F) Detail("DTE originated: ", 0);
+    if (cause > 0x4F) Detail("DTE originated: ");
     const char* text = Find(kResettingCauses, cause & 0x7F);
     if (!text) text = Find(kGatewayResettingCauses, cause);
     if (text)
-        Detail(text);
+        DetailClose(text);
     else
         AddValueText("", cause, 0xFF, 1, 1);
 }
 
 void X25PL::RestartingCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Restarting cause: ");
-    if (cause > 0x4F) Detail("DTE originated: ", 0);
+    if (cause > 0x4F) Detail("DTE originated: ");
     if (const char* text = Find(kRestartingCauses, cause)) {
-        Detail(text);
+        DetailClose(text);
     } else if (detailLevel == 1) {
         char rc[16];
         snprintf(rc, sizeof rc, " RC: %02XH", cause);
@@ -679,7 +682,7 @@ void X25PL::RestartingCause(uint8_t cause) {
 void X25PL::RegistrationCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Cause: ");
     if (const char* text = Find(kRegistrationCauses, cause))
-        Detail(text);
+        DetailClose(text);
     else
         AddValueText("", cause, 0xFF, 1, 1);
 }

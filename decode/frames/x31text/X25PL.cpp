@@ -85,21 +85,21 @@ void X25PL::DetailNumber(uint32_t value, unsigned width, const char* suffix) {
     char* e = ls::PutDecimal(num, value, width);
     for (const char* s = suffix; *s && e < num + sizeof num - 1; ++s) *e++ = *s;
     *e = 0;
-    Detail(num);
+    DetailClose(num);
 }
 
 void X25PL::Label(const char* label, uint8_t octet, bool picture) {
     if (picture)
         AddOctetBits(octet, 0, label);
     else
-        Detail(label, 0);
+        Detail(label);
 }
 
 void X25PL::ValueLine(const char* label, uint8_t octet, bool picture) {
     Label(label, octet, picture);
     char num[16];
     snprintf(num, sizeof num, " Dez: %03d", octet);
-    Detail(num);
+    DetailClose(num);
 }
 
 void X25PL::DumpUserData(ls::ByteReader data) {
@@ -110,10 +110,10 @@ void X25PL::DumpUserData(ls::ByteReader data) {
 X25PL::Modulus X25PL::ProtocolOutputX25GFI(uint8_t gfi) {
     AddBitRange(gfi, 8, 5, 0, "   General format identifier: ");
     switch ((gfi >> 4) & 3) {
-    case 1: Detail("Modulo 8"); return kModulo8;
-    case 2: Detail("Modulo 128"); return kModulo128;
-    case 3: Detail("General format identifier extension"); return kNoModulus;
-    default: Detail("Reserved for other applications"); return kNoModulus;
+    case 1: DetailClose("Modulo 8"); return kModulo8;
+    case 2: DetailClose("Modulo 128"); return kModulo128;
+    case 3: DetailClose("General format identifier extension"); return kNoModulus;
+    default: DetailClose("Reserved for other applications"); return kNoModulus;
     }
 }
 
@@ -136,9 +136,10 @@ void X25PL::ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint
         LineAppendDecimal(length, 3, "L:", " ");
     } else {
         if (detailLevel < 4) LineAppend("\n");
-        AddField(0, " ISO 8208 / X25PLP / X31", 9, 2);
+        PadDetail(9);
+        Detail(" ISO 8208 / X25PLP / X31");
         if (detailLevel != 4) LineAppendDecimal(length, 3, " Length: ");
-        Close();
+        CloseLine();
         AddOctetBits(gfi, 1, "  octet 1");
         modulus = ProtocolOutputX25GFI(gfi);
         if (modulus == kNoModulus) {
@@ -151,24 +152,24 @@ void X25PL::ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint
         AddBitRange(gfi, 4, 1, 0, "   Logical channel group number: ");
         *ls::PutDecimal(num, gfi & 0x0F, 2) = 0;
         Value(num);
-        Close();
+        CloseLine();
         if (p.holds(1, 1)) {
             if (p.holds(2, 1) && IsCallPacket(type)) {
                 AddBitRange(gfi, 8, 8, 0, "   Address block format: ");
                 addressFormat = gfi >> 7;
-                Detail(addressFormat ? "TOA/NPI" : "non-TOA/NPI");
+                DetailClose(addressFormat ? "TOA/NPI" : "non-TOA/NPI");
             } else if (p.holds(2, 1) && !(type & 1)) {
                 AddBitRange(gfi, 7, 7, 0, "   Delivery confirmation bit: ");
                 Value((gfi & 0x40) ? "1" : "0");
-                Close();
+                CloseLine();
                 AddBitRange(gfi, 8, 8, 0, "   Qualifier bit: ");
                 Value((gfi & 0x80) ? "1" : "0");
-                Close();
+                CloseLine();
             }
             AddOctetBits(lcn, 0, "  Logical channel number: ");
             *ls::PutDecimal(num, lcn, 3) = 0;
             Value(num);
-            Close();
+            CloseLine();
         }
     }
 
@@ -322,7 +323,7 @@ void X25PL::UnknownType(uint32_t direction, ls::ByteReader fields) {
     char hex[4];
     snprintf(hex, sizeof hex, "%02X", type);
     Value(hex);
-    Close();
+    CloseLine();
     OctetLines(fields.slice(1, fields.size()));
 }
 
@@ -364,7 +365,7 @@ void X25PL::ProtocolOutputX25DiagnosticPacket(uint32_t direction, ls::ByteReader
         const uint8_t lcn = rest.at(1);
         AddOctetBits(gfi, 1, "  octet ");
         ProtocolOutputX25GFI(gfi);
-        Detail("   Logical channel group number: ", 0);
+        Detail("   Logical channel group number: ");
         DetailNumber(gfi & 0x0F, 2);
         AddOctetBits(lcn, 0, "  Logical channel number: ");
         DetailNumber(lcn, 3);

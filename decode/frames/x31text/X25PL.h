@@ -77,13 +77,9 @@ public:
     static uint16_t ParameterOctets(uint8_t code, uint8_t lengthOctet);
 
 private:
-    // Output helpers of this decoder: a detail field, optionally closing the
-    // line; a value written at every level but 4 (the header's own values,
-    // address digits); a closing of the pending line where labels end.
-    void Detail(const char* text, uint16_t close = 1) { AddField(close, text, 0, 2); }
-    void Summary(const char* text) { AddField(0, text, 0, 1); }
+    // Output helpers of this decoder: a value written at every level but 4
+    // (the header's own values, address digits).
     void Value(const char* text) { if (detailLevel != 4) LineAppend(text); }
-    void Close() { AddField(1, "", 0, 2); }
     // A decimal value zero-padded to `width` digits as a detail field.
     void DetailNumber(uint32_t value, unsigned width, const char* suffix = "");
     // A label, after the octet's picture when `picture` is set; the line
@@ -93,7 +89,10 @@ private:
     // first when `picture` is set.
     void ValueLine(const char* label, uint8_t octet, bool picture);
     // A heading closed with nine pad blanks at level 3.
-    void Heading(const char* text) { AddField(1, text, 9, 2); }
+    void Heading(const char* text) {
+        PadDetail(9);
+        DetailClose(text);
+    }
     // User data of call set-up and clearing packets and of data packets
     // when they are not handed to PPP.
     void DumpUserData(ls::ByteReader data);

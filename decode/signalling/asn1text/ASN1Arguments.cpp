@@ -184,7 +184,8 @@ bool ASN1::OpenArgument(const uint8_t* data, uint16_t& pos, uint16_t& remaining,
         StepOctets(data, pos, remaining, remaining);
         return false;
     }
-    AddField(1, lineText, 9, 2);
+    PadDetail(9);
+    DetailClose(lineText);
     if (!HeadLength(data, pos, remaining, h) || remaining == 0) return false;
     length = h.length;
     return true;
@@ -201,7 +202,7 @@ void ASN1::NamedValue(const uint8_t* data, uint16_t& pos, uint16_t& remaining, u
         ++pos;
         const uint8_t v = data[pos];
         AddOctetBits(v, 0, "");
-        AddField(1, name(v), 0, 2);
+        DetailClose(name(v));
         --remaining;
     } else {
         StepOctets(data, pos, remaining, h.length);
@@ -267,7 +268,10 @@ void ASN1::DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remainin
     if (enclosing == 0 || remaining == 0) return;
     Head h;
     const bool ok = HeadTag(data, pos, remaining, "", h, &enclosing);
-    if (h.classCode == 0 && h.tag == kEnumerated) AddField(1, lineText, 9, 2);
+    if (h.classCode == 0 && h.tag == kEnumerated) {
+        PadDetail(9);
+        DetailClose(lineText);
+    }
     if (!ok || remaining == 0) return;
     if (!HeadLength(data, pos, remaining, h, &enclosing) || remaining == 0) return;
     const uint16_t n = Min(Min(h.length, enclosing), remaining);
@@ -276,9 +280,10 @@ void ASN1::DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remainin
         const uint8_t v = data[pos];
         AddOctetBits(v, 0, "");
         if (basicService) {
-            AddField(1, ls::GetBasicServiceName(v), 6, 2);
+            PadDetail(6);
+            DetailClose(ls::GetBasicServiceName(v));
         } else if (const char* name = ProcedureName(v)) {
-            AddField(1, name, 0, 2);
+            DetailClose(name);
         } else {
             AddValueText("", v, 0xFF, 1, 1);
         }
@@ -306,7 +311,10 @@ void ASN1::ForwardedToAddress(const uint8_t* data, uint16_t& pos, uint16_t& rema
         StepOctets(data, pos, remaining, remaining);
         return;
     }
-    if (h.tag == kSequence) AddField(1, label, 9, 2);
+    if (h.tag == kSequence) {
+        PadDetail(9);
+        DetailClose(label);
+    }
     if (!HeadLength(data, pos, remaining, h, &enclosing) || remaining == 0) return;
     uint16_t part = Min(Min(h.length, enclosing), remaining);
     const uint16_t before = remaining;
@@ -342,9 +350,12 @@ void ASN1::PartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remaining, 
     const uint8_t kind = o & 0x1F;
     AddBitRange(o, 5, 1, 0, "      ");
     if (label && label[0]) LineAppend(label);
-    else AddField(0, "PartyNumberTag: ", 0, 2);
-    if (const char* name = PartyNumberKind(kind)) AddField(1, name, 0, 2);
-    else AddField(1, "      unknown", 9, 2);
+    else Detail("PartyNumberTag: ");
+    if (const char* name = PartyNumberKind(kind)) DetailClose(name);
+    else {
+        PadDetail(9);
+        DetailClose("      unknown");
+    }
     --remaining;
     Take(enclosing, 1);
     if (remaining == 0 || enclosing == 0) return;
@@ -388,7 +399,10 @@ void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remain
     Head h;
     const bool ok = HeadTag(data, pos, remaining, "", h, &enclosing, &own);
     const bool typeOfNumber = h.classCode == 0 && h.tag == kEnumerated;
-    if (typeOfNumber) AddField(1, isPublic ? "      publicTypeOfNumber" : "      privateTypeOfNumber", 9, 2);
+    if (typeOfNumber) {
+        PadDetail(9);
+        DetailClose(isPublic ? "      publicTypeOfNumber" : "      privateTypeOfNumber");
+    }
     if (!ok || remaining == 0) return;
     if (!HeadLength(data, pos, remaining, h, &enclosing, &own) || remaining == 0) return;
     if (!typeOfNumber) {
@@ -399,8 +413,8 @@ void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remain
         AddOctetBits(v, 0, "      ");
         const TypeOfNumber* types = isPublic ? kPublicTypes : kPrivateTypes;
         if (v < 7 && types[v].name) {
-            AddField(0, types[v].token, 0, 1);
-            AddField(1, types[v].name, 0, 2);
+            Summary(types[v].token);
+            DetailClose(types[v].name);
         } else {
             LineAppendF(": %5d", v);
             AppendLine(line);

@@ -95,8 +95,8 @@ void ASN1::ComponentWalk(const uint8_t* data, uint16_t& pos, uint16_t& remaining
         const uint8_t tag = o & 0x1F;
         const ComponentRow* row = FindComponent(tag);
         if (row) {
-            AddField(0, row->token, 0, 1);
-            AddField(1, row->name, 0, 2);
+            Summary(row->token);
+            DetailClose(row->name);
         } else {
             AddValueText("", o, 0x1F, 1, 1);
         }
@@ -246,7 +246,10 @@ void ASN1::ROSEReject(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     uint16_t tag;
     if (classCode == 2) {
         tag = ASN1TagNumber(data, pos, count, "problem Tag:");
-        if (tag <= 3) AddField(1, kProblems[tag].kind, 9, 2);
+        if (tag <= 3) {
+            PadDetail(9);
+            DetailClose(kProblems[tag].kind);
+        }
     } else {
         tag = ASN1TagNumber(data, pos, count, "");
     }

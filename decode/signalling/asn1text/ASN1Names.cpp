@@ -271,20 +271,21 @@ bool LastNumber(const char* rest, uint32_t& number) {
 void ASN1::OperationValueName(uint8_t value) {
     AddOctetBits(value, 0, "      Operation value: ");
     const char* text = value < kOperations.size() ? kOperations[value] : nullptr;
-    if (text) AddField(1, text, 0, 2);
+    if (text) DetailClose(text);
     else AddValueText("", value, 0xFF, 1, 1);
 }
 
 void ASN1::ErrorValueName(uint8_t value) {
     AddOctetBits(value, 0, "      error-value: ");
     const char* text = value < kErrors.size() ? kErrors[value] : nullptr;
-    if (text) AddField(1, text, 0, 2);
+    if (text) DetailClose(text);
     else AddValueText("", value, 0xFF, 1, 1);
 }
 
 void ASN1::ObjectIdentifierName(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const uint16_t& length,
                                 uint16_t kind, const char* label) {
-    AddField(0, "      ", 9, 2);
+    PadDetail(9);
+    Detail("      ");
     const uint16_t n = length <= remaining ? length : remaining;
     char text[100];
     text[0] = 0;
@@ -296,18 +297,24 @@ void ASN1::ObjectIdentifierName(const uint8_t* data, uint16_t& pos, uint16_t& re
     AppendLine(line);
 
     if (kind < 1 || kind > 3 || !StartsWith(text, " 4 0 ")) return;
-    AddField(1, "       remote-operations (4) notation (0)", 9, 2);
+    PadDetail(9);
+    DetailClose("       remote-operations (4) notation (0)");
     const bool errors = kind == 3;
     for (const Group& g : kGroups) {
         if (g.errors != errors || !StartsWith(text, g.prefix)) continue;
-        AddField(1, g.line, 9, 2);
+        PadDetail(9);
+        DetailClose(g.line);
         for (const SubGroup& s : g.subs) {
             if (!s.prefix || !StartsWith(text, s.prefix)) continue;
-            AddField(1, s.line, 9, 2);
+            PadDetail(9);
+            DetailClose(s.line);
             uint32_t leaf = 0;
             if (LastNumber(text + strlen(s.prefix), leaf))
                 for (size_t i = 0; i < s.count; ++i)
-                    if (s.leaves[i].number == leaf) AddField(1, s.leaves[i].text, 9, 2);
+                    if (s.leaves[i].number == leaf) {
+                        PadDetail(9);
+                        DetailClose(s.leaves[i].text);
+                    }
             break;
         }
         break;

@@ -144,14 +144,14 @@ uint16_t ASN1::ASN1Identifier(uint8_t o, uint16_t& constructed) {
     AddOctetBits(o, 1, "     octet ");
     AddBitRange(o, 8, 7, 0, "      Class: ");
     const uint16_t classCode = uint16_t(o >> 6);
-    AddField(1, kClassNames[classCode], 0, 2);
+    DetailClose(kClassNames[classCode]);
     AddBitRange(o, 6, 6, 0, "      Form: ");
     if (o & 0x20) {
-        AddField(1, "constructor", 0, 2);
+        DetailClose("constructor");
         constructed = 1;
         return 255;
     }
-    AddField(1, "primitive", 0, 2);
+    DetailClose("primitive");
     constructed = 0;
     return classCode;
 }
@@ -160,12 +160,12 @@ uint16_t ASN1::ASN1TagName(uint8_t o, const char* label) {
     const uint8_t t = o & 0x1F;
     if ((o & 0xC0) == 0) {
         AddBitRange(o, 5, 1, 0, "      Universal Tag: ");
-        AddField(1, kUniversalTags[t].name, 0, 2);
+        DetailClose(kUniversalTags[t].name);
         return kUniversalTags[t].code;
     }
     AddBitRange(o, 5, 1, 0, "      ");
     if (label && label[0]) LineAppend(label);
-    else AddField(0, "Tag: ", 0, 2);
+    else Detail("Tag: ");
     LineAppendDecimal(t, 1, t < 10 ? " " : ""); // "%2d"
     AppendLine(line);
     return t;
@@ -183,7 +183,7 @@ uint16_t ASN1::ASN1TagNumber(const uint8_t* data, uint16_t& pos, uint16_t& remai
         if (!(t & 0x80)) {
             AddOctetBits(t, 0, "      ");
             LineAppend(label && label[0] ? label : "Tag");
-            AddField(0, ": ", 0, 2);
+            Detail(": ");
             number = number * 128 + t;
             LineAppendF("%5u", number);
             AppendLine(line);
@@ -193,7 +193,8 @@ uint16_t ASN1::ASN1TagNumber(const uint8_t* data, uint16_t& pos, uint16_t& remai
         AddOctetBits(t, 1, "");
         number = number * 128 + (t & 0x7F);
         if (remaining == 1) {
-            AddField(1, "     Tag not fully received", 9, 2);
+            PadDetail(9);
+            DetailClose("     Tag not fully received");
             return 0xFFFF;
         }
         --remaining;
@@ -208,7 +209,7 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
     AddOctetBits(o, 1, "     octet ");
     AddBitRange(o, 8, 8, 0, "      Length format: ");
     if (!(o & 0x80)) {
-        AddField(1, "length of the component length field is one octet", 0, 2);
+        DetailClose("length of the component length field is one octet");
         AddBitRange(o, 7, 1, 0, "      Length of component: ");
         lengthFieldSize = 1;
         LineAppendDecimal(o, 3);
@@ -219,9 +220,9 @@ uint16_t ASN1::ASN1Length(const uint8_t* data, uint16_t& pos, uint16_t& remainin
     }
     const uint16_t n = o & 0x7F;
     if (n == 0) {
-        AddField(1, "length of the component length field is in indefinite form", 0, 2);
+        DetailClose("length of the component length field is in indefinite form");
     } else {
-        AddField(0, "length of the component length field is ", 0, 2);
+        Detail("length of the component length field is ");
         LineAppendF("%d octet(s) long", n);
         AppendLine(line);
     }
@@ -300,7 +301,7 @@ uint32_t ASN1::IntegerLines(const uint8_t* v, uint16_t length, bool detailClose,
     for (uint16_t i = 0; i < length; ++i) {
         if (i > 0) value = value * 256u + (negative ? 0xFFu - v[i] : v[i]);
         if (i > 0) {
-            if (detailClose) AddField(1, "", 0, 2);
+            if (detailClose) CloseLine();
             else AppendLine(line);
         }
         AddOctetBits(v[i], 0, "      ");
@@ -316,7 +317,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
         case 1:
             if (length == 1) {
                 AddOctetBits(value[0], 0, "      Boolean: ");
-                AddField(1, value[0] ? "TRUE" : "FALSE", 0, 2);
+                DetailClose(value[0] ? "TRUE" : "FALSE");
             } else {
                 Octets(value, length);
             }
@@ -332,7 +333,8 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
             return;
         }
         case 6: {
-            AddField(0, "      ", 9, 2);
+            PadDetail(9);
+            Detail("      ");
             LineAppend(labelled ? label : "Object identifier");
             LineAppend(":");
             char text[100];
@@ -344,7 +346,8 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
         default: break;
         }
         if (IsCharacterString(tag)) {
-            AddField(0, "      ", 9, 2);
+            PadDetail(9);
+            Detail("      ");
             LineAppend(labelled ? label : "String: ");
             // The characters, up to a zero octet.
             for (uint16_t i = 0; i < length && value[i]; ++i) LineAppendChar(char(value[i]));
@@ -367,14 +370,16 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
 }
 
 void ASN1::EmbeddedElement(const uint8_t* value, uint16_t length) {
-    AddField(1, "Start of embedded Q.931InformationElement", 9, 2);
+    PadDetail(9);
+    DetailClose("Start of embedded Q.931InformationElement");
     // The DSS1 decoder writes straight into the text: what is pending here
     // goes first.
     FlushLine();
     char* end = OutEnd();
     const uint32_t room = OutRoom();
     if (end && room > 1) context->Dss1()->ProtocolOutputDSS1InfoElements(value, length, 0, end, room, 0);
-    AddField(1, "End of embedded Q.931InformationElement", 9, 2);
+    PadDetail(9);
+    DetailClose("End of embedded Q.931InformationElement");
 }
 
 void ASN1::ASN1ObjectIdentifier(const uint8_t* value, uint16_t length, char* text, size_t size) {

@@ -1,12 +1,13 @@
 // The DSS1 message walker: protocol discriminator, call reference, message
-// type and the element loop; the element identifier printer and the dispatch
-// of element contents.
+// type and the element loop; the element table with the identifier printer
+// and the dispatch of element contents.
 #include "DSS1.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "NameTables.h"
+#include "Q931Elements.h"
 #include "SortedTable.h"
 
 DSS1::DSS1(ls::DecoderContext* context) : Q931InfoElem(context) {
@@ -25,12 +26,6 @@ void DSS1::BeginEntry(char* text, uint32_t capacity) {
 void DSS1::EndEntry() {
     FlushLine();
     ClearLine();
-}
-
-void DSS1::SkipExtension(const uint8_t* c, uint16_t& i, uint16_t L) {
-    if (i >= L) return;
-    uint16_t rem = uint16_t(L - 1 - i);
-    SkipExtensionOctets(c, i, rem);
 }
 
 namespace {
@@ -171,7 +166,8 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
             continue;
         }
         // The element claims more octets than the message holds.
-        Detail(" Possible Length too short:", 9);
+        PadDetail(9);
+        Detail(" Possible Length too short:");
         LineAppendF(" Possible: %02d Wanted %02d", int(length - pos - 1), ieLength);
         CloseLine();
         ListOctets(data, pos + 1, length);
@@ -199,60 +195,99 @@ void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
 
 namespace {
 
+using Decode = q931::ElementDecoder<DSS1>;
+using A = q931::Adaptors<DSS1>;
+
+// One row per element: its name, its summary token (null when none) and the
+// decoder of its contents.
 struct IeRow {
     uint8_t id;
     const char* name;
     const char* token;
+    Decode decode;
 };
 
-constexpr IeRow kIeNames[] = {
-    {0x00, "   Segmented message", " Sm "},
-    {0x04, "   Bearer capability", nullptr},
-    {0x08, "   Cause", nullptr},
-    {0x0D, "   Extended facility", " Ef"},
-    {0x10, "   Call identity", " Ci"},
-    {0x14, "   Call state", " Cs:"},
-    {0x18, "   Channel identification", nullptr},
-    {0x1C, "   Facility", " Fac"},
-    {0x1E, "   Progress indicator", " Pi:"},
-    {0x20, "   Network-specific facilities", " Nsf"},
-    {0x27, "   Notification indicator", " Ni"},
-    {0x28, "   Display", " Di:"},
-    {0x29, "   Date/time", nullptr},
-    {0x2C, "   Keypad facilitiy", " Kf:"},
-    {0x32, "   Information request", " Ir"},
-    {0x34, "   Signal", " SigV "},
-    {0x36, "   Switchhook", " Sh"},
-    {0x38, "   Feature activation", " FA"},
-    {0x39, "   Feature indication", " FI"},
-    {0x3A, "   Service profile identification", " Spi"},
-    {0x3B, "   Endpoint identifier", " Ei"},
-    {0x40, "   Information rate", " InfR"},
-    {0x42, "   End-to-end transit delay", " Etd"},
-    {0x43, "   Transit delay selection and indication", " Tdsi"},
-    {0x44, "   Packet layer binary parameters", " Plbp"},
-    {0x45, "   Packet layer window size", " Plws"},
-    {0x46, "   Packet size", " Ps"},
-    {0x47, "   Closed user group", " Cug"},
-    {0x4A, "   Reverse charge indication", " Rci"},
-    {0x4C, "   Connected number", " Cn:"},
-    {0x4D, "   Connected subaddress", " Cs"},
-    {0x6C, "   Calling party number", " <"},
-    {0x6D, "   Calling party subaddress", nullptr},
-    {0x70, "   Called party number", " >"},
-    {0x71, "   Called party subaddress", nullptr},
-    {0x74, "  Redirecting number", " RN"},
-    {0x78, "   Transit network selection", " Tns"},
-    {0x79, "   Restart indicator", " Ri:"},
-    {0x7C, "   Low layer compatibility", " Llc"},
-    {0x7D, "   High layer compatibility", " Hlc"},
-    {0x7E, "   User-user", " UU "},
-    {0x7F, "   Escape for extension", " Efe"},
+constexpr IeRow kElements[] = {
+    {0x00, "   Segmented message", " Sm ", A::Walked<&DSS1::OutputSegmentedMessage>},
+    {0x04, "   Bearer capability", nullptr, A::Shared<&Q931InfoElem::OutputBearerCapability>},
+    {0x08, "   Cause", nullptr, A::Walked<&DSS1::OutputCause>},
+    {0x0D, "   Extended facility", " Ef", A::Walked<&DSS1::OutputExtendedFacility>},
+    {0x10, "   Call identity", " Ci", A::Walked<&DSS1::OutputPrintable>},
+    {0x14, "   Call state", " Cs:", A::Sided<&DSS1::OutputCallState>},
+    {0x18, "   Channel identification", nullptr, A::Walked<&DSS1::OutputChannelIdentification>},
+    {0x1C, "   Facility", " Fac", A::Walked<&DSS1::OutputFacility>},
+    {0x1E, "   Progress indicator", " Pi:", A::Shared<&Q931InfoElem::OutputProgressIndicator>},
+    {0x20, "   Network-specific facilities", " Nsf", A::Walked<&DSS1::OutputNetworkSpecificFacilities>},
+    {0x27, "   Notification indicator", " Ni", A::Shared<&Q931InfoElem::OutputNotificationIndicator>},
+    {0x28, "   Display", " Di:", A::Walked<&DSS1::OutputPrintable>},
+    {0x29, "   Date/time", nullptr, A::Walked<&DSS1::OutputDateTime>},
+    {0x2C, "   Keypad facilitiy", " Kf:", A::Walked<&DSS1::OutputPrintable>},
+    {0x32, "   Information request", " Ir", A::Walked<&DSS1::OutputInformationRequest>},
+    {0x34, "   Signal", " SigV ", A::Walked<&DSS1::OutputSignal>},
+    {0x36, "   Switchhook", " Sh", A::Walked<&DSS1::OutputSwitchhook>},
+    {0x38, "   Feature activation", " FA", A::Walked<&DSS1::OutputFeatureActivation>},
+    {0x39, "   Feature indication", " FI", A::Walked<&DSS1::OutputFeatureIndication>},
+    {0x3A, "   Service profile identification", " Spi", A::Walked<&DSS1::OutputServiceProfileIdentification>},
+    {0x3B, "   Endpoint identifier", " Ei", A::Walked<&DSS1::OutputEndpointIdentifier>},
+    {0x40, "   Information rate", " InfR", A::Walked<&DSS1::OutputInformationRate>},
+    {0x42, "   End-to-end transit delay", " Etd", A::Walked<&DSS1::OutputEndToEndTransitDelay>},
+    {0x43, "   Transit delay selection and indication", " Tdsi", A::Walked<&DSS1::OutputTransitDelaySelection>},
+    {0x44, "   Packet layer binary parameters", " Plbp", A::Walked<&DSS1::OutputPacketLayerBinaryParameters>},
+    {0x45, "   Packet layer window size", " Plws", A::Walked<&DSS1::OutputForwardBackwardValues>},
+    {0x46, "   Packet size", " Ps", A::Walked<&DSS1::OutputForwardBackwardValues>},
+    {0x47, "   Closed user group", " Cug", A::Walked<&DSS1::OutputClosedUserGroup>},
+    {0x4A, "   Reverse charge indication", " Rci", A::Walked<&DSS1::OutputReverseChargeIndication>},
+    {0x4C, "   Connected number", " Cn:", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x4D, "   Connected subaddress", " Cs", A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x6C, "   Calling party number", " <", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x6D, "   Calling party subaddress", nullptr, A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x70, "   Called party number", " >", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x71, "   Called party subaddress", nullptr, A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x74, "  Redirecting number", " RN", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x78, "   Transit network selection", " Tns", A::Walked<&DSS1::OutputTransitNetworkSelection>},
+    {0x79, "   Restart indicator", " Ri:", A::Walked<&DSS1::OutputRestartIndicator>},
+    {0x7C, "   Low layer compatibility", " Llc", A::Shared<&Q931InfoElem::OutputLowLayerCompatibility>},
+    {0x7D, "   High layer compatibility", " Hlc", A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>},
+    {0x7E, "   User-user", " UU ", A::Walked<&DSS1::OutputUserUser>},
+    // The contents of an escape for extension are not shown.
+    {0x7F, "   Escape for extension", " Efe", A::Ignored},
+};
+static_assert(ls::SortedByKey(kElements, q931::kIdOf));
+
+constexpr auto kElementIndex = ls::IndexByKey<128>(kElements, q931::kIdOf);
+
+const IeRow* FindIe(uint8_t id) { return ls::FindIndexed(kElements, kElementIndex, id); }
+
+// Identifiers that are named but not decoded: their detail and summary texts
+// (printf forms of the identifier) and whether the octet's picture comes
+// first.
+struct UndecodedRow {
+    uint8_t id;
+    const char* detail;
+    const char* summary;
+    bool picture;
 };
 
-constexpr auto kIeIndex = ls::IndexByKey<128>(kIeNames, [](const IeRow& r) { return r.id; });
+constexpr const char* kQ93xBackward =
+    "    Undecoded DSS1 Q.93X Information element (reserved to ensure backward compatibility) Hex value: %03X";
+constexpr const char* kQ93x = "    Undecoded DSS1 Q.93X Information element Hex value: %03X ";
+constexpr const char* kQ93xToken = "    Undec Q.93X InfElem:%03X";
+constexpr const char* kQ95x = "    Undecoded DSS1 Q.95X Information element Hex value: %03X";
+constexpr const char* kQ95xToken = "    Undec Q.95X InfElem:%03X";
 
-const IeRow* FindIe(uint8_t id) { return ls::FindIndexed(kIeNames, kIeIndex, id); }
+constexpr UndecodedRow kUndecoded[] = {
+    {0x0C, kQ93xBackward, kQ93xToken, true}, {0x19, kQ93x, kQ93xToken, false},
+    {0x24, kQ93xBackward, kQ93xToken, true}, {0x30, kQ93xBackward, kQ93xToken, true},
+    {0x41, kQ95x, kQ95xToken, false},        {0x48, kQ93x, kQ93xToken, false},
+    {0x49, kQ93x, kQ93xToken, false},        {0x50, kQ93x, kQ93xToken, false},
+    {0x51, kQ93x, kQ93xToken, false},        {0x53, kQ93x, kQ93xToken, false},
+    {0x57, kQ93x, kQ93xToken, false},        {0x76, kQ95x, kQ95xToken, false},
+};
+static_assert(ls::SortedByKey(kUndecoded, q931::kIdOf));
+
+// Any other identifier.
+constexpr UndecodedRow kUnknownIe = {0, "   Unknown DSS1 Q.9XX Information element Hex value: 0x%03X ",
+                                     " UnkDSS1Q9XXInfoElem 0x%02X", true};
 
 using VT = Q931InfoElem::ValueText;
 
@@ -335,86 +370,23 @@ void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
         return;
     }
 
-    // Identifiers without a decoder.
-    bool picture = true;
-    const char* detail = "   Unknown DSS1 Q.9XX Information element Hex value: 0x%03X ";
-    const char* summary = " UnkDSS1Q9XXInfoElem 0x%02X";
-    switch (id) {
-    case 0x0C: case 0x24: case 0x30:
-        detail = "    Undecoded DSS1 Q.93X Information element (reserved to ensure backward compatibility) Hex "
-                 "value: %03X";
-        summary = "    Undec Q.93X InfElem:%03X";
-        break;
-    case 0x19: case 0x48: case 0x49: case 0x50: case 0x51: case 0x53: case 0x57:
-        picture = false;
-        detail = "    Undecoded DSS1 Q.93X Information element Hex value: %03X ";
-        summary = "    Undec Q.93X InfElem:%03X";
-        break;
-    case 0x41: case 0x76:
-        picture = false;
-        detail = "    Undecoded DSS1 Q.95X Information element Hex value: %03X";
-        summary = "    Undec Q.95X InfElem:%03X";
-        break;
-    default:
-        break;
-    }
+    const UndecodedRow* r = ls::FindSorted(kUndecoded, q931::kIdOf, id);
+    if (!r) r = &kUnknownIe;
     if (detailLevel > 1) {
-        if (picture) AddOctetBits(id, 0, "");
+        if (r->picture) AddOctetBits(id, 0, "");
         char text[128];
-        snprintf(text, sizeof text, detail, id);
+        snprintf(text, sizeof text, r->detail, id);
         LineAppend(text);
         AppendLine(line);
     } else if (detailLevel == 1) {
-        LineAppendF(summary, id);
+        LineAppendF(r->summary, id);
     }
 }
 
 void DSS1::ProtocolOutputDSS1InfoElemSwitch(const uint8_t* c, uint16_t L, uint8_t id, uint16_t side) {
     if (L == 0 || !c) return;
-    uint16_t pos = 0, rem = L;
-    switch (id) {
-    case 0x00: OutputSegmentedMessage(c, L); break;
-    case 0x04: OutputBearerCapability(c, pos, rem); break;
-    case 0x08: OutputCause(c, L); break;
-    case 0x0D: OutputExtendedFacility(c, L); break;
-    case 0x10: OutputCallIdentity(c, L); break;
-    case 0x14: OutputCallState(c, L, side); break;
-    case 0x18: OutputChannelIdentification(c, L); break;
-    case 0x1C: OutputFacility(c, L); break;
-    case 0x1E: OutputProgressIndicator(c, pos, rem); break;
-    case 0x20: OutputNetworkSpecificFacilities(c, L); break;
-    case 0x27: OutputNotificationIndicator(c, pos, rem); break;
-    case 0x28: OutputDisplay(c, L); break;
-    case 0x29: OutputDateTime(c, L); break;
-    case 0x2C: OutputKeypadFacility(c, L); break;
-    case 0x32: OutputInformationRequest(c, L); break;
-    case 0x34: OutputSignal(c, L); break;
-    case 0x36: OutputSwitchhook(c, L); break;
-    case 0x38: OutputFeatureActivation(c, L); break;
-    case 0x39: OutputFeatureIndication(c, L); break;
-    case 0x3A: OutputServiceProfileIdentification(c, L); break;
-    case 0x3B: OutputEndpointIdentifier(c, L); break;
-    case 0x40: OutputInformationRate(c, L); break;
-    case 0x42: OutputEndToEndTransitDelay(c, L); break;
-    case 0x43: OutputTransitDelaySelection(c, L); break;
-    case 0x44: OutputPacketLayerBinaryParameters(c, L); break;
-    case 0x45: OutputPacketLayerWindowSize(c, L); break;
-    case 0x46: OutputPacketSize(c, L); break;
-    case 0x47: OutputClosedUserGroup(c, L); break;
-    case 0x4A: OutputReverseChargeIndication(c, L); break;
-    case 0x4C: OutputConnectedNumber(c, L); break;
-    case 0x4D: OutputConnectedSubaddress(c, L); break;
-    case 0x6C: OutputCallingPartyNumber(c, L); break;
-    case 0x6D: OutputCallingPartySubaddress(c, L); break;
-    case 0x70: OutputCalledPartyNumber(c, L); break;
-    case 0x71: OutputCalledPartySubaddress(c, L); break;
-    case 0x74: OutputRedirectingNumber(c, L); break;
-    case 0x78: OutputTransitNetworkSelection(c, L); break;
-    case 0x79: OutputRestartIndicator(c, L); break;
-    case 0x7C: OutputLowLayerCompatibility(c, pos, rem); break;
-    case 0x7D: OutputHighLayerCompatibility(c, pos, rem); break;
-    case 0x7E: OutputUserUser(c, L); break;
-    case 0x7F: OutputEscapeForExtension(c, L); break;
-    default: AddOctetLines(c, L); break;
-    }
+    if (const IeRow* row = FindIe(id))
+        row->decode(*this, c, 0, L, side);
+    else
+        AddOctetLines(c, L);
 }

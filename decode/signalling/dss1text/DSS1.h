@@ -34,7 +34,41 @@ public:
     void ProtocolOutputDSS1InfoElemSwitch(const uint8_t* content, uint16_t length, uint8_t id, uint16_t side);
     void ProtocolOutputDSS1MessageType(uint8_t type);
 
-    // Element contents: `c` holds the L octets after the length octet (L >= 1).
+    // Element contents, as the element table calls them: `c` holds the
+    // contents, `pos` is the octet in hand and `rem` the octets from it to the
+    // end (at least 1). Each reads through the element cursor, nothing outside
+    // the contents, and lists what it does not decode.
+    void OutputPartyNumber(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputPartySubaddress(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputCallState(const uint8_t* c, uint16_t& pos, uint16_t& rem, uint16_t side);
+    void OutputChannelIdentification(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputPrintable(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputServiceProfileIdentification(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputSegmentedMessage(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputExtendedFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputDateTime(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputSignal(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputSwitchhook(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputFeatureActivation(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputFeatureIndication(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputInformationRequest(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputEndpointIdentifier(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputRestartIndicator(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputUserUser(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputTransitNetworkSelection(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputInformationRate(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputEndToEndTransitDelay(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputTransitDelaySelection(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputForwardBackwardValues(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputClosedUserGroup(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+    void OutputReverseChargeIndication(const uint8_t* c, uint16_t& pos, uint16_t& rem);
+
+    // The same decoders over whole contents: `c` holds the L octets after the
+    // length octet (L >= 1).
     void OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3);
     void OutputCallingPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
     void OutputCalledPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
@@ -45,11 +79,9 @@ public:
     void OutputCalledPartySubaddress(const uint8_t* c, uint16_t L) { OutputPartySubaddress(c, L); }
     void OutputConnectedSubaddress(const uint8_t* c, uint16_t L) { OutputPartySubaddress(c, L); }
     void OutputCause(const uint8_t* c, uint16_t L);
-    void OutputLayerIdentification(uint8_t octet);
     void OutputCallState(const uint8_t* c, uint16_t L, uint16_t side);
     void OutputChannelIdentification(const uint8_t* c, uint16_t L);
     void OutputFacility(const uint8_t* c, uint16_t L);
-    void FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position);
     void OutputCallIdentity(const uint8_t* c, uint16_t L);
     void OutputDisplay(const uint8_t* c, uint16_t L);
     void OutputKeypadFacility(const uint8_t* c, uint16_t L);
@@ -59,8 +91,6 @@ public:
     void OutputDateTime(const uint8_t* c, uint16_t L);
     void OutputSignal(const uint8_t* c, uint16_t L);
     void OutputSwitchhook(const uint8_t* c, uint16_t L);
-    // Returns the index of the first octet after the identifier.
-    uint16_t OutputFeatureIdentifier(const uint8_t* c, uint16_t L);
     void OutputFeatureActivation(const uint8_t* c, uint16_t L);
     void OutputFeatureIndication(const uint8_t* c, uint16_t L);
     void OutputInformationRequest(const uint8_t* c, uint16_t L);
@@ -70,8 +100,6 @@ public:
     void OutputTransitNetworkSelection(const uint8_t* c, uint16_t L);
     void OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t L);
     void OutputEscapeForExtension(const uint8_t* c, uint16_t L) {}
-
-    // Packet-mode elements.
     void OutputInformationRate(const uint8_t* c, uint16_t L);
     void OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L);
     void OutputTransitDelaySelection(const uint8_t* c, uint16_t L);
@@ -81,6 +109,14 @@ public:
     void OutputForwardBackwardValues(const uint8_t* c, uint16_t L);
     void OutputClosedUserGroup(const uint8_t* c, uint16_t L);
     void OutputReverseChargeIndication(const uint8_t* c, uint16_t L);
+
+    // Parts of elements. The layer identification of a cause's attribute.
+    void OutputLayerIdentification(uint8_t octet);
+    // The facility's remote operations (`remaining` octets after `position`)
+    // to the ASN.1 decoder, above level 1.
+    void FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position);
+    // Returns the index of the first octet after the identifier.
+    uint16_t OutputFeatureIdentifier(const uint8_t* c, uint16_t L);
     // Three octets.
     void OutputTransitDelayValue(const uint8_t* c);
 
@@ -91,7 +127,4 @@ private:
     void EndEntry();
     // The element walk over data[pos..length-1].
     void WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint16_t side);
-    // Lists the extension octets after c[i] while bit 8 is clear; i moves to
-    // the last one listed.
-    void SkipExtension(const uint8_t* c, uint16_t& i, uint16_t L);
 };

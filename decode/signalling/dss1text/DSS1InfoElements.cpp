@@ -1,15 +1,20 @@
-// Decoders of the contents of the DSS1 information elements. Each takes the
-// contents (octet 3 at index 0) and their length L >= 1, reads nothing past
-// them and lists whatever it does not decode.
+// Decoders of the contents of the DSS1 information elements. Each walks the
+// contents with the element cursor from the octet in hand to the end, reads
+// nothing past them and lists, in one place at its end, whatever it does not
+// decode.
 #include <cstdio>
 
 #include "DSS1.h"
 #include "NameTables.h"
+#include "Q931Walk.h"
+#include "SortedTable.h"
 
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
 namespace {
+
+using Walk = Q931Walk;
 
 constexpr VT kNumberingPlan[] = {
     {0, 0, "Unknown", nullptr},
@@ -149,111 +154,127 @@ constexpr VT kUserUserPd[] = {
     {0x40, 0x4F, "National use", "NatUse"},
 };
 
+// The heading of a cause's diagnostic.
+struct CauseHeading {
+    uint8_t cause;
+    const char* text;
+};
+constexpr CauseHeading kCauseHeadings[] = {
+    {2, "       Transit network identity"},
+    {22, "       New destination"},
+    {29, "       Facility information"},
+    {43, "   Discarded information element identifier(s)"},
+    {50, "       Facility information"},
+    {66, "   Channel type"},
+    {88, "      Incompatible parameters"},
+    {96, "      Information element identifier(s)"},
+    {97, "   Message type"},
+    {98, "   Message type"},
+    {99, "   Information element identifier(s)"},
+    {100, "      Information element identifier(s)"},
+    {101, "   Message type"},
+    {102, "      Time number: "},
+};
+constexpr auto kCauseOf = [](const CauseHeading& h) { return h.cause; };
+static_assert(ls::SortedByKey(kCauseHeadings, kCauseOf));
+
+// The element's feature identifier, from the octet in hand to its last octet,
+// which is left in hand.
+void FeatureIdentifier(Walk& w) {
+    Q931InfoElem& d = w.d;
+    d.PadDetail(9);
+    d.Detail("      Feature identifier number: ");
+    if (!(w.cur() & 0x80)) {
+        d.LineAppendF("%03d", w.cur() & 0x7F);
+        d.CloseLine();
+        return;
+    }
+    d.CloseLine();
+    d.AddOctetLines(w.c + w.pos, 1);
+    while (w.cur() > 0x80 && w.MoveOn()) d.AddOctetLines(w.c + w.pos, 1);
+}
+
 } // namespace
 
-void DSS1::OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3) {
-    const uint16_t L = uint16_t(afterOctet3 + 1);
-    const uint8_t o3 = c[0];
+void DSS1::OutputPartyNumber(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     OutputTypeOfNumber(o3);
     const unsigned type = o3 & 0x70;
     if (type == 0x00 || type == 0x10 || type == 0x20 || type == 0x40)
         Field(o3, 4, 1, "      Numbering plan identification: ", 0x0F, kNumberingPlan);
-    uint16_t i = 0;
-    if (!(o3 & 0x80) && i + 1 < L) {
-        const uint8_t o3a = c[++i];
+    if (!(o3 & 0x80) && w.MoveOn()) {
+        const uint8_t o3a = w.cur();
         AddOctetBits(o3a, 1, "     octet 3a");
         OutputPresentationIndicator(o3a);
         OutputScreeningIndicator(o3a);
-        if (!(o3a & 0x80) && i + 1 < L) {
-            const uint8_t o3b = c[++i];
+        if (!(o3a & 0x80) && w.MoveOn()) {
+            const uint8_t o3b = w.cur();
             AddOctetBits(o3b, 1, "     octet 3b");
             Field(o3b, 4, 1, "      Reason for redirection: ", 0x0F, kRedirectionReason);
         }
     }
-    if (!(c[i] & 0x80)) SkipExtension(c, i, L);
-    OutputIA5Run(c + i + 1, uint16_t(L - 1 - i));
+    w.ListWhileExtended();
+    w.IA5Rest();
 }
 
-void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t L) {
+void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
     Summary(":");
-    const uint8_t o3 = c[0];
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     AddBitRange(o3, 7, 5, 0, "      Type of subaddress: ");
-    uint16_t i = 0;
+    const bool nsap = (o3 & 0x70) == 0x00;
     switch (o3 & 0x70) {
-    case 0x00:
-        DetailClose("NSAP (CCITT Rec. X.213/ISO 8348 AD2)");
-        SkipExtension(c, i, L);
-        if (i + 1 < L) {
-            const uint8_t afi = c[++i];
-            AddOctetBits(afi, 0, "     octet 4: AFI");
-            LineAppendF(" %03d %02XH", afi, afi);
-            CloseLine();
-            if (afi == 0x50)
-                OutputPrintableRun(c + i + 1, uint16_t(L - 1 - i), "         IA5: ", 5);
-            else
-                ListOctets(c, i + 1u, L);
-        }
-        return;
+    case 0x00: DetailClose("NSAP (CCITT Rec. X.213/ISO 8348 AD2)"); break;
     case 0x20:
         DetailClose("User specified:");
         SingleBit(o3, 4, "      Odd/even indicator: ", "Odd number of address signals",
                   "Even number of address signals");
         break;
-    default:
-        AddValueText("", o3, 0x70, 1, 1);
-        break;
+    default: AddValueText("", o3, 0x70, 1, 1); break;
     }
-    SkipExtension(c, i, L);
-    ListOctets(c, i + 1u, L);
+    w.ListWhileExtended();
+    if (nsap && w.MoveOn()) {
+        const uint8_t afi = w.cur();
+        AddOctetBits(afi, 0, "     octet 4: AFI");
+        LineAppendF(" %03d %02XH", afi, afi);
+        CloseLine();
+        if (afi == 0x50) w.PrintableRest("         IA5: ", 5);
+    }
+    w.Tail();
 }
 
-void DSS1::OutputCause(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
-    if (OutputCodingStandard(o3) == 0) {
-        ListOctets(c, 1, L);
-        return;
-    }
+    if (OutputCodingStandard(o3) == 0) return w.Tail();
     OutputLocation(o3);
-    uint16_t i = 0;
-    if (!(o3 & 0x80) && i + 1 < L) {
-        const uint8_t o3a = c[++i];
+    if (!(o3 & 0x80) && w.MoveOn()) {
+        const uint8_t o3a = w.cur();
         AddOctetBits(o3a, 1, "     octet 3a");
         Field(o3a, 7, 1, "      Recommendation: ", 0x7F, kRecommendation);
-        SkipExtension(c, i, L);
+        w.ListWhileExtended();
     }
-    if (i + 1 >= L) return;
-    const uint8_t o4 = c[++i];
+    if (!w.MoveOn()) return;
+    const uint8_t o4 = w.cur();
     const uint8_t cause = o4 & 0x7F;
     AddOctetBits(o4, 1, "     octet 4");
     OutputCauseClass(o4);
     AddBitRange(o4, 7, 1, 0, "      Cause number: ");
     Summary(ls::GetCauseName(cause, 0));
     DetailClose(ls::GetCauseName(cause, 1));
-    SkipExtension(c, i, L);
-    if (i + 1 >= L) return;
+    w.ListWhileExtended();
+    if (!w.MoveOn()) return;
 
-    const uint8_t o5 = c[++i];
+    const uint8_t o5 = w.cur();
     AddOctetBits(o5, 1, "     octet 5");
     switch (cause) {
     case 1: case 3: case 16: case 21: case 49:
         OutputCondition(o5);
         break;
-    case 2: DetailClose("       Transit network identity", 9); break;
-    case 22: DetailClose("       New destination", 9); break;
-    case 29: case 50: DetailClose("       Facility information", 9); break;
-    case 43: DetailClose("   Discarded information element identifier(s)", 9); break;
-    case 66: DetailClose("   Channel type", 9); break;
-    case 88: DetailClose("      Incompatible parameters", 9); break;
-    case 96: case 100:
-        DetailClose("      Information element identifier(s)", 9);
-        while (i + 1 < L) ProtocolOutputDSS1InfoElemId(c[++i]);
-        break;
-    case 97: case 98: case 101: DetailClose("   Message type", 9); break;
-    case 99: DetailClose("   Information element identifier(s)", 9); break;
-    case 102: DetailClose("      Time number: ", 9); break;
     case 57: case 58: case 65: {
         // Attribute identity: the attribute number, then the rejected and
         // the available attribute.
@@ -278,12 +299,12 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t L) {
             default: OutputLayerIdentification(octet); break;
             }
         };
-        if ((o5 & 0x80) && i + 1 < L) {
-            const uint8_t o5a = c[++i];
+        if ((o5 & 0x80) && w.MoveOn()) {
+            const uint8_t o5a = w.cur();
             AddOctetBits(o5a, 1, "     octet 5a: Rejected attribute: ");
             showAttribute(o5a, 255);
-            if ((o5a & 0x80) && i + 1 < L) {
-                const uint8_t o5b = c[++i];
+            if ((o5a & 0x80) && w.MoveOn()) {
+                const uint8_t o5b = w.cur();
                 AddOctetBits(o5b, 1, "     octet 5b: Available attribute: ");
                 showAttribute(o5b, 0);
             }
@@ -291,9 +312,17 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t L) {
         break;
     }
     default:
+        // The diagnostic's heading, padded at level 3; the identifiers of
+        // causes 96 and 100 are named.
+        if (const CauseHeading* h = ls::FindSorted(kCauseHeadings, kCauseOf, cause)) {
+            PadDetail(9);
+            DetailClose(h->text);
+            if (cause == 96 || cause == 100)
+                while (w.MoveOn()) ProtocolOutputDSS1InfoElemId(w.cur());
+        }
         break;
     }
-    ListOctets(c, i + 1u, L);
+    w.Tail();
 }
 
 void DSS1::OutputLayerIdentification(uint8_t octet) {
@@ -306,8 +335,9 @@ void DSS1::OutputLayerIdentification(uint8_t octet) {
     }
 }
 
-void DSS1::OutputCallState(const uint8_t* c, uint16_t L, uint16_t side) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputCallState(const uint8_t* c, uint16_t& pos, uint16_t& rem, uint16_t side) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "    octet 3");
     if (OutputCodingStandard(o3) == 1) {
         const uint8_t value = o3 & 0x3F;
@@ -332,11 +362,12 @@ void DSS1::OutputCallState(const uint8_t* c, uint16_t L, uint16_t side) {
         else
             DetailClose(" - Reserved, not decoded yet");
     }
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
-void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     SingleBit(o3, 7, "      Interface identifier present: ", "Interface explicitly identified",
               "Interface implicitly identified");
@@ -349,17 +380,14 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
         AddBitRange(o3, 2, 1, 0, "      Information channel selection: ");
         ShowValue(o3, 0x23, kChannelSelection);
     }
-    uint16_t i = 1;
     if (o3 & 0x40) {
         // The interface identifier, up to the octet with bit 8 set.
-        uint16_t j = i;
-        while (j < L && !(c[j] & 0x80)) ++j;
-        if (j < L) ++j;
-        OutputIA5Run(c + i, uint16_t(j - i));
-        i = j;
+        const uint16_t n = w.RunToBit8();
+        OutputIA5Run(c + pos + 1, n);
+        w.Skip(n);
     }
-    if ((o3 & 0x20) && i < L) {
-        const uint8_t o32 = c[i++];
+    if ((o3 & 0x20) && w.MoveOn()) {
+        const uint8_t o32 = w.cur();
         AddOctetBits(o32, 1, "     octet 3.2");
         if (OutputCodingStandard(o32) == 1) {
             SingleBit(o32, 5, "      Number/map: ",
@@ -367,10 +395,11 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
                       "Channel is indicated by the number in the following octet.");
             Field(o32, 4, 1, "      Channel type/map element type: ", 0x0F, kChannelType);
             if (o32 & 0x10) {
-                DetailClose("     Slot map (Map): ", 9);
+                PadDetail(9);
+                DetailClose("     Slot map (Map): ");
             } else {
-                while (i < L) {
-                    const uint8_t o = c[i++];
+                while (w.MoveOn()) {
+                    const uint8_t o = w.cur();
                     AddOctetBits(o, 1, "     Channel number octet");
                     AddBitRange(o, 7, 1, 0, "      Channel number: ");
                     LineAppendDecimal(o & 0x7F, 2);
@@ -380,28 +409,26 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
             }
         }
     }
-    ListOctets(c, i, L);
+    w.Tail();
 }
 
-void DSS1::OutputFacility(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
-    if (!(o3 & 0x80)) {
-        AddOctetLines(c, L);
-        return;
-    }
+void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
+    if (!(o3 & 0x80)) return w.ListAll();
     AddOctetBits(o3, 1, "     octet 3");
     AddBitRange(o3, 5, 1, 0, "      Service discriminator: ");
     switch (o3 & 0x1F) {
     case 0x11:
         Summary(" ROP");
         DetailClose("Discriminator for supplementary service applications / Remote Operations Protocol\n");
-        FacilityToASN1(c, uint16_t(L - 1), 0);
-        return;
+        FacilityToASN1(c, w.Rest(), pos);
+        return w.SkipRest();
     case 0x1F:
         DetailClose("Networking Extensions (see ECMA-165)");
         Summary(" NetExt");
-        FacilityToASN1(c, uint16_t(L - 1), 0);
-        return;
+        FacilityToASN1(c, w.Rest(), pos);
+        return w.SkipRest();
     case 0x12:
         DetailClose("CMIP Protocol (see Recommendation Q.941)");
         Summary(" CMIP");
@@ -414,7 +441,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t L) {
         AddValueText("", o3, 0x1F, 1, 1);
         break;
     }
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
 void DSS1::FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position) {
@@ -423,131 +450,134 @@ void DSS1::FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t positio
     HandToAsn1(c, position, remaining, !(options->DisplayFlags & 4));
 }
 
-void DSS1::OutputCallIdentity(const uint8_t* c, uint16_t L) { OutputPrintableRun(c, L, "     IA5: ", 9); }
-void DSS1::OutputDisplay(const uint8_t* c, uint16_t L) { OutputPrintableRun(c, L, "     IA5: ", 9); }
-void DSS1::OutputKeypadFacility(const uint8_t* c, uint16_t L) { OutputPrintableRun(c, L, "     IA5: ", 9); }
-void DSS1::OutputServiceProfileIdentification(const uint8_t* c, uint16_t L) {
-    OutputPrintableRun(c, L, "     SPID: ", 9);
+void DSS1::OutputPrintable(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    OutputPrintableRun(c + pos, rem, "     IA5: ", 9);
+    Walk(*this, c, pos, rem).SkipRest();
 }
 
-void DSS1::OutputSegmentedMessage(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputServiceProfileIdentification(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    OutputPrintableRun(c + pos, rem, "     SPID: ", 9);
+    Walk(*this, c, pos, rem).SkipRest();
+}
+
+void DSS1::OutputSegmentedMessage(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     SingleBit(o3, 8, "      First segment indicator: ", "First segment of segmented message",
               "Subsequent segment to first message");
     AddBitRange(o3, 7, 1, 0, "      Number of segments remaining: ");
     LineAppendF("%03d", o3 & 0x7F);
     AppendLine(line);
-    if (L > 1) {
-        AddOctetBits(c[1], 1, "     octet 4");
-        AddBitRange(c[1], 7, 1, 1, "      Segmented message type");
-        ProtocolOutputDSS1MessageType(c[1]);
+    if (w.MoveOn()) {
+        const uint8_t o4 = w.cur();
+        AddOctetBits(o4, 1, "     octet 4");
+        AddBitRange(o4, 7, 1, 1, "      Segmented message type");
+        ProtocolOutputDSS1MessageType(o4);
     }
-    ListOctets(c, 2, L);
+    w.Tail();
 }
 
-void DSS1::OutputExtendedFacility(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 1, "     octet 3");
-    AddBitRange(c[0], 4, 1, 1, "      Protocol profile: ");
-    if (L > 1) {
-        AddOctetBits(c[1], 1, "     octet 4: PDU");
-        ListOctets(c, 1, L);
-    }
+void DSS1::OutputExtendedFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 1, "     octet 3");
+    AddBitRange(w.cur(), 4, 1, 1, "      Protocol profile: ");
+    // The PDU's first octet is named, then listed with the rest.
+    if (w.HasNext()) AddOctetBits(w.next(), 1, "     octet 4: PDU");
+    w.Tail();
 }
 
-void DSS1::OutputDateTime(const uint8_t* c, uint16_t L) {
+void DSS1::OutputDateTime(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     static const char* const kLabels[6] = {
         "     octet 3: Date: Year  : ", "     octet 4: Date: Month : ", "     octet 5: Date: Day   : ",
         "     octet 6: Time: Hour  : ", "     octet 7: Time: Minute: ", "     octet 8: Time: Second: ",
     };
     // The summary reads YY.MM.DD HH:MM:SS.
     static const char* const kSeparators[6] = {nullptr, ".", ".", " ", ":", ":"};
-    uint16_t i = 0;
-    for (; i < L && i < 6; ++i) {
-        if (kSeparators[i]) Summary(kSeparators[i]);
-        AddOctetBits(c[i], 0, kLabels[i]);
-        LineAppendDecimal(c[i], 2);
+    Walk w(*this, c, pos, rem);
+    for (int k = 0; k < 6 && (k == 0 || w.MoveOn()); ++k) {
+        if (kSeparators[k]) Summary(kSeparators[k]);
+        AddOctetBits(w.cur(), 0, kLabels[k]);
+        LineAppendDecimal(w.cur(), 2);
         if (detailLevel > 1) AppendLine(line);
     }
-    ListOctets(c, i, L);
+    w.Tail();
 }
 
-void DSS1::OutputSignal(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 0, "     octet 3: Signal value: ");
-    ShowValue(c[0], 0xFF, kSignal);
-    ListOctets(c, 1, L);
+void DSS1::OutputSignal(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 0, "     octet 3: Signal value: ");
+    ShowValue(w.cur(), 0xFF, kSignal);
+    w.Tail();
 }
 
-void DSS1::OutputSwitchhook(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 1, "     octet 3: ");
-    SingleBit(c[0], 1, "      Switchhook value: ", "off-hook", "on-hook");
-    ListOctets(c, 1, L);
+void DSS1::OutputSwitchhook(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 1, "     octet 3: ");
+    SingleBit(w.cur(), 1, "      Switchhook value: ", "off-hook", "on-hook");
+    w.Tail();
 }
 
 uint16_t DSS1::OutputFeatureIdentifier(const uint8_t* c, uint16_t L) {
-    Detail("      Feature identifier number: ", 9);
-    if (!(c[0] & 0x80)) {
-        LineAppendF("%03d", c[0] & 0x7F);
-        CloseLine();
-        return 1;
-    }
-    CloseLine();
-    uint16_t i = 0;
-    do {
-        AddOctetLines(c + i, 1);
-        ++i;
-    } while (c[i - 1] > 0x80 && i < L);
-    return i;
+    uint16_t pos = 0, rem = L;
+    Walk w(*this, c, pos, rem);
+    FeatureIdentifier(w);
+    return uint16_t(pos + 1);
 }
 
-void DSS1::OutputFeatureActivation(const uint8_t* c, uint16_t L) { ListOctets(c, OutputFeatureIdentifier(c, L), L); }
+void DSS1::OutputFeatureActivation(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    FeatureIdentifier(w);
+    w.Tail();
+}
 
-void DSS1::OutputFeatureIndication(const uint8_t* c, uint16_t L) {
-    uint16_t i = OutputFeatureIdentifier(c, L);
-    if (i < L) {
-        const uint8_t o = c[i++];
+void DSS1::OutputFeatureIndication(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    FeatureIdentifier(w);
+    if (w.MoveOn()) {
+        const uint8_t o = w.cur();
         AddOctetBits(o, 1, "   octet 4");
         Field(o, 4, 1, "      Status indicator: ", 0x0F, kFeatureStatus);
     }
-    ListOctets(c, i, L);
+    w.Tail();
 }
 
-void DSS1::OutputInformationRequest(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputInformationRequest(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "   octet 3");
     SingleBit(o3, 7, "      Information request indicator: ", "Prompt for additional information",
               "Information request completed");
     Field(o3, 6, 1, "      Type of information: ", 0x3F, kInformationType);
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
-void DSS1::OutputEndpointIdentifier(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
-    if (!(o3 & 0x80)) {
-        AddOctetLines(c, L);
-        return;
-    }
+void DSS1::OutputEndpointIdentifier(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
+    if (!(o3 & 0x80)) return w.ListAll();
     AddOctetBits(o3, 1, "     octet 3");
     AddBitRange(o3, 7, 1, 0, "");
     Detail("      User service identifier: ");
     LineAppendF("%03d", o3 & 0x7F);
     CloseLine();
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
-void DSS1::OutputRestartIndicator(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 1, "     octet 3");
-    Field(c[0], 3, 1, "      Class: ", 0x07, kRestartClass);
-    ListOctets(c, 1, L);
+void DSS1::OutputRestartIndicator(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 1, "     octet 3");
+    Field(w.cur(), 3, 1, "      Class: ", 0x07, kRestartClass);
+    w.Tail();
 }
 
-void DSS1::OutputUserUser(const uint8_t* c, uint16_t L) {
-    const uint8_t pd = c[0];
+void DSS1::OutputUserUser(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t pd = w.cur();
     AddOctetBits(pd, 0, "     octet 3: Protocol discriminator: ");
     if (pd == 0x04) {
         DetailClose("IA5 characters");
-        OutputPrintableRun(c + 1, uint16_t(L - 1), "     IA5: ", 9);
-        return;
+        return w.PrintableRest("     IA5: ", 9);
     }
     if (pd >= 0x50 && pd <= 0xFE) {
         DetailClose("Protocols, including Recommendation X.25");
@@ -557,34 +587,101 @@ void DSS1::OutputUserUser(const uint8_t* c, uint16_t L) {
     } else {
         ShowValue(pd, 0xFF, kUserUserPd);
     }
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
-void DSS1::OutputTransitNetworkSelection(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 1, "     octet 3");
-    uint16_t pos = 0, rem = L;
+void DSS1::OutputTransitNetworkSelection(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 1, "     octet 3");
     OutputNetworkIdentification(c, pos, rem);
-    OutputPrintableRun(c + pos + 1, rem, "     IA5: ", 9);
+    w.PrintableRest("     IA5: ", 9);
 }
 
-void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t L) {
-    const uint8_t idLength = c[0];
+void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t idLength = w.cur();
     AddOctetBits(idLength, 0, "     octet 3: Length of network identification:");
     LineAppendF(" %02d", idLength);
     AppendLine(line);
     // Octets 3.1 and the identification characters take idLength octets;
     // the network-specific facility itself follows them.
-    uint16_t i = 1;
-    if (idLength > 0 && i < L) {
-        const uint16_t idEnd = uint16_t(1u + idLength < L ? 1u + idLength : L);
-        AddOctetBits(c[1], 1, "     octet 3.1");
-        uint16_t pos = 1, rem = uint16_t(idEnd - 1);
-        OutputNetworkIdentification(c, pos, rem);
-        i = uint16_t(pos + 1);
-        if (i < idEnd) {
-            OutputPrintableRun(c + i, uint16_t(idEnd - i), "     IA5: ", 9);
-            i = idEnd;
-        }
+    if (idLength > 0 && w.HasNext()) {
+        const uint16_t idOctets = idLength < w.Rest() ? idLength : w.Rest();
+        AddOctetBits(w.next(), 1, "     octet 3.1");
+        uint16_t idPos = uint16_t(pos + 1), idRem = idOctets;
+        Walk id(*this, c, idPos, idRem);
+        OutputNetworkIdentification(c, idPos, idRem);
+        id.PrintableRest("     IA5: ", 9);
+        w.Skip(idOctets);
     }
-    ListOctets(c, i, L);
+    w.Tail();
+}
+
+// The decoders over whole contents, as the element table's decoders.
+namespace {
+
+template <void (DSS1::*F)(const uint8_t*, uint16_t&, uint16_t&)>
+void Whole(DSS1& d, const uint8_t* c, uint16_t L) {
+    uint16_t pos = 0, rem = L;
+    (d.*F)(c, pos, rem);
+}
+
+} // namespace
+
+void DSS1::OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3) {
+    Whole<&DSS1::OutputPartyNumber>(*this, c, uint16_t(afterOctet3 + 1));
+}
+void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPartySubaddress>(*this, c, L); }
+void DSS1::OutputCause(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputCause>(*this, c, L); }
+void DSS1::OutputCallState(const uint8_t* c, uint16_t L, uint16_t side) {
+    uint16_t pos = 0, rem = L;
+    OutputCallState(c, pos, rem, side);
+}
+void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputChannelIdentification>(*this, c, L);
+}
+void DSS1::OutputFacility(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputFacility>(*this, c, L); }
+void DSS1::OutputCallIdentity(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPrintable>(*this, c, L); }
+void DSS1::OutputDisplay(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPrintable>(*this, c, L); }
+void DSS1::OutputKeypadFacility(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPrintable>(*this, c, L); }
+void DSS1::OutputServiceProfileIdentification(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputServiceProfileIdentification>(*this, c, L);
+}
+void DSS1::OutputSegmentedMessage(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputSegmentedMessage>(*this, c, L); }
+void DSS1::OutputExtendedFacility(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputExtendedFacility>(*this, c, L); }
+void DSS1::OutputDateTime(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputDateTime>(*this, c, L); }
+void DSS1::OutputSignal(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputSignal>(*this, c, L); }
+void DSS1::OutputSwitchhook(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputSwitchhook>(*this, c, L); }
+void DSS1::OutputFeatureActivation(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputFeatureActivation>(*this, c, L); }
+void DSS1::OutputFeatureIndication(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputFeatureIndication>(*this, c, L); }
+void DSS1::OutputInformationRequest(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputInformationRequest>(*this, c, L);
+}
+void DSS1::OutputEndpointIdentifier(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputEndpointIdentifier>(*this, c, L);
+}
+void DSS1::OutputRestartIndicator(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputRestartIndicator>(*this, c, L); }
+void DSS1::OutputUserUser(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputUserUser>(*this, c, L); }
+void DSS1::OutputTransitNetworkSelection(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputTransitNetworkSelection>(*this, c, L);
+}
+void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputNetworkSpecificFacilities>(*this, c, L);
+}
+void DSS1::OutputInformationRate(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputInformationRate>(*this, c, L); }
+void DSS1::OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputEndToEndTransitDelay>(*this, c, L);
+}
+void DSS1::OutputTransitDelaySelection(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputTransitDelaySelection>(*this, c, L);
+}
+void DSS1::OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputPacketLayerBinaryParameters>(*this, c, L);
+}
+void DSS1::OutputForwardBackwardValues(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputForwardBackwardValues>(*this, c, L);
+}
+void DSS1::OutputClosedUserGroup(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputClosedUserGroup>(*this, c, L); }
+void DSS1::OutputReverseChargeIndication(const uint8_t* c, uint16_t L) {
+    Whole<&DSS1::OutputReverseChargeIndication>(*this, c, L);
 }

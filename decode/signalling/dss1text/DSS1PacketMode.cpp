@@ -1,7 +1,10 @@
-// Decoders of the DSS1 packet-mode information elements.
+// Decoders of the DSS1 packet-mode information elements, walked as the
+// other elements are.
 #include "DSS1.h"
+#include "Q931Walk.h"
 
 using VT = Q931InfoElem::ValueText;
+using Walk = Q931Walk;
 
 namespace {
 
@@ -22,7 +25,7 @@ constexpr VT kFastSelect[] = {
 
 } // namespace
 
-void DSS1::OutputInformationRate(const uint8_t* c, uint16_t L) {
+void DSS1::OutputInformationRate(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     static const char* const kOctets[4] = {"     octet 3", "     octet 4", "     octet 5", "     octet 6"};
     static const char* const kLabels[4] = {
         "      Incoming information rate: ",
@@ -30,15 +33,15 @@ void DSS1::OutputInformationRate(const uint8_t* c, uint16_t L) {
         "      Minimum incoming information rate: ",
         "      Minimum outgoing information rate: ",
     };
-    uint16_t i = 0;
-    for (int k = 0; k < 4 && i < L; ++k, ++i) {
-        const uint8_t o = c[i];
+    Walk w(*this, c, pos, rem);
+    for (int k = 0; k < 4 && (k == 0 || w.MoveOn()); ++k) {
+        const uint8_t o = w.cur();
         AddOctetBits(o, 1, kOctets[k]);
         AddBitRange(o, 5, 1, 0, kLabels[k]);
         AddThroughputClass(o, 0x1F);
-        if (!(o & 0x80)) SkipExtension(c, i, L);
+        w.ListWhileExtended();
     }
-    ListOctets(c, i, L);
+    w.Tail();
 }
 
 void DSS1::OutputTransitDelayValue(const uint8_t* c) {
@@ -54,66 +57,84 @@ void DSS1::OutputTransitDelayValue(const uint8_t* c) {
     }
 }
 
-void DSS1::OutputEndToEndTransitDelay(const uint8_t* c, uint16_t L) {
+namespace {
+
+// Whether a transit delay value (three octets, the last with bit 8 set)
+// starts at the octet in hand (`inHand`) or after it.
+bool DelayValueAhead(const Walk& w, bool inHand) {
+    const uint32_t first = uint32_t(w.pos) + (inHand ? 0 : 1);
+    return w.end - first >= 3 && (w.c[first + 2] & 0x80);
+}
+
+} // namespace
+
+void DSS1::OutputEndToEndTransitDelay(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     static const char* const kLabels[3] = {
         "     Cumulative transit delay value:",
         "     Requested end-to-end transit delay value:",
         "     Maximum end-to-end transit delay value:",
     };
-    uint16_t i = 0;
-    for (int k = 0; k < 3 && L - i >= 3 && (c[i + 2] & 0x80); ++k, i = uint16_t(i + 3)) {
-        Detail(kLabels[k], 9);
-        OutputTransitDelayValue(c + i);
+    Walk w(*this, c, pos, rem);
+    int k = 0;
+    for (; k < 3 && DelayValueAhead(w, k == 0); ++k) {
+        if (k > 0) w.MoveOn();
+        PadDetail(9);
+        Detail(kLabels[k]);
+        OutputTransitDelayValue(c + pos);
+        w.Skip(2);
     }
-    ListOctets(c, i, L);
+    if (k == 0) return w.ListAll();
+    w.Tail();
 }
 
-void DSS1::OutputTransitDelaySelection(const uint8_t* c, uint16_t L) {
-    if (L == 3 && (c[2] & 0x80)) {
-        Detail("     Transit delay selection and indication value:", 9);
-        OutputTransitDelayValue(c);
-        return;
-    }
-    AddOctetLines(c, L);
+void DSS1::OutputTransitDelaySelection(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    if (rem != 3 || !DelayValueAhead(w, true)) return w.ListAll();
+    PadDetail(9);
+    Detail("     Transit delay selection and indication value:");
+    OutputTransitDelayValue(c + pos);
+    w.SkipRest();
 }
 
-void DSS1::OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     Field(o3, 5, 4, "      Fast selected: ", 0x18, kFastSelect);
     SingleBit(o3, 3, "      Expedited data: ", "Request indicated/request accepted", "No request/request denied");
     SingleBit(o3, 2, "      Delivery confirmation: ", "End-to-end confirmation", "Link-by-link confirmation");
     SingleBit(o3, 1, "      Modulus: ", "Modulus 128 sequencing", "Modulus 8 sequencing");
-    ListOctets(c, 1, L);
+    w.Tail();
 }
 
-void DSS1::OutputForwardBackwardValues(const uint8_t* c, uint16_t L) {
-    uint16_t i = 0;
-    AddOctetBits(c[0], 0, "     octet 3: Forward value: ");
-    LineAppendF(" %03d", c[0] & 0x7F);
+void DSS1::OutputForwardBackwardValues(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 0, "     octet 3: Forward value: ");
+    LineAppendF(" %03d", w.cur() & 0x7F);
     CloseLine();
-    if (!(c[0] & 0x80)) SkipExtension(c, i, L);
-    if (i + 1 < L) {
-        const uint8_t o4 = c[++i];
+    w.ListWhileExtended();
+    if (w.MoveOn()) {
+        const uint8_t o4 = w.cur();
         AddOctetBits(o4, 0, "     octet 4: Backward value: ");
         LineAppendF(" %03d", o4 & 0x7F);
         CloseLine();
-        if (!(o4 & 0x80)) SkipExtension(c, i, L);
+        w.ListWhileExtended();
     }
-    ListOctets(c, i + 1u, L);
+    w.Tail();
 }
 
-void DSS1::OutputClosedUserGroup(const uint8_t* c, uint16_t L) {
-    const uint8_t o3 = c[0];
+void DSS1::OutputClosedUserGroup(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    const uint8_t o3 = w.cur();
     AddOctetBits(o3, 1, "     octet 3");
     Field(o3, 3, 1, "      CUG indication: ", 0x07, kCugIndication);
-    uint16_t i = 0;
-    if (!(o3 & 0x80)) SkipExtension(c, i, L);
-    OutputPrintableRun(c + i + 1, uint16_t(L - 1 - i), "      CUG index code: ", 9);
+    w.ListWhileExtended();
+    w.PrintableRest("      CUG index code: ", 9);
 }
 
-void DSS1::OutputReverseChargeIndication(const uint8_t* c, uint16_t L) {
-    AddOctetBits(c[0], 1, "     octet 3");
-    Field(c[0], 3, 1, "      Reverse charging indication: ", 0x07, kReverseCharging);
-    ListOctets(c, 1, L);
+void DSS1::OutputReverseChargeIndication(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
+    Walk w(*this, c, pos, rem);
+    AddOctetBits(w.cur(), 1, "     octet 3");
+    Field(w.cur(), 3, 1, "      Reverse charging indication: ", 0x07, kReverseCharging);
+    w.Tail();
 }

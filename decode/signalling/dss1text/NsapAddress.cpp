@@ -30,7 +30,7 @@ void NSAPAddress::OctetField(const uint8_t* a, uint16_t count, uint16_t index, c
     LineAppendDecimal(o, 1, " Dec: ", "  HEX: ");
     LineAppend(hex);
     if (after) LineAppendF(" %s", after);
-    AddField(1, "", 0, 2);
+    CloseLine();
 }
 
 void NSAPAddress::NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n,
@@ -62,21 +62,22 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
     AddOctetBits(afi, 0, "     AFI: ");
     switch (afi) {
     case 0x39: {  // DCC
-        AddField(0, "DCC ", 0, 1);
-        AddField(1, "DCC (Data Country Code) Address Format", 0, 2);
+        Summary("DCC ");
+        DetailClose("DCC (Data Country Code) Address Format");
         OctetField(a, count, 1, "     DCC 1st octet: ");
         OctetField(a, count, 2, "     DCC 2nd octet: ");
         if (count > 2) {
-            AddField(0, "     DCC:", 9, 2);
+            PadDetail(9);
+            Detail("     DCC:");
             LineAppendF(" %s", NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)));
-            AddField(1, "", 0, 2);
+            CloseLine();
         }
         DomainPartAndSystem(a, count, 3, 10);
         break;
     }
     case 0x47: {  // ICD
-        AddField(0, "ICD ", 0, 1);
-        AddField(1, "ICD (Intern. Code Designator) Address Format", 0, 2);
+        Summary("ICD ");
+        DetailClose("ICD (Intern. Code Designator) Address Format");
         OctetField(a, count, 1, "     ICD 1st octet: ");
         if (count > 2) {
             const uint8_t d[4] = {uint8_t(a[1] >> 4), uint8_t(a[1] & 15), uint8_t(a[2] >> 4), uint8_t(a[2] & 15)};
@@ -88,30 +89,32 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         break;
     }
     case 0x45: {  // E.164
-        AddField(0, "E.164 ", 0, 1);
-        AddField(1, "E.164 Address Format", 0, 2);
+        Summary("E.164 ");
+        DetailClose("E.164 Address Format");
         if (count > 1) {
             // Sixteen semi-octets in octets 1 to 8; a leading 0000 is shown apart.
             unsigned nibble = 0;
             if ((a[1] >> 4) == 0) {
-                AddField(1, "      leading semi octet 0000", 9, 2);
+                PadDetail(9);
+                DetailClose("      leading semi octet 0000");
                 nibble = 1;
             }
-            AddField(0, "     E.164: ", 9, 2);
+            PadDetail(9);
+            Detail("     E.164: ");
             for (; nibble < 16; ++nibble) {
                 const uint16_t index = uint16_t(1 + nibble / 2);
                 if (index >= count) break;
                 const unsigned digit = nibble % 2 ? a[index] & 15 : a[index] >> 4;
                 if (detailLevel != 4) LineAppendF("%01X", digit);
             }
-            AddField(1, "", 0, 2);
+            CloseLine();
         }
         DomainPartAndSystem(a, count, 9, 4);
         break;
     }
     default:
         LineAppendF(" %03d %02XH", afi, afi);
-        AddField(1, "", 0, 2);
+        CloseLine();
         Rest(a, count, 1);
         break;
     }

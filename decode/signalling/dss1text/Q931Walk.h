@@ -67,6 +67,41 @@ struct Q931Walk {
         }
         rem = 0;
     }
+    // The count of the octets after the one in hand.
+    uint16_t Rest() const { return uint16_t(end - pos - 1); }
+    // Moves `n` octets on (no more than Rest()).
+    void Skip(uint16_t n) {
+        pos = uint16_t(pos + n);
+        rem = uint16_t(end - pos);
+    }
+    // The walk is over: the caller has shown the octets after the one in hand.
+    void SkipRest() {
+        pos = uint16_t(end - 1);
+        rem = 0;
+    }
+    // Lists the octet in hand and every one after it.
+    void ListAll() {
+        d.AddOctetLines(c + pos, uint16_t(end - pos));
+        SkipRest();
+    }
+    // The count of the octets after the one in hand up to the first with bit 8
+    // set, that one included (all of them when none has it).
+    uint16_t RunToBit8() const {
+        uint32_t i = uint32_t(pos) + 1;
+        while (i < end && !(c[i] & 0x80)) ++i;
+        if (i < end) ++i;
+        return uint16_t(i - pos - 1);
+    }
+    // The octets after the one in hand as printable characters under `label`,
+    // or as IA5 digits; the walk is over.
+    void PrintableRest(const char* label, uint16_t padding) {
+        d.OutputPrintableRun(c + pos + 1, Rest(), label, padding);
+        SkipRest();
+    }
+    void IA5Rest() {
+        d.OutputIA5Run(c + pos + 1, Rest());
+        SkipRest();
+    }
     // A "%03d" of bits 7-1, written into the line at every level, then the
     // line closed.
     void Number7(uint8_t octet) {

@@ -30,7 +30,8 @@ void SignallingDecoderBase::OutputPrintableRun(const uint8_t* data, uint16_t len
 
 void SignallingDecoderBase::OutputIA5Run(const uint8_t* data, uint16_t length) {
     if (length == 0 || !data) return;
-    Detail("     IA5: ", 9);
+    PadDetail(9);
+    Detail("     IA5: ");
     uint16_t i = 0;
     for (; i < length; ++i) {
         const uint8_t o = data[i];
@@ -53,7 +54,8 @@ uint16_t SignallingDecoderBase::OutputTraceTooShort(uint16_t available, uint16_t
         "Trace too short for full protocol header content",
     };
     if (kind >= 1 && kind <= 4) {
-        DetailClose(kTexts[kind - 1], 9);
+        PadDetail(9);
+        DetailClose(kTexts[kind - 1]);
         Summary(kTexts[kind - 1]);
     }
     return available;
@@ -90,5 +92,5 @@ void SignallingDecoderBase::OutputForeignDiscriminator(const uint8_t* message, u
     snprintf(value, sizeof value, format, message[0]);
     LineAppend(value);
     AddText(1, "");
-    HexDump(message + 1, uint16_t(length - 1), 1, 0);
+    HexRows(message + 1, uint16_t(length - 1));
 }

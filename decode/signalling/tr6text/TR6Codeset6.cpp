@@ -217,7 +217,8 @@ uint16_t TR6::ProtocolOutputTR6ServiceIndicator(uint8_t s, const ls::ByteReader&
         return n;
     }
     // Service 2's tag closes the line before its text.
-    AddField(s == 0x02 ? 1 : 0, service->tag, 0, 1);
+    Summary(service->tag);
+    if (s == 0x02) CloseLine();
     DetailClose(service->text);
     if (n == 0) return 0;
     const uint8_t a = after.at(0);

@@ -226,7 +226,8 @@ constexpr VT kPrimaryChannel[] = {
 
 void TR6::ProtocolOutputTR6Cause(const ls::ByteReader& c) {
     if (c.size() == 0) {
-        DetailClose("     Ausl\x94sen ohne 'Cause' Angabe", 9);
+        PadDetail(9);
+        DetailClose("     Ausl\x94sen ohne 'Cause' Angabe");
         return;
     }
     const uint8_t o3 = c.at(0);
@@ -234,7 +235,8 @@ void TR6::ProtocolOutputTR6Cause(const ls::ByteReader& c) {
     AddBitRange(o3, 7, 1, 0, "      Cause value: ");
     if (const VT* cause = Find(kCauses, o3 & 0x7F)) {
         // The hexadecimal form is a summary text that closes the line.
-        AddField(1, cause->summary, 0, 1);
+        Summary(cause->summary);
+        CloseLine();
         DetailClose(cause->detail);
     } else {
         AddValueText("", o3, 0x7F, 1, 1);

@@ -11,6 +11,7 @@
 
 #include "Printing.h"
 #include "QtImpl.h"
+#include "QtPrinting.h"
 #include "QtText.h"
 
 namespace ls::ui::qt {
@@ -135,5 +136,12 @@ private:
 } // namespace
 
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl) { return std::make_unique<QtPrintBackend>(impl); }
+
+std::unique_ptr<PrinterDevice> MakePdfPrinterDevice(const std::string& path) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QFile::decodeName(path.c_str()));
+    return std::make_unique<QtPrinterDevice>(std::move(printer));
+}
 
 } // namespace ls::ui::qt
