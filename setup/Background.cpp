@@ -63,17 +63,82 @@ std::optional<DibBitmap> LoadBitmapFile(const std::string& path) {
     if (colours > 256 || (b <= 8 && colours > (1u << b))) return std::nullopt;
 
     size_t at = kFileHeaderSize + h.size;
-    // Bit-field masks behind a plain info header.
-    if (h.compression == kBitFields && h.size == kInfoHeaderSize) at += 12;
+    if (h.compression == kBitFields) {
+        // The masks end a longer info header, or follow a plain one.
+        const size_t masks = h.size >= kInfoHeaderSize + 12 ? kFileHeaderSize + kInfoHeaderSize : at;
+        if (masks + 12 > size) return std::nullopt;
+        for (int i = 0; i < 3; ++i) bmp.masks[i] = U32(d + masks + 4 * size_t(i));
+        if (masks == at) at += 12;
+    }
     const size_t table = size_t(colours) * 4;
     const uint64_t stride = (uint64_t(h.width) * b + 31) / 32 * 4;
     const uint64_t rows = uint64_t(h.height < 0 ? -int64_t(h.height) : h.height);
     const uint64_t pixels = stride * rows;
-    if (at > size || table > size - at || pixels > size - at - table) return std::nullopt;
+    if (at > size || table > size - at) return std::nullopt;
+    // A file that leaves a gap before its rows says where they start.
+    const size_t offBits = U32(d + 10);
+    size_t start = at + table;
+    if (offBits >= start && offBits <= size && pixels <= size - offBits) start = offBits;
+    if (pixels > size - start) return std::nullopt;
 
     bmp.colourTable.assign(d + at, d + at + table);
-    bmp.bits.assign(d + at + table, d + at + table + pixels);
+    bmp.bits.assign(d + start, d + start + pixels);
     return bmp;
+}
+
+namespace {
+
+// A field of a pixel under its mask, scaled to 0..255.
+uint32_t Channel(uint32_t value, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!(mask & 1u << shift)) ++shift;
+    const uint32_t top = mask >> shift;
+    return uint32_t((uint64_t((value & mask) >> shift) * 255 + top / 2) / top);
+}
+
+} // namespace
+
+std::shared_ptr<const ls::ui::Picture> PictureOf(const DibBitmap& bmp) {
+    const BitmapInfoHeader& h = bmp.header;
+    auto picture = std::make_shared<ls::ui::Picture>();
+    const int rows = h.height < 0 ? -h.height : h.height;
+    picture->width = h.width;
+    picture->height = rows;
+    picture->pixels.resize(size_t(h.width) * size_t(rows));
+    const size_t stride = (size_t(h.width) * h.bitCount + 31) / 32 * 4;
+    const size_t colours = bmp.colourTable.size() / 4;
+    const bool fields = h.compression == kBitFields;
+    const uint32_t r16 = fields ? bmp.masks[0] : 0x7C00, g16 = fields ? bmp.masks[1] : 0x03E0,
+                   b16 = fields ? bmp.masks[2] : 0x001F;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = bmp.bits.data() + stride * size_t(h.height < 0 ? y : rows - 1 - y);
+        uint32_t* out = picture->pixels.data() + size_t(y) * size_t(h.width);
+        for (int x = 0; x < h.width; ++x) {
+            uint32_t rgb = 0;
+            if (h.bitCount <= 8) {
+                const int bits = h.bitCount;
+                const size_t bit = size_t(x) * size_t(bits);
+                const uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                if (index < colours) {
+                    const uint8_t* c = &bmp.colourTable[size_t(index) * 4];
+                    rgb = uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];
+                }
+            } else if (h.bitCount == 16) {
+                const uint32_t v = U16(row + size_t(x) * 2);
+                rgb = Channel(v, r16) << 16 | Channel(v, g16) << 8 | Channel(v, b16);
+            } else if (h.bitCount == 24) {
+                const uint8_t* p = row + size_t(x) * 3;
+                rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            } else {
+                const uint32_t v = U32(row + size_t(x) * 4);
+                rgb = fields ? Channel(v, bmp.masks[0]) << 16 | Channel(v, bmp.masks[1]) << 8 | Channel(v, bmp.masks[2])
+                             : v & 0xFFFFFF;
+            }
+            out[x] = rgb;
+        }
+    }
+    return picture;
 }
 
 std::vector<PaletteEntry> CreateDIBPalette(const DibBitmap& bitmap, uint32_t* colourCount) {
@@ -102,7 +167,10 @@ Background& InitBackground() {
         CollapseBackslashes(path.data());
         path.resize(std::strlen(path.c_str()));
         bg.bitmap = LoadBitmapFile(path);
-        if (bg.bitmap) bg.palette = CreateDIBPalette(*bg.bitmap, nullptr);
+        if (bg.bitmap) {
+            bg.palette = CreateDIBPalette(*bg.bitmap, nullptr);
+            bg.picture = PictureOf(*bg.bitmap);
+        }
     }
     return bg;
 }
@@ -110,5 +178,17 @@ Background& InitBackground() {
 Background& CurrentBackground() { return gBackground; }
 
 void FreeBackground() { gBackground = Background(); }
+
+void FillRectColour(ls::ui::PaintDc& dc, const ls::ui::Rect& rect, uint32_t rgb) { ls::ui::FillRect(dc, rect, rgb); }
+
+void PaintBackground(ls::ui::WindowHandle window) {
+    const Background& bg = gBackground;
+    ls::ui::PaintDc dc = ls::ui::BeginPaint(window);
+    FillRectColour(dc, ls::ui::GetClientRect(window), uint32_t(bg.red) << 16 | uint32_t(bg.green) << 8 | bg.blue);
+    if (bg.picture) ls::ui::DrawPicture(dc, ls::ui::Point{0, 0}, bg.picture);
+    ls::ui::EndPaint(dc);
+}
+
+int RealizeBackgroundPalette(ls::ui::WindowHandle) { return 0; }
 
 } // namespace ls::setup

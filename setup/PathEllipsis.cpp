@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BoundedText.h"
+#include "Dialogs.h"
 #include "Windows.h"
 
 namespace ls::setup {
@@ -12,19 +13,6 @@ namespace ls::setup {
 namespace {
 
 constexpr const char* kEllipsis = "\\...\\";
-
-// The built-in measure: the average width of the dialog font's characters,
-// tabs stopping every eight characters.
-constexpr int kCharWidth = 6;
-constexpr int kTabWidth = 8 * kCharWidth;
-
-int BuiltInWidth(const char* text) {
-    int width = 0;
-    for (const char* p = text; *p; ++p) width = *p == '\t' ? (width / kTabWidth + 1) * kTabWidth : width + kCharWidth;
-    return width;
-}
-
-TextWidthMeasure gMeasure = BuiltInWidth;
 
 } // namespace
 
@@ -80,12 +68,12 @@ bool WidenPathEllipsis(char* path) {
     return true;
 }
 
-void SetTextWidthMeasure(TextWidthMeasure measure) { gMeasure = measure ? measure : BuiltInWidth; }
-
 bool TextFitsControl(ls::ui::WindowHandle control, const char* text) {
+    // "MS Sans Serif" at a height of 11 pixels: the layer's dialog font.
+    static const ls::ui::FontDesc kMeasureFont{"MS Sans Serif", -11, ls::ui::kWeightNormal};
     ls::ui::Rect r;
     if (!text || !ls::ui::GetWindowRect(control, r)) return false;
-    return uint16_t(gMeasure(text)) <= uint16_t(r.Width());
+    return uint16_t(ls::ui::Backend().TextWidth(kMeasureFont, text)) <= uint16_t(r.Width());
 }
 
 int ShortenPathToFit(ls::ui::WindowHandle control, const char* path, char* output, size_t capacity) {

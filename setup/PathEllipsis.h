@@ -22,12 +22,8 @@ bool InsertPathEllipsis(const char* path, char* output, size_t capacity);
 // more of them. False when the path has at most 2 backslashes or no "\...\".
 bool WidenPathEllipsis(char* path);
 
-// The width of a text in the display font (tabs as the tabbed extent
-// counts them) in pixels; a back end that draws sets its own measure.
-using TextWidthMeasure = int (*)(const char* text);
-void SetTextWidthMeasure(TextWidthMeasure measure);   // null: the built-in one
-// The text's width is at most the control's client width (both taken as
-// 16-bit values).
+// The text's width in the dialog font, as the window back end measures it,
+// is at most the control's client width (both taken as 16-bit values).
 bool TextFitsControl(ls::ui::WindowHandle control, const char* text);
 // The path, shortened as above until it fits the control, in `output`; 1
 // when it fits, 0 when it cannot be shortened enough (the output then holds

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Controls.h"
 #include "SetupRun.h"
 #include "TerminalText.h"
 
@@ -19,8 +20,9 @@ void* gSinkContext = nullptr;
 // Registered messages of the original system lie from 0xC000 on.
 constexpr uint32_t kDebugMessage = 0xC000;
 
-int Emit(const char* format, va_list args) {
-    char line[4000];
+constexpr size_t kLineSize = 4000;
+
+int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
     const int n = std::vsnprintf(line, sizeof line, format, args);
     if (gSink) {
         gSink(line, gSinkContext);
@@ -29,6 +31,11 @@ int Emit(const char* format, va_list args) {
         std::fputc('\n', stdout);
     }
     return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;
+}
+
+int Emit(const char* format, va_list args) {
+    char line[kLineSize];
+    return Emit(format, args, line);
 }
 
 } // namespace
@@ -46,6 +53,16 @@ int DebugLog(const char* format, ...) {
     va_start(args, format);
     const int n = Emit(format, args);
     va_end(args);
+    return n;
+}
+
+int DebugPrintToList(ls::ui::WindowHandle list, const char* format, ...) {
+    char line[kLineSize];
+    va_list args;
+    va_start(args, format);
+    const int n = Emit(format, args, line);
+    va_end(args);
+    ls::ui::ListAddItem(list, line);
     return n;
 }
 

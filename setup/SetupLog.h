@@ -18,6 +18,8 @@ namespace ls::setup {
 int DebugPrint(uint32_t channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // DebugPrint on the run's channel.
 int DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// DebugLog, and the line added to the list as its last item.
+int DebugPrintToList(ls::ui::WindowHandle list, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The text and a line break to the output.
 void DebugPuts(const char* text);
 // The text, ": " and the C library's text of errno to standard error.

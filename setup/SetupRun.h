@@ -40,7 +40,6 @@ struct SetupRun {
     bool allSucceeded = false;
     bool rebootNeeded = false;   // set only through Boot()
     bool update = false;         // the product being installed replaces an older one
-    bool waitCursor = false;
     bool userMode = false;              // the wizard's user-defined installation mode
     bool endOfRunDone = false;          // EndOfRun has run
     uint32_t deferredSequence = 0;      // next number of a deferred Windows run-once entry

@@ -8,6 +8,7 @@
 
 #include "Background.h"
 #include "BoundedText.h"
+#include "Controls.h"
 #include "Dialogs.h"
 #include "InstallEngine.h"
 #include "InstanceLock.h"
@@ -33,10 +34,6 @@ namespace {
 WizardEntry gInstallWizard = nullptr;
 WizardEntry gUninstallWizard = nullptr;
 
-bool QuietSwitch(const char* commandLine) {
-    return commandLine && (std::strstr(commandLine, "/q") || std::strstr(commandLine, "/Q"));
-}
-
 bool IsRemoveProgram(const char* file) {
     return ::strcasecmp(file, "remove.exe") == 0 || ::strcasecmp(file, "remove") == 0;
 }
@@ -53,6 +50,10 @@ void ReleaseCatalogue() {
 }
 
 } // namespace
+
+bool QuietSwitch(const char* commandLine) {
+    return commandLine && (std::strstr(commandLine, "/q") || std::strstr(commandLine, "/Q"));
+}
 
 ProductList*& Catalogue() {
     static ProductList* catalogue = nullptr;
@@ -148,7 +149,11 @@ void EndOfRun(ui::WindowHandle owner) {
 
 ui::LResult SetupWndProc(ui::WindowHandle window, uint32_t message, ui::WParam wParam, ui::LParam lParam) {
     switch (message) {
-    case ui::msg::kPaint: return 0;   // the background is drawn by the back end
+    case ui::msg::kPaint: PaintBackground(window); return 0;
+    case ui::msg::kQueryNewPalette: return RealizeBackgroundPalette(window);
+    case ui::msg::kPaletteChanged:
+        if (ui::WindowHandle(wParam) != window) RealizeBackgroundPalette(window);
+        return 0;
     case ui::msg::kClose:
         if (ConfirmCancel(window)) ui::DestroyWindow(window);
         return 0;
@@ -229,6 +234,7 @@ int SetupMain(const char* commandLine) {
     InitBackground();
     FillDesktop(window);
     ShowForeground(window, true);
+    ui::InvalidateWindow(window);   // shown, it is painted
 
     if (run.mode == kInstall) {
         BuildProductCatalogue(run.programDir, Catalogue());
@@ -250,9 +256,8 @@ int SetupMain(const char* commandLine) {
         ui::DestroyWindow(window);
         ui::ResetThreadQueue();   // the quit message EndOfRun posted has no loop to end
     } else {
-        ui::Message m;
-        while (ui::GetMessage(m)) ui::DispatchMessage(m);
-        exitCode = int(m.wParam);
+        // The back end's loop: Qt's event loop draws the windows meanwhile.
+        exitCode = ui::RunMessageLoop(window);
         if (ui::IsWindow(window)) ui::DestroyWindow(window);
     }
     run.mainWindow = ui::kNoWindow;

@@ -28,6 +28,8 @@ inline constexpr const char* kSetupClassName = "QDL Applikations-Setup 1.0";
 // The whole run (WinMain); `commandLine` is the text after the program name.
 int SetupMain(const char* commandLine);
 
+// The command line asks for a quiet run ("/q" or "/Q" anywhere in it).
+bool QuietSwitch(const char* commandLine);
 // Sets the run's switches, mode and component name from the command line.
 void ParseCmdLine(const char* commandLine);
 

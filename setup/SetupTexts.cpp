@@ -9,6 +9,7 @@
 #include "BoundedText.h"
 #include "SetupLog.h"
 #include "SetupRegistry.h"
+#include "SetupPictures.h"
 #include "SetupRun.h"
 #include "SortedTable.h"
 
@@ -193,7 +194,8 @@ constexpr StringEntry kStrings[] = {
 };
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
 
-constexpr ls::ui::ResourceLibrary kLibrary{"setup", kStrings};
+constexpr ls::ui::ResourceLibrary kLibrary{
+    "setup", ls::ui::ResourceTables{kStrings, {}, {}, {}, pictures::kBitmaps, pictures::kIcons}};
 
 constexpr uint32_t kLocaleGerman = 1031;
 constexpr uint32_t kLocaleEnglish = 1033;

@@ -10,7 +10,8 @@
 // wizard's pages use the control's id.
 namespace ls::setup {
 
-// The installer's one string table (both languages).
+// The installer's resources: its one string table (both languages), its
+// icons and its bitmaps.
 const ls::ui::ResourceLibrary& SetupStrings();
 
 // String id + 1000 x language, empty when there is none, in one shared

@@ -1,6 +1,7 @@
 // Message boxes and window services of the installer.
 #include "SetupWindows.h"
 
+#include "Controls.h"
 #include "Dialogs.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
@@ -39,7 +40,7 @@ int ConfirmCancel(ls::ui::WindowHandle owner) {
     return 1;
 }
 
-void SetWaitCursor(bool on) { Run().waitCursor = on; }
+void SetWaitCursor(bool on) { ls::ui::Backend().SetWaitCursor(on); }
 
 void CentreWindow(ls::ui::WindowHandle window) {
     ls::ui::Rect r;
@@ -80,6 +81,37 @@ void ReloadControlTexts(ls::ui::WindowHandle window) {
 void SetDlgItemString(ls::ui::WindowHandle window, uint16_t controlId, const char* text) {
     const ls::ui::WindowHandle control = ls::ui::GetDlgItem(window, controlId);
     if (control) ls::ui::SetWindowText(control, text ? text : "");
+}
+
+void SetDlgItemFont(ls::ui::WindowHandle control, const ls::ui::FontDesc& font) {
+    ls::ui::SetWindowFont(control, font);
+    DebugLog("SetDlgItemFont(%X,%X)", unsigned(control), unsigned(font.weight) << 16 | uint16_t(font.height));
+}
+
+void SetDlgItemFontWeight(ls::ui::WindowHandle control, int weight) {
+    ls::ui::FontDesc font = ls::ui::GetWindowFont(control);
+    if (font == ls::ui::FontDesc()) font = kDialogFont;
+    font.weight = weight;
+    SetDlgItemFont(control, font);
+}
+
+ls::ui::FontDesc SetDlgItemFontFace(ls::ui::WindowHandle control, const char* face, int points, int weight) {
+    const ls::ui::FontDesc font{face ? face : "", ls::ui::ScreenHeight(points), weight};
+    SetDlgItemFont(control, font);
+    return font;
+}
+
+void DeleteDlgItemFont(ls::ui::WindowHandle control) {
+    if (ls::ui::GetWindowFont(control) == ls::ui::FontDesc()) return;
+    ls::ui::SetWindowFont(control, ls::ui::FontDesc());
+    DebugLog("DeleteDlgItemFont(%d)", int(ls::ui::GetDlgCtrlID(control)));
+}
+
+void DeleteDlgItemFonts(ls::ui::WindowHandle window) {
+    for (ls::ui::WindowHandle child : ls::ui::ChildWindows(window)) {
+        DeleteDlgItemFonts(child);
+        DeleteDlgItemFont(child);
+    }
 }
 
 } // namespace ls::setup

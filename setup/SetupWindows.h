@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "UiTypes.h"
+#include "Windows.h"
 
 // Message boxes that honour the quiet mode, and the window services of the
 // installer, on the window layer (platform/ui).
@@ -18,8 +18,7 @@ int MsgBoxQuestion(const char* text, uint32_t buttons, ls::ui::WindowHandle owne
 // flag and gives 1.
 int ConfirmCancel(ls::ui::WindowHandle owner);
 
-// The wait cursor on or off (kept in the run state; a back end that draws
-// shows it).
+// The wait cursor on or off, through the window back end.
 void SetWaitCursor(bool on);
 // Keeps the window's size and moves it to the middle of the screen, shown.
 void CentreWindow(ls::ui::WindowHandle window);
@@ -34,5 +33,23 @@ void LoadDlgItemText(ls::ui::WindowHandle window, uint16_t controlId);
 // themselves after a change of language).
 void ReloadControlTexts(ls::ui::WindowHandle window);
 void SetDlgItemString(ls::ui::WindowHandle window, uint16_t controlId, const char* text);
+
+// ---- fonts of controls (a control keeps its font as its font property)
+
+// The font every control of the wizard's pages starts with: "MS Shell Dlg" 8.
+inline const ls::ui::FontDesc kDialogFont{"MS Shell Dlg", -11, ls::ui::kWeightNormal};
+// Gives the control the font; writes "SetDlgItemFont(%X,%X)" with the
+// control and the font (its weight and height as one number).
+void SetDlgItemFont(ls::ui::WindowHandle control, const ls::ui::FontDesc& font);
+// The control's font with another weight (700 bold).
+void SetDlgItemFontWeight(ls::ui::WindowHandle control, int weight);
+// A font of the face, size in points and weight for the control (its height
+// -(points x 96 / 72), 96 pixels to the inch on the screen); returns it.
+ls::ui::FontDesc SetDlgItemFontFace(ls::ui::WindowHandle control, const char* face, int points, int weight);
+// The control goes back to the dialog font; writes "DeleteDlgItemFont(%d)"
+// with its id when it kept one of its own.
+void DeleteDlgItemFont(ls::ui::WindowHandle control);
+// DeleteDlgItemFont for every control below the window.
+void DeleteDlgItemFonts(ls::ui::WindowHandle window);
 
 } // namespace ls::setup

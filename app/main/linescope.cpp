@@ -12,20 +12,8 @@
 #include "QtBackend.h"
 #include "StartUp.h"
 
-namespace {
-
-bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && value[0]) return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (!HasDisplay()) {
+    if (!ls::ui::qt::QtBackend::HasDisplay()) {
         std::fprintf(stderr, "linescope needs a display; without one, run it as: xvfb-run %s\n", argv[0]);
         return 1;
     }

@@ -95,8 +95,11 @@ LResult SetupWizard::Pages::Language(WindowHandle page, uint32_t message, LParam
         CenterWindow(GetParent(page));
         SetTexts(page, 3961, 2);
         SetWindowText(list, Text(3972));
-        ListAddItem(list, "Deutsch");
-        ListAddItem(list, "English");
+        ImageList flags;
+        flags.images = {Lang() ? Lang()->Icon(4051) : nullptr, Lang() ? Lang()->Icon(4052) : nullptr};
+        ListSetImageList(list, flags);
+        ListInsertItem(list, -1, ListItemDesc{"Deutsch", false, 0});
+        ListInsertItem(list, -1, ListItemDesc{"English", false, 1});
         ListSelect(list, v.languageIndex);
     }
     const NotifyHeader* n = Header(message, lParam);

@@ -1,13 +1,14 @@
 #pragma once
 #include "Resources.h"
+#include "StockPictures.h"
 
 // The pages of the two property sheets, held by both language libraries
 // (their texts come from the libraries' strings when the pages are shown):
 // the program options 6001 (programs and data folder), 8002 (trace file)
 // and 8001 (logo and mouse), and the configuration wizard's 8010
 // (language), 8011 (connection type), 8014 (remote address), 8012 (CAPI
-// device), 8015 (login) and 8013 (summary). Included by
-// RecorderResources.cpp only.
+// device), 8015 (login) and 8013 (summary), with the icons of its language
+// list. Included by RecorderResources.cpp only.
 namespace ls::resources::templates {
 
 using namespace ls::ui;
@@ -89,6 +90,9 @@ inline constexpr ControlTemplate kSummaryControls[] = {
     {ControlKind::kEdit, 1040, "", {16, 70, 424, 200}, ctl::kMultiLine | ctl::kReadOnly},
     {ControlKind::kStatic, 1122, "", {16, 206, 424, 244}},
 };
+
+// The icons of the language list: 4051 German, 4052 English.
+inline constexpr BitmapTemplate kLanguageIcons[] = {ls::ui::stock::GermanFlag(4051), ls::ui::stock::EnglishFlag(4052)};
 
 // Sorted by number.
 inline constexpr DialogTemplate kPageDialogs[] = {

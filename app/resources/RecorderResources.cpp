@@ -320,8 +320,10 @@ static_assert(ls::SortedByKey(kResources, kId));
 
 namespace t = templates;
 
-constexpr ResourceLibrary kEnglishLib{kEnglishLibrary, ls::ui::ResourceTables{kEnglish, t::kPageDialogs, t::kEnglishMenus}};
-constexpr ResourceLibrary kGermanLib{kGermanLibrary, ls::ui::ResourceTables{kGerman, t::kPageDialogs, t::kGermanMenus}};
+constexpr ResourceLibrary kEnglishLib{
+    kEnglishLibrary, ls::ui::ResourceTables{kEnglish, t::kPageDialogs, t::kEnglishMenus, {}, {}, t::kLanguageIcons}};
+constexpr ResourceLibrary kGermanLib{
+    kGermanLibrary, ls::ui::ResourceTables{kGerman, t::kPageDialogs, t::kGermanMenus, {}, {}, t::kLanguageIcons}};
 constexpr ResourceLibrary kResourceLib{
     kResourceLibrary,
     ls::ui::ResourceTables{kResources, t::kDialogs, {}, t::kAcceleratorTables, t::kBitmaps, t::kIcons}};

@@ -3,6 +3,7 @@
 #include "Controls.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "DialogInput.h"
@@ -11,31 +12,85 @@
 
 namespace ls::ui {
 
+using detail::ChangeState;
 using detail::ChangeWindow;
 using detail::WindowData;
+using detail::WithState;
 using detail::WithWindow;
 
 namespace {
 
 bool IsCheckable(ControlKind k) { return k == ControlKind::kRadioButton || k == ControlKind::kCheckBox; }
 
+// What each kind of control keeps.
+struct ButtonState : detail::KindState {
+    int check = kUnchecked;
+};
+
+struct ToolbarState : detail::KindState {
+    std::vector<ToolbarButton> buttons;
+    const BitmapTemplate* images = nullptr;
+    int imageSize = 16;
+};
+
+struct StatusPart {
+    int right = -1;
+    std::string text;
+    uint32_t flags = 0;
+};
+
+struct StatusBarState : detail::KindState {
+    std::vector<StatusPart> parts{1};
+    bool simple = false;
+    std::string simpleText;
+};
+
+struct ToolTipState : detail::KindState {
+    std::vector<ToolInfo> tools;
+    bool active = true;
+};
+
+template <ControlKind K>
+bool Is(ControlKind k) {
+    return k == K;
+}
+
+// Changes the state S of a control of kind K (made when it has none yet):
+// `f(state)` returns true when something changed.
+template <typename S, ControlKind K, typename F>
+bool ChangeControl(WindowHandle window, Change what, F f) {
+    return ChangeState<S>(window, what, Is<K>, [&](WindowData&, S& s) { return f(s); });
+}
+
+template <typename F>
+bool ChangeStatus(WindowHandle bar, F f) {
+    return ChangeControl<StatusBarState, ControlKind::kStatusBar>(bar, Change::kStatus, f);
+}
+
+template <typename F>
+bool ChangeToolTip(WindowHandle tip, F f) {
+    return ChangeControl<ToolTipState, ControlKind::kToolTip>(tip, Change::kToolTips, f);
+}
+
+// A value read from the kind's state, `fallback` when the window has none.
+template <typename S, typename R, typename F>
+R Read(WindowHandle window, R fallback, F f) {
+    R value = fallback;
+    WithState<S>(window, [&](S& s) { value = f(s); });
+    return value;
+}
+
 } // namespace
 
 // ---- buttons
 
 bool SetCheck(WindowHandle button, int state) {
-    bool checkable = false;
-    ChangeWindow(button, Change::kCheck, [&](WindowData& d) {
-        checkable = IsCheckable(d.kind);
-        return checkable && std::exchange(d.check, state) != state;
-    });
-    return checkable;
+    return ChangeState<ButtonState>(button, Change::kCheck, IsCheckable,
+                                    [&](WindowData&, ButtonState& b) { return std::exchange(b.check, state) != state; });
 }
 
 int GetCheck(WindowHandle button) {
-    int state = 0;
-    WithWindow(button, [&](WindowData& d) { state = d.check; });
-    return state;
+    return Read<ButtonState>(button, kUnchecked, [](ButtonState& b) { return b.check; });
 }
 
 bool CheckDlgButton(WindowHandle dialog, uint16_t id, int state) { return SetCheck(GetDlgItem(dialog, id), state); }
@@ -55,8 +110,8 @@ bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16
 
 // ---- dialogs
 
-WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, WindowDesc frame, WindowProc proc,
-                                        LParam initParam) {
+WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, const ResourceLibrary* library, WindowDesc frame,
+                                        WindowProc proc, LParam initParam) {
     frame.rect.right = frame.rect.left + t.width;
     frame.rect.bottom = frame.rect.top + t.height;
     // The procedure sees the controls only from kInitDialog on.
@@ -70,7 +125,8 @@ WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, WindowDesc fram
         cs.visible = true;
         cs.kind = c.kind;
         cs.style = c.style;
-        CreateWindow(cs, nullptr);
+        const WindowHandle control = CreateWindow(cs, c.kind == ControlKind::kList ? WindowProc(&DefListProc) : nullptr);
+        if (c.kind == ControlKind::kImage && library) SetWindowIcon(control, library->Bitmap(c.id));
     }
     WithWindow(dialog, [&](WindowData& d) { d.proc = std::move(proc); });
     SendMessage(dialog, msg::kInitDialog, 0, initParam);
@@ -85,26 +141,11 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
     desc.parent = parent;
     desc.text = t->caption ? t->caption : "";
     desc.kind = ControlKind::kDialog;
-    return detail::CreateFromTemplate(*t, desc, std::move(proc), initParam);
+    return detail::CreateFromTemplate(*t, library, desc, std::move(proc), initParam);
 }
 
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text) {
     return SetWindowText(GetDlgItem(dialog, id), text);
-}
-
-bool SetEditLimit(WindowHandle edit, size_t characters) {
-    bool ok = false;
-    ChangeWindow(edit, Change::kText, [&](WindowData& d) {
-        ok = d.kind == ControlKind::kEdit;
-        return ok && std::exchange(d.limit, characters) != characters;
-    });
-    return ok;
-}
-
-size_t EditLimit(WindowHandle edit) {
-    size_t limit = 0;
-    WithWindow(edit, [&](WindowData& d) { limit = d.limit; });
-    return limit;
 }
 
 // ---- toolbars
@@ -119,10 +160,10 @@ WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, con
     desc.style = style;
     desc.visible = true;
     const WindowHandle bar = CreateWindow(desc, nullptr);
-    ChangeWindow(bar, Change::kToolbar, [&](WindowData& d) {
-        d.buttons.assign(buttons.begin(), buttons.end());
-        d.images = images;
-        d.imageSize = imageSize;
+    ChangeControl<ToolbarState, ControlKind::kToolbar>(bar, Change::kToolbar, [&](ToolbarState& t) {
+        t.buttons.assign(buttons.begin(), buttons.end());
+        t.images = images;
+        t.imageSize = imageSize;
         return true;
     });
     return bar;
@@ -130,9 +171,9 @@ WindowHandle CreateToolbar(WindowHandle parent, uint16_t id, uint32_t style, con
 
 bool ToolbarEnableButton(WindowHandle toolbar, uint16_t command, bool enabled) {
     bool found = false;
-    ChangeWindow(toolbar, Change::kToolbar, [&](WindowData& d) {
+    ChangeControl<ToolbarState, ControlKind::kToolbar>(toolbar, Change::kToolbar, [&](ToolbarState& t) {
         bool changed = false;
-        for (ToolbarButton& b : d.buttons) {
+        for (ToolbarButton& b : t.buttons) {
             if (b.command != command || command == 0) continue;
             found = true;
             changed |= std::exchange(b.enabled, enabled) != enabled;
@@ -143,25 +184,23 @@ bool ToolbarEnableButton(WindowHandle toolbar, uint16_t command, bool enabled) {
 }
 
 bool ToolbarIsButtonEnabled(WindowHandle toolbar, uint16_t command) {
-    bool enabled = false;
-    WithWindow(toolbar, [&](WindowData& d) {
-        for (const ToolbarButton& b : d.buttons)
+    return Read<ToolbarState>(toolbar, false, [&](ToolbarState& t) {
+        bool enabled = false;
+        for (const ToolbarButton& b : t.buttons)
             if (b.command == command && command != 0) enabled = b.enabled;
+        return enabled;
     });
-    return enabled;
 }
 
 std::vector<ToolbarButton> ToolbarButtons(WindowHandle toolbar) {
-    std::vector<ToolbarButton> buttons;
-    WithWindow(toolbar, [&](WindowData& d) { buttons = d.buttons; });
-    return buttons;
+    return Read<ToolbarState>(toolbar, std::vector<ToolbarButton>(), [](ToolbarState& t) { return t.buttons; });
 }
 
 const BitmapTemplate* ToolbarImages(WindowHandle toolbar, int* imageSize) {
     const BitmapTemplate* images = nullptr;
-    WithWindow(toolbar, [&](WindowData& d) {
-        images = d.images;
-        if (imageSize) *imageSize = d.imageSize;
+    WithState<ToolbarState>(toolbar, [&](ToolbarState& t) {
+        images = t.images;
+        if (imageSize) *imageSize = t.imageSize;
     });
     return images;
 }
@@ -196,37 +235,33 @@ WindowHandle CreateStatusBar(WindowHandle parent, uint16_t id) {
     GetWindowRect(parent, r);
     desc.rect = Rect{0, r.Height() - kStatusHeight, r.Width(), r.Height()};
     const WindowHandle bar = CreateWindow(desc, nullptr);
-    ChangeWindow(bar, Change::kStatus, [](WindowData& d) {
-        d.parts.assign(1, detail::StatusPartState{});
-        return true;
-    });
+    ChangeStatus(bar, [](StatusBarState&) { return true; });
     return bar;
 }
 
 bool StatusSetParts(WindowHandle bar, std::span<const int> rightEdges) {
     if (rightEdges.empty()) return false;
-    return ChangeWindow(bar, Change::kStatus, [&](WindowData& d) {
-        if (d.kind != ControlKind::kStatusBar) return false;
-        d.parts.resize(rightEdges.size());
-        for (size_t i = 0; i < rightEdges.size(); ++i) d.parts[i].right = rightEdges[i];
+    return ChangeStatus(bar, [&](StatusBarState& s) {
+        s.parts.resize(rightEdges.size());
+        for (size_t i = 0; i < rightEdges.size(); ++i) s.parts[i].right = rightEdges[i];
         return true;
     });
 }
 
 std::vector<int> StatusParts(WindowHandle bar) {
-    std::vector<int> edges;
-    WithWindow(bar, [&](WindowData& d) {
-        for (const auto& p : d.parts) edges.push_back(p.right);
+    return Read<StatusBarState>(bar, std::vector<int>(), [](StatusBarState& s) {
+        std::vector<int> edges;
+        for (const auto& p : s.parts) edges.push_back(p.right);
+        return edges;
     });
-    return edges;
 }
 
 bool StatusSetText(WindowHandle bar, int part, const std::string& text, uint32_t flags) {
     bool ok = false;
-    ChangeWindow(bar, Change::kStatus, [&](WindowData& d) {
-        if (part < 0 || size_t(part) >= d.parts.size()) return false;
+    ChangeStatus(bar, [&](StatusBarState& s) {
+        if (part < 0 || size_t(part) >= s.parts.size()) return false;
         ok = true;
-        auto& p = d.parts[size_t(part)];
+        auto& p = s.parts[size_t(part)];
         const bool changed = p.text != text || p.flags != flags;
         p.text = text;
         p.flags = flags;
@@ -236,39 +271,31 @@ bool StatusSetText(WindowHandle bar, int part, const std::string& text, uint32_t
 }
 
 std::string StatusText(WindowHandle bar, int part) {
-    std::string text;
-    WithWindow(bar, [&](WindowData& d) {
-        if (part >= 0 && size_t(part) < d.parts.size()) text = d.parts[size_t(part)].text;
+    return Read<StatusBarState>(bar, std::string(), [&](StatusBarState& s) {
+        return part >= 0 && size_t(part) < s.parts.size() ? s.parts[size_t(part)].text : std::string();
     });
-    return text;
 }
 
 uint32_t StatusTextFlags(WindowHandle bar, int part) {
-    uint32_t flags = 0;
-    WithWindow(bar, [&](WindowData& d) {
-        if (part >= 0 && size_t(part) < d.parts.size()) flags = d.parts[size_t(part)].flags;
+    return Read<StatusBarState>(bar, uint32_t(0), [&](StatusBarState& s) {
+        return part >= 0 && size_t(part) < s.parts.size() ? s.parts[size_t(part)].flags : 0u;
     });
-    return flags;
 }
 
 bool StatusSetSimple(WindowHandle bar, bool simple) {
-    return ChangeWindow(bar, Change::kStatus, [&](WindowData& d) { return std::exchange(d.simple, simple) != simple; });
+    return ChangeStatus(bar, [&](StatusBarState& s) { return std::exchange(s.simple, simple) != simple; });
 }
 
 bool StatusIsSimple(WindowHandle bar) {
-    bool simple = false;
-    WithWindow(bar, [&](WindowData& d) { simple = d.simple; });
-    return simple;
+    return Read<StatusBarState>(bar, false, [](StatusBarState& s) { return s.simple; });
 }
 
 bool StatusSetSimpleText(WindowHandle bar, const std::string& text) {
-    return ChangeWindow(bar, Change::kStatus, [&](WindowData& d) { return std::exchange(d.simpleText, text) != text; });
+    return ChangeStatus(bar, [&](StatusBarState& s) { return std::exchange(s.simpleText, text) != text; });
 }
 
 std::string StatusSimpleText(WindowHandle bar) {
-    std::string text;
-    WithWindow(bar, [&](WindowData& d) { text = d.simpleText; });
-    return text;
+    return Read<StatusBarState>(bar, std::string(), [](StatusBarState& s) { return s.simpleText; });
 }
 
 // ---- tool tips
@@ -281,26 +308,22 @@ WindowHandle CreateToolTip(WindowHandle owner) {
 }
 
 bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool) {
-    return ChangeWindow(tip, Change::kToolTips, [&](WindowData& d) {
-        d.tools.push_back(tool);
+    return ChangeToolTip(tip, [&](ToolTipState& t) {
+        t.tools.push_back(tool);
         return true;
     });
 }
 
 bool ToolTipActivate(WindowHandle tip, bool active) {
-    return ChangeWindow(tip, Change::kToolTips, [&](WindowData& d) { return std::exchange(d.active, active) != active; });
+    return ChangeToolTip(tip, [&](ToolTipState& t) { return std::exchange(t.active, active) != active; });
 }
 
 bool ToolTipIsActive(WindowHandle tip) {
-    bool active = false;
-    WithWindow(tip, [&](WindowData& d) { active = d.active; });
-    return active;
+    return Read<ToolTipState>(tip, GetWindowKind(tip) == ControlKind::kToolTip, [](ToolTipState& t) { return t.active; });
 }
 
 std::vector<ToolInfo> ToolTipTools(WindowHandle tip) {
-    std::vector<ToolInfo> tools;
-    WithWindow(tip, [&](WindowData& d) { tools = d.tools; });
-    return tools;
+    return Read<ToolTipState>(tip, std::vector<ToolInfo>(), [](ToolTipState& t) { return t.tools; });
 }
 
 // ---- icons, accelerators, repainting
@@ -327,6 +350,26 @@ const AcceleratorTemplate* GetWindowAccelerators(WindowHandle window) {
 }
 
 bool InvalidateWindow(WindowHandle window) { return PostMessage(window, msg::kPaint); }
+
+// ---- fonts
+
+int DefaultTextWidth(const std::string& text) {
+    int width = 0;
+    for (char c : text) width += DefaultCharAdvance(c, width);
+    return width;
+}
+
+FontRole FontRoleOf(const FontDesc& font) {
+    if (std::abs(font.height) >= -ScreenHeight(12)) return FontRole::kHeading;
+    return font.weight >= kWeightBold ? FontRole::kBold : FontRole::kDialog;
+}
+
+FontRole ControlFontRole(WindowHandle control) {
+    const FontDesc font = GetWindowFont(control);
+    if (font != FontDesc()) return FontRoleOf(font);
+    const uint32_t style = GetWindowStyle(control);
+    return style & ctl::kHeading ? FontRole::kHeading : style & ctl::kBold ? FontRole::kBold : FontRole::kDialog;
+}
 
 // ---- what the user does
 

@@ -63,34 +63,141 @@ struct NotifyHeader {
 
 // Codes of their kNotify, in the system's values.
 namespace lvn {
-inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu;   // a list's selection changed (LVN_ITEMCHANGED)
+inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu;   // an item's state changed (LVN_ITEMCHANGED)
+inline constexpr uint32_t kGetDispInfo = 0xFFFFFF6Au;   // the list asks for an item's text (LVN_GETDISPINFOA)
 } // namespace lvn
 namespace tcn {
 inline constexpr uint32_t kSelChange = 0xFFFFFDD9u;     // another tab was chosen (TCN_SELCHANGE)
 } // namespace tcn
 
-// kNotify's lParam from a list or tab row: the item now selected (-1 none).
+// The states of a list's items, in the system's values: the focus, the
+// selection, and an overlay image (1 to 15) drawn over the item's image.
+namespace lvis {
+inline constexpr uint32_t kFocused = 0x0001;
+inline constexpr uint32_t kSelected = 0x0002;
+inline constexpr uint32_t kOverlayMask = 0x0F00;
+inline constexpr uint32_t Overlay(int overlay) { return uint32_t(overlay) << 8; }
+} // namespace lvis
+
+// kNotify's lParam from a list or tab row. For a user's choice: the item
+// now selected (-1 none); for a change of an item's overlay: that item, its
+// state before and after, and the state bits that changed.
 struct ListNotify {
     NotifyHeader header;
     int item = -1;
+    uint32_t newState = 0;
+    uint32_t oldState = 0;
+    uint32_t changed = 0;
 };
 
-// The items of a list (kList) or tab row (kTabs); a list's text is the title
-// of its column. A program's own changes tell nobody; only a user's choice
-// (ChooseListItem) notifies the parent.
+// kNotify's lParam when a list asks its parent for the text of an item
+// whose texts the parent keeps (ListItemDesc::askText): the parent puts the
+// text of the item's column `subItem` into `text`.
+struct ListTextRequest {
+    NotifyHeader header;   // code lvn::kGetDispInfo
+    int item = 0;
+    int subItem = 0;
+    std::string text;
+};
+
+// Small pictures of a list's items: icons of the program, one size, and the
+// overlay images (1 to 15) that item states name, each one of the images.
+struct ImageList {
+    int size = 16;
+    std::vector<const BitmapTemplate*> images;
+    int overlays[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // The image drawn over an item in state `state` (its overlay); -1 for none.
+    int OverlayOf(uint32_t state) const {
+        const uint32_t overlay = (state & lvis::kOverlayMask) >> 8;
+        return overlay ? overlays[overlay] : -1;
+    }
+};
+
+struct ListColumnDesc {
+    std::string title;
+    int width = 0;   // pixels
+};
+
+struct ListItemDesc {
+    std::string text;
+    bool askText = false;   // the texts of every column are asked of the parent
+    int image = -1;         // in the list's image list; -1 for none
+    uint32_t state = 0;     // lvis:: bits; a selected item becomes the one selected
+};
+
+// A list (kList) shows its columns side by side, each item a row with the
+// item's text in the first column and its sub-items' texts in the others,
+// its image at the left of the first. Until a column is inserted the list
+// has one, titled with the list's text. A tab row (kTabs) has items only.
+// The program's own changes tell nobody, but for a change of an item's
+// overlay, which sends the parent lvn::kItemChanged; a user's choice
+// (ChooseListItem) notifies the parent as well. There is no sorting.
 int ListAddItem(WindowHandle list, const std::string& text);   // the new item's index; -1 for no list
+// Inserts the item before `index` (-1 or past the items: at the end).
+int ListInsertItem(WindowHandle list, int index, const ListItemDesc& item);
 bool ListClear(WindowHandle list);
+int ListItemCount(WindowHandle list);
+// The items' texts (first column) as the list shows them.
 std::vector<std::string> ListItems(WindowHandle list);
-std::string ListItemText(WindowHandle list, int index);          // "" past the items
-// Selects the item (-1: none); false for an index past the items.
+// The text of the item's column `subItem`, asked of the parent for an item
+// whose texts it keeps; "" past the items.
+std::string ListItemText(WindowHandle list, int index, int subItem = 0);
+bool ListSetItemText(WindowHandle list, int index, int subItem, const std::string& text);
+int ListItemImage(WindowHandle list, int index);                 // -1 for none
+// The item's lvis:: state bits within `mask`; 0 past the items.
+uint32_t ListItemState(WindowHandle list, int index, uint32_t mask);
+// Sets the bits of `mask` to those of `state`; selecting an item selects
+// and focuses it alone. False past the items.
+bool ListSetItemState(WindowHandle list, int index, uint32_t state, uint32_t mask);
+// Selects and focuses the item (-1: none selected); false for an index past the items.
 bool ListSelect(WindowHandle list, int index);
 int ListSelection(WindowHandle list);                            // -1 for none
+int ListFocus(WindowHandle list);                                // -1 for none
+
+bool ListInsertColumn(WindowHandle list, int index, const ListColumnDesc& column);
+bool ListDeleteColumn(WindowHandle list, int index);
+// The columns as the list shows them (the one titled with the list's text
+// while none was inserted).
+std::vector<ListColumnDesc> ListColumns(WindowHandle list);
+bool ListSetImageList(WindowHandle list, const ImageList& images);
+ImageList ListImages(WindowHandle list);
+
+// The width of a vertical scroll bar, which a list's columns leave room for.
+inline constexpr int kScrollBarWidth = 16;
+
+// Where a list draws its rows (in its own coordinates): below a header of
+// kListHeaderHeight, each row kListRowHeight high, the image of an item in
+// the first kListIconWidth pixels of its row.
+inline constexpr int kListHeaderHeight = 24;
+inline constexpr int kListRowHeight = 20;
+inline constexpr int kListIconWidth = 20;
+
+struct ListHit {
+    int item = -1;        // -1: no item
+    bool onIcon = false;
+};
+ListHit ListHitTest(WindowHandle list, Point p);
+
+// What a list does with the messages its procedure does not take (the
+// procedure of every list made from a template; a subclass passes the rest
+// to it): a left button pressed on an item chooses it (ChooseListItem), the
+// keys up and down choose the item above or below the focused one.
+LResult DefListProc(WindowHandle list, uint32_t message, WParam wParam, LParam lParam);
+
+// The point of kLButtonDown's lParam: x in the low word, y in the high word.
+inline LParam PointParam(Point p) { return LParam(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16); }
+inline Point PointOf(LParam lParam) {
+    return Point{int16_t(uint32_t(lParam) & 0xFFFF), int16_t((uint32_t(lParam) >> 16) & 0xFFFF)};
+}
 
 // ---- multi-line edit controls
 
 // The width of a character in the default font of controls, in pixels:
 // 8 for every character, a tab reaching to the next multiple of 64.
 inline constexpr int kDefaultCharWidth = 8;
+inline int DefaultCharAdvance(char c, int x) { return c == '\t' ? (x / 64 + 1) * 64 - x : kDefaultCharWidth; }
+// The width of a text in that measure, as the headless back end tells it.
+int DefaultTextWidth(const std::string& text);
 
 // The lines of a multi-line edit control (kEdit with ctl::kMultiLine): its
 // text broken at each line end ("\r\n", "\n" or "\r") and wrapped at the
@@ -190,6 +297,22 @@ const AcceleratorTemplate* GetWindowAccelerators(WindowHandle window);
 // Posts kPaint to the window unless one is waiting already.
 bool InvalidateWindow(WindowHandle window);
 
+// ---- fonts
+
+// The fonts a back end draws controls in: the dialog font, its bold face
+// and the larger bold face of headings.
+enum class FontRole : uint8_t { kDialog, kBold, kHeading };
+// The height on the screen of a font of `points` points, as the system
+// takes it (the characters without the leading): -(points x 96 / 72).
+inline constexpr int ScreenHeight(int points) { return -((points * 96 + 36) / 72); }
+// The role of a font: 12 points or more high (ScreenHeight(12) = -16 or a
+// cell of 16 pixels) is a heading, a weight of 700 or more bold, any other
+// the dialog font.
+FontRole FontRoleOf(const FontDesc& font);
+// The role a control is drawn in: its font's when it was given one, else
+// by its style (ctl::kHeading, ctl::kBold).
+FontRole ControlFontRole(WindowHandle control);
+
 // ---- what the user does
 
 // A click: a radio button checks itself and unchecks the others of its
@@ -202,6 +325,13 @@ bool ClickButton(WindowHandle button);
 // (lvn::kItemChanged for a list, tcn::kSelChange for tabs). Nothing for a
 // disabled or hidden control or an index past the items.
 bool ChooseListItem(WindowHandle list, int index);
+// The left button pressed on the icon or on the text of a list's item:
+// kLButtonDown at that point to the list's procedure. Nothing for a disabled
+// or hidden list or an index past the items.
+bool ClickListIcon(WindowHandle list, int item);
+bool ClickListItem(WindowHandle list, int item);
+// A key pressed in a list (key::...): kKeyDown to the list's procedure.
+bool PressListKey(WindowHandle list, uint16_t key);
 // A click on an enabled toolbar button posts kCommand (command, 0) to the
 // toolbar's parent.
 bool ClickToolbarButton(WindowHandle toolbar, uint16_t command);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiTypes.h"
+#include "Windows.h"
 
 // Message boxes, file and folder dialogs and the screen geometry, as
 // services of a back end: the Qt back end shows real dialogs, the headless
@@ -72,6 +73,12 @@ public:
     virtual Point Cursor() = 0;
     // Restores a minimised window and brings it to the front.
     virtual void BringToFront(WindowHandle window) = 0;
+    // The wait cursor over the program's windows, or the arrow again.
+    virtual void SetWaitCursor(bool on);
+    // The width in pixels of a text in the font (tabs stopping as a
+    // control's tabbed extent counts them). This one measures as the
+    // headless back end does (DefaultTextWidth in Controls.h).
+    virtual int TextWidth(const FontDesc& font, const std::string& text);
     // Holds the caller until the window (a modal sheet) is gone, handling
     // the thread's messages meanwhile. This one runs the modal loop of
     // Windows.h; a quit met on the way ends it and stays for the program's loop.

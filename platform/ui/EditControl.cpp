@@ -1,6 +1,9 @@
-// The lines of multi-line edit controls: line ends and wrapping at the
-// control's width in the default font of controls.
+// Edit controls: the limit of typed characters, and the lines of multi-line
+// edits: line ends and wrapping at the control's width in the default font
+// of controls.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Controls.h"
 #include "WindowTable.h"
@@ -12,10 +15,16 @@ using detail::WithWindow;
 
 namespace {
 
-int AdvanceOf(char c, int x) {
-    if (c == '\t') return (x / 64 + 1) * 64 - x;
-    return kDefaultCharWidth;
-}
+struct EditState : detail::KindState {
+    // a multi-line edit: its lines (start and length in the text), made when first asked for
+    std::vector<std::pair<size_t, size_t>> lines;
+    bool linesValid = false;
+    size_t limit = 0;
+    void TextChanged() override { linesValid = false; }
+    void WidthChanged() override { linesValid = false; }
+};
+
+bool IsEdit(ControlKind k) { return k == ControlKind::kEdit; }
 
 // Wraps the text between `begin` and `end` (one line of the text, without
 // its line end) at `width` pixels.
@@ -27,7 +36,7 @@ void WrapLine(const std::string& text, size_t begin, size_t end, int width,
         size_t i = start;
         size_t lastBreak = 0; // just after the last blank, 0 for none
         while (i < end) {
-            const int w = AdvanceOf(text[i], x);
+            const int w = DefaultCharAdvance(text[i], x);
             if (x + w > width && i > start && text[i] != ' ' && text[i] != '\t') break;
             x += w;
             ++i;
@@ -43,39 +52,53 @@ void WrapLine(const std::string& text, size_t begin, size_t end, int width,
     }
 }
 
-void MakeLines(WindowData& d) {
-    d.lines.clear();
-    d.linesValid = true;
-    if (!(d.kind == ControlKind::kEdit && (d.style & ctl::kMultiLine))) return;
+// The edit's lines, made anew when the text or the width changed since.
+const std::vector<std::pair<size_t, size_t>>& LinesOf(WindowData& d) {
+    static const std::vector<std::pair<size_t, size_t>> kNone;
+    if (!IsEdit(d.kind) || !(d.style & ctl::kMultiLine)) return kNone;
+    EditState& e = *detail::MakeState<EditState>(d);
+    if (e.linesValid) return e.lines;
+    e.lines.clear();
+    e.linesValid = true;
     const std::string& t = d.text;
     const int width = std::max(d.rect.Width(), kDefaultCharWidth);
     size_t begin = 0;
     while (begin < t.size()) {
         size_t end = begin;
         while (end < t.size() && t[end] != '\n' && t[end] != '\r') ++end;
-        WrapLine(t, begin, end, width, d.lines);
+        WrapLine(t, begin, end, width, e.lines);
         if (end < t.size() && t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n') ++end;
         begin = end + 1;
     }
+    return e.lines;
 }
 
 } // namespace
 
+bool SetEditLimit(WindowHandle edit, size_t characters) {
+    return detail::ChangeState<EditState>(edit, Change::kText, IsEdit, [&](WindowData&, EditState& e) {
+        return std::exchange(e.limit, characters) != characters;
+    });
+}
+
+size_t EditLimit(WindowHandle edit) {
+    size_t limit = 0;
+    detail::WithState<EditState>(edit, [&](EditState& e) { limit = e.limit; });
+    return limit;
+}
+
 size_t EditLineCount(WindowHandle edit) {
     size_t n = 0;
-    WithWindow(edit, [&](WindowData& d) {
-        if (!d.linesValid) MakeLines(d);
-        n = d.lines.size();
-    });
+    WithWindow(edit, [&](WindowData& d) { n = LinesOf(d).size(); });
     return n;
 }
 
 std::string EditGetLine(WindowHandle edit, size_t line, size_t maxChars) {
     std::string text;
     WithWindow(edit, [&](WindowData& d) {
-        if (!d.linesValid) MakeLines(d);
-        if (line >= d.lines.size()) return;
-        const auto [start, length] = d.lines[line];
+        const auto& lines = LinesOf(d);
+        if (line >= lines.size()) return;
+        const auto [start, length] = lines[line];
         text = d.text.substr(start, std::min(length, maxChars));
     });
     return text;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "Controls.h"
 #include "UiLanguage.h"
 #include "Windows.h"
 
@@ -146,7 +147,21 @@ void HeadlessBackend::RunModal(WindowHandle window) {
     PumpPending();
 }
 
+void HeadlessBackend::SetWaitCursor(bool on) {
+    std::lock_guard<std::mutex> g(lock_);
+    waitCursor_ = on;
+}
+
+bool HeadlessBackend::WaitCursor() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return waitCursor_;
+}
+
 void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }
+
+void DialogBackend::SetWaitCursor(bool) {}
+
+int DialogBackend::TextWidth(const FontDesc&, const std::string& text) { return DefaultTextWidth(text); }
 
 namespace {
 HeadlessBackend gDefault;

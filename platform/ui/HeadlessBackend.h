@@ -37,6 +37,7 @@ public:
     std::vector<WindowHandle> BroughtToFront() const;
     void Clear();   // forgets what was asked and what is still scripted
 
+    bool WaitCursor() const;   // the wait cursor is shown
     void SetScreen(const Rect& screen, const Rect& workArea);
     void SetCursor(Point p);
 
@@ -47,6 +48,7 @@ public:
     Rect WorkArea() override;
     Point Cursor() override;
     void BringToFront(WindowHandle window) override;
+    void SetWaitCursor(bool on) override;
     void RunModal(WindowHandle window) override;
 
 private:
@@ -60,6 +62,7 @@ private:
     std::vector<WindowHandle> fronted_;
     int beeps_ = 0;
     int unscripted_ = 0;
+    bool waitCursor_ = false;
     Rect screen_{0, 0, 1280, 1024};
     Rect workArea_{0, 0, 1280, 984};
     Point cursor_{640, 512};

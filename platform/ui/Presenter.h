@@ -23,9 +23,11 @@ enum class Change : uint8_t {
     kToolbar,       // a button's state
     kStatus,        // a status bar's parts, texts or mode
     kToolTips,      // a tool-tip control's tools or its activity; a toolbar's tool-tip style
-    kItems,         // a list's or a tab row's items or its selection
+    kItems,         // a list's or a tab row's columns, items, images, states or selection
     kCloseButton,   // the title's close button was enabled or disabled
     kCursor,        // the pointer's picture over the control
+    kFont,
+    kPaint,         // the window's painting was made anew
 };
 
 class WindowPresenter {

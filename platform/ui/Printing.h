@@ -31,22 +31,10 @@ inline constexpr uint32_t kEndEllipsis = 0x8000;   // a text too wide ends in ".
 inline constexpr uint32_t kWordEllipsis = 0x40000; // ... cut after the last word that fits
 } // namespace dt
 
-inline constexpr int kWeightNormal = 400;
-inline constexpr int kWeightBold = 700;
-
 // The measures of a font in device units.
 struct TextMetrics {
     int height = 0;          // ascent plus descent
     int externalLeading = 0; // the gap the font wants between lines
-};
-
-struct FontDesc {
-    std::string face;
-    int height = 0; // of the character cell, in device units
-    int weight = kWeightNormal;
-    bool italic = false;
-    bool underline = false;
-    bool operator==(const FontDesc&) const = default;
 };
 
 // A font made for one device; 0 is the device's default font.

@@ -38,11 +38,13 @@ enum class ControlKind : uint8_t {
     kToolbar,
     kStatusBar,
     kToolTip,
-    kList,           // a one-column list of items, one of them selectable
+    kList,           // a list view in report style: columns, items with images and states, one selectable
     kTabs,           // a row of tabs, one of them selected
     kSheet,          // a property sheet (see Sheets.h)
     kPage,           // a page of a property sheet, made from a template
     kPicture,        // a borderless window in front of all others that shows its icon's picture
+    kImage,          // a picture in a dialog: the library's bitmap of its id, at its top left in its own size
+    kSeparator,      // an etched horizontal line
 };
 
 // Styles of controls.
@@ -107,10 +109,13 @@ inline constexpr uint16_t kInsert = 0x2D;
 inline constexpr uint16_t kTab = 0x09;
 inline constexpr uint16_t kReturn = 0x0D;
 inline constexpr uint16_t kEscape = 0x1B;
+inline constexpr uint16_t kSpace = 0x20;
 inline constexpr uint16_t kLeft = 0x25;
 inline constexpr uint16_t kUp = 0x26;
 inline constexpr uint16_t kRight = 0x27;
 inline constexpr uint16_t kDown = 0x28;
+inline constexpr uint16_t kAdd = 0x6B;        // plus of the numeric pad
+inline constexpr uint16_t kSubtract = 0x6D;   // minus of the numeric pad
 } // namespace key
 
 namespace accel {

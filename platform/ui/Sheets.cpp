@@ -159,7 +159,7 @@ bool Sheet::Activate(size_t index) {
         frame.text = p.dialog->caption ? p.dialog->caption : "";
         frame.kind = ControlKind::kPage;
         frame.rect = Rect{pageArea_.left, pageArea_.top, pageArea_.left, pageArea_.top};
-        p.window = detail::CreateFromTemplate(*p.dialog, frame, p.desc.proc, p.desc.param);
+        p.window = detail::CreateFromTemplate(*p.dialog, desc_.library, frame, p.desc.proc, p.desc.param);
         if (!IsWindow(window_)) return false;   // the page closed the sheet while it was made
     }
     return Notify(index, psn::kSetActive) != -1;
@@ -249,9 +249,11 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
     case psm::kSetTitle: SetWindowText(window_, *reinterpret_cast<const std::string*>(lParam)); return 1;
     case psm::kSetWizButtons: {
         const uint32_t b = uint32_t(wParam);
+        const bool finish = b & (wizb::kFinish | wizb::kDisabledFinish);
         EnableWindow(SheetButton(window_, sheetid::kBack), b & wizb::kBack);
-        ShowWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
-        ShowWindow(SheetButton(window_, sheetid::kNext), !(b & wizb::kFinish));
+        ShowWindow(SheetButton(window_, sheetid::kFinish), finish);
+        EnableWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
+        ShowWindow(SheetButton(window_, sheetid::kNext), !finish);
         EnableWindow(SheetButton(window_, sheetid::kNext), b & wizb::kNext);
         return 1;
     }

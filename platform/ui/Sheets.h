@@ -48,11 +48,13 @@ struct SheetNotify {
     LResult result = 0;
 };
 
-// The wizard's buttons (SheetSetWizardButtons); Finish takes Next's place.
+// The wizard's buttons (SheetSetWizardButtons); Finish, enabled or not,
+// takes Next's place.
 namespace wizb {
 inline constexpr uint32_t kBack = 1;
 inline constexpr uint32_t kNext = 2;
 inline constexpr uint32_t kFinish = 4;
+inline constexpr uint32_t kDisabledFinish = 8;
 } // namespace wizb
 
 // The sheet's own controls, by id.

@@ -107,6 +107,14 @@ std::atomic<MessageLoopRunner> gLoopRunner{nullptr};
 
 using detail::Find;
 
+// A copy of the window's procedure, so that a procedure that replaces itself
+// (or is replaced by what it calls) runs to its end.
+WindowProc ProcOf(WindowHandle window) {
+    std::lock_guard<std::mutex> g(detail::TableLock());
+    auto it = detail::Table().find(window);
+    return it == detail::Table().end() ? WindowProc() : it->second->proc;
+}
+
 // Handles one sent message waiting for this thread; false when there was none.
 bool HandleOneSent(QueueState& s, std::unique_lock<std::mutex>& lk) {
     while (!s.sent.empty()) {
@@ -249,9 +257,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 LResult DispatchMessage(const Message& m) {
-    auto d = Find(m.window);
-    if (!d || !d->proc) return 0;
-    return d->proc(m.window, m.message, m.wParam, m.lParam);
+    const WindowProc proc = ProcOf(m.window);
+    return proc ? proc(m.window, m.message, m.wParam, m.lParam) : 0;
 }
 
 bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, unsigned timeoutMs,
@@ -262,7 +269,8 @@ bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LP
     const Message m{window, message, wParam, lParam};
     auto self = CurrentState();
     if (d->queue == self) {
-        const LResult r = d->proc ? d->proc(window, message, wParam, lParam) : 0;
+        const WindowProc proc = ProcOf(window);
+        const LResult r = proc ? proc(window, message, wParam, lParam) : 0;
         if (result) *result = r;
         return true;
     }
@@ -355,14 +363,17 @@ bool GetWindowRect(WindowHandle w, Rect& rect) {
 }
 bool MoveWindow(WindowHandle w, const Rect& rect) {
     return ChangeWindow(w, Change::kRect, [&](WindowData& d) {
-        if (d.rect.Width() != rect.Width()) d.linesValid = false;
-        return std::exchange(d.rect, rect) != rect;
+        const bool widthChanged = d.rect.Width() != rect.Width();
+        const bool changed = std::exchange(d.rect, rect) != rect;
+        if (widthChanged && d.state) d.state->WidthChanged();
+        return changed;
     });
 }
 bool SetWindowText(WindowHandle w, const std::string& text) {
     return ChangeWindow(w, Change::kText, [&](WindowData& d) {
-        d.linesValid = false;
-        return std::exchange(d.text, text) != text;
+        const bool changed = std::exchange(d.text, text) != text;
+        if (changed && d.state) d.state->TextChanged();
+        return changed;
     });
 }
 std::string GetWindowText(WindowHandle w) {
@@ -427,6 +438,19 @@ std::vector<WindowHandle> TopLevelWindows() {
     }
     std::sort(windows.begin(), windows.end());
     return windows;
+}
+bool SetWindowFont(WindowHandle w, const FontDesc& font) {
+    return ChangeWindow(w, Change::kFont, [&](WindowData& d) { return std::exchange(d.font, font) != font; });
+}
+FontDesc GetWindowFont(WindowHandle w) {
+    FontDesc font;
+    WithWindow(w, [&](WindowData& d) { font = d.font; });
+    return font;
+}
+WindowProc SetWindowProc(WindowHandle w, WindowProc proc) {
+    WindowProc previous;
+    WithWindow(w, [&](WindowData& d) { previous = std::exchange(d.proc, std::move(proc)); });
+    return previous;
 }
 bool SetWindowData(WindowHandle w, intptr_t value) {
     return WithWindow(w, [&](WindowData& d) { d.data = value; });

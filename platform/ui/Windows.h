@@ -104,6 +104,14 @@ uint16_t GetDlgCtrlID(WindowHandle window);
 std::vector<WindowHandle> ChildWindows(WindowHandle parent);
 // The windows without a parent, oldest first.
 std::vector<WindowHandle> TopLevelWindows();
+// The control's font; a back end draws it as the nearest of its own (see
+// FontRoleOf in Controls.h).
+bool SetWindowFont(WindowHandle window, const FontDesc& font);
+FontDesc GetWindowFont(WindowHandle window);
+// Puts `proc` in the place of the window's procedure (a subclass) and
+// returns the one it had, to which the new one passes what it leaves; an
+// empty procedure for a window without one or no window.
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 // A value the program keeps with the window.
 bool SetWindowData(WindowHandle window, intptr_t value);
 intptr_t GetWindowData(WindowHandle window);

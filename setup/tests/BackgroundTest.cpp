@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Background.h"
 #include "SetupPaths.h"
 #include "SetupSandbox.h"
+#include "SetupStart.h"
 
 using namespace ls::setup;
 using ls::test::Bytes;
@@ -104,4 +107,107 @@ TEST(Background, ColourAndPictureOfTheLanguage) {
     EXPECT_EQ(CurrentBackground().red, 116);
     EXPECT_FALSE(CurrentBackground().bitmap);   // no picture: the plain colour
     FreeBackground();
+}
+
+namespace {
+
+// A 24-bit bitmap file of 2 x 2 pixels whose pixel rows lie `gap` bytes
+// behind the headers, `offBits` naming where they start.
+Bytes GappedBitmap(uint32_t gap, uint32_t offBits) {
+    Bytes b = Bitmap(2, 2, 24, 0, 0);
+    b.insert(b.begin() + 54, gap, 0xEE);
+    Put32(b, 2, uint32_t(b.size()));
+    Put32(b, 10, offBits);
+    // Bottom row blue then green, top row red then white.
+    const uint8_t rows[] = {0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0};
+    std::copy(rows, rows + 16, b.begin() + 54 + gap);
+    return b;
+}
+
+} // namespace
+
+TEST(Background, PixelRowsStartWhereTheFileHeaderSaysWhenThatHolds) {
+    SetupSandbox box;
+    auto load = [&](const Bytes& b) { return LoadBitmapFile(box.Dir().Write("p.bmp", b)); };
+    const struct {
+        const char* name;
+        Bytes file;
+        uint32_t topLeft;
+    } kCases[] = {
+        {"a gap before the rows, named by the offset", GappedBitmap(8, 62), 0xFF0000},
+        {"no gap", GappedBitmap(0, 54), 0xFF0000},
+        {"an offset into the headers is not used", GappedBitmap(0, 20), 0xFF0000},
+        {"an offset that leaves the rows outside the file is not used", GappedBitmap(0, 60), 0xFF0000},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto bmp = load(c.file);
+        ASSERT_TRUE(bmp);
+        const auto picture = PictureOf(*bmp);
+        ASSERT_EQ(picture->width, 2);
+        ASSERT_EQ(picture->height, 2);
+        EXPECT_EQ(picture->At(0, 0), c.topLeft);   // the last row of the file is the top one
+        EXPECT_EQ(picture->At(1, 0), 0xFFFFFFu);
+        EXPECT_EQ(picture->At(0, 1), 0x0000FFu);
+        EXPECT_EQ(picture->At(1, 1), 0x00FF00u);
+    }
+}
+
+TEST(Background, EveryKindOfPixelRowIsDrawnInItsColours) {
+    SetupSandbox box;
+    // Table colour i is red 255, green and blue i.
+    auto indexed = [](uint32_t i) { return 0xFF0000u | i << 8 | i; };
+    auto withRows = [](Bytes b, std::vector<uint8_t> rows) {
+        std::copy(rows.begin(), rows.end(), b.end() - long(rows.size()));
+        return b;
+    };
+    Bytes fields = Bitmap(1, 1, 32, 0, 0);
+    Put32(fields, 30, 3);   // bit fields: red in the low byte, blue in the third
+    const uint8_t masks[] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
+    fields.insert(fields.begin() + 54, masks, masks + 12);
+    Put32(fields, 10, 66);
+    const struct {
+        const char* name;
+        Bytes file;
+        std::vector<uint32_t> pixels;   // rows from the top
+    } kCases[] = {
+        {"1 bit, rows from the top", withRows(Bitmap(3, -1, 1, 2, 0), {0xA0, 0, 0, 0}),
+         {indexed(1), indexed(0), indexed(1)}},
+        {"4 bits", withRows(Bitmap(3, 1, 4, 16, 0), {0x2F, 0x70, 0, 0}), {indexed(2), indexed(15), indexed(7)}},
+        {"8 bits, rows from the bottom", withRows(Bitmap(1, 2, 8, 256, 0), {5, 0, 0, 0, 200, 0, 0, 0}),
+         {indexed(200), indexed(5)}},
+        {"16 bits of 5-5-5", withRows(Bitmap(2, 1, 16, 0, 0), {0x00, 0x7C, 0x1F, 0x00}), {0xFF0000, 0x0000FF}},
+        {"32 bits in bit fields", withRows(fields, {0x11, 0x22, 0x33, 0x00}), {0x112233}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto bmp = LoadBitmapFile(box.Dir().Write("p.bmp", c.file));
+        ASSERT_TRUE(bmp);
+        EXPECT_EQ(PictureOf(*bmp)->pixels, c.pixels);
+    }
+}
+
+TEST(Background, TheMainWindowPaintsTheColourAndThePictureAndRealisesNoPalette) {
+    SetupSandbox box;
+    box.Dir().Write("setup.bmp", Bitmap(2, 2, 24, 0, 0));
+    std::strcpy(ls::setup::Run().programDir, box.Dir().Path().c_str());
+    InitBackground();
+    const ls::ui::WindowHandle w = ls::ui::CreateWindow(
+        ls::ui::WindowDesc{ls::ui::kNoWindow, 0, "", ls::ui::Rect{0, 0, 1280, 1024}}, &SetupWndProc);
+    EXPECT_EQ(ls::ui::SendMessage(w, ls::ui::msg::kPaint), 0);
+    const std::vector<ls::ui::PaintStep> steps = ls::ui::PaintSteps(w);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, ls::ui::PaintStep::kFill);
+    EXPECT_EQ(steps[0].rect, (ls::ui::Rect{0, 0, 1280, 1024}));
+    EXPECT_EQ(steps[0].rgb, 0x0089D3u);   // red 0, green 137, blue 211
+    EXPECT_EQ(steps[1].kind, ls::ui::PaintStep::kPicture);
+    EXPECT_EQ(steps[1].rect, (ls::ui::Rect{0, 0, 2, 2}));   // at the top left in its own size
+    EXPECT_EQ(ls::ui::SendMessage(w, ls::ui::msg::kQueryNewPalette), 0);
+    EXPECT_EQ(ls::ui::SendMessage(w, ls::ui::msg::kPaletteChanged, ls::ui::WParam(w + 1)), 0);
+    FreeBackground();
+    ls::ui::SendMessage(w, ls::ui::msg::kPaint);
+    EXPECT_EQ(ls::ui::PaintSteps(w).size(), 1u);   // the plain colour
+    ls::ui::SetWindowProc(w, nullptr);   // no end of the run
+    ls::ui::DestroyWindow(w);
+    ls::ui::ResetThreadQueue();
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "Controls.h"
 #include "PathEllipsis.h"
 #include "SetupPaths.h"
+#include "SetupLog.h"
 #include "SetupSandbox.h"
 #include "SetupWindows.h"
 #include "Windows.h"
@@ -147,9 +152,9 @@ TEST(PathEllipsis, InsertAndWiden) {
 
 TEST(PathEllipsis, ShortenToTheControlsWidth) {
     SetupSandbox box;
-    // The built-in measure: six pixels a character.
+    // The headless measure: eight pixels a character; room for twelve.
     const ls::ui::WindowHandle control = ls::ui::CreateWindow(
-        ls::ui::WindowDesc{ls::ui::kNoWindow, 331, "", ls::ui::Rect{0, 0, 6 * 12, 10}, false},
+        ls::ui::WindowDesc{ls::ui::kNoWindow, 331, "", ls::ui::Rect{0, 0, ls::ui::kDefaultCharWidth * 12, 10}, false},
         [](ls::ui::WindowHandle, uint32_t, ls::ui::WParam, ls::ui::LParam) { return ls::ui::LResult(0); });
     char out[260];
     EXPECT_EQ(ShortenPathToFit(control, "C:\\a\\b.txt", out, sizeof out), 1);
@@ -196,4 +201,51 @@ TEST(SetupWindows, ControlsTakeTheTextsOfTheirIds) {
     SetDlgItemString(page, 599, "set");
     EXPECT_EQ(ls::ui::GetWindowText(other), "set");
     ls::ui::DestroyWindow(page);
+}
+
+TEST(SetupWindows, FontsAreKeptByTheControlsAndDeletedWithThePage) {
+    SetupSandbox box;
+    namespace ui = ls::ui;
+    auto proc = [](ui::WindowHandle, uint32_t, ui::WParam, ui::LParam) { return ui::LResult(0); };
+    auto child = [&](ui::WindowHandle parent, uint16_t id) {
+        ui::WindowDesc desc;
+        desc.parent = parent;
+        desc.id = id;
+        return ui::CreateWindow(desc, proc);
+    };
+    const ui::WindowHandle page = ui::CreateWindow(ui::WindowDesc{}, proc);
+    const ui::WindowHandle title = child(page, 301);
+    const ui::WindowHandle box801 = child(page, 801);
+    const ui::WindowHandle inner = child(box801, 331);
+    ui::SetWindowData(title, 7);   // the user data stays the page's own
+
+    EXPECT_EQ(SetDlgItemFontFace(title, "Ariel", 12, 700), (ui::FontDesc{"Ariel", -16, 700}));
+    SetDlgItemFontWeight(inner, 700);
+    EXPECT_EQ(ui::GetWindowFont(inner), (ui::FontDesc{"MS Shell Dlg", -11, 700}));   // the dialog font, bold
+    EXPECT_EQ(ui::ControlFontRole(title), ui::FontRole::kHeading);
+    EXPECT_EQ(ui::ControlFontRole(inner), ui::FontRole::kBold);
+    char line[64];
+    std::snprintf(line, sizeof line, "SetDlgItemFont(%X,2BCFFF0)", unsigned(title));
+    EXPECT_TRUE(box.Traced(line));
+
+    box.lines.clear();
+    DeleteDlgItemFonts(page);   // every control below the page, the group box's too
+    EXPECT_EQ(box.lines, (std::vector<std::string>{"DeleteDlgItemFont(301)", "DeleteDlgItemFont(331)"}));
+    EXPECT_EQ(ui::GetWindowFont(title), ui::FontDesc());
+    EXPECT_EQ(ui::GetWindowData(title), 7);
+    ui::DestroyWindow(page);
+}
+
+TEST(SetupWindows, TraceLinesIntoAListAndTheWaitCursor) {
+    SetupSandbox box;
+    namespace ui = ls::ui;
+    const ui::WindowHandle list = ui::CreateWindow(ui::WindowDesc{ui::kNoWindow, 1, "", {}, true, ui::ControlKind::kList}, nullptr);
+    EXPECT_EQ(DebugPrintToList(list, "Copy %s -> %d", "trace.bin", 1), 19);
+    EXPECT_TRUE(box.Traced("Copy trace.bin -> 1"));
+    EXPECT_EQ(ui::ListItems(list), (std::vector<std::string>{"Copy trace.bin -> 1"}));
+    SetWaitCursor(true);
+    EXPECT_TRUE(box.ui.WaitCursor());
+    SetWaitCursor(false);
+    EXPECT_FALSE(box.ui.WaitCursor());
+    ui::DestroyWindow(list);
 }

@@ -96,6 +96,23 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
     }
 }
 
+TEST_F(SetupWizardTest, TheLanguageListShowsAFlagForEachLanguage) {
+    std::vector<const BitmapTemplate*> icons;
+    std::vector<int> images;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        ASSERT_EQ(Shown(sheet), 8010);
+        icons = ListImages(List(sheet)).images;
+        for (int i = 0; i < ListItemCount(List(sheet)); ++i) images.push_back(ListItemImage(List(sheet), i));
+    });
+    Run();
+    const ResourceLibrary* lang = settings.languageLibrary;
+    ASSERT_NE(lang, nullptr);
+    EXPECT_EQ(icons, (std::vector<const BitmapTemplate*>{lang->Icon(4051), lang->Icon(4052)}));
+    EXPECT_NE(lang->Icon(4051), nullptr);
+    EXPECT_NE(lang->Icon(4052), nullptr);
+    EXPECT_EQ(images, (std::vector<int>{0, 1}));   // Deutsch, English
+}
+
 TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
     settings.maskOfConnection = 0x1F;
     settings.connectionType = 1;

@@ -10,6 +10,14 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeWidget>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -19,6 +27,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 #include "QtImpl.h"
 #include "QtText.h"
@@ -137,6 +146,14 @@ void QtBackend::Impl::Rearm() {
     timer->start(int(wait > uint64_t(INT_MAX) ? INT_MAX : wait));
 }
 
+bool QtBackend::HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && value[0]) return true;
+    }
+    return false;
+}
+
 QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this)) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
     impl_->pump = new Pump(impl_.get());
@@ -156,6 +173,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
 }
 
 QtBackend::~QtBackend() {
+    SetWaitCursor(false);
     if (impl_->translator) QCoreApplication::removeTranslator(impl_->translator.get());
     SetQueueWaker(nullptr, nullptr);
     SetMessageLoopRunner(nullptr);
@@ -167,6 +185,8 @@ QtBackend::~QtBackend() {
     // The widgets of windows that are left go before the application.
     for (auto& [window, widget] : impl_->widgets)
         if (widget && !widget->parent()) delete widget.data();
+    // So do those of windows destroyed since Qt's loop last ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete impl_->pump;
     impl_->pump = nullptr;
 }
@@ -297,6 +317,18 @@ void QtBackend::BringToFront(WindowHandle window) {
     w->activateWindow();
 }
 
+void QtBackend::SetWaitCursor(bool on) {
+    if (on == waitCursor_) return;
+    waitCursor_ = on;
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+int QtBackend::TextWidth(const FontDesc& font, const std::string& text) {
+    const QFontMetrics metrics(FontOfRole(FontRoleOf(font), QApplication::font()));
+    return metrics.size(Qt::TextExpandTabs | Qt::TextSingleLine, FromText(text)).width();
+}
+
 // ---- what a person sees and does, for tests
 
 QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
@@ -307,6 +339,23 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     v.shown = w->isVisible();
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
+    v.bold = w->font().bold();
+    v.pointSize = w->font().pointSize();
+    if (auto* label = qobject_cast<QLabel*>(w)) v.picture = !label->pixmap().isNull();
+    if (auto* frame = qobject_cast<QFrame*>(w)) v.separator = frame->frameShape() == QFrame::HLine;
+    if (auto* list = qobject_cast<QTreeWidget*>(w)) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            v.columns.push_back(ToText(list->headerItem()->text(c)) + ":" + std::to_string(list->columnWidth(c)));
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            const QTreeWidgetItem* item = list->topLevelItem(r);
+            std::string row;
+            for (int c = 0; c < list->columnCount(); ++c) row += (c ? "|" : "") + ToText(item->text(c));
+            v.rows.push_back(row);
+            const QImage icon = item->icon(0).pixmap(list->iconSize()).toImage();
+            v.rowIcons.push_back(icon.isNull() ? 0 : uint32_t(icon.pixel(icon.width() / 2, icon.height() / 2)) & 0xFFFFFF);
+            if (item->isSelected()) v.selectedRow = r;
+        }
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) v.text = ToText(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) v.text = ToText(l->text());
     if (w->isWindow()) v.closeButton = w->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
@@ -372,6 +421,44 @@ std::string QtBackend::MessageBoxText() const {
     return box ? ToText(box->text()) : std::string();
 }
 
+namespace {
+
+// The widget that shows what the window paints and holds: a top-level
+// window's client area, else the widget itself.
+QWidget* PaintedWidget(const QtBackend::Impl& impl, WindowHandle window) {
+    if (TopWindow* top = impl.TopOf(window)) return top->Client();
+    return impl.WidgetOf(window);
+}
+
+} // namespace
+
+bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
+    auto* w = qobject_cast<QTreeWidget*>(impl_->WidgetOf(list));
+    QTreeWidgetItem* item = w ? w->topLevelItem(row) : nullptr;
+    if (!item) return false;
+    const QRect cell = w->visualItemRect(item);
+    const QPoint at(cell.left() + (onPicture ? w->iconSize().width() / 2 + 2 : w->iconSize().width() + 12), cell.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w->viewport(), &press);
+    QApplication::sendEvent(w->viewport(), &release);
+    return true;
+}
+
+uint32_t QtBackend::PixelAt(WindowHandle window, Point p) const {
+    QWidget* w = PaintedWidget(*impl_, window);
+    if (!w) return 0;
+    const QImage image = w->grab(QRect(p.x, p.y, 1, 1)).toImage();
+    return image.isNull() ? 0 : uint32_t(image.pixel(0, 0)) & 0xFFFFFF;
+}
+
+bool QtBackend::SavePicture(WindowHandle window, const std::string& path) const {
+    QWidget* w = impl_->WidgetOf(window);
+    return w && w->window()->grab().save(FromText(path), "PNG");
+}
+
 std::string QtBackend::ModalTitle() const {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? ToText(modal->windowTitle()) : std::string();
@@ -408,9 +495,12 @@ WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
     if (!w || !qtKey) return kNoWindow;
     QWidget* top = w->window();
     w->setFocus(Qt::OtherFocusReason);
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    // Plus and minus are those of the numeric pad.
+    const Qt::KeyboardModifiers modifiers =
+        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
     QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
     QApplication::sendEvent(top->focusWidget() ? top->focusWidget() : w, &release);
     QWidget* now = top->focusWidget();
     for (const auto& [handle, widget] : impl_->widgets)

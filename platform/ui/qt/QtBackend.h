@@ -26,6 +26,8 @@ public:
     QtBackend(int& argc, char** argv);
     // Takes them out again.
     ~QtBackend() override;
+    // Whether there is a display to draw on (or Qt is told where to draw).
+    static bool HasDisplay();
     QtBackend(const QtBackend&) = delete;
     QtBackend& operator=(const QtBackend&) = delete;
 
@@ -37,6 +39,9 @@ public:
     Rect WorkArea() override;
     Point Cursor() override;
     void BringToFront(WindowHandle window) override;
+    void SetWaitCursor(bool on) override;
+    // Measured in the font of the role the font maps to (FontRoleOf).
+    int TextWidth(const FontDesc& font, const std::string& text) override;
     // Shows the window modally and runs Qt's event loop until it is gone.
     void RunModal(WindowHandle window) override;
 
@@ -63,6 +68,15 @@ public:
         std::string statusTexts;     // the status bar's parts, joined by '|'
         std::string statusTips;      // ... and their tool tips
         bool textCut = false;        // a check box's or radio button's text is wider than it shows
+        std::vector<std::string> columns;   // a list's column titles and widths, as "title:width"
+        std::vector<std::string> rows;      // a list's rows: the columns' texts joined by '|'
+        std::vector<uint32_t> rowIcons;     // ... the colour (0xRRGGBB) in the middle of each one's
+                                            // picture; 0 for a row without
+        bool separator = false;      // an etched line
+        int selectedRow = -1;
+        bool picture = false;        // a picture control shows its picture
+        bool bold = false;           // a text is drawn in a bold face
+        int pointSize = 0;           // ... of this size
         std::string text;            // what a button or text control shows
         bool closeButton = false;    // a top-level window's title has its close button
         bool tabStop = false;        // Tab stops at the control
@@ -77,6 +91,11 @@ public:
     bool AnswerMessageBox(int button);
     // The text of the message box that is up, "" when none is.
     std::string MessageBoxText() const;
+    // The colour (0xRRGGBB) the window's widget shows at the point of its
+    // client area, drawn offscreen; 0 when nothing draws it.
+    uint32_t PixelAt(WindowHandle window, Point p) const;
+    // The window's widget as drawn offscreen, saved as a PNG file.
+    bool SavePicture(WindowHandle window, const std::string& path) const;
     // The modal dialog that is up (a message box, a file or print dialog, a
     // sheet): its title and its push buttons' texts from left to right; ""
     // and none when no modal dialog is up.
@@ -95,6 +114,9 @@ public:
     // Gives the control of a sheet the focus and presses Enter there; false
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);
+    // Presses the left button on a list's row, on its picture or its text,
+    // as Qt hands it to the list's widget; false when no widget draws the row.
+    bool ClickListRow(WindowHandle list, int row, bool onPicture);
     // Gives the control the focus and presses the key (key::...) there, as a
     // person's key reaches it; the window whose widget has the focus in that
     // window afterwards (kNoWindow when none or no widget draws `focus`).
@@ -104,6 +126,7 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    bool waitCursor_ = false;
 };
 
 } // namespace ls::ui::qt

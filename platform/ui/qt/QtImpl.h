@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <atomic>
@@ -75,6 +76,8 @@ struct StatusState {
     std::vector<QPointer<QLabel>> parts;
 };
 
+// A font of the application drawn in the role (QtPresenter.cpp).
+QFont FontOfRole(FontRole role, QFont base);
 // The Qt key of a key of the layer's tables (key::...); 0 for none.
 int QtKeyOf(uint16_t key);
 
@@ -125,6 +128,7 @@ struct QtBackend::Impl {
     QWidget* CreateItemsWidget(WindowHandle window, ControlKind kind, QWidget* container);
     QWidget* CreateTextArea(WindowHandle window, QWidget* container);
     void RefreshItems(WindowHandle window);
+    void RefreshColumns(WindowHandle window, QTreeWidget* list);
     // The text of a widget the presenter's own cases do not draw.
     void RefreshOtherText(WindowHandle window, QWidget* widget);
     void EndModal(WindowHandle window);

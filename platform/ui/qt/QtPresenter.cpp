@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QVariant>
@@ -13,6 +14,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include <QToolTip>
 #include <functional>
 
+#include "Painting.h"
 #include "DialogInput.h"
 #include "QtImpl.h"
 #include "QtText.h"
@@ -150,6 +154,9 @@ int QtKeyOf(uint16_t key) {
     case ls::ui::key::kUp: return Qt::Key_Up;
     case ls::ui::key::kRight: return Qt::Key_Right;
     case ls::ui::key::kDown: return Qt::Key_Down;
+    case ls::ui::key::kSpace: return Qt::Key_Space;
+    case ls::ui::key::kAdd: return Qt::Key_Plus;        // with the keypad's modifier
+    case ls::ui::key::kSubtract: return Qt::Key_Minus;
     default: return 0;
     }
 }
@@ -158,7 +165,42 @@ namespace {
 
 bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
+// The client area of a top-level window: the controls at their places over
+// the window's painting.
+class PaintedArea : public QWidget {
+public:
+    PaintedArea(WindowHandle handle, QWidget* parent) : QWidget(parent), handle_(handle) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const std::vector<PaintStep> steps = PaintSteps(handle_);
+        if (steps.empty()) return;
+        QPainter painter(this);
+        for (const PaintStep& step : steps) {
+            const Rect& r = step.rect;
+            if (step.kind == PaintStep::kFill) {
+                painter.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), QColor(QRgb(step.rgb)));
+            } else if (step.picture) {
+                const Picture& p = *step.picture;
+                // The picture's pixels as they are: 0xRRGGBB words are Qt's RGB32.
+                const QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height,
+                                   qsizetype(p.width) * 4, QImage::Format_RGB32);
+                painter.drawImage(QPoint(r.left, r.top), image);
+            }
+        }
+    }
+
+private:
+    WindowHandle handle_;
+};
+
 } // namespace
+
+QFont FontOfRole(FontRole role, QFont font) {
+    if (role != FontRole::kDialog) font.setBold(true);
+    if (role == FontRole::kHeading) font.setPointSize(12);
+    return font;
+}
 
 // ---- the top-level window
 
@@ -168,7 +210,7 @@ TopWindow::TopWindow(WindowHandle handle, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->setSizeConstraint(QLayout::SetFixedSize);
-    client_ = new QWidget(this);
+    client_ = new PaintedArea(handle, this);
     layout_->addWidget(client_);
 }
 
@@ -231,8 +273,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
         for (Change c : {Change::kIcon, Change::kRect, Change::kVisible}) Refresh(h, c);
         return;
     }
-    if (kind == ControlKind::kDialog || kind == ControlKind::kSheet) {
-        // A dialog is a window of its own, in front of the window that owns it.
+    if (kind == ControlKind::kDialog || kind == ControlKind::kSheet ||
+        (kind == ControlKind::kWindow && parent == kNoWindow)) {
+        // A dialog, and a plain window without a parent, is a window of its own,
+        // in front of the window that owns it.
         QWidget* owner = WidgetOf(parent);
         auto* top = new TopWindow(h, owner ? owner->window() : nullptr);
         Rect r;
@@ -278,13 +322,20 @@ void QtBackend::Impl::Create(WindowHandle h) {
         label->setAlignment(Qt::AlignVCenter | (style & ctl::kAlignCenter  ? Qt::AlignHCenter
                                                 : style & ctl::kAlignRight ? Qt::AlignRight
                                                                            : Qt::AlignLeft));
-        if (style & (ctl::kBold | ctl::kHeading)) {
-            QFont f = label->font();
-            f.setBold(true);
-            if (style & ctl::kHeading) f.setPointSize(12);
-            label->setFont(f);
-        }
         w = label;
+        break;
+    }
+    case ControlKind::kImage: {
+        auto* image = new QLabel(container);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = image;
+        break;
+    }
+    case ControlKind::kSeparator: {
+        auto* line = new QFrame(container);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        w = line;
         break;
     }
     case ControlKind::kLink: {
@@ -339,7 +390,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     }
     widgets[h] = w;
     for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems,
-                     Change::kCursor})
+                     Change::kFont, Change::kIcon, Change::kCursor})
         Refresh(h, c);
     if (kind == ControlKind::kGroupBox) w->lower();
 }
@@ -385,9 +436,11 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kRect: {
         Rect r;
         GetWindowRect(h, r);
-        if (top)
+        if (top) {
             top->move(r.left, r.top);
-        else if (!toolbars.count(h) && !statusBars.count(h))   // the bars are laid out by the window
+            // A plain window takes the size it is given; a dialog's is its template's.
+            if (GetWindowKind(h) == ControlKind::kWindow) top->Client()->setFixedSize(r.Width(), r.Height());
+        } else if (!toolbars.count(h) && !statusBars.count(h))   // the bars are laid out by the window
             w->setGeometry(r.left, r.top, r.Width(), r.Height());
         break;
     }
@@ -423,7 +476,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kIcon:
         if (const BitmapTemplate* icon = GetWindowIcon(h)) {
             const QPixmap picture = QPixmap::fromImage(ImageOf(*icon));
-            if (GetWindowKind(h) == ControlKind::kPicture)
+            if (GetWindowKind(h) == ControlKind::kPicture || GetWindowKind(h) == ControlKind::kImage)
                 static_cast<QLabel*>(w)->setPixmap(picture);
             else
                 w->setWindowIcon(QIcon(picture));
@@ -434,6 +487,12 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     case Change::kToolTips: RefreshToolbar(h); break;
     case Change::kStatus: RefreshStatus(h); break;
     case Change::kItems: RefreshItems(h); break;
+    case Change::kFont:
+        if (!top) w->setFont(FontOfRole(ControlFontRole(h), QApplication::font(w)));
+        break;
+    case Change::kPaint:
+        if (top) top->Client()->update();
+        break;
     }
 }
 

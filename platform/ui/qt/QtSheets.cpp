@@ -2,6 +2,9 @@
 // property sheets.
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -15,6 +18,78 @@
 
 namespace ls::ui::qt {
 
+namespace {
+
+// A list's clicks and keys go to the list's procedure as the layer's
+// messages (ClickListIcon, ClickListItem, PressListKey), not to Qt's own
+// handling: a subclass may take them, and the selection follows what the
+// list's procedure does with them.
+class ListInput : public QObject {
+public:
+    ListInput(WindowHandle list, QTreeWidget* widget) : QObject(widget), list_(list), widget_(widget) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return true;
+            const QPoint at = mouse->position().toPoint();
+            QTreeWidgetItem* item = widget_->itemAt(at);
+            if (!item) return true;
+            const int row = widget_->indexOfTopLevelItem(item);
+            const QRect cell = widget_->visualItemRect(item);
+            const bool onIcon = event->type() == QEvent::MouseButtonPress && ListItemImage(list_, row) >= 0 &&
+                                widget_->header()->logicalIndexAt(at.x()) == 0 &&
+                                at.x() < cell.left() + widget_->iconSize().width() + 4;
+            widget_->setFocus();
+            if (onIcon) ClickListIcon(list_, row);
+            else ClickListItem(list_, row);   // a double click chooses, as a click on the text
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: return true;
+        case QEvent::KeyPress: {
+            if (watched != widget_) return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool pad = key->modifiers() & Qt::KeypadModifier;
+            uint16_t code = 0;
+            switch (key->key()) {
+            case Qt::Key_Space: code = ls::ui::key::kSpace; break;
+            case Qt::Key_Up: code = ls::ui::key::kUp; break;
+            case Qt::Key_Down: code = ls::ui::key::kDown; break;
+            case Qt::Key_Plus: code = pad ? ls::ui::key::kAdd : 0; break;
+            case Qt::Key_Minus: code = pad ? ls::ui::key::kSubtract : 0; break;
+            default: break;
+            }
+            if (!code) return false;
+            PressListKey(list_, code);
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    WindowHandle list_;
+    QTreeWidget* widget_;
+};
+
+// An item's picture: its image with the overlay of its state drawn over it.
+QIcon IconOf(const ImageList& images, int image, uint32_t state) {
+    if (image < 0 || size_t(image) >= images.images.size() || !images.images[size_t(image)]) return QIcon();
+    QImage picture = ImageOf(*images.images[size_t(image)]);
+    const int overlay = images.OverlayOf(state);
+    if (overlay >= 0 && size_t(overlay) < images.images.size() && images.images[size_t(overlay)]) {
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, ImageOf(*images.images[size_t(overlay)]));
+    }
+    return QIcon(QPixmap::fromImage(picture));
+}
+
+} // namespace
+
 QWidget* QtBackend::Impl::CreateItemsWidget(WindowHandle h, ControlKind kind, QWidget* container) {
     if (kind == ControlKind::kTabs) {
         auto* tabs = new QTabBar(container);
@@ -26,12 +101,16 @@ QWidget* QtBackend::Impl::CreateItemsWidget(WindowHandle h, ControlKind kind, QW
         });
         return tabs;
     }
-    // A list of one column with its title as the header.
+    // A list in report style: its columns under a header, one row an item.
     auto* list = new QTreeWidget(container);
-    list->setColumnCount(1);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformRowHeights(true);
     list->header()->setSectionsClickable(false);
+    list->header()->setStretchLastSection(false);
+    auto* input = new ListInput(h, list);
+    list->installEventFilter(input);
+    list->viewport()->installEventFilter(input);
     QObject::connect(list, &QTreeWidget::itemSelectionChanged, [this, h, list] {
         if (syncing) return;
         const QList<QTreeWidgetItem*> selected = list->selectedItems();
@@ -69,14 +148,31 @@ void QtBackend::Impl::RefreshItems(WindowHandle h) {
         if (selected >= 0) tabs->setCurrentIndex(selected);
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
         const QSignalBlocker block(list);
-        list->clear();
-        for (const std::string& item : items) list->addTopLevelItem(new QTreeWidgetItem(QStringList{FromText(item)}));
-        if (QTreeWidgetItem* item = selected >= 0 ? list->topLevelItem(selected) : nullptr) {
-            list->setCurrentItem(item);
-            item->setSelected(true);
+        RefreshColumns(h, list);
+        const ImageList images = ListImages(h);
+        list->setIconSize(QSize(images.size, images.size));
+        const int columns = list->columnCount();
+        while (list->topLevelItemCount() > int(items.size())) delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+        for (int i = 0; i < int(items.size()); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (!item) list->addTopLevelItem(item = new QTreeWidgetItem);
+            item->setText(0, FromText(items[size_t(i)]));
+            for (int c = 1; c < columns; ++c) item->setText(c, FromText(ListItemText(h, i, c)));
+            item->setIcon(0, IconOf(images, ListItemImage(h, i), ListItemState(h, i, lvis::kOverlayMask)));
+            item->setSelected(i == selected);
         }
+        if (QTreeWidgetItem* item = selected >= 0 ? list->topLevelItem(selected) : nullptr) list->setCurrentItem(item);
     }
     syncing = false;
+}
+
+void QtBackend::Impl::RefreshColumns(WindowHandle h, QTreeWidget* list) {
+    const std::vector<ListColumnDesc> columns = ListColumns(h);
+    list->setColumnCount(int(columns.size()));
+    QStringList titles;
+    for (const ListColumnDesc& c : columns) titles << FromText(c.title);
+    list->setHeaderLabels(titles);
+    for (size_t c = 0; c < columns.size(); ++c) list->setColumnWidth(int(c), std::max(columns[c].width, 0));
 }
 
 void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
@@ -86,7 +182,7 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
         area->setPlainText(text);
         area->moveCursor(QTextCursor::End);   // the caret at the end of the text
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
-        list->setHeaderLabel(text);
+        RefreshColumns(h, list);   // the title of a list's one column
     }
 }
 

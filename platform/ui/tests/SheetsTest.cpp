@@ -80,6 +80,9 @@ TEST_F(SheetsTest, WizardMovesAsThePagesAnswerAndFinishes) {
         ClickButton(SheetButton(sheet, sheetid::kBack));   // 0: the page before, made now
         shown.push_back(Shown(sheet));
         ClickButton(SheetButton(sheet, sheetid::kNext));
+        SheetSetWizardButtons(sheet, wizb::kDisabledFinish);   // Finish shown, but not to be pressed
+        EXPECT_FALSE(IsWindowVisible(SheetButton(sheet, sheetid::kNext)));
+        EXPECT_FALSE(ClickButton(SheetButton(sheet, sheetid::kFinish)));
         SheetSetWizardButtons(sheet, wizb::kBack | wizb::kFinish);
         EXPECT_FALSE(IsWindowVisible(SheetButton(sheet, sheetid::kNext)));
         EXPECT_TRUE(IsWindowVisible(SheetButton(sheet, sheetid::kFinish)));
