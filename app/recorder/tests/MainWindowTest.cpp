@@ -763,7 +763,7 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     ASSERT_NE(window->Recording(), nullptr);
     const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
     window->OnClockTimer();   // timer 1, which the start-up sets
-    EXPECT_EQ(Status(), "The disk is full: 5 records could not be stored.");
+    EXPECT_EQ(Status(), "Disk full: 5 lost");   // it fits status part 0
     PostMessage(W(), wm::kDiskFull, 0, 0);
     PumpPending();
     ASSERT_EQ(ui.Boxes().size(), boxes + 1);   // no question before the stop
