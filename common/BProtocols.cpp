@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "ProtocolTags.h"
 #include "SortedTable.h"
 
 namespace ls::bproto {
@@ -12,21 +13,21 @@ namespace {
 using O = ZOLMProtokollDekodieren;
 
 constexpr B2Protocol kB2Rows[] = {
-    {kB2X75, "X75_SLP           ", &O::X75Level, 75, B2Kind::kSummary, nullptr},
-    {kB2TransparentL2, "TRANSPARENT_L2    ", &O::TransparentL2Level, 255, B2Kind::kTransparent, nullptr},
-    {kB2Sdlc, "SDLC              ", nullptr, 255, B2Kind::kNamedDump, "SDLC"},
-    {kB2X25Lapd, "X25_LAPD          ", nullptr, 255, B2Kind::kNamedDump, "X25_LAPD"},
-    {kB2Fax, "T30_FAX_G3_L2     ", &O::FaxLevel, 30, B2Kind::kFax, nullptr},
-    {kB2Ppp, "PPP               ", nullptr, 255, B2Kind::kPpp, nullptr},
-    {kB2TransFrameError, "TRANS_FRAME_ERROR ", nullptr, 255, B2Kind::kNamedDump, "TRANS_FRAME_ERROR "},
-    {kB2ModemL2, "MODEM_FULL_NEG_L2 ", nullptr, 255, B2Kind::kNamedDump, "MODEM_FULL_NEGOTIATION_L2"},
-    {kB2Q921, "Q921_LAPD         ", &O::Q921Level, 921, B2Kind::kSummary, nullptr},
-    {kB2V120Async, "V120_ASYNC        ", &O::V120Level, 120, B2Kind::kSummary, nullptr},
-    {kB2V120AsyncV42, "V120_ASYNC_V42bis ", &O::V120Level, 120, B2Kind::kSummary, nullptr},
-    {kB2V120Sync, "V120_SYNC         ", &O::V120Level, 120, B2Kind::kSummary, nullptr},
-    {kB2X75V42, "X75_SLP_V42bis    ", nullptr, 255, B2Kind::kNamedDump, "X75_SLP_V42bis"},
-    {kB2Q2110, "Q2110             ", &O::Q2110Level, 255, B2Kind::kSscop, nullptr},
-    {kB2Q2110Old, "Q2110_SSCOP_OLD   ", &O::Q2110Level, 255, B2Kind::kSscop, nullptr},
+    {kB2X75, "X75_SLP           ", &O::X75Level, tag::kX75, B2Kind::kSummary, nullptr},
+    {kB2TransparentL2, "TRANSPARENT_L2    ", &O::TransparentL2Level, tag::kGeneral, B2Kind::kTransparent, nullptr},
+    {kB2Sdlc, "SDLC              ", nullptr, tag::kGeneral, B2Kind::kNamedDump, "SDLC"},
+    {kB2X25Lapd, "X25_LAPD          ", nullptr, tag::kGeneral, B2Kind::kNamedDump, "X25_LAPD"},
+    {kB2Fax, "T30_FAX_G3_L2     ", &O::FaxLevel, tag::kFax, B2Kind::kFax, nullptr},
+    {kB2Ppp, "PPP               ", nullptr, tag::kGeneral, B2Kind::kPpp, nullptr},
+    {kB2TransFrameError, "TRANS_FRAME_ERROR ", nullptr, tag::kGeneral, B2Kind::kNamedDump, "TRANS_FRAME_ERROR "},
+    {kB2ModemL2, "MODEM_FULL_NEG_L2 ", nullptr, tag::kGeneral, B2Kind::kNamedDump, "MODEM_FULL_NEGOTIATION_L2"},
+    {kB2Q921, "Q921_LAPD         ", &O::Q921Level, tag::kQ921, B2Kind::kSummary, nullptr},
+    {kB2V120Async, "V120_ASYNC        ", &O::V120Level, tag::kV120, B2Kind::kSummary, nullptr},
+    {kB2V120AsyncV42, "V120_ASYNC_V42bis ", &O::V120Level, tag::kV120, B2Kind::kSummary, nullptr},
+    {kB2V120Sync, "V120_SYNC         ", &O::V120Level, tag::kV120, B2Kind::kSummary, nullptr},
+    {kB2X75V42, "X75_SLP_V42bis    ", nullptr, tag::kGeneral, B2Kind::kNamedDump, "X75_SLP_V42bis"},
+    {kB2Q2110, "Q2110             ", &O::Q2110Level, tag::kGeneral, B2Kind::kSscop, nullptr},
+    {kB2Q2110Old, "Q2110_SSCOP_OLD   ", &O::Q2110Level, tag::kGeneral, B2Kind::kSscop, nullptr},
 };
 
 constexpr B3Protocol kB3Rows[] = {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BoundedText.h"
+#include "ProtocolTags.h"
 
 ProtocolOutputLine::ProtocolOutputLine(ls::DecoderContext* ctx)
     : out(nullptr), outCapacity(0), detailLevel(0), protocolTag(0), indent(0), options(nullptr), context(ctx),
@@ -307,7 +308,7 @@ void ProtocolOutputLine::HexDump(const uint8_t* data, uint16_t length, uint16_t 
     };
 
     if (hexRows && lv != 0) {
-        if (lv == 1 && protocolTag != 2110) LineAppendChar(' ');
+        if (lv == 1 && protocolTag != ls::tag::kSscop) LineAppendChar(' ');
         FlushLine();
         startRow();
         size_t asciiLen = 0, rowLen = 3;

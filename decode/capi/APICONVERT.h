@@ -138,6 +138,8 @@ private:
     // ---- messages
     void DecodeCapiMessage();
     void DecodeCapi20Message(uint16_t command);
+    // The CAPI 2.0 messages' table and their bodies (CapiMessages.cpp).
+    struct Capi20;
     void DecodeUnknownMessage();
     void PrintMsgNameOnly(const char* name);
     void PrintUnexpectedData();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "APICONVERT.h"
+#include "CapiCommands.h"
 #include "CapiFacilityLayout.h"
 #include "NameTables.h"
 
@@ -94,10 +95,10 @@ void APICONVERT::PrintFacilityParameter(uint16_t parameter) {
 
 void APICONVERT::DecodeFacilityParams(uint16_t parameter) {
     switch (data_.u16le_at(4)) {
-    case 0x8080: DecodeFacilityReqParams(parameter); break;
-    case 0x8180: DecodeFacilityConfParams(parameter); break;
-    case 0x8280: DecodeFacilityIndParams(parameter); break;
-    case 0x8380: DecodeFacilityRespParams(parameter); break;
+    case capi::cmd::kFacilityReq: DecodeFacilityReqParams(parameter); break;
+    case capi::cmd::kFacilityConf: DecodeFacilityConfParams(parameter); break;
+    case capi::cmd::kFacilityInd: DecodeFacilityIndParams(parameter); break;
+    case capi::cmd::kFacilityResp: DecodeFacilityRespParams(parameter); break;
     default: break;
     }
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "APICONVERT.h"
+#include "CapiCommands.h"
+#include "SortedTable.h"
 
 namespace {
 const char kSeparator78[] = "  ------------------------------------------------------------------------------";
@@ -35,314 +37,291 @@ void APICONVERT::PrintShortWord(const char* label, uint16_t value) {
     Append("H");
 }
 
+// The CAPI 2.0 messages: one row per command word (command in the low octet,
+// subcommand 0x80 REQ, 0x81 CONF, 0x82 IND, 0x83 RESP in the high octet) with
+// its display name and the body printed after the header line.
+struct APICONVERT::Capi20 {
+    struct Row;
+    using Body = void (*)(APICONVERT& a, const Row& r);
+    struct Row {
+        uint16_t word;
+        const char* name;
+        Body body;
+        const char* text;   // the Info text for 0 (InfoWord bodies)
+    };
+    static constexpr auto kWordOf = [](const Row& r) { return r.word; };
+
+    static bool Bcapi(const APICONVERT& a) { return a.Options().BCAPI != 0; }
+    static uint16_t Word(const APICONVERT& a, uint16_t offset) { return a.data_.u16le_at(offset); }
+
+    // Bodies shared by several messages.
+    static void InfoWord(APICONVERT& a, const Row& r) { a.PrintInfoWord(r.text); }
+    static void NcpiOnly(APICONVERT& a, const Row&) { a.PrintNcpiOnly(); }
+    static void NothingExpected(APICONVERT& a, const Row&) {
+        if (a.Detailed()) a.PrintUnexpectedData();
+    }
+    static void Facility(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        a.PrintFacilitySelector(Word(a, 12));
+        a.PrintFacilityParameter(0);
+        a.DecodeFacilityParams(0);
+        a.PrintUnexpectedParameters(a.data_.data(), 1);
+    }
+    static void Manufacturer(APICONVERT& a, const Row&) { a.DecodeManufacturerId(); }
+
+    static void AlertReq(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        const bool b = Bcapi(a);
+        a.PrintAdditionalInfoParameter(0);
+        if (b) a.DecodeBAlertInfo(1);
+        a.PrintUnexpectedParameters(a.data_.data(), b ? 2 : 1);
+    }
+    static void ConnReq(APICONVERT& a, const Row&) {
+        const uint8_t* m = a.data_.data();
+        a.NoteBProtocol(m, 4);
+        if (!a.Detailed()) return;
+        const bool b = Bcapi(a);
+        a.PrintCipValue(Word(a, 12), "CIP");
+        a.PrintCallParties("Called p.Num.");
+        a.PrintBProtocolParameter(4);
+        a.PrintBcParameter(5);
+        a.PrintLlcParameter(6);
+        a.PrintHlcParameter(7);
+        a.PrintAdditionalInfoParameter(8);
+        if (b) a.DecodeBConnectInfo(9);
+        a.PrintUnexpectedParameters(m, b ? 10 : 9);
+    }
+    static void ConnInd(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        const bool b = Bcapi(a);
+        a.PrintCipValue(Word(a, 12), "CIP");
+        a.PrintCallParties("Called p. Num.");
+        a.PrintBcParameter(4);
+        a.PrintLlcParameter(5);
+        a.PrintHlcParameter(6);
+        a.PrintAdditionalInfoParameter(7);
+        // Handed on once, by the party number decoder, as a calling number.
+        a.PrintPartyNumberParameter(8, "2nd Calling pNum", kCallingNumber);
+        if (b) a.DecodeBConnectInfo(9);
+        a.PrintUnexpectedParameters(a.data_.data(), b ? 10 : 9);
+    }
+    static void ConnResp(APICONVERT& a, const Row&) {
+        const uint8_t* m = a.data_.data();
+        a.NoteBProtocol(m, 0);
+        if (!a.Detailed()) {
+            a.PrintShortWord("  Reject = ", Word(a, 12));
+            return;
+        }
+        const bool b = Bcapi(a);
+        a.PrintReject(Word(a, 12));
+        a.PrintBProtocolParameter(0);
+        a.PrintPartyNumberParameter(1, "Connected p.N.", kConnectedNumber);
+        a.PrintSubaddressParameter(2, "Connected p.S.", kConnectedSubaddress);
+        a.PrintLlcParameter(3);
+        a.PrintAdditionalInfoParameter(4);
+        if (b) a.DecodeBActivate(5);
+        a.PrintUnexpectedParameters(m, b ? 6 : 5);
+    }
+    static void ConnActInd(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        const bool b = Bcapi(a);
+        a.PrintPartyNumberParameter(0, "Connected p.N.", kConnectedNumber);
+        a.PrintSubaddressParameter(1, "Connected p.S.", kConnectedSubaddress);
+        a.PrintLlcParameter(2);
+        if (b) a.DecodeBActivate(3);
+        a.PrintUnexpectedParameters(a.data_.data(), b ? 4 : 3);
+    }
+    static void ConnB3Resp(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) {
+            a.PrintShortWord("  Reject = ", Word(a, 12));
+            return;
+        }
+        a.PrintReject(Word(a, 12));
+        a.PrintNcpiOnly();
+    }
+    // The B3 data of a request goes to the second capture file, that of an
+    // indication to the first.
+    static void DataB3Req(APICONVERT& a, const Row&) {
+        if (a.captureState_) a.captureState_ = 2;
+        a.DecodeDataB3();
+    }
+    static void DataB3Ind(APICONVERT& a, const Row&) {
+        if (a.captureState_) a.captureState_ = 1;
+        a.DecodeDataB3();
+    }
+    static void DataB3Conf(APICONVERT& a, const Row&) {
+        const uint16_t handle = Word(a, 12), info = Word(a, 14);
+        if (a.Detailed()) {
+            a.PrintDataHandle(handle);
+            a.PrintInfo("Info", info, "Data transmission initiated");
+            a.PrintUnexpectedData();
+        } else {
+            a.PrintShortWord("  Info   = ", info);
+            a.PrintShortWord(" Hdl=", handle);
+            a.PrintInfo("Info", info, "");
+        }
+    }
+    static void DataB3Resp(APICONVERT& a, const Row&) {
+        if (a.Detailed()) {
+            a.PrintDataHandle(Word(a, 12));
+            a.PrintUnexpectedData();
+        } else {
+            a.PrintShortWord("                 Hdl=", Word(a, 12));
+        }
+    }
+    static void DiscB3Ind(APICONVERT& a, const Row&) {
+        const uint16_t reason = Word(a, 12);
+        if (a.Detailed()) {
+            a.PrintInfo("Reason B3", reason, "Clearing according to protocol");
+            a.PrintNcpiOnly();
+        } else {
+            a.PrintShortWord("  Reason = ", reason);
+            a.PrintInfo("Reason B3", reason, "");
+        }
+    }
+    static void DiscReq(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        a.PrintAdditionalInfoParameter(0);
+        a.PrintUnexpectedParameters(a.data_.data(), 1);
+    }
+    static void DiscInd(APICONVERT& a, const Row&) {
+        const uint16_t reason = Word(a, 12);
+        if (a.Detailed()) {
+            a.PrintInfo("Reason", reason, "No cause available");
+            a.PrintUnexpectedData();
+        } else {
+            a.PrintShortWord("  Reason = ", reason);
+        }
+    }
+    static void FacilityConf(APICONVERT& a, const Row&) {
+        const uint16_t info = Word(a, 12);
+        if (!a.Detailed()) {
+            a.PrintShortWord("  Info   = ", info);
+            a.PrintInfo("Info", info, "");
+            return;
+        }
+        a.PrintInfo("Info", info, "Request accepted");
+        a.PrintFacilitySelector(Word(a, 14));
+        a.PrintFacilityParameter(0);
+        a.DecodeFacilityParams(0);
+        a.PrintUnexpectedParameters(a.data_.data(), 1);
+    }
+    static void InfoReq(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        a.PrintPartyNumberParameter(0, "Called p.Num.", kCalledNumber);
+        a.PrintAdditionalInfoParameter(1);
+        a.PrintUnexpectedParameters(a.data_.data(), 2);
+    }
+    static void InfoInd(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        const uint16_t number = Word(a, 12);
+        a.PrintInfoNumber(number);
+        a.DecodeInfoElement(0, number);
+        if ((number & 0xC000) == 0) a.PrintInfoElementParameter(uint8_t(number), 0);
+        a.PrintUnexpectedParameters(a.data_.data(), 1);
+    }
+    static void ListenReq(APICONVERT& a, const Row&) {
+        if (!a.Detailed()) return;
+        const bool b = Bcapi(a);
+        a.PrintInfoMask(a.data_.u32le_at(12));
+        a.PrintCipMask(a.data_.u32le_at(16), "CIPMask");
+        a.PrintCipMask2(a.data_.u32le_at(20));
+        a.PrintPartyNumberParameter(0, "Calling p. Num.", kCallingNumber);
+        a.PrintSubaddressParameter(1, "Calling p.S.", kCallingSubaddress);
+        if (b) a.DecodeBListenProfile(2);
+        a.PrintUnexpectedParameters(a.data_.data(), b ? 3 : 2);
+    }
+    static void ListenConf(APICONVERT& a, const Row&) {
+        const uint16_t info = Word(a, 12);
+        if (!a.Detailed()) {
+            a.PrintShortWord("  Info   = ", info);
+            a.PrintInfo("Info", info, "");
+            return;
+        }
+        a.PrintInfo("Info", info, "Listen is active");
+        if (Bcapi(a)) {
+            a.DecodeBListenProfile(0);
+            a.PrintUnexpectedParameters(a.data_.data(), 1);
+        } else {
+            a.PrintUnexpectedData();
+        }
+    }
+    static void SelectBProtocolReq(APICONVERT& a, const Row&) {
+        const uint8_t* m = a.data_.data();
+        a.NoteBProtocol(m, 0);
+        if (!a.Detailed()) return;
+        a.PrintBProtocolParameter(0);
+        a.PrintUnexpectedParameters(m, 1);
+    }
+
+    static const Row kRows[];
+    static const Row* Find(uint16_t word);
+};
+
+constexpr APICONVERT::Capi20::Row APICONVERT::Capi20::kRows[] = {
+    {0x8001, "ALERT_REQ", &AlertReq, nullptr},
+    {0x8002, "CONN_REQ", &ConnReq, nullptr},
+    {0x8004, "DISC_REQ", &DiscReq, nullptr},
+    {0x8005, "LISTEN_REQ", &ListenReq, nullptr},
+    {0x8008, "INFO_REQ", &InfoReq, nullptr},
+    {0x8041, "SEL_B_PROTO_REQ", &SelectBProtocolReq, nullptr},
+    {capi::cmd::kFacilityReq, "FACILITY_REQ", &Facility, nullptr},
+    {0x8082, "CONN_B3_REQ", &NcpiOnly, nullptr},
+    {0x8084, "DISC_B3_REQ", &NcpiOnly, nullptr},
+    {capi::cmd::kDataB3Req, "DATA_B3_REQ", &DataB3Req, nullptr},
+    {0x8087, "RESET_B3_REQ", &NcpiOnly, nullptr},
+    {0x80FF, "MANU_REQ", &Manufacturer, nullptr},
+    {0x8101, "ALERT_CONF", &InfoWord, "Alert initiated"},
+    {0x8102, "CONN_CONF", &InfoWord, "Connect initiated"},
+    {0x8104, "DISC_CONF", &InfoWord, "Disconnect initiated"},
+    {0x8105, "LISTEN_CONF", &ListenConf, nullptr},
+    {0x8108, "INFO_CONF", &InfoWord, "Transmission of information initiated"},
+    {0x8141, "SEL_B_PROTO_CONF", &InfoWord, "Protocol change successful"},
+    {capi::cmd::kFacilityConf, "FACILITY_CONF", &FacilityConf, nullptr},
+    {0x8182, "CONN_B3_CONF", &InfoWord, "Connect initiated"},
+    {0x8184, "DISC_B3_CONF", &InfoWord, "Disconnect initiated"},
+    {0x8186, "DATA_B3_CONF", &DataB3Conf, nullptr},
+    {0x8187, "RESET_B3_CONF", &InfoWord, "Reset initiated"},
+    {0x81FF, "MANU_CONF", &Manufacturer, nullptr},
+    {0x8202, "CONN_IND", &ConnInd, nullptr},
+    {0x8203, "CONN_ACT_IND", &ConnActInd, nullptr},
+    {0x8204, "DISC_IND", &DiscInd, nullptr},
+    {0x8208, "INFO_IND", &InfoInd, nullptr},
+    {capi::cmd::kFacilityInd, "FACILITY_IND", &Facility, nullptr},
+    {0x8282, "CONN_B3_IND", &NcpiOnly, nullptr},
+    {0x8283, "CONN_B3ACT_IND", &NcpiOnly, nullptr},
+    {0x8284, "DISC_B3_IND", &DiscB3Ind, nullptr},
+    {capi::cmd::kDataB3Ind, "DATA_B3_IND", &DataB3Ind, nullptr},
+    {0x8287, "RESET_B3_IND", &NcpiOnly, nullptr},
+    {0x8288, "CONN_B3T90A_IND", &NcpiOnly, nullptr},
+    {0x82FF, "MANU_IND", &Manufacturer, nullptr},
+    {0x8302, "CONN_RESP", &ConnResp, nullptr},
+    {0x8303, "CONN_ACT_RESP", &NothingExpected, nullptr},
+    {0x8304, "DISC_RESP", &NothingExpected, nullptr},
+    {0x8308, "INFO_RESP", &NothingExpected, nullptr},
+    {capi::cmd::kFacilityResp, "FACILITY_RESP", &Facility, nullptr},
+    {0x8382, "CONN_B3_RESP", &ConnB3Resp, nullptr},
+    {0x8383, "CONN_B3ACT_RESP", &NothingExpected, nullptr},
+    {0x8384, "DISC_B3_RESP", &NothingExpected, nullptr},
+    {0x8386, "DATA_B3_RESP", &DataB3Resp, nullptr},
+    {0x8387, "RESET_B3_RESP", &NothingExpected, nullptr},
+    {0x8388, "CONN_B3T90A_RESP", &NothingExpected, nullptr},
+    {0x83FF, "MANU_RESP", &Manufacturer, nullptr},
+};
+
+const APICONVERT::Capi20::Row* APICONVERT::Capi20::Find(uint16_t word) {
+    static_assert(ls::SortedByKey(kRows, kWordOf));
+    return ls::FindSorted(kRows, kWordOf, word);
+}
+
 void APICONVERT::DecodeCapi20Message(uint16_t command) {
-    const bool d = Detailed();
-    const bool b = Options().BCAPI != 0;
-    const uint16_t w12 = data_.u16le_at(12), w14 = data_.u16le_at(14);
-    const uint8_t* m = data_.data();
-    switch (command) {
-    case 0x8001:
-        PrintCapiMsgHeader("ALERT_REQ");
-        if (d) {
-            PrintAdditionalInfoParameter(0);
-            if (b) DecodeBAlertInfo(1);
-            PrintUnexpectedParameters(m, b ? 2 : 1);
-        }
-        break;
-    case 0x8101:
-        PrintCapiMsgHeader("ALERT_CONF");
-        PrintInfoWord("Alert initiated");
-        break;
-    case 0x8002:
-        PrintCapiMsgHeader("CONN_REQ");
-        NoteBProtocol(m, 4);
-        if (d) {
-            PrintCipValue(w12, "CIP");
-            PrintCallParties("Called p.Num.");
-            PrintBProtocolParameter(4);
-            PrintBcParameter(5);
-            PrintLlcParameter(6);
-            PrintHlcParameter(7);
-            PrintAdditionalInfoParameter(8);
-            if (b) DecodeBConnectInfo(9);
-            PrintUnexpectedParameters(m, b ? 10 : 9);
-        }
-        break;
-    case 0x8102:
-        PrintCapiMsgHeader("CONN_CONF");
-        PrintInfoWord("Connect initiated");
-        break;
-    case 0x8202:
-        PrintCapiMsgHeader("CONN_IND");
-        if (d) {
-            PrintCipValue(w12, "CIP");
-            PrintCallParties("Called p. Num.");
-            PrintBcParameter(4);
-            PrintLlcParameter(5);
-            PrintHlcParameter(6);
-            PrintAdditionalInfoParameter(7);
-            // Handed on once, by the party number decoder, as a calling number.
-            PrintPartyNumberParameter(8, "2nd Calling pNum", kCallingNumber);
-            if (b) DecodeBConnectInfo(9);
-            PrintUnexpectedParameters(m, b ? 10 : 9);
-        }
-        break;
-    case 0x8302:
-        PrintCapiMsgHeader("CONN_RESP");
-        NoteBProtocol(m, 0);
-        if (d) {
-            PrintReject(w12);
-            PrintBProtocolParameter(0);
-            PrintPartyNumberParameter(1, "Connected p.N.", kConnectedNumber);
-            PrintSubaddressParameter(2, "Connected p.S.", kConnectedSubaddress);
-            PrintLlcParameter(3);
-            PrintAdditionalInfoParameter(4);
-            if (b) DecodeBActivate(5);
-            PrintUnexpectedParameters(m, b ? 6 : 5);
-        } else {
-            PrintShortWord("  Reject = ", w12);
-        }
-        break;
-    case 0x8203:
-        PrintCapiMsgHeader("CONN_ACT_IND");
-        if (d) {
-            PrintPartyNumberParameter(0, "Connected p.N.", kConnectedNumber);
-            PrintSubaddressParameter(1, "Connected p.S.", kConnectedSubaddress);
-            PrintLlcParameter(2);
-            if (b) DecodeBActivate(3);
-            PrintUnexpectedParameters(m, b ? 4 : 3);
-        }
-        break;
-    case 0x8303:
-        PrintCapiMsgHeader("CONN_ACT_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8082:
-        PrintCapiMsgHeader("CONN_B3_REQ");
-        PrintNcpiOnly();
-        break;
-    case 0x8182:
-        PrintCapiMsgHeader("CONN_B3_CONF");
-        PrintInfoWord("Connect initiated");
-        break;
-    case 0x8282:
-        PrintCapiMsgHeader("CONN_B3_IND");
-        PrintNcpiOnly();
-        break;
-    case 0x8382:
-        PrintCapiMsgHeader("CONN_B3_RESP");
-        if (d) {
-            PrintReject(w12);
-            PrintNcpiOnly();
-        } else {
-            PrintShortWord("  Reject = ", w12);
-        }
-        break;
-    case 0x8283:
-        PrintCapiMsgHeader("CONN_B3ACT_IND");
-        PrintNcpiOnly();
-        break;
-    case 0x8383:
-        PrintCapiMsgHeader("CONN_B3ACT_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8288:
-        PrintCapiMsgHeader("CONN_B3T90A_IND");
-        PrintNcpiOnly();
-        break;
-    case 0x8388:
-        PrintCapiMsgHeader("CONN_B3T90A_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8086:
-        if (captureState_) captureState_ = 2;
-        PrintCapiMsgHeader("DATA_B3_REQ");
-        DecodeDataB3();
-        break;
-    case 0x8186:
-        PrintCapiMsgHeader("DATA_B3_CONF");
-        if (d) {
-            PrintDataHandle(w12);
-            PrintInfo("Info", w14, "Data transmission initiated");
-            PrintUnexpectedData();
-        } else {
-            PrintShortWord("  Info   = ", w14);
-            PrintShortWord(" Hdl=", w12);
-            PrintInfo("Info", w14, "");
-        }
-        break;
-    case 0x8286:
-        if (captureState_) captureState_ = 1;
-        PrintCapiMsgHeader("DATA_B3_IND");
-        DecodeDataB3();
-        break;
-    case 0x8386:
-        PrintCapiMsgHeader("DATA_B3_RESP");
-        if (d) {
-            PrintDataHandle(w12);
-            PrintUnexpectedData();
-        } else {
-            PrintShortWord("                 Hdl=", w12);
-        }
-        break;
-    case 0x8084:
-        PrintCapiMsgHeader("DISC_B3_REQ");
-        PrintNcpiOnly();
-        break;
-    case 0x8184:
-        PrintCapiMsgHeader("DISC_B3_CONF");
-        PrintInfoWord("Disconnect initiated");
-        break;
-    case 0x8284:
-        PrintCapiMsgHeader("DISC_B3_IND");
-        if (d) {
-            PrintInfo("Reason B3", w12, "Clearing according to protocol");
-            PrintNcpiOnly();
-        } else {
-            PrintShortWord("  Reason = ", w12);
-            PrintInfo("Reason B3", w12, "");
-        }
-        break;
-    case 0x8384:
-        PrintCapiMsgHeader("DISC_B3_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8004:
-        PrintCapiMsgHeader("DISC_REQ");
-        if (d) {
-            PrintAdditionalInfoParameter(0);
-            PrintUnexpectedParameters(m, 1);
-        }
-        break;
-    case 0x8104:
-        PrintCapiMsgHeader("DISC_CONF");
-        PrintInfoWord("Disconnect initiated");
-        break;
-    case 0x8204:
-        PrintCapiMsgHeader("DISC_IND");
-        if (d) {
-            PrintInfo("Reason", w12, "No cause available");
-            PrintUnexpectedData();
-        } else {
-            PrintShortWord("  Reason = ", w12);
-        }
-        break;
-    case 0x8304:
-        PrintCapiMsgHeader("DISC_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8080: case 0x8280: case 0x8380:
-        PrintCapiMsgHeader(command == 0x8080 ? "FACILITY_REQ" : command == 0x8280 ? "FACILITY_IND" : "FACILITY_RESP");
-        if (d) {
-            PrintFacilitySelector(w12);
-            PrintFacilityParameter(0);
-            DecodeFacilityParams(0);
-            PrintUnexpectedParameters(m, 1);
-        }
-        break;
-    case 0x8180:
-        PrintCapiMsgHeader("FACILITY_CONF");
-        if (d) {
-            PrintInfo("Info", w12, "Request accepted");
-            PrintFacilitySelector(w14);
-            PrintFacilityParameter(0);
-            DecodeFacilityParams(0);
-            PrintUnexpectedParameters(m, 1);
-        } else {
-            PrintShortWord("  Info   = ", w12);
-            PrintInfo("Info", w12, "");
-        }
-        break;
-    case 0x8008:
-        PrintCapiMsgHeader("INFO_REQ");
-        if (d) {
-            PrintPartyNumberParameter(0, "Called p.Num.", kCalledNumber);
-            PrintAdditionalInfoParameter(1);
-            PrintUnexpectedParameters(m, 2);
-        }
-        break;
-    case 0x8108:
-        PrintCapiMsgHeader("INFO_CONF");
-        PrintInfoWord("Transmission of information initiated");
-        break;
-    case 0x8208:
-        PrintCapiMsgHeader("INFO_IND");
-        if (d) {
-            PrintInfoNumber(w12);
-            DecodeInfoElement(0, w12);
-            if ((w12 & 0xC000) == 0) PrintInfoElementParameter(uint8_t(w12), 0);
-            PrintUnexpectedParameters(m, 1);
-        }
-        break;
-    case 0x8308:
-        PrintCapiMsgHeader("INFO_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8005:
-        PrintCapiMsgHeader("LISTEN_REQ");
-        if (d) {
-            PrintInfoMask(data_.u32le_at(12));
-            PrintCipMask(data_.u32le_at(16), "CIPMask");
-            PrintCipMask2(data_.u32le_at(20));
-            PrintPartyNumberParameter(0, "Calling p. Num.", kCallingNumber);
-            PrintSubaddressParameter(1, "Calling p.S.", kCallingSubaddress);
-            if (b) DecodeBListenProfile(2);
-            PrintUnexpectedParameters(m, b ? 3 : 2);
-        }
-        break;
-    case 0x8105:
-        PrintCapiMsgHeader("LISTEN_CONF");
-        if (d) {
-            PrintInfo("Info", w12, "Listen is active");
-            if (b) {
-                DecodeBListenProfile(0);
-                PrintUnexpectedParameters(m, 1);
-            } else {
-                PrintUnexpectedData();
-            }
-        } else {
-            PrintShortWord("  Info   = ", w12);
-            PrintInfo("Info", w12, "");
-        }
-        break;
-    case 0x8087:
-        PrintCapiMsgHeader("RESET_B3_REQ");
-        PrintNcpiOnly();
-        break;
-    case 0x8187:
-        PrintCapiMsgHeader("RESET_B3_CONF");
-        PrintInfoWord("Reset initiated");
-        break;
-    case 0x8287:
-        PrintCapiMsgHeader("RESET_B3_IND");
-        PrintNcpiOnly();
-        break;
-    case 0x8387:
-        PrintCapiMsgHeader("RESET_B3_RESP");
-        if (d) PrintUnexpectedData();
-        break;
-    case 0x8041:
-        PrintCapiMsgHeader("SEL_B_PROTO_REQ");
-        NoteBProtocol(m, 0);
-        if (d) {
-            PrintBProtocolParameter(0);
-            PrintUnexpectedParameters(m, 1);
-        }
-        break;
-    case 0x8141:
-        PrintCapiMsgHeader("SEL_B_PROTO_CONF");
-        PrintInfoWord("Protocol change successful");
-        break;
-    case 0x80FF: case 0x81FF: case 0x82FF: case 0x83FF: {
-        static const char* const kNames[4] = {"MANU_REQ", "MANU_CONF", "MANU_IND", "MANU_RESP"};
-        PrintCapiMsgHeader(kNames[(command >> 8) - 0x80]);
-        DecodeManufacturerId();
-        break;
-    }
-    default:
+    const Capi20::Row* r = Capi20::Find(command);
+    if (!r) {
         DecodeUnknownMessage();
-        break;
+        return;
     }
+    PrintCapiMsgHeader(r->name);
+    r->body(*this, *r);
 }
 
 void APICONVERT::DecodeUnknownMessage() {

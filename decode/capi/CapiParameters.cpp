@@ -7,6 +7,7 @@
 
 #include "APICONVERT.h"
 #include "CapiBitNames.h"
+#include "CapiCommands.h"
 #include "NameTables.h"
 
 uint16_t APICONVERT::Parameter(uint16_t index, const uint8_t*& content) {
@@ -131,7 +132,7 @@ char* APICONVERT::GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command
     static const char* const kNames[] = {" - Qualifier bit", " - More-data bit", " - Delivery confirmation bit",
                                          " - Expedited data"};
     if (bit < 4) snprintf(buffer, 60, "%s", kNames[bit]);
-    else if (bit == 4) snprintf(buffer, 60, "%s", command == 0x8086 ? " - UI frame" : command == 0x8286 ? " - Break" : "");
+    else if (bit == 4) snprintf(buffer, 60, "%s", command == capi::cmd::kDataB3Req ? " - UI frame" : command == capi::cmd::kDataB3Ind ? " - Break" : "");
     else snprintf(buffer, 60, " - Unspecified Flag: %u", bit);
     return buffer;
 }

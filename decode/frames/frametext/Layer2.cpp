@@ -5,6 +5,7 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "ProtocolTags.h"
 #include "Protos.h"
 #include "X25PL.h"
 
@@ -246,7 +247,7 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
 void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
                                 uint32_t direction) {
     const ZOLMProtokollDekodieren& o = *options;
-    protocolTag = 921;
+    protocolTag = ls::tag::kQ921;
     detailLevel = o.Q921Level;
     ls::ByteReader f(data, length);
     // A number closing the line: blanks in front up to `width` digits (as
@@ -408,7 +409,7 @@ void Protos::ProtocolOutputFax(const uint8_t* data, uint16_t length) {
 
 void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16_t length, char* text,
                                  uint32_t capacity) {
-    protocolTag = 90;
+    protocolTag = ls::tag::kT90;
     detailLevel = options->T90Level;
     FlushLine();
     if (detailLevel == 0 || length == 0 || !data) return;

@@ -8,6 +8,7 @@
 #include "ByteReader.h"
 #include "DSS1.h"
 #include "PPProtocol.h"
+#include "ProtocolTags.h"
 #include "Q2110.h"
 #include "Q2931.h"
 #include "TR6.h"
@@ -19,7 +20,7 @@ using ls::bproto::B3Kind;
 using ls::bproto::B3Protocol;
 
 Protos::Protos(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
-    protocolTag = 255;
+    protocolTag = ls::tag::kGeneral;
     detailLevel = 255;
     // Created in this order; one that cannot be created stays null.
     x25 = new (std::nothrow) X25PL(ctx);
@@ -60,7 +61,7 @@ void Protos::NamedDump(const char* name, const uint8_t* data, uint16_t length) {
 void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l2Flags, uint32_t direction,
                                 const uint8_t* data, uint16_t length, uint16_t tailLength, uint16_t frameLength,
                                 uint32_t capacity) {
-    protocolTag = 255;
+    protocolTag = ls::tag::kGeneral;
     detailLevel = 255;
     SetOutput(text, text ? capacity : 0);
     const ZOLMProtokollDekodieren& o = *options;

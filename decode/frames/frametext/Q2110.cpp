@@ -2,9 +2,10 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "ProtocolTags.h"
 
 Q2110::Q2110(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx) {
-    protocolTag = 2110;
+    protocolTag = ls::tag::kSscop;
     detailLevel = options->Q2110Level;
 }
 

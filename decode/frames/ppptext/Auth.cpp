@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -42,7 +43,7 @@ constexpr PPPDecoderBase::Formats kPapFormats{" Unk. Code: ", false, false};
 
 } // namespace
 
-PAProtocol::PAProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 1616) {}
+PAProtocol::PAProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kPpp) {}
 
 void PAProtocol::ProtocolOutputPAP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
@@ -152,7 +153,7 @@ void CHAProtocol::ValueAndName(const uint8_t* p, uint16_t v) {
     }
 }
 
-CBCProtocol::CBCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+CBCProtocol::CBCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void CBCProtocol::ProtocolOutputCBCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

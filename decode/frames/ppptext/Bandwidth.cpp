@@ -2,6 +2,7 @@
 // peer) and BAP (call and callback requests, link drops, call status) with
 // the options each BAP packet type may carry.
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -52,7 +53,7 @@ static_assert(kBapOptions[0].key == 1 && kBapOptions[5].key == 6);
 
 } // namespace
 
-BACProtocol::BACProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+BACProtocol::BACProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void BACProtocol::ProtocolOutputBACP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
@@ -73,7 +74,7 @@ void BACProtocol::DecodeOption(const uint8_t* options, uint16_t n) {
         });
 }
 
-BAProtocol::BAProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+BAProtocol::BAProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void BAProtocol::ProtocolOutputBAP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

@@ -5,6 +5,7 @@
 
 #include "PPProtocol.h"
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -67,7 +68,7 @@ const char* Pick(const char* const (&texts)[N], unsigned v) {
 
 } // namespace
 
-LCProtocol::LCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+LCProtocol::LCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity,
                                    uint8_t teSide) {

@@ -1,6 +1,7 @@
 // The network-layer control protocols: IPCP with its addresses and header
 // compression parameters, CCP with its compression types, IPXCP.
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -74,7 +75,7 @@ Text DecHex16(uint16_t v) { return Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4
 
 } // namespace
 
-IPCProtocol::IPCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+IPCProtocol::IPCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void IPCProtocol::ProtocolOutputIPCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
@@ -141,7 +142,7 @@ void IPCProtocol::CompressionProtocol(const uint8_t* p, uint16_t v) {
     }
 }
 
-CCProtocol::CCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 1616) {}
+CCProtocol::CCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
 void CCProtocol::ProtocolOutputCCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

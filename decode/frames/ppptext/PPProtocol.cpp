@@ -6,6 +6,7 @@
 
 #include "PppMembers.h"
 #include "PppNames.h"
+#include "ProtocolTags.h"
 
 using ppp::Text;
 
@@ -28,7 +29,7 @@ T* Create(ls::DecoderContext* context) {
 
 } // namespace
 
-PPProtocol::PPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 1616) {
+PPProtocol::PPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kPpp) {
     pap = Create<PAProtocol>(context);
     chap = Create<CHAProtocol>(context);
     ipcp = Create<IPCProtocol>(context);

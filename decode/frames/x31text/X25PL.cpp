@@ -7,12 +7,13 @@
 #include <cstdio>
 
 #include "BoundedText.h"
+#include "ProtocolTags.h"
 #include "SortedTable.h"
 
 namespace {
 
 constexpr uint32_t kFromDte = 0x1000;
-constexpr uint16_t kTag = 25;
+constexpr uint16_t kTag = ls::tag::kX25;
 
 // One packet type of the two tables: its names from the DCE and from the DTE
 // (null where that side does not send it) and the decoder of its body.

@@ -9,6 +9,7 @@
 // count); every octet consumed is taken off each, so the counts stay in step
 // with the position.
 #include "ASN1.h"
+#include "Asn1Tags.h"
 #include "NameTables.h"
 
 namespace {
@@ -78,9 +79,7 @@ constexpr TypeOfNumber kPrivateTypes[7] = {
     {" pTNSpec", "pTNSpecificNumber"}, {" locNum ", "localNumber"},          {nullptr, nullptr},
     {" abbrNum ", "abbreviatedNumber"}};
 
-constexpr uint16_t kEnumerated = 10;
-constexpr uint16_t kSequence = 16;
-constexpr uint16_t kNumericString = 18;
+using namespace asn1::universal;
 
 } // namespace
 
@@ -268,7 +267,7 @@ void ASN1::DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remainin
     if (enclosing == 0 || remaining == 0) return;
     Head h;
     const bool ok = HeadTag(data, pos, remaining, "", h, &enclosing);
-    if (h.classCode == 0 && h.tag == kEnumerated) {
+    if (h.classCode == asn1::kUniversal && h.tag == kEnumerated) {
         PadDetail(9);
         DetailClose(lineText);
     }
@@ -398,7 +397,7 @@ void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remain
     };
     Head h;
     const bool ok = HeadTag(data, pos, remaining, "", h, &enclosing, &own);
-    const bool typeOfNumber = h.classCode == 0 && h.tag == kEnumerated;
+    const bool typeOfNumber = h.classCode == asn1::kUniversal && h.tag == kEnumerated;
     if (typeOfNumber) {
         PadDetail(9);
         DetailClose(isPublic ? "      publicTypeOfNumber" : "      privateTypeOfNumber");
@@ -430,7 +429,7 @@ void ASN1::TypedPartyNumber(const uint8_t* data, uint16_t& pos, uint16_t& remain
             Head d;
             if (!HeadTag(data, pos, remaining, "", d, &enclosing, &own) || remaining == 0) return;
             if (!HeadLength(data, pos, remaining, d, &enclosing, &own) || remaining == 0) return;
-            if (d.classCode == 0 && d.tag == kNumericString) {
+            if (d.classCode == asn1::kUniversal && d.tag == kNumericString) {
                 const uint16_t n = Min(Min(d.length, own), enclosing);
                 StepValue(data, pos, remaining, n, 0, kNumericString,
                           isPublic ? "publicNumberDigits: " : "privateNumberDigits: ");

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "ASN1.h"
+#include "Asn1Tags.h"
+
+using namespace asn1::universal;
 
 namespace {
 
@@ -141,11 +144,11 @@ void ASN1::ROSEInvoke(const uint8_t* data, uint16_t& pos, uint16_t& count) {
         if (count == 0 || !ElementHead(data, pos, count, "", h)) return;
     }
     if (!h.constructed && h.length <= count && count > 0) {
-        if (h.tag == 2 && h.length == 1) {
+        if (h.tag == kInteger && h.length == 1) {
             // A local operation value: named, and its argument decoded.
             --count;
             OperationArgument(data, pos, count);
-        } else if (h.tag == 6) {
+        } else if (h.tag == kObjectIdentifier) {
             ObjectIdentifierName(data, pos, count, h.length, 1, "");
         } else {
             StepValue(data, pos, count, h.length, h.classCode, h.tag, "Operation value");
@@ -163,16 +166,16 @@ void ASN1::ROSEReturnResult(const uint8_t* data, uint16_t& pos, uint16_t& count)
     Head h;
     if (!ElementHead(data, pos, count, "", h)) return;
     if (h.length != 0 && !h.constructed) {
-        if (h.tag == 6) ObjectIdentifierName(data, pos, count, h.length, 2, "");
+        if (h.tag == kObjectIdentifier) ObjectIdentifierName(data, pos, count, h.length, 2, "");
         else StepValue(data, pos, count, h.length, h.classCode, h.tag, "Operation value");
     } else if (h.length != 0) {
         uint16_t seq = h.length <= count ? h.length : count;
         count = uint16_t(count - seq);
-        if (h.tag == 16 && seq) {
+        if (h.tag == kSequence && seq) {
             // The sequence of operation value and result.
             Head v;
             if (ElementHead(data, pos, seq, "", v) && seq) {
-                if (!v.constructed && v.tag == 2 && v.length == 1) {
+                if (!v.constructed && v.tag == kInteger && v.length == 1) {
                     ++pos;
                     --seq;
                     const uint8_t op = data[pos];
@@ -180,7 +183,7 @@ void ASN1::ROSEReturnResult(const uint8_t* data, uint16_t& pos, uint16_t& count)
                     Head s;
                     if (op == kInterrogationDiversion && seq && ElementHead(data, pos, seq, "", s)) {
                         const uint16_t n = s.length <= seq ? s.length : seq;
-                        if (s.constructed && s.tag == 17) {
+                        if (s.constructed && s.tag == kSet) {
                             // The result list, entry by entry.
                             uint16_t set = n;
                             while (set) {
@@ -194,9 +197,9 @@ void ASN1::ROSEReturnResult(const uint8_t* data, uint16_t& pos, uint16_t& count)
                             WalkPart(data, pos, seq, n);
                         }
                     }
-                } else if (!v.constructed && v.tag == 2) {
+                } else if (!v.constructed && v.tag == kInteger) {
                     StepValue(data, pos, seq, v.length, v.classCode, v.tag, "Operation value");
-                } else if (!v.constructed && v.tag == 6) {
+                } else if (!v.constructed && v.tag == kObjectIdentifier) {
                     ObjectIdentifierName(data, pos, seq, v.length, 2, "");
                 } else {
                     StepValue(data, pos, seq, v.length, v.classCode, v.tag, "Operation value");
@@ -222,9 +225,9 @@ void ASN1::ROSEInvokeIdentifier(const uint8_t* data, uint16_t& pos, uint16_t& co
 void ASN1::ROSEErrorValue(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     Head h;
     if (!ElementHead(data, pos, count, "", h) || count == 0) return;
-    if (!h.constructed && h.length <= count && h.tag == 6) {
+    if (!h.constructed && h.length <= count && h.tag == kObjectIdentifier) {
         ObjectIdentifierName(data, pos, count, h.length, 3, "error-value:");
-    } else if (!h.constructed && h.length <= count && h.tag == 2) {
+    } else if (!h.constructed && h.length <= count && h.tag == kInteger) {
         if (h.length == 1) {
             ++pos;
             --count;
@@ -244,7 +247,7 @@ void ASN1::ROSEReject(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     uint16_t constructed = 0;
     const uint16_t classCode = ASN1Identifier(data[pos], constructed);
     uint16_t tag;
-    if (classCode == 2) {
+    if (classCode == asn1::kContextSpecific) {
         tag = ASN1TagNumber(data, pos, count, "problem Tag:");
         if (tag <= 3) {
             PadDetail(9);
@@ -258,7 +261,7 @@ void ASN1::ROSEReject(const uint8_t* data, uint16_t& pos, uint16_t& count) {
     const uint16_t length = ASN1Length(data, pos, count);
     if (count == 0) return;
     if (!constructed && length != 0 && length <= count) {
-        if (classCode == 2 && length == 1 && tag <= 3) {
+        if (classCode == asn1::kContextSpecific && length == 1 && tag <= 3) {
             ++pos;
             --count;
             const uint8_t v = data[pos];

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "ASN1.h"
+#include "Asn1Tags.h"
 #include "BoundedText.h"
+#include "ProtocolTags.h"
 #include "ZOLMProtokollDekodieren.h"
 
 namespace {
@@ -59,12 +61,18 @@ constexpr UniversalTag kUniversalTags[32] = {
 
 constexpr std::string_view kClassNames[4] = {"universal", "application-wide", "context-specific", "privat use"};
 
-bool IsCharacterString(uint16_t tag) { return (tag >= 18 && tag <= 22) || (tag >= 25 && tag <= 27); }
+using namespace asn1::universal;
+
+// The character string types shown as their characters (numeric to IA5,
+// graphic to general).
+bool IsCharacterString(uint16_t tag) {
+    return (tag >= kNumericString && tag <= kIA5String) || (tag >= kGraphicString && tag <= kGeneralString);
+}
 
 } // namespace
 
 ASN1::ASN1(ls::DecoderContext* ctx) : ProtocolOutputLine(ctx), lengthFieldSize(0) {
-    protocolTag = 255;
+    protocolTag = ls::tag::kGeneral;
     detailLevel = 255;
 }
 
@@ -286,7 +294,7 @@ void ASN1::ASN1Element(const uint8_t* data, uint16_t& pos, uint16_t& remaining, 
     const uint16_t length = h.length <= remaining ? h.length : remaining;
     if (length == 0) return;
     ++pos;
-    ASN1Value(data + pos, length, h.classCode, h.tag, h.tag == 2 ? label : "");
+    ASN1Value(data + pos, length, h.classCode, h.tag, h.tag == kInteger ? label : "");
     remaining = uint16_t(remaining - length);
     pos = uint16_t(pos + length - 1);
 }
@@ -312,9 +320,9 @@ uint32_t ASN1::IntegerLines(const uint8_t* v, uint16_t length, bool detailClose,
 void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, uint16_t tag, const char* label) {
     length = Fit(value, length);
     const bool labelled = label && label[0];
-    if (classCode == 0) {
+    if (classCode == asn1::kUniversal) {
         switch (tag) {
-        case 1:
+        case kBoolean:
             if (length == 1) {
                 AddOctetBits(value[0], 0, "      Boolean: ");
                 DetailClose(value[0] ? "TRUE" : "FALSE");
@@ -322,7 +330,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
                 Octets(value, length);
             }
             return;
-        case 2: {
+        case kInteger: {
             if (length == 0) return;
             bool negative = false;
             const uint32_t v = IntegerLines(value, length, false, negative);
@@ -332,7 +340,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
             AppendLine(line);
             return;
         }
-        case 6: {
+        case kObjectIdentifier: {
             PadDetail(9);
             Detail("      ");
             LineAppend(labelled ? label : "Object identifier");
@@ -357,7 +365,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
         Octets(value, length);
         return;
     }
-    if (classCode == 1) {
+    if (classCode == asn1::kApplication) {
         if (!(options->GetDisplayFlags() & 4) && tag == 0 && context && context->Dss1()) {
             EmbeddedElement(value, length);
             return;

@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "NameTables.h"
+#include "ProtocolTags.h"
 #include "Q931Elements.h"
 #include "SortedTable.h"
 
 DSS1::DSS1(ls::DecoderContext* context) : Q931InfoElem(context) {
-    protocolTag = 1;
+    protocolTag = ls::tag::kDss1;
     detailLevel = options->DSS1Level;
 }
 

@@ -1,7 +1,7 @@
 // The NSAP address printer: AFI, initial domain identifier, HO-DSP, ESI and
 // SEL of an ATM end system address, one field per line.
 #include "NsapAddress.h"
-
+#include "ProtocolTags.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ const char* const kEsi[] = {"     ESI 1st octet: ", "     ESI 2nd octet: ", "   
 
 NSAPAddress::NSAPAddress(ls::DecoderContext* context) : ProtocolOutputLine(context) {
     detailLevel = 0;
-    protocolTag = 0;
+    protocolTag = ls::tag::kUnset;
     indent = 0;
 }
 

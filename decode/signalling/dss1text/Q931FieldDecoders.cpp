@@ -1,10 +1,12 @@
 // Decoders of single fields of Q.931 element octets.
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "ASN1.h"
 #include "BoundedText.h"
 #include "NsapAddress.h"
+#include "ProtocolTags.h"
 #include "Q931InfoElem.h"
 
 using VT = Q931InfoElem::ValueText;
@@ -291,6 +293,45 @@ constexpr VT kPISNTypeOfNumber[] = {
     {0x40, 0x40, "Level 0 Regional Number", nullptr},
 };
 
+// A field shown as its bit picture and label, a summary token, then its
+// value from a table.
+struct SummarisedField {
+    uint8_t hi, lo, mask;
+    const char* label;
+    const char* summary;
+    const VT* table;
+    size_t rows;
+};
+// clang-format off
+constexpr SummarisedField kUserLayer1ProtocolField{5, 1, 0x1F, "      User information layer 1 protocol: ",
+                                                   " UserLay1:", kUserLayer1, std::size(kUserLayer1)};
+constexpr SummarisedField kUserLayer2ProtocolIdField{5, 1, 0x1F, "      User information layer 2 protocol: ",
+                                                     " UserLay2:", kUserLayer2Id, std::size(kUserLayer2Id)};
+constexpr SummarisedField kUserLayer3ProtocolIdField{5, 1, 0x1F, "      User information layer 3 protocol: ",
+                                                     " UserLay3:", kUserLayer3Id, std::size(kUserLayer3Id)};
+constexpr SummarisedField kUserLayer3ProtocolField{5, 1, 0x1F, "      User information layer 3 protocol: ",
+                                                   " UserLay3:", kUserLayer3, std::size(kUserLayer3)};
+constexpr SummarisedField kUserRateField{5, 1, 0x1F, "      User rate: ",
+                                         " UserRate:", kUserRate, std::size(kUserRate)};
+constexpr SummarisedField kIntermediateRateField{7, 6, 0x60, "      Intermediate rate: ",
+                                                 " IntermRate:", kIntermediateRate, std::size(kIntermediateRate)};
+constexpr SummarisedField kStopBitsField{7, 6, 0x60, "      Number of stop bits: ",
+                                         " NumStopBits:", kStopBits, std::size(kStopBits)};
+constexpr SummarisedField kDataBitsField{5, 4, 0x18, "      Number of data bits excluding parity Bit if present: ",
+                                         " NumDataBits:", kDataBits, std::size(kDataBits)};
+constexpr SummarisedField kParityField{3, 1, 0x07, "      Parity information: ",
+                                       " Parity:", kParity, std::size(kParity)};
+constexpr SummarisedField kModemTypeField{6, 1, 0x3F, "      Modem type: ",
+                                          " Modem:", kModemType, std::size(kModemType)};
+// clang-format on
+
+uint16_t ShowSummarised(Q931InfoElem& d, uint8_t octet, const SummarisedField& f) {
+    d.AddBitRange(octet, f.hi, f.lo, 0, f.label);
+    d.Summary(f.summary);
+    d.ShowValue(octet, f.mask, f.table, f.rows);
+    return uint16_t(octet & f.mask);
+}
+
 } // namespace
 
 uint16_t Q931InfoElem::OutputCodingStandard(uint8_t octet) {
@@ -312,7 +353,7 @@ uint16_t Q931InfoElem::OutputTypeOfNumber(uint8_t octet) {
     }
     Detail(row->detail);
     // The broadband decoder flags a numbering plan that does not go with the type.
-    if (protocolTag == 2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1) Detail(" Type mismatch");
+    if (protocolTag == ls::tag::kQ2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1) Detail(" Type mismatch");
     CloseLine();
     return uint16_t(type);
 }
@@ -393,17 +434,11 @@ uint16_t Q931InfoElem::OutputSymmetry(uint8_t octet) {
 }
 
 uint16_t Q931InfoElem::OutputUserLayer1Protocol(uint8_t octet) {
-    AddBitRange(octet, 5, 1, 0, "      User information layer 1 protocol: ");
-    Summary(" UserLay1:");
-    ShowValue(octet, 0x1F, kUserLayer1);
-    return uint16_t(octet & 0x1F);
+    return ShowSummarised(*this, octet, kUserLayer1ProtocolField);
 }
 
 uint16_t Q931InfoElem::OutputUserLayer2ProtocolId(uint8_t octet) {
-    AddBitRange(octet, 5, 1, 0, "      User information layer 2 protocol: ");
-    Summary(" UserLay2:");
-    ShowValue(octet, 0x1F, kUserLayer2Id);
-    return uint16_t(octet & 0x1F);
+    return ShowSummarised(*this, octet, kUserLayer2ProtocolIdField);
 }
 
 uint16_t Q931InfoElem::OutputUserLayer2Protocol(uint8_t octet) {
@@ -412,60 +447,26 @@ uint16_t Q931InfoElem::OutputUserLayer2Protocol(uint8_t octet) {
 }
 
 uint16_t Q931InfoElem::OutputUserLayer3ProtocolId(uint8_t octet) {
-    AddBitRange(octet, 5, 1, 0, "      User information layer 3 protocol: ");
-    Summary(" UserLay3:");
-    ShowValue(octet, 0x1F, kUserLayer3Id);
-    return uint16_t(octet & 0x1F);
+    return ShowSummarised(*this, octet, kUserLayer3ProtocolIdField);
 }
 
 uint16_t Q931InfoElem::OutputUserLayer3Protocol(uint8_t octet) {
-    AddBitRange(octet, 5, 1, 0, "      User information layer 3 protocol: ");
-    Summary(" UserLay3:");
-    ShowValue(octet, 0x1F, kUserLayer3);
-    return uint16_t(octet & 0x1F);
+    return ShowSummarised(*this, octet, kUserLayer3ProtocolField);
 }
 
-uint16_t Q931InfoElem::OutputUserRate(uint8_t octet) {
-    AddBitRange(octet, 5, 1, 0, "      User rate: ");
-    Summary(" UserRate:");
-    ShowValue(octet, 0x1F, kUserRate);
-    return uint16_t(octet & 0x1F);
-}
+uint16_t Q931InfoElem::OutputUserRate(uint8_t octet) { return ShowSummarised(*this, octet, kUserRateField); }
 
 uint16_t Q931InfoElem::OutputIntermediateRate(uint8_t octet) {
-    AddBitRange(octet, 7, 6, 0, "      Intermediate rate: ");
-    Summary(" IntermRate:");
-    ShowValue(octet, 0x60, kIntermediateRate);
-    return uint16_t(octet & 0x60);
+    return ShowSummarised(*this, octet, kIntermediateRateField);
 }
 
-uint16_t Q931InfoElem::OutputStopBits(uint8_t octet) {
-    AddBitRange(octet, 7, 6, 0, "      Number of stop bits: ");
-    Summary(" NumStopBits:");
-    ShowValue(octet, 0x60, kStopBits);
-    return uint16_t(octet & 0x60);
-}
+uint16_t Q931InfoElem::OutputStopBits(uint8_t octet) { return ShowSummarised(*this, octet, kStopBitsField); }
 
-uint16_t Q931InfoElem::OutputDataBits(uint8_t octet) {
-    AddBitRange(octet, 5, 4, 0, "      Number of data bits excluding parity Bit if present: ");
-    Summary(" NumDataBits:");
-    ShowValue(octet, 0x18, kDataBits);
-    return uint16_t(octet & 0x18);
-}
+uint16_t Q931InfoElem::OutputDataBits(uint8_t octet) { return ShowSummarised(*this, octet, kDataBitsField); }
 
-uint16_t Q931InfoElem::OutputParity(uint8_t octet) {
-    AddBitRange(octet, 3, 1, 0, "      Parity information: ");
-    Summary(" Parity:");
-    ShowValue(octet, 0x07, kParity);
-    return uint16_t(octet & 0x07);
-}
+uint16_t Q931InfoElem::OutputParity(uint8_t octet) { return ShowSummarised(*this, octet, kParityField); }
 
-uint16_t Q931InfoElem::OutputModemType(uint8_t octet) {
-    AddBitRange(octet, 6, 1, 0, "      Modem type: ");
-    Summary(" Modem:");
-    ShowValue(octet, 0x3F, kModemType);
-    return uint16_t(octet & 0x3F);
-}
+uint16_t Q931InfoElem::OutputModemType(uint8_t octet) { return ShowSummarised(*this, octet, kModemTypeField); }
 
 uint16_t Q931InfoElem::OutputPISNTypeOfNumber(uint8_t octet) {
     return Field(octet, 7, 5, "      Type of number: ", 0x70, kPISNTypeOfNumber);

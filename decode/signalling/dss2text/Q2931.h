@@ -4,6 +4,7 @@
 
 #include "DecoderContext.h"
 #include "Export.h"
+#include "ProtocolTags.h"
 #include "Q931InfoElem.h"
 
 // The DSS2 (Q.2931) layer-3 decoder: whole broadband signalling messages and
@@ -27,8 +28,8 @@ public:
     // Values of CallSide.
     enum Side : uint32_t { kNetworkSide = 0, kUserSide = 1, kGlobalCallReference = 2 };
     // The protocol tags of the two variants.
-    static constexpr uint16_t kItuTag = 2931;
-    static constexpr uint16_t kForumTag = 2932;
+    static constexpr uint16_t kItuTag = ls::tag::kQ2931;
+    static constexpr uint16_t kForumTag = ls::tag::kForum;
 
     explicit Q2931(ls::DecoderContext* context);
     ~Q2931() override;

@@ -4,10 +4,11 @@
 
 #include <iterator>
 
+#include "ProtocolTags.h"
 #include "SortedTable.h"
 
 TR6::TR6(ls::DecoderContext* context) : SignallingDecoderBase(context) {
-    protocolTag = 6;
+    protocolTag = ls::tag::kTr6;
     detailLevel = options->TR6Level;
 }
 

@@ -2,6 +2,7 @@
 // NLPID, the protocol field and its names, the multilink header, the summary
 // line of a frame and the bounds on handing data back.
 #include "PppFixture.h"
+#include "ProtocolTags.h"
 
 namespace ppptest {
 namespace {
@@ -146,7 +147,7 @@ class PppProtocolNames : public ::testing::TestWithParam<ProtocolName> {};
 TEST_P(PppProtocolNames, BothLevels) {
     const ProtocolName& c = GetParam();
     ls::BasicDecoderContext ctx;
-    PPPDecoderBase names(&ctx, 1616);
+    PPPDecoderBase names(&ctx, ls::tag::kPpp);
     char text[400];
     for (uint16_t level : {1, 2}) {
         text[0] = 0;
