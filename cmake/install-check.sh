@@ -3,7 +3,8 @@
 # would: every installed header compiles on its own, the libraries carry
 # versioned SONAMEs, and the README's converter, built once through
 # find_package(linescope) and once through pkg-config, converts a .cdm and a
-# .cap file to the expected text with the libraries found at run time.
+# .cap file to the expected text with the libraries found at run time, and
+# ends non-zero when its text cannot be written.
 # Arguments: build directory, C++ compiler, fixture writer, CMake generator,
 # extra compile and link flags.
 set -euo pipefail
@@ -59,6 +60,11 @@ convert_all() {   # program
     "$1" "$work/$f" >"$work/$f.out" || fail "$1 failed on $f"
     diff -u "$work/$f.expected" "$work/$f.out" >&2 || fail "$1 converted $f to another text"
   done
+  # A text that cannot be written is a failure, not a conversion.
+  if "$1" "$work/trace.cdm" >/dev/full 2>"$work/full.err"; then
+    fail "$1 ended with 0 although its output could not be written"
+  fi
+  grep -q "could not be written" "$work/full.err" || fail "$1 did not say that its output could not be written"
 }
 
 # Through the CMake package.

@@ -118,13 +118,32 @@ bool WriteAll(int fd, const void* data, size_t n) {
     return true;
 }
 
+bool AppendWhole(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(fd, p + done, n - done);
+        if (w > 0) {
+            done += size_t(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        const int why = w < 0 ? errno : ENOSPC;
+        // Appended at the end, so what this call wrote is the file's tail.
+        struct stat st;
+        if (done && ::fstat(fd, &st) == 0 && st.st_size >= off_t(done)) {
+            while (::ftruncate(fd, st.st_size - off_t(done)) != 0 && errno == EINTR) {
+            }
+        }
+        errno = why;
+        return false;
+    }
+    return true;
+}
+
 size_t AppendFile::Append(const void* data, size_t n) {
     if (fd_ < 0 || !data || n == 0) return 0;
-    ssize_t w;
-    do {
-        w = ::write(fd_, data, n);
-    } while (w < 0 && errno == EINTR);
-    return w > 0 ? size_t(w) : 0;
+    return AppendWhole(fd_, data, n) ? n : 0;
 }
 
 int64_t AppendFile::Size() const {

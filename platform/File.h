@@ -59,8 +59,8 @@ public:
     bool Create(const char* path, bool writeThrough);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
-    // Appends the bytes with one write; the bytes written (fewer on a short
-    // write), or 0 on failure.
+    // Appends the bytes whole or not at all (see AppendWhole), in one write
+    // unless the system takes fewer; n, or 0 on failure (errno tells why).
     size_t Append(const void* data, size_t n);
     // The file's size, or -1 when it is not open.
     int64_t Size() const;
@@ -72,5 +72,11 @@ private:
 // Writes all n bytes to the descriptor, going on after short writes and
 // interruptions; false when the system refuses (errno tells why).
 bool WriteAll(int fd, const void* data, size_t n);
+// Appends all n bytes to a descriptor opened for appending, or nothing:
+// when the system refuses part way (a full disk), the part this call wrote
+// is cut off again, so that the file ends where it did and a reader never
+// finds a piece of this write followed by the next one. False then, with
+// errno from the refusal.
+bool AppendWhole(int fd, const void* data, size_t n);
 
 } // namespace ls::platform

@@ -261,6 +261,7 @@ void MainWindow::SetStatusText(const std::string& text) {
 
 void MainWindow::OnClockTimer() {
     if (statusBar_ == kNoWindow) return;
+    ShowStoreState();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

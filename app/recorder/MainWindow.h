@@ -107,7 +107,12 @@ public:
     void StopRecording();
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
-    void OnConversionDone();
+    // The conversion's end (error 0) or the errno of the report write that
+    // stopped it: box 3889, or the error box with the report and the reason.
+    void OnConversionDone(int error);
+    // The recording's trace file stores nothing and the disk does not
+    // clear: the recording is stopped without question, and a box says why.
+    void OnDiskFull();
 
     // ---- the other commands (cmd:: in RecorderMessages.h)
     void OpenTextFile();
@@ -160,6 +165,8 @@ private:
     void OpenReportsAfterStop();
     // The number of the report set the recording writes (the one before the next).
     int ReportSetInUse() const;
+    // Status part 0 while a recording's writes are refused, and back.
+    void ShowStoreState();
 
     MainWindowEnvironment env_;
     RecorderSettings* settings_;
@@ -172,6 +179,7 @@ private:
     std::unique_ptr<TraceSession> conversion_;
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
+    bool storeFailingShown_ = false;
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

@@ -32,13 +32,13 @@ bool IsFolder(const char* path) {
 
 void MainWindow::DiscardRecording() {
     if (!recording_) return;
-    // The link's slot is cleared first: the service's logout reply can come
-    // after the link went down, and the closing session would take it for a
-    // lost link and post a quiet stop (which would set the quiet flag for
-    // the next recording, or stop it).
-    SetRecordingSession(nullptr);
+    // The link's slot is cleared after the close: the records the link still
+    // holds reach the trace file during it. (A closing session does not take
+    // the service's answer to its logout for a lost link.)
     recording_->Close();
+    SetRecordingSession(nullptr);
     recording_.reset();
+    storeFailingShown_ = false;
 }
 
 void MainWindow::DiscardConversion() {
@@ -181,15 +181,40 @@ void MainWindow::OnLoginRefused(uint32_t result) {
     UpdateTitle();
 }
 
-void MainWindow::OnConversionDone() {
+void MainWindow::OnConversionDone(int error) {
     if (conversion_ && conversion_->NotATraceFile()) {
         const std::string input = conversion_->TraceFileName();
         DiscardConversion();   // which removes the two empty reports
         MessageBox(window_, LanguageText(Language(), 3832, input.c_str()), Text(2201), mb::kOk | mb::kIconError);
         return;
     }
-    MessageBox(window_, Text(3889), product::kName, mb::kOk | mb::kIconInformation);
+    if (error && conversion_) {
+        // A report that could not be written stopped the conversion.
+        MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
+                   Text(2201), mb::kOk | mb::kIconError);
+    } else {
+        MessageBox(window_, Text(3889), product::kName, mb::kOk | mb::kIconInformation);
+    }
     DiscardConversion();
+}
+
+void MainWindow::ShowStoreState() {
+    // While the recording runs; its stop shows its own text.
+    const bool failing = recording_ && !state_.flags.userStop && recording_->StoreFailing();
+    if (failing) {
+        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(recording_->LostRecords())));
+    } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
+        SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
+    }
+    storeFailingShown_ = failing;
+}
+
+void MainWindow::OnDiskFull() {
+    if (!recording_) return;
+    state_.flags.quiet = true;
+    StopRecording();
+    const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
+    MessageBox(window_, LanguageText(Language(), 3859, lost), Text(2201), mb::kOk | mb::kIconError);
 }
 
 // ---- files

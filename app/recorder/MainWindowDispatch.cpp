@@ -104,7 +104,8 @@ constexpr MessageRow kMessages[] = {
      [](W& w, WParam, LParam event) -> LResult { return w.OnSourceEvent(reinterpret_cast<SourceEvent*>(event)), 0; }},
     {wm::kFilterButtons, [](W& w, WParam, LParam on) -> LResult { return w.EnableFilterButtons(on != 0), 0; }},
     {wm::kLoginRefused, [](W& w, WParam, LParam result) -> LResult { return w.OnLoginRefused(uint32_t(result)), 0; }},
-    {wm::kConversionDone, [](W& w, WParam, LParam) -> LResult { return w.OnConversionDone(), 0; }},
+    {wm::kConversionDone, [](W& w, WParam, LParam error) -> LResult { return w.OnConversionDone(int(error)), 0; }},
+    {wm::kDiskFull, [](W& w, WParam, LParam) -> LResult { return w.OnDiskFull(), 0; }},
     {wm::kServiceNotice,
      [](W& w, WParam, LParam) -> LResult {
          MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), product::kName,

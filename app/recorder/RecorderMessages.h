@@ -11,8 +11,14 @@ namespace wm {
 inline constexpr uint32_t kSourceEvent = 0x8001;       // lParam: SourceEvent*, freed by the main window
 inline constexpr uint32_t kFilterButtons = 0x8002;     // lParam: on/off
 inline constexpr uint32_t kLoginRefused = 0x8005;      // lParam: the MAINT_AUTHENT result
-inline constexpr uint32_t kConversionDone = 0x8006;    // from the decode thread of a conversion; wParam 1: no trace file
+// From the decode thread of a conversion; wParam 1: no trace file; lParam:
+// the errno of the report write that stopped it, 0 for none
+// (TraceSession::FailedReport names the report).
+inline constexpr uint32_t kConversionDone = 0x8006;
 inline constexpr uint32_t kServiceNotice = 0x8007;
+// Ours: the recording's trace file has stored no record for a while, as
+// records kept coming (the disk stays full); the main window ends it.
+inline constexpr uint32_t kDiskFull = 0x8008;
 // Ours: a second copy of the program asked this one to come to the front.
 inline constexpr uint32_t kBringToFront = 0x8010;
 // Ours: a signal asks the program to end (SIGTERM, SIGINT, SIGHUP).

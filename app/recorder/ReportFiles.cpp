@@ -151,18 +151,25 @@ void TextFileWriter::WriteLine(const char* text) {
     if (!text) return;
     OpenAppend("at");
     if (fd_ < 0) return;
-    const size_t n = strlen(text);
-    Put(text, n);
-    Put("\n", 1);
-    end_ += int64_t(n + 1);
+    // The rest of a record whose text was lost goes as well: the report
+    // keeps whole records.
+    if (recordLost_) return;
+    textInRecord_ = true;
+    Put(text, strlen(text));
+    if (!recordLost_) Put("\n", 1);
+}
+
+void TextFileWriter::EndRecord() {
+    if (textInRecord_ && !recordLost_) ++recordsHeld_;
+    textInRecord_ = recordLost_ = false;
 }
 
 void TextFileWriter::Put(const char* text, size_t n) {
     if (used_ + n > kBufferSize) {
-        Flush();
+        if (!Flush()) return;   // lost with its record
         if (n > kBufferSize) {
             // Longer than the whole buffer: straight to the file.
-            ls::platform::WriteAll(fd_, text, n);
+            Write(text, n);
             return;
         }
     }
@@ -170,11 +177,33 @@ void TextFileWriter::Put(const char* text, size_t n) {
     used_ += n;
 }
 
-void TextFileWriter::Flush() {
-    if (fd_ < 0 || used_ == 0) return;
-    // A failed write loses the text, as a full disk would; the writer goes on.
-    ls::platform::WriteAll(fd_, buffer_.get(), used_);
+bool TextFileWriter::Write(const char* data, size_t n) {
+    if (ls::platform::AppendWhole(fd_, data, n)) {
+        end_ += int64_t(n);
+        failing_ = false;
+        return true;
+    }
+    int none = 0;
+    error_.compare_exchange_strong(none, errno ? errno : EIO);
+    failing_ = true;
+    // The texts of the records held are gone; so is the part of the current
+    // record's that was held.
+    uint64_t lost = recordsHeld_;
+    if (textInRecord_ && !recordLost_) {
+        ++lost;
+        recordLost_ = true;
+    }
+    lost_ += lost;
+    recordsHeld_ = 0;
+    return false;
+}
+
+bool TextFileWriter::Flush() {
+    if (fd_ < 0 || used_ == 0) return true;
+    const bool written = Write(buffer_.get(), used_);
     used_ = 0;
+    if (written) recordsHeld_ = 0;
+    return written;
 }
 
 void TextFileWriter::Close() {

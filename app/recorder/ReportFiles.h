@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,7 +61,11 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
 // Removes the files a start made (ReportSetChoice::made) and forgets them.
 void RemoveMadeFiles(std::vector<std::string>& made);
 
-// Appends lines of text to one report file.
+// Appends lines of text to one report file. A write the file system refuses
+// (a full disk) leaves the file as it was before that write; the rest of the
+// record whose text it cut is dropped too, so the report keeps whole
+// records. The writer counts the records whose text it lost and goes on with
+// the next record.
 class TextFileWriter {
 public:
     static constexpr size_t kMaxName = kMaxFileName;
@@ -79,23 +84,43 @@ public:
     int64_t OpenAppend(const char* mode);
     // Writes the text and one line feed; nothing without text or file.
     void WriteLine(const char* text);
-    // Puts what the writer still holds into the file; it stays open.
-    void Flush();
+    // Marks the end of one record's text: a refused write counts the
+    // records whose text it lost.
+    void EndRecord();
+    // Puts what the writer still holds into the file; it stays open. False
+    // when the file system refused it.
+    bool Flush();
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int64_t EndPosition() const { return end_; }
+    const char* Name() const { return name_; }
+
+    // The errno of the first refused write, 0 while none was.
+    int Error() const { return error_.load(); }
+    // True while the last write was refused. Any thread may ask.
+    bool Failing() const { return failing_.load(); }
+    // The records whose text a refused write lost. Any thread may ask.
+    uint64_t LostRecords() const { return lost_.load(); }
 
 private:
     // Reports grow by many small lines: they collect here and reach the file
     // in large writes, from the one thread that writes the report.
     static constexpr size_t kBufferSize = 256 * 1024;
     void Put(const char* text, size_t n);
+    // Writes the bytes whole or not at all; a refusal counts what it lost.
+    bool Write(const char* data, size_t n);
 
     char name_[kMaxName + 1] = "";
     int fd_ = -1;
     int64_t end_ = 0;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
+    uint64_t recordsHeld_ = 0;      // records whose text is all in the buffer
+    bool textInRecord_ = false;     // the current record has text in the buffer
+    bool recordLost_ = false;       // and a refused write lost some of it
+    std::atomic<int> error_{0};
+    std::atomic<bool> failing_{false};
+    std::atomic<uint64_t> lost_{0};
 };
 
 // A text of the language library by number, formatted with the arguments

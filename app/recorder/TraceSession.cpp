@@ -3,6 +3,7 @@
 #include "TraceSession.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ namespace {
 constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
 constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
+constexpr uint32_t kLinkClose = 3;          // the link code of a close
 
 
 template <size_t N>
@@ -48,6 +50,10 @@ public:
     WriterSink(TextFileWriter* pro, TextFileWriter* txt) : pro_(pro), txt_(txt) {}
     void ToPro(const char* text) override { Write(pro_ ? pro_ : txt_, text); }
     void ToTxt(const char* text) override { Write(txt_ ? txt_ : pro_, text); }
+    void EndRecord() override {
+        for (TextFileWriter* w : {pro_, txt_})
+            if (w) w->EndRecord();
+    }
 
 private:
     static void Write(TextFileWriter* w, const char* text) {
@@ -123,8 +129,15 @@ int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const c
     saveMode_ = saveMode;
     port_ = port;
 
-    // A conversion never writes over the file it reads.
-    if (connectionType == 0 && (SameFile(traceName, proName) || SameFile(traceName, txtName))) return kReportIsInput;
+    if (connectionType == 0) {
+        // A conversion never writes over the file it reads, and leaves the
+        // reports of an earlier one as they are when it cannot read its input.
+        if (SameFile(traceName, proName) || SameFile(traceName, txtName)) return kReportIsInput;
+        ls::platform::ReadFile input;
+        errno = 0;
+        if (!traceName || !input.Open(traceName))
+            return Failed(OpenFailure::kInput, traceName, traceName && errno ? errno : ENOENT);
+    }
 
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
 
@@ -309,12 +322,19 @@ void TraceSession::DecodeLoop() {
                                  (result == ls::result::kNothing && !decoderHasFile_);
         if (!waitForMore) {
             RouteTexts(result, viewing_, t1, t2, t3, sink);
-            continue;
+            sink.EndRecord();
+            if (!conversion || !ConversionWriteFailed()) continue;
+            // A report that cannot be written ends the conversion.
+            ruzerov_.reset();
+            break;
         }
         if (conversion) {
             // A stored file cut short ends with its last whole record and the
             // line that tells so.
-            if (result == ls::result::kIncomplete) RouteTexts(ls::result::kNothing, viewing_, t1, t2, t3, sink);
+            if (result == ls::result::kIncomplete) {
+                RouteTexts(ls::result::kNothing, viewing_, t1, t2, t3, sink);
+                sink.EndRecord();
+            }
             ruzerov_.reset();
             break;
         }
@@ -326,14 +346,59 @@ void TraceSession::DecodeLoop() {
     // A conversion that the close cut short (the program's end) says so
     // behind the last record it decoded.
     if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
-    WriteReportNotes();
-    if (conversion && !stop_ && owner_ != ls::ui::kNoWindow) {
-        // The reports are whole on disk when the window says the conversion
-        // has ended, not only when it closes the session after the box.
-        for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
-            if (w) w->Flush();
-        ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, 0);
+    // The reports are whole on disk when the window says the conversion has
+    // ended, not only when it closes the session after the box.
+    FinishReports();
+    if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
+        ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
+}
+
+bool TraceSession::ConversionWriteFailed() {
+    if (writeError_) return true;
+    for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()}) {
+        if (!w || !w->Error()) continue;
+        writeError_ = w->Error();
+        CopyName(failedReport_, w->Name());
+        char line[256];
+        std::snprintf(line, sizeof line, "*** This report is incomplete: writing it failed (%s).",
+                      EnglishSystemReason(writeError_).c_str());
+        AddReportNote(line);
+        return true;
     }
+    return false;
+}
+
+void TraceSession::FinishReports() {
+    for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (w) w->Flush();
+    if (connectionType_ == 0) {
+        ConversionWriteFailed();   // the last write may have been refused as well
+    } else if (!lossNoted_) {
+        if (const uint64_t lost = LostRecords()) {
+            lossNoted_ = true;
+            char line[96];
+            std::snprintf(line, sizeof line, "*** %llu records could not be stored: the disk was full.",
+                          static_cast<unsigned long long>(lost));
+            AddReportNote(line);
+        }
+    }
+    WriteReportNotes();
+    for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (w) w->Flush();
+}
+
+uint64_t TraceSession::LostRecords() const {
+    uint64_t n = recordsNotStored_.load() + linkLost_.load();
+    for (const TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (w) n += w->LostRecords();
+    return n;
+}
+
+bool TraceSession::StoreFailing() const {
+    if (traceFailing_.load()) return true;
+    for (const TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (w && w->Failing()) return true;
+    return false;
 }
 
 void TraceSession::AddReportNote(const char* line) {
@@ -349,7 +414,10 @@ void TraceSession::WriteReportNotes() {
         notes.swap(notes_);
     }
     WriterSink sink(proWriter_.get(), txtWriter_.get());
-    for (const std::string& line : notes) sink.ToPro(line.c_str());
+    for (const std::string& line : notes) {
+        sink.ToPro(line.c_str());
+        sink.EndRecord();
+    }
 }
 
 void TraceSession::ReportLostLink() {
@@ -363,9 +431,30 @@ void TraceSession::ReportLostLink() {
 size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wake) {
     if (!record || length == 0 || !traceFile_.IsOpen()) return 0;
     std::lock_guard<std::recursive_mutex> g(recordLock_);
+    // Whole or not at all: a reader never loses step with the records.
     const size_t written = traceFile_.Append(record, length);
-    if (wake && written == length && wake_) wake_->Set();
+    if (written != length) {
+        RecordNotStored();
+        return written;
+    }
+    traceFailing_ = false;
+    if (wake && wake_) wake_->Set();
     return written;
+}
+
+void TraceSession::RecordNotStored() {
+    ++recordsNotStored_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!traceFailing_.exchange(true)) {
+        failingSince_ = now;
+        return;
+    }
+    // Records keep coming and none is stored: the disk does not clear.
+    if (!diskFullTold_ && connectionType_ != 0 &&
+        now - failingSince_ >= std::chrono::milliseconds(env_.diskFullLimitMs)) {
+        diskFullTold_ = true;
+        ls::ui::PostMessage(owner_, wm::kDiskFull, 0, 0);
+    }
 }
 
 void TraceSession::WriteBeginRecord() {
@@ -467,8 +556,11 @@ uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
     const uint16_t sourceId = Get16(message + 4);
     if (totalLength > length || headerLength < 12 || headerLength > totalLength) return headerLength;
     const size_t body = size_t(totalLength - headerLength);
-    if (body < 4 || sourceId == 0) return headerLength;
-    if (sourceId == 1) {
+    if (body < 4) return headerLength;
+    // A close ends the link whoever sends it.
+    const bool close = Get32(message + headerLength) == kLinkClose;
+    if (sourceId == 0 && !close) return headerLength;
+    if (sourceId == 1 || close) {
         // Only a running recording can lose its link: before the start (the
         // refusal of the login in Open) and once the close has begun (the
         // answer to its logout) the service's messages stop nothing.
@@ -538,8 +630,11 @@ int TraceSession::Close() {
     capi_.reset();
     const bool started = started_.exchange(false);
     if (link_) {
+        // The records still queued reach the file during the disconnect,
+        // before the end record; what the link could not hand on is counted.
         link_->Logout(2000);
         link_->Disconnect(2000);
+        linkLost_ += link_->LostMessages();
         if (started) WriteEndRecordOfSession();
         link_.reset();
     }
@@ -551,7 +646,7 @@ int TraceSession::Close() {
     wake_.reset();
     ruzerov_.reset();
     // Notes that came after the decode thread ended, or with none.
-    WriteReportNotes();
+    FinishReports();
     if (txtWriter_) txtWriter_->Close();
     txtWriter_.reset();
     if (proWriter_) proWriter_->Close();

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,9 @@ struct SessionEnvironment {
     SessionFlags* flags = nullptr;
     bool writeThrough = false;           // Options/TraceFileWriteThrough
     const ls::ui::ResourceLibrary* language = nullptr;
+    // A recording whose trace file stores no record for this long, while
+    // records keep coming, tells the main window (wm::kDiskFull).
+    unsigned diskFullLimitMs = 30000;
 };
 
 // Where the decode thread puts a text: the .pro or the .txt report.
@@ -45,6 +49,8 @@ public:
     virtual ~ReportSink() = default;
     virtual void ToPro(const char* text) = 0;
     virtual void ToTxt(const char* text) = 0;
+    // The texts of one record have been routed.
+    virtual void EndRecord() {}
 };
 
 // Routes the three texts of one call of the decoding core by its result and
@@ -121,6 +127,18 @@ public:
     void WriteEndRecordOfSession();
     void WriteConnectRecordOfSession();
 
+    // Records lost so far: those the trace file could not store, the data
+    // messages the link received and could not hand on, and, for each
+    // report, the records whose text it could not store. Any thread.
+    uint64_t LostRecords() const;
+    // True while the last write to the trace file or to a report was
+    // refused. Any thread.
+    bool StoreFailing() const;
+    // A conversion stopped by a refused write: the errno (0: none) and the
+    // report that was refused. Read once the decode thread has ended.
+    int WriteError() const { return writeError_; }
+    const char* FailedReport() const { return failedReport_; }
+
     int State() const { return state_.load(); }
     // The running recording lost its link to the trace service (and asked
     // the window for the quiet stop).
@@ -141,6 +159,14 @@ private:
     // Writes the notes queued so far to the .pro report, once each; only
     // the thread that writes the reports calls it.
     void WriteReportNotes();
+    // The end of the reports' text: what the writers hold goes to the files,
+    // a loss gets its note, and the notes are written. Only the thread that
+    // writes the reports calls it.
+    void FinishReports();
+    // The first refused write of a conversion's reports: the conversion stops.
+    bool ConversionWriteFailed();
+    // A record the trace file could not store.
+    void RecordNotStored();
     void CloseTraceFile();
 
     SessionEnvironment env_;
@@ -166,6 +192,15 @@ private:
     std::atomic<bool> notTraceFile_{false};
     std::mutex noteLock_;
     std::vector<std::string> notes_;   // under noteLock_
+    bool lossNoted_ = false;
+    int writeError_ = 0;
+    char failedReport_[260] = "";
+    // The trace file's refused writes; the times under recordLock_.
+    std::atomic<uint64_t> recordsNotStored_{0};
+    std::atomic<uint64_t> linkLost_{0};
+    std::atomic<bool> traceFailing_{false};
+    std::chrono::steady_clock::time_point failingSince_{};
+    bool diskFullTold_ = false;
 };
 
 // The callback every link of a recording is given: forwards a message with

@@ -244,21 +244,19 @@ void TraceSessionBase::PutBase(uint8_t* at, const std::tm& now) const {
 
 void TraceSessionBase::WriteOwnRecord(uint16_t command, const uint8_t* payload, uint16_t payloadLength,
                                       bool numbered) {
-    uint8_t header[kHeaderSize];
+    // Header and payload in one write: the record reaches the file whole or
+    // not at all, and no other record comes between its parts.
+    uint8_t record[kHeaderSize + kLongestOwnPayload];
+    if (payloadLength > kLongestOwnPayload) return;
     const uint16_t total = uint16_t(kHeaderSize + payloadLength);
-    Put16(header, kVersion);
-    Put16(header + 2, total);
-    Put16(header + 4, total);
-    Put16(header + 6, command);
-    // Header and payload under one lock, so no other record comes between.
+    Put16(record, kVersion);
+    Put16(record + 2, total);
+    Put16(record + 4, total);
+    Put16(record + 6, command);
+    if (payloadLength) memcpy(record + kHeaderSize, payload, payloadLength);
     std::lock_guard<std::recursive_mutex> g(recordLock_);
-    Put16(header + 8, numbered ? NextRefNumber() : 0);
-    if (payloadLength == 0) {
-        WriteRecord(header, kHeaderSize, true);
-        return;
-    }
-    WriteRecord(header, kHeaderSize, false);
-    WriteRecord(payload, payloadLength, true);
+    Put16(record + 8, numbered ? NextRefNumber() : 0);
+    WriteRecord(record, total, true);
 }
 
 void TraceSessionBase::WriteEndRecord() { WriteEnd(false); }

@@ -23,6 +23,7 @@ inline constexpr uint16_t kVersion = 2;
 inline constexpr uint16_t kHeaderSize = 10;
 inline constexpr size_t kRequestSize = 294;     // the longest request
 inline constexpr size_t kRequestBuffer = 296;   // room for it rounded up to whole cipher blocks
+inline constexpr size_t kLongestOwnPayload = 690;   // the begin record's
 
 inline constexpr uint16_t kAuthentReq = 0x0001;
 inline constexpr uint16_t kResponderInfoReq = 0x0004;
@@ -150,8 +151,9 @@ protected:
     // refused with an illegal application. The refNumber the request took.
     uint16_t FanOut(uint8_t* request, uint16_t command, uint16_t fixedLength, uint16_t totalLength,
                     const char* password = nullptr, bool skipLinkOnIllegalApp = false);
-    // Writes a record of the recorder (begin or end) as a header and a
-    // payload, both under the record lock; refNumber 0 or the next one.
+    // Writes a record of the recorder (begin, end or connect): its header and
+    // payload (at most kLongestOwnPayload bytes) with one write, under the
+    // record lock; refNumber 0 or the next one.
     void WriteOwnRecord(uint16_t command, const uint8_t* payload, uint16_t payloadLength, bool numbered);
     // The end record (its payload of 42 bytes) and the connect record (the
     // header alone), with refNumber 0 or the next one.

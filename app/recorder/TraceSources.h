@@ -40,6 +40,9 @@ public:
     // `timeoutMs` for them to come back (into `buffer`): 0 when they did,
     // else the client's failure or the service's refusal.
     virtual uint16_t Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer) = 0;
+    // The data messages received that never reached the callback (a
+    // disconnect that could not wait for them).
+    virtual uint64_t LostMessages() { return 0; }
 };
 
 // A received data block of the CAPI monitor connection, as far as the

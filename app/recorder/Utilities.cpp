@@ -5,11 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <utility>
+#include <locale.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include "BoundedText.h"
 #include "ConfigFiles.h"
@@ -96,6 +97,11 @@ std::string SystemErrorText(int code) {
     std::snprintf(text, sizeof text, "Code = %x \n%s\nHex value: %06X\nDec value: %08d", unsigned(code),
                   std::strerror(code), unsigned(code), code);
     return text;
+}
+
+std::string EnglishSystemReason(int code) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c ? strerror_l(code, c) : std::to_string(code);
 }
 
 void ShowSystemError(int code, WindowHandle owner, const char* caption) {

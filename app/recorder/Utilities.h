@@ -46,6 +46,9 @@ void ShowSystemError(int code, ls::ui::WindowHandle owner, const char* caption);
 void ShowLastError(int code);
 // The text of ShowSystemError.
 std::string SystemErrorText(int code);
+// The system's reason for an errno in English, whatever the locale (for the
+// reports' fixed note lines).
+std::string EnglishSystemReason(int code);
 // "ProcessId: %d08\n" and the class name; caption "Priority Class".
 void ShowPriorityClass(ls::ui::WindowHandle owner, ls::platform::PriorityControl& priorities);
 std::string PriorityClassText(uint32_t processId, uint32_t priorityClass);

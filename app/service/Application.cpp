@@ -36,7 +36,7 @@ void LinkDebug(const char* format, ...) {
     std::fflush(stdout);
 }
 
-Application::Application() = default;
+Application::Application() { m_queue.SetLimit(kQueueLimit); }
 
 Application::~Application() {
     // A transport that forgot EndThreads would leave threads calling into a
@@ -102,6 +102,7 @@ bool Application::WaitEnded(Worker& w, unsigned timeoutMs) {
 int Application::Connect(unsigned) {
     m_stop = false;
     m_leaving = false;
+    m_queue.Reopen();
     if (!Start(m_dispatchThread, &Application::DispatchMain) || !Start(m_receiveThread, &Application::ReceiverMain)) {
         Disconnect(1000);
         return 0;
@@ -111,25 +112,41 @@ int Application::Connect(unsigned) {
 
 int Application::Disconnect(unsigned timeoutMs) {
     m_leaving = true;
+    // A receiver waiting for room queues its message and ends.
+    m_queue.Release();
     bool inTime = WaitEnded(m_receiveThread, timeoutMs);
     if (m_dispatchThread.thread.joinable()) {
+        // Behind the messages received: they reach the callback first.
         m_stop = true;
         m_queue.Put(nullptr, 0);
-        inTime = WaitEnded(m_dispatchThread, timeoutMs) && inTime;
+        inTime = WaitDrained(timeoutMs) && inTime;
     }
     SetCallback(nullptr, 0);
     return inTime ? 1 : 0;
 }
 
+bool Application::WaitDrained(unsigned timeoutMs) {
+    uint64_t seen = m_delivered.load();
+    for (;;) {
+        if (WaitEnded(m_dispatchThread, timeoutMs)) return true;
+        const uint64_t now = m_delivered.load();
+        if (now == seen) return false;   // a callback that does not return
+        seen = now;
+    }
+}
+
 void Application::EndThreads() {
     m_leaving = true;
     m_stop = true;
+    m_queue.Release();
     m_queue.Put(nullptr, 0);
     for (Worker* w : {&m_receiveThread, &m_dispatchThread}) {
         if (!w->thread.joinable()) continue;
         if (w->thread.get_id() == std::this_thread::get_id()) w->thread.detach();   // ending itself
         else w->thread.join();
     }
+    // What no thread took any more.
+    m_lostData += m_queue.Clear();
 }
 
 bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load(); }
@@ -148,14 +165,19 @@ bool Application::WaitReply(bool& flag, unsigned timeoutMs) {
     return true;
 }
 
-void Application::Deliver(const uint8_t* message, uint32_t length) {
+void Application::Deliver(const uint8_t* message, uint32_t length, bool data) {
     bool dispatching;
     {
         std::lock_guard<std::mutex> g(m_lock);
         dispatching = m_dispatchThread.running;
     }
-    if (dispatching) m_queue.Put(message, length);
-    else Dispatch(message, length);
+    if (!dispatching) {
+        Dispatch(message, length);
+    } else if (data) {
+        m_queue.PutWhenRoom(message, length);
+    } else {
+        m_queue.Put(message, length);
+    }
 }
 
 void Application::ReceiverMain() {
@@ -166,9 +188,9 @@ void Application::ReceiverMain() {
             ChannelEnded();
             break;
         }
-        bool queue = false;
-        const After after = Handle(buffer, length, queue);
-        if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0));
+        bool queue = false, data = false;
+        const After after = Handle(buffer, length, queue, data);
+        if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
         if (after == After::kEnd) break;
     }
     Finished(m_receiveThread);
@@ -204,7 +226,7 @@ void Application::ChannelEnded() {
     Deliver(close, sizeof close);
 }
 
-Application::After Application::Handle(const uint8_t* message, uint32_t length, bool& queue) {
+Application::After Application::Handle(const uint8_t* message, uint32_t length, bool& queue, bool& data) {
     const uint8_t* body;
     size_t bodyLength;
     // A message whose header does not fit what arrived, or whose body is
@@ -294,7 +316,8 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         Raise(m_echoEvent);
         break;
     default:
-        break;   // data messages
+        data = true;   // data messages
+        break;
     }
     return after;
 }
@@ -354,7 +377,14 @@ void Application::DispatchMain() {
                 value = m_callbackValue;
             }
             LinkDebug(">m_pcallback %d\n", int(reinterpret_cast<intptr_t>(callback)));
-            if (callback && !m_stop.load()) callback(e->data.get(), e->length, value);
+            // Also once a disconnect has begun: what was received before it
+            // is handed on; only a callback that is gone drops a message.
+            if (callback) {
+                callback(e->data.get(), e->length, value);
+                ++m_delivered;
+            } else if (e->isData) {
+                ++m_lostData;
+            }
             LinkDebug("<m_pcallback\n");
             m_queue.DropFront();
         }

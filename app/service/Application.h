@@ -22,6 +22,12 @@
 // its own while logged in, the callback receives a close from the service
 // (code 3, source id 1) and IsConnected turns false, as after a close by the
 // service itself.
+//
+// The messages between the two threads wait in a queue of at most
+// kQueueLimit bytes: when it is full, the receiver waits before it queues a
+// data message (over TCP the service is slowed down that way), never before
+// a control reply. A disconnect hands the messages still queued to the
+// callback before the dispatch thread ends.
 namespace ls::service {
 
 // Called on the dispatch thread with a received message (from its header on,
@@ -36,6 +42,7 @@ public:
     static constexpr uint32_t kReceiveBuffer = 65536;
     static constexpr uint32_t kSubmitBuffer = 20000;
     static constexpr uint32_t kSubmitLimit = 65517;     // record lists from this size are not sent
+    static constexpr size_t kQueueLimit = 64u << 20;    // what the received messages may hold
 
     // Results of Login, Echo and SubmitRecords beside the service's own status.
     enum Status : uint16_t {
@@ -58,9 +65,11 @@ public:
     // Starts the dispatch thread, then the receiver thread; 1 when both run.
     // The transports open their channel first.
     virtual int Connect(unsigned timeoutMs);
-    // Waits up to `timeoutMs` for each thread to end and clears the callback;
-    // 1 when the threads ended in time. The transports close their channel
-    // first, which ends the receiver.
+    // Waits up to `timeoutMs` for the receiver to end, then for the dispatch
+    // thread to hand the messages still queued to the callback and end (as
+    // long as it hands one on within each `timeoutMs`), and clears the
+    // callback; 1 when the threads ended in time. The transports close their
+    // channel first, which ends the receiver.
     virtual int Disconnect(unsigned timeoutMs);
     // Logged in and not closed by the service or lost.
     virtual bool IsConnected();
@@ -107,6 +116,13 @@ public:
     unsigned SendTimeout() const { return m_sendTimeoutMs.load(); }
     // True after the channel failed on its own (not by Logout or Disconnect).
     bool LinkLost() const { return m_lost.load(); }
+    // The bound of the received messages waiting for the dispatch thread
+    // (tests make it small).
+    void SetQueueLimit(size_t bytes) { m_queue.SetLimit(bytes); }
+    size_t QueuedBytes() { return m_queue.Bytes(); }
+    // The data messages received that never reached the callback: the
+    // callback was gone, or a disconnect could not wait for them.
+    uint64_t LostMessages() const { return m_lostData.load(); }
 
     // Once the channel is closed (after Disconnect, or in a transport's
     // destructor): ends both threads and waits for them without time-out.
@@ -129,13 +145,16 @@ private:
 
     void ReceiverMain();
     void DispatchMain();
-    After Handle(const uint8_t* message, uint32_t length, bool& queue);
+    After Handle(const uint8_t* message, uint32_t length, bool& queue, bool& data);
     void HandleListEntry(const uint8_t* body, size_t bodyLength, uint16_t destination);
     void HandleEchoRequest(const uint8_t* message, const uint8_t* body, size_t bodyLength);
     void ChannelEnded();
-    void Deliver(const uint8_t* message, uint32_t length);
+    void Deliver(const uint8_t* message, uint32_t length, bool data = false);
     bool Start(Worker& w, void (Application::*main)());
     bool WaitEnded(Worker& w, unsigned timeoutMs);
+    // Waits for the dispatch thread to end as long as it hands a message on
+    // within every `timeoutMs`.
+    bool WaitDrained(unsigned timeoutMs);
     void Finished(Worker& w);
     // Waits for a reply flag set by the receiver, then lowers it.
     bool WaitReply(bool& flag, unsigned timeoutMs);
@@ -164,6 +183,8 @@ private:
     uint8_t* m_echoBuffer = nullptr;
     bool m_echoWaiting = false;
 
+    std::atomic<uint64_t> m_delivered{0};   // messages handed to the callback
+    std::atomic<uint64_t> m_lostData{0};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_leaving{false};

@@ -6,18 +6,77 @@
 
 namespace ls::service {
 
-void MsgQueue::Put(const uint8_t* message, uint32_t length) {
-    Entry e;
+namespace {
+
+MsgQueue::Entry Copy(const uint8_t* message, uint32_t length, bool isData) {
+    MsgQueue::Entry e;
     if (message) {
         e.data.reset(new uint8_t[length ? length : 1]);
         if (length) memcpy(e.data.get(), message, length);
         e.length = length;
+        e.isData = isData;
     }
-    std::lock_guard<std::mutex> g(lock_);
+    return e;
+}
+
+size_t Cost(const MsgQueue::Entry& e) { return e.length + MsgQueue::kEntryCost; }
+
+} // namespace
+
+void MsgQueue::Append(Entry e) {   // under the lock
+    bytes_ += Cost(e);
     entries_.push_back(std::move(e));
     notEmpty_ = true;
     empty_ = false;
     changed_.notify_all();
+}
+
+void MsgQueue::Put(const uint8_t* message, uint32_t length) {
+    Entry e = Copy(message, length, false);
+    std::lock_guard<std::mutex> g(lock_);
+    Append(std::move(e));
+}
+
+void MsgQueue::PutWhenRoom(const uint8_t* message, uint32_t length) {
+    Entry e = Copy(message, length, true);
+    std::unique_lock<std::mutex> lk(lock_);
+    room_.wait(lk, [&] { return released_ || limit_ == 0 || entries_.empty() || bytes_ + Cost(e) <= limit_; });
+    Append(std::move(e));
+}
+
+void MsgQueue::SetLimit(size_t bytes) {
+    std::lock_guard<std::mutex> g(lock_);
+    limit_ = bytes;
+    room_.notify_all();
+}
+
+void MsgQueue::Release() {
+    std::lock_guard<std::mutex> g(lock_);
+    released_ = true;
+    room_.notify_all();
+}
+
+void MsgQueue::Reopen() {
+    std::lock_guard<std::mutex> g(lock_);
+    released_ = false;
+}
+
+size_t MsgQueue::Bytes() {
+    std::lock_guard<std::mutex> g(lock_);
+    return bytes_;
+}
+
+size_t MsgQueue::Clear() {
+    std::deque<Entry> gone;   // freed outside the lock
+    std::lock_guard<std::mutex> g(lock_);
+    gone.swap(entries_);
+    size_t data = 0;
+    for (const Entry& e : gone) data += e.isData ? 1 : 0;
+    bytes_ = 0;
+    empty_ = true;
+    changed_.notify_all();
+    room_.notify_all();
+    return data;
 }
 
 bool MsgQueue::WaitForMsg(unsigned ms) {
@@ -32,7 +91,9 @@ const MsgQueue::Entry* MsgQueue::Front() {
     return entries_.empty() ? nullptr : &entries_.front();
 }
 
-void MsgQueue::TookOne() {
+void MsgQueue::TookOne(const Entry& e) {
+    bytes_ -= Cost(e);
+    room_.notify_all();
     if (entries_.empty()) {
         empty_ = true;
         changed_.notify_all();
@@ -45,7 +106,7 @@ void MsgQueue::DropFront() {
     if (entries_.empty()) return;
     gone = std::move(entries_.front());
     entries_.pop_front();
-    TookOne();
+    TookOne(gone);
 }
 
 MsgQueue::Entry MsgQueue::PopFront() {
@@ -54,7 +115,7 @@ MsgQueue::Entry MsgQueue::PopFront() {
     if (entries_.empty()) return e;
     e = std::move(entries_.front());
     entries_.pop_front();
-    TookOne();
+    TookOne(e);
     return e;
 }
 

@@ -12,6 +12,10 @@
 // WaitForMsg, like an auto-reset event; an empty signal is raised when taking
 // an entry leaves the queue empty and lowered by every Put. An entry without
 // a message wakes the dispatch thread when the client disconnects.
+//
+// The queue may be bounded: a put that waits for room (PutWhenRoom) waits
+// while the messages held would pass the limit, so that a source faster
+// than the consumer is slowed down instead of filling the memory.
 namespace ls::service {
 
 class MsgQueue {
@@ -19,11 +23,28 @@ public:
     struct Entry {
         std::unique_ptr<uint8_t[]> data;   // null for the wake-up entry
         uint32_t length = 0;
+        bool isData = false;               // a data message (see PutWhenRoom)
     };
+    // What one entry costs beside its message, as the bound counts it.
+    static constexpr size_t kEntryCost = 32;
 
     // Appends a copy of `length` bytes of `message`; a null message appends
-    // the wake-up entry.
+    // the wake-up entry. Never waits.
     void Put(const uint8_t* message, uint32_t length);
+    // Appends a data message once the queue has room for it: while the
+    // entries held (their bytes and kEntryCost each) would pass the limit,
+    // and until Release, it waits for the consumer to take some. An empty
+    // queue always takes it.
+    void PutWhenRoom(const uint8_t* message, uint32_t length);
+    // The bound of PutWhenRoom in bytes (0: none).
+    void SetLimit(size_t bytes);
+    // Ends the waits of PutWhenRoom and lets it put at once, until Reopen.
+    void Release();
+    void Reopen();
+    // What the entries held cost, as the bound counts it.
+    size_t Bytes();
+    // Frees every entry; the number of data messages among them.
+    size_t Clear();
     // True when the not-empty signal was raised within `ms` (it is lowered
     // again by this call).
     bool WaitForMsg(unsigned ms);
@@ -41,13 +62,18 @@ public:
     bool WaitForEmpty(unsigned ms);
 
 private:
-    void TookOne();   // under the lock
+    void Append(Entry e);
+    void TookOne(const Entry& e);   // under the lock
 
     std::mutex lock_;
     std::condition_variable changed_;
+    std::condition_variable room_;
     std::deque<Entry> entries_;
     bool notEmpty_ = false;
     bool empty_ = false;
+    size_t bytes_ = 0;
+    size_t limit_ = 0;
+    bool released_ = false;
 };
 
 } // namespace ls::service

@@ -69,6 +69,11 @@ bool TraceLink::IsConnected() {
     return a && a->IsConnected();
 }
 
+uint64_t TraceLink::LostMessages() {
+    Application* a = Client();
+    return a ? a->LostMessages() : 0;
+}
+
 int TraceLink::Send(const uint8_t* message) {
     Application* a = Client();
     return a && a->Send(message) ? 1 : 0;

@@ -43,6 +43,7 @@ public:
     int Logout(unsigned timeoutMs) override;
     int Disconnect(unsigned timeoutMs) override;
     bool IsConnected() override;
+    uint64_t LostMessages() override;
     int Send(const uint8_t* message);
     // Sends the record (at most 294 bytes) to the trace source `destination`
     // as a data message. 1 when a record was given, whether or not the send

@@ -9,11 +9,12 @@
 //   #include <cstdio>
 //   #include <cstring>
 //
-//   // A text holds lines separated by "\n"; most do not end with one.
-//   static void Print(const char* text) {
-//       if (!text[0]) return;
-//       std::fputs(text, stdout);
-//       if (text[std::strlen(text) - 1] != '\n') std::fputc('\n', stdout);
+//   // A text holds lines separated by "\n"; most do not end with one. False
+//   // when the output refuses it (a full disk, a closed pipe).
+//   static bool Print(const char* text) {
+//       if (!text[0]) return true;
+//       if (std::fputs(text, stdout) == EOF) return false;
+//       return text[std::strlen(text) - 1] == '\n' || std::fputc('\n', stdout) != EOF;
 //   }
 //
 //   int main(int argc, char** argv) {
@@ -26,19 +27,24 @@
 //       if (trace.SetDateinamen(argv[1]) != 1) return 1;
 //       static char text[30000], text2[30000], text3[30000];
 //       const bool cap = std::strstr(argv[1], ".cap") != nullptr;
+//       bool written = true;
 //       for (;;) {
 //           text[0] = text2[0] = text3[0] = 0;
 //           const uint32_t r =
 //               cap ? trace.ProtocolOutputCAPString(text, sizeof text, ls::filter::kAll)
 //                   : trace.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, text, sizeof text,
 //                                                text2, sizeof text2, text3, sizeof text3);
-//           Print(text3);   // protocol-side texts of the begin and end messages
-//           Print(text2);   // CAPI-side texts of those and lost-trace notes
-//           Print(text);    // the record itself
-//           // The end, or the last record is cut short (its text said so).
-//           if (r == ls::result::kEndOfFile || r == ls::result::kIncomplete) break;
+//           written = Print(text3)      // protocol-side texts of the begin and end messages
+//                     && Print(text2)   // CAPI-side texts of those and lost-trace notes
+//                     && Print(text);   // the record itself
+//           // The end, the last record is cut short (its text said so), or the
+//           // text cannot be written.
+//           if (!written || r == ls::result::kEndOfFile || r == ls::result::kIncomplete) break;
 //       }
-//       return 0;
+//       // The text is whole only once it has reached its file.
+//       if (std::fclose(stdout) != 0) written = false;
+//       if (!written) std::perror("convert: the text could not be written");
+//       return written ? 0 : 3;
 //   }
 //
 // Build it against the installed package: `find_package(linescope)` and

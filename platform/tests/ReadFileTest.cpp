@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "File.h"
+#include "SmallDisk.h"
 #include "TempFiles.h"
 
 using ls::platform::ReadFile;
@@ -76,4 +78,47 @@ TEST(ReadFile, SeesWhatIsAppendedAfterTheEnd) {
     g.Append({6, 7, 8});
     EXPECT_EQ(f.Read(b, 1), 1);
     EXPECT_EQ(b[0], 8);
+}
+
+// A writer that cuts off what it wrote last (a record the disk took only in
+// part) and writes other bytes there: a reader that read to the end and goes
+// back reads them, not what it read before the cut.
+TEST(ReadFile, GoingBackReadsWhatAWriterWroteAfterACut) {
+    ls::test::TempDir dir;
+    const std::string path = dir.Write("live", {1, 2, 3, 4, 5});
+    ReadFile f;
+    ASSERT_TRUE(f.Open(path.c_str()));
+    uint8_t b[8];
+    ASSERT_EQ(f.Read(b, 8), 5);
+    ASSERT_EQ(::truncate(path.c_str(), 2), 0);
+    ls::test::AppendFile(path, {7, 8, 9});
+    ASSERT_TRUE(f.SetPosition(2));
+    ASSERT_EQ(f.Read(b, 8), 3);
+    EXPECT_EQ(Bytes(b, b + 3), (Bytes{7, 8, 9}));
+    // Forward within what was read stays in the buffer.
+    ASSERT_TRUE(f.SetPosition(0));
+    ASSERT_EQ(f.Read(b, 1), 1);
+    ASSERT_TRUE(f.SetPosition(3));
+    ASSERT_EQ(f.Read(b, 2), 2);
+    EXPECT_EQ(Bytes(b, b + 2), (Bytes{8, 9}));
+}
+
+// Appending whole or not at all on a descriptor whose file the system lets
+// grow only so far: the part written is cut off again.
+TEST(AppendFile, AppendsWholeOrNotAtAll) {
+    const int status = ls::test::RunOnSmallDisk(64 * 1024, [](ls::test::SmallDisk& disk) {
+        const std::string path = disk.File("trace.cdm");
+        ls::platform::AppendFile file;
+        bool ok = file.Create(path.c_str(), false);
+        const Bytes first = Counting(100), second = Counting(5000);
+        ok = ok && file.Append(first.data(), first.size()) == first.size();
+        disk.Fill(path, 10);
+        errno = 0;
+        ok = ok && file.Append(second.data(), second.size()) == 0 && errno != 0 && file.Size() == 100;
+        disk.Clear();
+        ok = ok && file.Append(second.data(), second.size()) == second.size() && file.Size() == 5100;
+        file.Close();
+        return ok ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
@@ -27,8 +29,9 @@ struct Conversion {
         env.language = ls::ui::LoadLibrary("LS32Gbr.DLL");
         settings.trace = f.settings;
     }
-    std::unique_ptr<TraceSession> Run(const std::string& input, int* result = nullptr) {
-        auto s = StartFileConversion(f.window, input.c_str(), settings, env, result);
+    std::unique_ptr<TraceSession> Run(const std::string& input, int* result = nullptr,
+                                      TraceSession::OpenFailure* failure = nullptr) {
+        auto s = StartFileConversion(f.window, input.c_str(), settings, env, result, failure);
         if (s) s->WaitForConversion();
         return s;
     }
@@ -144,4 +147,37 @@ TEST(Conversion, ACutConversionSaysSoAtTheEndOfItsReport) {
     ASSERT_NE(done, nullptr);
     done->Close();
     EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")).find("***"), std::string::npos);
+}
+
+// An input that cannot be read (a FIFO, a folder, no permission) fails the
+// open before any report is made: the reports of an earlier conversion of
+// that name stay as they were, and the open does not wait for a writer.
+TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
+    Conversion c;
+    const std::string fifo = c.f.dir.File("pipe.cdm");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = c.f.dir.File("folder.cdm");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::vector<std::string> inputs = {fifo, folder};
+    if (::geteuid() != 0) {   // root reads it anyway
+        inputs.push_back(c.f.dir.WriteCdm(StoredRecording(), "locked.cdm"));
+        ASSERT_EQ(::chmod(inputs.back().c_str(), 0), 0);
+    }
+    for (const std::string& input : inputs) {
+        const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+        WriteFile(pro, Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r'});
+        WriteFile(txt, Bytes{'t', 'e', 'x', 't'});
+        const auto start = std::chrono::steady_clock::now();
+        int result = 0;
+        TraceSession::OpenFailure failure;
+        EXPECT_EQ(c.Run(input, &result, &failure), nullptr) << input;
+        EXPECT_EQ(result, -1) << input;
+        // The window's box names the input and why it cannot be read.
+        EXPECT_EQ(failure.kind, TraceSession::OpenFailure::kInput) << input;
+        EXPECT_EQ(failure.file, input);
+        EXPECT_NE(failure.error, 0) << input;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(c.f.Text(pro), "earlier") << input;
+        EXPECT_EQ(c.f.Text(txt), "text") << input;
+    }
 }

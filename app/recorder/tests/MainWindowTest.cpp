@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
@@ -751,4 +754,43 @@ TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
     EXPECT_EQ(StatusSimpleText(window->StatusBar()), "Converts a stored trace file (.cdm or .cap) into reports beside it.");
     CloseMenu(W());
     EXPECT_FALSE(StatusIsSimple(window->StatusBar()));
+}
+
+// A report that cannot be written stops the conversion: the error box names
+// the report and the system's reason instead of saying the conversion ended.
+TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
+    Open();
+    const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
+    const std::string pro = WithExtension(input, ".pro");
+    ASSERT_EQ(::symlink("/dev/full", pro.c_str()), 0);   // every write: no space left
+    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    Command(13);
+    ASSERT_TRUE(WaitForBox(ui, 1));
+    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: " + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ui.Boxes().back().caption, T(2201));
+    EXPECT_EQ(window->Conversion(), nullptr);
+}
+
+// While the trace file takes no record the status bar says so and counts
+// them; a disk that does not clear stops the recording without question,
+// and a box says why.
+TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
+    settings.overwrite = 1;
+    const std::string trace = dir.File("report1.cdm");
+    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
+    Open();
+    Command(21);
+    ASSERT_NE(window->Recording(), nullptr);
+    const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
+    window->OnClockTimer();   // timer 1, which the start-up sets
+    EXPECT_EQ(Status(), "Disk full: 5 lost");   // it fits status part 0
+    PostMessage(W(), wm::kDiskFull, 0, 0);
+    PumpPending();
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1);   // no question before the stop
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The disk is full and does not clear: the recording has been ended. 6 records could not be stored.");
+    EXPECT_EQ(Status(), "Report set 1 closed");
+    Ticks(21);
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_TRUE(Start());
 }

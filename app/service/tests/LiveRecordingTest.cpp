@@ -157,6 +157,46 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
 }
 
 
+// A close (code 3) from a sender other than the service itself ends the
+// link as well: the link says so and the recording stops without question.
+TEST_P(LiveRecording, CloseFromAnySenderStopsQuietly) {
+    PeerOptions options;
+    options.records = 5;
+    Open(options);
+    ASSERT_TRUE(peer->WaitRecordsSent());
+    ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + 5; }));
+    ASSERT_TRUE(peer->SendRaw(FromService(3, Words({LINK_LOGOUT}), 99, 5)));
+    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
+    const std::vector<ls::ui::Message> posted = f.Posted();
+    EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
+    EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
+}
+
+// A write-through trace file behind a service at its full rate: the records
+// still queued when the recording closes reach the file before its end
+// record, and nothing is lost, so the reports carry no note.
+TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
+    constexpr uint32_t kRecords = 500;
+    f.env.writeThrough = true;
+    PeerOptions options;
+    options.records = kRecords;
+    Open(options);
+    ASSERT_TRUE(peer->WaitRecordsSent());
+    EXPECT_EQ(f.session->Stop(), 0);
+    f.session->Close();   // as the main window does, while the link may still deliver
+    ls::recorder::SetRecordingSession(nullptr);
+    // The stop's request comes where the stop came, among the records.
+    const std::vector<Bytes> r = f.Records();
+    std::vector<Bytes> traced;
+    for (const Bytes& record : r)
+        if (ls::test::CommandOf(record) == ls::test::kProTraceDataInd) traced.push_back(record);
+    ASSERT_EQ(traced.size(), kRecords);
+    for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(traced[i], ls::test::PeerTraceRecord(i)) << "record " << i;
+    EXPECT_EQ(ls::test::CommandOf(r.back()), ls::command::kEndMsg);
+    EXPECT_EQ(f.session->LostRecords(), 0u);
+    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
+    EXPECT_EQ(f.Text(f.pro), expected.pro);
+}
 
 // The session's link echo reaches the service, which sends it back.
 TEST_P(LiveRecording, LinkEchoComesBack) {

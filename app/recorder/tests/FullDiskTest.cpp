@@ -1,0 +1,231 @@
+// A disk that fills during a recording or a conversion, on a small file
+// system: nothing written is left cut, every loss is counted, and the
+// reports say so in their note line.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "RecorderMessages.h"
+#include "SessionFixture.h"
+#include "SmallDisk.h"
+#include "TraceText.h"
+#include "Utilities.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+
+namespace {
+
+// The errno of a full disk: ENOSPC on the tmpfs, EFBIG past the file-size limit.
+int FullDiskError(const SmallDisk& disk) { return disk.GetKind() == SmallDisk::Kind::kTmpfs ? ENOSPC : EFBIG; }
+
+int Result() { return ::testing::Test::HasFailure() ? 1 : 0; }
+
+void Deliver(uint16_t source, const Bytes& record) {
+    Bytes m;
+    for (uint16_t v : {uint16_t(12 + record.size()), uint16_t(12), source, uint16_t(5), uint16_t(0), uint16_t(42)})
+        PutU16(m, v);
+    PutBytes(m, record);
+    LinkCallback(m.data(), m.size(), 0);
+}
+
+Bytes Frame(uint32_t i) {
+    ProTrace p;
+    p.handle = 1 + i % 3;
+    p.timeStamp = i * 10;
+    p.refNumber = uint16_t(i);
+    return ProTraceRecord(p, Dss1Setup(uint8_t(i % 120 + 1)));
+}
+
+std::string Text(const std::string& path) {
+    std::string s;
+    ls::platform::ReadWholeFile(path, s);
+    return s;
+}
+
+// The lines of `text` from its start up to a line end: true when `part` is
+// such a start.
+bool WholeLinesOf(const std::string& text, const std::string& part) {
+    return part.size() <= text.size() && text.compare(0, part.size(), part) == 0 &&
+           (part.empty() || part.back() == '\n');
+}
+
+} // namespace
+
+// The writer's file keeps whole texts when the disk refuses a write; the
+// texts of the records lost are counted; once the disk clears it goes on.
+TEST(FullDisk, ReportWriterKeepsWholeTextsAndCountsWhatItLost) {
+    const int status = RunOnSmallDisk(256 * 1024, [](SmallDisk& disk) {
+        const std::string name = disk.File("report.pro");
+        TextFileWriter w;
+        EXPECT_TRUE(w.Open(name.c_str()));
+        w.WriteLine("first record");
+        w.EndRecord();
+        EXPECT_TRUE(w.Flush());
+        disk.Fill(name, 10);
+        const std::string line(3000, 'x');
+        for (int i = 0; i < 3; ++i) {
+            w.WriteLine(line.c_str());
+            w.EndRecord();
+        }
+        EXPECT_FALSE(w.Flush());
+        EXPECT_EQ(Text(name), "first record\n");
+        EXPECT_EQ(w.Error(), FullDiskError(disk));
+        EXPECT_TRUE(w.Failing());
+        EXPECT_EQ(w.LostRecords(), 3u);
+        disk.Clear();
+        w.WriteLine("after");
+        w.EndRecord();
+        EXPECT_TRUE(w.Flush());
+        EXPECT_FALSE(w.Failing());
+        EXPECT_EQ(w.Error(), FullDiskError(disk));   // the first refusal stays known
+        EXPECT_EQ(Text(name), "first record\nafter\n");
+        w.Close();
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A conversion whose reports fill the disk stops at the refused write: the
+// .pro report holds whole texts and ends with the note, the window is told
+// the errno and the session names the report.
+TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
+    constexpr uint32_t kFrames = 6000;
+    constexpr size_t kDisk = 1536 * 1024;
+    const int status = RunOnSmallDisk(kDisk, [](SmallDisk& disk) {
+        const std::vector<Bytes> records = StoredRecording();
+        Bytes all;
+        for (size_t k = 0; k + 1 < records.size(); ++k) PutBytes(all, records[k]);
+        for (uint32_t i = 0; i < kFrames; ++i) PutBytes(all, Frame(i));
+        PutBytes(all, records.back());
+        const std::string input = disk.File("big.cdm");
+        WriteFile(input, all);
+        SessionFixture f;
+        const std::string pro = disk.File("big.pro"), txt = disk.File("big.txt");
+        f.session = std::make_unique<TraceSession>(f.env);
+        EXPECT_EQ(f.session->Open(f.window, 2, nullptr, nullptr, pro.c_str(), input.c_str(), txt.c_str(), f.settings,
+                                  0x000100, 2, 0, 0, nullptr, nullptr),
+                  0);
+        // From here on the reports get what is left of 1 MiB.
+        if (disk.GetKind() == SmallDisk::Kind::kFileSizeLimit) disk.Fill(input, 0);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(f.session->StartConversion());
+        f.session->WaitForConversion();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        const std::vector<ls::ui::Message> posted = f.Posted();
+        EXPECT_EQ(posted.size(), 1u);
+        if (!posted.empty()) {
+            EXPECT_EQ(posted[0].message, wm::kConversionDone);
+            EXPECT_EQ(posted[0].lParam, FullDiskError(disk));
+        }
+        EXPECT_EQ(f.session->WriteError(), FullDiskError(disk));
+        const std::string failed = f.session->FailedReport();
+        EXPECT_TRUE(failed == pro || failed == txt) << failed;
+        f.session->Close();
+
+        const Reports want = ExpectedReports(input, OptionSetOf(f.settings), false);
+        const std::string note =
+            "*** This report is incomplete: writing it failed (" + EnglishSystemReason(FullDiskError(disk)) + ").\n";
+        const std::string got = Text(pro);
+        EXPECT_GT(want.pro.size(), size_t(kDisk));   // more than the disk holds
+        if (got.size() < note.size()) {
+            ADD_FAILURE() << "no note in " << got.size() << " bytes";
+            return 1;
+        }
+        EXPECT_EQ(got.substr(got.size() - note.size()), note);
+        const std::string text = got.substr(0, got.size() - note.size());
+        EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(WholeLinesOf(want.pro, text)) << text.size();
+        EXPECT_TRUE(WholeLinesOf(want.txt, Text(txt)));
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A recording through a disk that fills and clears again: every record is
+// in the trace file whole or not at all, the file converts to its end, the
+// session says the disk is full while it is, and the .pro report counts the
+// records lost; the end record is there once the disk has room.
+TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
+    const int status = RunOnSmallDisk(512 * 1024, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        SessionFixture f;
+        EXPECT_EQ(f.Open(1), 0);
+        SetRecordingSession(f.session.get());
+        EXPECT_EQ(f.session->StartMonitor(1), 0);
+        uint32_t i = 0;
+        for (; i < 200; ++i) Deliver(7, Frame(i));
+        EXPECT_FALSE(f.session->StoreFailing());
+        // A few bytes of room: the next record is written in part
+        // by the system, and cut off again.
+        disk.Fill(f.trace, 7);
+        const size_t before = f.Records().size();
+        for (; i < 400; ++i) Deliver(7, Frame(i));
+        EXPECT_TRUE(f.session->StoreFailing());
+        // What still fitted the last block of the file, whole.
+        const size_t whileFull = f.Records().size() - before;
+        EXPECT_LT(whileFull, 100u);
+        disk.Clear();
+        for (; i < 500; ++i) Deliver(7, Frame(i));
+        EXPECT_FALSE(f.session->StoreFailing());
+        const uint64_t lost = f.session->LostRecords();
+        EXPECT_EQ(lost, 200u - whileFull);
+        EXPECT_EQ(f.session->Stop(), 0);
+        SetRecordingSession(nullptr);
+        f.session->Close();
+
+        const std::vector<Bytes> r = f.Records();
+        EXPECT_EQ(r.size(), 5u + 500u - lost + 1u + 1u);   // the start, the frames, the stop, the end
+        EXPECT_EQ(CommandOf(r.back()), ls::command::kEndMsg);
+        const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
+        EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos);   // read to its end
+        char note[96];
+        std::snprintf(note, sizeof note, "*** %llu records could not be stored: the disk was full.\n",
+                      static_cast<unsigned long long>(lost));
+        EXPECT_EQ(Text(f.pro), want.pro + note);
+        EXPECT_EQ(Text(f.txt), want.txt);
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// A disk that does not clear: once no record was stored for the limit while
+// records kept coming, the window is told, once; the end record is lost as
+// well, and counted.
+TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
+    const int status = RunOnSmallDisk(256 * 1024, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        SessionFixture f;
+        f.env.diskFullLimitMs = 200;
+        EXPECT_EQ(f.Open(1), 0);
+        SetRecordingSession(f.session.get());
+        EXPECT_EQ(f.session->StartMonitor(1), 0);
+        disk.Fill(f.trace, 0);
+        auto told = [&] {
+            size_t n = 0;
+            for (const ls::ui::Message& m : f.Posted()) n += m.message == wm::kDiskFull;
+            return n;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        uint32_t i = 0;
+        while (told() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            Deliver(7, Frame(i++));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int k = 0; k < 20; ++k) Deliver(7, Frame(i++));
+        EXPECT_EQ(told(), 1u);
+        EXPECT_EQ(f.session->Stop(), 0);
+        SetRecordingSession(nullptr);
+        f.session->Close();
+        // Every record written whole, up to the disk's end; the
+        // rest counted, the stop's request and the end record too.
+        const std::vector<Bytes> r = f.Records();
+        EXPECT_NE(CommandOf(r.back()), ls::command::kEndMsg);
+        EXPECT_EQ(r.size() + f.session->LostRecords(), 5u + i + 2u);
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}
