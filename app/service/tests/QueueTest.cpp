@@ -3,6 +3,7 @@
 // and is slowed down, control replies pass, a disconnect hands on what was
 // received before it, and what no callback took is counted.
 #include <atomic>
+#include <thread>
 
 #include "ServiceFixtures.h"
 
@@ -122,7 +123,14 @@ TEST_P(Queue, RecordsNoCallbackTookAreCounted) {
     ASSERT_NO_FATAL_FAILURE(Record(10));
     // The first record is in the callback, the other nine wait behind it.
     const size_t nine = 9 * (MsgQueue::kEntryCost + 12 + ls::test::PeerTraceRecord(0).size());
+    ASSERT_TRUE(peer->WaitRecordsSent());
     ASSERT_TRUE(WaitUntil([&] { return link->Client()->QueuedBytes() >= nine; }));
+    // Replies queued beside the records count in the bytes too: wait until
+    // the queue stops growing, so that every record sent has arrived.
+    for (size_t last = 0; last != link->Client()->QueuedBytes();) {
+        last = link->Client()->QueuedBytes();
+        std::this_thread::sleep_for(300ms);
+    }
     EXPECT_EQ(link->Disconnect(200), 0);
     seen.Unblock();
     EXPECT_TRUE(WaitUntil([&] { return link->LostMessages() == 9; })) << link->LostMessages();
