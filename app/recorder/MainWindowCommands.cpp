@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "RecorderMessages.h"
+#include "RecorderTexts.h"
 #include "Utilities.h"
 #include "Windows.h"
 

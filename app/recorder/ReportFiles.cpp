@@ -2,7 +2,6 @@
 #include "ReportFiles.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -12,6 +11,7 @@
 #include "Dialogs.h"
 #include "File.h"
 #include "Product.h"
+#include "RecorderTexts.h"
 
 namespace ls::recorder {
 
@@ -35,16 +35,6 @@ public:
 FreeSpaceSource& SystemFreeSpace() {
     static StatvfsFreeSpace instance;
     return instance;
-}
-
-std::string LanguageText(const ResourceLibrary* language, uint32_t id, ...) {
-    const char* format = TextOrBlank(language, id);
-    char text[1024];
-    va_list ap;
-    va_start(ap, id);
-    std::vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
-    return text;
 }
 
 std::string ReportName(const char* dataPath, unsigned n, const char* extension) {

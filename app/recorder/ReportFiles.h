@@ -123,8 +123,4 @@ private:
     std::atomic<uint64_t> lost_{0};
 };
 
-// A text of the language library by number, formatted with the arguments
-// when it is a format; a missing text is a single blank.
-std::string LanguageText(const ls::ui::ResourceLibrary* language, uint32_t id, ...);
-
 } // namespace ls::recorder

@@ -7,6 +7,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "Dialogs.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "Windows.h"
 

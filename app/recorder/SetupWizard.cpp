@@ -12,8 +12,8 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "ProgramOptions.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
-#include "ReportFiles.h"
 #include "Sheets.h"
 #include "Utilities.h"
 

@@ -6,6 +6,7 @@
 
 #include "ConfigFiles.h"
 #include "RecorderFakes.h"
+#include "RecorderTexts.h"
 #include "TempFiles.h"
 #include "Utilities.h"
 #include "Windows.h"
