@@ -220,9 +220,9 @@ void MainWindow::OnDiskFull() {
 
 // ---- files
 
-int MainWindow::ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension) {
+int MainWindow::ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension) {
     // The value is a folder (the data path at first) or the file chosen last.
-    char file[260] = "";
+    char file[kPathSize] = "";
     std::string folder = value;
     if (!IsFolder(value)) {
         folder = ls::platform::FolderOf(value);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RecorderPaths.h"
 #include "Resources.h"
 #include "UiTypes.h"
 
@@ -45,9 +46,8 @@ struct ReportSetChoice {
     std::vector<std::string>* made = nullptr;
 };
 
-// The size of the recorder's path buffers, and the longest file name its
-// writers take (a longer report name is refused, never cut).
-inline constexpr size_t kPathSize = 260;
+// The longest file name the report writers take (a longer report name is
+// refused, never cut).
 inline constexpr size_t kMaxFileName = 255;
 
 // Names the files of report set `reportNumber` into the kPathSize buffers

@@ -472,7 +472,7 @@ void TraceSession::WriteBeginRecord() {
     memcpy(p + 51, "monitor", 7);
     PutBase(p + 76, now);
     memcpy(p + 94, settings_.userName, strnlen(settings_.userName, 80));
-    memcpy(p + 174, traceFileName_, strnlen(traceFileName_, 260));
+    memcpy(p + 174, traceFileName_, strnlen(traceFileName_, kPathSize));
     WriteOwnRecord(ls::command::kInfoBegin, p, sizeof p, true);
 }
 

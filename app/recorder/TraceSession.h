@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Event.h"
+#include "RecorderPaths.h"
 #include "ReportFiles.h"
 #include "Resources.h"
 #include "Ruzerov.h"
@@ -173,8 +174,8 @@ private:
     ZOLMProtokollDekodieren options_;
     std::unique_ptr<Ruzerov> ruzerov_;
     uint16_t saveMode_ = kNormal;
-    char proName_[260] = "";
-    char txtName_[260] = "";
+    char proName_[kPathSize] = "";
+    char txtName_[kPathSize] = "";
     uint8_t controller_ = 1;
     std::unique_ptr<TextFileWriter> proWriter_;
     std::unique_ptr<TextFileWriter> txtWriter_;
@@ -194,7 +195,7 @@ private:
     std::vector<std::string> notes_;   // under noteLock_
     bool lossNoted_ = false;
     int writeError_ = 0;
-    char failedReport_[260] = "";
+    char failedReport_[kPathSize] = "";
     // The trace file's refused writes; the times under recordLock_.
     std::atomic<uint64_t> recordsNotStored_{0};
     std::atomic<uint64_t> linkLost_{0};

@@ -263,7 +263,7 @@ int FileDialogOf(FileDialogRequest::Kind kind, const char* initialFolder, const 
     if (!result.chosen) return 0;
     if (file) {
         file[0] = 0;
-        ls::BoundedAppend(file, 260, result.path.c_str());
+        ls::BoundedAppend(file, kPathSize, result.path.c_str());
     }
     return 1;
 }
@@ -292,7 +292,7 @@ std::string ChooseFolder(WindowHandle owner, const char* title, const char* init
     const FileDialogResult result = FileDialog(r);
     if (result.chosen) {
         if (error) *error = 0;
-        return result.path.substr(0, 259);
+        return result.path.substr(0, kPathSize - 1);
     }
     if (error) *error = result.error ? result.error : kFolderCancelled;
     return std::string();

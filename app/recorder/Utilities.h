@@ -5,6 +5,7 @@
 
 #include "Dialogs.h"
 #include "Priority.h"
+#include "RecorderPaths.h"
 #include "Resources.h"
 #include "UiTypes.h"
 
@@ -69,10 +70,10 @@ int ShowException(const ExceptionInfo& e);
 
 // ---- dialogs
 
-// The open-file dialog; `file` (260 bytes) holds the offered name and gets
-// the chosen one. A missing filter offers all files ("*.*"). 1 when a file
-// was chosen, 0 otherwise; `error` (may be null) gets the dialog's error
-// code, 0 when cancelled.
+// The open-file dialog; `file` (kPathSize bytes) holds the offered name
+// and gets the chosen one. A missing filter offers all files ("*.*"). 1
+// when a file was chosen, 0 otherwise; `error` (may be null) gets the
+// dialog's error code, 0 when cancelled.
 int OpenFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
                    char* file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
 int SaveFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,

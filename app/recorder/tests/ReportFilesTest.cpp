@@ -69,7 +69,7 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     c.dataPath = data.c_str();
     c.reportNumber = 3;
     c.language = English();
-    char pro[260], txt[260], cdm[260];
+    char pro[kPathSize], txt[kPathSize], cdm[kPathSize];
     EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
     EXPECT_EQ(std::string(pro), dir.File("report3.pro"));
     EXPECT_EQ(std::string(txt), dir.File("report3.txt"));
@@ -114,7 +114,7 @@ TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIs
     ReportSetChoice c;
     c.reportNumber = 3;
     c.language = English();
-    char pro[260], txt[260], cdm[260];
+    char pro[kPathSize], txt[kPathSize], cdm[kPathSize];
     // "/report3.pro" is 12 characters: a folder of 243 gives a name of 255,
     // one of 244 to 247 a name the buffers would still hold.
     for (size_t length : {244u, 247u, 243u}) {
