@@ -61,14 +61,21 @@ TEST(ReportFiles, FreeSpaceLimits) {
     }
 }
 
-TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
+// The report sets of a new data folder, asked for in English.
+class PrepareReportFilesTest : public ::testing::Test {
+protected:
+    PrepareReportFilesTest() {
+        c.dataPath = data.c_str();
+        c.language = English();
+    }
     TempDir dir;
     ScriptedUi ui;
-    ReportSetChoice c;
     const std::string data = dir.Path();
-    c.dataPath = data.c_str();
+    ReportSetChoice c;
+};
+
+TEST_F(PrepareReportFilesTest, NamesCreatesAndAsksOnlyWhenNeeded) {
     c.reportNumber = 3;
-    c.language = English();
     ReportSet set;
     EXPECT_EQ(PrepareReportFiles(c, set), 1);
     EXPECT_EQ(set.pro, dir.File("report3.pro"));
@@ -110,14 +117,8 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     EXPECT_TRUE(std::filesystem::is_empty(deep));
 }
 
-TEST(ReportFiles, OnlyTheNamesAskedForAreNamedAndMade) {
-    TempDir dir;
-    ScriptedUi ui;
-    ReportSetChoice c;
-    const std::string data = dir.Path();
-    c.dataPath = data.c_str();
+TEST_F(PrepareReportFilesTest, OnlyTheNamesAskedForAreNamedAndMade) {
     c.reportNumber = 2;
-    c.language = English();
     // A .pro report of an earlier recording is there; it is not asked for.
     WriteFile(dir.File("report2.pro"), {});
     ReportSet set{"kept.pro", "", "kept.cdm"};
