@@ -3,7 +3,8 @@
 // (100,000, and 1,000,000 to show that memory does not grow with them) pass
 // the trace-service client's queue, reach the trace file and are decoded into
 // the reports while the recording runs. Reports records per second, the
-// records stored and lost, and the peak resident memory.
+// records the peer sent, those stored and those counted lost (the two add up
+// to those sent), and the peak resident memory.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -77,7 +78,7 @@ void BM_WriteThroughRecording(benchmark::State& state) {
         SetOptionWord(settings, off, w);
     }
     std::strcpy(settings.userName, "monitor");
-    uint64_t stored = 0, lost = 0;
+    uint64_t sent = 0, stored = 0, lost = 0;
     for (auto _ : state) {
         ls::test::TempDir dir;
         const std::string pro = dir.File("report1.pro"), txt = dir.File("report1.txt"), trace = dir.File("report1.cdm");
@@ -99,14 +100,16 @@ void BM_WriteThroughRecording(benchmark::State& state) {
         }
         SetRecordingSession(&session);
         session.StartMonitor(1);
-        if (!peer->WaitRecordsSent(std::chrono::seconds(600))) state.SkipWithError("the peer did not send all");
+        if (!peer->WaitRecordsSent(std::chrono::seconds(3600))) state.SkipWithError("the peer did not send all");
         session.Stop();
         session.Close();
         SetRecordingSession(nullptr);
+        sent += peer->RecordsSent();
         lost += session.LostRecords();
         stored += TraceRecordsIn(trace);
     }
     state.counters["records/s"] = benchmark::Counter(double(stored + lost), benchmark::Counter::kIsRate);
+    state.counters["sent"] = double(sent);
     state.counters["stored"] = double(stored);
     state.counters["lost"] = double(lost);
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());

@@ -106,16 +106,30 @@ public:
         m.resize(total);
         return s_.ReceiveExact(m.data() + kLinkHeaderLength, total - kLinkHeaderLength);
     }
+    // A client whose full queue slows the stream down is waited for, as TCP
+    // makes a real service wait; the end of the connection or the peer's
+    // stop (Close) ends the wait.
     bool Write(const uint8_t* data, size_t n) override {
+        using Result = ls::platform::TcpSocket::SendResult;
         std::lock_guard<std::mutex> g(write_);
-        return s_.SendAll(data, n, 10000) == ls::platform::TcpSocket::SendResult::kSent;
+        for (size_t done = 0;;) {
+            size_t sent = 0;
+            const Result r = s_.SendAll(data + done, n - done, 1000, &sent);
+            done += sent;
+            if (r == Result::kSent) return true;
+            if (r != Result::kTimedOut || closed_.load()) return false;
+        }
     }
-    void Close() override { s_.Shutdown(); }
+    void Close() override {
+        closed_ = true;
+        s_.Shutdown();
+    }
     bool IsStream() const override { return true; }
 
 private:
     ls::platform::TcpSocket s_;
     std::mutex write_;
+    std::atomic<bool> closed_{false};
 };
 
 class LinkChannel final : public TracePeer::Channel {
