@@ -82,8 +82,17 @@ void BM_WriteThroughRecording(benchmark::State& state) {
         ls::test::TempDir dir;
         const std::string pro = dir.File("report1.pro"), txt = dir.File("report1.txt"), trace = dir.File("report1.cdm");
         TraceSession session(env);
-        if (session.Open(ls::ui::kNoWindow, 1, nullptr, "\\\\.\\ISDN1", pro.c_str(), trace.c_str(), txt.c_str(),
-                         settings, 0x000100, 2, 2, peer->Port(), "127.0.0.1", "TavrinTRACE") != 0) {
+        if (session.Open({.owner = ls::ui::kNoWindow,
+                          .sessionKind = TraceSession::kRecording,
+                          .devicePath = "\\\\.\\ISDN1",
+                          .reports = {pro, txt, trace},
+                          .settings = settings,
+                          .viewingFlags = 0x000100,
+                          .saveMode = TraceSession::kNormal,
+                          .connectionType = 2,
+                          .port = peer->Port(),
+                          .ipAddress = "127.0.0.1",
+                          .applicationName = "TavrinTRACE"}) != 0) {
             session.Close();
             state.SkipWithError("the recording cannot be opened");
             break;

@@ -11,7 +11,7 @@
 #include "PrintText.h"
 #include "ProgramOptions.h"
 #include "RecorderResources.h"
-#include "ReportFiles.h"
+#include "RecorderTexts.h"
 #include "SetupWizard.h"
 #include "SplashLogo.h"
 #include "Utilities.h"

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "RecorderMessages.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "Utilities.h"
 #include "Windows.h"

@@ -9,6 +9,7 @@
 #include "Menus.h"
 #include "NamedLock.h"
 #include "Product.h"
+#include "RecorderPaths.h"
 #include "Registry.h"
 #include "SessionStart.h"
 #include "Settings.h"
@@ -161,7 +162,7 @@ private:
     void DiscardRecording();
     void DiscardConversion();
     // The Paths value as the open dialogs take it: its folder and its file name.
-    int ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension);
+    int ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
     // The number of the report set the recording writes (the one before the next).
     int ReportSetInUse() const;

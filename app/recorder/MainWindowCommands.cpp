@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "RecorderMessages.h"
+#include "RecorderTexts.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -72,9 +73,18 @@ void MainWindow::StartRecording() {
     SetRecordingSession(recording_.get());
     UpdateTitle();
     state_.flags.userStop = false;
-    const int open = recording_->Open(window_, TraceSession::kRecording, s.capiInterface, s.devicePath,
-                                      state_.proName, state_.traceName, state_.txtName, s.trace, s.viewing.Packed(),
-                                      s.saveMode, s.connectionType, s.port, s.ipAddress, s.applicationName);
+    const int open = recording_->Open({.owner = window_,
+                                       .sessionKind = TraceSession::kRecording,
+                                       .capiInterface = s.capiInterface,
+                                       .devicePath = s.devicePath,
+                                       .reports = state_.reports,
+                                       .settings = s.trace,
+                                       .viewingFlags = s.viewing.Packed(),
+                                       .saveMode = s.saveMode,
+                                       .connectionType = s.connectionType,
+                                       .port = s.port,
+                                       .ipAddress = s.ipAddress,
+                                       .applicationName = s.applicationName});
     if (open != 0) {
         const bool link = s.connectionType == 1 || s.connectionType == 2;
         std::string text = Text(link ? 3820 : 3816);
@@ -109,7 +119,7 @@ void MainWindow::StopRecording() {
         return;
     }
     if (!state_.flags.quiet &&
-        MessageBox(window_, LanguageText(Language(), 3953, state_.traceName), product::kName,
+        MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()), product::kName,
                    mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
         UpdateTitle();
         return;
@@ -147,10 +157,10 @@ int MainWindow::ReportSetInUse() const { return settings_->reportNumber <= 1 ? 5
 
 void MainWindow::OpenReportsAfterStop() {
     if (!env_.documents) return;
-    if (settings_->openCapiAfterStop) env_.documents->Open(state_.txtName);
+    if (settings_->openCapiAfterStop) env_.documents->Open(state_.reports.txt);
     if (settings_->openProtAfterStop) {
         const std::string program = env_.documents->TextProgram();
-        if (!program.empty()) env_.documents->StartWith(program, state_.proName);
+        if (!program.empty()) env_.documents->StartWith(program, state_.reports.pro);
     }
 }
 
@@ -219,9 +229,9 @@ void MainWindow::OnDiskFull() {
 
 // ---- files
 
-int MainWindow::ChooseFile(char (&value)[260], uint32_t title, uint32_t filter, const char* extension) {
+int MainWindow::ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension) {
     // The value is a folder (the data path at first) or the file chosen last.
-    char file[260] = "";
+    char file[kPathSize] = "";
     std::string folder = value;
     if (!IsFolder(value)) {
         folder = ls::platform::FolderOf(value);
@@ -390,7 +400,7 @@ bool MainWindow::OnClose() {
     WriteSettings(*settings_, window_);
     if (recording_) {
         if (!state_.flags.quiet &&
-            MessageBox(window_, LanguageText(Language(), 3954, state_.traceName), product::kName,
+            MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
                        mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
         state_.flags.userStop = true;

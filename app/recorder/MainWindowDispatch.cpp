@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "RecorderMessages.h"
-#include "ReportFiles.h"
+#include "RecorderTexts.h"
 #include "Windows.h"
 
 namespace ls::recorder {

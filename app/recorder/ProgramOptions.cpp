@@ -14,7 +14,7 @@ using namespace ls::ui;
 
 namespace {
 
-constexpr size_t kPathChars = 259;    // of a 260-character edit
+constexpr size_t kPathChars = kPathSize - 1;   // of a path-sized edit
 constexpr size_t kTabChars = 30;
 constexpr size_t kCaptionChars = 100;
 
@@ -22,7 +22,7 @@ constexpr size_t kCaptionChars = 100;
 // style, long names.
 constexpr uint32_t kProgramDialogFlags = 0x4 | 0x800 | 0x1000 | 0x80000 | 0x200000;
 
-using PathBuffer = char[260];
+using PathBuffer = char[kPathSize];
 constexpr uint16_t kEditIds[] = {1040, 1041, 1042};
 
 class OptionsSheet {
@@ -126,7 +126,7 @@ void OptionsSheet::ChooseProgram(WindowHandle page, uint16_t editId) {
         folder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
         name = slash == std::string::npos ? current : current.substr(slash + 1);
     }
-    char file[260];
+    char file[kPathSize];
     CopyText(file, name);
     uint32_t error = 0;
     const std::string filter = Text(3921).substr(0, 100);

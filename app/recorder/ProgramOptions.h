@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "RecorderPaths.h"
 #include "Settings.h"
 #include "Windows.h"
 
@@ -17,9 +18,9 @@ namespace ls::recorder {
 
 // The nine settings the sheet edits.
 struct ProgramOptionValues {
-    char program1[260] = "";
-    char program2[260] = "";
-    char dataPath[260] = "";
+    char program1[kPathSize] = "";
+    char program2[kPathSize] = "";
+    char dataPath[kPathSize] = "";
     uint8_t writeThrough = 0;
     uint8_t overwrite = 0;
     uint8_t openProtAfterStop = 0;

@@ -2,7 +2,6 @@
 #include "ReportFiles.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -12,6 +11,7 @@
 #include "Dialogs.h"
 #include "File.h"
 #include "Product.h"
+#include "RecorderTexts.h"
 
 namespace ls::recorder {
 
@@ -37,16 +37,6 @@ FreeSpaceSource& SystemFreeSpace() {
     return instance;
 }
 
-std::string LanguageText(const ResourceLibrary* language, uint32_t id, ...) {
-    const char* format = TextOrBlank(language, id);
-    char text[1024];
-    va_list ap;
-    va_start(ap, id);
-    std::vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
-    return text;
-}
-
 std::string ReportName(const char* dataPath, unsigned n, const char* extension) {
     return std::string(dataPath ? dataPath : "") + "/report" + std::to_string(n) + "." + extension;
 }
@@ -70,7 +60,7 @@ void RemoveMadeFiles(std::vector<std::string>& made) {
     made.clear();
 }
 
-int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName) {
+int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
     int existing = 0;
     std::vector<std::string> made;
     auto refuse = [&] {
@@ -78,10 +68,13 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
         return 0;
     };
     struct Wanted {
-        char* out;
+        std::string* out;
         const char* extension;
+        std::string name;
     };
-    const Wanted wanted[] = {{proName, "pro"}, {txtName, "txt"}, {traceName, "cdm"}};
+    Wanted wanted[] = {{choice.wanted.pro ? &set.pro : nullptr, "pro", {}},
+                       {choice.wanted.txt ? &set.txt : nullptr, "txt", {}},
+                       {choice.wanted.trace ? &set.trace : nullptr, "cdm", {}}};
     auto cannotCreate = [&](const std::string& name, int error) {
         MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
                    LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
@@ -89,26 +82,25 @@ int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtNa
     };
     // A name longer than the writers take is refused before any file is
     // made, not cut: the cut name would make a file of another name.
-    for (const Wanted& w : wanted) {
+    for (Wanted& w : wanted) {
         if (!w.out) continue;
-        w.out[0] = 0;
-        const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
-        if (name.size() > kMaxFileName) return cannotCreate(name, ENAMETOOLONG);
+        w.out->clear();
+        w.name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
+        if (w.name.size() > kMaxFileName) return cannotCreate(w.name, ENAMETOOLONG);
     }
     for (const Wanted& w : wanted) {
         if (!w.out) continue;
-        const std::string name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
-        ls::BoundedAppend(w.out, kPathSize, name.c_str());
-        const int fd = ::open(w.out, O_RDONLY | O_CLOEXEC);
+        *w.out = w.name;
+        const int fd = ::open(w.name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
             ++existing;
             continue;
         }
-        const int fd2 = ::open(w.out, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd2 < 0) return cannotCreate(name, errno);
+        const int fd2 = ::open(w.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd2 < 0) return cannotCreate(w.name, errno);
         ::close(fd2);
-        made.push_back(w.out);
+        made.push_back(w.name);
     }
     const bool goOn = existing == 0 || choice.quiet || choice.overwrite ||
                       MessageBox(kNoWindow, LanguageText(choice.language, 3952), product::kName,

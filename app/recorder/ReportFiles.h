@@ -35,6 +35,13 @@ std::string ReportName(const char* dataPath, unsigned n, const char* extension);
 int CheckDiskSpace(ls::ui::WindowHandle window, const char* folder, FreeSpaceSource& space,
                    const ls::ui::ResourceLibrary* language);
 
+// The names of the three files of one report set.
+struct ReportSet {
+    std::string pro;     // the .pro report (line protocols)
+    std::string txt;     // the .txt report (CAPI messages)
+    std::string trace;   // the binary trace file (.cdm)
+};
+
 struct ReportSetChoice {
     const char* dataPath = "";
     uint16_t reportNumber = 1;
@@ -43,21 +50,26 @@ struct ReportSetChoice {
     const ls::ui::ResourceLibrary* language = nullptr;
     // Gets the names of the files this call made (none of them existed).
     std::vector<std::string>* made = nullptr;
+    // The names asked for; one not asked for is neither named nor made.
+    struct Wanted {
+        bool pro = true;
+        bool txt = true;
+        bool trace = true;
+    } wanted;
 };
 
-// The size of the recorder's path buffers, and the longest file name its
-// writers take (a longer report name is refused, never cut).
-inline constexpr size_t kPathSize = 260;
+// The longest file name the report writers take (a longer report name is
+// refused, never cut).
 inline constexpr size_t kMaxFileName = 255;
 
-// Names the files of report set `reportNumber` into the kPathSize buffers
-// asked for (each may be null), in the order .pro, .txt, .cdm; a file that
-// does not exist is created empty (a failure, or a name longer than
-// kMaxFileName before any file is made, shows error 3814 with the name and
-// the reason, and refuses). When one existed already, unless quiet or
-// overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to go on, 0
-// to refuse; a refusal removes the files the call made.
-int PrepareReportFiles(const ReportSetChoice& choice, char* proName, char* txtName, char* traceName);
+// Names the files of report set `reportNumber` that are asked for into
+// `set`, in the order .pro, .txt, .cdm (a name not asked for is left as it
+// is); a file that does not exist is created empty (a failure, or a name
+// longer than kMaxFileName before any file is made, shows error 3814 with
+// the name and the reason, and refuses). When one existed already, unless
+// quiet or overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to
+// go on, 0 to refuse; a refusal removes the files the call made.
+int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set);
 // Removes the files a start made (ReportSetChoice::made) and forgets them.
 void RemoveMadeFiles(std::vector<std::string>& made);
 
@@ -122,9 +134,5 @@ private:
     std::atomic<bool> failing_{false};
     std::atomic<uint64_t> lost_{0};
 };
-
-// A text of the language library by number, formatted with the arguments
-// when it is a format; a missing text is a single blank.
-std::string LanguageText(const ls::ui::ResourceLibrary* language, uint32_t id, ...);
 
 } // namespace ls::recorder

@@ -7,6 +7,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "Dialogs.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "Windows.h"
 
@@ -75,7 +76,7 @@ uint32_t CheckStartRecording(RecorderState& state) {
     choice.language = lang;
     // An automatic restart removes nothing it finds or makes.
     if (userStart) choice.made = &state.madeFiles;
-    if (!PrepareReportFiles(choice, state.proName, state.txtName, state.traceName)) return 1;
+    if (!PrepareReportFiles(choice, state.reports)) return 1;
     if (state.statusText) state.statusText(LanguageText(lang, 3853, int(s.reportNumber)));
     s.reportNumber = uint16_t(s.reportNumber >= 5 ? 1 : s.reportNumber + 1);
     if (state.startCounter == 0) state.startCounter = 1;
@@ -128,19 +129,28 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
     if (failure) *failure = TraceSession::OpenFailure{TraceSession::OpenFailure::kOther, {}, 0, 0};
     if (!input || !input[0]) return nullptr;
     const std::string name = input;
-    const std::string pro = WithExtension(name, ".pro");
-    const std::string txt = WithExtension(name, ".txt");
     const size_t n = name.size();
     const bool cap = n >= 4 && name.compare(n - 4, 4, ".cap") == 0;
+    // No CAPI interface, device path or IP address: connection type 0 reads
+    // the trace file.
+    const TraceSession::OpenRequest request{
+        .owner = owner,
+        .sessionKind = TraceSession::kConversion,
+        .reports = {WithExtension(name, ".pro"), WithExtension(name, ".txt"), name},
+        .settings = settings.trace,
+        .viewingFlags = settings.viewing.Packed(),
+        .saveMode = cap ? TraceSession::kCapiFile : TraceSession::kNormal,
+        .connectionType = 0,
+        .port = 0,
+        .applicationName = settings.applicationName,
+    };
     auto session = std::make_unique<TraceSession>(env);
-    const int result = session->Open(owner, TraceSession::kConversion, nullptr, nullptr, pro.c_str(), input,
-                                     txt.c_str(), settings.trace, settings.viewing.Packed(),
-                                     cap ? TraceSession::kCapiFile : TraceSession::kNormal, 0, 0, nullptr,
-                                     settings.applicationName);
+    const int result = session->Open(request);
     if (openResult) *openResult = result;
     if (failure) *failure = session->LastOpenFailure();
     if (result == TraceSession::kReportIsInput) {
-        const std::string& same = name == txt ? txt : pro;
+        const ReportSet& r = request.reports;
+        const std::string& same = name == r.txt ? r.txt : r.pro;
         MessageBox(owner, LanguageText(env.language, 3831, same.c_str()), LanguageText(env.language, 2201),
                    mb::kOk | mb::kIconError);
     }

@@ -26,9 +26,7 @@ struct RecorderState {
     // them existed before): a start that fails removes them again.
     std::vector<std::string> madeFiles;
     // The names of the report set in use.
-    char proName[260] = "";
-    char txtName[260] = "";
-    char traceName[260] = "";
+    ReportSet reports;
     uint8_t capiProfile[64] = {};
     SourceFactory* sources = nullptr;
     FreeSpaceSource* freeSpace = &SystemFreeSpace();

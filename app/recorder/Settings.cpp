@@ -8,6 +8,7 @@
 
 #include "BoundedText.h"
 #include "ConfigFiles.h"
+#include "RecorderTexts.h"
 #include "Utilities.h"
 #include "Windows.h"
 

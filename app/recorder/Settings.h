@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Priority.h"
 #include "Product.h"
+#include "RecorderPaths.h"
 #include "Resources.h"
 #include "TraceSettings.h"
 #include "UiTypes.h"
@@ -47,11 +48,11 @@ struct RecorderSettings {
     uint16_t language = kLanguageGerman;
     uint8_t centerMouse = 1;
 
-    char program1[260] = "";
-    char program2[260] = "";
-    char dataPath[260] = "";
-    char lastOpenFile[260] = "";
-    char lastPrintFile[260] = "";
+    char program1[kPathSize] = "";
+    char program2[kPathSize] = "";
+    char dataPath[kPathSize] = "";
+    char lastOpenFile[kPathSize] = "";
+    char lastPrintFile[kPathSize] = "";
 
     ViewingModus viewing;
     uint32_t priorityClass = ls::platform::priority::kNormalClass;

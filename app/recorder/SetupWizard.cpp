@@ -12,8 +12,9 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "ProgramOptions.h"
+#include "RecorderPaths.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
-#include "ReportFiles.h"
 #include "Sheets.h"
 #include "Utilities.h"
 
@@ -352,7 +353,7 @@ void SetupWizard::ReadInstallInterface() {
     CopyText(values_.deviceName, DeviceNameOf(settings_.devicePath));
     const char* variable = std::getenv("_REGINTERFACE_");
     if (!variable || !variable[0]) return;
-    const std::string path = std::string(variable).substr(0, 260);
+    const std::string path = std::string(variable).substr(0, kPathSize);
     ls::platform::RegKey key;
     if (!OpenHklmKey(registry_, path.c_str(), key)) return;
     std::string text;

@@ -12,6 +12,7 @@
 #include "NamedLock.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
+#include "RecorderTexts.h"
 #include "StopSignals.h"
 #include "Utilities.h"
 #include "Windows.h"

@@ -112,57 +112,54 @@ TraceSession::~TraceSession() {
     if (gRecordingSession == this) gRecordingSession = nullptr;
 }
 
-int TraceSession::Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const char* capiInterface,
-                       const char* devicePath, const char* proName, const char* traceName, const char* txtName,
-                       const TraceSettings& settings, uint32_t viewingFlags, uint16_t saveMode, uint16_t connectionType,
-                       uint16_t port, const char* ipAddress, const char* applicationName) {
+int TraceSession::Open(const OpenRequest& request) {
+    const ReportSet& reports = request.reports;
+    const uint16_t connectionType = request.connectionType;
     connectionType_ = connectionType;
     failure_ = OpenFailure{};
     failure_.kind = OpenFailure::kOther;   // until the open gets through
-    settings_ = settings;
-    viewing_ = ViewingModus::FromPacked(viewingFlags);
-    sessionKind_ = sessionKind;
+    settings_ = request.settings;
+    viewing_ = ViewingModus::FromPacked(request.viewingFlags);
+    sessionKind_ = request.sessionKind;
     options_ = OptionSetOf(settings_);
     text1_.reset(new char[kTextSize]());
     text2_.reset(new char[kTextSize]());
     text3_.reset(new char[kTextSize]());
-    saveMode_ = saveMode;
-    port_ = port;
+    saveMode_ = request.saveMode;
+    port_ = request.port;
 
     if (connectionType == 0) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
-        if (SameFile(traceName, proName) || SameFile(traceName, txtName)) return kReportIsInput;
-        ls::platform::ReadFile input;
+        const char* input = reports.trace.c_str();
+        if (SameFile(input, reports.pro.c_str()) || SameFile(input, reports.txt.c_str())) return kReportIsInput;
+        ls::platform::ReadFile file;
         errno = 0;
-        if (!traceName || !input.Open(traceName))
-            return Failed(OpenFailure::kInput, traceName, traceName && errno ? errno : ENOENT);
+        if (!input[0] || !file.Open(input))
+            return Failed(OpenFailure::kInput, input, input[0] && errno ? errno : ENOENT);
     }
 
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
 
-    CopyName(capiInterface_, capiInterface, 100);
-    CopyName(devicePath_, devicePath);
-    CopyName(traceFileName_, traceName);
-    CopyName(proName_, proName);
-    CopyName(txtName_, txtName);
-    CopyName(ipAddress_, ipAddress);
-    if (applicationName)
-        CopyName(applicationName_, applicationName);
-    else
-        CopyName(applicationName_, product::kName);
+    CopyName(capiInterface_, request.capiInterface, 100);
+    CopyName(devicePath_, request.devicePath);
+    CopyName(traceFileName_, reports.trace.c_str());
+    proName_ = reports.pro;
+    txtName_ = reports.txt;
+    CopyName(ipAddress_, request.ipAddress);
+    CopyName(applicationName_, request.applicationName ? request.applicationName : product::kName);
 
     // The recording's trace file; a conversion reads its input through the
     // front end only.
-    if (traceName && connectionType != 0) traceFile_.Create(traceFileName_, env_.writeThrough);
+    if (!reports.trace.empty() && connectionType != 0) traceFile_.Create(traceFileName_, env_.writeThrough);
 
-    for (const char* name : {proName, txtName}) {
-        if (!name || !name[0]) continue;
-        if (std::FILE* f = std::fopen(name, "w")) std::fclose(f);
+    for (const std::string* name : {&proName_, &txtName_}) {
+        if (name->empty()) continue;
+        if (std::FILE* f = std::fopen(name->c_str(), "w")) std::fclose(f);
     }
-    owner_ = owner;
+    owner_ = request.owner;
 
-    if (ruzerov_ && (proName || traceName || txtName)) {
+    if (ruzerov_ && (!reports.pro.empty() || !reports.trace.empty() || !reports.txt.empty())) {
         if (!OpenReportWriters()) return -1;   // the writers said which and why
         ruzerov_->ProtoDekodierer(&options_);
         ruzerov_->ApplikationsVersion(product::kVersionText);
@@ -245,8 +242,8 @@ bool TraceSession::OpenReportWriters() {
         Failed(OpenFailure::kReport, name, errno ? errno : name && name[0] ? ENAMETOOLONG : ENOENT);
         return false;
     };
-    if (anyPro && !open(proWriter_, proName_)) return false;
-    if (anyTxt && !open(txtWriter_, txtName_)) return false;
+    if (anyPro && !open(proWriter_, proName_.c_str())) return false;
+    if (anyTxt && !open(txtWriter_, txtName_.c_str())) return false;
     return true;
 }
 
@@ -472,7 +469,7 @@ void TraceSession::WriteBeginRecord() {
     memcpy(p + 51, "monitor", 7);
     PutBase(p + 76, now);
     memcpy(p + 94, settings_.userName, strnlen(settings_.userName, 80));
-    memcpy(p + 174, traceFileName_, strnlen(traceFileName_, 260));
+    memcpy(p + 174, traceFileName_, strnlen(traceFileName_, kPathSize));
     WriteOwnRecord(ls::command::kInfoBegin, p, sizeof p, true);
 }
 
@@ -652,8 +649,8 @@ int TraceSession::Close() {
     if (proWriter_) proWriter_->Close();
     proWriter_.reset();
     if (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_) {
-        if (txtName_[0]) ::unlink(txtName_);
-        if (proName_[0]) ::unlink(proName_);
+        if (!txtName_.empty()) ::unlink(txtName_.c_str());
+        if (!proName_.empty()) ::unlink(proName_.c_str());
     }
     CloseTraceFile();
     return 1;

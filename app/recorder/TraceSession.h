@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Event.h"
+#include "RecorderPaths.h"
 #include "ReportFiles.h"
 #include "Resources.h"
 #include "Ruzerov.h"
@@ -70,11 +71,25 @@ public:
     // Does not close: the owner calls Close first.
     ~TraceSession() override;
 
+    // What Open is given. A name may be absent (null, or "" for the names
+    // of the report set): a recording gives all of them, a conversion no
+    // CAPI interface, no device path and no IP address.
+    struct OpenRequest {
+        ls::ui::WindowHandle owner = ls::ui::kNoWindow;
+        uint32_t sessionKind = kRecording;   // handed on to the CAPI source
+        const char* capiInterface = nullptr;   // the CAPI interface library
+        const char* devicePath = nullptr;      // "\\.\" and the device name
+        ReportSet reports;                     // the .pro, .txt and trace file names
+        TraceSettings settings{};
+        uint32_t viewingFlags = 0;   // ViewingModus::Packed
+        uint16_t saveMode = kNormal;
+        uint16_t connectionType = 0;   // 0 a conversion, 1 and 2 the trace service, 3 to 5 CAPI
+        uint16_t port = 0;
+        const char* ipAddress = nullptr;
+        const char* applicationName = nullptr;   // null: the product's name
+    };
     // 0 on success; -1, kReportIsInput, or the CAPI source's open result.
-    int Open(ls::ui::WindowHandle owner, uint32_t sessionKind, const char* capiInterface, const char* devicePath,
-             const char* proName, const char* traceName, const char* txtName, const TraceSettings& settings,
-             uint32_t viewingFlags, uint16_t saveMode, uint16_t connectionType, uint16_t port, const char* ipAddress,
-             const char* applicationName);
+    int Open(const OpenRequest& request);
     // The state: 0 when started.
     int StartMonitor(uint8_t controller);
     bool StartConversion();
@@ -173,8 +188,8 @@ private:
     ZOLMProtokollDekodieren options_;
     std::unique_ptr<Ruzerov> ruzerov_;
     uint16_t saveMode_ = kNormal;
-    char proName_[260] = "";
-    char txtName_[260] = "";
+    std::string proName_;
+    std::string txtName_;
     uint8_t controller_ = 1;
     std::unique_ptr<TextFileWriter> proWriter_;
     std::unique_ptr<TextFileWriter> txtWriter_;
@@ -194,7 +209,7 @@ private:
     std::vector<std::string> notes_;   // under noteLock_
     bool lossNoted_ = false;
     int writeError_ = 0;
-    char failedReport_[260] = "";
+    char failedReport_[kPathSize] = "";
     // The trace file's refused writes; the times under recordLock_.
     std::atomic<uint64_t> recordsNotStored_{0};
     std::atomic<uint64_t> linkLost_{0};

@@ -7,6 +7,7 @@
 
 #include "DesCipher.h"
 #include "File.h"
+#include "RecorderPaths.h"
 #include "TraceSettings.h"
 #include "TraceSources.h"
 #include "UiTypes.h"
@@ -169,7 +170,7 @@ protected:
     std::atomic<uint32_t> accessFlags_{0};   // set on the main thread, read by the dispatch thread's requests
     char capiInterface_[101] = "";
     char devicePath_[12] = "";
-    char traceFileName_[260] = "";
+    char traceFileName_[kPathSize] = "";
     TraceSettings settings_{};
     ls::platform::AppendFile traceFile_;
     ls::ui::WindowHandle owner_ = ls::ui::kNoWindow;

@@ -1,5 +1,4 @@
-// Files, processes, message boxes, the language library and the file
-// dialogs of the recorder.
+// Files, processes, message boxes and the file dialogs of the recorder.
 #include "Utilities.h"
 
 #include <cstdarg>
@@ -15,7 +14,6 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "ProcessStart.h"
-#include "RecorderResources.h"
 #include "Windows.h"
 
 namespace ls::recorder {
@@ -244,40 +242,6 @@ std::string CommonDialogErrorName(uint32_t code) {
     return text;
 }
 
-// ---- language library
-
-const char* LanguageLibraryName(unsigned index) {
-    static const char* const kNames[12] = {
-        "LQ32Ger.DLL", "LQ32Gbr.DLL", "LM32Ger.DLL", "LM32Gbr.DLL", "LP32Ger.DLL", "LP32Gbr.DLL",
-        "LW32Ger.DLL", "LW32Gbr.DLL", "LI32Ger.DLL", "LI32Gbr.DLL", ls::resources::kGermanLibrary,
-        ls::resources::kEnglishLibrary,
-    };
-    return index < 12 ? kNames[index] : nullptr;
-}
-
-const ResourceLibrary* LoadLanguageLibrary(unsigned index, const char* caption, const ResourceLibrary* current) {
-    ls::resources::RegisterRecorderLibraries();
-    const ResourceLibrary* lib = LoadLibrary(LanguageLibraryName(index));
-    if (lib) {
-        SetUiLanguage(WindowLanguageOf(lib));
-        return lib;
-    }
-    MessageBox(kNoWindow, "Language-DLL not found !", caption ? caption : "", mb::kOk | mb::kIconError | mb::kForeground);
-    return current;
-}
-
-UiLanguage WindowLanguageOf(const ResourceLibrary* language) {
-    UiLanguage l;
-    ButtonTexts& b = l.buttons;
-    const std::pair<uint32_t, std::string*> texts[] = {
-        {3890, &b.ok},   {3891, &b.cancel}, {3892, &b.yes},    {3893, &b.no},
-        {3894, &b.back}, {3895, &b.next},   {3896, &b.finish}, {3899, &l.locale},
-    };
-    for (const auto& [id, text] : texts)
-        if (const char* t = language ? language->String(id) : nullptr) *text = t;
-    return l;
-}
-
 // ---- dialogs
 
 namespace {
@@ -299,7 +263,7 @@ int FileDialogOf(FileDialogRequest::Kind kind, const char* initialFolder, const 
     if (!result.chosen) return 0;
     if (file) {
         file[0] = 0;
-        ls::BoundedAppend(file, 260, result.path.c_str());
+        ls::BoundedAppend(file, kPathSize, result.path.c_str());
     }
     return 1;
 }
@@ -328,7 +292,7 @@ std::string ChooseFolder(WindowHandle owner, const char* title, const char* init
     const FileDialogResult result = FileDialog(r);
     if (result.chosen) {
         if (error) *error = 0;
-        return result.path.substr(0, 259);
+        return result.path.substr(0, kPathSize - 1);
     }
     if (error) *error = result.error ? result.error : kFolderCancelled;
     return std::string();

@@ -5,8 +5,8 @@
 
 #include "Dialogs.h"
 #include "Priority.h"
+#include "RecorderPaths.h"
 #include "Resources.h"
-#include "UiLanguage.h"
 #include "UiTypes.h"
 
 // The recorder's free functions around files, processes, message boxes and
@@ -68,29 +68,12 @@ std::string ExceptionText(const ExceptionInfo& e);
 // Sound and box "Exception" (system-modal, warning icon); the box's result.
 int ShowException(const ExceptionInfo& e);
 
-// ---- language library
-
-// Entry `index` of the language library names (10 German, 11 English; 0 to
-// 9 belong to other programs of the suite). Null past the table.
-const char* LanguageLibraryName(unsigned index);
-// Loads the library; on success it is returned (in place of `current`) and
-// the window layer speaks its language from then on (WindowLanguageOf).
-// When it is missing the box "Language-DLL not found !" (the caption given,
-// error icon, in front) is shown and `current` is returned and kept.
-const ls::ui::ResourceLibrary* LoadLanguageLibrary(unsigned index, const char* caption,
-                                                   const ls::ui::ResourceLibrary* current);
-// The window layer's language as the library gives it: the buttons of
-// boxes and sheets (texts 3890 to 3896: OK, Cancel, Yes, No, Back, Next,
-// Finish) and the language of the toolkit's dialogs (text 3899). A text the
-// library lacks keeps the layer's English one.
-ls::ui::UiLanguage WindowLanguageOf(const ls::ui::ResourceLibrary* language);
-
 // ---- dialogs
 
-// The open-file dialog; `file` (260 bytes) holds the offered name and gets
-// the chosen one. A missing filter offers all files ("*.*"). 1 when a file
-// was chosen, 0 otherwise; `error` (may be null) gets the dialog's error
-// code, 0 when cancelled.
+// The open-file dialog; `file` (kPathSize bytes) holds the offered name
+// and gets the chosen one. A missing filter offers all files ("*.*"). 1
+// when a file was chosen, 0 otherwise; `error` (may be null) gets the
+// dialog's error code, 0 when cancelled.
 int OpenFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
                    char* file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
 int SaveFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,

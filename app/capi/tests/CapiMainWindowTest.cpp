@@ -33,7 +33,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     ASSERT_NE(f.window->Recording(), nullptr);
     EXPECT_TRUE(f.ui.Boxes().empty());
     EXPECT_EQ(f.Status(), "Recording to report set 2");
-    EXPECT_STREQ(f.window->State().traceName, f.dir.File("report2.cdm").c_str());
+    EXPECT_EQ(f.window->State().reports.trace, f.dir.File("report2.cdm"));
     // The first recording was ended (its trace mask 0 follows the end record) and kept.
     std::vector<uint16_t> first;
     for (const Bytes& r : RecordsOf(f.dir.File("report1.cdm"))) first.push_back(CommandOf(r));

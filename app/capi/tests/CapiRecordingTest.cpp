@@ -66,8 +66,18 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
         });
     const std::string pro = dir.File("report1.pro"), txt = dir.File("report1.txt"), trace = dir.File("report1.cdm");
     ASSERT_EQ(sources.CapiOpenTest(lib.Path(), ""), 0u);
-    ASSERT_EQ(session->Open(window, TraceSession::kRecording, lib.Path(), "", pro.c_str(), trace.c_str(), txt.c_str(),
-                            settings, 0x000100, TraceSession::kNormal, 3, 0, "", "TavrinTRACE"),
+    ASSERT_EQ(session->Open({.owner = window,
+                             .sessionKind = TraceSession::kRecording,
+                             .capiInterface = lib.Path(),
+                             .devicePath = "",
+                             .reports = {pro, txt, trace},
+                             .settings = settings,
+                             .viewingFlags = 0x000100,
+                             .saveMode = TraceSession::kNormal,
+                             .connectionType = 3,
+                             .port = 0,
+                             .ipAddress = "",
+                             .applicationName = "TavrinTRACE"}),
               0);
     ASSERT_EQ(session->StartMonitor(1), 0);
 

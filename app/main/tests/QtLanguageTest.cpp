@@ -13,6 +13,7 @@
 #include "QtProgram.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
+#include "RecorderTexts.h"
 #include "Utilities.h"
 
 using namespace ls::recorder;

@@ -106,8 +106,11 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
         SessionFixture f;
         const std::string pro = disk.File("big.pro"), txt = disk.File("big.txt");
         f.session = std::make_unique<TraceSession>(f.env);
-        EXPECT_EQ(f.session->Open(f.window, 2, nullptr, nullptr, pro.c_str(), input.c_str(), txt.c_str(), f.settings,
-                                  0x000100, 2, 0, 0, nullptr, nullptr),
+        EXPECT_EQ(f.session->Open({.owner = f.window,
+                                   .sessionKind = TraceSession::kConversion,
+                                   .reports = {pro, txt, input},
+                                   .settings = f.settings,
+                                   .viewingFlags = 0x000100}),
                   0);
         // From here on the reports get what is left of 1 MiB.
         if (disk.GetKind() == SmallDisk::Kind::kFileSizeLimit) disk.Fill(input, 0);

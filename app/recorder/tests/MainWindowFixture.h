@@ -11,6 +11,7 @@
 #include "Menus.h"
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
+#include "RecorderTexts.h"
 #include "SessionFakes.h"
 #include "TempFiles.h"
 #include "Utilities.h"

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_EQ(Status(), "Recording to report set 1");
     EXPECT_EQ(settings.reportNumber, 2);
     const std::string trace = dir.File("report1.cdm");
-    EXPECT_STREQ(window->State().traceName, trace.c_str());
+    EXPECT_EQ(window->State().reports.trace, trace);
 
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
     Command(cmd::kStartRecording);
     TraceSession* first = window->Recording();
     ASSERT_NE(first, nullptr);
-    const std::string trace = window->State().traceName;
+    const std::string trace = window->State().reports.trace;
     window->EnableFilterButtons(true);
     window->SetToolbarButtons(true, false);
     Command(cmd::kStartRecording);
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
     EXPECT_FALSE(Start());
     EXPECT_TRUE(StopButton());
     // The running recording keeps its report set: no new names, no question.
-    EXPECT_EQ(window->State().traceName, trace);
+    EXPECT_EQ(window->State().reports.trace, trace);
     EXPECT_EQ(settings.reportNumber, 2);
     EXPECT_EQ(Status(), "Recording to report set 1");
     EXPECT_TRUE(ui.Boxes().empty());

@@ -326,8 +326,11 @@ TEST(Recording, ReportNoteEndsTheProReport) {
     const std::string input = c.dir.WriteCdm(StoredRecording(), "stored.cdm");
     const std::string pro = c.dir.File("stored.pro"), txt = c.dir.File("stored.txt");
     c.session = std::make_unique<TraceSession>(c.env);
-    ASSERT_EQ(c.session->Open(c.window, 2, nullptr, nullptr, pro.c_str(), input.c_str(), txt.c_str(), c.settings,
-                              0x000100, 2, 0, 0, nullptr, nullptr),
+    ASSERT_EQ(c.session->Open({.owner = c.window,
+                               .sessionKind = TraceSession::kConversion,
+                               .reports = {pro, txt, input},
+                               .settings = c.settings,
+                               .viewingFlags = 0x000100}),
               0);
     ASSERT_TRUE(c.session->StartConversion());
     c.session->WaitForConversion();

@@ -61,39 +61,48 @@ TEST(ReportFiles, FreeSpaceLimits) {
     }
 }
 
-TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
+// The report sets of a new data folder, asked for in English.
+class PrepareReportFilesTest : public ::testing::Test {
+protected:
+    PrepareReportFilesTest() {
+        c.dataPath = data.c_str();
+        c.language = English();
+    }
     TempDir dir;
     ScriptedUi ui;
-    ReportSetChoice c;
     const std::string data = dir.Path();
-    c.dataPath = data.c_str();
+    ReportSetChoice c;
+};
+
+TEST_F(PrepareReportFilesTest, NamesCreatesAndAsksOnlyWhenNeeded) {
     c.reportNumber = 3;
-    c.language = English();
-    char pro[260], txt[260], cdm[260];
-    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
-    EXPECT_EQ(std::string(pro), dir.File("report3.pro"));
-    EXPECT_EQ(std::string(txt), dir.File("report3.txt"));
-    EXPECT_EQ(std::string(cdm), dir.File("report3.cdm"));
-    EXPECT_TRUE(PathExists(cdm));
+    ReportSet set;
+    EXPECT_EQ(PrepareReportFiles(c, set), 1);
+    EXPECT_EQ(set.pro, dir.File("report3.pro"));
+    EXPECT_EQ(set.txt, dir.File("report3.txt"));
+    EXPECT_EQ(set.trace, dir.File("report3.cdm"));
+    EXPECT_TRUE(PathExists(set.trace.c_str()));
     EXPECT_TRUE(ui.Boxes().empty());
 
     // They exist now: one question; No refuses.
     ui.AnswerBox(ls::ui::mb::kIdNo);
-    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    EXPECT_EQ(PrepareReportFiles(c, set), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Reports of an earlier recording exist and will be overwritten. Go on?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
     c.quiet = true;
-    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1);
+    EXPECT_EQ(PrepareReportFiles(c, set), 1);
     c.quiet = false;
     c.overwrite = true;
-    EXPECT_EQ(PrepareReportFiles(c, nullptr, txt, nullptr), 1);
+    c.wanted = {.pro = false, .txt = true, .trace = false};
+    EXPECT_EQ(PrepareReportFiles(c, set), 1);
     EXPECT_EQ(ui.Boxes().size(), 1u);
+    c.wanted = {};
 
     // A folder that is not there: the name is in the box.
     const std::string missing = dir.File("no/such");
     c.dataPath = missing.c_str();
-    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    EXPECT_EQ(PrepareReportFiles(c, set), 0);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_NE(ui.Boxes()[1].text.find(missing + "/report3.pro"), std::string::npos);
 
@@ -102,10 +111,25 @@ TEST(ReportFiles, PrepareNamesCreatesAndAsksOnlyWhenNeeded) {
     const std::string deep = dir.File(std::string(250 - dir.Path().size(), 'd'));
     ASSERT_TRUE(ls::platform::MakeFolders(deep));
     c.dataPath = deep.c_str();
-    EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0);
+    EXPECT_EQ(PrepareReportFiles(c, set), 0);
     ASSERT_EQ(ui.Boxes().size(), 3u);
     EXPECT_NE(ui.Boxes()[2].text.find(deep + "/report3.pro"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_empty(deep));
+}
+
+TEST_F(PrepareReportFilesTest, OnlyTheNamesAskedForAreNamedAndMade) {
+    c.reportNumber = 2;
+    // A .pro report of an earlier recording is there; it is not asked for.
+    WriteFile(dir.File("report2.pro"), {});
+    ReportSet set{"kept.pro", "", "kept.cdm"};
+    c.wanted = {.pro = false, .txt = true, .trace = false};
+    EXPECT_EQ(PrepareReportFiles(c, set), 1);
+    EXPECT_TRUE(ui.Boxes().empty());   // no question: none of the files asked for existed
+    EXPECT_EQ(set.pro, "kept.pro");
+    EXPECT_EQ(set.txt, dir.File("report2.txt"));
+    EXPECT_EQ(set.trace, "kept.cdm");
+    EXPECT_TRUE(PathExists(set.txt.c_str()));
+    EXPECT_FALSE(PathExists(dir.File("report2.cdm").c_str()));
 }
 
 TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIsMade) {
@@ -114,7 +138,7 @@ TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIs
     ReportSetChoice c;
     c.reportNumber = 3;
     c.language = English();
-    char pro[260], txt[260], cdm[260];
+    ReportSet set;
     // "/report3.pro" is 12 characters: a folder of 243 gives a name of 255,
     // one of 244 to 247 a name the buffers would still hold.
     for (size_t length : {244u, 247u, 243u}) {
@@ -125,18 +149,18 @@ TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIs
         c.dataPath = deep.c_str();
         const size_t boxes = ui.Boxes().size();
         if (length > 243) {
-            EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 0) << length;
+            EXPECT_EQ(PrepareReportFiles(c, set), 0) << length;
             ASSERT_EQ(ui.Boxes().size(), boxes + 1) << length;
             EXPECT_EQ(ui.Boxes().back().text,
                       "The report file " + deep + "/report3.pro cannot be created: File name too long.");
             EXPECT_EQ(ui.Boxes().back().caption, "Error");
             EXPECT_TRUE(std::filesystem::is_empty(deep)) << length;
         } else {
-            EXPECT_EQ(PrepareReportFiles(c, pro, txt, cdm), 1) << length;
+            EXPECT_EQ(PrepareReportFiles(c, set), 1) << length;
             EXPECT_EQ(ui.Boxes().size(), boxes);
-            EXPECT_EQ(std::string(pro).size(), 255u);
-            EXPECT_TRUE(PathExists(pro));
-            EXPECT_TRUE(PathExists(cdm));
+            EXPECT_EQ(set.pro.size(), 255u);
+            EXPECT_TRUE(PathExists(set.pro.c_str()));
+            EXPECT_TRUE(PathExists(set.trace.c_str()));
         }
     }
 }
@@ -159,7 +183,7 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     for (int start = 0; start < 6; ++start) {
         state.startCounter = 0;   // every stop resets it
         ASSERT_EQ(CheckStartRecording(state), 0u);
-        sets.push_back(state.traceName);
+        sets.push_back(state.reports.trace);
     }
     EXPECT_EQ(sets[0], dir.File("report1.cdm"));
     EXPECT_EQ(sets[4], dir.File("report5.cdm"));
@@ -171,7 +195,7 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     // An automatic restart takes the next set as well and asks nothing about disk space.
     space.free = 0;
     ASSERT_EQ(CheckStartRecording(state), 0u);
-    EXPECT_EQ(std::string(state.traceName), dir.File("report2.cdm"));
+    EXPECT_EQ(state.reports.trace, dir.File("report2.cdm"));
     EXPECT_TRUE(ui.Boxes().empty());
 
     // Both filter levels 0: nothing starts.

@@ -47,8 +47,18 @@ struct SessionFixture {
         session = std::make_unique<ls::recorder::TraceSession>(env);
         session->SetLocalTime(&FixedTime);
         if (current) ls::recorder::SetRecordingSession(session.get());
-        return session->Open(window, 1, "capi20.so", "\\\\.\\ISDN1", pro.c_str(), trace.c_str(), txt.c_str(),
-                             settings, viewing, saveMode, connectionType, 18246, "10.0.0.1", "TavrinTRACE");
+        return session->Open({.owner = window,
+                              .sessionKind = ls::recorder::TraceSession::kRecording,
+                              .capiInterface = "capi20.so",
+                              .devicePath = "\\\\.\\ISDN1",
+                              .reports = {pro, txt, trace},
+                              .settings = settings,
+                              .viewingFlags = viewing,
+                              .saveMode = saveMode,
+                              .connectionType = connectionType,
+                              .port = 18246,
+                              .ipAddress = "10.0.0.1",
+                              .applicationName = "TavrinTRACE"});
     }
     std::vector<Bytes> Records() const { return RecordsOf(trace); }
     std::vector<uint16_t> Commands() const {

@@ -6,6 +6,7 @@
 
 #include "ConfigFiles.h"
 #include "MainWindowFixture.h"
+#include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "SetupWizard.h"
 #include "Utilities.h"

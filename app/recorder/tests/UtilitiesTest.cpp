@@ -6,6 +6,7 @@
 
 #include "ConfigFiles.h"
 #include "RecorderFakes.h"
+#include "RecorderTexts.h"
 #include "TempFiles.h"
 #include "Utilities.h"
 #include "Windows.h"
@@ -140,7 +141,7 @@ TEST(Utilities, LanguageLibraryAndPriorities) {
 
 TEST(Utilities, Dialogs) {
     ls::test::ScriptedUi ui;
-    char file[260] = "/data/old.cdm";
+    char file[kPathSize] = "/data/old.cdm";
     ui.AnswerFileDialog({true, "/data/new.cdm", 0});
     EXPECT_EQ(OpenFileDialog("/data", nullptr, "cdm", 0, file, 3, "Convert"), 1);
     EXPECT_STREQ(file, "/data/new.cdm");

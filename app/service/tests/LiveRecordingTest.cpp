@@ -227,9 +227,16 @@ TEST_P(LiveRecording, RefusedLoginStopsNothing) {
     f.env.sources = sources.get();
     f.session = std::make_unique<ls::recorder::TraceSession>(f.env);
     ls::recorder::SetRecordingSession(f.session.get());
-    EXPECT_EQ(f.session->Open(f.window, 1, nullptr, "\\\\.\\ISDN1", f.pro.c_str(), f.trace.c_str(), f.txt.c_str(),
-                              f.settings, 0x100, 2, GetParam() == Road::kTcp ? 2 : 1, peer->Port(), "127.0.0.1",
-                              "TavrinTRACE"),
+    EXPECT_EQ(f.session->Open({.owner = f.window,
+                               .sessionKind = ls::recorder::TraceSession::kRecording,
+                               .devicePath = "\\\\.\\ISDN1",
+                               .reports = {f.pro, f.txt, f.trace},
+                               .settings = f.settings,
+                               .viewingFlags = 0x100,
+                               .connectionType = uint16_t(GetParam() == Road::kTcp ? 2 : 1),
+                               .port = peer->Port(),
+                               .ipAddress = "127.0.0.1",
+                               .applicationName = "TavrinTRACE"}),
               -1);
     f.session->Close();
     ls::recorder::SetRecordingSession(nullptr);

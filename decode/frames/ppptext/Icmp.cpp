@@ -2,6 +2,7 @@
 // the PPP dispatch, as protocol 0x0021, through the decoder context.
 #include <iterator>
 
+#include "PPProtocol.h"
 #include "PppMembers.h"
 
 using ppp::NameRow;
@@ -204,7 +205,7 @@ void ICMProtocol::ErrorBody(const uint8_t* p, uint16_t n, uint8_t teSide) {
     } else {
         OctetValues(p, n, kUnused);
     }
-    if (n > 4) ReenterDispatch(kIpv4, teSide, p + 4, uint16_t(n - 4));
+    if (n > 4) QuotedDatagram(p + 4, uint16_t(n - 4), teSide);
 }
 
 void ICMProtocol::FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSide) {
@@ -218,7 +219,14 @@ void ICMProtocol::FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSi
     // The next-hop MTU (RFC 1191).
     if (n == 3) OctetValue(p[2], "   Next Hop-MTU 1st octet:");
     if (n >= 4) ValueLine("   Next Hop-MTU: ", Text().d(uint32_t(p[2] << 8 | p[3])));
-    if (n > 4) ReenterDispatch(kIpv4, teSide, p + 4, uint16_t(n - 4));
+    if (n > 4) QuotedDatagram(p + 4, uint16_t(n - 4), teSide);
+}
+
+void ICMProtocol::QuotedDatagram(const uint8_t* p, uint16_t n, uint8_t teSide) {
+    if (PPProtocol* o = Reached(context))
+        o->Reenter(*this, kIpv4, teSide, p, n);
+    else
+        ReenterDispatch(kIpv4, teSide, p, n);
 }
 
 void ICMProtocol::RouterAdvertisement(const uint8_t* p, uint16_t n) {

@@ -55,6 +55,10 @@ IPProtocol::IPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 4)
     igmp = new (std::nothrow) IGMProtocol(context);
 }
 
+void IPProtocol::SetOwner(PPProtocol* owner) {
+    if (icmp) icmp->owner = owner;
+}
+
 IPProtocol::~IPProtocol() {
     delete icmp;
     icmp = nullptr;

@@ -108,7 +108,12 @@ void LCProtocol::ProtocolReject(const uint8_t* p, uint16_t n, uint8_t teSide) {
     NameProtocolPPP(protocol);
     // The rejected information field goes to the member for its protocol;
     // a two-octet field hands it on with the direction flag 0xFF.
-    if (n > field) ReenterDispatch(protocol, field == 1 ? teSide : 0xFF, p + field, uint16_t(n - field));
+    if (n <= field) return;
+    const uint8_t side = field == 1 ? teSide : 0xFF;
+    if (PPProtocol* o = Reached(context))
+        o->Reenter(*this, protocol, side, p + field, uint16_t(n - field));
+    else
+        ReenterDispatch(protocol, side, p + field, uint16_t(n - field));
 }
 
 void LCProtocol::TimeRemaining(const uint8_t* p, uint16_t n) {
@@ -138,7 +143,7 @@ void LCProtocol::DecodeOption(const uint8_t* options, uint16_t n) {
         options, n, kLcpOptions,
         [&](uint8_t type) {
             if (type == kShortSequenceOption && currentCode == kConfigureAck)
-                if (PPProtocol* owner = Owner()) owner->UseShortSequenceNumbers();
+                if (PPProtocol* o = Reached(context)) o->UseShortSequenceNumbers();
             if (type >= std::size(kOptionNames)) return false;
             NamePair(kOptionNames[type]);
             return true;

@@ -44,7 +44,7 @@ void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text,
     const uint8_t* f = data + fragment;
     const uint16_t n = uint16_t(len - fragment);
     // Only the first fragment of a packet starts with a protocol field.
-    PPProtocol* owner = (o & 0x80) ? Owner() : nullptr;
+    PPProtocol* owner = (o & 0x80) ? Reached(context) : nullptr;
     if (owner)
         owner->FragmentField(*this, teSide, f, n);
     else

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "BoundedText.h"
-#include "PPProtocol.h"
+#include "DecoderContext.h"
 
 namespace ppp {
 
@@ -48,16 +48,7 @@ void PPPDecoderBase::PassLine(PPPDecoderBase& to) {
     ClearLine();
 }
 
-PPProtocol* PPPDecoderBase::Owner() const {
-    ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
-    return frame ? dynamic_cast<PPProtocol*>(frame->Ppp()) : nullptr;
-}
-
 void PPPDecoderBase::ReenterDispatch(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len) {
-    if (PPProtocol* owner = Owner()) {
-        owner->Reenter(*this, protocol, teSide, data, len);
-        return;
-    }
     ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
     if (ls::PppEntries* entries = frame ? frame->Ppp() : nullptr) {
         entries->DispatchProtocolPPP(protocol, teSide, data, len, OutEnd(), OutRoom());

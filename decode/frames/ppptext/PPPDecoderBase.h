@@ -8,8 +8,6 @@
 #include "ProtocolOutputLine.h"
 #include "SortedTable.h"
 
-class PPProtocol;
-
 namespace ppp {
 
 // A short value text composed without printf: literal pieces, decimals and
@@ -216,14 +214,13 @@ protected:
     };
     uint16_t ProtocolNumberField(const uint8_t* p, uint16_t n, const Field& labels, uint16_t& protocol);
 
-    // The PPP frame decoder that owns the members, reached through the
-    // decoder context; null when the context leads to none (or to another
-    // implementation of the PPP entries).
-    PPProtocol* Owner() const;
-    // Hands an information field back to the PPP dispatch of the owner by
-    // protocol number (the pending line goes with it); without an owner, to
-    // whatever PPP entries the context holds; without those, octet lines.
+    // Hands an information field by protocol number to the PPP entries the
+    // decoder context holds, as an entry of their own at the end of the
+    // output; without those, octet lines. (A member whose owner the context
+    // leads to goes to the owner instead: see ppp::OwnerLink.)
     void ReenterDispatch(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len);
+    // Takes the pending line of `from`, which becomes empty.
+    void TakeLine(PPPDecoderBase& from) { from.PassLine(*this); }
 
 public:
     // How a control protocol prints an unknown Code and its Identifier.
@@ -284,8 +281,6 @@ protected:
         }
     }
     void UnknownOption(uint8_t type, const OptionNames& names);
-
-    friend class PPProtocol;
 };
 
 // Base of the control protocols that carry configuration options.

@@ -42,6 +42,15 @@ PPProtocol::PPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls
     mp = Create<MPProtocol>(context);
     ipxcp = Create<IPXCProtocol>(context);
     bap = Create<BAProtocol>(context);
+    if (lcp) lcp->owner = this;
+    if (mp) mp->owner = this;
+    if (ip) ip->SetOwner(this);
+}
+
+PPProtocol* ppp::OwnerLink::Reached(ls::DecoderContext* context) const {
+    ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
+    ls::PppEntries* entries = frame ? frame->Ppp() : nullptr;
+    return owner && entries == static_cast<ls::PppEntries*>(owner) ? owner : nullptr;
 }
 
 PPProtocol::~PPProtocol() {
@@ -240,21 +249,21 @@ void PPProtocol::Reenter(PPPDecoderBase& caller, uint16_t protocol, uint8_t teSi
                          uint16_t len) {
     const bool done = Nested([&] {
         Entry entry(*this, caller.out, caller.outCapacity);
-        caller.PassLine(*this);
+        TakeLine(caller);
         Dispatch(protocol, teSide, data, len);
         PassLine(caller);
     });
-    if (!done) caller.OctetLines(data, data ? len : 0);
+    if (!done && data && len) caller.AddOctetLines(data, len);
 }
 
 void PPProtocol::FragmentField(PPPDecoderBase& caller, uint8_t teSide, const uint8_t* data, uint16_t len) {
     const bool done = Nested([&] {
         Entry entry(*this, caller.out, caller.outCapacity);
-        caller.PassLine(*this);
+        TakeLine(caller);
         ProtocolFieldPPP(teSide, data, len);
         PassLine(caller);
     });
-    if (!done) caller.OctetLines(data, data ? len : 0);
+    if (!done && data && len) caller.AddOctetLines(data, len);
 }
 
 void PPProtocol::UseShortSequenceNumbers() {

@@ -7,8 +7,25 @@
 
 #include "PPPDecoderBase.h"
 
+class PPProtocol;
+
+namespace ppp {
+
+// The PPP frame decoder that owns a member, for the members that hand data
+// back to it (a rejected or quoted field, a multilink fragment) or tell it of
+// the link (short sequence numbers); the owner sets it when it makes them.
+struct OwnerLink {
+    PPProtocol* owner = nullptr;
+    // The owner when the context's PPP entries are it, else null: data handed
+    // back then go to the owner with the pending line, else through those
+    // entries (ReenterDispatch).
+    PPProtocol* Reached(ls::DecoderContext* context) const;
+};
+
+} // namespace ppp
+
 // Link Control Protocol (0xC021): every code and the options 0 to 30.
-class LCProtocol : public NCPDecoderBase {
+class LCProtocol : public NCPDecoderBase, public ppp::OwnerLink {
 public:
     explicit LCProtocol(ls::DecoderContext* context);
     // `teSide` goes on with a rejected field only.
@@ -30,7 +47,7 @@ private:
 };
 
 // The multilink header (0x003D) and the protocol field of a first fragment.
-class MPProtocol : public PPPDecoderBase {
+class MPProtocol : public PPPDecoderBase, public ppp::OwnerLink {
 public:
     explicit MPProtocol(ls::DecoderContext* context);
     void ProtocolOutputMP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity, uint8_t teSide);
@@ -156,7 +173,7 @@ private:
 
 // ICMP messages (IP protocol 1); the datagram quoted in an error goes back
 // to the PPP dispatch.
-class ICMProtocol : public PPPDecoderBase {
+class ICMProtocol : public PPPDecoderBase, public ppp::OwnerLink {
 public:
     explicit ICMProtocol(ls::DecoderContext* context);
     void ProtocolOutputICMP(const uint8_t* data, uint16_t len, char* out, uint32_t capacity, uint8_t teSide);
@@ -172,6 +189,8 @@ private:
     void IdentifierSequence(const uint8_t* p, uint16_t n);
     void ErrorBody(const uint8_t* p, uint16_t n, uint8_t teSide);
     void FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSide);
+    // The IP datagram an error quotes, back to the PPP dispatch.
+    void QuotedDatagram(const uint8_t* p, uint16_t n, uint8_t teSide);
     void RouterAdvertisement(const uint8_t* p, uint16_t n);
 };
 
@@ -201,6 +220,10 @@ public:
 
     uint16_t headerLength = 0;
     uint16_t totalLength = 0;
+    // The PPP frame decoder that owns this one, for the payload decoders
+    // that hand data back to it.
+    void SetOwner(PPProtocol* owner);
+
     // The payload decoders, owned; null when one could not be created.
     ICMProtocol* icmp = nullptr;
     IGMProtocol* igmp = nullptr;

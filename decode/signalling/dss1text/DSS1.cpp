@@ -179,62 +179,56 @@ void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
 
 namespace {
 
-using Decode = q931::ElementDecoder<DSS1>;
 using A = q931::Adaptors<DSS1>;
 
-// One row per element: its name, its summary token (null when none) and the
+// One row per element: its summary token (null when none), its name and the
 // decoder of its contents.
-struct IeRow {
-    uint8_t id;
-    const char* name;
-    const char* token;
-    Decode decode;
-};
+using IeRow = q931::ElementRow<DSS1>;
 
 constexpr IeRow kElements[] = {
-    {0x00, "   Segmented message", " Sm ", A::Walked<&DSS1::OutputSegmentedMessage>},
-    {0x04, "   Bearer capability", nullptr, A::Shared<&Q931InfoElem::OutputBearerCapability>},
-    {0x08, "   Cause", nullptr, A::Walked<&DSS1::OutputCause>},
-    {0x0D, "   Extended facility", " Ef", A::Walked<&DSS1::OutputExtendedFacility>},
-    {0x10, "   Call identity", " Ci", A::Walked<&DSS1::OutputPrintable>},
-    {0x14, "   Call state", " Cs:", A::Sided<&DSS1::OutputCallState>},
-    {0x18, "   Channel identification", nullptr, A::Walked<&DSS1::OutputChannelIdentification>},
-    {0x1C, "   Facility", " Fac", A::Walked<&DSS1::OutputFacility>},
-    {0x1E, "   Progress indicator", " Pi:", A::Shared<&Q931InfoElem::OutputProgressIndicator>},
-    {0x20, "   Network-specific facilities", " Nsf", A::Walked<&DSS1::OutputNetworkSpecificFacilities>},
-    {0x27, "   Notification indicator", " Ni", A::Shared<&Q931InfoElem::OutputNotificationIndicator>},
-    {0x28, "   Display", " Di:", A::Walked<&DSS1::OutputPrintable>},
-    {0x29, "   Date/time", nullptr, A::Walked<&DSS1::OutputDateTime>},
-    {0x2C, "   Keypad facilitiy", " Kf:", A::Walked<&DSS1::OutputPrintable>},
-    {0x32, "   Information request", " Ir", A::Walked<&DSS1::OutputInformationRequest>},
-    {0x34, "   Signal", " SigV ", A::Walked<&DSS1::OutputSignal>},
-    {0x36, "   Switchhook", " Sh", A::Walked<&DSS1::OutputSwitchhook>},
-    {0x38, "   Feature activation", " FA", A::Walked<&DSS1::OutputFeatureActivation>},
-    {0x39, "   Feature indication", " FI", A::Walked<&DSS1::OutputFeatureIndication>},
-    {0x3A, "   Service profile identification", " Spi", A::Walked<&DSS1::OutputServiceProfileIdentification>},
-    {0x3B, "   Endpoint identifier", " Ei", A::Walked<&DSS1::OutputEndpointIdentifier>},
-    {0x40, "   Information rate", " InfR", A::Walked<&DSS1::OutputInformationRate>},
-    {0x42, "   End-to-end transit delay", " Etd", A::Walked<&DSS1::OutputEndToEndTransitDelay>},
-    {0x43, "   Transit delay selection and indication", " Tdsi", A::Walked<&DSS1::OutputTransitDelaySelection>},
-    {0x44, "   Packet layer binary parameters", " Plbp", A::Walked<&DSS1::OutputPacketLayerBinaryParameters>},
-    {0x45, "   Packet layer window size", " Plws", A::Walked<&DSS1::OutputForwardBackwardValues>},
-    {0x46, "   Packet size", " Ps", A::Walked<&DSS1::OutputForwardBackwardValues>},
-    {0x47, "   Closed user group", " Cug", A::Walked<&DSS1::OutputClosedUserGroup>},
-    {0x4A, "   Reverse charge indication", " Rci", A::Walked<&DSS1::OutputReverseChargeIndication>},
-    {0x4C, "   Connected number", " Cn:", A::Walked<&DSS1::OutputPartyNumber>},
-    {0x4D, "   Connected subaddress", " Cs", A::Walked<&DSS1::OutputPartySubaddress>},
-    {0x6C, "   Calling party number", " <", A::Walked<&DSS1::OutputPartyNumber>},
-    {0x6D, "   Calling party subaddress", nullptr, A::Walked<&DSS1::OutputPartySubaddress>},
-    {0x70, "   Called party number", " >", A::Walked<&DSS1::OutputPartyNumber>},
-    {0x71, "   Called party subaddress", nullptr, A::Walked<&DSS1::OutputPartySubaddress>},
-    {0x74, "  Redirecting number", " RN", A::Walked<&DSS1::OutputPartyNumber>},
-    {0x78, "   Transit network selection", " Tns", A::Walked<&DSS1::OutputTransitNetworkSelection>},
-    {0x79, "   Restart indicator", " Ri:", A::Walked<&DSS1::OutputRestartIndicator>},
-    {0x7C, "   Low layer compatibility", " Llc", A::Shared<&Q931InfoElem::OutputLowLayerCompatibility>},
-    {0x7D, "   High layer compatibility", " Hlc", A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>},
-    {0x7E, "   User-user", " UU ", A::Walked<&DSS1::OutputUserUser>},
+    {0x00, " Sm ", "   Segmented message", A::Walked<&DSS1::OutputSegmentedMessage>},
+    {0x04, nullptr, "   Bearer capability", A::Shared<&Q931InfoElem::OutputBearerCapability>},
+    {0x08, nullptr, "   Cause", A::Walked<&DSS1::OutputCause>},
+    {0x0D, " Ef", "   Extended facility", A::Walked<&DSS1::OutputExtendedFacility>},
+    {0x10, " Ci", "   Call identity", A::Walked<&DSS1::OutputPrintable>},
+    {0x14, " Cs:", "   Call state", A::Sided<&DSS1::OutputCallState>},
+    {0x18, nullptr, "   Channel identification", A::Walked<&DSS1::OutputChannelIdentification>},
+    {0x1C, " Fac", "   Facility", A::Walked<&DSS1::OutputFacility>},
+    {0x1E, " Pi:", "   Progress indicator", A::Shared<&Q931InfoElem::OutputProgressIndicator>},
+    {0x20, " Nsf", "   Network-specific facilities", A::Walked<&DSS1::OutputNetworkSpecificFacilities>},
+    {0x27, " Ni", "   Notification indicator", A::Shared<&Q931InfoElem::OutputNotificationIndicator>},
+    {0x28, " Di:", "   Display", A::Walked<&DSS1::OutputPrintable>},
+    {0x29, nullptr, "   Date/time", A::Walked<&DSS1::OutputDateTime>},
+    {0x2C, " Kf:", "   Keypad facilitiy", A::Walked<&DSS1::OutputPrintable>},
+    {0x32, " Ir", "   Information request", A::Walked<&DSS1::OutputInformationRequest>},
+    {0x34, " SigV ", "   Signal", A::Walked<&DSS1::OutputSignal>},
+    {0x36, " Sh", "   Switchhook", A::Walked<&DSS1::OutputSwitchhook>},
+    {0x38, " FA", "   Feature activation", A::Walked<&DSS1::OutputFeatureActivation>},
+    {0x39, " FI", "   Feature indication", A::Walked<&DSS1::OutputFeatureIndication>},
+    {0x3A, " Spi", "   Service profile identification", A::Walked<&DSS1::OutputServiceProfileIdentification>},
+    {0x3B, " Ei", "   Endpoint identifier", A::Walked<&DSS1::OutputEndpointIdentifier>},
+    {0x40, " InfR", "   Information rate", A::Walked<&DSS1::OutputInformationRate>},
+    {0x42, " Etd", "   End-to-end transit delay", A::Walked<&DSS1::OutputEndToEndTransitDelay>},
+    {0x43, " Tdsi", "   Transit delay selection and indication", A::Walked<&DSS1::OutputTransitDelaySelection>},
+    {0x44, " Plbp", "   Packet layer binary parameters", A::Walked<&DSS1::OutputPacketLayerBinaryParameters>},
+    {0x45, " Plws", "   Packet layer window size", A::Walked<&DSS1::OutputForwardBackwardValues>},
+    {0x46, " Ps", "   Packet size", A::Walked<&DSS1::OutputForwardBackwardValues>},
+    {0x47, " Cug", "   Closed user group", A::Walked<&DSS1::OutputClosedUserGroup>},
+    {0x4A, " Rci", "   Reverse charge indication", A::Walked<&DSS1::OutputReverseChargeIndication>},
+    {0x4C, " Cn:", "   Connected number", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x4D, " Cs", "   Connected subaddress", A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x6C, " <", "   Calling party number", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x6D, nullptr, "   Calling party subaddress", A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x70, " >", "   Called party number", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x71, nullptr, "   Called party subaddress", A::Walked<&DSS1::OutputPartySubaddress>},
+    {0x74, " RN", "  Redirecting number", A::Walked<&DSS1::OutputPartyNumber>},
+    {0x78, " Tns", "   Transit network selection", A::Walked<&DSS1::OutputTransitNetworkSelection>},
+    {0x79, " Ri:", "   Restart indicator", A::Walked<&DSS1::OutputRestartIndicator>},
+    {0x7C, " Llc", "   Low layer compatibility", A::Shared<&Q931InfoElem::OutputLowLayerCompatibility>},
+    {0x7D, " Hlc", "   High layer compatibility", A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>},
+    {0x7E, " UU ", "   User-user", A::Walked<&DSS1::OutputUserUser>},
     // The contents of an escape for extension are not shown.
-    {0x7F, "   Escape for extension", " Efe", A::Ignored},
+    {0x7F, " Efe", "   Escape for extension", A::Ignored},
 };
 static_assert(ls::SortedByKey(kElements, q931::kIdOf));
 

@@ -4,6 +4,7 @@
 // hold every decoder whatever its own signature.
 #include <cstdint>
 
+#include "BoundedText.h"
 #include "Q931InfoElem.h"
 
 namespace q931 {
@@ -13,6 +14,19 @@ namespace q931 {
 // a shift selects, else 0.
 template <class D>
 using ElementDecoder = uint16_t (*)(D& d, const uint8_t* m, uint16_t pos, uint16_t length, uint16_t side);
+
+// One element of a decoder's table: its identifier, its summary token (null
+// when none), its name, the decoder of its contents (null: the contents are
+// listed) and its maximum length with the header octets (0xFFFF for none:
+// only DSS2 checks it).
+template <class D>
+struct ElementRow {
+    uint8_t id;
+    ls::KnownText token;
+    ls::KnownText name;
+    ElementDecoder<D> decode;
+    uint16_t maximum = 0xFFFF;
+};
 
 // The row's key for the sortedness checks and the searches of SortedTable.h.
 inline constexpr auto kIdOf = [](const auto& row) { return row.id; };

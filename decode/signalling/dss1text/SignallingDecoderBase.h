@@ -8,7 +8,7 @@
 // Base of the layer-3 signalling decoders: the builder plus the printers every
 // signalling decoder needs (the element length line, a run of printable
 // characters, a run of IA5 digits, the short-trace texts), value tables shown
-// as token and text, and short names for the builder's text kinds.
+// as token and text, and the builder's named text calls with padding.
 //
 // Bits are numbered as in the element diagrams: bit 8 is 0x80, bit 1 is 0x01.
 class SignallingDecoderBase : public ProtocolOutputLine {
@@ -59,16 +59,16 @@ public:
         return nullptr;
     }
 
-    // The builder's text kinds under short names.
-    LS_BUILDER_INLINE void Summary(const char* text) { AddField(0, text, 0, 1); }
-    LS_BUILDER_INLINE void Detail(const char* text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
-    LS_BUILDER_INLINE void DetailClose(const char* text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
-    // The same for a text whose length is known (a table's).
-    LS_BUILDER_INLINE void Summary(std::string_view text) { AddField(0, text, 0, 1); }
-    LS_BUILDER_INLINE void Detail(std::string_view text, uint16_t pad = 0) { AddField(0, text, pad, 2); }
-    LS_BUILDER_INLINE void DetailClose(std::string_view text, uint16_t pad = 0) { AddField(1, text, pad, 2); }
-    // Closes the pending line at the breakdown levels.
-    LS_BUILDER_INLINE void CloseLine() { AddField(1, "", 0, 2); }
+    // The builder's named text calls, and the same after `pad` blanks where
+    // detail texts are padded (levels 3 and 255), in one pass.
+    using ProtocolOutputLine::CloseLine;
+    using ProtocolOutputLine::Detail;
+    using ProtocolOutputLine::DetailClose;
+    using ProtocolOutputLine::Summary;
+    LS_BUILDER_INLINE void Detail(const char* text, uint16_t pad) { AddField(0, text, pad, 2); }
+    LS_BUILDER_INLINE void DetailClose(const char* text, uint16_t pad) { AddField(1, text, pad, 2); }
+    LS_BUILDER_INLINE void Detail(std::string_view text, uint16_t pad) { AddField(0, text, pad, 2); }
+    LS_BUILDER_INLINE void DetailClose(std::string_view text, uint16_t pad) { AddField(1, text, pad, 2); }
     // Lists the octets data[from] .. data[end - 1], if any.
     void ListOctets(const uint8_t* data, uint32_t from, uint32_t end) {
         if (from < end) AddOctetLines(data + from, uint16_t(end - from));

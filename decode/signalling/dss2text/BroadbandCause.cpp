@@ -88,8 +88,8 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         DetailClose("user rejects all calls with calling line identification restriction (CLIR)");
         if (CurrentCodingStandard != 0x60) DetailClose(" wrong Coding Standard");
     } else if (const VT* r = FindRow(kAtmCauses, cause)) {
-        AddField(0, r->summary, 0, 1);
-        AddField(1, r->detail, 0, 2);
+        Summary(r->summary);
+        DetailClose(r->detail);
     } else {
         Summary(ls::GetCauseName(cause, 0));
         DetailClose(ls::GetCauseName(cause, 1));

@@ -143,13 +143,13 @@ void RateSubfield(Walk& w, const RateRow& r) {
     if (r.oneOctet) {
         if (!w.MoveOn()) return;
         q.AddOctetBits(w.cur(), 0, r.valueLabel);
-        q.AddField(0, r.token, 0, 1);
+        q.Summary(r.token);
         q.LineAppendDecimal(uint32_t(w.cur()), 1);
         q.CloseLine();
         return;
     }
     if (!r.stem) {
-        q.AddField(0, r.token, 0, 1);
+        q.Summary(r.token);
         return;
     }
     // Each octet line is the stem and its part, as one detail text.
@@ -158,7 +158,7 @@ void RateSubfield(Walk& w, const RateRow& r) {
     for (const std::string_view part : kParts) {
         if (!w.MoveOn()) return;
         q.AddOctetBits(w.cur(), 0, r.stem);
-        q.AddField(0, part, 0, 2);
+        q.Detail(part);
         if (q.detailLevel > 1) q.LineAppendDecimal(w.cur(), 1);
         q.CloseLine();
         value = value << 8 | w.cur();
@@ -398,26 +398,38 @@ void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& rem
     VpciVci(w, octet5, false);
 }
 
-void dss2::VpciVci(Walk& w, uint8_t octet5, bool firstInHand) {
+bool dss2::VpciLines(Walk& w, bool firstInHand) {
     Q2931& q = w.q;
     uint32_t vpci = 0;
     if (firstInHand)
         w.NumberLineHere("     VPCI high:  ");
     else if (!w.NumberLine("     VPCI high:  "))
-        return;
+        return false;
     vpci = w.cur();
-    if (!w.NumberLine("     VPCI low:   ")) return;
+    if (!w.NumberLine("     VPCI low:   ")) return false;
     vpci = vpci << 8 | w.cur();
     q.Detail("     VPCI value: ", 9);
     q.Summary(" VPCI:");
     q.LineAppendDecimal(vpci, 1);
-    if ((octet5 & 0x18) == 0) q.Detail(" VPCI field shall be ignored");
-    q.CloseLine();
-    uint32_t vci = 0;
-    if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return;
+    return true;
+}
+
+bool dss2::VciLines(Walk& w, uint32_t& vci) {
+    Q2931& q = w.q;
+    if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return false;
     q.Detail("     VCI value: ", 9);
     q.Summary(" VCI:");
     q.LineAppendDecimal(vci, 1, "", " ");
+    return true;
+}
+
+void dss2::VpciVci(Walk& w, uint8_t octet5, bool firstInHand) {
+    Q2931& q = w.q;
+    if (!VpciLines(w, firstInHand)) return;
+    if ((octet5 & 0x18) == 0) q.Detail(" VPCI field shall be ignored");
+    q.CloseLine();
+    uint32_t vci = 0;
+    if (!VciLines(w, vci)) return;
     q.DetailClose(vci < 32 ? "not used for on-demand user plane connection" : "identifier for the virtual call");
     if ((octet5 & 0x07) == 1) q.Detail("     VCI field shall be ignored", 9);
     q.CloseLine();

@@ -10,46 +10,46 @@ using VT = ValueRow;
 namespace {
 
 // The shifts are recognised, not followed: their contents are listed.
-uint16_t ForumLockingShift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
+uint16_t ForumLockingShift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, uint16_t) {
     q.AddOctetLines(m + pos, length);
     return m[pos] & 0x07;
 }
 
-uint16_t ForumNonLockingShift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
+uint16_t ForumNonLockingShift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, uint16_t) {
     q.AddOctetLines(m + pos, length);
     return uint16_t(0x80 + (m[pos] & 0x07));
 }
 
 constexpr ElementRow kForumElements[] = {
-    {0x08, nullptr, "Cause", 34, Walked<&Q2931::ProtocolOutputDSS2Cause>},
-    {0x14, " Cs:", "Call state", 5, Contents<&Q2931::ForumCallState>},
-    {0x54, nullptr, "Endpoint reference", 7, Contents<&Q2931::ForumEndpointReference>},
-    {0x55, nullptr, "Endpoint state", 5, Contents<&Q2931::ForumEndpointState>},
-    {0x58, nullptr, "ATM adaption layer parameters", 20, Walked<&Q2931::ProtocolOutputAALParameters>},
-    {0x59, nullptr, "ATM traffic descriptor", 30, Contents<&Q2931::ForumTrafficDescriptor>},
-    {0x5A, " CI:", "Connection identifier", 9, Contents<&Q2931::ForumConnectionIdentifier>},
-    {0x5C, " OAMTrafDesc", "Quality of Service parameter", 6, Contents<&Q2931::ForumQualityOfService>},
-    {0x5D, " B-HLI", "Broadband High Layer Information (B-HLI)", 13, Walked<&Q2931::ProtocolOutputBHLI>},
-    {0x5E, nullptr, "Broadband bearer capability", 7, Contents<&Q2931::ForumBearerCapability>},
-    {0x5F, " B-LLI", "Broadband Low Layer Information (B-LLI)", 17, Walked<&Q2931::ProtocolOutputBLLI>},
-    {0x60, " BLockShi:", "Broadband locking shift not supported only recognized", 5, ForumLockingShift},
-    {0x61, " BNonLockShi:", "Broadband non-locking shift not supported only recognized", 5, ForumNonLockingShift},
-    {0x62, nullptr, "Broadband sending complete", 5, Walked<&Q2931::ProtocolOutputBSendingComplete>},
-    {0x63, " BReInd:", "Broadband repeat indicator", 5, Contents<&Q2931::ForumRepeatIndicator>},
-    {0x6C, " <", "Calling party number", 26, Contents<&Q2931::ForumPartyNumber>},
-    {0x6D, " <Sub", "Calling party sub-address", 25, Contents<&Q2931::ForumPartySubaddress>},
-    {0x70, " >", "Called party number", 25, Contents<&Q2931::ForumPartyNumber>},
-    {0x71, " >Sub", "Called party sub-address", 25, Contents<&Q2931::ForumPartySubaddress>},
-    {0x78, " TNS:", "Transit network selection", 9, Contents<&Q2931::ForumTransitNetwork>},
-    {0x79, " RestInd", "Restart indicator", 5, Contents<&Q2931::ForumRestartIndicator>},
+    {0x08, nullptr, "Cause", A::Walked<&Q2931::ProtocolOutputDSS2Cause>, 34},
+    {0x14, " Cs:", "Call state", A::Contents<&Q2931::ForumCallState>, 5},
+    {0x54, nullptr, "Endpoint reference", A::Contents<&Q2931::ForumEndpointReference>, 7},
+    {0x55, nullptr, "Endpoint state", A::Contents<&Q2931::ForumEndpointState>, 5},
+    {0x58, nullptr, "ATM adaption layer parameters", A::Walked<&Q2931::ProtocolOutputAALParameters>, 20},
+    {0x59, nullptr, "ATM traffic descriptor", A::Contents<&Q2931::ForumTrafficDescriptor>, 30},
+    {0x5A, " CI:", "Connection identifier", A::Contents<&Q2931::ForumConnectionIdentifier>, 9},
+    {0x5C, " OAMTrafDesc", "Quality of Service parameter", A::Contents<&Q2931::ForumQualityOfService>, 6},
+    {0x5D, " B-HLI", "Broadband High Layer Information (B-HLI)", A::Walked<&Q2931::ProtocolOutputBHLI>, 13},
+    {0x5E, nullptr, "Broadband bearer capability", A::Contents<&Q2931::ForumBearerCapability>, 7},
+    {0x5F, " B-LLI", "Broadband Low Layer Information (B-LLI)", A::Walked<&Q2931::ProtocolOutputBLLI>, 17},
+    {0x60, " BLockShi:", "Broadband locking shift not supported only recognized", ForumLockingShift, 5},
+    {0x61, " BNonLockShi:", "Broadband non-locking shift not supported only recognized", ForumNonLockingShift, 5},
+    {0x62, nullptr, "Broadband sending complete", A::Walked<&Q2931::ProtocolOutputBSendingComplete>, 5},
+    {0x63, " BReInd:", "Broadband repeat indicator", A::Contents<&Q2931::ForumRepeatIndicator>, 5},
+    {0x6C, " <", "Calling party number", A::Contents<&Q2931::ForumPartyNumber>, 26},
+    {0x6D, " <Sub", "Calling party sub-address", A::Contents<&Q2931::ForumPartySubaddress>, 25},
+    {0x70, " >", "Called party number", A::Contents<&Q2931::ForumPartyNumber>, 25},
+    {0x71, " >Sub", "Called party sub-address", A::Contents<&Q2931::ForumPartySubaddress>, 25},
+    {0x78, " TNS:", "Transit network selection", A::Contents<&Q2931::ForumTransitNetwork>, 9},
+    {0x79, " RestInd", "Restart indicator", A::Contents<&Q2931::ForumRestartIndicator>, 5},
 };
 static_assert(ls::SortedByKey(kForumElements, kIdOf));
 
 // In a codeset other than 0 only the shifts are named, and decoded with the
 // ITU-T shift decoders.
 constexpr ElementRow kForumShifts[] = {
-    {0x60, nullptr, "Broadband locking shift", 5, Shift<&Q2931::OutputLockingShift>},
-    {0x61, nullptr, "Broadband non-locking shift", 5, Shift<&Q2931::OutputNonLockingShift>},
+    {0x60, nullptr, "Broadband locking shift", A::Shift<&Q2931::OutputLockingShift>, 5},
+    {0x61, nullptr, "Broadband non-locking shift", A::Shift<&Q2931::OutputNonLockingShift>, 5},
 };
 static_assert(ls::SortedByKey(kForumShifts, kIdOf));
 
@@ -155,7 +155,7 @@ uint16_t Q2931::ProtocolOutputForumInfoElemContent(const uint8_t* m, uint16_t po
         AddOctetLines(m + pos, length);
         return 0;
     }
-    return r->decode(*this, m, pos, length);
+    return r->decode(*this, m, pos, length, uint16_t(CallSide));
 }
 
 void Q2931::ForumCallState(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -201,16 +201,10 @@ void Q2931::ForumConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t l
     AddBitRange(o5, 3, 1, 0, "      Preferred/exclusive: ");
     TokenAndText(*this, o5, 0x07, kExclusive);
     if (!w.ExtensionOctets()) return;
-    uint32_t vpci = 0, vci = 0;
-    if (!w.Number16("     VPCI high:  ", "     VPCI low:   ", vpci)) return;
-    Detail("     VPCI value: ", 9);
-    Summary(" VPCI:");
-    LineAppendDecimal(vpci, 1);
+    if (!VpciLines(w, false)) return;
     CloseLine();
-    if (!w.Number16("     VCI high:  ", "     VCI low:   ", vci)) return;
-    Detail("     VCI value: ", 9);
-    Summary(" VCI:");
-    LineAppendDecimal(vci, 1, "", " ");
+    uint32_t vci = 0;
+    if (!VciLines(w, vci)) return;
     if (vci >= 32) {
         CloseLine();
         DetailClose("      Available for assignment by these procedures. Some values in this range may not be "

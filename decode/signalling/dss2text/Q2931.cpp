@@ -91,7 +91,7 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
 
     uint16_t contents = OutputTraceTooShort(remaining, messageLength, 1);
     if (typeResult != kNamedType) {
-        HexDump(m + pos + 1, remaining, 1, 0);
+        HexRows(m + pos + 1, remaining);
         EndEntry();
         return 0;
     }
@@ -118,7 +118,7 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
         LineAppendHex(crLength, 2, " Error in Call reference length Hex: ");
         LineAppendDecimal(crLength, 2, " Dez: ");
         CloseLine();
-        HexDump(m + 2, uint16_t(remaining - 1), 1, 0);
+        HexRows(m + 2, uint16_t(remaining - 1));
         return false;
     }
     if (remaining - 1 < crLength) return false;
@@ -194,7 +194,7 @@ uint16_t Q2931::ProtocolOutputQ2931MessageType(const uint8_t* m, uint16_t& pos, 
         AddBitRange(o2, 2, 1, 0, "      Msg action indicator: ");
         static constexpr std::string_view kActions[] = {"clear call", "discard and ignore", "discard and report status",
                                                         "reserved"};
-        AddField(0, kActions[o2 & 3], 0, 2);
+        Detail(kActions[o2 & 3]);
         if (o2 & 0x10) CloseLine();
         else DetailClose(" not significant");
     }
@@ -266,8 +266,8 @@ void Q2931::CheckCallReference(uint8_t type, uint32_t callReference) {
 uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     if (detailLevel > 1) AddOctetBits(type, 0, " ");
     if (const MessageRow* r = ls::FindSorted(kItuMessages, kTypeOf, type)) {
-        AddField(0, r->name, pad, 2);
-        AddField(0, r->token, 0, 1);
+        Detail(r->name, pad);
+        Summary(r->token);
         CheckCallReference(type, callReference);
         return kNamedType;
     }
@@ -289,8 +289,8 @@ uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t
 uint16_t Q2931::ForumMessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     AddOctetBits(type, 0, " ");
     if (const MessageRow* r = ls::FindSorted(kForumMessages, kTypeOf, type)) {
-        AddField(0, r->name, pad, 2);
-        AddField(0, r->token, 0, 1);
+        Detail(r->name, pad);
+        Summary(r->token);
         CheckCallReference(type, callReference);
         return kNamedType;
     }

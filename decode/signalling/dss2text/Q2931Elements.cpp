@@ -2,6 +2,7 @@
 // action), its two length octets, whether the message type carries it, and the
 // dispatch of its contents to the ITU-T decoders.
 #include <array>
+#include <iterator>
 
 #include "Q2931Internal.h"
 #include "SortedTable.h"
@@ -13,52 +14,58 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 
 constexpr ElementRow kItuElements[] = {
-    {0x04, nullptr, "Narrow-band bearer capability", kNone, Shared<&Q931InfoElem::OutputBearerCapability>},
-    {0x08, nullptr, "Cause", kNone, Walked<&Q2931::ProtocolOutputDSS2Cause>},
-    {0x14, " Cs:", "Call state", 5, Contents<&Q2931::OutputBroadbandCallState>},
-    {0x1E, nullptr, "Progress indicator", 6, Shared<&Q931InfoElem::OutputProgressIndicator>},
-    {0x27, nullptr, "Notification indicator", kNone, Shared<&Q931InfoElem::OutputNotificationIndicator>},
-    {0x42, nullptr, "End-to-end transit delay", 10, Contents<&Q2931::OutputEndToEndTransitDelay>},
-    {0x58, nullptr, "ATM adaption layer parameters", 21, Walked<&Q2931::ProtocolOutputAALParameters>},
-    {0x59, nullptr, "ATM traffic descriptor", 36, Contents<&Q2931::OutputTrafficDescriptor>},
-    {0x5A, " CI:", "Connection identifier", 9, Contents<&Q2931::OutputConnectionIdentifier>},
-    {0x5B, " OAMTrafDesc", "OAM traffic descriptor", 6, Contents<&Q2931::OutputOAMTrafficDescriptor>},
-    {0x5C, nullptr, "Quality of Service parameter", 6, Contents<&Q2931::OutputQualityOfService>},
-    {0x5D, " B-HLI", "Broadband High Layer Information (B-HLI)", 13, Walked<&Q2931::ProtocolOutputBHLI>},
-    {0x5E, nullptr, "Broadband bearer capability", 7, Contents<&Q2931::OutputBroadbandBearerCapability>},
-    {0x5F, " B-LLI", "Broadband Low Layer Information (B-LLI)", 17, Walked<&Q2931::ProtocolOutputBLLI>},
-    {0x60, " BLockShi:", "Broadband locking shift", kNone, Shift<&Q2931::OutputLockingShift>},
-    {0x61, " BNonLockShi:", "Broadband non-locking shift", kNone, Shift<&Q2931::OutputNonLockingShift>},
-    {0x62, nullptr, "Broadband sending complete", 5, Walked<&Q2931::ProtocolOutputBSendingComplete>},
-    {0x63, " BReInd:", "Broadband repeat indicator", 5, Contents<&Q2931::OutputRepeatIndicator>},
-    {0x64, " TransactNum:", "Transaction number", kNone, Contents<&Q2931::OutputTransactionNumber>},
-    {0x65, " SPCStat", "SPC status", kNone, Contents<&Q2931::OutputSPCStatus>},
-    {0x66, " SPCRep:", "SPC report type", kNone, Contents<&Q2931::OutputSPCReportType>},
-    {0x6C, " <", "Calling party number", kNone, Contents<&Q2931::OutputBroadbandPartyNumber>},
-    {0x6D, " <Sub", "Calling party sub-address", 25, Contents<&Q2931::OutputBroadbandPartySubaddress>},
-    {0x70, " >", "Called party number", kNone, Contents<&Q2931::OutputBroadbandPartyNumber>},
-    {0x71, " >Sub", "Called party sub-address", 25, Contents<&Q2931::OutputBroadbandPartySubaddress>},
-    {0x78, " TNS:", "Transit network selection", kNone, Contents<&Q2931::OutputBroadbandTransitNetwork>},
-    {0x79, " RestInd", "Restart indicator", 5, Contents<&Q2931::OutputBroadbandRestartIndicator>},
-    {0x7C, nullptr, "Narrow-band low layer compatibility", 20, Shared<&Q931InfoElem::OutputLowLayerCompatibility>},
-    {0x7D, nullptr, "Narrow-band high layer compatibility", 7,
-     Shared<&Q931InfoElem::OutputHighLayerCompatibility>},
-    {0x81, " MinAccATMTrDesc:", "Minimum acceptable ATM Traffic Descriptor", 36,
-     Contents<&Q2931::OutputMinimumTrafficDescriptor>},
-    {0x84, " ABRSetPar", "ABR setup parameters", 32, Contents<&Q2931::OutputABRSetupParameters>},
-    {0xFF, nullptr, "Escape for extension", kNone, nullptr},
+    {0x04, nullptr, "Narrow-band bearer capability", A::Shared<&Q931InfoElem::OutputBearerCapability>},
+    {0x08, nullptr, "Cause", A::Walked<&Q2931::ProtocolOutputDSS2Cause>},
+    {0x14, " Cs:", "Call state", A::Contents<&Q2931::OutputBroadbandCallState>, 5},
+    {0x1E, nullptr, "Progress indicator", A::Shared<&Q931InfoElem::OutputProgressIndicator>, 6},
+    {0x27, nullptr, "Notification indicator", A::Shared<&Q931InfoElem::OutputNotificationIndicator>},
+    {0x42, nullptr, "End-to-end transit delay", A::Contents<&Q2931::OutputEndToEndTransitDelay>, 10},
+    {0x58, nullptr, "ATM adaption layer parameters", A::Walked<&Q2931::ProtocolOutputAALParameters>, 21},
+    {0x59, nullptr, "ATM traffic descriptor", A::Contents<&Q2931::OutputTrafficDescriptor>, 36},
+    {0x5A, " CI:", "Connection identifier", A::Contents<&Q2931::OutputConnectionIdentifier>, 9},
+    {0x5B, " OAMTrafDesc", "OAM traffic descriptor", A::Contents<&Q2931::OutputOAMTrafficDescriptor>, 6},
+    {0x5C, nullptr, "Quality of Service parameter", A::Contents<&Q2931::OutputQualityOfService>, 6},
+    {0x5D, " B-HLI", "Broadband High Layer Information (B-HLI)", A::Walked<&Q2931::ProtocolOutputBHLI>, 13},
+    {0x5E, nullptr, "Broadband bearer capability", A::Contents<&Q2931::OutputBroadbandBearerCapability>, 7},
+    {0x5F, " B-LLI", "Broadband Low Layer Information (B-LLI)", A::Walked<&Q2931::ProtocolOutputBLLI>, 17},
+    {0x60, " BLockShi:", "Broadband locking shift", A::Shift<&Q2931::OutputLockingShift>},
+    {0x61, " BNonLockShi:", "Broadband non-locking shift", A::Shift<&Q2931::OutputNonLockingShift>},
+    {0x62, nullptr, "Broadband sending complete", A::Walked<&Q2931::ProtocolOutputBSendingComplete>, 5},
+    {0x63, " BReInd:", "Broadband repeat indicator", A::Contents<&Q2931::OutputRepeatIndicator>, 5},
+    {0x64, " TransactNum:", "Transaction number", A::Contents<&Q2931::OutputTransactionNumber>},
+    {0x65, " SPCStat", "SPC status", A::Contents<&Q2931::OutputSPCStatus>},
+    {0x66, " SPCRep:", "SPC report type", A::Contents<&Q2931::OutputSPCReportType>},
+    {0x6C, " <", "Calling party number", A::Contents<&Q2931::OutputBroadbandPartyNumber>},
+    {0x6D, " <Sub", "Calling party sub-address", A::Contents<&Q2931::OutputBroadbandPartySubaddress>, 25},
+    {0x70, " >", "Called party number", A::Contents<&Q2931::OutputBroadbandPartyNumber>},
+    {0x71, " >Sub", "Called party sub-address", A::Contents<&Q2931::OutputBroadbandPartySubaddress>, 25},
+    {0x78, " TNS:", "Transit network selection", A::Contents<&Q2931::OutputBroadbandTransitNetwork>},
+    {0x79, " RestInd", "Restart indicator", A::Contents<&Q2931::OutputBroadbandRestartIndicator>, 5},
+    {0x7C, nullptr, "Narrow-band low layer compatibility", A::Shared<&Q931InfoElem::OutputLowLayerCompatibility>, 20},
+    {0x7D, nullptr, "Narrow-band high layer compatibility",
+     A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>, 7},
+    {0x81, " MinAccATMTrDesc:", "Minimum acceptable ATM Traffic Descriptor",
+     A::Contents<&Q2931::OutputMinimumTrafficDescriptor>, 36},
+    {0x84, " ABRSetPar", "ABR setup parameters", A::Contents<&Q2931::OutputABRSetupParameters>, 32},
+    {0xFF, nullptr, "Escape for extension", nullptr},
 };
 static_assert(ls::SortedByKey(kItuElements, kIdOf));
 
 constexpr auto kItuIndex = ls::IndexByKey<256>(kItuElements, kIdOf);
-const ElementRow* FindItuElement(uint8_t id) { return ls::FindIndexed(kItuElements, kItuIndex, id); }
+constexpr const ElementRow* FindItuElement(uint8_t id) { return ls::FindIndexed(kItuElements, kItuIndex, id); }
 
-// In a codeset other than 0 only the shifts are known.
-constexpr ElementRow kShiftElements[] = {
-    {0x60, " BLockShi:", "Broadband locking shift", kNone, Shift<&Q2931::OutputLockingShift>},
-    {0x61, " BNonLockShi:", "Broadband non-locking shift", kNone, Shift<&Q2931::OutputNonLockingShift>},
+// In a codeset other than 0 only the shifts are known: their rows, taken
+// from the ITU-T table when the program is compiled.
+constexpr uint8_t kShiftIds[] = {0x60, 0x61};
+struct ShiftRows {
+    ElementRow rows[std::size(kShiftIds)];
 };
-static_assert(ls::SortedByKey(kShiftElements, kIdOf));
+constexpr ShiftRows kShiftElements = [] {
+    ShiftRows shifts{};
+    for (size_t i = 0; i < std::size(kShiftIds); ++i) shifts.rows[i] = *FindItuElement(kShiftIds[i]);
+    return shifts;
+}();
+static_assert(ls::SortedByKey(kShiftElements.rows, kIdOf));
 
 // The elements a message type carries; `userOnly` only from the user side,
 // `networkOnly` only from the network side. Types without a row get no mark.
@@ -155,8 +162,8 @@ void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow* rows, s
         q.AddValueText(reserved, octet, mask, 1, 1);
         return;
     }
-    if (r->summary) q.AddField(0, r->summary, 0, 1);
-    q.AddField(1, r->detail, 0, 2);
+    if (r->summary) q.Summary(r->summary);
+    q.DetailClose(r->detail);
 }
 
 const ElementRow* FindForumElement(uint8_t id);
@@ -213,7 +220,7 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
 }
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemName(uint8_t id, uint16_t close, uint16_t codeset, uint16_t pad) {
-    if (codeset != 0) return NameFrom(kShiftElements, id, close, pad);
+    if (codeset != 0) return NameFrom(kShiftElements.rows, id, close, pad);
     const uint16_t result = NameFrom(kItuElements, id, close, pad);
     // The call state's maximum holds for the ITU-T coding only.
     if (id == 0x14 && CurrentCodingStandard != 0) MaxInfoElemLength = kNone;
@@ -311,16 +318,16 @@ void Q2931::CheckQ2931InfoElemApplicable(uint8_t id) {
 void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
     if (Carries(kForumApplicable, kForumTypes, kForumSets, CurrentMessageType, id, CallSide)) return;
     DetailClose(" inapplicable in this message type");
-    AddField(CurrentMessageType == 0x80 ? 1 : 0, " inappl ", 0, 1);
+    AddField(CurrentMessageType == 0x80 ? 1 : 0, " inappl ", 0, TextKind::kSummary);
 }
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos, uint16_t length, uint8_t id,
                                                   uint16_t codeset) {
     if (!m || length == 0) return 0;
-    const ElementRow* r = codeset != 0 ? ls::FindSorted(kShiftElements, kIdOf, id) : FindItuElement(id);
+    const ElementRow* r = codeset != 0 ? ls::FindSorted(kShiftElements.rows, kIdOf, id) : FindItuElement(id);
     if (!r || !r->decode) {
         AddOctetLines(m + pos, length);
         return 0;
     }
-    return r->decode(*this, m, pos, length);
+    return r->decode(*this, m, pos, length, uint16_t(CallSide));
 }

@@ -304,8 +304,8 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         // Named by bits 5-1, but a reserved value shows bits 7-1.
         const VT* btc = (o5a & 0x3C) == 0 ? FindRow(kTransferCapability, o5a & 0x1F) : nullptr;
         if (btc) {
-            AddField(0, btc->summary, 0, 1);
-            AddField(1, btc->detail, 0, 2);
+            Summary(btc->summary);
+            DetailClose(btc->detail);
         } else if ((o5a & 0x3C) != 0 && FindRow(kBackwardCompatible, o5a & 0x1F)) {
             DetailClose("reserved for backward compatibility");
         } else {
@@ -467,7 +467,7 @@ void dss2::CallStateOf(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length
         TokenAndText(q, o5, 0x3F, kGlobalStates);
     } else {
         const ValueRow* r = FindRow(states, n, o5 & 0x3F);
-        q.AddField(1, r ? r->detail.view() : std::string_view(" - Reserved, not decoded yet"), 0, 2);
+        q.DetailClose(r ? r->detail.view() : std::string_view(" - Reserved, not decoded yet"));
     }
     w.Tail();
 }

@@ -1,7 +1,6 @@
 #pragma once
-// What the sources of the DSS2 decoder share and nothing else sees: the row
-// of an element table with its decoder, the adaptors that let one row type
-// hold every decoder, and the cursor with the printers of broadband elements.
+// What the sources of the DSS2 decoder share and nothing else sees: the form
+// of its element tables, the cursor with the printers of broadband elements.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -10,26 +9,17 @@
 
 #include "BoundedText.h"
 #include "Q2931.h"
+#include "Q931Elements.h"
 #include "Q931Walk.h"
 #include "SortedTable.h"
 
 namespace dss2 {
 
-// Decodes `length` content octets from `pos`; returns the codeset result.
-using ElementDecoder = uint16_t (*)(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length);
-
-// One element of a name table: its summary token (null when none), its name,
-// its maximum length with the four header octets (0xFFFF for none) and its
-// decoder (null: the contents are listed).
-struct ElementRow {
-    uint8_t id;
-    ls::KnownText token;
-    ls::KnownText name;
-    uint16_t maximum;
-    ElementDecoder decode;
-};
-
-constexpr auto kIdOf = [](const ElementRow& r) { return r.id; };
+// The element tables' rows and the adaptors of their decoders, in the form
+// that DSS1 shares: the side argument is not used here (CallSide holds it).
+using ElementRow = q931::ElementRow<Q2931>;
+using A = q931::Adaptors<Q2931>;
+using q931::kIdOf;
 
 // One row of a value table: the values lo..hi share a detail text and a
 // summary token (null when there is none), both of known length.
@@ -52,27 +42,6 @@ struct Digits {
 };
 constexpr Digits kDecimal{};
 constexpr Digits Hex(unsigned digits) { return Digits{digits}; }
-
-// Adaptors from the decoders' own signatures to ElementDecoder.
-template <void (Q2931::*F)(const uint8_t*, uint16_t, uint16_t)>
-uint16_t Contents(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
-    (q.*F)(m, pos, length);
-    return 0;
-}
-template <uint16_t (Q2931::*F)(const uint8_t*, uint16_t, uint16_t)>
-uint16_t Shift(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
-    return (q.*F)(m, pos, length);
-}
-template <void (Q2931::*F)(const uint8_t*, uint16_t&, uint16_t&)>
-uint16_t Walked(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
-    (q.*F)(m, pos, length);
-    return 0;
-}
-template <void (Q931InfoElem::*F)(const uint8_t*, uint16_t&, uint16_t&)>
-uint16_t Shared(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length) {
-    (q.*F)(m, pos, length);
-    return 0;
-}
 
 // The cursor of the broadband decoders, with their printing patterns.
 struct Walk : Q931Walk {
@@ -108,8 +77,8 @@ struct Walk : Q931Walk {
     }
     // A value line: label (detail, padded), token (summary), the value.
     void ValueLine(std::string_view label, std::string_view token, uint32_t value, Digits digits = kDecimal) {
-        q.AddField(0, label, 9, 2);
-        q.AddField(0, token, 0, 1);
+        q.Detail(label, 9);
+        q.Summary(token);
         Value(digits, value);
         q.CloseLine();
     }
@@ -142,7 +111,15 @@ void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow (&rows)[
     TokenAndText(q, octet, mask, rows, N, reserved);
 }
 
-// The VPCI and VCI octet lines and values. The first VPCI octet is the next
+// The two VPCI octet lines and the VPCI's value line, left open. The first
+// VPCI octet is the next one, or the one in hand when `firstInHand`. False
+// when the contents end first.
+bool VpciLines(Walk& w, bool firstInHand);
+// The two VCI octet lines (the next octets) and the VCI's value line, left
+// open after a blank. False when the contents end first.
+bool VciLines(Walk& w, uint32_t& vci);
+
+// The VPCI and VCI octet lines and values of the ITU-T set. The first VPCI octet is the next
 // one, or the one in hand when `firstInHand`; `octet5` is the connection
 // identifier's octet 5.
 void VpciVci(Walk& w, uint8_t octet5, bool firstInHand);
@@ -182,16 +159,15 @@ template <typename Row, size_t N>
 uint16_t Q2931::NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad) {
     MaxInfoElemLength = 0xFFFF;
     if (detailLevel > 1) AddOctetBits(id, 0, " ");
-    const Row* r = ls::FindSorted(
-        rows, [](const Row& row) { return row.id; }, id);
+    const Row* r = ls::FindSorted(rows, q931::kIdOf, id);
     if (!r) {
         AddValueText("  Unknown Information element ", id, 0xFF, 1, 1);
         return 1;
     }
-    if (r->token) AddField(0, r->token, 0, 1);
+    if (r->token) Summary(r->token);
     if (detailLevel > 1) {
-        AddField(1, r->name, pad, 2);
-        AddField(close, "", 0, 2);
+        DetailClose(r->name, pad);
+        AddField(close, "", 0, TextKind::kDetail);
     }
     MaxInfoElemLength = r->maximum;
     return 0;
