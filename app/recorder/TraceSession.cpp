@@ -628,9 +628,11 @@ int TraceSession::Close() {
     const bool started = started_.exchange(false);
     if (link_) {
         // The records still queued reach the file during the disconnect,
-        // before the end record; what the link could not hand on is counted.
+        // before the end record; what the link could not hand on is counted
+        // once its threads have ended, so that none comes after the end record.
         link_->Logout(2000);
         link_->Disconnect(2000);
+        link_->EndThreads();
         linkLost_ += link_->LostMessages();
         if (started) WriteEndRecordOfSession();
         link_.reset();

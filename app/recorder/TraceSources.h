@@ -43,6 +43,9 @@ public:
     // The data messages received that never reached the callback (a
     // disconnect that could not wait for them).
     virtual uint64_t LostMessages() { return 0; }
+    // After Disconnect: waits, without time-out, for the threads it could
+    // not wait for, so that LostMessages is final and nothing more arrives.
+    virtual void EndThreads() {}
 };
 
 // A received data block of the CAPI monitor connection, as far as the

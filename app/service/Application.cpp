@@ -102,6 +102,8 @@ bool Application::WaitEnded(Worker& w, unsigned timeoutMs) {
 int Application::Connect(unsigned) {
     m_stop = false;
     m_leaving = false;
+    m_logoutSent = false;
+    m_discard = false;
     m_queue.Reopen();
     if (!Start(m_dispatchThread, &Application::DispatchMain) || !Start(m_receiveThread, &Application::ReceiverMain)) {
         Disconnect(1000);
@@ -123,6 +125,28 @@ int Application::Disconnect(unsigned timeoutMs) {
     }
     SetCallback(nullptr, 0);
     return inTime ? 1 : 0;
+}
+
+void Application::ReadToLogoutAnswer(unsigned timeoutMs) {
+    if (!m_logoutSent.exchange(false) || timeoutMs == 0) return;
+    // Nothing came during the logout's own wait: the service is silent.
+    if (m_taken.load() == m_takenAtLogout.load() && !m_waitingForRoom.load()) return;
+    if (WaitReceived(timeoutMs, kQueueLimit) || !m_waitingForRoom.load()) return;
+    // The callback took nothing for that long: the rest is read and counted.
+    m_discard = true;
+    m_queue.Release();
+    WaitReceived(timeoutMs, kQueueLimit);
+}
+
+bool Application::WaitReceived(unsigned timeoutMs, uint64_t byteLimit) {
+    const uint64_t start = m_receivedBytes.load();
+    uint64_t seen = m_taken.load();
+    for (;;) {
+        if (WaitEnded(m_receiveThread, timeoutMs)) return true;
+        const uint64_t now = m_taken.load();
+        if (now == seen || m_receivedBytes.load() - start >= byteLimit) return false;
+        seen = now;
+    }
 }
 
 bool Application::WaitDrained(unsigned timeoutMs) {
@@ -174,7 +198,9 @@ void Application::Deliver(const uint8_t* message, uint32_t length, bool data) {
     if (!dispatching) {
         Dispatch(message, length);
     } else if (data) {
+        m_waitingForRoom = true;
         m_queue.PutWhenRoom(message, length);
+        m_waitingForRoom = false;
     } else {
         m_queue.Put(message, length);
     }
@@ -188,9 +214,14 @@ void Application::ReceiverMain() {
             ChannelEnded();
             break;
         }
+        m_receivedBytes += length;
         bool queue = false, data = false;
         const After after = Handle(buffer, length, queue, data);
-        if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
+        if (queue && data && m_discard.load())
+            ++m_lostData;
+        else if (queue)
+            Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
+        ++m_taken;
         if (after == After::kEnd) break;
     }
     Finished(m_receiveThread);

@@ -27,7 +27,10 @@
 // kQueueLimit bytes: when it is full, the receiver waits before it queues a
 // data message (over TCP the service is slowed down that way), never before
 // a control reply. A disconnect hands the messages still queued to the
-// callback before the dispatch thread ends.
+// callback before the dispatch thread ends. After a logout, what the service
+// sent before its answer may still wait behind a full queue: the transports'
+// disconnect reads on to that answer first (ReadToLogoutAnswer), so that no
+// data message is lost without being counted.
 namespace ls::service {
 
 // Called on the dispatch thread with a received message (from its header on,
@@ -88,7 +91,8 @@ public:
     // service's refusal status.
     uint16_t Login(const char* name, unsigned timeoutMs);
     // Sends the logout and waits up to `timeoutMs` for the receiver to end;
-    // 1 when it did, 0 on time-out or when not connected.
+    // 1 when it did, 0 on time-out or when not connected. What the receiver
+    // has not read by then is read by the disconnect.
     int Logout(unsigned timeoutMs);
     // Collects the service's list of `kind` into `buffer` (zeroed first) as
     // entries {u16 id, u16 value, name NUL}; returns the bytes the whole list
@@ -133,6 +137,14 @@ protected:
     bool Leaving() const { return m_leaving.load(); }
     // For a transport about to close its channel on purpose.
     void MarkLeaving() { m_leaving = true; }
+    // Called by a transport's disconnect before it closes the channel, after
+    // a logout whose answer the receiver has not read yet: the data messages
+    // the service sent before its answer still wait in the channel. They are
+    // queued for the callback while it takes them; once it takes none for
+    // `timeoutMs`, the rest up to the answer is read and counted as lost.
+    // Returns when the receiver has ended, when nothing comes for `timeoutMs`
+    // (no answer), or after kQueueLimit bytes (a service that does not stop).
+    void ReadToLogoutAnswer(unsigned timeoutMs);
     // The service closed the link (code 3), or the link was lost.
     bool ClosedByService() const { return m_closed.load(); }
 
@@ -155,6 +167,9 @@ private:
     // Waits for the dispatch thread to end as long as it hands a message on
     // within every `timeoutMs`.
     bool WaitDrained(unsigned timeoutMs);
+    // Waits for the receiver to end as long as it takes a message in within
+    // every `timeoutMs` and has read less than `byteLimit` since the call.
+    bool WaitReceived(unsigned timeoutMs, uint64_t byteLimit);
     void Finished(Worker& w);
     // Waits for a reply flag set by the receiver, then lowers it.
     bool WaitReply(bool& flag, unsigned timeoutMs);
@@ -185,6 +200,12 @@ private:
 
     std::atomic<uint64_t> m_delivered{0};   // messages handed to the callback
     std::atomic<uint64_t> m_lostData{0};
+    std::atomic<uint64_t> m_taken{0};          // messages the receiver read and dealt with
+    std::atomic<uint64_t> m_receivedBytes{0};  // what the receiver read
+    std::atomic<uint64_t> m_takenAtLogout{0};
+    std::atomic<bool> m_logoutSent{false};     // its answer may still be unread
+    std::atomic<bool> m_waitingForRoom{false}; // the receiver waits for the queue
+    std::atomic<bool> m_discard{false};        // the receiver counts data messages as lost
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_leaving{false};

@@ -41,7 +41,11 @@ int Application::Logout(unsigned timeoutMs) {
     m_leaving = true;   // the service closes the channel behind its reply
     uint8_t message[16];
     const size_t n = BuildLogout(message, sizeof message, m_linkId.load(), NextSequence());
-    const bool ended = SendRequest(message, n) && WaitEnded(m_receiveThread, timeoutMs);
+    m_takenAtLogout = m_taken.load();
+    m_logoutSent = true;
+    const bool sent = SendRequest(message, n);
+    if (!sent) m_logoutSent = false;
+    const bool ended = sent && WaitEnded(m_receiveThread, timeoutMs);
     m_linkId = 0;
     return ended ? 1 : 0;
 }

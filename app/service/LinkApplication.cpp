@@ -66,6 +66,7 @@ int LinkApplication::Connect(unsigned timeoutMs) {
 
 int LinkApplication::Disconnect(unsigned timeoutMs) {
     MarkLeaving();
+    ReadToLogoutAnswer(timeoutMs);
     ReleaseOwnLink();
     StopSender();
     return Application::Disconnect(timeoutMs);

@@ -35,7 +35,8 @@ public:
     // Registers the own link, finds the service and starts the threads; 1 on
     // success. Fails without leaving a link registered.
     int Connect(unsigned timeoutMs) override;
-    // Releases the own link (ending the receiver's wait), then the base.
+    // After a logout, reads on to its answer (ReadToLogoutAnswer); then
+    // releases the own link (ending the receiver's wait), then the base.
     int Disconnect(unsigned timeoutMs) override;
     bool IsConnected() override;
     // Takes the next message the service sent; messages of other links are

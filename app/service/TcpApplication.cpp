@@ -41,6 +41,7 @@ int TcpApplication::ConnectTo(const char* host, uint16_t port, unsigned timeoutM
 
 int TcpApplication::Disconnect(unsigned timeoutMs) {
     MarkLeaving();
+    ReadToLogoutAnswer(timeoutMs);
     m_open = false;
     m_socket.Shutdown();   // the receiver's read and any send return
     const int result = Application::Disconnect(timeoutMs);

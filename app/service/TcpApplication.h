@@ -30,7 +30,8 @@ public:
     // Connects within `timeoutMs`, then starts the threads; 1 on success. On
     // failure everything is closed again.
     int ConnectTo(const char* host, uint16_t port, unsigned timeoutMs);
-    // Ends the connection (which ends the receiver), then the base.
+    // After a logout, reads on to its answer (ReadToLogoutAnswer); then ends
+    // the connection (which ends the receiver), then the base.
     int Disconnect(unsigned timeoutMs) override;
     // The connection is there and was neither closed by the service nor lost.
     bool IsConnected() override;

@@ -74,6 +74,10 @@ uint64_t TraceLink::LostMessages() {
     return a ? a->LostMessages() : 0;
 }
 
+void TraceLink::EndThreads() {
+    if (Application* a = Client()) a->EndThreads();
+}
+
 int TraceLink::Send(const uint8_t* message) {
     Application* a = Client();
     return a && a->Send(message) ? 1 : 0;

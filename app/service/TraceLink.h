@@ -44,6 +44,7 @@ public:
     int Disconnect(unsigned timeoutMs) override;
     bool IsConnected() override;
     uint64_t LostMessages() override;
+    void EndThreads() override;
     int Send(const uint8_t* message);
     // Sends the record (at most 294 bytes) to the trace source `destination`
     // as a data message. 1 when a record was given, whether or not the send

@@ -16,12 +16,81 @@ using namespace svctest;
 
 namespace {
 
+// A recording's write path that stops: the link holds its messages in a
+// small queue and, after `blockAfter` trace records, hands on none until
+// Unblock.
+struct WritePath {
+    size_t queueLimit = 0;   // 0: the link as it is
+    std::atomic<uint32_t> blockAfter{UINT32_MAX};   // trace records handed on before it blocks
+    std::atomic<uint32_t> records{0};
+    std::atomic<bool> disconnected{false};          // the session's disconnect has returned
+    std::mutex lock;
+    std::condition_variable unblocked;
+    bool open = false;
+    void Unblock() {
+        std::lock_guard<std::mutex> g(lock);
+        open = true;
+        unblocked.notify_all();
+    }
+};
+
+class SlowLink final : public ls::recorder::TraceLinkSource {
+public:
+    SlowLink(std::unique_ptr<TraceLink> link, WritePath& path) : link_(std::move(link)), path_(path) {
+        link_->Client()->SetQueueLimit(path.queueLimit);
+    }
+    void SetCallback(ls::recorder::LinkCallbackFn callback, uintptr_t value) override {
+        callback_ = callback;
+        value_ = value;
+        link_->SetCallback(callback ? &SlowLink::Forward : nullptr, reinterpret_cast<uintptr_t>(this));
+    }
+    int Connect(unsigned ms) override { return link_->Connect(ms); }
+    int ConnectError() override { return link_->ConnectError(); }
+    uint16_t Login(const char* name, unsigned ms) override { return link_->Login(name, ms); }
+    uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
+        return link_->QueryList(kind, buffer, size);
+    }
+    int Logout(unsigned ms) override { return link_->Logout(ms); }
+    int Disconnect(unsigned ms) override {
+        const int result = link_->Disconnect(ms);
+        path_.disconnected = true;
+        return result;
+    }
+    bool IsConnected() override { return link_->IsConnected(); }
+    int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
+        return link_->SendRecord(destination, length, record);
+    }
+    uint16_t Echo(unsigned ms, uint16_t length, uint8_t* buffer) override { return link_->Echo(ms, length, buffer); }
+    uint64_t LostMessages() override { return link_->LostMessages(); }
+    void EndThreads() override { link_->EndThreads(); }
+
+private:
+    static int Forward(const uint8_t* m, size_t n, uintptr_t value) {
+        auto* self = reinterpret_cast<SlowLink*>(value);
+        WritePath& path = self->path_;
+        if (n >= 12 + 10 && (m[18] | m[19] << 8) == ls::test::kProTraceDataInd) {
+            if (path.records++ >= path.blockAfter.load()) {
+                std::unique_lock<std::mutex> lk(path.lock);
+                path.unblocked.wait(lk, [&] { return path.open; });
+            }
+        }
+        return self->callback_(m, n, self->value_);
+    }
+    std::unique_ptr<TraceLink> link_;
+    WritePath& path_;
+    ls::recorder::LinkCallbackFn callback_ = nullptr;
+    uintptr_t value_ = 0;
+};
+
 // Makes the real links of a recording, towards the peer.
 class PeerSources final : public ls::recorder::SourceFactory {
 public:
-    PeerSources(uint16_t tcpPort, const QipcCalls& calls) : tcpPort_(tcpPort), calls_(calls) {}
+    PeerSources(uint16_t tcpPort, const QipcCalls& calls, WritePath& path)
+        : tcpPort_(tcpPort), calls_(calls), path_(path) {}
     std::unique_ptr<ls::recorder::TraceLinkSource> MakeLink(uint16_t type, const char*, uint16_t) override {
-        return MakeTraceLink(type, "127.0.0.1", tcpPort_, calls_);
+        auto link = MakeTraceLink(type, "127.0.0.1", tcpPort_, calls_);
+        if (!link || !path_.queueLimit) return link;
+        return std::make_unique<SlowLink>(std::move(link), path_);
     }
     std::unique_ptr<ls::recorder::CapiSource> MakeCapi() override { return nullptr; }
     uint32_t CapiOpenTest(const char*, const char*) override { return 1; }
@@ -32,6 +101,7 @@ public:
 private:
     uint16_t tcpPort_;
     QipcCalls calls_;
+    WritePath& path_;
 };
 
 class LiveRecording : public LinkLibraryTest, public ::testing::WithParamInterface<Road> {
@@ -39,7 +109,7 @@ protected:
     void Open(const PeerOptions& options) {
         peer = StartPeer(GetParam(), Calls(), options);
         ASSERT_NE(peer, nullptr);
-        sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls());
+        sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls(), path);
         f.env.sources = sources.get();
         ASSERT_EQ(f.Open(GetParam() == Road::kTcp ? 2 : 1), 0);
         EXPECT_EQ(f.session->DestinationId(), 5);
@@ -47,6 +117,7 @@ protected:
         ASSERT_EQ(f.session->StartMonitor(1), 0);
     }
     void TearDown() override {
+        path.Unblock();
         ls::recorder::SetRecordingSession(nullptr);
         if (f.session) f.session->Close();
         f.session.reset();
@@ -54,6 +125,14 @@ protected:
         LinkLibraryTest::TearDown();
     }
 
+    // The records in the trace file that came from the service.
+    size_t ServiceRecords() {
+        size_t n = 0;
+        for (const uint16_t c : f.Commands()) n += c == ls::test::kProTraceDataInd || (c & 0xFF00) == 0x0100;
+        return n;
+    }
+
+    WritePath path;   // outlives the session and its link
     ls::test::SessionFixture f;
     std::unique_ptr<TracePeer> peer;
     std::unique_ptr<PeerSources> sources;
@@ -198,6 +277,38 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
     EXPECT_EQ(f.Text(f.pro), expected.pro);
 }
 
+// The write path stops taking records once the queue is full, and takes them
+// again only after the close gave up waiting for it: the records it did not
+// take are counted, so those in the file and those counted are all the
+// service sent, the report says how many were lost, and the end record stays
+// the last.
+TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
+    constexpr uint32_t kRecords = 3000;
+    path.queueLimit = 8 * 1024;
+    path.blockAfter = 50;
+    PeerOptions options;
+    options.records = kRecords;
+    Open(options);
+    ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
+    std::this_thread::sleep_for(300ms);   // the queue and the channel behind it fill
+    std::thread unblock([&] {
+        WaitUntil([&] { return path.disconnected.load(); }, 60s);
+        path.Unblock();
+    });
+    EXPECT_EQ(f.session->Stop(), 0);
+    f.session->Close();
+    unblock.join();
+    ls::recorder::SetRecordingSession(nullptr);
+    const uint64_t lost = f.session->LostRecords();
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(ServiceRecords() + lost, peer->RecordsSent() + 5);
+    EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
+    const std::string pro = f.Text(f.pro);
+    const std::string note = "*** " + std::to_string(lost) + " records could not be stored: the disk was full.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+}
+
 // The session's link echo reaches the service, which sends it back.
 TEST_P(LiveRecording, LinkEchoComesBack) {
     PeerOptions options;
@@ -223,7 +334,7 @@ TEST_P(LiveRecording, RefusedLoginStopsNothing) {
     options.loginStatus = 2;
     peer = StartPeer(GetParam(), Calls(), options);
     ASSERT_NE(peer, nullptr);
-    sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls());
+    sources = std::make_unique<PeerSources>(GetParam() == Road::kTcp ? peer->Port() : 0, Calls(), path);
     f.env.sources = sources.get();
     f.session = std::make_unique<ls::recorder::TraceSession>(f.env);
     ls::recorder::SetRecordingSession(f.session.get());

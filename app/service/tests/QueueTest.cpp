@@ -138,4 +138,41 @@ TEST_P(Queue, RecordsNoCallbackTookAreCounted) {
     EXPECT_EQ(seen.records.load(), 1u);
 }
 
+// The logout finds the queue full and more records unread behind it, up to
+// the service's answer: the disconnect reads on to that answer, so every
+// record sent reaches a callback that keeps taking them, however long the
+// logout's own wait was.
+TEST_P(Queue, RecordsBehindAFullQueueAtTheLogoutReachTheCallback) {
+    constexpr uint32_t kRecords = 3000;
+    seen.delayUs = 1000;
+    ASSERT_NO_FATAL_FAILURE(Record(kRecords, 8 * 1024));
+    ASSERT_TRUE(peer->WaitRecordsSent());
+    link->Logout(200);
+    EXPECT_EQ(link->Disconnect(2000), 1);
+    EXPECT_EQ(peer->RecordsSent(), kRecords);
+    EXPECT_EQ(seen.records.load(), kRecords);
+    EXPECT_FALSE(seen.outOfOrder.load());
+    EXPECT_EQ(link->LostMessages(), 0u);
+}
+
+// The same with a callback that stops taking records once the queue is
+// full: what the service sent up to its answer to the logout is read and
+// counted, so the records that reached the callback and those counted lost
+// are all the records sent.
+TEST_P(Queue, RecordsBehindAStuckQueueAtTheLogoutAreCounted) {
+    constexpr uint32_t kRecords = 3000;
+    constexpr size_t kLimit = 8 * 1024;
+    ASSERT_NO_FATAL_FAILURE(Record(kRecords, kLimit));
+    ASSERT_TRUE(WaitUntil([&] { return seen.records.load() >= 50; }));
+    seen.block = true;
+    ASSERT_TRUE(WaitUntil([&] { return link->Client()->QueuedBytes() >= kLimit / 2; }));
+    std::this_thread::sleep_for(200ms);   // the channel fills behind the queue
+    link->Logout(200);
+    EXPECT_EQ(link->Disconnect(200), 0);   // the callback does not return
+    seen.Unblock();
+    link->Client()->EndThreads();   // what the dispatch thread still held is counted too
+    EXPECT_GT(peer->RecordsSent(), seen.records.load());
+    EXPECT_EQ(seen.records.load() + link->LostMessages(), peer->RecordsSent());
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, Queue, ::testing::Values(Road::kTcp, Road::kLink), RoadName);
