@@ -38,6 +38,7 @@ long CountOneOctet(const uint8_t* area, uint32_t length) {
 } // namespace
 
 uint16_t ApiConvertBase::FixedPartLength(uint16_t commandWord) {
+    // clang-format off
     switch (commandWord) {
     case 0x8002: case 0x8080: case 0x8101: case 0x8102: case 0x8104: case 0x8105: case 0x8108:
     case 0x8141: case 0x8182: case 0x8184: case 0x8187: case 0x8202: case 0x8204: case 0x8208:
@@ -52,6 +53,7 @@ uint16_t ApiConvertBase::FixedPartLength(uint16_t commandWord) {
     default:
         return 4;
     }
+    // clang-format on
 }
 
 uint16_t ApiConvertBase::StructLengthSize(const uint8_t* s, size_t room) {

@@ -68,6 +68,7 @@ public:
                    closed = flush && (bits & kCloses);
         if (!padded && !shown && !closed) return;
         uint32_t n = LineLength();
+        if (closed && n == 0 && WholeLine(padded ? pad : 0u, 0, text, shown ? __builtin_strlen(text) : 0)) return;
         if (padded) n = PutChars(n, ' ', pad);
         if (shown) n = PutText(n, text, __builtin_strlen(text));
         EndLine(n);
@@ -79,6 +80,7 @@ public:
         const bool padded = pad && (bits & PadBit(kind)), shown = bits & KindBit(kind), closed = flush && (bits & kCloses);
         if (!padded && !shown && !closed) return;
         uint32_t n = LineLength();
+        if (closed && n == 0 && WholeLine(padded ? pad : 0u, 0, text.data(), shown ? text.size() : 0)) return;
         if (padded) n = PutChars(n, ' ', pad);
         if (shown) n = PutText(n, text.data(), text.size());
         EndLine(n);
@@ -89,6 +91,9 @@ public:
     // also takes kinds 0, 3, 4 and a level as a kind.
     enum class TextKind : uint16_t { kSummary = 1, kDetail = 2 };
     LS_BUILDER_INLINE void AddField(uint16_t flush, const char* text, uint16_t pad, TextKind kind) {
+        AddField(flush, text, pad, uint16_t(kind));
+    }
+    LS_BUILDER_INLINE void AddField(uint16_t flush, std::string_view text, uint16_t pad, TextKind kind) {
         AddField(flush, text, pad, uint16_t(kind));
     }
     // A summary token onto the pending line (a text of a table of string
@@ -118,10 +123,10 @@ public:
         AddPictured(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text);
     }
     // The same with a text whose length is known.
-    void AddOctetBits(uint8_t octet, uint16_t flush, std::string_view text) {
+    LS_BUILDER_INLINE void AddOctetBits(uint8_t octet, uint16_t flush, std::string_view text) {
         AddPicturedN(octet, 0xFF, flush, text.data() ? text.data() : "", text.size());
     }
-    void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, std::string_view text) {
+    LS_BUILDER_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, std::string_view text) {
         AddPicturedN(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), flush, text.data() ? text.data() : "", text.size());
     }
     // A breakdown line in one pass: the picture of bits hi..lo, `label` and
@@ -132,7 +137,11 @@ public:
         const unsigned bits = LevelBits(detailLevel);
         if (!(bits & (kKind2 | kCloses))) return;
         uint32_t n = LineLength();
-        if (bits & kPictures) n = PutPicture(n, Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)));
+        const uint64_t picture = (bits & kPictures) ? Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)) : 0;
+        if ((bits & kCloses) && n == 0 &&
+            WholeLine(0, picture, label.data(), label.size(), value.data(), (bits & kKind2) ? value.size() : 0))
+            return;
+        if (picture) n = PutPicture(n, picture);
         n = PutText(n, label.data(), label.size());
         if (bits & kKind2) n = PutText(n, value.data(), value.size());
         EndLine(n);
@@ -336,7 +345,9 @@ private:
     LS_BUILDER_INLINE void PicturedLine(unsigned bits, uint8_t octet, unsigned shown, uint16_t flush, const char* text,
                                         size_t length) {
         uint32_t n = LineLength();
-        if (bits & kPictures) n = PutPicture(n, Picture(octet, shown));
+        const uint64_t picture = (bits & kPictures) ? Picture(octet, shown) : 0;
+        if (flush && n == 0 && WholeLine(0, picture, text, text ? length : 0)) return;
+        if (picture) n = PutPicture(n, picture);
         if (text) n = PutText(n, text, length);
         EndLine(n);
         if (flush) ClosePending(n);
@@ -409,6 +420,59 @@ private:
     void HexOctetsShown(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush);
     // Appends the pending line of length n (none when 0) to the caller's text.
     void ClosePending(uint32_t n);
+    // A whole line, while the pending line is empty, written straight behind
+    // the caller's text where it still ends where the last line left it and
+    // has room for all of it: the same bytes as composing the line and closing
+    // it, without the copy. The parts: `pad` blanks, the bit picture (none
+    // when 0) and two texts. False (nothing written) where that does not hold;
+    // a line of no characters is not closed.
+    // Inlined at every call, so that the length of a literal is known there.
+    LS_BUILDER_INLINE bool WholeLine(uint32_t pad, uint64_t picture, const char* text1, size_t length1,
+                                     const char* text2 = nullptr, size_t length2 = 0) {
+        const size_t total = pad + (picture ? 9 : 0) + length1 + length2;
+        if (total == 0) return true;
+        char* p = WholeLineAt(total);
+        if (!p) return false;
+        if (pad) p = PutPad(p, pad);
+        if (picture) {
+            p[0] = ' ';
+            __builtin_memcpy(p + 1, &picture, 8);
+            p += 9;
+        }
+        p = PutPiece(p, text1, length1);
+        p = PutPiece(p, text2, length2);
+        *p = 0;
+        outLength_ = size_t(p - out);
+        return true;
+    }
+    // Where such a line of `length` characters goes (behind its line feed,
+    // which is written), or null. Lines with an indent take the usual way.
+    LS_BUILDER_INLINE char* WholeLineAt(size_t length) {
+        char* const o = out;
+        const size_t len = outLength_;
+        if (!o || o != knownOut_ || indent || length >= kLineSize || len + 2 + length > outCapacity ||
+            !EndsAt(o, len))
+            return nullptr;
+        char* p = o + len;
+        *p = '\n';
+        return p + (len != 0);
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+    LS_BUILDER_INLINE static char* PutPiece(char* p, const char* text, size_t length) {
+        if (length <= kShortText) CopyShort(p, text, length);
+        else __builtin_memmove(p, text, length);
+        return p + length;
+    }
+#pragma GCC diagnostic pop
+    LS_BUILDER_INLINE static char* PutPad(char* p, uint32_t count) {
+        if (count <= 16) FillShort(p, ' ', count);
+        else __builtin_memset(p, ' ', count);
+        return p + count;
+    }
     // AppendLine of a text other than the pending line.
     void AppendOtherLine(char* text);
 

@@ -18,6 +18,7 @@ inline constexpr PaletteEntry kCheckPalette[] = {
     {'d', 0x808080}, {'w', 0xFFFFFF}, {'k', 0x000000}, {'l', 0xD4D0C8}, {'m', 0x8C8C8C},
 };
 
+// clang-format off
 inline constexpr const char kOffPixels[] =
     "................"
     ".ddddddddddddd.."
@@ -35,8 +36,10 @@ inline constexpr const char kOffPixels[] =
     ".ddddddddddddd.."
     "................"
     "................";
+// clang-format on
 static_assert(sizeof kOffPixels == 16 * 16 + 1);
 
+// clang-format off
 inline constexpr const char kOnPixels[] =
     "................"
     ".ddddddddddddd.."
@@ -54,9 +57,11 @@ inline constexpr const char kOnPixels[] =
     ".ddddddddddddd.."
     "................"
     "................";
+// clang-format on
 static_assert(sizeof kOnPixels == 16 * 16 + 1);
 
 // Greyed: ticked and not to be changed.
+// clang-format off
 inline constexpr const char kFixedPixels[] =
     "................"
     ".ddddddddddddd.."
@@ -74,6 +79,7 @@ inline constexpr const char kFixedPixels[] =
     ".ddddddddddddd.."
     "................"
     "................";
+// clang-format on
 static_assert(sizeof kFixedPixels == 16 * 16 + 1);
 
 // ---- bitmap 701: a blue ground that lightens downwards, with a pulse

@@ -23,6 +23,7 @@ namespace {
 
 using ls::ui::StringEntry;
 
+// clang-format off
 constexpr StringEntry kStrings[] = {
     // German
     {203, "&\xC4ndern"},
@@ -213,6 +214,7 @@ constexpr StringEntry kStrings[] = {
     {1986, "&No"},
     {1987, "en"},
 };
+// clang-format on
 static_assert(ls::SortedByKey(kStrings, [](const StringEntry& e) { return e.id; }));
 static_assert(ls::SortedByKey(templates::kPageDialogs, [](const ls::ui::DialogTemplate& d) { return d.id; }));
 

@@ -95,6 +95,7 @@ inline constexpr ControlTemplate kUninstallControls[] = {
 };
 
 // Sorted by number.
+// clang-format off
 inline constexpr DialogTemplate kPageDialogs[] = {
     {101, "", kPageWidth, kPageHeight, kWelcomeControls},
     {102, "", kPageWidth, kPageHeight, kLicenceControls},
@@ -104,5 +105,6 @@ inline constexpr DialogTemplate kPageDialogs[] = {
     {107, "", kPageWidth, kPageHeight, kFinishControls},
     {108, "", kPageWidth, kPageHeight, kUninstallControls},
 };
+// clang-format on
 
 } // namespace ls::setup::templates

@@ -28,10 +28,12 @@ constexpr ToolbarButton kToolbarButtons[] = {
 constexpr int kStatusEdges[] = {170, 230, -1};
 
 // The texts of the controls of dialog 8000: {control, text}.
+// clang-format off
 constexpr uint16_t kControlTexts[][2] = {
     {1080, 3880}, {1081, 3882}, {1082, 3883}, {1083, 3881},
     {1120, 3884}, {1121, 3885}, {1122, 3886}, {1123, 3887},
 };
+// clang-format on
 
 // Base names of programs and the names the menu shows for them.
 struct DisplayName {

@@ -13,11 +13,13 @@ namespace ls::recorder {
 using namespace ls::ui;
 
 const char* LanguageLibraryName(unsigned index) {
+    // clang-format off
     static const char* const kNames[12] = {
         "LQ32Ger.DLL", "LQ32Gbr.DLL", "LM32Ger.DLL", "LM32Gbr.DLL", "LP32Ger.DLL", "LP32Gbr.DLL",
         "LW32Ger.DLL", "LW32Gbr.DLL", "LI32Ger.DLL", "LI32Gbr.DLL", ls::resources::kGermanLibrary,
         ls::resources::kEnglishLibrary,
     };
+    // clang-format on
     return index < 12 ? kNames[index] : nullptr;
 }
 
@@ -28,7 +30,8 @@ const ResourceLibrary* LoadLanguageLibrary(unsigned index, const char* caption, 
         SetUiLanguage(WindowLanguageOf(lib));
         return lib;
     }
-    MessageBox(kNoWindow, "Language-DLL not found !", caption ? caption : "", mb::kOk | mb::kIconError | mb::kForeground);
+    MessageBox(kNoWindow, "Language-DLL not found !", caption ? caption : "",
+               mb::kOk | mb::kIconError | mb::kForeground);
     return current;
 }
 

@@ -79,7 +79,7 @@ public:
         uint32_t sessionKind = kRecording;   // handed on to the CAPI source
         const char* capiInterface = nullptr;   // the CAPI interface library
         const char* devicePath = nullptr;      // "\\.\" and the device name
-        ReportSet reports;                     // the .pro, .txt and trace file names
+        ReportSet reports{};                   // the .pro, .txt and trace file names
         TraceSettings settings{};
         uint32_t viewingFlags = 0;   // ViewingModus::Packed
         uint16_t saveMode = kNormal;

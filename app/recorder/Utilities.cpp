@@ -170,6 +170,7 @@ struct CodeName {
     const char* name;
 };
 
+// clang-format off
 constexpr CodeName kExceptionNames[] = {
     {0x80000001, "EXCEPTION GUARD PAGE\n"},
     {0x80000002, "EXCEPTION DATATYPE MISALIGNMENT\n"},
@@ -193,6 +194,7 @@ constexpr CodeName kExceptionNames[] = {
     {0xC0000096, "EXCEPTION PRIV INSTRUCTION\n"},
     {0xC00000FD, "EXCEPTION STACK OVERFLOW\n"},
 };
+// clang-format on
 
 constexpr CodeName kDialogErrors[] = {
     {1, "CDERR_STRUCTSIZE"},        {2, "CDERR_INITIALIZATION"},     {3, "CDERR_NOTEMPLATE"},

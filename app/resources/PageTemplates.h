@@ -95,6 +95,7 @@ inline constexpr ControlTemplate kSummaryControls[] = {
 inline constexpr BitmapTemplate kLanguageIcons[] = {ls::ui::stock::GermanFlag(4051), ls::ui::stock::EnglishFlag(4052)};
 
 // Sorted by number.
+// clang-format off
 inline constexpr DialogTemplate kPageDialogs[] = {
     {6001, "", 480, 180, kProgramsControls},
     {8001, "", 480, 180, kDisplayControls},
@@ -106,5 +107,6 @@ inline constexpr DialogTemplate kPageDialogs[] = {
     {8014, "", 440, 250, kAddressControls},
     {8015, "", 440, 250, kLoginControls},
 };
+// clang-format on
 
 } // namespace ls::resources::templates

@@ -19,6 +19,7 @@ using ls::ui::StringEntry;
 
 constexpr auto kId = [](const StringEntry& e) { return e.id; };
 
+// clang-format off
 constexpr StringEntry kEnglish[] = {
     {11, "Runs the configuration wizard: language, connection and device."},
     {12, "Opens a text file in the text viewer."},
@@ -164,8 +165,10 @@ constexpr StringEntry kEnglish[] = {
     {3995, "Password:"},
     {3996, "The port must be a number from 0 to 65535, written with digits only."},
 };
+// clang-format on
 static_assert(ls::SortedByKey(kEnglish, kId));
 
+// clang-format off
 constexpr StringEntry kGerman[] = {
     {11, "Startet den Konfigurationsassistenten: Sprache, Verbindung und Ger\xe4t."},
     {12, "\xd6" "ffnet eine Textdatei im Textbetrachter."},
@@ -311,6 +314,7 @@ constexpr StringEntry kGerman[] = {
     {3995, "Passwort:"},
     {3996, "Der Port muss eine Zahl von 0 bis 65535 sein, nur aus Ziffern geschrieben."},
 };
+// clang-format on
 static_assert(ls::SortedByKey(kGerman, kId));
 
 constexpr StringEntry kResources[] = {

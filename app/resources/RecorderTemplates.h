@@ -165,6 +165,7 @@ inline constexpr PaletteEntry kPalette[] = {
     {'d', 0x5A5A5A}, {'r', 0xD93025}, {'R', 0x8C1C13}, {'b', 0x2A5DB0},
 };
 
+// clang-format off
 inline constexpr const char kToolbarPixels[] =
     "................................................................"
     "....................kkkkkkkk...................................."
@@ -183,8 +184,10 @@ inline constexpr const char kToolbarPixels[] =
     "...................kkkkkkkkkk..................................."
     "................................................................"
     ;
+// clang-format on
 static_assert(sizeof kToolbarPixels == 64 * 16 + 1);
 
+// clang-format off
 inline constexpr const char kIconPixels[] =
     ".bbbbbbbbbbbbbb."
     "bbbbbbbbbbbbbbbb"
@@ -203,11 +206,13 @@ inline constexpr const char kIconPixels[] =
     "bbbbbbbbbbbbbbbb"
     ".bbbbbbbbbbbbbb."
     ;
+// clang-format on
 static_assert(sizeof kIconPixels == 16 * 16 + 1);
 
 // ---- picture 2223: the info box's link cursor, a pointing hand (it points
 // with the tip of its finger).
 
+// clang-format off
 inline constexpr const char kLinkCursorPixels[] =
     "....kk.........."
     "...kwwk........."
@@ -226,6 +231,7 @@ inline constexpr const char kLinkCursorPixels[] =
     "....kwwwwwwwk..."
     "....kkkkkkkkk..."
     ;
+// clang-format on
 static_assert(sizeof kLinkCursorPixels == 16 * 16 + 1);
 
 inline constexpr BitmapTemplate kBitmaps[] = {

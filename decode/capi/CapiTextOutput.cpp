@@ -350,6 +350,7 @@ struct Capi11Fields {
 
 Capi11Fields FieldsOf(uint16_t word) {
     Capi11Fields f;
+    // clang-format off
     switch (word) {
     case 0x0004: case 0x0006: case 0x0007: case 0x0008: case 0x0009: case 0x0040: case 0x0080: case 0x0081:
     case 0x0082: case 0x0102: case 0x0104: case 0x0107: case 0x0108: case 0x0109: case 0x0140: case 0x0180:
@@ -369,6 +370,7 @@ Capi11Fields FieldsOf(uint16_t word) {
         f.plci = 8; f.ncci = 10; break;
     default: break;
     }
+    // clang-format on
     return f;
 }
 

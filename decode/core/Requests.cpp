@@ -429,6 +429,7 @@ bool DecodeRequest(FrontEnd& z, const Record& r, const FrontEnd::CallTexts&, uin
         return true;
     }
     bool known = true;
+    // clang-format off
     switch (r.command) {
     case 0x0001: case 0x0004: case 0x0104: case 0x0006: case 0x0106: case 0x000A: case 0x010A:
     case 0x000F: case 0x020F: case 0x010F: case 0x030F: case 0x0010: case 0x0110: case 0x0210: case 0x0310:
@@ -436,6 +437,7 @@ bool DecodeRequest(FrontEnd& z, const Record& r, const FrontEnd::CallTexts&, uin
     case 0x0019: case 0x0119: case 0x0219: case 0x0319: case 0x00FF: case 0x01FF: break;
     default: known = false;
     }
+    // clang-format on
     if (!known) return false;
     if (!z.opt.ShowMaintMessages) {
         result = kSuppressed;

@@ -10,6 +10,7 @@ inline constexpr PaletteEntry kFlagPalette[] = {
 };
 
 // Black, red and gold.
+// clang-format off
 inline constexpr const char kGermanFlagPixels[] =
     "................"
     "................"
@@ -27,9 +28,11 @@ inline constexpr const char kGermanFlagPixels[] =
     "yyyyyyyyyyyyyyyy"
     "................"
     "................";
+// clang-format on
 static_assert(sizeof kGermanFlagPixels == 16 * 16 + 1);
 
 // A red cross on white, framed so that it shows on a white ground.
+// clang-format off
 inline constexpr const char kEnglishFlagPixels[] =
     "................"
     "................"
@@ -47,6 +50,7 @@ inline constexpr const char kEnglishFlagPixels[] =
     "gggggggggggggggg"
     "................"
     "................";
+// clang-format on
 static_assert(sizeof kEnglishFlagPixels == 16 * 16 + 1);
 
 // The flag of language `id`'s icon (German, English).

@@ -166,6 +166,7 @@ TEST(Background, EveryKindOfPixelRowIsDrawnInItsColours) {
     const uint8_t masks[] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
     fields.insert(fields.begin() + 54, masks, masks + 12);
     Put32(fields, 10, 66);
+    // clang-format off
     const struct {
         const char* name;
         Bytes file;
@@ -179,6 +180,7 @@ TEST(Background, EveryKindOfPixelRowIsDrawnInItsColours) {
         {"16 bits of 5-5-5", withRows(Bitmap(2, 1, 16, 0, 0), {0x00, 0x7C, 0x1F, 0x00}), {0xFF0000, 0x0000FF}},
         {"32 bits in bit fields", withRows(fields, {0x11, 0x22, 0x33, 0x00}), {0x112233}},
     };
+    // clang-format on
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         auto bmp = LoadBitmapFile(box.Dir().Write("p.bmp", c.file));

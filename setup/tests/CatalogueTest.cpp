@@ -52,6 +52,7 @@ std::vector<ProductRecord> Entries(ProductList* list) {
 } // namespace
 
 TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
+    // clang-format off
     const std::vector<CatalogueCase> cases = {
         {"the first INF naming a product wins", "twice", {}, 0, false, "",
          {{"A", "1.0.0.0", "QDL\\A", false, false, false}, {"B", "1.0.0.0", "QDL\\B", false, false, false}}},
@@ -93,6 +94,7 @@ TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
         {"a name that is not registered leaves the list empty", nullptr,
          {{"A", "1.0", "E:\\A", 0x1, "D:\\A"}}, 1, true, "Nobody", {}},
     };
+    // clang-format on
     for (const CatalogueCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;
@@ -265,6 +267,7 @@ TEST(ProductCatalogue, LinesThatCannotBeAProductAreNotOffered) {
     const std::string longField(260, 'x');
     const std::string longName(256, 'n');
     const std::string longPath = std::string(200, 'p') + ", DISK1, " + std::string(70, 't');
+    // clang-format off
     SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = S,, Good, 1.0, QDL\\Good,,, 1\n"
                                   "Install = S,, , 1.0, QDL\\Empty,,, 1\n"
                                   "Install = S,, Back\\Slash, 1.0, QDL\\B,,, 1\n"
@@ -272,6 +275,7 @@ TEST(ProductCatalogue, LinesThatCannotBeAProductAreNotOffered) {
                                   "Install = S,, good, 1.0, QDL\\Case,,, 1\n"
                                   "Install = S,, Wide, 1.0, " + longField + ",,, 1\n"
                                   "Install = S,, Deep, 1.0, " + longPath + ", 1\n");
+    // clang-format on
     SetupWorld::WriteInf("b.inf", "[AppSetup]\nInstall = S,, GOOD, 2.0, QDL\\Other,,, 1\n");
     ProductList list;
     BuildProductCatalogue("D:\\SETUP", &list);

@@ -120,6 +120,7 @@ constexpr uint32_t S = INSF_SELECTED, SUB = INSF_SUBPRODUCT, R = INSF_RADIO, F =
 } // namespace
 
 TEST(CheckLists, InputsIconsFlagsAndNotifications) {
+    // clang-format off
     const struct Case {
         const char* name;
         uint32_t page;   // 105: component rules, 108: single entries
@@ -154,6 +155,7 @@ TEST(CheckLists, InputsIconsFlagsAndNotifications) {
         {"uninstall list: a fixed product shows fixed and stays so when clicked", 108,
          {{"F", F}, {"A", S}}, {{0}, {1}}, "20", "10", {1}},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         SetupSandbox box;

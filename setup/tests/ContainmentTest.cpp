@@ -73,6 +73,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         std::string reason;    // the AbortReason of the failing step ("" none)
         int removed;           // UninstallProduct's result, -1: not removed
     };
+    // clang-format off
     const Case cases[] = {
         {"target with :\\ inside", "{OUT}/x:\\y, DISK1,", "CopyFiles = P.Files\n", 0, Reason("{OUT}/x:\\y"), -1},
         {"target sub-folder starting /\\", "QDL, DISK1, /\\{OUTBS}\\P", "CopyFiles = P.Files\n", 0,
@@ -106,6 +107,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         {"SetupPath of this machine: read, nothing deleted", "QDL\\P, DISK1,",
          "AddReg = P.SetupPath\n" + removal + "[P.SetupPath]\n" + productKey + ", SetupPath,, {OUT}\n", 1, "", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;

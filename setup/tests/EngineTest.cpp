@@ -48,9 +48,11 @@ ProductRecord* Entry(ProductList* list, int32_t i) { return static_cast<ProductR
 // A file with a fixed version block after a few other bytes.
 std::string Versioned(uint16_t a, uint16_t b, uint16_t c, uint16_t d, const std::string& tail = "") {
     std::string s = "MZ header\x01\x02";
+    // clang-format off
     const uint8_t block[] = {0xBD, 0x04, 0xEF, 0xFE, 0x00, 0x00, 0x01, 0x00,
                              uint8_t(b), uint8_t(b >> 8), uint8_t(a), uint8_t(a >> 8),
                              uint8_t(d), uint8_t(d >> 8), uint8_t(c), uint8_t(c >> 8)};
+    // clang-format on
     s.append(reinterpret_cast<const char*>(block), sizeof block);
     return s + tail;
 }
@@ -61,6 +63,7 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
     SetupWorld world;
     const std::string bin = HostOf("C:\\QDL\\E") + "/e.bin";
     SetupWorld::Write("D:\\SETUP\\DISK1\\e.bin", "program");
+    // clang-format off
     SetupWorld::WriteInf("e.inf", "[AppSetup]\nInstall = E.Install,, E, 1.0.0.0, QDL\\E, DISK1,, 1\n"
                                   "[E.Install]\nCopyFiles = E.Files\nAddReg = E.Reg\nUninstall = E.Remove\n"
                                   "RunPre = " + Child("get LOG InstallPath get LOG InstallMode get LOG InstallLanguage exists LOG " + bin + " log LOG pre") + "\n"
@@ -70,6 +73,7 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
                                   "DelFiles = E.Files\nDelReg = E.Reg\n"
                                   "[E.Files]\ne.bin\n[E.Reg]\nHKLM, Software\\QDL\\E, Level, 0x10001, 3\n"
                                   "[DestinationDirs]\nE.Files = 32768\n");
+    // clang-format on
     ProductList* list = Catalogue();
     EXPECT_EQ(InstallSelectedProducts(ls::ui::kNoWindow, list), 0);
     EXPECT_TRUE(ls::setup::Run().allSucceeded);
@@ -114,11 +118,13 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
 TEST(InstallEngine, AnAbortFromRunDirectKeepsTheFilesAndWritesNoRecord) {
     SetupWorld world;
     SetupWorld::Write("D:\\SETUP\\DISK1\\a.bin", "program");
+    // clang-format off
     SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = A.Install,, A, 1.0, QDL\\A, DISK1,, 1\n"
                                   "[A.Install]\nCopyFiles = A.Files\n"
                                   "RunDirect = " + Child("set Abort 2 set AbortReason 'no licence'") + "\n"
                                   "RunPost = " + Child("log LOG post") + "\n"
                                   "[A.Files]\na.bin\n[DestinationDirs]\nA.Files = 32768\n");
+    // clang-format on
     ProductList* list = Catalogue();
     InstallSelectedProducts(ls::ui::kNoWindow, list);
     const ProductRecord* a = Entry(list, 1);
@@ -134,12 +140,14 @@ TEST(InstallEngine, AnAbortFromRunDirectKeepsTheFilesAndWritesNoRecord) {
 TEST(InstallEngine, AFailedSystemCheckAbortsOnlyItsOwnProduct) {
     SetupWorld world;
     SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+    // clang-format off
     SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P1.Install,, P1, 1.0, QDL\\P1, DISK1,, 1\n"
                                   "Install = P2.Install,, P2, 1.0, QDL\\P2, DISK1,, 1\n"
                                   "[P1.Install]\nCopyFiles = Files\n"
                                   "RunPre = " + Child("set SysCheck.Result 0 set SysCheck.Comment 'too old'") + "\n"
                                   "[P2.Install]\nCopyFiles = Files\nRunPre = " + Child("log LOG second") + "\n"
                                   "[Files]\np.bin\n[DestinationDirs]\nFiles = 32768\n");
+    // clang-format on
     ProductList* list = Catalogue();
     InstallSelectedProducts(ls::ui::kNoWindow, list);
     const ProductRecord* p1 = Entry(list, 1);
@@ -165,6 +173,7 @@ TEST(InstallEngine, AnUpdateKeepsTheInstallersFilesAndTheKeptFilesAndDefersItsPr
     SetupWorld::Write("D:\\SETUP\\DISK1\\user.cfg", "default");
     SetupWorld::Write("D:\\SETUP\\DISK1\\b.bin", "b");
     SetupWorld::WriteInf("inc.inf", "[KeepUpFiles]\n1 = user.cfg\n");
+    // clang-format off
     SetupWorld::WriteInf("a.inf", "[AppSetup]\nInstall = A.Install,, A, 1.1.0.0, QDL\\New, DISK1,, 1, inc.inf\n"
                                   "Install = B.Install,, B, 1.0.0.0, QDL\\B, DISK1,, 1\n"
                                   "[A.Install]\nCopyFiles = A.Files\nUninstall = A.Remove\n"
@@ -175,6 +184,7 @@ TEST(InstallEngine, AnUpdateKeepsTheInstallersFilesAndTheKeptFilesAndDefersItsPr
                                   "[B.Install]\nCopyFiles = B.Files\nRunPost = " + Child("log LOG b") + "\n"
                                   "[B.Files]\nb.bin\n"
                                   "[DestinationDirs]\nA.Files = 32768\nB.Files = 32768\n");
+    // clang-format on
     SetupWorld::Write("D:\\SETUP\\setup", "the installer");
     ProductList* list = Catalogue();
     ASSERT_EQ(list->Count(), 2);
@@ -357,9 +367,11 @@ TEST(InstallEngine, CloseAppPostsTheCloseToWindowsOfExactlyThatTitle) {
 TEST(InstallEngine, AnIncludeFileThatIsTheInfItselfIsReadOnce) {
     SetupWorld world;
     SetupWorld::Write("D:\\SETUP\\DISK1\\i.bin", std::string(5000, 'i'));
+    // clang-format off
     SetupWorld::WriteInf("i.inf", "[AppSetup]\nInstall = I.Install,, I, 1.0, QDL\\I, DISK1,, 1, i.inf\n"
                                   "[I.Install]\nCopyFiles = I.Files\nRunPre = " + Child("log LOG pre") + "\n"
                                   "[I.Files]\ni.bin\n[DestinationDirs]\nI.Files = 32768\n");
+    // clang-format on
     ProductList* list = Catalogue();
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(GetProductSpaceRequired(Entry(list, 1)), 8192u);
@@ -378,6 +390,7 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
         const char* traced;
         const char* place;                     // what the summary names beside a reason naming none
     };
+    // clang-format off
     const Case cases[] = {
         {"an include INF over 4 MiB", "big.inf",
          [](const SetupWorld&) { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
@@ -395,13 +408,16 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
          "Fehler beim \xDC" "bertragen in die Registry", "InstallProduct(P): the uninstall record cannot be written",
          "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;
         SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        // clang-format off
         SetupWorld::WriteInf("p.inf", std::string("[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1, ") +
                                           c.include + "\n[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n"
                                                       "[DestinationDirs]\nP.Files = 32768\n");
+        // clang-format on
         c.prepare(world);
         ProductList* list = Catalogue();
         ASSERT_EQ(list->Count(), 1);

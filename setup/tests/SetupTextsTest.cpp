@@ -17,6 +17,7 @@ using namespace ls::setup;
 
 TEST(SetupTexts, TextsOfBothLanguagesByteForByte) {
     SetupSandbox box;
+    // clang-format off
     const struct {
         uint32_t id;
         const char* german;
@@ -43,6 +44,7 @@ TEST(SetupTexts, TextsOfBothLanguagesByteForByte) {
         {402, "Ich bin nicht einverstanden", "I don\xB4t accept"},
         {921, "", ""},   // no such text
     };
+    // clang-format on
     for (const auto& c : kCases) {
         ls::setup::Run().language = 0;
         EXPECT_STREQ(GetResourceString(c.id), c.german) << c.id;

@@ -143,6 +143,7 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
         const char* modeTold;   // what the first product's RunPre heard
         int exitCode;
     };
+    // clang-format off
     const Case cases[] = {
         // Nothing installed, the standard mode: 101, 102, 103, 106, 107. The
         // licence is not accepted at first: only Back.
@@ -179,6 +180,7 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
         {"cancel", Offer::kNew, {"next", "click:401", "next", "cancel", "cancel"}, {ui::mb::kIdNo, ui::mb::kIdYes},
          {101, 102, 102, 103, 103, 0}, {kCancelQuestion, kCancelQuestion}, {}, "", 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WizardRun run(c.offer);
@@ -542,6 +544,7 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
         int exitCode;
     };
     const std::string deTrace = "C:\\Programme\\QDL\\Trace", deTools = "C:\\Programme\\QDL\\Tools";
+    // clang-format off
     const Case cases[] = {
         // Nothing ticked at first: Finish stays disabled until a product is.
         {"ticked by the user", 0, "/r",
@@ -576,6 +579,7 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
          {"QDL Trace", "QDL Tools"},
          1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WizardRun run(Offer::kNone);

@@ -46,6 +46,7 @@ struct SetupWizardTest : ::testing::Test, ls::test::MainWindowFixture {
 };
 
 TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
+    // clang-format off
     struct Case {
         uint16_t mask;
         std::vector<uint16_t> pages;
@@ -58,6 +59,7 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
         {2, {8010, 8011, 8014, 8012, 8015, 8013}, 2, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205",
                                                       "CAPI206", "CAPI207", "CAPI208", "CAPI20"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         settings.maskOfConnection = c.mask;
         settings.connectionType = 2;

@@ -288,7 +288,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         ls::ShortText<32> t;
         t.Put(" Q.921 Length: ");
         t.Decimal(length);
-        AddField(1, std::string_view(t.text, t.size()), 9, 2);
+        AddField(1, std::string_view(t.text, t.size()), 9, TextKind::kDetail);
     }
 
     // Each octet is taken only while the frame holds one; where it ends, the
@@ -315,8 +315,8 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
         AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
         AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
-            AddField(1, "Address field length error", 0, 2);
-            HexDump(f.here(), uint16_t(f.remaining()), 1, 0);
+            DetailClose("Address field length error");
+            HexRows(f.here(), uint16_t(f.remaining()));
             FlushLine();
             ClearLine();
             return;
@@ -365,7 +365,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             id.Put("ID ");
             id.Decimal(r1 + 256 * r2, 5);
             id.Put("  ");
-            AddField(1, std::string_view(id.text, id.size()), 0, 2);
+            DetailClose(std::string_view(id.text, id.size()));
             if (f.empty()) return finish();
             const uint8_t type = f.u8();
             const char* label = TeiBreakdownLabel(type);
@@ -373,8 +373,8 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
                 AddOctetBits(type, 0, "  ");
                 char unknown[] = "Unknown message type Hex: xx";
                 ls::PutHex2(unknown + 26, type);
-                AddField(1, unknown, 0, 2);
-                HexDump(f.here() - 1, uint16_t(f.remaining() + 1), 1, 0);
+                DetailClose(unknown);
+                HexRows(f.here() - 1, uint16_t(f.remaining() + 1));
                 FlushLine();
                 ClearLine();
                 return;
@@ -385,8 +385,8 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
             const unsigned ai = aiOctet >> 1;
             AddOctetBits(aiOctet, 1, "  octet");
             AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            AddField(0, Number(ai), 0, 2);
-            AddField(1, TeiNote(type, ai), 0, 2);
+            Detail(Number(ai));
+            DetailClose(TeiNote(type, ai));
             AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
             if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
         }
@@ -398,20 +398,20 @@ void Protos::ProtocolOutputFax(const uint8_t* data, uint16_t length) {
     if (length == 0 || !data) return;
     const ls::ByteReader f(data, length);
     if (length < 4) {
-        AddField(0, "Fax Msg too short: ", 0, 1);
-        HexDump(data, length, 1, 0);
+        Summary("Fax Msg too short: ");
+        HexRows(data, length);
         return;
     }
     const uint32_t kind = f.u32le_at(0);
     if (kind == 1 || kind == 2) {
-        AddField(0, kind == 1 ? "Fax-Msg:" : "Fax-Msg (Tavrin): ", 0, 1);
+        Summary(kind == 1 ? "Fax-Msg:" : "Fax-Msg (Tavrin): ");
         // The text runs to the record's end or to its first NUL.
         ls::BoundedAppendN(line, kLineSize, reinterpret_cast<const char*>(data + 4), length - 4u);
         AppendLine(line);
         return;
     }
-    AddField(0, "Fax-Msg (Data): ", 0, 1);
-    HexDump(data, length, 1, 0);
+    Summary("Fax-Msg (Data): ");
+    HexRows(data, length);
 }
 
 void Protos::ProtocolOutputT90NL(uint32_t direction, const uint8_t* data, uint16_t length, char* text,
@@ -434,8 +434,8 @@ void Protos::LengthAndDump(const char* format, const uint8_t* data, uint16_t len
     ClearLine();
     char head[48];
     snprintf(head, sizeof head, format, length);
-    AddField(1, head, 0, 1);
-    HexDump(data, length, 1, 0);
+    AddField(1, head, 0, TextKind::kSummary);
+    HexRows(data, length);
 }
 
 void Protos::ProtocolOutputTransparentB3(const uint8_t* data, uint16_t length) {
@@ -445,7 +445,7 @@ void Protos::ProtocolOutputTransparentB3(const uint8_t* data, uint16_t length) {
 }
 
 void Protos::ProtocolOutputV120(const uint8_t* data, uint16_t length) {
-    AddField(1, " V120 protocol", 0, 2);
+    DetailClose(" V120 protocol");
     if (length == 0 || !data) return;
     ls::ByteReader f(data, length);
     const uint8_t o1 = f.u8();
@@ -459,17 +459,18 @@ void Protos::ProtocolOutputV120(const uint8_t* data, uint16_t length) {
         AddBitRange(o2, 8, 2, 1, "   LLI1");
         AddBitRange(o2, 1, 1, 1, (o2 & 1) ? "No extension" : "Extension");
         const unsigned lli = (o1 & 0xFC) * 32 + (o2 >> 1);
-        AddField(0, "   LLI: ", 9, 2);
+        PadDetail(9);
+        Detail("   LLI: ");
         char num[16];
         snprintf(num, sizeof num, "%4u ", lli);
-        AddField(0, num, 0, 2);
+        Detail(num);
         const char* meaning = lli == 0             ? "In-channel signalling"
                               : lli <= 255         ? "Reserved for future standardization"
                               : lli == 256         ? "Default LLI"
                               : lli <= 2047        ? "For LLI assignment"
                               : lli <= 8190        ? "Reserved for future standardization"
                                                    : "In-channel layer management";
-        AddField(1, meaning, 0, 2);
+        DetailClose(meaning);
     }
     AddOctetLines(f.here(), uint16_t(f.remaining()));
 }

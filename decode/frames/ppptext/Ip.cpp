@@ -30,8 +30,10 @@ constexpr NameRow kVersions[] = {
 };
 static_assert(sizeof kVersions / sizeof kVersions[0] == 16);
 
+// clang-format off
 const char* const kPrecedence[] = {"Routine",    "Priority",       "Immediate",            "Flash",
                                    "Flash Override", "CRITIC/ECP", "Internetwork Control", "Network Control"};
+// clang-format on
 
 const char* TosText(unsigned t) {
     switch (t) {

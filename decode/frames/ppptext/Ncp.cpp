@@ -43,6 +43,7 @@ constexpr NameRow kCcpOptions[] = {
     {26, " Deflate", " Deflate"},
 };
 
+// clang-format off
 constexpr NameRow kIpxcpOptions[] = {
     {1, " IPX-NetNum", " IPX-Network-Number"},
     {2, " IPX-Node-Num", " IPX-Node-Number"},
@@ -51,6 +52,7 @@ constexpr NameRow kIpxcpOptions[] = {
     {5, " IPX-RName", " IPX-Router-Name"},
     {6, " IPX-ConfCompl", " IPX-Configuration-Complete"},
 };
+// clang-format on
 
 static_assert(ls::SortedByKey(kIpcpOptions, ppp::kKeyOf) && ls::SortedByKey(kCcpCodes, ppp::kKeyOf) &&
               ls::SortedByKey(kCcpOptions, ppp::kKeyOf) && ls::SortedByKey(kIpxcpOptions, ppp::kKeyOf));
@@ -63,6 +65,7 @@ struct Parameter {
 };
 
 // The IP header compression parameters (RFC 2509), in their order.
+// clang-format off
 constexpr Parameter kIphcParameters[] = {
     {"    TCP_SPACE: ", "    TCP_SPACE octet high: "},
     {"    NON_TCP_SPACE: ", "    NON_TCP_SPACE octet high: "},
@@ -70,6 +73,7 @@ constexpr Parameter kIphcParameters[] = {
     {"    F_MAX_TIME: ", "    F_MAX_TIME octet high: "},
     {"    MAX_HEADER: ", "    MAX_HEADER octet high: "},
 };
+// clang-format on
 
 Text DecHex16(uint16_t v) { return Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4).c('H'); }
 

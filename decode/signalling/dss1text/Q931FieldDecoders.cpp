@@ -138,6 +138,7 @@ constexpr VT kTransferMode[] = {
     {0x40, 0x40, "Packet mode", " PM"},
 };
 
+// clang-format off
 constexpr VT kCircuitRate[] = {
     {0x10, 0x10, "64 kbit/s", " 64k"},
     {0x11, 0x11, "2*64 kbit/s", " 2*64k"},
@@ -146,6 +147,7 @@ constexpr VT kCircuitRate[] = {
     {0x17, 0x17, "1920 kbit/s", " 1920k"},
     {0x18, 0x18, "Multirate (64 kbit/s base rate)", " Multi"},
 };
+// clang-format on
 
 constexpr VT kPacketRate[] = {
     {0x00, 0x00, "Standard code for packet mode calls", nullptr},

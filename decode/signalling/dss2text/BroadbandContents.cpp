@@ -18,6 +18,7 @@ constexpr VT kAal1Subtype[] = {
     {5, 5, "video signal transport", " video"},
 };
 
+// clang-format off
 constexpr VT kCbrRate[] = {
     {0x01, 0x01, "64 kbit/s", "64"},
     {0x04, 0x04, "1544 kbit/s (DS1)", "DS1"},
@@ -31,6 +32,7 @@ constexpr VT kCbrRate[] = {
     {0x40, 0x40, "n x 64 kbit/s", "nx64"},
     {0x41, 0x41, "n x 8 kbit/s", "nx8"},
 };
+// clang-format on
 
 constexpr VT kClockRecovery[] = {
     {0, 0, "null (synchronous circuit transport) ", nullptr},

@@ -65,6 +65,7 @@ constexpr VT kCallStates[] = {
     {12, 12, " - Release Indication", nullptr},
 };
 
+// clang-format off
 constexpr VT kPartyStates[] = {
     {0, 0, "Null", nullptr},
     {1, 1, "Add Party Initiated", nullptr},
@@ -73,6 +74,7 @@ constexpr VT kPartyStates[] = {
     {11, 11, "Drop Party Initiated", nullptr},
     {12, 12, "Drop Party Received", nullptr},
 };
+// clang-format on
 
 constexpr VT kExplicitVpci[] = {
     {0x08, 0x08, "explicit indication of VPCI", nullptr},

@@ -27,6 +27,7 @@ TEST_P(FlushRule, PendingTokenOfAShortFrame) {
 
 const Bytes kUd = {0x0D, 0x00, 0x00, 0x00};  // an SSCOP UD PDU, no payload
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Frames, FlushRule,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlushCase{"SscopOffT90", 13, 1, [](auto& o) { o.Q2110Level = 0; }, kUd, 4, "C "},
         FlushCase{"SdlcKeepsIt", 2, 0, [](auto&) {}, {0x41}, 0, "C SDLC\n" + Row("41", "A")}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(FrameTest, EmptyFrame) {
     EXPECT_EQ(Run(8, 0xC001, 0, 0, {}, 3, 5), " No protocol data block found !");
@@ -66,18 +68,22 @@ TEST_F(FrameTest, EmptyFrame) {
 
 TEST_F(FrameTest, RawViewShowsFrontTailAndTotal) {
     options().DisplayFlags = 1;
+    // clang-format off
     EXPECT_EQ(Run(2, 0, 0, 0, {0x41, 0x42, 0x43, 0x44}, 1, 0),
               "Length: 4 tailLength: 1 frameLength: 0\n"
               "Front\n" + Row("414243", "ABC") + "\n"
               "Tail\n" + Row("44", "D") + "\n"
               "Total Data Output\n" + Row("41424344 ", "ABCD") + "\n"
               "SDLC\n" + Row("41424344 ", "ABCD"));
+    // clang-format on
     // Without a tail only the whole frame; a tail longer than the record has
     // no front to show.
     for (uint16_t tail : {0, 9}) {
+        // clang-format off
         EXPECT_EQ(Run(2, 0, 0, 0, {0x41}, tail, 12),
                   "Length: 1 tailLength: " + std::to_string(tail) + " frameLength: 12\n"
                   "Total Data Output\n" + Row("41", "A") + "\nSDLC\n" + Row("41", "A"));
+        // clang-format on
     }
 }
 
@@ -96,6 +102,7 @@ TEST_P(TailRule, FrameAsDecoded) {
     EXPECT_EQ(Run(2, 0, 0, 0, c.record, c.tail, c.frame), "SDLC\n" + c.sdlc);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Frames, TailRule,
     ::testing::Values(
@@ -108,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         TailCase{"NoTail", {0x30, 0x31, 0x32, 0x33}, 0, 2, Row("30313233 ", "0123")},
         TailCase{"TailLongerThanRecord", {0x30, 0x31, 0x32, 0x33}, 9, 12, Row("30313233 ", "0123")}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct SscopTailCase {
     const char* name;
@@ -134,6 +142,7 @@ TEST_P(SscopTail, PduHandedToSscop) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Frames, SscopTail,
     ::testing::Values(
@@ -149,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         SscopTailCase{"NoTail", {0x41, 0x42, 0x0D, 0x00, 0x00, 0x00}, 0, 0, {},
                       Row("41420D00 0000", "AB....")}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(FrameTest, SscopWithoutTailIsDumpedOnBothNumbers) {
     for (uint16_t b2 : {13, 0xC001}) EXPECT_EQ(Run(b2, 0xC001, 0, 0, {0x48, 0, 0, 5}), Row("48000005 ", "H..."));
@@ -174,6 +184,7 @@ TEST_P(B2Dispatch, Text) {
 const auto kNone = [](ZOLMProtokollDekodieren&) {};
 const std::string kAB = Row("4142", "AB");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Frames, B2Dispatch,
     ::testing::Values(
@@ -216,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Named rows run at the entry's level: shown whatever the options say.
         B2Case{"NamedRowAtAnyLevel", 2, [](auto& o) { o.Q921Level = 0; }, {0x41}, "SDLC\n" + Row("41", "A")}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The X.25 packet layer at its one-line level.
 const auto kX25Summary = [](ZOLMProtokollDekodieren& o) { o.X25Level = 1; };
@@ -243,6 +255,7 @@ TEST_P(B3Dispatch, Text) {
     EXPECT_EQ(Run(c.b2, c.b3, c.b2 == 8 ? 1 : 0, c.b2 == 0 ? 0x1000 : 0, frame), summary + c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Frames, B3Dispatch,
     ::testing::Values(
@@ -269,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         B3Case{"SignallingDss2", 0, 0xC001, [](auto& o) { o.Q2931Level = 1; }, {0x09, 0x03, 0x00, 0x00, 0x01, 0x05},
                " Q.2931 Trace too short for full protocol header content0/0000001  SETUP    "}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct SignallingCase {
     const char* name;

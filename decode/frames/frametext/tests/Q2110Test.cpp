@@ -51,6 +51,7 @@ TEST_P(SscopSummary, Level1) {
 
 const std::string kTwelveZeroRow = Row("00000000 00000007 0A000009 ", "............");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pdus, SscopSummary,
     ::testing::Values(
@@ -59,7 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         PduCase{"SdPad", {0x41, 0x42, 0x43, 0x48, 0x00, 0x00, 0x01}, 1, " SD     N(S): 1 L3\n" + Row("43", "C"),
                 {0x41, 0x42, 0x43}},
         // A layer 3 that claims to leave more than it got leaves it all.
-        // clang-format off
         PduCase{"SdLeavesTooMuch", {0x41, 0x08, 0x00, 0x00, 0x01}, 9, " SD     N(S): 1 L3\n" + Row("41", "A"), {0x41}},
         PduCase{"Poll", {0x00, 0x00, 0x00, 0x07, 0x0A, 0x00, 0x00, 0x09}, 0, " POLL   N(S): 9  N(PS): 7 ", {}},
         PduCase{"PollWrongLength",
@@ -68,7 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
         PduCase{"Stat",
                 {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0x0B, 0, 0, 5},
                 0, " STAT   N(R): 5  N(MR): 4  N(PS): 3  LE: 2  LE: 1 ", {}},
-        // clang-format on
         PduCase{"StatWrongLength", {0, 0, 0, 4, 0x0B, 0, 0, 5}, 0,
                 " STAT wrong length \n" + Row("00000004 0B000005 ", "........"), {}},
         PduCase{"Ustat", {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0x0C, 0, 0, 4}, 0,
@@ -102,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         PduCase{"NoType", {0x00, 0, 0, 0}, 0, " Unk PDU 0\n" + Row("00000000 ", "...."), {}},
         PduCase{"Short", {0x48, 0x00, 0x00}, 0, Row("480000", "H.."), {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SscopTest, SdWithPadOctetLevel2) {
     options().Q2110Level = 2;

@@ -186,6 +186,7 @@ const Bytes kMacB = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kIpB = {0x0A, 0x00, 0x
 
 TEST(Arp, EthernetRequest) {
     const Bytes packet = Cat({{0x00, 0x01, 0x08, 0x00, 0x06, 0x04, 0x00, 0x01}, kMacA, kIpA, kMacB, kIpB});
+    // clang-format off
     EXPECT_EQ(Arp(packet), "\n" + Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)",
                                           "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",
                                           "   byte length of each hardware address: 6",
@@ -195,6 +196,7 @@ TEST(Arp, EthernetRequest) {
                                OctetLines2(kMacA) + "\n   Protocol address of sender" + OctetLines2(kIpA) +
                                "\n   Hardware address of target" + OctetLines2(kMacB) +
                                "\n   Protocol address of target" + OctetLines2(kIpB));
+    // clang-format on
     // The summary texts of the frame and the packet form one line, which the
     // first octet line closes.
     Decoder d;

@@ -32,6 +32,7 @@ TEST_P(MembersAtLevel3, Text) {
 const std::string kPad13(13, ' ');
 const std::string kIpEnd3 = kPad9 + "  Destination Address: 10.0.0.2";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MembersAtLevel3,
     ::testing::Values(
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {" 00010110   IGMP Type: Version 2 Membership Report", " 00000000   Max Resp Time: 0",
                     kPad9 + "   Checksum value: Dec: 64004  HEX: FA04H", kPad9 + " Group Address: 224.0.0.251"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(MembersAtLevel3, AtmArpTypeAndLength) {
     Decoder d;

@@ -201,6 +201,7 @@ TEST_P(BapPackets, Level2) {
     EXPECT_EQ(Field(kBap, Control(c.type, 1, c.body)), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, BapPackets,
     ::testing::Values(
@@ -232,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         BapCase{"unknown_option", 1, {0x09, 0x02},
                 {kOpt + " Unknown Optional Code Type Dec: 009  HEX: 09H", "   Length: 002"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Bap, SummaryAndUnknownType) {
     EXPECT_EQ(Field(kBap, Control(1, 1, {0x01, 0x05, 0x00, 0x40, 0x01, 0x03, 0x02}), 1),

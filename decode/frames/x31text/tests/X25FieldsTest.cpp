@@ -99,6 +99,7 @@ std::string FacilityLines(const std::string& length, std::initializer_list<std::
     return kNoAddress + "\n  Facility length: " + length + "\n  Facilities\n" + Lines(lines);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Fields, Body,
     ::testing::Values(
@@ -216,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kNoAddress + "\n" +
                      Lines({"  Registration length: 005", " Hex: 05 Dez: 005 ASCII: .", " Hex: 04 Dez: 004 ASCII: ."})}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The address tags " >" and " <" are summary texts of the levels below 4:
 // level 255 shows the digits without them.

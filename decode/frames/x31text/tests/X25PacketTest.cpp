@@ -9,6 +9,7 @@ namespace {
 
 TEST_F(X25Test, DataPacketModulo8WithDAndQBits) {
     options().X25DataDisplay = 1;
+    // clang-format off
     EXPECT_EQ(Run(2, kDte, {0xD0, 0x05, 0x32, 0x41, 0x42}),
               Lines({"\n ISO 8208 / X25PLP / X31 Length: 005",
                      "  octet 1",
@@ -23,11 +24,13 @@ TEST_F(X25Test, DataPacketModulo8WithDAndQBits) {
                      "   Packet send sequence number: 001",
                      "  User data:",
                      Row("4142", "AB")}));
+    // clang-format on
 }
 
 TEST_F(X25Test, DataPacketAtLevel3HasPicturesAndPadding) {
     options().X25DataDisplay = 1;
     const std::string pad(9, ' ');
+    // clang-format off
     EXPECT_EQ(Run(3, kDte, {0xD0, 0x05, 0x32, 0x41, 0x42}),
               Lines({"\n" + pad + " ISO 8208 / X25PLP / X31 Length: 005",
                      " 11010000  octet 1",
@@ -42,9 +45,11 @@ TEST_F(X25Test, DataPacketAtLevel3HasPicturesAndPadding) {
                      " ----001-   Packet send sequence number: 001",
                      pad + "  User data:",
                      pad + Row("4142", "AB")}));
+    // clang-format on
 }
 
 TEST_F(X25Test, DataPacketModulo128) {
+    // clang-format off
     EXPECT_EQ(Run(2, kDce, {0x20, 0x05, 0x04, 0x07}),
               Lines({"\n ISO 8208 / X25PLP / X31 Length: 004",
                      "  octet 1",
@@ -57,6 +62,7 @@ TEST_F(X25Test, DataPacketModulo128) {
                      "   Packet send sequence number: 002",
                      "   Packet receive sequence number: 003",
                      "   More Data bit: 1"}));
+    // clang-format on
 }
 
 TEST_F(X25Test, UserDataAsTextRowsOrNotAtAll) {
@@ -76,6 +82,7 @@ TEST_F(X25Test, HeaderAndTypeOnly) {
 
 TEST_F(X25Test, RestartAtLevel3) {
     const std::string pad(9, ' ');
+    // clang-format off
     EXPECT_EQ(Run(3, kDce, {0x10, 0x00, 0xFB, 0x07, 0x00}),
               Lines({"\n" + pad + " ISO 8208 / X25PLP / X31 Length: 005",
                      " 00010000  octet 1",
@@ -85,6 +92,7 @@ TEST_F(X25Test, RestartAtLevel3) {
                      " 11111011  Packet type identifier: Restart indication",
                      " 00000111  Restarting cause: Network operational",
                      " 00000000  Diagnostic field: No additional information"}));
+    // clang-format on
 }
 
 TEST_F(X25Test, UnknownModulusListsTheOctets) {
@@ -109,6 +117,7 @@ TEST_P(Summary, Level1) {
     EXPECT_EQ(Run(1, c.direction, c.packet), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packets, Summary,
     ::testing::Values(
@@ -140,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"RestartReservedCause", kDce, {0x10, 0x00, 0xFB, 0x02}, " LG 00 LC 000 L:004 Restart Ind RC: 02H"},
         SummaryCase{"HeaderOnly", kDte, {0x10, 0x05}, " LG 00 LC 005 L:002 "}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct TypeCase {
     const char* name;
@@ -156,6 +166,7 @@ TEST_P(PacketType, Level2) {
     EXPECT_EQ(After(Run(2, c.direction, c.packet), "  Logical channel number: "), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Packets, PacketType,
     ::testing::Values(
@@ -195,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Lines({"  Packet type identifier: Diagnostic",
                         "  Diagnostic field: Packet not allowed: Packet too short", " Hex: 41 Dez: 065 ASCII: A"})}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The nested header of a diagnostic packet at level 1 joins the one line.
 TEST_F(X25Test, DiagnosticNestedHeaderAtLevel1) {
