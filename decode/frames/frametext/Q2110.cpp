@@ -83,9 +83,8 @@ void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeNam
     AddOctetBits(o, 1, "  octet");
     const bool full = detailLevel >= 3;
     if (fields == TypeFields::PadReservedType || fields == TypeFields::EndBits) {
-        AddBitRange(o, 8, 7, 0, "   PL (Pad Length): ");
         const char digit = char('0' + (o >> 6));
-        DetailClose(std::string_view(&digit, 1));
+        AddBitsLine(o, 8, 7, "   PL (Pad Length): ", std::string_view(&digit, 1));
     }
     if (fields == TypeFields::PadReservedType && full) AddBitRange(o, 6, 5, 1, "   reserved");
     if (fields == TypeFields::ReservedNibbleType && full) AddBitRange(o, 8, 5, 1, "   reserved");
@@ -93,8 +92,7 @@ void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeNam
         if (full) AddBitRange(o, 6, 6, 1, "   reserved");
         AddBitRange(o, 5, 5, 1, "   Source (S) bit");
     }
-    AddBitRange(o, 4, 1, 0, "   PDU Type: ");
-    DetailClose(typeName);
+    AddBitsLine(o, 4, 1, "   PDU Type: ", typeName);
 }
 
 void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length) {
