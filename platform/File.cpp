@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,12 +99,43 @@ bool AppendFile::Create(const char* path, bool writeThrough) {
     int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
     if (writeThrough) flags |= O_DSYNC;
     fd_ = ::open(path, flags, 0666);
+    size_ = reserved_ = 0;
+    reserving_ = true;
     return fd_ >= 0;
 }
 
 void AppendFile::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // Room taken ahead and not used goes back to the file system.
+        if (reserved_ > size_) ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, size_, reserved_ - size_);
+        ::close(fd_);
+    }
     fd_ = -1;
+}
+
+bool AppendFile::Reserve(size_t n) {
+    const int64_t end = size_ + int64_t(n);
+    if (!reserving_ || end <= reserved_) return true;
+    // A step ahead, so that most appends need no call of their own; on a
+    // disk with less room than that, just what this append needs.
+    const int64_t step = end - size_ < kReserveStep ? size_ + kReserveStep : end;
+    for (const int64_t want : {step, end}) {
+        int r;
+        do {
+            r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, size_, want - size_);
+        } while (r != 0 && errno == EINTR);
+        if (r == 0) {
+            reserved_ = want;
+            return true;
+        }
+        // A file system that cannot reserve: the write alone decides.
+        if (errno == EOPNOTSUPP || errno == ENOSYS) {
+            reserving_ = false;
+            return true;
+        }
+        if (want == end) break;
+    }
+    return false;
 }
 
 bool WriteAll(int fd, const void* data, size_t n) {
@@ -143,7 +175,18 @@ bool AppendWhole(int fd, const void* data, size_t n) {
 
 size_t AppendFile::Append(const void* data, size_t n) {
     if (fd_ < 0 || !data || n == 0) return 0;
-    return AppendWhole(fd_, data, n) ? n : 0;
+    // The room is taken before the bytes go out, so that a full disk refuses
+    // the append before any of it is written: a file cut back under a reader
+    // can be read as zeros by a read that raced with the cut.
+    if (!Reserve(n)) return 0;
+    if (!AppendWhole(fd_, data, n)) {
+        const int why = errno;
+        size_ = Size();
+        errno = why;
+        return 0;
+    }
+    size_ += int64_t(n);
+    return n;
 }
 
 int64_t AppendFile::Size() const {

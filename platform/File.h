@@ -59,14 +59,23 @@ public:
     bool Create(const char* path, bool writeThrough);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
-    // Appends the bytes whole or not at all (see AppendWhole), in one write
-    // unless the system takes fewer; n, or 0 on failure (errno tells why).
+    // Appends the bytes whole or not at all, in one write unless the system
+    // takes fewer: the room is reserved first, so that a full disk refuses
+    // before anything is written (and AppendWhole cuts back where the file
+    // system cannot reserve); n, or 0 on failure (errno tells why).
     size_t Append(const void* data, size_t n);
     // The file's size, or -1 when it is not open.
     int64_t Size() const;
 
 private:
+    static constexpr int64_t kReserveStep = 1 << 20;
+    // Makes sure the file system holds room for n more bytes behind the end.
+    bool Reserve(size_t n);
+
     int fd_ = -1;
+    int64_t size_ = 0;       // what this file holds: only it appends
+    int64_t reserved_ = 0;   // the end of the room taken ahead
+    bool reserving_ = true;  // false where the file system cannot reserve
 };
 
 // Writes all n bytes to the descriptor, going on after short writes and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/inotify.h>
 #include <unistd.h>
 #include <cstdio>
 #include <string>
@@ -120,5 +121,31 @@ TEST(AppendFile, AppendsWholeOrNotAtAll) {
         file.Close();
         return ok ? 0 : 1;
     });
+    EXPECT_EQ(status, 0);
+}
+
+// On a file system that can reserve room, a full disk refuses an append
+// before any of it is written: the file is never written in part and cut
+// back, which a reader racing with the cut could read as zeros.
+TEST(AppendFile, AFullDiskRefusesBeforeAnythingIsWritten) {
+    const int status = ls::test::RunOnSmallDisk(64 * 1024, [](ls::test::SmallDisk& disk) {
+        if (disk.GetKind() != ls::test::SmallDisk::Kind::kTmpfs) return 77;
+        const std::string path = disk.File("trace.cdm");
+        ls::platform::AppendFile file;
+        const Bytes first = Counting(100), second = Counting(5000);
+        bool ok = file.Create(path.c_str(), false) && file.Append(first.data(), first.size()) == first.size();
+        disk.Fill(path, 10);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ok = ok && watch >= 0 && ::inotify_add_watch(watch, path.c_str(), IN_MODIFY) >= 0;
+        ok = ok && file.Append(second.data(), second.size()) == 0 && file.Size() == 100;
+        alignas(inotify_event) char events[4096];
+        const bool written = ::read(watch, events, sizeof events) > 0;
+        ::close(watch);
+        // The room left in the file's last page is still used, whole.
+        ok = ok && !written && file.Append(first.data(), 50) == 50 && file.Size() == 150;
+        file.Close();
+        return ok ? 0 : 1;
+    });
+    if (status == 77) GTEST_SKIP() << "no tmpfs of our own here: the stand-in cannot show it";
     EXPECT_EQ(status, 0);
 }
