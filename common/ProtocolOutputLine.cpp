@@ -296,10 +296,12 @@ void ProtocolOutputLine::HexOctetsShown(const uint8_t* data, uint16_t hi, uint16
             char t[] = " ------------------";
             // Only the octets shown are read.
             const unsigned from = lo ? lo : 1;
+            // clang-format off
             const uint8_t octets[4] = {from <= 1 && 1 <= hi ? data[0] : uint8_t(0),
                                        from <= 2 && 2 <= hi ? data[1] : uint8_t(0),
                                        from <= 3 && 3 <= hi ? data[2] : uint8_t(0),
                                        from <= 4 && 4 <= hi ? data[3] : uint8_t(0)};
+            // clang-format on
             const uint64_t shown = kHexOctetMasks.of[hi][lo];
             const uint64_t digits = (HexDigits4(octets) & shown) | (0x2D2D2D2D2D2D2D2Dull & ~shown);
             __builtin_memcpy(t + 1, &digits, 8);
