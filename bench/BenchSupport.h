@@ -48,8 +48,8 @@ inline bool Convert(const std::string& path, const ZOLMProtokollDekodieren& opti
     for (;;) {
         text[0] = text2[0] = text3[0] = 0;
         const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, ls::filter::kAll)
-                                 : r.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, text,
-                                                          sizeof text, text2, sizeof text2, text3, sizeof text3);
+                                 : r.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, text, sizeof text, text2,
+                                                          sizeof text2, text3, sizeof text3);
         // The end, or a record cut short at the end.
         if (res == ls::result::kEndOfFile || res == ls::result::kIncomplete) break;
         ++c.records;
@@ -116,8 +116,7 @@ void MessageLoop(benchmark::State& state, const std::vector<std::vector<uint8_t>
     for (auto _ : state) {
         for (size_t i = 0; i < mix.size(); ++i) {
             text[0] = 0;
-            decode(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000u : 0u, text.data(),
-                   uint32_t(text.size()));
+            decode(mix[i].data(), uint16_t(mix[i].size()), (i & 1) ? 0x1000u : 0u, text.data(), uint32_t(text.size()));
             bytes += std::strlen(text.data());
             benchmark::DoNotOptimize(text.data());
         }

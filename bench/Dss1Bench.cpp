@@ -15,8 +15,8 @@
 
 #include "BasicDecoderContext.h"
 #include "BenchSupport.h"
-#include "LapdTrace.h"
 #include "DSS1.h"
+#include "LapdTrace.h"
 #include "Ruzerov.h"
 
 namespace {

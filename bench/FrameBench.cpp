@@ -27,10 +27,10 @@ struct Frame {
 std::vector<Frame> Traffic() {
     constexpr uint32_t TE = 0x1000, NT = 0;
     std::vector<Frame> f = {
-        {TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x01, 0xFF}},     // TEI identity request
-        {NT, {0xFE, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x02, 0x81}},     // TEI identity assigned
-        {TE, {0x00, 0x81, 0x7F}},                                  // SABME
-        {NT, {0x00, 0x81, 0x73}},                                  // UA
+        {TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x01, 0xFF}}, // TEI identity request
+        {NT, {0xFE, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x02, 0x81}}, // TEI identity assigned
+        {TE, {0x00, 0x81, 0x7F}},                               // SABME
+        {NT, {0x00, 0x81, 0x73}},                               // UA
     };
     // clang-format off
     const std::vector<std::vector<uint8_t>> call = {
@@ -49,12 +49,11 @@ std::vector<Frame> Traffic() {
     for (size_t i = 0; i < call.size(); ++i) {
         const bool fromTe = (i % 2) == 0;
         const int s = fromTe ? 0 : 1;
-        Frame fr{fromTe ? TE : NT, {uint8_t(fromTe ? 0x00 : 0x02), 0x81, uint8_t(ns[s] << 1),
-                                    uint8_t(ns[1 - s] << 1)}};
+        Frame fr{fromTe ? TE : NT, {uint8_t(fromTe ? 0x00 : 0x02), 0x81, uint8_t(ns[s] << 1), uint8_t(ns[1 - s] << 1)}};
         fr.octets.insert(fr.octets.end(), call[i].begin(), call[i].end());
         ++ns[s];
         f.push_back(fr);
-        f.push_back({fromTe ? NT : TE, {uint8_t(fromTe ? 0x02 : 0x00), 0x81, 0x01, uint8_t(ns[s] << 1)}});  // RR
+        f.push_back({fromTe ? NT : TE, {uint8_t(fromTe ? 0x02 : 0x00), 0x81, 0x01, uint8_t(ns[s] << 1)}}); // RR
     }
     return f;
 }

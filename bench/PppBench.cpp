@@ -51,8 +51,8 @@ std::vector<Frame> Traffic() {
     std::vector<Frame> f;
     uint16_t id = 1;
     uint32_t seqTe = 1000, seqNt = 5000;
-    f.push_back({TE, Ipv4(6, 1, 2, id++, Tcp(1025, 80, seqTe, 0, 0x02, 0))});          // SYN
-    f.push_back({NT, Ipv4(6, 2, 1, id++, Tcp(80, 1025, seqNt, seqTe + 1, 0x12, 0))});  // SYN ACK
+    f.push_back({TE, Ipv4(6, 1, 2, id++, Tcp(1025, 80, seqTe, 0, 0x02, 0))});         // SYN
+    f.push_back({NT, Ipv4(6, 2, 1, id++, Tcp(80, 1025, seqNt, seqTe + 1, 0x12, 0))}); // SYN ACK
     f.push_back({TE, Ipv4(6, 1, 2, id++, Tcp(1025, 80, seqTe + 1, seqNt + 1, 0x10, 0))});
     for (int i = 0; i < 12; ++i) {
         f.push_back({TE, Ipv4(6, 1, 2, id++, Tcp(1025, 80, seqTe, seqNt, 0x18, 4))});
@@ -61,7 +61,7 @@ std::vector<Frame> Traffic() {
     }
     f.push_back({TE, Ipv4(17, 1, 2, id++, {0x04, 0x01, 0x00, 0x35, 0x00, 0x0C, 0x00, 0x00, 1, 2, 3, 4})});
     f.push_back({NT, Ipv4(17, 2, 1, id++, {0x00, 0x35, 0x04, 0x01, 0x00, 0x0C, 0x00, 0x00, 5, 6, 7, 8})});
-    f.push_back({TE, {0xFF, 0x03, 0xC0, 0x21, 0x09, 0x07, 0x00, 0x08, 0x12, 0x34, 0x56, 0x78}});  // LCP echo
+    f.push_back({TE, {0xFF, 0x03, 0xC0, 0x21, 0x09, 0x07, 0x00, 0x08, 0x12, 0x34, 0x56, 0x78}}); // LCP echo
     return f;
 }
 

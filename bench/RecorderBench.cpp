@@ -72,7 +72,14 @@ void BM_SessionConversion(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_CoreConversion)->Name("CdmFile/MixedRecords/1000000/ThroughTheCore")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SessionConversion)->Name("CdmFile/MixedRecords/1000000/ThroughASession")->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_CoreConversion)
+    ->Name("CdmFile/MixedRecords/1000000/ThroughTheCore")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SessionConversion)
+    ->Name("CdmFile/MixedRecords/1000000/ThroughASession")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 BENCHMARK_MAIN();

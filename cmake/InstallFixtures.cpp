@@ -14,9 +14,7 @@ using namespace ls::test;
 
 namespace {
 
-void Text(const std::string& path, const std::string& text) {
-    WriteFile(path, Bytes(text.begin(), text.end()));
-}
+void Text(const std::string& path, const std::string& text) { WriteFile(path, Bytes(text.begin(), text.end())); }
 
 } // namespace
 
@@ -29,15 +27,16 @@ int main(int argc, char** argv) {
 
     // A connect marker, a confirmation that has no decoder (shown by its
     // command, its lengths and its body in hex rows) and a header-only record.
-    WriteFile(dir + "/trace.cdm", Concat({MaintHeader(10, 10, ls::command::kConnectMsg), MaintRecord(0x0105, {0x01, 0x00}),
-                                          MaintHeader(10, 10, kProTraceDataInd)}));
+    WriteFile(dir + "/trace.cdm", Concat({MaintHeader(10, 10, ls::command::kConnectMsg),
+                                          MaintRecord(0x0105, {0x01, 0x00}), MaintHeader(10, 10, kProTraceDataInd)}));
     std::string row = "   0100";
     row.resize(57, ' ');
     Text(dir + "/trace.cdm.expected", "ZOLM_CONNECT_MSG\n"
                                       "Unknown message command: 0x05 | CONF\n"
                                       " fixedLength: 12 totalLength: 12 refNumber: 0\n" +
-                                          row + "..\n"
-                                                "Header with no data found !!!\n");
+                                          row +
+                                          "..\n"
+                                          "Header with no data found !!!\n");
 
     // A DISC_IND in the detailed form, framed by dashed lines.
     WriteFile(dir + "/trace.cap", TraceBuffer(kGetMessage, CapiMessage(0x8204, 1, 7, 0x101).Word(0x3490).Build()));

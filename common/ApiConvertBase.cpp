@@ -7,7 +7,10 @@
 namespace {
 
 uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-void PutWord(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+void PutWord(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
 
 // Offset of structure `index` in an area of `length` octets of one-octet
 // structures; -1 when the area is not well formed, `length` (or beyond) when
@@ -56,9 +59,7 @@ uint16_t ApiConvertBase::FixedPartLength(uint16_t commandWord) {
     // clang-format on
 }
 
-uint16_t ApiConvertBase::StructLengthSize(const uint8_t* s, size_t room) {
-    return (room > 0 && s[0] == 0xFF) ? 3 : 1;
-}
+uint16_t ApiConvertBase::StructLengthSize(const uint8_t* s, size_t room) { return (room > 0 && s[0] == 0xFF) ? 3 : 1; }
 
 uint16_t ApiConvertBase::StructLength(const uint8_t* s, size_t room) {
     if (room == 0) return 0;
@@ -71,13 +72,12 @@ uint16_t ApiConvertBase::StructSize(const uint8_t* s, size_t room) {
     return uint16_t(StructLength(s, room) + StructLengthSize(s, room));
 }
 
-ApiConvertBase::ParameterCursor ApiConvertBase::StartParameters(const uint8_t* message, uint16_t room,
-                                                                uint16_t first) {
+ApiConvertBase::ParameterCursor ApiConvertBase::StartParameters(const uint8_t* message, uint16_t room, uint16_t first) {
     ParameterCursor c;
     if (!message || room < 6) return c;
     c.message = message;
     c.total = Word(message);
-    c.held = c.total < room ? c.total : room;   // octets of the message really there
+    c.held = c.total < room ? c.total : room; // octets of the message really there
     c.offset = 8u + FixedPartLength(Word(message + 4));
     for (uint32_t passed = 0; c.offset < c.held && passed < first; ++passed)
         c.offset += uint32_t(StructLength(message + c.offset, c.held - c.offset)) +
@@ -97,13 +97,13 @@ uint16_t ApiConvertBase::NextParameter(ParameterCursor& c, const uint8_t*& out, 
     const uint32_t len = StructLength(s, c.held - c.offset), lsize = StructLengthSize(s, c.held - c.offset);
     const uint32_t end = c.offset + lsize + len;
     out = s;
-    if (end > c.total) {   // runs past the message: absent, and nothing after it
+    if (end > c.total) { // runs past the message: absent, and nothing after it
         c.offset = c.held;
         c.total = 0;
         return kAbsent;
     }
     c.offset = end;
-    if (end > c.held) {   // inside the total length, past the record
+    if (end > c.held) { // inside the total length, past the record
         if (report) {
             PrintLabel("");
             PrintStructLengthError(s, uint16_t(c.held - (s - c.message)), uint16_t(len));
@@ -145,14 +145,12 @@ uint16_t ApiConvertBase::NextSubStruct(const uint8_t* area, uint16_t areaLength,
     return uint16_t(len);
 }
 
-uint16_t ApiConvertBase::FindSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index,
-                                       const uint8_t*& out) {
+uint16_t ApiConvertBase::FindSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index, const uint8_t*& out) {
     uint32_t off = SkipSubStructs(area, areaLength, index);
     return NextSubStruct(area, areaLength, off, out);
 }
 
-uint16_t ApiConvertBase::GetSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index,
-                                      const uint8_t*& out) {
+uint16_t ApiConvertBase::GetSubStruct(const uint8_t* area, uint16_t areaLength, uint16_t index, const uint8_t*& out) {
     const uint16_t r = FindSubStruct(area, areaLength, index, out);
     if (r == kAbsent) PrintText(2, "Not part of message !");
     return r;
@@ -172,8 +170,7 @@ bool ApiConvertBase::AddEmptyParameters(uint8_t* message, uint16_t bufferSize, u
     return true;
 }
 
-uint16_t ApiConvertBase::AddEmptySubStructs(uint8_t* area, uint16_t areaLength, uint16_t areaCapacity,
-                                            uint16_t index) {
+uint16_t ApiConvertBase::AddEmptySubStructs(uint8_t* area, uint16_t areaLength, uint16_t areaCapacity, uint16_t index) {
     if (!area || areaLength > areaCapacity) return areaLength;
     const long n = CountOneOctet(area, areaLength);
     if (n < 0) return areaLength;
@@ -199,8 +196,7 @@ long ApiConvertBase::EditPrologue(const uint8_t* message, uint16_t bufferSize, c
     return CountOneOctet(message + start, total - start);
 }
 
-bool ApiConvertBase::SetParameter(uint8_t* message, uint16_t bufferSize, uint16_t index,
-                                  const uint8_t* structure) {
+bool ApiConvertBase::SetParameter(uint8_t* message, uint16_t bufferSize, uint16_t index, const uint8_t* structure) {
     // Check everything before changing anything.
     uint32_t newSize, total, start;
     const long n = EditPrologue(message, bufferSize, structure, newSize, total, start);
@@ -299,7 +295,7 @@ char* ApiConvertBase::FormatPartyAddress(char* out, size_t capacity, const uint8
                 const uint8_t o = address[i + k];
                 const uint8_t nib[2] = {uint8_t(o >> 4), uint8_t(o & 15)};
                 for (int h = 0; h < 2; ++h) {
-                    if (h == 1 && nib[1] == 0xF) continue;   // filler
+                    if (h == 1 && nib[1] == 0xF) continue; // filler
                     if (leading && nib[h] == 0) continue;
                     leading = false;
                     ls::BoundedAppendF(out, capacity, "%01X", nib[h]);

@@ -17,8 +17,8 @@
 // whatever a length field claims.
 class ApiConvertBase {
 public:
-    static constexpr uint16_t kAbsent = 0xFFFF;     // not present
-    static constexpr uint16_t kTooLong = 0xFFFE;    // present, longer than its container (reported)
+    static constexpr uint16_t kAbsent = 0xFFFF;  // not present
+    static constexpr uint16_t kTooLong = 0xFFFE; // present, longer than its container (reported)
 
     ApiConvertBase() = default;
     virtual ~ApiConvertBase() = default;
@@ -88,6 +88,6 @@ public:
     static char* FormatPartyAddress(char* out, size_t capacity, const uint8_t* address, uint16_t length);
 
 private:
-    static long EditPrologue(const uint8_t* message, uint16_t bufferSize, const uint8_t*& structure,
-                             uint32_t& newSize, uint32_t& total, uint32_t& start);
+    static long EditPrologue(const uint8_t* message, uint16_t bufferSize, const uint8_t*& structure, uint32_t& newSize,
+                             uint32_t& total, uint32_t& start);
 };

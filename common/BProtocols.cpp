@@ -44,9 +44,8 @@ constexpr B3Protocol kB3Rows[] = {
 };
 
 constexpr const char* kB1Names[] = {
-    "HDLC_64kBit        ", "BIT_TRANS_64kBit   ", "V110_START_STOP    ", "V110_HDLC          ",
-    "T30_FAX_G3_L1      ", "HDLC_INVERS_64kBit ", "BIT_TRANS_56kBit   ", "MODEM_FULL_NEGO_L1 ",
-    "MODEM_START_STOP   ", "MODEM_HDLC         "};
+    "HDLC_64kBit        ", "BIT_TRANS_64kBit   ", "V110_START_STOP    ", "V110_HDLC          ", "T30_FAX_G3_L1      ",
+    "HDLC_INVERS_64kBit ", "BIT_TRANS_56kBit   ", "MODEM_FULL_NEGO_L1 ", "MODEM_START_STOP   ", "MODEM_HDLC         "};
 
 constexpr auto kB2Id = [](const B2Protocol& r) { return r.id; };
 constexpr auto kB3Id = [](const B3Protocol& r) { return r.id; };

@@ -48,35 +48,35 @@ using Level = uint16_t ZOLMProtokollDekodieren::*;
 
 // How the frame decoder treats a B2 protocol.
 enum class B2Kind : uint8_t {
-    kSummary,      // one-line layer-2 summary, then the information field to layer 3
-    kTransparent,  // named, then PPP when detected, else a dump
-    kNamedDump,    // named and dumped
-    kFax,          // T.30 layer 2
-    kPpp,          // the whole frame to the PPP decoder
-    kSscop,        // SSCOP PDUs
+    kSummary,     // one-line layer-2 summary, then the information field to layer 3
+    kTransparent, // named, then PPP when detected, else a dump
+    kNamedDump,   // named and dumped
+    kFax,         // T.30 layer 2
+    kPpp,         // the whole frame to the PPP decoder
+    kSscop,       // SSCOP PDUs
 };
 
 // How the frame decoder treats a B3 protocol.
 enum class B3Kind : uint8_t {
-    kTransparent,  // transparent layer 3
-    kT90,          // T.90NL
-    kX25,          // X.25 packet layer
-    kNamedDump,    // named and dumped
-    kSignalling,   // by protocol discriminator to DSS1, 1TR6 or DSS2
+    kTransparent, // transparent layer 3
+    kT90,         // T.90NL
+    kX25,         // X.25 packet layer
+    kNamedDump,   // named and dumped
+    kSignalling,  // by protocol discriminator to DSS1, 1TR6 or DSS2
 };
 
 struct B2Protocol {
     uint16_t id;
-    const char* name;      // 18 characters, padded, as the front end prints it
-    Level level;           // the protocol's own detail level word
-    uint16_t tag;          // protocol tag of the lines it writes
+    const char* name; // 18 characters, padded, as the front end prints it
+    Level level;      // the protocol's own detail level word
+    uint16_t tag;     // protocol tag of the lines it writes
     B2Kind kind;
-    const char* dumpName;  // the name line of a named dump
+    const char* dumpName; // the name line of a named dump
 };
 
 struct B3Protocol {
     uint16_t id;
-    const char* name;  // 14 characters, padded
+    const char* name; // 14 characters, padded
     Level level;
     B3Kind kind;
     const char* dumpName;

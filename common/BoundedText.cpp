@@ -20,7 +20,10 @@ size_t BoundedAppend(char* text, size_t capacity, const char* add) {
 size_t BoundedAppendChar(char* text, size_t capacity, char c, size_t count) {
     if (!text || capacity == 0) return 0;
     size_t len = BoundedLength(text, capacity);
-    if (len >= capacity) { text[capacity - 1] = 0; return 0; }
+    if (len >= capacity) {
+        text[capacity - 1] = 0;
+        return 0;
+    }
     size_t room = capacity - 1 - len;
     if (count > room) count = room;
     memset(text + len, c, count);

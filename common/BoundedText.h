@@ -34,10 +34,9 @@ inline size_t AppendAt(char* text, size_t capacity, size_t length, const char* a
 size_t BoundedAppendF(char* text, size_t capacity, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // "00" to "99": the two digits of every value below 100.
-inline constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                      "8081828384858687888990919293949596979899";
 
 // Number of decimal digits of `value` (1 for 0).
 inline unsigned DecimalDigits(uint32_t value) {
@@ -74,10 +73,8 @@ inline char* PutDecimal(char* p, uint32_t value, unsigned width = 1) {
         __builtin_memcpy(q, kDigitPairs + 2 * (value % 100), 2);
         value /= 100;
     }
-    if (value >= 10)
-        __builtin_memcpy(q - 2, kDigitPairs + 2 * value, 2);
-    else
-        q[-1] = char('0' + value);
+    if (value >= 10) __builtin_memcpy(q - 2, kDigitPairs + 2 * value, 2);
+    else q[-1] = char('0' + value);
     return end;
 }
 
@@ -121,8 +118,7 @@ struct KnownText {
 // hands it on in one append (sequential cut appends and one cut append of the
 // whole give the same text). The caller keeps within N characters, counting
 // the room PutDecimal asks for.
-template <size_t N>
-struct ShortText {
+template <size_t N> struct ShortText {
     char text[N];
     char* end = text;
 

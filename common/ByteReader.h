@@ -24,17 +24,28 @@ public:
     constexpr bool has(size_t n) const { return n <= remaining(); }
     constexpr const uint8_t* here() const { return data_ ? data_ + (pos_ < size_ ? pos_ : size_) : nullptr; }
 
-    constexpr void seek(size_t p) { if (p > size_) { overrun_ = true; p = size_; } pos_ = p; }
+    constexpr void seek(size_t p) {
+        if (p > size_) {
+            overrun_ = true;
+            p = size_;
+        }
+        pos_ = p;
+    }
     constexpr bool skip(size_t n) {
-        if (!has(n)) { overrun_ = true; pos_ = size_; return false; }
-        pos_ += n; return true;
+        if (!has(n)) {
+            overrun_ = true;
+            pos_ = size_;
+            return false;
+        }
+        pos_ += n;
+        return true;
     }
 
     // Random access by absolute offset; 0 outside the view.
     constexpr uint8_t at(size_t off) const { return off < size_ ? data_[off] : 0; }
     constexpr uint16_t u16le_at(size_t off) const {
         if (!std::is_constant_evaluated() && off < size_ && size_ - off >= 2) {
-            uint16_t v;   // the whole field inside the view: one load
+            uint16_t v; // the whole field inside the view: one load
             __builtin_memcpy(&v, data_ + off, 2);
             return v;
         }
@@ -47,10 +58,12 @@ public:
             __builtin_memcpy(&v, data_ + off, 4);
             return v;
         }
-        return uint32_t(at(off)) | uint32_t(at(off + 1)) << 8 | uint32_t(at(off + 2)) << 16 | uint32_t(at(off + 3)) << 24;
+        return uint32_t(at(off)) | uint32_t(at(off + 1)) << 8 | uint32_t(at(off + 2)) << 16 |
+               uint32_t(at(off + 3)) << 24;
     }
     constexpr uint32_t u32be_at(size_t off) const {
-        return uint32_t(at(off)) << 24 | uint32_t(at(off + 1)) << 16 | uint32_t(at(off + 2)) << 8 | uint32_t(at(off + 3));
+        return uint32_t(at(off)) << 24 | uint32_t(at(off + 1)) << 16 | uint32_t(at(off + 2)) << 8 |
+               uint32_t(at(off + 3));
     }
     // True when the view holds n octets from off.
     constexpr bool holds(size_t off, size_t n) const { return off <= size_ && n <= size_ - off; }
@@ -80,8 +93,13 @@ public:
 
 private:
     constexpr bool take(size_t n) {
-        if (!has(n)) { overrun_ = true; pos_ = size_; return false; }
-        pos_ += n; return true;
+        if (!has(n)) {
+            overrun_ = true;
+            pos_ = size_;
+            return false;
+        }
+        pos_ += n;
+        return true;
     }
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

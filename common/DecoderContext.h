@@ -89,8 +89,8 @@ public:
     virtual ~PppEntries() = default;
     virtual void ProtocolOutputPPP(const uint8_t* frame, uint16_t length, uint8_t teSide, uint16_t b2Protocol,
                                    uint16_t b3Protocol, char* out, uint32_t capacity) = 0;
-    virtual void DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t length,
-                                     char* out, uint32_t capacity) = 0;
+    virtual void DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t length, char* out,
+                                     uint32_t capacity) = 0;
 };
 
 // The ASN.1 decoder's two walks (owned by each Q.931 element decoder).
@@ -101,8 +101,8 @@ public:
     virtual ~Asn1Entries() = default;
     virtual void ASN1Ablauf(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
                             uint16_t protocolTag, uint16_t detailLevel, uint8_t indent) = 0;
-    virtual void ASN1Components(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out,
-                                uint32_t capacity, uint16_t protocolTag, uint16_t detailLevel, uint8_t indent) = 0;
+    virtual void ASN1Components(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
+                                uint16_t protocolTag, uint16_t detailLevel, uint8_t indent) = 0;
 };
 
 // What every decoder holds: the option words and the sibling decoders.

@@ -6,13 +6,13 @@
 
 // One entry per protocol trace channel handle met in a trace file.
 struct HandleEntry {
-    uint16_t size = 0;                    // the entry's own size, set by AddHandle
+    uint16_t size = 0; // the entry's own size, set by AddHandle
     uint32_t handle = 0;
     uint16_t b1 = 0;
     uint16_t b2 = 0;
     uint16_t b3 = 0;
-    uint16_t firstFrameValue = 0xFFFF;    // record offset 34 when the fixed part is 40 bytes
-    uint16_t secondFrameValue = 0xFFFF;   // record offset 32 under the same condition
+    uint16_t firstFrameValue = 0xFFFF;  // record offset 34 when the fixed part is 40 bytes
+    uint16_t secondFrameValue = 0xFFFF; // record offset 32 under the same condition
 };
 
 // The handles seen, newest first, at most one entry per handle. Each operation
@@ -33,8 +33,8 @@ public:
     void AddHandle(const HandleEntry* entry);
     // The entry for the handle with the cursor on it, or none.
     HandleEntry* FindHandle(uint32_t handle);
-    HandleEntry* GetEntry(uint32_t position);   // 1-based; none outside 1..Count()
-    void RemoveHandle(uint32_t handle);         // every entry with the handle
+    HandleEntry* GetEntry(uint32_t position); // 1-based; none outside 1..Count()
+    void RemoveHandle(uint32_t handle);       // every entry with the handle
     uint32_t Count() const { return uint32_t(LISTE::Count()); }
 
 private:
@@ -44,6 +44,6 @@ private:
     void Index(uint32_t handle, Node* node);
 
     std::unordered_map<uint32_t, Node*> index_;
-    uint32_t indexedAt_ = 0;   // the list's change count the index reflects
+    uint32_t indexedAt_ = 0; // the list's change count the index reflects
     bool indexed_ = true;
 };

@@ -9,8 +9,7 @@
 namespace {
 
 // Runs f between Lock and Unlock when the flag asks for it.
-template <typename F>
-auto WithLock(LISTE& list, int lockFlag, F f) {
+template <typename F> auto WithLock(LISTE& list, int lockFlag, F f) {
     if (!lockFlag) return f();
     list.Lock();
     struct Release {
@@ -196,7 +195,7 @@ void* LISTE::DoRemoveCurrent() {
     else first_ = node->next;
     if (node->next) {
         node->next->prev = node->prev;
-        cursor_ = node->next;   // takes over the position number
+        cursor_ = node->next; // takes over the position number
     } else {
         last_ = node->prev;
         cursor_ = node->prev;

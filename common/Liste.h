@@ -27,8 +27,8 @@ public:
     LISTE& operator=(const LISTE&) = delete;
 
     // ---- virtual operations
-    virtual void* Alloc(uint32_t size);   // none for size 0
-    virtual void Free(void* block);       // no block, no action
+    virtual void* Alloc(uint32_t size); // none for size 0
+    virtual void Free(void* block);     // no block, no action
     // Negative when newData belongs before entryData. This version looks at
     // neither block: -1 when ascending, 1 when descending.
     virtual int32_t Compare(const void* newData, const void* entryData);
@@ -41,18 +41,18 @@ public:
     // ---- unlocked primitives; each returns the data at the cursor afterwards
     void* DoFirst();
     void* DoLast();
-    void* DoNext();   // past either end the cursor goes off; off stays off
+    void* DoNext(); // past either end the cursor goes off; off stays off
     void* DoPrev();
-    void* DoGoTo(int32_t position);   // outside 1..count: cursor off
-    void* DoInsert(void* data, uint32_t size);   // before the cursor, or at the end when it is off
+    void* DoGoTo(int32_t position);            // outside 1..count: cursor off
+    void* DoInsert(void* data, uint32_t size); // before the cursor, or at the end when it is off
     void* DoAppend(void* data, uint32_t size);
-    void* DoInsertSorted(void* data, uint32_t size);   // none (cursor off) when refused as a duplicate
+    void* DoInsertSorted(void* data, uint32_t size); // none (cursor off) when refused as a duplicate
     void* DoRemoveCurrent();
     // Position before which data belongs by Compare; 0 for the end, -1 when
     // the list is unique and holds an equal entry.
     int32_t FindInsertPosition(const void* data);
-    void Swap(int32_t positionA, int32_t positionB);   // exchanges the data only
-    void QuickSort(int32_t left, int32_t right);       // orders by Compare; the cursor stays
+    void Swap(int32_t positionA, int32_t positionB); // exchanges the data only
+    void QuickSort(int32_t left, int32_t right);     // orders by Compare; the cursor stays
 
     // ---- the same with a lock flag (0: unlocked, else between Lock and Unlock)
     void* First(int lockFlag);
@@ -93,7 +93,7 @@ protected:
     Node* CurrentNode() const { return cursor_; }
     Node* FirstNode() const { return first_; }
     static void* NodeData(const Node* node) { return node ? node->data : nullptr; }
-    Node* NodeAt(int32_t position);   // moves the cursor there
+    Node* NodeAt(int32_t position); // moves the cursor there
     void SwapData(Node* a, Node* b);
     // Relinks a node of this list as the first one, its data unchanged; the
     // cursor ends on it (position 1).
@@ -106,12 +106,12 @@ protected:
     uint32_t Changes() const { return changes_; }
 
 private:
-    Node* WalkTo(int32_t position) const;   // the node there, cursor untouched
+    Node* WalkTo(int32_t position) const; // the node there, cursor untouched
     void SortRange(Node* leftNode, int32_t left, Node* rightNode, int32_t right);
 
     uint32_t unique_ = 0;
     uint32_t ascending_ = 1;
-    std::atomic<int32_t> count_{0};   // read by Count() without the lock
+    std::atomic<int32_t> count_{0}; // read by Count() without the lock
     int32_t position_ = 0;
     Node* cursor_ = nullptr;
     Node* first_ = nullptr;
@@ -134,7 +134,7 @@ public:
     // the caller's block over (it must come from Alloc); pass the text length
     // + 1 for a copy.
     int32_t AddString(char* text, uint32_t size);
-    char* CurrentString() const { return static_cast<char*>(Current()); }   // none when the cursor is off
+    char* CurrentString() const { return static_cast<char*>(Current()); } // none when the cursor is off
     int32_t CurrentLength() const;
     int32_t MaxLength() const { return maxLength_; }
     // From the start position (0 counts as 1) forward, the position of the
@@ -151,27 +151,27 @@ public:
     struct Entry {
         uint32_t id;
         uint32_t useCount;
-        char* text;   // belongs to the list
+        char* text; // belongs to the list
     };
 
     STRIDLISTE();
     ~STRIDLISTE() override;
 
-    int32_t Compare(const void* newData, const void* entryData) override;   // by id
-    void* RemoveCurrent(int lockFlag) override;   // releases the text too
+    int32_t Compare(const void* newData, const void* entryData) override; // by id
+    void* RemoveCurrent(int lockFlag) override;                           // releases the text too
 
     // The new entry's position; 0 when the id is already present (the cursor is
     // then off) or memory ran out.
     int32_t Add(uint32_t id, const char* text);
     uint32_t CurrentId() const;
-    const char* CurrentText() const;   // "" when the cursor is off
+    const char* CurrentText() const; // "" when the cursor is off
     int32_t CurrentTextLength() const;
     uint32_t UseCount(int countUp);
     // From the start position (0: from the first entry) forward, the position
     // of the first text that contains `text`; 0 when there is none.
     int32_t FindText(const char* text, int32_t start);
-    int32_t GoToId(uint32_t id);     // the position, or 0
-    const char* IdStr(uint32_t id);  // counts a use; "" when absent
+    int32_t GoToId(uint32_t id);    // the position, or 0
+    const char* IdStr(uint32_t id); // counts a use; "" when absent
 
 private:
     const Entry* CurrentEntry() const { return static_cast<const Entry*>(Current()); }

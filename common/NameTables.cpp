@@ -17,7 +17,7 @@ struct ValueText {
 
 struct MessageText {
     uint8_t type;
-    const char* shortForm;   // always ten characters
+    const char* shortForm; // always ten characters
     const char* longForm;
 };
 
@@ -354,7 +354,6 @@ constexpr const char* kCipValues[] = {
     "Video Telephony, 2. connection",
 };
 
-
 constexpr auto kValueOf = [](const ValueText& r) { return r.value; };
 constexpr auto kTypeOf = [](const MessageText& r) { return r.type; };
 constexpr auto kCauseOf = [](const CauseText& r) { return r.cause; };
@@ -406,8 +405,6 @@ const char* GetBasicServiceName(uint16_t code) {
     return r ? r->text : "Unknown";
 }
 
-const char* GetCIPValueName(uint16_t cip) {
-    return cip < std::size(kCipValues) ? kCipValues[cip] : "Unspecified CIP";
-}
+const char* GetCIPValueName(uint16_t cip) { return cip < std::size(kCipValues) ? kCipValues[cip] : "Unspecified CIP"; }
 
 } // namespace ls

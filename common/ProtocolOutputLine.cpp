@@ -208,10 +208,8 @@ __attribute__((noinline)) void ProtocolOutputLine::AppendOtherLine(char* text) {
 
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
                                          uint16_t flush, const char* text) {
-    if (detailLevel == 3)
-        AddPictured(octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u), flush, text);
-    else
-        AddField(flush, text, 0, 2);
+    if (detailLevel == 3) AddPictured(octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u), flush, text);
+    else AddField(flush, text, 0, 2);
 }
 
 void ProtocolOutputLine::AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex,
@@ -256,7 +254,7 @@ namespace {
 // little-endian word.
 inline uint64_t HexDigits4(const uint8_t* data) {
     uint64_t x = uint64_t(data[3]) | uint64_t(data[2]) << 16 | uint64_t(data[1]) << 32 | uint64_t(data[0]) << 48;
-    x = (x >> 4 & 0x000F000F000F000Full) | (x << 8 & 0x0F000F000F000F00ull);   // one nibble per byte, high first
+    x = (x >> 4 & 0x000F000F000F000Full) | (x << 8 & 0x0F000F000F000F00ull); // one nibble per byte, high first
     const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
     return x + 0x3030303030303030ull + letters * 7;
 }
@@ -296,10 +294,12 @@ void ProtocolOutputLine::HexOctetsShown(const uint8_t* data, uint16_t hi, uint16
             char t[] = " ------------------";
             // Only the octets shown are read.
             const unsigned from = lo ? lo : 1;
+            // clang-format off
             const uint8_t octets[4] = {from <= 1 && 1 <= hi ? data[0] : uint8_t(0),
                                        from <= 2 && 2 <= hi ? data[1] : uint8_t(0),
                                        from <= 3 && 3 <= hi ? data[2] : uint8_t(0),
                                        from <= 4 && 4 <= hi ? data[3] : uint8_t(0)};
+            // clang-format on
             const uint64_t shown = kHexOctetMasks.of[hi][lo];
             const uint64_t digits = (HexDigits4(octets) & shown) | (0x2D2D2D2D2D2D2D2Dull & ~shown);
             __builtin_memcpy(t + 1, &digits, 8);
@@ -354,7 +354,10 @@ void ProtocolOutputLine::HexDump(const uint8_t* data, uint16_t length, uint16_t 
                 rowLen += asciiLen;
                 row[rowLen] = 0;
                 AddField(1, row, 0, 2);
-                if (lv == 1) { row[rowLen++] = '\n'; row[rowLen] = 0; }
+                if (lv == 1) {
+                    row[rowLen++] = '\n';
+                    row[rowLen] = 0;
+                }
                 if (lv != 255) AddField(0, row, 0, 1);
                 startRow();
                 rowLen = 3;
@@ -416,10 +419,8 @@ void ProtocolOutputLine::AddThroughputClass(uint8_t octet, uint8_t mask) {
     }
     static const char* const kRates[] = {"75", "150", "300", "600", "1200", "2400", "4800", "9600", "19200", "48000"};
     char rate[16];
-    if (c <= 12)
-        snprintf(rate, sizeof rate, "%s", kRates[c - 3]);
-    else
-        snprintf(rate, sizeof rate, "%u", (c - 12) * 64000u);
+    if (c <= 12) snprintf(rate, sizeof rate, "%s", kRates[c - 3]);
+    else snprintf(rate, sizeof rate, "%u", (c - 12) * 64000u);
     char text[64];
     snprintf(text, sizeof text, "Troughput class (bit/s): %s", rate);
     AddField(0, rate, 0, 1);

@@ -50,10 +50,8 @@ public:
     ProtocolOutputLine& operator=(const ProtocolOutputLine&) = delete;
 
     void AppendLine(char* text) {
-        if (text == line)
-            ClosePending(LineLength());
-        else
-            AppendOtherLine(text);
+        if (text == line) ClosePending(LineLength());
+        else AppendOtherLine(text);
     }
     LS_BUILDER_INLINE void AddText(uint16_t flush, const char* text) {
         uint32_t n = LineLength();
@@ -77,7 +75,8 @@ public:
     // A text whose length is known (from a table of string views).
     LS_BUILDER_INLINE void AddField(uint16_t flush, std::string_view text, uint16_t pad, uint16_t kind) {
         const unsigned bits = LevelBits(detailLevel);
-        const bool padded = pad && (bits & PadBit(kind)), shown = bits & KindBit(kind), closed = flush && (bits & kCloses);
+        const bool padded = pad && (bits & PadBit(kind)), shown = bits & KindBit(kind),
+                   closed = flush && (bits & kCloses);
         if (!padded && !shown && !closed) return;
         uint32_t n = LineLength();
         if (closed && n == 0 && WholeLine(padded ? pad : 0u, 0, text.data(), shown ? text.size() : 0)) return;
@@ -174,7 +173,10 @@ public:
         knownOut_ = text && capacity && !text[0] ? text : nullptr;
         outLength_ = 0;
     }
-    void ClearLine() { line[0] = 0; lineLength_ = 0; }
+    void ClearLine() {
+        line[0] = 0;
+        lineLength_ = 0;
+    }
     bool LineEmpty() const { return line[0] == 0; }
     // Appends to the pending line, cut at the line limit.
     LS_BUILDER_INLINE void LineAppend(const char* text) {
@@ -222,7 +224,9 @@ public:
         }
     }
     // Closes a non-empty pending line.
-    void FlushLine() { if (line[0]) AppendLine(line); }
+    void FlushLine() {
+        if (line[0]) AppendLine(line);
+    }
     // The end of the caller's text and the room left behind it (NUL
     // included), as a sibling decoder is handed them.
     char* OutEnd() { return out ? out + OutLength() : nullptr; }
@@ -248,7 +252,14 @@ private:
     // show every kind above 1 and close lines, 3 pads them and draws
     // pictures; 4 shows kind 4; 255 does all; any other level nothing.
     enum : unsigned {
-        kKind1 = 1, kKind2 = 2, kKind4 = 4, kKind0 = 8, kPadsAbove1 = 16, kPadsAll = 32, kCloses = 64, kPictures = 128
+        kKind1 = 1,
+        kKind2 = 2,
+        kKind4 = 4,
+        kKind0 = 8,
+        kPadsAbove1 = 16,
+        kPadsAll = 32,
+        kCloses = 64,
+        kPictures = 128
     };
     struct LevelTable {
         uint8_t of[256];
@@ -281,8 +292,12 @@ private:
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #endif
     LS_BUILDER_INLINE static void CopyShort(char* d, const char* s, size_t n) {
-        struct Words2 { uint64_t w[2]; };
-        struct Words4 { uint64_t w[4]; };
+        struct Words2 {
+            uint64_t w[2];
+        };
+        struct Words4 {
+            uint64_t w[4];
+        };
         if (n > 32) CopyEnds<Words4>(d, s, n);
         else if (n > 16) CopyEnds<Words2>(d, s, n);
         else if (n >= 8) CopyEnds<uint64_t>(d, s, n);
@@ -291,8 +306,7 @@ private:
         else if (n == 1) d[0] = s[0];
     }
     // The first and the last word of n octets, sizeof(Word) <= n <= 2 sizeof(Word).
-    template <typename Word>
-    LS_BUILDER_INLINE static void CopyEnds(char* d, const char* s, size_t n) {
+    template <typename Word> LS_BUILDER_INLINE static void CopyEnds(char* d, const char* s, size_t n) {
         Word a, b;
         __builtin_memcpy(&a, s, sizeof a);
         __builtin_memcpy(&b, s + n - sizeof b, sizeof b);
@@ -332,7 +346,7 @@ private:
     // Inlined at every call, so that the length of a literal is known there.
     LS_BUILDER_INLINE void AddPictured(uint8_t octet, unsigned shown, uint16_t flush, const char* text) {
         const unsigned bits = LevelBits(detailLevel);
-        if (!(bits & (kKind2 | kCloses))) return;   // kind 2 shows wherever lines close
+        if (!(bits & (kKind2 | kCloses))) return; // kind 2 shows wherever lines close
         PicturedLine(bits, octet, shown, flush, text, text ? __builtin_strlen(text) : 0);
     }
     // The same for a text of known length.
@@ -407,8 +421,8 @@ private:
     uint32_t PutTextLong(uint32_t n, const char* text, size_t length);
     uint32_t PutCharsLong(uint32_t n, char c, uint32_t count);
     uint32_t PutPictureLong(uint32_t n, uint64_t chars);
-    void LineAppendDecimalN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength,
-                            const char* suffix, size_t suffixLength);
+    void LineAppendDecimalN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength, const char* suffix,
+                            size_t suffixLength);
     void LineAppendHexN(uint32_t value, unsigned width, const char* prefix, size_t prefixLength, const char* suffix,
                         size_t suffixLength);
     // Prefix, digits and suffix appended character by character, cut at the
@@ -450,8 +464,7 @@ private:
     LS_BUILDER_INLINE char* WholeLineAt(size_t length) {
         char* const o = out;
         const size_t len = outLength_;
-        if (!o || o != knownOut_ || indent || length >= kLineSize || len + 2 + length > outCapacity ||
-            !EndsAt(o, len))
+        if (!o || o != knownOut_ || indent || length >= kLineSize || len + 2 + length > outCapacity || !EndsAt(o, len))
             return nullptr;
         char* p = o + len;
         *p = '\n';
@@ -487,7 +500,7 @@ private:
         if (n == 0) {
             known = line[0] == 0;
         } else {
-            uint16_t w;   // line[n - 1] and line[n]: not NUL, then NUL
+            uint16_t w; // line[n - 1] and line[n]: not NUL, then NUL
             __builtin_memcpy(&w, line + n - 1, 2);
             known = line[0] != 0 && uint16_t(w - 1) < 0xFF;
         }
@@ -499,7 +512,7 @@ private:
         return n;
     }
     uint32_t RescanLine();
-    uint32_t lineLength_ = 0;   // below kLineSize
+    uint32_t lineLength_ = 0; // below kLineSize
     // Length of the caller's text. The length left by the last line appended
     // is used while the text still ends there (a sibling decoder that appended
     // behind it, or a text emptied, makes it scan again); SetOutput forgets it
@@ -518,7 +531,7 @@ private:
         if (len == 0) return text[0] == 0;
         uint16_t w;
         __builtin_memcpy(&w, text + len - 1, 2);
-        return text[0] != 0 && uint16_t(w - 1) < 0xFF;   // text[len - 1] != 0, text[len] == 0
+        return text[0] != 0 && uint16_t(w - 1) < 0xFF; // text[len - 1] != 0, text[len] == 0
     }
     const char* knownOut_ = nullptr;
     size_t outLength_ = 0;

@@ -10,8 +10,7 @@ namespace ls {
 
 // True when key(rows[i]) is strictly ascending; use in a static_assert beside
 // the table.
-template <typename Row, size_t N, typename Key>
-constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
+template <typename Row, size_t N, typename Key> constexpr bool SortedByKey(const Row (&rows)[N], Key key) {
     for (size_t i = 1; i < N; ++i)
         if (!(key(rows[i - 1]) < key(rows[i]))) return false;
     return true;
@@ -23,10 +22,8 @@ constexpr const Row* FindSorted(const Row (&rows)[N], Key key, const Value& valu
     size_t lo = 0, hi = N;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (key(rows[mid]) < value)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (key(rows[mid]) < value) lo = mid + 1;
+        else hi = mid;
     }
     return lo < N && !(value < key(rows[lo])) ? &rows[lo] : nullptr;
 }

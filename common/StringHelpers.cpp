@@ -73,7 +73,7 @@ char* IntToString(int32_t value, char* buffer, uint16_t size) {
     if (value < 0) tmp[--i] = '-';
     if (size == 0) return buffer;
     const size_t n = strlen(tmp + i);
-    strncpy(buffer, tmp + i, size);   // pads with NULs up to size
+    strncpy(buffer, tmp + i, size); // pads with NULs up to size
     if (n >= size) buffer[size - 1] = 0;
     return buffer;
 }

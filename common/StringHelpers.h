@@ -7,12 +7,12 @@
 namespace ls {
 
 void* FillBytes(void* dest, uint32_t count, int value);
-void* CopyBytes(const void* source, void* dest, uint32_t count);   // a move: overlap is safe
+void* CopyBytes(const void* source, void* dest, uint32_t count); // a move: overlap is safe
 char* StringCopy(char* dest, const char* source);
 size_t StringLength(const char* text);
 int StringCompare(const char* a, const char* b);
 int StringCompareN(const char* a, const char* b, size_t count);
-char* FillString(char* buffer, uint16_t length, char c);          // needs length + 1 bytes
+char* FillString(char* buffer, uint16_t length, char c); // needs length + 1 bytes
 char* ReplaceChar(char* buffer, char from, char to);
 // Pads or cuts to exactly `width` characters: alignment 1 right-aligns, any
 // other value left-aligns. Needs width + 1 bytes.

@@ -9,37 +9,37 @@
 // (sets are copied as raw bytes), so every offset is pinned below.
 //
 // X(word, name, default, no-source value)
-#define LS_OPTION_WORDS(X)                                   \
-    X(0, TimeStampFormat, 1, 1)                              \
-    X(1, Q921Level, 1, 1)                                    \
-    X(2, DSS1Decoding, 1, 1)                                 \
-    X(3, TR6Level, 1, 1)                                     \
-    X(4, DSS1Level, 3, 3)                                    \
-    X(5, X25Level, 3, 3)                                     \
-    X(6, X25DataDisplay, 0, 0)                               \
-    X(7, X75Level, 1, 1)                                     \
-    X(8, ShowLineStates, 1, 1)                               \
-    X(9, V120Level, 1, 1)                                    \
-    X(10, FaxLevel, 1, 1)                                    \
-    X(11, ShowMaintMessages, 1, 0)                           \
-    X(12, T90Level, 1, 1)                                    \
-    X(13, TransparentL2Level, 1, 1)                          \
-    X(14, TransparentB3Level, 1, 1)                          \
-    X(15, Q2110Level, 1, 1)                                  \
-    X(16, Q2931Level, 3, 3)                                  \
-    X(17, ForumIEDecoding, 0, 1)                             \
-    X(18, PPPLevel, 1, 1)                                    \
-    X(19, PPPAutoDetect, 0, 0)                               \
-    X(20, Reserved40, 1, 1)                                  \
-    X(22, AbsoluteTimeStamps, 0, 1)                          \
-    X(23, X25DataAsPPP, 0, 0)                                \
-    X(24, NationalISDN, 1, 1)                                \
-    X(32, SkipB3Header, 0, 0)                                \
-    X(33, BCAPI, 1, 1)                                       \
-    X(34, CapiDSS1IEDecoding, 0, 0)                          \
-    X(35, CapiDSS2IEDecoding, 0, 0)                          \
-    X(36, CapiManuDecoding, 0, 0)                            \
-    X(37, Reserved74, 0, 0)                                  \
+#define LS_OPTION_WORDS(X)                                                                                             \
+    X(0, TimeStampFormat, 1, 1)                                                                                        \
+    X(1, Q921Level, 1, 1)                                                                                              \
+    X(2, DSS1Decoding, 1, 1)                                                                                           \
+    X(3, TR6Level, 1, 1)                                                                                               \
+    X(4, DSS1Level, 3, 3)                                                                                              \
+    X(5, X25Level, 3, 3)                                                                                               \
+    X(6, X25DataDisplay, 0, 0)                                                                                         \
+    X(7, X75Level, 1, 1)                                                                                               \
+    X(8, ShowLineStates, 1, 1)                                                                                         \
+    X(9, V120Level, 1, 1)                                                                                              \
+    X(10, FaxLevel, 1, 1)                                                                                              \
+    X(11, ShowMaintMessages, 1, 0)                                                                                     \
+    X(12, T90Level, 1, 1)                                                                                              \
+    X(13, TransparentL2Level, 1, 1)                                                                                    \
+    X(14, TransparentB3Level, 1, 1)                                                                                    \
+    X(15, Q2110Level, 1, 1)                                                                                            \
+    X(16, Q2931Level, 3, 3)                                                                                            \
+    X(17, ForumIEDecoding, 0, 1)                                                                                       \
+    X(18, PPPLevel, 1, 1)                                                                                              \
+    X(19, PPPAutoDetect, 0, 0)                                                                                         \
+    X(20, Reserved40, 1, 1)                                                                                            \
+    X(22, AbsoluteTimeStamps, 0, 1)                                                                                    \
+    X(23, X25DataAsPPP, 0, 0)                                                                                          \
+    X(24, NationalISDN, 1, 1)                                                                                          \
+    X(32, SkipB3Header, 0, 0)                                                                                          \
+    X(33, BCAPI, 1, 1)                                                                                                 \
+    X(34, CapiDSS1IEDecoding, 0, 0)                                                                                    \
+    X(35, CapiDSS2IEDecoding, 0, 0)                                                                                    \
+    X(36, CapiManuDecoding, 0, 0)                                                                                      \
+    X(37, Reserved74, 0, 0)                                                                                            \
     X(38, BCAPIold, 0, 0)
 
 #pragma pack(push, 1)
@@ -70,8 +70,8 @@ public:
     ZOLMProtokollDekodieren& operator=(const ZOLMProtokollDekodieren&) = default;
     ~ZOLMProtokollDekodieren() = default;
 
-#define LS_OPTION_ACCESSORS(w, name, def, nosrc)              \
-    uint16_t Get##name() const { return name; }               \
+#define LS_OPTION_ACCESSORS(w, name, def, nosrc)                                                                       \
+    uint16_t Get##name() const { return name; }                                                                        \
     void Set##name(uint16_t v) { name = v; }
     LS_OPTION_WORDS(LS_OPTION_ACCESSORS)
 #undef LS_OPTION_ACCESSORS
@@ -125,7 +125,7 @@ private:
 #pragma pack(pop)
 
 static_assert(sizeof(ZOLMProtokollDekodieren) == 78, "option set is 78 bytes");
-#define LS_OPTION_OFFSET(w, name, def, nosrc) \
+#define LS_OPTION_OFFSET(w, name, def, nosrc)                                                                          \
     static_assert(offsetof(ZOLMProtokollDekodieren, name) == 2 * (w), #name " offset");
 LS_OPTION_WORDS(LS_OPTION_OFFSET)
 #undef LS_OPTION_OFFSET

@@ -45,17 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text[0] = 0;
     switch (control >> 6) {
     case 0:
-    case 1:
-        dss1.ProtocolOutputDSS1(body, uint16_t(length), direction, text, room);
-        break;
+    case 1: dss1.ProtocolOutputDSS1(body, uint16_t(length), direction, text, room); break;
     case 2:
-        dss1.ProtocolOutputDSS1InfoElements(body, uint16_t(length), direction, text, room,
-                                            uint8_t(control & 7));
+        dss1.ProtocolOutputDSS1InfoElements(body, uint16_t(length), direction, text, room, uint8_t(control & 7));
         break;
     default:
         if (length < 1) return 0;
-        dss1.ProtocolOutputDSS1InfoElemContent(body + 1, uint16_t(length - 1), body[0],
-                                               direction, text, room, uint8_t(control & 7));
+        dss1.ProtocolOutputDSS1InfoElemContent(body + 1, uint16_t(length - 1), body[0], direction, text, room,
+                                               uint8_t(control & 7));
         break;
     }
     Check(memchr(text, 0, room) != nullptr, "text not terminated");

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t frameLength = uint16_t(data[6] | data[7] << 8);
     const size_t n = size - 8 > 0xFFFF ? 0xFFFF : size - 8;
 
-    d->protos.ProtocolOutputHDLC(text.Arm(room), b2, b3, l2Flags, direction, data + 8, uint16_t(n), tailLength, frameLength,
-                                 room);
+    d->protos.ProtocolOutputHDLC(text.Arm(room), b2, b3, l2Flags, direction, data + 8, uint16_t(n), tailLength,
+                                 frameLength, room);
     text.Verify(room);
     return 0;
 }

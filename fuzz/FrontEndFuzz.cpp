@@ -41,8 +41,13 @@ void Convert(bool cap, uint16_t displayFlags, uint8_t capiChoice, size_t size) {
     options.ToggleDisplayFlags(displayFlags);
     // The CAPI decoder's forms: short or detailed, hex and text rows, times,
     // signal records, and a block limit.
-    const uint16_t capi[7] = {1, uint16_t(capiChoice & 1), uint16_t(capiChoice & 2), uint16_t(capiChoice & 4),
-                              uint16_t(capiChoice & 8), 1, uint16_t(capiChoice & 16 ? 300 : 20)};
+    const uint16_t capi[7] = {1,
+                              uint16_t(capiChoice & 1),
+                              uint16_t(capiChoice & 2),
+                              uint16_t(capiChoice & 4),
+                              uint16_t(capiChoice & 8),
+                              1,
+                              uint16_t(capiChoice & 16 ? 300 : 20)};
     memcpy(options.CapiDecoding, capi, sizeof capi);
     // The elements handed on to DSS1 or, with the broadband extension, to
     // DSS2; either form of the listen profile.
@@ -61,12 +66,11 @@ void Convert(bool cap, uint16_t displayFlags, uint8_t capiChoice, size_t size) {
         Check(calls <= limit, "the reader does not move on");
         text[0] = text2[0] = text3[0] = 0;
         const uint32_t res = cap ? r.ProtocolOutputCAPString(text, kCap, 0xFFFFFFFF)
-                                 : r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, kCap, text2, kCap, text3,
-                                                          kCap);
+                                 : r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, kCap, text2, kCap, text3, kCap);
         Terminated(text, kCap);
         Terminated(text2, kCap);
         Terminated(text3, kCap);
-        if (res == 0 || res == 256) break;   // the end, or a record cut short by the end
+        if (res == 0 || res == 256) break; // the end, or a record cut short by the end
     }
     char version[kCap] = "";
     r.GetModulVersionInformation(version, nullptr, sizeof version);

@@ -6,8 +6,8 @@
 
 #include "BoundedText.h"
 #include "IpcSync.h"
-#include "ProcessStart.h"
 #include "LinkRegistry.h"
+#include "ProcessStart.h"
 #include "SharedMemory.h"
 #include "qipclink.h"
 
@@ -135,8 +135,7 @@ uint32_t InstallQKernel(const char* command, uint32_t timeoutMs) {
 
 uint32_t DeinstallQKernel(void) {
     char name[32];
-    ls::link::NumberedName(kStopEventTemplate, kStopEventIndexPosition, Lib().kernelService.load(), name,
-                           sizeof name);
+    ls::link::NumberedName(kStopEventTemplate, kStopEventIndexPosition, Lib().kernelService.load(), name, sizeof name);
     ls::platform::NamedEvent stop;
     if (!stop.Open(Lib().Names(), name)) return 1;
     stop.Set();

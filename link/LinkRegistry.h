@@ -16,7 +16,7 @@ constexpr uint16_t kInterfaceVersion = 5;
 constexpr uint16_t kInitialSlotCount = 20;
 constexpr uint16_t kMaxSlotCount = 999; // slot numbers in object names have three digits
 constexpr uint32_t kMailboxSize = 2008;
-constexpr int kWaitSliceMs = 200;      // waiters look after dead peers this often
+constexpr int kWaitSliceMs = 200; // waiters look after dead peers this often
 
 // The shared registry header (12 bytes).
 struct DllInfo {
@@ -31,10 +31,10 @@ static_assert(sizeof(DllInfo) == 12);
 // One slot of the shared registry (92 bytes). The descriptor fields hold the
 // owner's descriptors and mean nothing to any other process.
 struct RegSlot {
-    uint32_t handle;         // 0: free
+    uint32_t handle; // 0: free
     uint16_t serviceId;
     char name[20];
-    uint16_t bufferFull;     // 1 while the mailbox holds a message (of any length, 0 included)
+    uint16_t bufferFull; // 1 while the mailbox holds a message (of any length, 0 included)
     uint32_t value;
     uint32_t ownerPid;
     uint32_t writeEvent;
@@ -42,8 +42,8 @@ struct RegSlot {
     uint32_t notifyFlags;
     uint32_t readerStatus;
     uint32_t writerStatus;
-    uint32_t ownerStart[2];  // owner's start time, to tell a reused process id
-    uint32_t turn;           // the waiting sender woken for this free mailbox, 0 none
+    uint32_t ownerStart[2]; // owner's start time, to tell a reused process id
+    uint32_t turn;          // the waiting sender woken for this free mailbox, 0 none
     uint16_t wakeIndex;
     uint16_t reserved70;
     uint32_t readEvent;
@@ -90,8 +90,7 @@ void NumberedName(const char* pattern, size_t position, unsigned number, char* o
 // The version text of a version word ("v1.1 (rev.01)").
 void VersionText(uint32_t version, char* out, size_t capacity);
 // Caption and text of the version-conflict message (text at most 299 characters).
-void VersionConflictText(uint32_t otherVersion, char* caption, size_t captionCapacity, char* text,
-                         size_t textCapacity);
+void VersionConflictText(uint32_t otherVersion, char* caption, size_t captionCapacity, char* text, size_t textCapacity);
 
 // The library's per-process state and the registry operations.
 class Registry {

@@ -52,7 +52,7 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     const std::string folder = FolderOf(path);
     if (!folder.empty() && !MakeFolders(folder)) return false;
     std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());   // mode 0600
+    int fd = ::mkstemp(temp.data()); // mode 0600
     if (fd < 0) return false;
     ::fchmod(fd, 0600);
     bool ok = WriteAll(fd, content.data(), content.size());
@@ -68,12 +68,9 @@ bool ReadWholeFile(const std::string& path, std::string& content, size_t maxByte
     if (fd < 0) return false;
     struct stat st;
     int refused = 0;
-    if (::fstat(fd, &st) != 0)
-        refused = errno;
-    else if (!S_ISREG(st.st_mode))
-        refused = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-    else if (uint64_t(st.st_size) > maxBytes)
-        refused = EFBIG;
+    if (::fstat(fd, &st) != 0) refused = errno;
+    else if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    else if (uint64_t(st.st_size) > maxBytes) refused = EFBIG;
     if (refused) {
         ::close(fd);
         errno = refused;

@@ -14,10 +14,8 @@ public:
     void Set() {
         std::lock_guard<std::mutex> g(lock_);
         set_ = true;
-        if (autoReset_)
-            cv_.notify_one();
-        else
-            cv_.notify_all();
+        if (autoReset_) cv_.notify_one();
+        else cv_.notify_all();
     }
     void Reset() {
         std::lock_guard<std::mutex> g(lock_);
@@ -26,10 +24,8 @@ public:
     // Waits until set; timeoutMs < 0 without time-out. True when it was set.
     bool Wait(int timeoutMs = -1) {
         std::unique_lock<std::mutex> lk(lock_);
-        if (timeoutMs < 0)
-            cv_.wait(lk, [this] { return set_; });
-        else if (!cv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [this] { return set_; }))
-            return false;
+        if (timeoutMs < 0) cv_.wait(lk, [this] { return set_; });
+        else if (!cv_.wait_for(lk, std::chrono::milliseconds(timeoutMs), [this] { return set_; })) return false;
         if (autoReset_) set_ = false;
         return true;
     }

@@ -164,8 +164,7 @@ bool AppendWhole(int fd, const void* data, size_t n) {
         // Appended at the end, so what this call wrote is the file's tail.
         struct stat st;
         if (done && ::fstat(fd, &st) == 0 && st.st_size >= off_t(done)) {
-            while (::ftruncate(fd, st.st_size - off_t(done)) != 0 && errno == EINTR) {
-            }
+            while (::ftruncate(fd, st.st_size - off_t(done)) != 0 && errno == EINTR) {}
         }
         errno = why;
         return false;

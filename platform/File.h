@@ -39,7 +39,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     uint8_t* buf_ = nullptr;
-    int64_t bufStart_ = 0;   // file position of buf_[0]; the system's position is bufStart_ + bufLen_
+    int64_t bufStart_ = 0; // file position of buf_[0]; the system's position is bufStart_ + bufLen_
     size_t bufLen_ = 0;
     size_t bufPos_ = 0;
 };

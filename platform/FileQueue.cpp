@@ -87,7 +87,8 @@ std::string DestinationDirsFolder(const InfFile& inf, const InfContext& line) {
 
 std::string SectionTargetFolder(const InfFile& inf, const char* section) {
     InfContext line;
-    if (inf.FindFirstLine("DestinationDirs", section, line) || inf.FindFirstLine("DestinationDirs", "DefaultDestDir", line))
+    if (inf.FindFirstLine("DestinationDirs", section, line) ||
+        inf.FindFirstLine("DestinationDirs", "DefaultDestDir", line))
         return DestinationDirsFolder(inf, line);
     return inf.DirectoryPath(dirid::kWindows);
 }
@@ -224,17 +225,17 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
             const bool onDrives = OnDrives(o);
             if (onDrives && kind.op == fileop::kCopy && (o.flags & copy::kNoOverwrite) && PathExists(o.target) &&
                 !Notify(callback, context, spfilenotify::kTargetExists, &paths)) {
-                continue;   // the callback keeps the target
+                continue; // the callback keeps the target
             }
             bool delayed = false;
             for (int attempt = 0;; ++attempt) {
                 uint32_t error = 0;
                 bool done = false;
                 if (!onDrives) {
-                    error = winerr::kInvalidDrive;   // what lies on no drive is never touched
+                    error = winerr::kInvalidDrive; // what lies on no drive is never touched
                 } else if (kind.op == fileop::kDelete) {
                     if (!PathExists(o.target)) {
-                        done = true;   // nothing to delete
+                        done = true; // nothing to delete
                     } else if (FileInUse(o.target)) {
                         delayed = ScheduleDelete(o.target);
                         done = delayed;

@@ -69,18 +69,18 @@ inline constexpr uint32_t kRetry = kDoIt;
 
 // Copy flags of a queue's copies.
 namespace copy {
-inline constexpr uint32_t kNoOverwrite = 0x008;        // ask with kTargetExists before replacing
-inline constexpr uint32_t kLanguageAware = 0x020;      // no language resources here: no effect
-inline constexpr uint32_t kInUseNeedsReboot = 0x100;   // a target in use is replaced at the next start
-inline constexpr uint32_t kForceInUse = 0x200;         // the same, without asking
+inline constexpr uint32_t kNoOverwrite = 0x008;      // ask with kTargetExists before replacing
+inline constexpr uint32_t kLanguageAware = 0x020;    // no language resources here: no effect
+inline constexpr uint32_t kInUseNeedsReboot = 0x100; // a target in use is replaced at the next start
+inline constexpr uint32_t kForceInUse = 0x200;       // the same, without asking
 } // namespace copy
 
 // What the file notifications point to.
 struct FilePaths {
     std::string target;
-    std::string source;   // copies and renames
+    std::string source; // copies and renames
     uint32_t win32Error = 0;
-    uint32_t flags = 0;   // the copy flags of a copy
+    uint32_t flags = 0; // the copy flags of a copy
 };
 
 using FileQueueCallback = uint32_t (*)(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
@@ -93,9 +93,9 @@ class FileQueue {
 public:
     struct Operation {
         uint32_t op = fileop::kCopy;
-        std::string source;   // copies and renames: the file taken
+        std::string source; // copies and renames: the file taken
         std::string target;
-        uint32_t flags = 0;   // copy flags
+        uint32_t flags = 0; // copy flags
     };
 
     void QueueCopy(const std::string& source, const std::string& target, uint32_t flags);
@@ -106,7 +106,7 @@ public:
     enum class Problem { kNone, kMissingSection, kUnknownFolder, kNetworkFolder };
     struct Refusal {
         Problem problem = Problem::kNone;
-        std::string section;   // the file section refused (or missing)
+        std::string section; // the file section refused (or missing)
     };
 
     // Queues the CopyFiles, RenFiles and DelFiles of an install section:

@@ -13,9 +13,11 @@ namespace ls::platform {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0xBD, 0x04, 0xEF, 0xFE, 0x00, 0x00, 0x01, 0x00};
-constexpr size_t kBlock = 16;   // signature, structure version, the two version words
+constexpr size_t kBlock = 16; // signature, structure version, the two version words
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 } // namespace
 

@@ -69,7 +69,7 @@ std::vector<std::string> SplitFields(const std::string& text) {
     std::string field;
     bool quoted = false;
     bool any = false;
-    std::string pendingBlanks;   // blanks outside quotes, kept only between text
+    std::string pendingBlanks; // blanks outside quotes, kept only between text
     auto finish = [&] {
         fields.push_back(field);
         field.clear();
@@ -189,7 +189,7 @@ bool InfFile::Read(const std::string& path, std::vector<Section>& sections) {
             }
             continue;
         }
-        if (!current) continue;   // lines before the first section
+        if (!current) continue; // lines before the first section
         Line line;
         const size_t eq = KeyEnd(text);
         if (eq != std::string::npos) {
@@ -422,7 +422,7 @@ std::string InfFile::Substitute(const std::string& text) const {
         } else if (!numeric && GetString(name.c_str(), value)) {
             out += value;
         } else {
-            out += text.substr(i, close - i + 1);   // unknown: stays
+            out += text.substr(i, close - i + 1); // unknown: stays
         }
         i = close + 1;
     }

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Setup description files (INF) as the installer reads them: sections of
@@ -50,16 +50,16 @@ struct InfContext {
 
 // Directory ids of the standard folders.
 namespace dirid {
-inline constexpr uint32_t kSourceDir = 1;       // the folder of the first INF opened
+inline constexpr uint32_t kSourceDir = 1; // the folder of the first INF opened
 inline constexpr uint32_t kAbsolute = uint32_t(-1);
 inline constexpr uint32_t kWindows = 10;
 inline constexpr uint32_t kSystem = 11;
 inline constexpr uint32_t kDrivers = 12;
 inline constexpr uint32_t kInf = 17;
-inline constexpr uint32_t kSystemDrive = 24;   // C:\ .
+inline constexpr uint32_t kSystemDrive = 24; // C:\ .
 inline constexpr uint32_t kBootDrive = 30;
 inline constexpr uint32_t kProgramFiles = 16422;
-inline constexpr uint32_t kFirstUser = 32768;   // the ids a program gives with SetDirectoryId
+inline constexpr uint32_t kFirstUser = 32768; // the ids a program gives with SetDirectoryId
 } // namespace dirid
 
 class InfFile {
@@ -134,7 +134,7 @@ private:
     const Line* LineAt(const InfContext& context) const;
 
     std::vector<std::string> files_;
-    std::vector<std::pair<uint64_t, uint64_t>> fileIds_;   // device and inode of each file read
+    std::vector<std::pair<uint64_t, uint64_t>> fileIds_; // device and inode of each file read
     std::vector<Section> sections_;
     Error error_ = Error::kNone;
     std::map<uint32_t, std::string> dirIds_;

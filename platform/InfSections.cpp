@@ -44,7 +44,7 @@ std::string MultiString(const std::vector<std::string>& strings) {
 bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.empty()) return false;
-    if (!RegistryRootName(f[0].c_str())) return true;   // HKR and the like: nothing here
+    if (!RegistryRootName(f[0].c_str())) return true; // HKR and the like: nothing here
     const std::string sub = f.size() > 1 ? f[1] : std::string();
     const std::string name = f.size() > 2 ? f[2] : std::string();
     int32_t flagsField = 0;
@@ -141,7 +141,8 @@ bool UpdateIniLine(const InfFile& inf, const InfContext& line, std::string* refu
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || f[0].empty() || f[1].empty()) return false;
     std::string file = f[0];
-    if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos && file.find(':') == std::string::npos)
+    if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos &&
+        file.find(':') == std::string::npos)
         file = WindowsDirectory() + "\\" + file;
     if (!InsideDrives(file)) {
         if (refusedPath && refusedPath->empty()) *refusedPath = file;
@@ -162,8 +163,7 @@ bool UpdateIniLine(const InfFile& inf, const InfContext& line, std::string* refu
     return true;
 }
 
-template <typename F>
-bool EachLineOf(const InfFile& inf, const char* section, const char* key, F apply) {
+template <typename F> bool EachLineOf(const InfFile& inf, const char* section, const char* key, F apply) {
     bool ok = true;
     InfContext named;
     for (bool more = inf.FindFirstLine(section, key, named); more; more = inf.FindNextMatchLine(named, key)) {
@@ -187,7 +187,9 @@ const char* RegistryRootName(const char* infRoot) {
     static const struct {
         const char* shortName;
         const char* longName;
-    } kRoots[] = {{"HKLM", "HKEY_LOCAL_MACHINE"}, {"HKCU", "HKEY_CURRENT_USER"}, {"HKCR", "HKEY_CLASSES_ROOT"},
+    } kRoots[] = {{"HKLM", "HKEY_LOCAL_MACHINE"},
+                  {"HKCU", "HKEY_CURRENT_USER"},
+                  {"HKCR", "HKEY_CLASSES_ROOT"},
                   {"HKU", "HKEY_USERS"}};
     for (const auto& r : kRoots)
         if (::strcasecmp(infRoot, r.shortName) == 0 || ::strcasecmp(infRoot, r.longName) == 0) return r.longName;
@@ -203,8 +205,10 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
                         [&](const InfContext& l) { return UpdateIniLine(inf, l, refusedPath); }) &&
              ok;
     if (flags & spinst::kRegistry) {
-        ok = EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;
-        ok = EachLineOf(inf, section, "AddReg", [&](const InfContext& l) { return AddRegLine(inf, l, registry); }) && ok;
+        ok =
+            EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;
+        ok =
+            EachLineOf(inf, section, "AddReg", [&](const InfContext& l) { return AddRegLine(inf, l, registry); }) && ok;
     }
     return ok;
 }

@@ -29,7 +29,7 @@ namespace ls::platform {
 namespace spinst {
 inline constexpr uint32_t kIniFiles = 0x02;
 inline constexpr uint32_t kRegistry = 0x04;
-inline constexpr uint32_t kIni2Reg = 0x08;   // no such sections here: no effect
+inline constexpr uint32_t kIni2Reg = 0x08; // no such sections here: no effect
 } // namespace spinst
 
 // Applies the sections the flags ask for; false when the install section is

@@ -27,8 +27,8 @@ bool SameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str
 // One line of the file as the lookups see it.
 struct Line {
     enum Kind { kOther, kSection, kKey } kind = kOther;
-    std::string name;   // section or key name
-    std::string value;  // key lines only
+    std::string name;  // section or key name
+    std::string value; // key lines only
 };
 
 Line Parse(const std::string& text) {
@@ -136,7 +136,7 @@ bool IniFile::HasKey(const char* section, const char* key) const {
 bool IniFile::WriteString(const char* section, const char* key, const char* value) const {
     if (!section || path_.empty()) return false;
     std::string content;
-    ReadWholeFile(path_, content);   // a missing file is an empty one
+    ReadWholeFile(path_, content); // a missing file is an empty one
     std::vector<std::string> lines = SplitLines(content);
 
     // Where the section starts and ends (the line behind its last non-empty line).

@@ -27,8 +27,7 @@ public:
     // Copies the value (or the default; none counts as "") into `out`, cut
     // to `capacity` - 1 characters and NUL-terminated; returns the number of
     // characters copied. A capacity of 0 copies nothing.
-    size_t GetString(const char* section, const char* key, const char* fallback, char* out,
-                     size_t capacity) const;
+    size_t GetString(const char* section, const char* key, const char* fallback, char* out, size_t capacity) const;
     std::string GetString(const char* section, const char* key, const char* fallback = "") const;
     // The value's leading decimal number (an optional sign, then digits;
     // "12abc" is 12, "abc" is 0); the default when the key is missing.

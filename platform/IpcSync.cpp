@@ -31,8 +31,7 @@ int64_t NowMs() {
 
 void SleepMs(unsigned ms) {
     timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 void SharedEvent::Set() {
@@ -75,8 +74,7 @@ bool RobustMutex::Init() {
     pthread_mutexattr_t attr;
     if (pthread_mutexattr_init(&attr) != 0) return false;
     bool ok = pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
-              pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 &&
-              pthread_mutex_init(&mutex, &attr) == 0;
+              pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST) == 0 && pthread_mutex_init(&mutex, &attr) == 0;
     pthread_mutexattr_destroy(&attr);
     return ok;
 }

@@ -100,12 +100,11 @@ int NamedLockHeld(const std::string& folder, const std::string& name) {
     if (fd < 0) return 1;
     int held = 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) held = errno == EWOULDBLOCK ? 1 : 2;
-    ::close(fd);   // drops our lock, when we got it
+    ::close(fd); // drops our lock, when we got it
     return held;
 }
 
-bool FrontRequestListener::Listen(const std::string& folder, const std::string& name,
-                                  std::function<void()> onRequest) {
+bool FrontRequestListener::Listen(const std::string& folder, const std::string& name, std::function<void()> onRequest) {
     Stop();
     if (folder.empty()) return false;
     path_ = folder + "/" + LockFileName(name) + ".sock";
@@ -171,8 +170,8 @@ bool RequestFront(const std::string& folder, const std::string& name, unsigned t
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     bool answered = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1 && WaitFor(fd, POLLIN, int(timeoutMs))) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1 &&
+        WaitFor(fd, POLLIN, int(timeoutMs))) {
         char answer = 0;
         answered = ::recv(fd, &answer, 1, 0) == 1 && answer == kAnswer;
     }

@@ -66,7 +66,7 @@ private:
     void Run();
 
     int listenFd_ = -1;
-    int stopFd_ = -1;   // an eventfd that ends the thread
+    int stopFd_ = -1; // an eventfd that ends the thread
     std::string path_;
     std::function<void()> onRequest_;
     std::thread thread_;

@@ -16,8 +16,8 @@ namespace ls::platform {
 
 struct PendingOperation {
     enum Kind { kMove, kDelete, kReboot } kind = kMove;
-    std::string from;   // kMove, kDelete: the path; kReboot: the reason
-    std::string to;     // kMove: the new path
+    std::string from; // kMove, kDelete: the path; kReboot: the reason
+    std::string to;   // kMove: the new path
 };
 
 // The file's path ("" when there is no drives root).
@@ -37,10 +37,10 @@ bool RebootRecorded();
 // What became of one operation when the file was carried out.
 struct PendingOutcome {
     enum Result {
-        kDone,            // moved or deleted (or nothing was left to delete)
-        kKept,            // a path is still in use: left in the file for the next start
-        kFailed,          // could not be done (a folder not empty, a source gone): dropped
-        kOutsideDrives,   // a path lies on no drive, or a drive's root is to go: dropped
+        kDone,          // moved or deleted (or nothing was left to delete)
+        kKept,          // a path is still in use: left in the file for the next start
+        kFailed,        // could not be done (a folder not empty, a source gone): dropped
+        kOutsideDrives, // a path lies on no drive, or a drive's root is to go: dropped
     } result = kDone;
     PendingOperation op;
 };

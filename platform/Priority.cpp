@@ -18,8 +18,8 @@ struct ThreadStep {
     int nice;
 };
 constexpr ThreadStep kThreadSteps[] = {
-    {priority::kThreadIdle, 19},       {priority::kThreadLowest, 10},  {priority::kThreadBelowNormal, 5},
-    {priority::kThreadNormal, 0},      {priority::kThreadAboveNormal, -5}, {priority::kThreadHighest, -10},
+    {priority::kThreadIdle, 19},          {priority::kThreadLowest, 10},      {priority::kThreadBelowNormal, 5},
+    {priority::kThreadNormal, 0},         {priority::kThreadAboveNormal, -5}, {priority::kThreadHighest, -10},
     {priority::kThreadTimeCritical, -20},
 };
 
@@ -88,7 +88,7 @@ int Clamp(int nice) { return nice < -20 ? -20 : nice > 19 ? 19 : nice; }
 
 // The nice value of the process's class; a thread's priority is its nice
 // value's distance from it, as a thread priority is relative to its class.
-std::atomic<int> gClassNice{1000};   // 1000: not read yet
+std::atomic<int> gClassNice{1000}; // 1000: not read yet
 
 int ClassNice() {
     int n = gClassNice.load();

@@ -1,16 +1,16 @@
 #include "ProcessStart.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
-#include <strings.h>
-#include <thread>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace ls::platform {
@@ -165,8 +165,7 @@ bool ForkExec(const char* program, const char* const* argv, const char* folder, 
 }
 
 void WaitFor(pid_t child, int& status) {
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
 } // namespace
@@ -223,7 +222,7 @@ bool ChildProcess::Start(const char* const* argv, const char* workingDirectory) 
     pid_t child;
     if (!ForkExec(program, argv, workingDirectory, false, child)) {
         int status;
-        if (child > 0) WaitFor(child, status);   // the exec failed: the child has ended
+        if (child > 0) WaitFor(child, status); // the exec failed: the child has ended
         return false;
     }
     pid_ = child;
@@ -242,7 +241,9 @@ bool ChildProcess::Reap(bool block) {
     } while (r < 0 && errno == EINTR);
     if (r != pid_) return false;
     ended_ = true;
-    exitCode_ = WIFEXITED(status) ? uint32_t(WEXITSTATUS(status)) : WIFSIGNALED(status) ? 128u + uint32_t(WTERMSIG(status)) : 1u;
+    exitCode_ = WIFEXITED(status)     ? uint32_t(WEXITSTATUS(status))
+                : WIFSIGNALED(status) ? 128u + uint32_t(WTERMSIG(status))
+                                      : 1u;
     return true;
 }
 
@@ -283,7 +284,8 @@ std::string ExpandEnvironmentStrings(const std::string& text) {
         const std::string name = text.substr(open + 1, close - open - 1);
         const char* value = name.empty() ? nullptr : std::getenv(name.c_str());
         for (char** e = ::environ; !value && !name.empty() && e && *e; ++e) {
-            if (::strncasecmp(*e, name.c_str(), name.size()) == 0 && (*e)[name.size()] == '=') value = *e + name.size() + 1;
+            if (::strncasecmp(*e, name.c_str(), name.size()) == 0 && (*e)[name.size()] == '=')
+                value = *e + name.size() + 1;
         }
         if (value) {
             out += value;

@@ -74,7 +74,7 @@ std::string FindSubkey(const std::string& folder, const std::string& name) {
     if (!dir) return std::string();
     std::string found;
     while (dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue;   // ".", "..", the values file, temporary files
+        if (e->d_name[0] == '.') continue; // ".", "..", the values file, temporary files
         const std::string stored = Unescape(e->d_name, e->d_name + strlen(e->d_name));
         if (::strcasecmp(stored.c_str(), name.c_str()) != 0) continue;
         const std::string path = folder + "/" + e->d_name;
@@ -97,10 +97,8 @@ bool RemoveTree(const std::string& path) {
         const std::string child = path + "/" + e->d_name;
         struct stat st;
         if (::lstat(child.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode))
-            ok = RemoveTree(child) && ok;
-        else
-            ok = ::unlink(child.c_str()) == 0 && ok;
+        if (S_ISDIR(st.st_mode)) ok = RemoveTree(child) && ok;
+        else ok = ::unlink(child.c_str()) == 0 && ok;
     }
     ::closedir(dir);
     return ::rmdir(path.c_str()) == 0 && ok;
@@ -181,7 +179,7 @@ bool RegKey::LoadValues(std::vector<Value>& values) const {
     values.clear();
     if (!IsOpen()) return false;
     std::string content;
-    if (!ReadWholeFile(folder_ + "/" + kValuesFile, content)) return true;   // no values yet
+    if (!ReadWholeFile(folder_ + "/" + kValuesFile, content)) return true; // no values yet
     // One value per line: name, tab, type number, tab, data.
     size_t start = 0;
     while (start < content.size()) {
@@ -213,7 +211,7 @@ bool RegKey::Change(const char* name, const Value* replacement) const {
                            [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
     if (replacement) {
         if (it != values.end()) {
-            it->type = replacement->type;   // the stored name keeps its spelling
+            it->type = replacement->type; // the stored name keeps its spelling
             it->data = replacement->data;
         } else {
             values.push_back(*replacement);
@@ -260,7 +258,7 @@ bool RegKey::GetString(const char* name, std::string& text) const {
         if (::strcasecmp(v.name.c_str(), name) != 0) continue;
         if (v.type != RegType::kString && v.type != RegType::kExpandString && v.type != RegType::kMultiString)
             return false;
-        text.assign(v.data.c_str());   // up to the first NUL
+        text.assign(v.data.c_str()); // up to the first NUL
         return true;
     }
     return false;

@@ -21,18 +21,18 @@ namespace ls::platform {
 
 enum class RegType : uint32_t {
     kNone = 0,
-    kString = 1,         // REG_SZ
-    kExpandString = 2,   // REG_EXPAND_SZ
-    kBinary = 3,         // REG_BINARY
-    kDword = 4,          // REG_DWORD, 4 bytes little-endian
-    kMultiString = 7,    // REG_MULTI_SZ
+    kString = 1,       // REG_SZ
+    kExpandString = 2, // REG_EXPAND_SZ
+    kBinary = 3,       // REG_BINARY
+    kDword = 4,        // REG_DWORD, 4 bytes little-endian
+    kMultiString = 7,  // REG_MULTI_SZ
 };
 
 enum class RegStatus { kOk, kNotFound, kMoreData, kFailed };
 
 class Registry {
 public:
-    Registry();                                       // DefaultRoot()
+    Registry(); // DefaultRoot()
     explicit Registry(std::string root);
     // $LINESCOPE_REGISTRY_ROOT when set and not empty, else the folder
     // "registry" in the user's configuration folder.

@@ -18,8 +18,8 @@ bool IpcNames::UsablePrefix(const char* prefix) {
     size_t n = 0;
     for (const char* p = prefix; *p; ++p, ++n) {
         char c = *p;
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '_' || c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-';
         if (!ok || n >= kMaxPrefix) return false;
     }
     return true;
@@ -103,10 +103,8 @@ int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
         struct stat st;
         if (::lstat(dir, &st) == 0 && S_ISLNK(st.st_mode))
             Problem(problem, capacity, "the link directory %s is a symbolic link; remove it", dir);
-        else if (why == ENOTDIR)
-            Problem(problem, capacity, "the link directory %s is not a directory; remove it", dir);
-        else
-            Problem(problem, capacity, "the link directory %s cannot be opened: %s", dir, std::strerror(why));
+        else if (why == ENOTDIR) Problem(problem, capacity, "the link directory %s is not a directory; remove it", dir);
+        else Problem(problem, capacity, "the link directory %s cannot be opened: %s", dir, std::strerror(why));
         errno = why;
         return -1;
     }
@@ -159,8 +157,7 @@ int LockRetrying(int fd, int op) {
 
 } // namespace
 
-bool SharedMemory::Open(const IpcNames& names, const char* name, size_t size, bool create, InitFn init,
-                        void* context) {
+bool SharedMemory::Open(const IpcNames& names, const char* name, size_t size, bool create, InitFn init, void* context) {
     Close();
     char file[IpcNames::kMaxSystemName];
     if (size == 0 || !names.SystemName(name, file, sizeof file)) {
@@ -215,8 +212,7 @@ bool SharedMemory::Open(const IpcNames& names, const char* name, size_t size, bo
     return true;
 }
 
-bool SharedMemory::OpenOrCreate(const IpcNames& names, const char* name, size_t size, InitFn init,
-                                void* context) {
+bool SharedMemory::OpenOrCreate(const IpcNames& names, const char* name, size_t size, InitFn init, void* context) {
     return Open(names, name, size, true, init, context);
 }
 

@@ -12,7 +12,7 @@ namespace ls::platform {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr unsigned char kWakeToStop = 0;   // no signal has number 0
+constexpr unsigned char kWakeToStop = 0; // no signal has number 0
 
 std::atomic<int> gWriteEnd{-1};
 std::atomic<bool> gRunning{false};
@@ -66,8 +66,7 @@ void StopSignalWatcher::Stop() {
     for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
     const int writeEnd = gWriteEnd.exchange(-1);
     const unsigned char stop = kWakeToStop;
-    while (::write(writeEnd, &stop, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(writeEnd, &stop, 1) < 0 && errno == EINTR) {}
     thread_.join();
     ::close(writeEnd);
     ::close(gReadEnd);

@@ -1,13 +1,13 @@
 // Drive paths on folders below a root, found without regard to case.
 #include "VirtualDrives.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <strings.h>
@@ -27,7 +27,7 @@ namespace {
 struct DriveState {
     bool loaded = false;
     std::string root;
-    std::map<char, std::string> mapped;   // upper-case letter -> folder
+    std::map<char, std::string> mapped; // upper-case letter -> folder
     std::string current = "C:\\";
 };
 
@@ -64,8 +64,7 @@ bool Split(const std::string& path, char& drive, std::vector<std::string>& parts
             const std::string& cur = State().current;
             if (std::toupper(static_cast<unsigned char>(cur[0])) != std::toupper(static_cast<unsigned char>(path[0])))
                 full = path.substr(0, 2) + "\\" + path.substr(2);
-            else
-                full = cur + "\\" + path.substr(2);
+            else full = cur + "\\" + path.substr(2);
         }
     } else if (IsSeparator(path[0])) {
         if (IsNetworkPath(path)) return false;
@@ -234,9 +233,7 @@ bool InsideDrives(const std::string& path) {
     return h == f || (h.size() > f.size() && h.compare(0, f.size(), f) == 0 && (f == "/" || h[f.size()] == '/'));
 }
 
-bool IsNetworkPath(const std::string& path) {
-    return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
-}
+bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {
     const std::string full = FullPath(path);
@@ -401,7 +398,7 @@ bool FileInUse(const std::string& path) {
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);   // drops the probe's own lock, if it got one
+    ::close(fd); // drops the probe's own lock, if it got one
     return busy;
 }
 

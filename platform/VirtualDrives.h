@@ -83,7 +83,7 @@ bool FileSize(const std::string& path, uint64_t& size);
 // Makes one directory (its parent must exist) with mode 0755: installed
 // folders are for every user of the machine.
 bool CreateDirectory(const std::string& path);
-bool RemoveDirectory(const std::string& path);   // empty directories only
+bool RemoveDirectory(const std::string& path); // empty directories only
 // Makes the directory and every missing one above it (each 0755); true when
 // it exists afterwards.
 bool MakeDirectories(const std::string& path);
@@ -91,8 +91,8 @@ bool MakeDirectories(const std::string& path);
 // One entry of a directory.
 struct DirEntry {
     std::string name;
-    bool directory = false;   // a folder, or a symbolic link to one
-    bool link = false;        // a symbolic link
+    bool directory = false; // a folder, or a symbolic link to one
+    bool link = false;      // a symbolic link
 };
 // The entries of a directory ("." and ".." left out), sorted by name without
 // regard to case; empty when it cannot be read.
@@ -105,7 +105,7 @@ std::vector<DirEntry> ListDirectory(const std::string& path);
 // drives usually all lie on one file system. False for a path on no drive
 // or when the system cannot tell.
 struct FileSystemSpace {
-    uint64_t id = 0;          // the same for every path on that file system
+    uint64_t id = 0; // the same for every path on that file system
     uint64_t freeBytes = 0;
 };
 bool FileSystemOf(const std::string& path, FileSystemSpace& space);
@@ -121,7 +121,7 @@ inline constexpr uint32_t kSuccess = 0;
 inline constexpr uint32_t kFileNotFound = 2;
 inline constexpr uint32_t kPathNotFound = 3;
 inline constexpr uint32_t kAccessDenied = 5;
-inline constexpr uint32_t kInvalidDrive = 15;   // a path that lies on no drive
+inline constexpr uint32_t kInvalidDrive = 15; // a path that lies on no drive
 inline constexpr uint32_t kSharingViolation = 32;
 inline constexpr uint32_t kFileExists = 80;
 inline constexpr uint32_t kDirNotEmpty = 145;

@@ -23,7 +23,9 @@ constexpr int32_t kMaxSide = 32768;
 Background gBackground;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 uint32_t ColourCount(const BitmapInfoHeader& h) {
     uint32_t n = h.bitCount <= 8 ? 1u << h.bitCount : 0;

@@ -14,9 +14,9 @@ namespace ls::setup {
 
 // The fields of a bitmap's info header that are used.
 struct BitmapInfoHeader {
-    uint32_t size = 0;   // biSize
+    uint32_t size = 0; // biSize
     int32_t width = 0;
-    int32_t height = 0;  // negative: rows from the top
+    int32_t height = 0; // negative: rows from the top
     uint16_t planes = 0;
     uint16_t bitCount = 0;
     uint32_t compression = 0;
@@ -26,9 +26,9 @@ struct BitmapInfoHeader {
 
 struct DibBitmap {
     BitmapInfoHeader header;
-    uint32_t masks[3] = {};             // red, green, blue of a bit-field bitmap
-    std::vector<uint8_t> colourTable;   // colour count x 4 bytes (blue, green, red, reserved)
-    std::vector<uint8_t> bits;          // the pixel rows, 4-byte aligned, from the bottom when the height is positive
+    uint32_t masks[3] = {};           // red, green, blue of a bit-field bitmap
+    std::vector<uint8_t> colourTable; // colour count x 4 bytes (blue, green, red, reserved)
+    std::vector<uint8_t> bits;        // the pixel rows, 4-byte aligned, from the bottom when the height is positive
 };
 
 struct PaletteEntry {
@@ -38,8 +38,8 @@ struct PaletteEntry {
 struct Background {
     uint8_t red = 0, green = 0, blue = 0;
     std::optional<DibBitmap> bitmap;
-    std::vector<PaletteEntry> palette;   // empty: none
-    std::shared_ptr<const ls::ui::Picture> picture;   // the bitmap as the screen shows it
+    std::vector<PaletteEntry> palette;              // empty: none
+    std::shared_ptr<const ls::ui::Picture> picture; // the bitmap as the screen shows it
 };
 
 // The colour (texts 904 to 906) and the picture (text 907 in the program's

@@ -28,7 +28,6 @@ bool IsSub(const ProductRecord* p) { return p->InstallFlags & INSF_SUBPRODUCT; }
 
 unsigned Handle(ui::WindowHandle list) { return unsigned(list); }
 
-
 uint32_t StateBits(int check) { return ui::lvis::Overlay(kOverlayOf[check]); }
 
 // The record of a list made by SubclassCheckList, null for another list.
@@ -224,7 +223,9 @@ ui::LResult CheckListProc(ui::WindowHandle list, uint32_t message, ui::WParam wP
     CheckListRecord* r = RecordOf(list);
     if (!r) return 0;
     const ui::WindowProc previous = r->previous;
-    auto passOn = [&] { return previous ? previous(list, message, wParam, lParam) : ui::DefListProc(list, message, wParam, lParam); };
+    auto passOn = [&] {
+        return previous ? previous(list, message, wParam, lParam) : ui::DefListProc(list, message, wParam, lParam);
+    };
     if (message == ui::msg::kDestroy) {
         const ui::LResult result = passOn();
         ui::SetWindowData(list, 0);
@@ -271,9 +272,11 @@ void FillUninstallList(ui::WindowHandle page, ProductList* catalogue) {
     ui::ListInsertColumn(list, 1, ui::ListColumnDesc{GetResourceString(926), w / 3 - ui::kScrollBarWidth});
     for (int i = 0; i < Count(catalogue); ++i) {
         const ProductRecord* p = CatalogueEntry(catalogue, i);
-        const int check = p->InstallFlags & INSF_FIXED ? kCheckFixed : p->InstallFlags & INSF_SELECTED ? kCheckOn : kCheckOff;
-        ui::ListInsertItem(list, i,
-                           ui::ListItemDesc{std::string(IsSub(p) ? "  " : "") + p->Product, false, 0, StateBits(check)});
+        const int check = p->InstallFlags & INSF_FIXED      ? kCheckFixed
+                          : p->InstallFlags & INSF_SELECTED ? kCheckOn
+                                                            : kCheckOff;
+        ui::ListInsertItem(
+            list, i, ui::ListItemDesc{std::string(IsSub(p) ? "  " : "") + p->Product, false, 0, StateBits(check)});
         ui::ListSetItemText(list, i, 1, p->Version);
     }
     ui::ListSelect(list, 0);

@@ -32,15 +32,18 @@ using ui::WParam;
 namespace {
 
 enum : uint16_t {
-    kTarget = 603, kChange = 204, kRequired = 320, kFreeLabel = 321, kFree = 322,
+    kTarget = 603,
+    kChange = 204,
+    kRequired = 320,
+    kFreeLabel = 321,
+    kFree = 322,
 };
 
 constexpr uint32_t kMegabyte = 1u << 20;
 // The folder dialog shows folders of the file system only.
 constexpr uint32_t kFileSystemFolders = 0x0001;
 
-template <size_t N>
-void CopyPath(char (&out)[N], const std::string& path) {
+template <size_t N> void CopyPath(char (&out)[N], const std::string& path) {
     out[0] = 0;
     ls::BoundedAppend(out, N, path.c_str());
 }
@@ -91,8 +94,7 @@ void UpdateWizSpaceNeedField(WindowHandle page) {
 // The free space of the file system that the target typed lies on.
 void UpdateWizFreeSpaceField(WindowHandle page) {
     pf::FileSystemSpace space;
-    const bool known = Selected(page) &&
-                       pf::FileSystemOf(ui::GetWindowText(ui::GetDlgItem(page, kTarget)), space);
+    const bool known = Selected(page) && pf::FileSystemOf(ui::GetWindowText(ui::GetDlgItem(page, kTarget)), space);
     ui::ShowWindow(ui::GetDlgItem(page, kFreeLabel), known);
     ui::ShowWindow(ui::GetDlgItem(page, kFree), known);
     if (known) ShowMegabytes(page, kFree, space.freeBytes);
@@ -100,7 +102,8 @@ void UpdateWizFreeSpaceField(WindowHandle page) {
 
 // Back, and Next when a product's icon is on or fixed.
 void UpdateWizButtons(WindowHandle page) {
-    ui::SheetSetWizardButtons(SheetOf(page), ui::wizb::kBack | (AnyChecked(page, kComponentList) ? ui::wizb::kNext : 0));
+    ui::SheetSetWizardButtons(SheetOf(page),
+                              ui::wizb::kBack | (AnyChecked(page, kComponentList) ? ui::wizb::kNext : 0));
 }
 
 void UpdatePage(WindowHandle page) {
@@ -270,10 +273,8 @@ bool ConfirmRootTarget(WindowHandle page, ProductList* catalogue) {
     // German asks with the product's name, English with the drive alone.
     char text[1024];
     const std::string format = GetResourceString(928);
-    if (Run().language == 0)
-        FormatText(text, sizeof text, format.c_str(), first->Product, first->ManufacturerPath[0]);
-    else
-        FormatText(text, sizeof text, format.c_str(), first->ManufacturerPath[0]);
+    if (Run().language == 0) FormatText(text, sizeof text, format.c_str(), first->Product, first->ManufacturerPath[0]);
+    else FormatText(text, sizeof text, format.c_str(), first->ManufacturerPath[0]);
     return MsgBoxQuestion(text, ui::mb::kYesNo, SheetOf(page), ui::mb::kIdYes) == ui::mb::kIdYes;
 }
 

@@ -109,12 +109,11 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
-    const bool written = OpenRegKey(kLocalMachine, path.c_str(), true, key) &&
-                         SetRegData(key, "Path", target.c_str()) && SetRegData(key, "InfFile", product->InfFile) &&
-                         SetRegData(key, "InstallSection", product->InstallSection) &&
-                         SetRegData(key, "Version", product->Version) &&
-                         SetRegData(key, "IncludeFile", product->IncludeFile) &&
-                         SetRegData(key, "Flags", product->OrigFlags);
+    const bool written =
+        OpenRegKey(kLocalMachine, path.c_str(), true, key) && SetRegData(key, "Path", target.c_str()) &&
+        SetRegData(key, "InfFile", product->InfFile) && SetRegData(key, "InstallSection", product->InstallSection) &&
+        SetRegData(key, "Version", product->Version) && SetRegData(key, "IncludeFile", product->IncludeFile) &&
+        SetRegData(key, "Flags", product->OrigFlags);
     if (written) return true;
     key.Close();
     pf::RegKey parent;
@@ -237,7 +236,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product->Abort) {
         std::string refusedIni;
         const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni);
-        if (!refusedIni.empty()) WritablePath(refusedIni, "SetupInstallFromInfSection");   // traced and kept
+        if (!refusedIni.empty()) WritablePath(refusedIni, "SetupInstallFromInfSection"); // traced and kept
         if (!applied) NoteFailurePlace(section);
         if (!TakeRefusal(product) && !applied) Fail(product, 913, nullptr);
     }
@@ -320,13 +319,14 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // on no drive is only read.
     const bool ownFolder = Run().update && SameFolder(directory, Run().programDir);
     const bool onDrives = pf::InsideDrives(directory);
-    if (!onDrives) DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", product->Product,
-                            directory.c_str());
+    if (!onDrives)
+        DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", product->Product,
+                 directory.c_str());
     if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
     if (onDrives && !ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
     if (TakeRefusal(product)) result = 0;
-    if (result) product->Abort = 0;   // removed, whatever a program of it said
+    if (result) product->Abort = 0; // removed, whatever a program of it said
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;
@@ -349,7 +349,7 @@ int RemoveComponent(const char* product) {
             // A folder on no drive or a drive's root is never taken: its value goes.
             if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
             RemovePath(dir.c_str());
-            if (FileExists(dir.c_str())) keptDirs.push_back(dir);   // tried again by the next removal
+            if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
         }
         if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
         if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);

@@ -51,7 +51,7 @@ bool WidenPathEllipsis(char* path) {
     const size_t n = CountChar(path, '\\');
     char* dots = const_cast<char*>(FindPathEllipsis(path));
     if (n <= 2 || !dots) return false;
-    char* afterDots = dots + 4;   // the backslash that ends the dots
+    char* afterDots = dots + 4; // the backslash that ends the dots
     const size_t b = CountChar(afterDots, '\\');
     if (n / 2 < b) {
         // The folder after the dots goes: "\...\d\e" -> "\...\e".
@@ -62,7 +62,7 @@ bool WidenPathEllipsis(char* path) {
         // The folder before the dots goes: "\a\b\...\" -> "\a\...\".
         char* start = dots;
         while (start > path && start[-1] != '\\') --start;
-        if (start == path) return false;   // no backslash before the folder
+        if (start == path) return false; // no backslash before the folder
         std::memmove(start, dots + 1, std::strlen(dots + 1) + 1);
     }
     return true;

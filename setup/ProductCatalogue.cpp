@@ -29,16 +29,12 @@ namespace {
 
 constexpr uint32_t kSpaceRounding = 4096;
 
-template <size_t N>
-void Set(char (&field)[N], const std::string& text) {
+template <size_t N> void Set(char (&field)[N], const std::string& text) {
     field[0] = 0;
     ls::BoundedAppend(field, N, text.c_str());
 }
 
-template <size_t N>
-void Collapse(char (&field)[N]) {
-    CollapseBackslashes(field);
-}
+template <size_t N> void Collapse(char (&field)[N]) { CollapseBackslashes(field); }
 
 // Field n of the line, empty when it is missing or longer than 259 characters.
 std::string Field(const pf::InfFile& inf, const pf::InfContext& line, uint32_t n) {
@@ -57,9 +53,7 @@ std::string FileNameOf(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-ProductRecord* At(ProductList* list, int32_t position) {
-    return static_cast<ProductRecord*>(list->GoTo(position, 1));
-}
+ProductRecord* At(ProductList* list, int32_t position) { return static_cast<ProductRecord*>(list->GoTo(position, 1)); }
 
 // Why an Install line offers no product: a text field that does not fit
 // its 259 characters (it would read as empty), a source folder that does
@@ -176,10 +170,11 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         r.ProductType = FlagNumber(Field(inf, line, 10));
         r.Group = uint32_t(before);
         Set(r.InfFile, FileNameOf(infPath));
-        if (ProductExists(&r, list)) continue;                          // the first INF wins
+        if (ProductExists(&r, list)) continue; // the first INF wins
         uint32_t field = 0;
         if (const char* why = RefusedInstallLine(inf, line, r, list, field)) {
-            DebugLog("ReadProductInf(%s): Install line of %s: field %u %s, not offered", infPath, r.Product, field, why);
+            DebugLog("ReadProductInf(%s): Install line of %s: field %u %s, not offered", infPath, r.Product, field,
+                     why);
             continue;
         }
         if (r.IncludeFile[0] && !FileExistsBeside(infPath, r.IncludeFile)) continue;
@@ -220,7 +215,7 @@ int ReadInstalledProducts(int mode, ProductList* list) {
             // and stands for this one.
             ProductRecord copy;
             CopyProductRecord(&copy, alike);
-            alike->PreviousInstall = nullptr;   // the copy owns it now
+            alike->PreviousInstall = nullptr; // the copy owns it now
             ClearAlike(list, reg.Product);
             // Away from the entries of its INF it belongs to none of their groups.
             copy.Group = UnusedGroup(list);
@@ -338,12 +333,10 @@ int ProductExists(const ProductRecord* record, ProductList* list) {
 void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth) {
     int v[4] = {0, 0, 0, 0};
     if (version) {
-        if (std::strstr(version, " (rev"))
-            std::sscanf(version, "v%d.%d (rev.%02d)b%03d", &v[0], &v[1], &v[2], &v[3]);
+        if (std::strstr(version, " (rev")) std::sscanf(version, "v%d.%d (rev.%02d)b%03d", &v[0], &v[1], &v[2], &v[3]);
         else if (std::strstr(version, "(rev"))
             std::sscanf(version, "v%d.%d(rev.%02d)b%03d", &v[0], &v[1], &v[2], &v[3]);
-        else
-            std::sscanf(version, "%d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]);
+        else std::sscanf(version, "%d.%d.%d.%d", &v[0], &v[1], &v[2], &v[3]);
     }
     if (major) *major = v[0];
     if (minor) *minor = v[1];
@@ -376,7 +369,7 @@ char* GetOSSectionName(const char* base, char* output, size_t capacity, const ch
     const char* candidates[] = {"", IsWinNT() ? ".NT" : ".9X", os.c_str()};
     const char* chosen = "";
     for (const char* suffix : candidates) {
-        if (suffix == os.c_str() && os.size() == 1) continue;   // a system without a short name
+        if (suffix == os.c_str() && os.size() == 1) continue; // a system without a short name
         if (ReadIniSection(base, suffix, file) > 0) {
             chosen = suffix;
             break;

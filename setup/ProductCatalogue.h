@@ -97,7 +97,7 @@ struct VolumeSpace {
     uint64_t fileSystem = 0;
     uint64_t required = 0;
     uint64_t freeBytes = 0;
-    const ProductRecord* first = nullptr;   // the first product with its target there
+    const ProductRecord* first = nullptr; // the first product with its target there
 };
 // Tells the file system of a path and its free space (FileSystemOf of the
 // platform, or a test's stand-in); false when it cannot.

@@ -118,8 +118,7 @@ std::string OverviewText(ProductList* list, const char* format) {
     return out;
 }
 
-std::string ResultText(ProductList* list, const char* entryFormat, const char* stateFormat,
-                       const char* reasonFormat) {
+std::string ResultText(ProductList* list, const char* entryFormat, const char* stateFormat, const char* reasonFormat) {
     std::string out;
     AppendEntries(list, entryFormat, stateFormat, reasonFormat, true, out);
     if (out.empty()) out = GetResourceString(956);

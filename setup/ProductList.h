@@ -14,26 +14,26 @@ class ProductList;
 
 // One product; a fixed-size record that the lists copy whole.
 struct ProductRecord {
-    char InfFile[260];            // INF file name and extension, no folder
-    char Product[260];            // product name; its key under the setup Uninstall key
+    char InfFile[260]; // INF file name and extension, no folder
+    char Product[260]; // product name; its key under the setup Uninstall key
     char Version[260];
     char InstallSection[260];
-    char ManufacturerPath[260];   // target folder
-    char SetupPath[260];          // folder of the INF and setup program for removal
-    char SourcePath[260];         // source root of the copies
-    char DestPath[260];           // target sub-folder
-    uint32_t InstallFlags;        // INSF_*, the current selection
-    uint32_t SpaceRequired;       // bytes; 0: not yet computed
+    char ManufacturerPath[260]; // target folder
+    char SetupPath[260];        // folder of the INF and setup program for removal
+    char SourcePath[260];       // source root of the copies
+    char DestPath[260];         // target sub-folder
+    uint32_t InstallFlags;      // INSF_*, the current selection
+    uint32_t SpaceRequired;     // bytes; 0: not yet computed
     char IncludeFile[260];
-    uint32_t OrigFlags;           // the flags as read
-    uint32_t Group;               // entries before this product's INF was read
-    uint32_t Abort;               // installing or removing failed or was aborted
+    uint32_t OrigFlags; // the flags as read
+    uint32_t Group;     // entries before this product's INF was read
+    uint32_t Abort;     // installing or removing failed or was aborted
     char AbortReason[520];
-    uint32_t Installed;           // stands for an installed version
+    uint32_t Installed; // stands for an installed version
     uint32_t ProductType;
     uint32_t DeleteMark;
-    ProductList* SubList;         // sub-products (never filled by the installer)
-    ProductRecord* PreviousInstall;   // MemAlloc copy of the installed older version
+    ProductList* SubList;           // sub-products (never filled by the installer)
+    ProductRecord* PreviousInstall; // MemAlloc copy of the installed older version
 };
 
 inline constexpr uint32_t INSF_SELECTED = 0x1;
@@ -67,8 +67,7 @@ std::string OverviewText(ProductList* list, const char* format);
 // the state format with text 939 when Abort is set else 937, the reason
 // format with AbortReason when Abort is set, then its SubList's text; text
 // 956 when nothing was written.
-std::string ResultText(ProductList* list, const char* entryFormat, const char* stateFormat,
-                       const char* reasonFormat);
+std::string ResultText(ProductList* list, const char* entryFormat, const char* stateFormat, const char* reasonFormat);
 // The same into a caller's buffer of `capacity` bytes: the text is cut
 // where it does not fit. Return the length written.
 size_t BuildOverviewText(ProductList* list, const char* format, char* output, size_t capacity);

@@ -30,7 +30,7 @@ constexpr char kSectionSign = char(0xA7);
 struct RunLine {
     std::string command;
     std::string directory;
-    std::string waitText;   // field 3 as written
+    std::string waitText; // field 3 as written
     bool hasWait = false;
     uint32_t waitMs = kWaitInfinite;
     std::string action;
@@ -115,14 +115,15 @@ SetupListe& KeptFiles() {
     return list;
 }
 
-uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const pf::InfFile& inf,
-                       const char* section, const char* key, bool defer) {
+uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const pf::InfFile& inf, const char* section,
+                       const char* key, bool defer) {
     if (!product || !section || !key) return 0;
     DebugLog(">DoRunPrograms(%s,%s,%s,%d)", product->Product, section, key, defer ? 1 : 0);
     const std::string saved = pf::GetCurrentDirectory();
     uint32_t last = 0;
     pf::InfContext line;
-    for (bool ok = inf.FindFirstLine(section, key, line); ok && !product->Abort; ok = inf.FindNextMatchLine(line, key)) {
+    for (bool ok = inf.FindFirstLine(section, key, line); ok && !product->Abort;
+         ok = inf.FindNextMatchLine(line, key)) {
         const RunLine r = ReadRunLine(inf, line);
         if (defer) {
             DeferToWindowsRunOnce(product, r);
@@ -183,8 +184,8 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
     namespace sn = pf::spfilenotify;
     const auto* paths = CarriesPaths(notification) ? reinterpret_cast<const pf::FilePaths*>(param1) : nullptr;
     // What lies on no drive was not touched: the product fails with it.
-    const bool error = notification == sn::kCopyError || notification == sn::kDeleteError ||
-                       notification == sn::kRenameError;
+    const bool error =
+        notification == sn::kCopyError || notification == sn::kDeleteError || notification == sn::kRenameError;
     if (error && paths && paths->win32Error == pf::winerr::kInvalidDrive) {
         const bool target = !pf::InsideDrives(paths->target);
         WritablePath(target ? paths->target : paths->source, sn::Name(notification));

@@ -14,15 +14,17 @@ namespace ls::setup {
 
 namespace {
 
-constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968,
-                   kAlreadyText = 969, kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972;
+constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968, kAlreadyText = 969,
+                   kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972;
 
 struct Group {
     uint32_t label;
     std::vector<std::string> items;
 };
 
-std::string Named(const ProductRecord& p) { return p.Version[0] ? std::string(p.Product) + " " + p.Version : p.Product; }
+std::string Named(const ProductRecord& p) {
+    return p.Version[0] ? std::string(p.Product) + " " + p.Version : p.Product;
+}
 
 // The product with why it failed and, where its text names none, the file,
 // section or key at fault.
@@ -79,7 +81,7 @@ std::string NothingOfferedSummary(const char* folder) { return Line(FormatOne(kN
 std::string NotInstalledSummary(const char* product) { return Line(FormatOne(kNotInstalledText, product)); }
 
 void PrintRunSummary(const std::string& line) {
-    DebugLog("%s", line.c_str());   // the trace's channel: standard output, or the sink
+    DebugLog("%s", line.c_str()); // the trace's channel: standard output, or the sink
     std::fflush(stdout);
 }
 

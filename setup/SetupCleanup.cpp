@@ -122,7 +122,7 @@ void DeletePathInUse(const char* directory) {
     if (!directory || !*directory || Run().update || !RemovableFolder(directory, "DeletePathInUse")) return;
     DebugLog(">DeletePathInUse(%s)", directory);
     if (pf::IsSymbolicLink(directory)) {
-        DebugLog("DeletePathInUse(%s): a symbolic link, kept", directory);   // made so on purpose: it stays
+        DebugLog("DeletePathInUse(%s): a symbolic link, kept", directory); // made so on purpose: it stays
         return;
     }
     std::string dir = directory;
@@ -142,7 +142,7 @@ void DeletePathInUse(const char* directory) {
 
 int RemovePath(const char* directory) {
     if (!directory) return 0;
-    if (!*directory) return 1;   // no folder: nothing to remove
+    if (!*directory) return 1; // no folder: nothing to remove
     if (!RemovableFolder(directory, "RemovePath")) return 0;
     const std::string dir = CollapsedPath(directory);
     if (!FileExists(dir.c_str())) return 1;
@@ -273,12 +273,11 @@ void CarryOutPendingOperations() {
     std::vector<pf::PendingOutcome> outcomes;
     pf::RunPendingOperations(&outcomes);
     for (const pf::PendingOutcome& o : outcomes) {
-        static const char* const kResults[] = {"done", "still in use, kept for the next run",
-                                               "failed, dropped", "outside the drives or a drive's root, dropped"};
+        static const char* const kResults[] = {"done", "still in use, kept for the next run", "failed, dropped",
+                                               "outside the drives or a drive's root, dropped"};
         if (o.op.kind == pf::PendingOperation::kMove)
             DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), kResults[o.result]);
-        else
-            DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);
+        else DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);
     }
     pf::RegKey runOnce;
     if (OpenRegKey(kLocalMachine, kWindowsRunOnceKey, false, runOnce)) {
@@ -337,9 +336,8 @@ void FinalReboot() {
                       Run().cleanupBatch);
         command = text;
     }
-    if (CheckRebootNeeded() &&
-        MsgBoxQuestion(GetResourceString(923), ls::ui::mb::kYesNo, Run().mainWindow, ls::ui::mb::kIdYes) ==
-            ls::ui::mb::kIdYes) {
+    if (CheckRebootNeeded() && MsgBoxQuestion(GetResourceString(923), ls::ui::mb::kYesNo, Run().mainWindow,
+                                              ls::ui::mb::kIdYes) == ls::ui::mb::kIdYes) {
         if (!command.empty()) ExecuteFileName((command + " /S").c_str(), 0, 0, nullptr, nullptr);
         else RebootNow();
     }

@@ -86,7 +86,7 @@ void DeleteSetupFiles(const char* directory);
 // here: without a probe the call logs that and gives 0.
 int IsDeviceInstallInProgress();
 using DeviceInstallProbe = bool (*)();
-void SetDeviceInstallProbe(DeviceInstallProbe probe);   // null: none
+void SetDeviceInstallProbe(DeviceInstallProbe probe); // null: none
 
 // What a restart of the machine would do, at the start of every run: the
 // moves and deletions of the pending-operations file in their order (one

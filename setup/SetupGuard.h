@@ -40,9 +40,9 @@ bool TakeRefusal(ProductRecord* product);
 // list or the registry): the first place noted for the product at work is
 // kept with the product when it fails, for the quiet run's summary line.
 void NoteFailurePlace(const std::string& place);
-void ForgetFailurePlace();                               // at the start of each product
-void KeepFailurePlace(const ProductRecord* product);     // the product failed
-std::string FailurePlace(const char* product);           // "" when none was kept
+void ForgetFailurePlace();                           // at the start of each product
+void KeepFailurePlace(const ProductRecord* product); // the product failed
+std::string FailurePlace(const char* product);       // "" when none was kept
 
 // Opens or appends an INF, with a trace line telling why one was not read
 // ("<path>: larger than 4 MiB, not read" among others).

@@ -161,7 +161,8 @@ char* SaR_LISTE::Replace(char* buffer, uint32_t size) {
             for (auto* e = static_cast<Entry*>(DoFirst()); e; e = static_cast<Entry*>(DoNext())) {
                 const size_t n = std::strlen(e->search);
                 const size_t m = std::strlen(e->replacement);
-                for (size_t at = text.find(e->search); at != std::string::npos && n; at = text.find(e->search, at + m)) {
+                for (size_t at = text.find(e->search); at != std::string::npos && n;
+                     at = text.find(e->search, at + m)) {
                     text.replace(at, n, e->replacement);
                     if (text.size() > kMaxText) text.resize(kMaxText);
                     if (at + m >= text.size()) break;
@@ -282,7 +283,8 @@ uint32_t OFFSETLISTE::LineOfOffset(uint32_t offset) {
     if (offset < 1) return 1;
     // The last block that starts at or before the offset.
     Block* b = nullptr;
-    for (auto* x = static_cast<Block*>(First(0)); x && x->firstOffset <= offset; x = static_cast<Block*>(Next(0))) b = x;
+    for (auto* x = static_cast<Block*>(First(0)); x && x->firstOffset <= offset; x = static_cast<Block*>(Next(0)))
+        b = x;
     if (!b) return 1;
     uint32_t at = b->firstLine, start = b->firstOffset, pos = 0;
     if (b->cursorOffset <= offset && b->cursorOffset >= start) {

@@ -16,7 +16,7 @@ namespace ls::setup {
 class STRINTLISTE : public CountedList<LISTE> {
 public:
     struct Entry {
-        char* text;   // belongs to the list
+        char* text; // belongs to the list
         uint32_t value1;
         uint32_t value2;
     };
@@ -27,21 +27,21 @@ public:
     // Byte-wise text order, negated when descending; a missing side falls
     // back to the base order.
     int32_t Compare(const void* newData, const void* entryData) override;
-    void* RemoveCurrent(int lockFlag) override;   // releases the text too
+    void* RemoveCurrent(int lockFlag) override; // releases the text too
 
     // The new entry's position; 0 when the text is present already (the
     // list keeps the first values) or memory ran out.
     int32_t Add(const char* text, uint32_t value1, uint32_t value2);
-    const char* CurrentText() const;   // "" when the cursor is off
+    const char* CurrentText() const; // "" when the cursor is off
     int32_t CurrentTextLength() const;
-    uint32_t CurrentValue1() const;    // 0 when the cursor is off
+    uint32_t CurrentValue1() const; // 0 when the cursor is off
     uint32_t CurrentValue2() const;
 };
 
 class SaR_LISTE : public CountedList<LISTE> {
 public:
     struct Entry {
-        char* search;        // both belong to the list
+        char* search; // both belong to the list
         char* replacement;
     };
     // Texts are cut to this many characters.
@@ -50,7 +50,7 @@ public:
     SaR_LISTE();
     ~SaR_LISTE() override;
 
-    int32_t Compare(const void* newData, const void* entryData) override;   // by search text, ascending
+    int32_t Compare(const void* newData, const void* entryData) override; // by search text, ascending
     void* RemoveCurrent(int lockFlag) override;
 
     // 0 when the texts are equal, the search text is empty or already
@@ -78,7 +78,7 @@ public:
         uint32_t lastLine;
         uint32_t cursorOffset;
         uint32_t cursorLine;
-        uint16_t cursorPos;   // delta byte of the line after the cursor line
+        uint16_t cursorPos; // delta byte of the line after the cursor line
         uint16_t used;
         uint8_t deltas[kDeltaBytes];
     };

@@ -73,7 +73,7 @@ void DebugPerror(const char* text) { std::fprintf(stderr, "%s: %s\n", text ? tex
 uint32_t DebugMessageId() { return kDebugMessage; }
 
 uint32_t DebugOpenChannel(const char* programName, uint32_t, uint32_t) {
-    const uint32_t channel = 0;   // no viewer on this machine
+    const uint32_t channel = 0; // no viewer on this machine
     DebugPrint(channel, "[%lu]\t%s", static_cast<unsigned long>(channel), programName ? programName : "");
     return channel;
 }

@@ -23,8 +23,7 @@ void MemLeakBeep();
 // A list of the list library whose blocks come from MemAlloc. Its
 // destructor removes the entries while MemFree is still the list's Free; a
 // class above that releases more per entry removes them in its own.
-template <class Base>
-class CountedList : public Base {
+template <class Base> class CountedList : public Base {
 public:
     CountedList() = default;
     ~CountedList() override { this->RemoveAll(0); }

@@ -8,7 +8,7 @@
 namespace ls::setup {
 
 struct OsVersionInfo {
-    uint32_t platform = 2;   // 0 Win32s, 1 the 9x family, 2 the NT family
+    uint32_t platform = 2; // 0 Win32s, 1 the 9x family, 2 the NT family
     uint32_t major = 5;
     uint32_t minor = 1;
     uint32_t build = 2600;

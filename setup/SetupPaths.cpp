@@ -139,7 +139,7 @@ void GetModuleDirAndName(char* directory, char* name) {
     const std::string path = ModulePath();
     const size_t cut = LastSeparator(path);
     std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut);
-    if (dir.size() == 2 && dir[1] == ':') dir += '\\';   // a program in a drive's root
+    if (dir.size() == 2 && dir[1] == ':') dir += '\\'; // a program in a drive's root
     const std::string file = cut == std::string::npos ? path : path.substr(cut + 1);
     if (directory) {
         directory[0] = 0;

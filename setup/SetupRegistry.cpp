@@ -49,8 +49,7 @@ bool GetRegData(const RegKey& key, const char* name, uint32_t* value) {
     RegType type;
     const bool ok = value && key.QueryValue(name, &type, b, &size) == RegStatus::kOk;
     if (ok) *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    DebugLog("GetRegData(%s) -> %lu [%s]", name ? name : "", ok ? static_cast<unsigned long>(*value) : 0ul,
-             OkText(ok));
+    DebugLog("GetRegData(%s) -> %lu [%s]", name ? name : "", ok ? static_cast<unsigned long>(*value) : 0ul, OkText(ok));
     return ok;
 }
 
@@ -76,8 +75,7 @@ void GetRegString(const char* root, const char* subKey, const char* name, const 
     setDefault();
     RegKey key;
     if (!OpenRegKey(root, subKey, false, key) || !GetRegData(key, name, output, uint32_t(capacity))) setDefault();
-    DebugLog("<GetRegString(%s,%s,%s) -> %s", subKey ? subKey : "", name ? name : "", fallback ? fallback : "",
-             output);
+    DebugLog("<GetRegString(%s,%s,%s) -> %s", subKey ? subKey : "", name ? name : "", fallback ? fallback : "", output);
 }
 
 bool SetRegString(const char* root, const char* subKey, const char* name, const char* text) {
@@ -118,8 +116,8 @@ int GetVariableNumber(const char* name, const char* fallback) {
 bool DeleteVariables() {
     RegKey maker;
     const char* leaf = std::strrchr(Run().keys.variables, '\\');
-    const bool ok = leaf && OpenRegKey(kLocalMachine, Run().keys.maker, false, maker) &&
-                    maker.DeleteSubkey(leaf + 1, true);
+    const bool ok =
+        leaf && OpenRegKey(kLocalMachine, Run().keys.maker, false, maker) && maker.DeleteSubkey(leaf + 1, true);
     DebugLog("<DeleteVariables() -> %s", OkText(ok));
     return ok;
 }

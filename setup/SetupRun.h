@@ -22,13 +22,13 @@ inline constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
 
 // The installer's keys below HKEY_LOCAL_MACHINE, formatted with the maker name.
 struct RegistryKeyPaths {
-    char variables[kPathSize];        // Software\<maker>\Variables
-    char maker[kPathSize];            // Software\<maker>
-    char setup[kPathSize];            // Software\<maker>\Setup
-    char currentVersion[kPathSize];   // ...\Setup\CurrentVersion
-    char runOnce[kPathSize];          // ...\Setup\CurrentVersion\RunOnce
-    char uninstall[kPathSize];        // ...\Setup\CurrentVersion\Uninstall
-    char remove[kPathSize];           // ...\Setup\CurrentVersion\Remove
+    char variables[kPathSize];      // Software\<maker>\Variables
+    char maker[kPathSize];          // Software\<maker>
+    char setup[kPathSize];          // Software\<maker>\Setup
+    char currentVersion[kPathSize]; // ...\Setup\CurrentVersion
+    char runOnce[kPathSize];        // ...\Setup\CurrentVersion\RunOnce
+    char uninstall[kPathSize];      // ...\Setup\CurrentVersion\Uninstall
+    char remove[kPathSize];         // ...\Setup\CurrentVersion\Remove
 };
 
 enum RunMode { kInstall = 0, kUninstall = 1 };
@@ -40,37 +40,37 @@ struct SetupRun {
     bool markAll = false;
     bool cancelled = false;
     bool allSucceeded = false;
-    bool rebootNeeded = false;   // set only through Boot()
-    bool update = false;         // the product being installed replaces an older one
-    bool userMode = false;              // the wizard's user-defined installation mode
-    bool endOfRunDone = false;          // EndOfRun has run
-    bool catalogueInUse = false;        // a wizard's sheet still shows the catalogue: EndOfRun leaves it
-    uint32_t deferredSequence = 0;      // next number of a deferred Windows run-once entry
-    uint32_t runPostIndex = 0;          // next index of the setup RunOnce queue
-    char cleanupBatch[kPathSize] = {};  // CLRSETUP.BAT in TEMP; empty in an install run
-    char wininitPath[kPathSize] = {};   // WININIT.INI in the Windows folder; empty in an install run
-    char cleanupProgram[kPathSize] = {};   // the copied Cleanup.exe, empty when none
+    bool rebootNeeded = false;           // set only through Boot()
+    bool update = false;                 // the product being installed replaces an older one
+    bool userMode = false;               // the wizard's user-defined installation mode
+    bool endOfRunDone = false;           // EndOfRun has run
+    bool catalogueInUse = false;         // a wizard's sheet still shows the catalogue: EndOfRun leaves it
+    uint32_t deferredSequence = 0;       // next number of a deferred Windows run-once entry
+    uint32_t runPostIndex = 0;           // next index of the setup RunOnce queue
+    char cleanupBatch[kPathSize] = {};   // CLRSETUP.BAT in TEMP; empty in an install run
+    char wininitPath[kPathSize] = {};    // WININIT.INI in the Windows folder; empty in an install run
+    char cleanupProgram[kPathSize] = {}; // the copied Cleanup.exe, empty when none
     char component[kPathSize] = {};
-    char programDir[kPathSize] = {};    // no trailing backslash
-    char programFile[kPathSize] = {};   // name and extension
-    char windowTitle[kPathSize] = {};   // text 900
-    char caption[kPathSize] = {};       // text 901
-    char makerName[kPathSize] = {};     // text 902
+    char programDir[kPathSize] = {};  // no trailing backslash
+    char programFile[kPathSize] = {}; // name and extension
+    char windowTitle[kPathSize] = {}; // text 900
+    char caption[kPathSize] = {};     // text 901
+    char makerName[kPathSize] = {};   // text 902
     RegistryKeyPaths keys = {};
-    uint16_t language = 0;              // 0 German, 1 English
+    uint16_t language = 0; // 0 German, 1 English
     uint32_t locale = 1031;
     char languageName[kPathSize] = "Deutsch";
     int osCode = 0;
     char osName[8] = {};
     uint32_t debugChannel = 0;
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
-    int offeredProducts = 0;            // products the setup INFs offered (catalogue entries read from them)
-    uint32_t refusalText = 0;           // the first refusal of the product at work (SetupGuard.h): its text id,
-    std::string refusalArgument;        // and the path or section it names
-    std::string failedAt;               // the file, section or key at fault of the product at work (SetupGuard.h)
-    std::vector<std::pair<std::string, std::string>> failurePlaces;   // failed products: name, place at fault
-    std::string summary;                // the line that ends a quiet run (RunSummary.h)
-    ls::platform::Registry registry;    // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    int offeredProducts = 0;     // products the setup INFs offered (catalogue entries read from them)
+    uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
+    std::string refusalArgument; // and the path or section it names
+    std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
+    std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
+    std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
+    ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
 };
 
 SetupRun& Run();

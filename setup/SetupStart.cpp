@@ -234,7 +234,7 @@ int SetupMain(const char* commandLine) {
     InitBackground();
     FillDesktop(window);
     ShowForeground(window, true);
-    ui::InvalidateWindow(window);   // shown, it is painted
+    ui::InvalidateWindow(window); // shown, it is painted
 
     if (run.mode == kInstall) {
         BuildProductCatalogue(run.programDir, Catalogue());
@@ -252,9 +252,9 @@ int SetupMain(const char* commandLine) {
     int exitCode;
     if (run.quiet) {
         exitCode = RunCompleted() ? 0 : 1;
-        if (Catalogue()) ReleaseRunCatalogue();   // a quiet removal of nothing does not reach EndOfRun
+        if (Catalogue()) ReleaseRunCatalogue(); // a quiet removal of nothing does not reach EndOfRun
         ui::DestroyWindow(window);
-        ui::ResetThreadQueue();   // the quit message EndOfRun posted has no loop to end
+        ui::ResetThreadQueue(); // the quit message EndOfRun posted has no loop to end
     } else {
         // The back end's loop: Qt's event loop draws the windows meanwhile.
         exitCode = ui::RunMessageLoop(window);

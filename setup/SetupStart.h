@@ -1,6 +1,6 @@
 #pragma once
-#include <string>
 #include <cstdint>
+#include <string>
 
 #include "ProductList.h"
 #include "UiTypes.h"

@@ -10,8 +10,8 @@
 
 #include "BoundedText.h"
 #include "SetupLog.h"
-#include "SetupRegistry.h"
 #include "SetupPictures.h"
+#include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "SortedTable.h"
 #include "UiLanguage.h"
@@ -318,7 +318,7 @@ void BuildRegistryKeyPaths() {
     SetupRun& run = Run();
     RegistryKeyPaths& k = run.keys;
     // "Software\<maker>" and the suffix, cut to the buffer.
-    auto build = [&](char (&out)[kPathSize], const char* suffix) {
+    auto build = [&](char(&out)[kPathSize], const char* suffix) {
         out[0] = 0;
         ls::BoundedAppend(out, sizeof out, "Software\\");
         ls::BoundedAppend(out, sizeof out, run.makerName);

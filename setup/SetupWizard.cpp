@@ -37,8 +37,16 @@ namespace {
 
 // The controls the pages work on.
 enum : uint16_t {
-    kLanguageList = 501, kLicenceText = 601, kAccept = 401, kDecline = 402, kStandardMode = 403, kUserMode = 404,
-    kOverviewText = 604, kResultText = 605, kUninstallHeading = 330, kUninstallGroup = 801,
+    kLanguageList = 501,
+    kLicenceText = 601,
+    kAccept = 401,
+    kDecline = 402,
+    kStandardMode = 403,
+    kUserMode = 404,
+    kOverviewText = 604,
+    kResultText = 605,
+    kUninstallHeading = 330,
+    kUninstallGroup = 801,
 };
 
 // ---- the welcome page (101)
@@ -58,11 +66,11 @@ void ApplyLanguageChoice(WindowHandle page) {
     if (chosen != run.language || memory != run.language) {
         SetLanguage(uint16_t(chosen));
         CopyResourceString(947, run.languageName, sizeof run.languageName);
-        LoadProgramTexts();   // window title and message caption in the new language
+        LoadProgramTexts(); // window title and message caption in the new language
         ui::SetWindowText(ui::GetDlgItem(page, kLanguageList), GetResourceString(946));
         ui::SheetSetTitle(sheet, run.windowTitle);
         if (run.mainWindow != ui::kNoWindow) ui::SetWindowText(run.mainWindow, run.windowTitle);
-        ReloadControlTexts(page);   // the sheet's buttons follow SetLanguage
+        ReloadControlTexts(page); // the sheet's buttons follow SetLanguage
         memory = run.language;
     }
     ui::SheetSetWizardButtons(sheet, ui::wizb::kNext);
@@ -73,9 +81,9 @@ LResult WelcomePageProc(WindowHandle page, uint32_t message, WParam, LParam lPar
         InitWizardPage(page, lParam);
         SetDlgItemFontFace(ui::GetDlgItem(page, 301), "Ariel", 12, 700);
         const WindowHandle list = ui::GetDlgItem(page, kLanguageList);
-        ui::SetWindowText(list, GetResourceString(946));   // the title of its one column
+        ui::SetWindowText(list, GetResourceString(946)); // the title of its one column
         ui::ImageList flags;
-        flags.images = {SetupStrings().Icon(115), SetupStrings().Icon(116)};   // German, English
+        flags.images = {SetupStrings().Icon(115), SetupStrings().Icon(116)}; // German, English
         ui::ListSetImageList(list, flags);
         ui::ListClear(list);
         // One item per language the string table has a name for.
@@ -87,10 +95,8 @@ LResult WelcomePageProc(WindowHandle page, uint32_t message, WParam, LParam lPar
     const uint32_t code = NotifyCode(message, lParam);
     if (code == ui::psn::kSetActive || (code == ui::lvn::kItemChanged && NotifyFrom(lParam) == kLanguageList))
         ApplyLanguageChoice(page);
-    else if (code == ui::psn::kWizNext)
-        Answer(lParam, NextPageOf(kWelcomePage, Wizard().catalogue));
-    else if (code == ui::psn::kQueryCancel)
-        Answer(lParam, ConfirmCancelPage(page));
+    else if (code == ui::psn::kWizNext) Answer(lParam, NextPageOf(kWelcomePage, Wizard().catalogue));
+    else if (code == ui::psn::kQueryCancel) Answer(lParam, ConfirmCancelPage(page));
     return 0;
 }
 
@@ -139,7 +145,8 @@ LResult ModePageProc(WindowHandle page, uint32_t message, WParam wParam, LParam 
         ui::CheckDlgButton(page, kStandardMode, ui::kChecked);
         ui::CheckDlgButton(page, kUserMode, ui::kUnchecked);
         // The target is chosen on the components page.
-        for (uint16_t id : {uint16_t(310), uint16_t(602), uint16_t(203)}) ui::ShowWindow(ui::GetDlgItem(page, id), false);
+        for (uint16_t id : {uint16_t(310), uint16_t(602), uint16_t(203)})
+            ui::ShowWindow(ui::GetDlgItem(page, id), false);
         return 0;
     }
     if (message == ui::msg::kCommand && ui::HighWord(wParam) == ui::bn::kClicked) {
@@ -228,8 +235,8 @@ LResult FinishPageProc(WindowHandle page, uint32_t message, WParam, LParam lPara
 // ---- the uninstall page (108): Finish removes
 
 void UninstallButtons(WindowHandle page) {
-    ui::SheetSetWizardButtons(SheetOf(page), AnyChecked(page, kUninstallList) ? ui::wizb::kFinish
-                                                                              : ui::wizb::kDisabledFinish);
+    ui::SheetSetWizardButtons(SheetOf(page),
+                              AnyChecked(page, kUninstallList) ? ui::wizb::kFinish : ui::wizb::kDisabledFinish);
 }
 
 // The selected entry's target, shortened to fit its control.
@@ -244,8 +251,8 @@ void ShowSelectedTargetPath(WindowHandle page) {
     if (!p) return;
     char shown[kPathSize];
     const WindowHandle control = ui::GetDlgItem(page, kTarget);
-    ui::SetWindowText(control, ShortenPathToFit(control, p->ManufacturerPath, shown, sizeof shown) ? shown
-                                                                                                  : p->ManufacturerPath);
+    ui::SetWindowText(
+        control, ShortenPathToFit(control, p->ManufacturerPath, shown, sizeof shown) ? shown : p->ManufacturerPath);
 }
 
 bool RemoveSelection(WindowHandle page) {
@@ -490,8 +497,11 @@ int BrowseForFolder(char* output, const char* title, const char* initial, uint32
 void RunInstallWizard(WindowHandle owner, ProductList* catalogue) {
     DebugLog(">RunInstallWizard()");
     RunWizardSheet(owner, catalogue,
-                   {{kWelcomePage, WelcomePageProc}, {kLicencePage, LicencePageProc}, {kModePage, ModePageProc},
-                    {kComponentPage, ComponentPageProc}, {kOverviewPage, OverviewPageProc},
+                   {{kWelcomePage, WelcomePageProc},
+                    {kLicencePage, LicencePageProc},
+                    {kModePage, ModePageProc},
+                    {kComponentPage, ComponentPageProc},
+                    {kOverviewPage, OverviewPageProc},
                     {kFinishPage, FinishPageProc}});
 }
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 #include "BoundedText.h"
 #include "Dialogs.h"
-#include "IniFile.h"
 #include "FileQueue.h"
+#include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
@@ -55,7 +55,7 @@ struct FolderBit {
     bool subFolder;
 };
 constexpr FolderBit kNtFolders[] = {
-    {0x1, "Programs", true},         {0x2, "Startup", false},        {0x4, "Desktop", true},
+    {0x1, "Programs", true},         {0x2, "Startup", false},         {0x4, "Desktop", true},
     {0x20, "Common Programs", true}, {0x40, "Common Startup", false}, {0x80, "Common Desktop", true},
 };
 // The 9x family has the user's folders only: each common bit means the user's.
@@ -90,9 +90,9 @@ bool AtOrBelow(const std::string& inner, const std::string& outer) {
 }
 
 // The standard folders a DestinationDirs id names (ids below 32768).
-constexpr uint32_t kStandardFolders[] = {pf::dirid::kSourceDir,   pf::dirid::kWindows,  pf::dirid::kSystem,
-                                         pf::dirid::kDrivers,     pf::dirid::kInf,      pf::dirid::kSystemDrive,
-                                         pf::dirid::kBootDrive,   pf::dirid::kProgramFiles};
+constexpr uint32_t kStandardFolders[] = {pf::dirid::kSourceDir, pf::dirid::kWindows,     pf::dirid::kSystem,
+                                         pf::dirid::kDrivers,   pf::dirid::kInf,         pf::dirid::kSystemDrive,
+                                         pf::dirid::kBootDrive, pf::dirid::kProgramFiles};
 
 // The folder of a delete section's DestinationDirs line that its removal may
 // take: the target folder or one below it, or one strictly below the
@@ -107,7 +107,7 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
     std::string folder;
     if (inf.GetIntField(dirs, 1, id) && uint32_t(id) == pf::dirid::kFirstUser) {
         std::string sub;
-        folder = target;   // the target, whatever the INF was given as 32768
+        folder = target; // the target, whatever the INF was given as 32768
         if (!target.empty() && inf.GetStringField(dirs, 2, sub) && !sub.empty()) folder += "\\" + sub;
     } else if (inf.GetIntField(dirs, 1, id)) {
         folder = pf::DestinationDirsFolder(inf, dirs);
@@ -122,7 +122,8 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
     const std::string fullTarget = target.empty() ? std::string() : pf::FullPath(target);
     const char* why = nullptr;
     for (uint32_t standard : kStandardFolders)
-        if (::strcasecmp(pf::FullPath(inf.DirectoryPath(standard)).c_str(), full.c_str()) == 0) why = "a standard folder";
+        if (::strcasecmp(pf::FullPath(inf.DirectoryPath(standard)).c_str(), full.c_str()) == 0)
+            why = "a standard folder";
     if (!why && !fullTarget.empty() && AtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
         why = "an ancestor of the target folder";
     if (!why && !AtOrBelow(full, fullTarget)) {
@@ -223,7 +224,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (fields >= 7) link.LinkFlags |= kLinkShowCmd;
 
             const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
-            if (!WritablePath(item + ".lnk", "CreateShellLink")) continue;   // neither made nor recorded
+            if (!WritablePath(item + ".lnk", "CreateShellLink")) continue; // neither made nor recorded
             const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
             DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
 

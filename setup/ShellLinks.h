@@ -33,15 +33,15 @@ namespace ls::setup {
 
 // One shortcut of a link section.
 struct LinkRecord {
-    char Target[260];             // field 2
-    uint32_t LinkFlags;           // which optional fields are set (kLink...)
-    char Name[260];               // field 1: file name without ".lnk", also the description
-    char Arguments[260];          // field 3
-    char IconFile[260];           // field 5 (with IconIndex)
-    int32_t IconIndex;            // field 6
-    char WorkingDirectory[260];   // field 4
-    int32_t ShowCmd;              // field 7
-    uint16_t Hotkey;              // never filled from the INF
+    char Target[260];           // field 2
+    uint32_t LinkFlags;         // which optional fields are set (kLink...)
+    char Name[260];             // field 1: file name without ".lnk", also the description
+    char Arguments[260];        // field 3
+    char IconFile[260];         // field 5 (with IconIndex)
+    int32_t IconIndex;          // field 6
+    char WorkingDirectory[260]; // field 4
+    int32_t ShowCmd;            // field 7
+    uint16_t Hotkey;            // never filled from the INF
 };
 
 inline constexpr uint32_t kLinkName = 0x1;

@@ -17,9 +17,9 @@ struct WizardState {
     // were last loaded in.
     uint16_t languageMemory[7] = {kNoLanguage, kNoLanguage, kNoLanguage, kNoLanguage,
                                   kNoLanguage, kNoLanguage, kNoLanguage};
-    bool componentsBusy = false;   // a handler of the components page runs (its boxes dispatch messages)
-    bool working = false;          // the installation or the removal runs
-    bool installed = false;        // the installation has run
+    bool componentsBusy = false; // a handler of the components page runs (its boxes dispatch messages)
+    bool working = false;        // the installation or the removal runs
+    bool installed = false;      // the installation has run
     uint16_t& LanguageMemory(uint32_t page);
 };
 WizardState& Wizard();

@@ -83,19 +83,23 @@ std::vector<Bytes> CapiFacilityCallBlocks() {
     facility(kFacilityInd, kFirst, 3, Supplementary(3, Words({0})));
     ++number;
     // The two lines interconnected and apart again.
-    facility(kFacilityReq, kFirst, 5,
-             Concat({Words({1}), StructList({Concat({Dwords({0}), StructList({StructList({Dwords({kSecond, 3})})})})})}));
-    facility(kFacilityConf, kFirst, 5,
-             Concat({Words({1}),
-                     StructList({Concat({Words({0}), StructList({StructList({Concat({Dwords({kSecond}), Words({0})})})})})})}));
+    facility(
+        kFacilityReq, kFirst, 5,
+        Concat({Words({1}), StructList({Concat({Dwords({0}), StructList({StructList({Dwords({kSecond, 3})})})})})}));
+    facility(
+        kFacilityConf, kFirst, 5,
+        Concat({Words({1}), StructList({Concat(
+                                {Words({0}), StructList({StructList({Concat({Dwords({kSecond}), Words({0})})})})})})}));
     ++number;
     facility(kFacilityInd, kFirst, 5, Concat({Words({1}), StructList({Dwords({kSecond})})}));
     facility(kFacilityResp, kFirst, 5, Words({1}));
     ++number;
-    facility(kFacilityReq, kFirst, 5, Concat({Words({2}), StructList({StructList({StructList({Dwords({kSecond})})})})}));
-    facility(kFacilityConf, kFirst, 5,
-             Concat({Words({2}),
-                     StructList({Concat({Words({0}), StructList({StructList({Concat({Dwords({kSecond}), Words({0})})})})})})}));
+    facility(kFacilityReq, kFirst, 5,
+             Concat({Words({2}), StructList({StructList({StructList({Dwords({kSecond})})})})}));
+    facility(
+        kFacilityConf, kFirst, 5,
+        Concat({Words({2}), StructList({Concat(
+                                {Words({0}), StructList({StructList({Concat({Dwords({kSecond}), Words({0})})})})})})}));
     ++number;
     facility(kFacilityInd, kFirst, 5, Concat({Words({2}), StructList({Concat({Dwords({kSecond}), Words({0})})})}));
     ++number;

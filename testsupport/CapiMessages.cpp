@@ -28,11 +28,26 @@ void CapiMessage::Header(uint16_t command, uint16_t applId, uint16_t number) {
     PutU16(b_, number);
 }
 
-CapiMessage& CapiMessage::Word(uint16_t w) { PutU16(b_, w); return *this; }
-CapiMessage& CapiMessage::Dword(uint32_t d) { PutU32(b_, d); return *this; }
-CapiMessage& CapiMessage::Octets(const Bytes& o) { PutBytes(b_, o); return *this; }
-CapiMessage& CapiMessage::Empty() { PutU8(b_, 0); return *this; }
-CapiMessage& CapiMessage::ClaimLength(uint16_t total) { claim_ = total; return *this; }
+CapiMessage& CapiMessage::Word(uint16_t w) {
+    PutU16(b_, w);
+    return *this;
+}
+CapiMessage& CapiMessage::Dword(uint32_t d) {
+    PutU32(b_, d);
+    return *this;
+}
+CapiMessage& CapiMessage::Octets(const Bytes& o) {
+    PutBytes(b_, o);
+    return *this;
+}
+CapiMessage& CapiMessage::Empty() {
+    PutU8(b_, 0);
+    return *this;
+}
+CapiMessage& CapiMessage::ClaimLength(uint16_t total) {
+    claim_ = total;
+    return *this;
+}
 
 CapiMessage& CapiMessage::Struct(const Bytes& content) {
     if (content.size() < 255) {
@@ -87,7 +102,7 @@ std::vector<Bytes> CapiCallBlocks() {
     add(GetMessage(CapiMessage(0x8203, 1, 3, 0x101).Empty().Empty().Empty()));
     add(GetMessage(CapiMessage(0x8282, 1, 4, 0x10101).Empty()));
     std::vector<Bytes> data = GetMessage(CapiMessage(0x8286, 1, 5, 0x10101).Dword(0x12340000).Word(3).Word(1).Word(0));
-    data.insert(data.begin() + 2, TraceBuffer(kDataB3Ind, Bytes{'A', 'B', 'C'}));   // before the return
+    data.insert(data.begin() + 2, TraceBuffer(kDataB3Ind, Bytes{'A', 'B', 'C'})); // before the return
     add(data);
     add(PutMessage(CapiMessage(0x8386, 1, 5, 0x10101).Word(1)));
     add(GetMessage(CapiMessage(0x8284, 1, 6, 0x10101).Word(0).Empty()));
@@ -142,8 +157,15 @@ const Bytes kHlc = {0x91, 0x81};
 
 Bytes BConnectInfo() {
     const Bytes bcip = Concat({Dwords({5, 3}), StructList({{}, Dwords({1000, 2000, 500, 600, 10, 20, 1})})});
-    return StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01}, {0x00, 0x10},
-                       {0x01, 0x01}, {0x21, '1'}});
+    return StructList({bcip,
+                       {0x80, 0x80},
+                       {0x84, 0x10},
+                       {0x10, 0x80},
+                       {0x81},
+                       {0x81, 0x01},
+                       {0x00, 0x10},
+                       {0x01, 0x01},
+                       {0x21, '1'}});
 }
 
 Bytes BActivate() { return StructList({{0x80, 0x80}, {0x81, 0x01}, {0x00, 0x10}, kBc, kHlc}); }
@@ -169,8 +191,14 @@ CapiMessage FullConnectInd(bool broadband) {
 std::vector<Bytes> CapiFullCallBlocks(bool broadband) {
     const bool bb = broadband;
     std::vector<Bytes> b;
-    auto put = [&b](const CapiMessage& m) { const auto x = PutMessage(m); b.insert(b.end(), x.begin(), x.end()); };
-    auto get = [&b](const CapiMessage& m) { const auto x = GetMessage(m); b.insert(b.end(), x.begin(), x.end()); };
+    auto put = [&b](const CapiMessage& m) {
+        const auto x = PutMessage(m);
+        b.insert(b.end(), x.begin(), x.end());
+    };
+    auto get = [&b](const CapiMessage& m) {
+        const auto x = GetMessage(m);
+        b.insert(b.end(), x.begin(), x.end());
+    };
     const Bytes userUser = {0x04, 'h', 'i'};
     const Bytes facility = {0x1C, 0x06, 0x91, 0xA1, 0x03, 0x02, 0x01, 0x01};
     const Bytes bProtocol = Concat({Words({0, 0, 0}), StructList({{}, {3, 1, 8, 7}, {}, {0, 0}})});
@@ -258,8 +286,8 @@ std::vector<Bytes> Capi11CallBlocks() {
     std::vector<Bytes> b;
     // PUT_MESSAGE and GET_MESSAGE of the CAPI 1.1 interface: AX 0x0300 and 0x0400.
     auto call = [&b](const Bytes& m, bool put, const Bytes& data = {}) {
-        b.push_back(TraceBuffer(put ? kPutMessageCall : kGetMessageCall, put ? Words({0x0300, 1, 0, 0x2000})
-                                                                             : Words({0x0400, 1})));
+        b.push_back(TraceBuffer(put ? kPutMessageCall : kGetMessageCall,
+                                put ? Words({0x0300, 1, 0, 0x2000}) : Words({0x0400, 1})));
         b.push_back(TraceBuffer(put ? kPutMessage : kGetMessage, m));
         if (!data.empty()) b.push_back(TraceBuffer(put ? kDataB3Req : kDataB3Ind, data));
         b.push_back(TraceBuffer(put ? kPutMessageReturn : kGetMessageReturn, put ? Words({0}) : Words({0, 0, 0x2000})));
@@ -313,7 +341,9 @@ std::vector<Bytes> CapiManufacturerBlocks() {
     auto add = [&b](const std::vector<Bytes>& more) { b.insert(b.end(), more.begin(), more.end()); };
     const uint32_t own = 0x0051444C;
     add(PutMessage(CapiMessage(0x80FF, 1, 1, 1).Dword(own).Struct(Words({0x80F0, 1, 1, 16, 32}))));
-    add(GetMessage(CapiMessage(0x81FF, 1, 1, 1).Dword(own).Struct(Concat({Words({0x81F0, 1, 0}), StructList({{0x11, 0x22, 0x33}})}))));
+    add(GetMessage(CapiMessage(0x81FF, 1, 1, 1)
+                       .Dword(own)
+                       .Struct(Concat({Words({0x81F0, 1, 0}), StructList({{0x11, 0x22, 0x33}})}))));
     add(GetMessage(CapiMessage(0x82FF, 1, 2, 1).Dword(own).Struct(Words({0x82F3, 2, 0}))));
     add(PutMessage(CapiMessage(0x83FF, 1, 2, 1).Dword(own).Struct(Words({0x83F3, 2}))));
     add(PutMessage(CapiMessage(0x80FF, 1, 3, 1).Dword(0x214D5641).Struct({0x01, 0x02})));

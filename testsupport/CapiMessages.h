@@ -14,9 +14,24 @@ namespace ls::test {
 
 // TRACE_BUFFER record types.
 enum CapiTraceType : uint16_t {
-    kRegisterCall = 1, kRegisterReturn, kReleaseCall, kReleaseReturn, kPutMessageCall, kPutMessageReturn,
-    kGetMessageCall, kGetMessageReturn, kSetSignalCall, kSetSignalReturn, kPutMessage, kGetMessage,
-    kDataB3Req, kDataB3Ind, kOtherCall, kRegisterPost, kSignalPre, kSignalPost,
+    kRegisterCall = 1,
+    kRegisterReturn,
+    kReleaseCall,
+    kReleaseReturn,
+    kPutMessageCall,
+    kPutMessageReturn,
+    kGetMessageCall,
+    kGetMessageReturn,
+    kSetSignalCall,
+    kSetSignalReturn,
+    kPutMessage,
+    kGetMessage,
+    kDataB3Req,
+    kDataB3Ind,
+    kOtherCall,
+    kRegisterPost,
+    kSignalPre,
+    kSignalPost,
 };
 
 // 16-bit words one behind the other.

@@ -8,8 +8,8 @@ namespace ls::test {
 // is given: what a PPP decoder needs of its context to reach itself.
 struct FrameLeadingToPpp : FrameDecoderEntry {
     PppEntries* ppp = nullptr;
-    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t,
-                            uint16_t, uint32_t) override {}
+    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t, uint16_t,
+                            uint32_t) override {}
     uint16_t ProtocolOutputLayer3(const uint8_t*, uint16_t, uint16_t, uint16_t, uint32_t, char*, uint32_t) override {
         return 0;
     }

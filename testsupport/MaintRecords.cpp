@@ -72,7 +72,7 @@ Bytes ProTraceShortRecord(const ProTrace& p, const Bytes& frame) {
     ProTrace withoutTail = p;
     withoutTail.longForm = false;
     Bytes r = ProTraceRecord(withoutTail, frame);
-    r.erase(r.begin() + 30, r.begin() + 32);   // no lost count in this form
+    r.erase(r.begin() + 30, r.begin() + 32); // no lost count in this form
     SetU16(r, 2, uint16_t(r.size()));
     SetU16(r, 4, 30);
     return r;

@@ -24,12 +24,12 @@ struct BeginInfo {
     uint16_t programVersion[4] = {2, 1, 6, 1};
     uint16_t cip = 27;
     uint16_t controller = 1;
-    Bytes calling;                      // the 25-byte field's leading octets
+    Bytes calling; // the 25-byte field's leading octets
     Bytes called = {'m', 'o', 'n', 'i', 't', 'o', 'r'};
     BaseInfo base;
     std::string user = "monitor";
     std::string fileName = "/tmp/trace.cdm";
-    Bytes ncpi;                         // the 256-byte field's leading octets
+    Bytes ncpi; // the 256-byte field's leading octets
     uint16_t refNumber = 1;
 };
 Bytes BeginRecord(const BeginInfo& b);
@@ -38,7 +38,7 @@ Bytes BeginRecord(const BeginInfo& b);
 struct EndInfo {
     BaseInfo base;
     uint32_t ncci = 0, plci = 0, controller = 0;
-    uint16_t hour = 8, minute = 15, second = 0;   // the session time
+    uint16_t hour = 8, minute = 15, second = 0; // the session time
     uint16_t refNumber = 0;
 };
 Bytes EndRecord(const EndInfo& e);
@@ -47,7 +47,7 @@ Bytes EndRecord(const EndInfo& e);
 struct X31Info {
     BaseInfo base;
     uint8_t tei = 0, l2Modulo = 8, l2Window = 7;
-    uint16_t channels[6] = {0, 0, 1, 2, 0, 0};   // LIC, HIC, LTC, HTC, LOC, HOC
+    uint16_t channels[6] = {0, 0, 1, 2, 0, 0}; // LIC, HIC, LTC, HTC, LOC, HOC
     uint16_t l3Modulo = 8, l3Window = 2;
 };
 Bytes X31Record(const X31Info& x);
@@ -72,7 +72,7 @@ struct DeviceRecord {
     uint16_t number = 1;
     uint8_t time[7] = {26, 12, 15, 7, 30, 5, 1};
     char dir1 = '>', dir2 = ' ';
-    Bytes content;   // from offset 13
+    Bytes content; // from offset 13
 };
 Bytes ForeignRecord(const DeviceRecord& d);
 

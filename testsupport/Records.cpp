@@ -43,8 +43,8 @@ Bytes MaintHeader(uint16_t totalLength, uint16_t fixedLength, uint16_t command, 
 Bytes MaintRecord(uint16_t command, const Bytes& fixedPart, const Bytes& variablePart, uint16_t refNumber) {
     const size_t fixedLength = 10 + fixedPart.size();
     const size_t totalLength = fixedLength + variablePart.size();
-    return Concat({MaintHeader(uint16_t(totalLength), uint16_t(fixedLength), command, refNumber), fixedPart,
-                   variablePart});
+    return Concat(
+        {MaintHeader(uint16_t(totalLength), uint16_t(fixedLength), command, refNumber), fixedPart, variablePart});
 }
 
 Bytes TraceBuffer(const TraceBufferHeader& h, const Bytes& data, int32_t dataLength) {

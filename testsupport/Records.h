@@ -60,11 +60,11 @@ inline Bytes TraceBuffer(uint16_t type, const Bytes& data) {
 // `longForm` is set (fixedLength 40 with the value pair, tail and frame
 // lengths), followed by the frame's octets.
 struct ProTrace {
-    uint32_t flags = 0;           // 0x1000: recorded on the TE side
+    uint32_t flags = 0; // 0x1000: recorded on the TE side
     uint32_t handle = 1;
     uint16_t b1 = 0, b2 = 8, b3 = 0xC001;
     uint16_t layer2Flags = 0;
-    uint32_t timeStamp = 0;       // microseconds
+    uint32_t timeStamp = 0; // microseconds
     uint16_t lost = 0;
     bool longForm = false;
     uint16_t value32 = 0, value34 = 0, tailLength = 0, frameLength = 0;

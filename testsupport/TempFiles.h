@@ -14,8 +14,8 @@ namespace ls::test {
 
 class TempDir {
 public:
-    TempDir();    // a fresh folder under $TMPDIR (or /tmp)
-    ~TempDir();   // removes it with everything in it
+    TempDir();  // a fresh folder under $TMPDIR (or /tmp)
+    ~TempDir(); // removes it with everything in it
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 

@@ -20,8 +20,8 @@ namespace ls::test {
 inline ProTrace LapdSignalling(uint32_t flags) {
     ProTrace p;
     p.flags = flags;
-    p.b2 = 8;       // LAPD
-    p.b3 = 0xC001;  // D-channel signalling
+    p.b2 = 8;      // LAPD
+    p.b3 = 0xC001; // D-channel signalling
     p.layer2Flags = 1;
     return p;
 }

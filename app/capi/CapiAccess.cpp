@@ -91,10 +91,8 @@ uint32_t CapiAccess::Connect(uint16_t controller, uint16_t cip, const char* call
         controller = checked ? checked : FindController(0, device);
     }
     if (ncpi) ncci_->SetNcpi(ncpi);
-    if (calledPart || callingPart)
-        plci->SetConnectParameters(controller, cip, calledPart, callingPart, extension);
-    else
-        plci->SetConnectParameters(controller, cip, nullptr, nullptr, nullptr);
+    if (calledPart || callingPart) plci->SetConnectParameters(controller, cip, calledPart, callingPart, extension);
+    else plci->SetConnectParameters(controller, cip, nullptr, nullptr, nullptr);
     const int32_t r = plci->Connect();
     // A refused connect sent nothing: the access stays usable.
     if (r == -1 && state_ == kConnecting) state_ = kIdle;
@@ -106,9 +104,8 @@ uint32_t CapiAccess::Disconnect() {
     if (state_ == kIdle || !ncci_) return kRefused;
     int32_t r = ncci_->Disconnect();
     if (r == -1) r = ncci_->Plci()->Disconnect();
-    if (r == -1)
-        NotifyLost(ncci_.get());
-    else if (state_ != kIdle)   // a failed request has reported the loss already
+    if (r == -1) NotifyLost(ncci_.get());
+    else if (state_ != kIdle) // a failed request has reported the loss already
         state_ = kDisconnecting;
     return 0;
 }
@@ -225,8 +222,8 @@ uint32_t CapiAccess::SendManufacturerQuery(uint16_t controller, uint16_t value) 
     return c->SendManufacturerQuery(uint16_t(R().accesses.IndexOf(this)), value);
 }
 
-void CapiAccess::SetBProtocol(uint16_t b1, uint16_t b2, uint16_t b3, const uint8_t* b1Config,
-                              const uint8_t* b2Config, const uint8_t* b3Config, const uint8_t* globalConfig) {
+void CapiAccess::SetBProtocol(uint16_t b1, uint16_t b2, uint16_t b3, const uint8_t* b1Config, const uint8_t* b2Config,
+                              const uint8_t* b3Config, const uint8_t* globalConfig) {
     CapiRegistry::Guard g(R().Lock());
     if (ncci_) ncci_->Plci()->SetBProtocol(b1, b2, b3, b1Config, b2Config, b3Config, globalConfig);
 }

@@ -22,8 +22,18 @@ void CopyName(char* to, size_t size, const char* from) {
 
 void SetMonitorRequest(CapiMessage& m, uint16_t scope, uint32_t value) {
     m.PutDword(12, kManuId);
-    const uint8_t request[12] = {uint8_t(kMonitorFunction), uint8_t(kMonitorFunction >> 8), 0, 0, uint8_t(scope), 0, 1,
-                                 0, uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    const uint8_t request[12] = {uint8_t(kMonitorFunction),
+                                 uint8_t(kMonitorFunction >> 8),
+                                 0,
+                                 0,
+                                 uint8_t(scope),
+                                 0,
+                                 1,
+                                 0,
+                                 uint8_t(value),
+                                 uint8_t(value >> 8),
+                                 uint8_t(value >> 16),
+                                 uint8_t(value >> 24)};
     m.SetStruct({1}, request, sizeof request);
 }
 
@@ -67,7 +77,7 @@ uint32_t CapiApplication::Put(CapiMessage& m) {
 void CapiApplication::OnSignal(uint16_t, void* context, uint32_t waitResult) {
     CapiRegistry::Guard g(R().Lock());
     auto* a = static_cast<CapiApplication*>(context);
-    if (!a->registered_) return;   // being released
+    if (!a->registered_) return; // being released
     if (waitResult) {
         a->lastError_ = waitResult;
         if (a->applId_) R().ApplicationLost(a);
@@ -121,9 +131,7 @@ uint32_t CapiApplication::AutoRespond(CapiMessage& ind, uint16_t value) {
         r.PutWord(12, value);
         r.SetStruct({1}, ind.GetStruct({1}));
         break;
-    case cmd::kDataB3Ind:
-        r.PutWord(12, ind.Word(18));
-        break;
+    case cmd::kDataB3Ind: r.PutWord(12, ind.Word(18)); break;
     default: break;
     }
     return Put(r);
@@ -159,8 +167,8 @@ uint32_t CapiController::SendFacilityReq(uint16_t number, uint16_t selector, con
 uint32_t CapiController::SendManufacturerQuery(uint16_t number, uint16_t value) {
     CapiRequest m(application_->ApplId(), cmd::kManufacturerReq, number, address_);
     m.PutDword(12, kManuId);
-    const uint8_t query[6] = {uint8_t(kQueryFunction), uint8_t(kQueryFunction >> 8), 0, 0, uint8_t(value),
-                              uint8_t(value >> 8)};
+    const uint8_t query[6] = {uint8_t(kQueryFunction), uint8_t(kQueryFunction >> 8), 0, 0,
+                              uint8_t(value),          uint8_t(value >> 8)};
     m.SetStruct({1}, query, sizeof query);
     return Send(m);
 }

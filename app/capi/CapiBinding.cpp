@@ -19,9 +19,24 @@ namespace {
 
 // Slots of the entry points, in the order they are resolved.
 enum Slot : unsigned {
-    kRegister, kRelease, kPut, kGet, kWait, kManufacturer, kVersion, kSerial, kProfile, kInstalled,
+    kRegister,
+    kRelease,
+    kPut,
+    kGet,
+    kWait,
+    kManufacturer,
+    kVersion,
+    kSerial,
+    kProfile,
+    kInstalled,
     kRequired,
-    kSetDeviceName = kRequired, kRegisterExt, kManufacturerExt, kVersionExt, kSerialExt, kProfileExt, kInstalledExt,
+    kSetDeviceName = kRequired,
+    kRegisterExt,
+    kManufacturerExt,
+    kVersionExt,
+    kSerialExt,
+    kProfileExt,
+    kInstalledExt,
     kSlots,
 };
 
@@ -140,17 +155,17 @@ uint32_t LxProfile(void* buffer, uint32_t controller) {
 uint32_t LxInstalled() { return Lx<LxInstalledFn>(kInstalled)(); }
 
 void* const kLinuxAdapters[kRequired] = {
-    reinterpret_cast<void*>(&LxRegister),     reinterpret_cast<void*>(&LxRelease),
-    reinterpret_cast<void*>(&LxPut),          reinterpret_cast<void*>(&LxGet),
-    reinterpret_cast<void*>(&LxWait),         reinterpret_cast<void*>(&LxManufacturer),
-    reinterpret_cast<void*>(&LxVersion),      reinterpret_cast<void*>(&LxSerial),
-    reinterpret_cast<void*>(&LxProfile),      reinterpret_cast<void*>(&LxInstalled),
+    reinterpret_cast<void*>(&LxRegister), reinterpret_cast<void*>(&LxRelease),
+    reinterpret_cast<void*>(&LxPut),      reinterpret_cast<void*>(&LxGet),
+    reinterpret_cast<void*>(&LxWait),     reinterpret_cast<void*>(&LxManufacturer),
+    reinterpret_cast<void*>(&LxVersion),  reinterpret_cast<void*>(&LxSerial),
+    reinterpret_cast<void*>(&LxProfile),  reinterpret_cast<void*>(&LxInstalled),
 };
 
 // Resolves the entry points of a freshly loaded library; the count.
 uint16_t Resolve(Binding& b) {
     b.linuxForm = !ls::platform::FindSymbol(b.module, kStandardNames[kRegister]) &&
-              ls::platform::FindSymbol(b.module, kLinuxNames[kRegister]);
+                  ls::platform::FindSymbol(b.module, kLinuxNames[kRegister]);
     for (unsigned i = 0; i < kRequired; ++i) {
         void* p = ls::platform::FindSymbol(b.module, b.linuxForm ? kLinuxNames[i] : kStandardNames[i]);
         if (!p) return 0;
@@ -210,9 +225,8 @@ uint32_t EndApplication(std::shared_ptr<AppEntry> e) {
     const uint32_t r = Low(Fn<ApplFn>(kRelease)(id));
     if (e->thread.joinable()) {
         if (e->thread.get_id() == std::this_thread::get_id())
-            e->thread.detach();   // the thread holds the entry and ends after its callback
-        else
-            e->thread.join();
+            e->thread.detach(); // the thread holds the entry and ends after its callback
+        else e->thread.join();
     }
     e->applId.store(0);
     return r;
@@ -281,8 +295,7 @@ uint32_t RegisterCapiApplication(const char* device, uint32_t messageBufferSize,
     if (HasName(device) && b.slots[kRegisterExt])
         r = Fn<RegisterExtFn>(kRegisterExt)(device, messageBufferSize, maxLogicalConnections, maxBDataBlocks,
                                             maxBDataLength, &id);
-    else
-        r = Fn<RegisterFn>(kRegister)(messageBufferSize, maxLogicalConnections, maxBDataBlocks, maxBDataLength, &id);
+    else r = Fn<RegisterFn>(kRegister)(messageBufferSize, maxLogicalConnections, maxBDataBlocks, maxBDataLength, &id);
     if (Low(r)) return Low(r);
 
     auto e = std::make_shared<AppEntry>();
@@ -342,8 +355,7 @@ uint32_t GetCapiVersion(const char* device, uint16_t, uint16_t* capiMajor, uint1
     if (B().count) {
         if (HasName(device) && B().slots[kVersionExt])
             r = Low(Fn<VersionExtFn>(kVersionExt)(device, &v[0], &v[1], &v[2], &v[3]));
-        else
-            r = Low(Fn<VersionFn>(kVersion)(&v[0], &v[1], &v[2], &v[3]));
+        else r = Low(Fn<VersionFn>(kVersion)(&v[0], &v[1], &v[2], &v[3]));
     }
     if (capiMajor) *capiMajor = uint16_t(v[0]);
     if (capiMinor) *capiMinor = uint16_t(v[1]);

@@ -47,10 +47,10 @@ void CapiPlci::SetConnectParameters(uint16_t controller, uint16_t cip, const uin
     Store(extension_, sizeof extension_, extension, 255);
 }
 
-void CapiPlci::SetAllConnectParameters(uint16_t controller, uint16_t cip, const uint8_t* called,
-                                       const uint8_t* calling, const uint8_t* calledSub, const uint8_t* callingSub,
-                                       const uint8_t* bc, const uint8_t* llc, const uint8_t* hlc,
-                                       const uint8_t* additional, const uint8_t* extension) {
+void CapiPlci::SetAllConnectParameters(uint16_t controller, uint16_t cip, const uint8_t* called, const uint8_t* calling,
+                                       const uint8_t* calledSub, const uint8_t* callingSub, const uint8_t* bc,
+                                       const uint8_t* llc, const uint8_t* hlc, const uint8_t* additional,
+                                       const uint8_t* extension) {
     SetConnectParameters(controller, cip, called, calling, extension);
     Store(calledSub_, sizeof calledSub_, calledSub, 255);
     Store(callingSub_, sizeof callingSub_, callingSub, 255);
@@ -60,8 +60,8 @@ void CapiPlci::SetAllConnectParameters(uint16_t controller, uint16_t cip, const 
     Store(additional_, sizeof additional_, additional, 255);
 }
 
-void CapiPlci::SetBProtocol(uint16_t b1, uint16_t b2, uint16_t b3, const uint8_t* b1Config,
-                            const uint8_t* b2Config, const uint8_t* b3Config, const uint8_t* globalConfig) {
+void CapiPlci::SetBProtocol(uint16_t b1, uint16_t b2, uint16_t b3, const uint8_t* b1Config, const uint8_t* b2Config,
+                            const uint8_t* b3Config, const uint8_t* globalConfig) {
     b1_ = b1, b2_ = b2, b3_ = b3;
     Store(b1Config_, sizeof b1Config_, b1Config, 13);
     Store(b2Config_, sizeof b2Config_, b2Config, 18);
@@ -88,8 +88,8 @@ int32_t CapiPlci::Connect() {
     m.SetStruct({2}, View(calling_));
     m.SetStruct({3}, View(calledSub_));
     m.SetStruct({4}, View(callingSub_));
-    const uint8_t protocols[6] = {uint8_t(b1_), uint8_t(b1_ >> 8), uint8_t(b2_), uint8_t(b2_ >> 8),
-                                  uint8_t(b3_), uint8_t(b3_ >> 8)};
+    const uint8_t protocols[6] = {uint8_t(b1_),      uint8_t(b1_ >> 8), uint8_t(b2_),
+                                  uint8_t(b2_ >> 8), uint8_t(b3_),      uint8_t(b3_ >> 8)};
     m.SetStruct({5}, protocols, sizeof protocols);
     m.SetStruct({5, 1}, View(b1Config_));
     m.SetStruct({5, 2}, View(b2Config_));

@@ -14,10 +14,10 @@ namespace {
 // What selects a row besides command, selector and path.
 enum class When : uint8_t {
     kAlways,
-    kFirstWord,   // the first u16 of the struct itself
-    kB2,          // the second u16 of the B protocol (the path's parameter)
-    kB3,          // its third u16
-    kFunction,    // the first u16 of parameter 1, which holds at least 3 octets
+    kFirstWord, // the first u16 of the struct itself
+    kB2,        // the second u16 of the B protocol (the path's parameter)
+    kB3,        // its third u16
+    kFunction,  // the first u16 of parameter 1, which holds at least 3 octets
 };
 
 constexpr int kAnySelector = -1;
@@ -25,13 +25,13 @@ constexpr uint16_t kAnyIndex = 0;
 
 struct Row {
     uint16_t command;
-    int selector;        // the facility selector, kAnySelector
+    int selector; // the facility selector, kAnySelector
     uint8_t depth;
-    uint16_t path[4];    // kAnyIndex matches every index
+    uint16_t path[4]; // kAnyIndex matches every index
     When when;
     uint8_t fixed;
     uint16_t values[7];
-    uint8_t count;       // values used
+    uint8_t count; // values used
 };
 
 // Sorted by command word.
@@ -134,8 +134,8 @@ bool Matches(const Row& r, CapiMessage& m, const uint16_t* path, size_t depth, i
 
 uint8_t LookupFixedPart(CapiMessage& m, const uint16_t* path, size_t depth) {
     const uint16_t c = m.CommandWord();
-    const Row* row = std::lower_bound(std::begin(kRows), std::end(kRows), c,
-                                      [](const Row& r, uint16_t v) { return r.command < v; });
+    const Row* row =
+        std::lower_bound(std::begin(kRows), std::end(kRows), c, [](const Row& r, uint16_t v) { return r.command < v; });
     const int selector = Selector(m);
     for (; row != std::end(kRows) && row->command == c; ++row)
         if (Matches(*row, m, path, depth, selector)) return row->fixed;

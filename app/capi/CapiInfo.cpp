@@ -17,8 +17,7 @@ void Warn(bool show, const char* text, const char* title) {
 }
 
 // An access opened for a query, or null after the box for what failed.
-std::unique_ptr<CapiAccess> OpenForQuery(const char* library, const char* device, bool showErrors,
-                                         const char* title) {
+std::unique_ptr<CapiAccess> OpenForQuery(const char* library, const char* device, bool showErrors, const char* title) {
     std::unique_ptr<CapiAccess> a(new (std::nothrow) CapiAccess);
     if (!a) {
         Warn(showErrors, "No CAPI !", title);

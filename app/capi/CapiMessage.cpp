@@ -42,9 +42,7 @@ size_t SizeAt(const uint8_t* s, size_t remain) {
 
 } // namespace
 
-uint16_t CapiStructLength(const uint8_t* s, size_t room) {
-    return s ? ApiConvertBase::StructLength(s, room) : 0;
-}
+uint16_t CapiStructLength(const uint8_t* s, size_t room) { return s ? ApiConvertBase::StructLength(s, room) : 0; }
 
 uint16_t CapiStructHeaderSize(const uint8_t* s, size_t room) {
     return s ? ApiConvertBase::StructLengthSize(s, room) : 0;
@@ -94,10 +92,8 @@ long InsertStruct(uint8_t* list, size_t length, size_t capacity, const uint8_t* 
         ++n;
     }
     size_t oldSize = 0, missing = 0;
-    if (off < length)
-        oldSize = SizeAt(list + off, length - off);
-    else
-        missing = size_t(index - n);
+    if (off < length) oldSize = SizeAt(list + off, length - off);
+    else missing = size_t(index - n);
     const size_t header = contentLength <= 254 ? 1 : 3;
     const size_t newSize = header + contentLength;
     const size_t newLength = length - oldSize + missing + newSize;
@@ -114,10 +110,8 @@ long InsertStruct(uint8_t* list, size_t length, size_t capacity, const uint8_t* 
         at[1] = uint8_t(contentLength);
         at[2] = uint8_t(contentLength >> 8);
     }
-    if (content)
-        std::memcpy(at + header, content, contentLength);
-    else
-        std::memset(at + header, 0, contentLength);
+    if (content) std::memcpy(at + header, content, contentLength);
+    else std::memset(at + header, 0, contentLength);
     if (newLength < length) std::memset(list + newLength, 0, length - newLength);
     return long(newLength);
 }
@@ -137,9 +131,7 @@ ls::ByteReader CapiMessage::Held() const { return ls::ByteReader(m_, std::min<si
 
 uint16_t CapiMessage::Word(size_t offset) const { return Held().u16le_at(offset); }
 
-uint64_t CapiMessage::Qword(size_t offset) const {
-    return uint64_t(Dword(offset)) | uint64_t(Dword(offset + 4)) << 32;
-}
+uint64_t CapiMessage::Qword(size_t offset) const { return uint64_t(Dword(offset)) | uint64_t(Dword(offset + 4)) << 32; }
 
 bool CapiMessage::Writable(size_t offset, size_t n) {
     if (m_ && offset <= capacity_ && n <= capacity_ - offset) return true;
@@ -222,8 +214,8 @@ bool CapiMessage::Put(const uint16_t* path, size_t depth, const uint8_t* content
             std::memset(m_ + total, 0, p - total);
             total = p;
         }
-        const long n = InsertStruct(m_ + p, total - p, std::min<size_t>(capacity_, 0xFFFF) - p, content, length,
-                                    path[0]);
+        const long n =
+            InsertStruct(m_ + p, total - p, std::min<size_t>(capacity_, 0xFFFF) - p, content, length, path[0]);
         if (n < 0) return false;
         SetLength(uint16_t(p + size_t(n)));
         return true;

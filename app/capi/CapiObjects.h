@@ -100,7 +100,7 @@ private:
 
     uint32_t lastError_ = 0;
     uint16_t applId_ = 0;
-    uint16_t registered_ = 0;   // the ApplID CAPI holds, until released
+    uint16_t registered_ = 0; // the ApplID CAPI holds, until released
     uint16_t monitor_ = 1;
     char library_[100] = {};
     char device_[64] = {};

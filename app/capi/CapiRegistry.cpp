@@ -47,7 +47,8 @@ int CapiRegistry::RouteToPlci(CapiController* controller, CapiMessage& m) {
         return p && p->Controller() == controller ? p->HandleMessage(m) : -1;
     }
     const uint16_t word = m.Word(8);
-    CapiPlci* p = First(plcis, [&](CapiPlci* o) { return o->Controller() == controller && uint16_t(o->Plci()) == word; });
+    CapiPlci* p =
+        First(plcis, [&](CapiPlci* o) { return o->Controller() == controller && uint16_t(o->Plci()) == word; });
     return p ? p->HandleMessage(m) : -1;
 }
 
@@ -81,50 +82,58 @@ int CapiRegistry::RouteToDataBlock(CapiNcci* ncci, CapiMessage& m) {
 }
 
 int CapiRegistry::ApplicationLost(CapiApplication* application) {
-    return Each(controllers, [&](CapiController* c) { return c->Application() == application; },
-                [&](CapiController* c) { ControllerLost(c); });
+    return Each(
+        controllers, [&](CapiController* c) { return c->Application() == application; },
+        [&](CapiController* c) { ControllerLost(c); });
 }
 
 int CapiRegistry::ControllerLost(CapiController* controller) {
-    return Each(plcis, [&](CapiPlci* p) { return p->Controller() == controller; }, [&](CapiPlci* p) { PlciLost(p); });
+    return Each(
+        plcis, [&](CapiPlci* p) { return p->Controller() == controller; }, [&](CapiPlci* p) { PlciLost(p); });
 }
 
 int CapiRegistry::PlciLost(CapiPlci* plci) {
-    return Each(nccis, [&](CapiNcci* n) { return n->Plci() == plci; }, [&](CapiNcci* n) {
-        n->SetState(CapiNcci::kIdle);
-        NcciLost(n);
-    });
+    return Each(
+        nccis, [&](CapiNcci* n) { return n->Plci() == plci; },
+        [&](CapiNcci* n) {
+            n->SetState(CapiNcci::kIdle);
+            NcciLost(n);
+        });
 }
 
 int CapiRegistry::PlciActive(CapiPlci* plci) {
-    return Each(nccis, [&](CapiNcci* n) { return n->Plci() == plci; }, [](CapiNcci* n) { n->Connect(); });
+    return Each(
+        nccis, [&](CapiNcci* n) { return n->Plci() == plci; }, [](CapiNcci* n) { n->Connect(); });
 }
 
 int CapiRegistry::NcciActive(CapiNcci* ncci) {
-    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
-                [&](CapiAccess* a) { a->NotifyConnected(ncci); });
+    return Each(
+        accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
+        [&](CapiAccess* a) { a->NotifyConnected(ncci); });
 }
 
 int CapiRegistry::NcciLost(CapiNcci* ncci) {
-    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
-                [&](CapiAccess* a) { a->NotifyLost(ncci); });
+    return Each(
+        accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; }, [&](CapiAccess* a) { a->NotifyLost(ncci); });
 }
 
 int CapiRegistry::DataConfirmed(CapiDataBlock* block) {
-    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == block->Ncci(); },
-                [&](CapiAccess* a) { a->OnDataConf(block); });
+    return Each(
+        accesses, [&](CapiAccess* a) { return a->GetNcci() == block->Ncci(); },
+        [&](CapiAccess* a) { a->OnDataConf(block); });
 }
 
 int CapiRegistry::DataReceived(CapiDataBlock* block) {
     // An access may answer the block in its event, which deletes it: the
     // walk over the other accesses must not read it again.
     const CapiNcci* ncci = block->Ncci();
-    return Each(accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; },
-                [&](CapiAccess* a) { a->OnDataInd(block); });
+    return Each(
+        accesses, [&](CapiAccess* a) { return a->GetNcci() == ncci; }, [&](CapiAccess* a) { a->OnDataInd(block); });
 }
 
 void CapiRegistry::DeleteDataBlocks(const CapiNcci* ncci) {
-    Each(dataBlocks, [&](CapiDataBlock* b) { return b->Ncci() == ncci; }, [](CapiDataBlock* b) { delete b; });
+    Each(
+        dataBlocks, [&](CapiDataBlock* b) { return b->Ncci() == ncci; }, [](CapiDataBlock* b) { delete b; });
 }
 
 } // namespace ls::capi

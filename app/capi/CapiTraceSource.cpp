@@ -23,8 +23,8 @@ CapiTraceSource::~CapiTraceSource() {
     sessionKind_ = 0;
 }
 
-uint32_t CapiTraceSource::Open(ls::ui::WindowHandle window, uint32_t sessionKind, uint32_t monitor,
-                               const char* library, const char* device) {
+uint32_t CapiTraceSource::Open(ls::ui::WindowHandle window, uint32_t sessionKind, uint32_t monitor, const char* library,
+                               const char* device) {
     window_ = window;
     sessionKind_ = sessionKind;
     return CapiAccess::Open(uint16_t(monitor), library, device);

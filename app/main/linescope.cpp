@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "linescope needs a display; without one, run it as: xvfb-run %s\n", argv[0]);
         return 1;
     }
-    std::setlocale(LC_TIME, "");   // the status bar's date and time in the user's formats
-    ls::ui::qt::QtBackend backend(argc, argv);   // takes Qt's own options out of argv
+    std::setlocale(LC_TIME, "");               // the status bar's date and time in the user's formats
+    ls::ui::qt::QtBackend backend(argc, argv); // takes Qt's own options out of argv
     ls::recorder::ProgramSources sources(ls::service::LinkedQipcCalls());
     ls::recorder::StartUpEnvironment environment;
     environment.args.assign(argv + 1, argv + argc);

@@ -41,7 +41,7 @@ bool DesCipher::Init(uint32_t mode) {
 
 void DesCipher::SetKey(const uint8_t key[8]) {
     if (!usable_ || !key) return;
-    des_set_key(&ctx_, key);   // a weak key is still set; the result only says it is weak
+    des_set_key(&ctx_, key); // a weak key is still set; the result only says it is weak
     keyed_ = true;
 }
 

@@ -61,10 +61,9 @@ int InfoBox::ShowInfoBox(const ResourceLibrary* library, uint32_t templateId, ui
         if (flags & kBringToFront) Backend().BringToFront(dialog_);
         return 3;
     }
-    dialog_ = CreateDialogFromTemplate(library, templateId, parent,
-                                       [this](WindowHandle w, uint32_t m, WParam wp, LParam) {
-                                           return Procedure(w, m, wp);
-                                       });
+    dialog_ =
+        CreateDialogFromTemplate(library, templateId, parent,
+                                 [this](WindowHandle w, uint32_t m, WParam wp, LParam) { return Procedure(w, m, wp); });
     if (dialog_ == kNoWindow) return 1;
     cursor_ = library ? library->Bitmap(cursorId) : nullptr;
     CenterWindow(dialog_);

@@ -16,7 +16,7 @@ namespace ls::recorder {
 class InfoBox {
 public:
     static constexpr int kSlots = 8;
-    static constexpr int kSlotSize = 50;   // 49 characters and the end
+    static constexpr int kSlotSize = 50; // 49 characters and the end
     static constexpr unsigned kWaitUntilClosed = 1;
     static constexpr unsigned kBringToFront = 2;
 

@@ -41,8 +41,8 @@ struct DisplayName {
     const char* displayName;
 };
 constexpr DisplayName kDisplayNames[] = {
-    {"linescope", product::kName},   {"lsmonitor", "TavrinMONITOR"}, {"lsplay", "TavrinPLAY"},
-    {"lswatch", "TavrinWATCH"},     {"lsinfo", "TavrinINFO"},       {"lsqipc", "TavrinQIPC"},
+    {"linescope", product::kName}, {"lsmonitor", "TavrinMONITOR"}, {"lsplay", "TavrinPLAY"},
+    {"lswatch", "TavrinWATCH"},    {"lsinfo", "TavrinINFO"},       {"lsqipc", "TavrinQIPC"},
 };
 
 // The lower-cased file name of a path without its folder and extension.
@@ -97,9 +97,7 @@ std::string WithFreeMnemonic(const std::string& name, std::string& taken) {
 
 // A program the menu can start: a Windows-style ".exe", or an executable
 // file as Linux has them.
-bool IsStartableProgram(const char* path) {
-    return PathExists(path) && (IsExeFile(path) || ::access(path, X_OK) == 0);
-}
+bool IsStartableProgram(const char* path) { return PathExists(path) && (IsExeFile(path) || ::access(path, X_OK) == 0); }
 
 } // namespace
 
@@ -167,7 +165,7 @@ bool MainWindow::Create() {
 // ---- set-up
 
 void MainWindow::OnInitDialog() {
-    state_.mainWindow = window_;   // the owner of the pre-check's boxes
+    state_.mainWindow = window_; // the owner of the pre-check's boxes
     Rect client;
     GetWindowRect(window_, client);
     PostMessage(window_, msg::kSize, 0, LParam(client.Width()) | LParam(client.Height()) << 16);
@@ -180,18 +178,18 @@ void MainWindow::OnInitDialog() {
         return;
     }
     RestoreWindowPosition(*settings_, window_);
-    CheckDlgButton(window_, uint16_t(ids::kFirstIsdnButton + std::min<uint16_t>(settings_->isdnFilterLevel, 3)), kChecked);
-    CheckDlgButton(window_, uint16_t(ids::kFirstAppButton + std::min<uint16_t>(settings_->appFilterLevel, 3)), kChecked);
+    CheckDlgButton(window_, uint16_t(ids::kFirstIsdnButton + std::min<uint16_t>(settings_->isdnFilterLevel, 3)),
+                   kChecked);
+    CheckDlgButton(window_, uint16_t(ids::kFirstAppButton + std::min<uint16_t>(settings_->appFilterLevel, 3)),
+                   kChecked);
 
     uint32_t style = tb::kFlat | tb::kTransparent | tb::kBorder | tb::kToolTips;
     if (!settings_->quickHelp) style &= ~tb::kToolTips;
     toolbar_ = ls::ui::CreateToolbar(window_, ids::kToolbar, style,
                                      env_.resources ? env_.resources->Bitmap(ids::kToolbarImages) : nullptr, 16,
                                      kToolbarButtons);
-    if (toolbar_ == kNoWindow)
-        MessageBox(window_, Text(3811), Text(2201), mb::kOk | mb::kIconInformation);
-    else
-        ToolbarEnableButton(toolbar_, cmd::kStopRecording, false);
+    if (toolbar_ == kNoWindow) MessageBox(window_, Text(3811), Text(2201), mb::kOk | mb::kIconInformation);
+    else ToolbarEnableButton(toolbar_, cmd::kStopRecording, false);
 
     ShowWindow(window_, true);
     LoadMainMenu();
@@ -225,7 +223,7 @@ bool MainWindow::CreateStatusBar() {
         statusBar_ = kNoWindow;
         return false;
     }
-    OnClockTimer();   // the date and time from the start, not only after a second
+    OnClockTimer(); // the date and time from the start, not only after a second
     return true;
 }
 
@@ -290,8 +288,7 @@ std::string MainWindow::BuildTitle() const {
     case 3:
         if (std::strlen(settings_->devicePath) >= 5)
             std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), DeviceNameOf(settings_->devicePath));
-        else
-            std::snprintf(title, sizeof title, "%s [Auto]", base.c_str());
+        else std::snprintf(title, sizeof title, "%s [Auto]", base.c_str());
         break;
     case 4: {
         char deviceText[sizeof settings_->trace.deviceText + 1] = "";

@@ -38,15 +38,15 @@ struct MainWindowEnvironment {
 };
 
 namespace timer {
-inline constexpr ls::ui::WParam kClock = 1;   // date and time, every second
-inline constexpr ls::ui::WParam kStop = 3;    // the wait for the end of a stopped recording
+inline constexpr ls::ui::WParam kClock = 1; // date and time, every second
+inline constexpr ls::ui::WParam kStop = 3;  // the wait for the end of a stopped recording
 } // namespace timer
 
 namespace ids {
 inline constexpr uint16_t kToolbar = 1112;
 inline constexpr uint16_t kStatusBar = 3850;
-inline constexpr uint16_t kFirstIsdnButton = 1000;   // 1000 to 1003: ISDN filter level 0 to 3
-inline constexpr uint16_t kFirstAppButton = 1004;    // 1004 to 1007: application filter level 0 to 3
+inline constexpr uint16_t kFirstIsdnButton = 1000; // 1000 to 1003: ISDN filter level 0 to 3
+inline constexpr uint16_t kFirstAppButton = 1004;  // 1004 to 1007: application filter level 0 to 3
 inline constexpr uint32_t kMainDialog = 8000;
 inline constexpr uint32_t kMainMenu = 100;
 inline constexpr uint32_t kAccelerators = 9000;
@@ -119,9 +119,9 @@ public:
     void OpenTextFile();
     void ConvertTraceFile();
     void PrintTextFileCommand();
-    void RunProgramN(int n);   // n: 1 or 2
+    void RunProgramN(int n); // n: 1 or 2
     void ToggleStatusBar();
-    void SwitchLanguage(uint16_t language);   // kLanguageGerman or kLanguageEnglish
+    void SwitchLanguage(uint16_t language); // kLanguageGerman or kLanguageEnglish
     // The menu and the control texts of the language library in use.
     void ShowLanguage(bool german);
     void ProgramOptions();
@@ -129,7 +129,7 @@ public:
     void SaveSettings();
     void ShowInfo();
     void ToggleQuickHelp();
-    void FilterButtonClicked(uint16_t id);   // ids::kFirstIsdnButton to ids::kFirstAppButton + 3
+    void FilterButtonClicked(uint16_t id); // ids::kFirstIsdnButton to ids::kFirstAppButton + 3
     void NextPriorityClass();
     void NextSaveMode();
     void NextThreadPriority();

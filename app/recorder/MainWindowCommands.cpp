@@ -20,7 +20,7 @@ namespace prio = ls::platform::priority;
 namespace {
 
 constexpr unsigned kStopTickMs = 100;
-constexpr uint16_t kMaxStopTicks = 20;   // a recording is closed at the 21st tick at the latest
+constexpr uint16_t kMaxStopTicks = 20; // a recording is closed at the 21st tick at the latest
 // Open dialogs: hide read-only, path and file must exist.
 constexpr uint32_t kOpenFlags = 0x0004 | 0x0800 | 0x1000;
 
@@ -118,9 +118,8 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
-    if (!state_.flags.quiet &&
-        MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()), product::kName,
-                   mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
+    if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),
+                                          product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
         UpdateTitle();
         return;
     }
@@ -165,7 +164,7 @@ void MainWindow::OpenReportsAfterStop() {
 }
 
 void MainWindow::OnSourceEvent(SourceEvent* event) {
-    std::unique_ptr<SourceEvent> owned(event);   // freed here in every case
+    std::unique_ptr<SourceEvent> owned(event); // freed here in every case
     if (!event) return;
     if (event->type == SourceEvent::kTitle) {
         UpdateTitle();
@@ -194,7 +193,7 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 void MainWindow::OnConversionDone(int error) {
     if (conversion_ && conversion_->NotATraceFile()) {
         const std::string input = conversion_->TraceFileName();
-        DiscardConversion();   // which removes the two empty reports
+        DiscardConversion(); // which removes the two empty reports
         MessageBox(window_, LanguageText(Language(), 3832, input.c_str()), Text(2201), mb::kOk | mb::kIconError);
         return;
     }
@@ -330,14 +329,21 @@ void MainWindow::SaveSettings() { WriteSettings(*settings_, window_); }
 
 void MainWindow::ShowInfo() {
     static const char* const kLines[8] = {
-        "Info", "OK", "Tavrin\xaeTRACE", "powered by ZOLM\xae", "(c) 2026 Tavrin ZOLM. All rights reserved.", nullptr,
-        product::kVersionText, "https://www.tavrin.example",
+        "Info",
+        "OK",
+        "Tavrin\xaeTRACE",
+        "powered by ZOLM\xae",
+        "(c) 2026 Tavrin ZOLM. All rights reserved.",
+        nullptr,
+        product::kVersionText,
+        "https://www.tavrin.example",
     };
     for (int slot : {0, 2, 3, 4, 5, 6, 7, 1})
         info_.SetInfoLine(slot == 5 ? TextOrBlank(Language(), 2200) : kLines[slot], slot);
     info_.ShowInfoBox(env_.resources, ids::kInfoDialog, ids::kInfoCursor, window_, InfoBox::kBringToFront);
     // The Windows 9x family brought a running box to the front this way.
-    if (osVersion_ >= 95) info_.ShowInfoBox(env_.resources, ids::kInfoDialog, ids::kInfoCursor, kNoWindow, InfoBox::kBringToFront);
+    if (osVersion_ >= 95)
+        info_.ShowInfoBox(env_.resources, ids::kInfoDialog, ids::kInfoCursor, kNoWindow, InfoBox::kBringToFront);
 }
 
 void MainWindow::ToggleQuickHelp() {
@@ -353,10 +359,8 @@ void MainWindow::ToggleQuickHelp() {
 
 void MainWindow::FilterButtonClicked(uint16_t id) {
     if (IsDlgButtonChecked(window_, id)) {
-        if (id < ids::kFirstAppButton)
-            settings_->isdnFilterLevel = uint16_t(id - ids::kFirstIsdnButton);
-        else
-            settings_->appFilterLevel = uint16_t(id - ids::kFirstAppButton);
+        if (id < ids::kFirstAppButton) settings_->isdnFilterLevel = uint16_t(id - ids::kFirstIsdnButton);
+        else settings_->appFilterLevel = uint16_t(id - ids::kFirstAppButton);
     }
     ApplyFilterLevels(*settings_);
 }
@@ -399,9 +403,8 @@ void MainWindow::NextThreadPriority() {
 bool MainWindow::OnClose() {
     WriteSettings(*settings_, window_);
     if (recording_) {
-        if (!state_.flags.quiet &&
-            MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
-                       mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+        if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()),
+                                              product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.

@@ -14,7 +14,7 @@ using namespace ls::ui;
 
 namespace {
 
-constexpr size_t kPathChars = kPathSize - 1;   // of a path-sized edit
+constexpr size_t kPathChars = kPathSize - 1; // of a path-sized edit
 constexpr size_t kTabChars = 30;
 constexpr size_t kCaptionChars = 100;
 
@@ -67,8 +67,8 @@ void ReadTwoState(WindowHandle page, uint16_t id, uint8_t& value) {
     if (state == kChecked || state == kUnchecked) value = uint8_t(state);
 }
 
-void SetTexts(WindowHandle page, const ResourceLibrary* lang, uint32_t title, uint16_t firstControl,
-              uint32_t firstText, int count) {
+void SetTexts(WindowHandle page, const ResourceLibrary* lang, uint32_t title, uint16_t firstControl, uint32_t firstText,
+              int count) {
     SetWindowText(page, TextOrBlank(lang, title));
     for (int i = 0; i < count; ++i) SetDlgItemText(page, uint16_t(firstControl + i), TextOrBlank(lang, firstText + i));
 }
@@ -187,8 +187,7 @@ LResult OptionsSheet::Display(WindowHandle page, uint32_t message, LParam lParam
 namespace {
 // The nine values between the settings and the working copy, which name
 // them alike.
-template <typename To, typename From>
-void CopyOptions(To& to, const From& from) {
+template <typename To, typename From> void CopyOptions(To& to, const From& from) {
     CopyText(to.program1, from.program1);
     CopyText(to.program2, from.program2);
     CopyText(to.dataPath, from.dataPath);

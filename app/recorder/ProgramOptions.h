@@ -46,13 +46,12 @@ void PropertySheetCallback(ls::ui::WindowHandle sheet, uint32_t event, ls::ui::L
 // A procedure for edit controls in front of `previous`: swallows kChar for
 // every printable character (code 32 or more) but the digits and '.', and
 // hands everything else to `previous`. No control of the program uses it.
-ls::ui::LResult DigitsOnlyEditProc(const ls::ui::WindowProc& previous, ls::ui::WindowHandle window,
-                                   uint32_t message, ls::ui::WParam wParam, ls::ui::LParam lParam);
+ls::ui::LResult DigitsOnlyEditProc(const ls::ui::WindowProc& previous, ls::ui::WindowHandle window, uint32_t message,
+                                   ls::ui::WParam wParam, ls::ui::LParam lParam);
 
 // Copies at most `maxChars` characters of the text (and the end) into `out`,
 // never more than it holds.
-template <size_t N>
-void CopyText(char (&out)[N], const std::string& text, size_t maxChars = N - 1) {
+template <size_t N> void CopyText(char (&out)[N], const std::string& text, size_t maxChars = N - 1) {
     const size_t n = std::min({text.size(), maxChars, N - 1});
     std::memcpy(out, text.data(), n);
     out[n] = 0;

@@ -8,9 +8,9 @@
 namespace ls::recorder {
 
 namespace wm {
-inline constexpr uint32_t kSourceEvent = 0x8001;       // lParam: SourceEvent*, freed by the main window
-inline constexpr uint32_t kFilterButtons = 0x8002;     // lParam: on/off
-inline constexpr uint32_t kLoginRefused = 0x8005;      // lParam: the MAINT_AUTHENT result
+inline constexpr uint32_t kSourceEvent = 0x8001;   // lParam: SourceEvent*, freed by the main window
+inline constexpr uint32_t kFilterButtons = 0x8002; // lParam: on/off
+inline constexpr uint32_t kLoginRefused = 0x8005;  // lParam: the MAINT_AUTHENT result
 // From the decode thread of a conversion; wParam 1: no trace file; lParam:
 // the errno of the report write that stopped it, 0 for none
 // (TraceSession::FailedReport names the report).
@@ -31,7 +31,7 @@ inline constexpr uint16_t kRunWizard = 11;
 inline constexpr uint16_t kOpenTextFile = 12;
 inline constexpr uint16_t kConvertTraceFile = 13;
 inline constexpr uint16_t kPrintTextFile = 14;
-inline constexpr uint16_t kProgram1 = 15;   // kProgram1 + n - 1: program n, 1 or 2
+inline constexpr uint16_t kProgram1 = 15; // kProgram1 + n - 1: program n, 1 or 2
 inline constexpr uint16_t kProgram2 = 16;
 inline constexpr uint16_t kExit = 17;
 inline constexpr uint16_t kStartRecording = 21;

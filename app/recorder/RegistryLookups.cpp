@@ -9,8 +9,8 @@
 
 namespace ls::recorder {
 
-using ls::platform::RegKey;
 using ls::platform::Registry;
+using ls::platform::RegKey;
 using ls::platform::RegStatus;
 using ls::platform::RegType;
 
@@ -20,7 +20,9 @@ constexpr const char* kCapi20 = "SOFTWARE\\CAPI20";
 
 std::string Hklm(const char* path) { return std::string(kLocalMachine) + "\\" + path; }
 
-bool IsStringType(RegType t) { return t == RegType::kString || t == RegType::kExpandString || t == RegType::kMultiString; }
+bool IsStringType(RegType t) {
+    return t == RegType::kString || t == RegType::kExpandString || t == RegType::kMultiString;
+}
 
 void MissingValueBox() {
     ls::ui::MessageBox(ls::ui::kNoWindow, "No needed registry entry found !", "Error",
@@ -99,14 +101,10 @@ int ReadMaintenanceValues(const RegKey& key, char (&password)[80], char (&userNa
     int found = 0;
     // The system's lookup told a value of another type from a missing one:
     // only a missing value shows the box.
-    if (ReadBounded(key, "password", password, sizeof password))
-        ++found;
-    else if (!key.HasValue("password"))
-        MissingValueBox();
-    if (ReadBounded(key, "username", userName, sizeof userName))
-        ++found;
-    else if (!key.HasValue("username"))
-        MissingValueBox();
+    if (ReadBounded(key, "password", password, sizeof password)) ++found;
+    else if (!key.HasValue("password")) MissingValueBox();
+    if (ReadBounded(key, "username", userName, sizeof userName)) ++found;
+    else if (!key.HasValue("username")) MissingValueBox();
     return found == 2 ? 1 : 0;
 }
 
@@ -128,8 +126,7 @@ int GetMaintenanceLogin(const Registry& registry, const char* device, char (&pas
     std::snprintf(path, sizeof path, "SYSTEM\\CurrentControlSet\\Services\\%s\\Parameters\\Maintenance", service);
     RegKey maintenance;
     if (OpenHklmKey(registry, path, maintenance) ||
-        OpenHklmKey(registry, "SYSTEM\\CurrentControlSet\\Services\\TavrinPCI\\Parameters\\Maintenance",
-                    maintenance)) {
+        OpenHklmKey(registry, "SYSTEM\\CurrentControlSet\\Services\\TavrinPCI\\Parameters\\Maintenance", maintenance)) {
         if (ReadMaintenanceValues(maintenance, password, userName)) result = 0;
     }
     return result;

@@ -29,7 +29,6 @@ public:
     }
 };
 
-
 } // namespace
 
 FreeSpaceSource& SystemFreeSpace() {
@@ -124,12 +123,9 @@ int64_t TextFileWriter::OpenAppend(const char* mode) {
     // "a"/"at" appends, "w"/"wt" starts the file empty; both make it when
     // missing. Text and binary are one on this system.
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-    if (mode[0] == 'a')
-        flags |= O_APPEND;
-    else if (mode[0] == 'w')
-        flags |= O_TRUNC;
-    else
-        return 0;
+    if (mode[0] == 'a') flags |= O_APPEND;
+    else if (mode[0] == 'w') flags |= O_TRUNC;
+    else return 0;
     fd_ = ::open(name_, flags, 0666);
     if (fd_ < 0) return 0;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
@@ -158,7 +154,7 @@ void TextFileWriter::EndRecord() {
 
 void TextFileWriter::Put(const char* text, size_t n) {
     if (used_ + n > kBufferSize) {
-        if (!Flush()) return;   // lost with its record
+        if (!Flush()) return; // lost with its record
         if (n > kBufferSize) {
             // Longer than the whole buffer: straight to the file.
             Write(text, n);

@@ -37,16 +37,16 @@ int CheckDiskSpace(ls::ui::WindowHandle window, const char* folder, FreeSpaceSou
 
 // The names of the three files of one report set.
 struct ReportSet {
-    std::string pro;     // the .pro report (line protocols)
-    std::string txt;     // the .txt report (CAPI messages)
-    std::string trace;   // the binary trace file (.cdm)
+    std::string pro;   // the .pro report (line protocols)
+    std::string txt;   // the .txt report (CAPI messages)
+    std::string trace; // the binary trace file (.cdm)
 };
 
 struct ReportSetChoice {
     const char* dataPath = "";
     uint16_t reportNumber = 1;
-    bool quiet = false;        // no questions (switch S, loss of the link)
-    bool overwrite = false;    // Options/Overwrite
+    bool quiet = false;     // no questions (switch S, loss of the link)
+    bool overwrite = false; // Options/Overwrite
     const ls::ui::ResourceLibrary* language = nullptr;
     // Gets the names of the files this call made (none of them existed).
     std::vector<std::string>* made = nullptr;
@@ -127,9 +127,9 @@ private:
     int64_t end_ = 0;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
-    uint64_t recordsHeld_ = 0;      // records whose text is all in the buffer
-    bool textInRecord_ = false;     // the current record has text in the buffer
-    bool recordLost_ = false;       // and a refused write lost some of it
+    uint64_t recordsHeld_ = 0;  // records whose text is all in the buffer
+    bool textInRecord_ = false; // the current record has text in the buffer
+    bool recordLost_ = false;   // and a refused write lost some of it
     std::atomic<int> error_{0};
     std::atomic<bool> failing_{false};
     std::atomic<uint64_t> lost_{0};

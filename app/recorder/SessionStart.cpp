@@ -21,11 +21,10 @@ const ResourceLibrary* Language(const RecorderState& s) { return s.settings ? s.
 
 void ShowStartError(const RecorderState& state, uint32_t code) {
     const ResourceLibrary* lang = Language(state);
-    std::string text = code == 0x1009 ? LanguageText(lang, 3825)
+    std::string text = code == 0x1009   ? LanguageText(lang, 3825)
                        : code == 0x1109 ? LanguageText(lang, 3824)
                                         : LanguageText(lang, 3823, unsigned(code));
-    if (state.settings && state.settings->devicePath[0])
-        text += LanguageText(lang, 3830, state.settings->devicePath);
+    if (state.settings && state.settings->devicePath[0]) text += LanguageText(lang, 3830, state.settings->devicePath);
     MessageBox(state.mainWindow, text, LanguageText(lang, 2201), mb::kOk | mb::kIconError);
 }
 
@@ -35,7 +34,8 @@ uint32_t CheckStartRecording(RecorderState& state) {
     state.madeFiles.clear();
     const bool userStart = state.startCounter == 0;
     if (state.startCounter == 0 && s.isdnFilterLevel == 0 && s.appFilterLevel == 0) {
-        MessageBox(state.mainWindow, LanguageText(lang, 3813), LanguageText(lang, 2201), mb::kOk | mb::kIconInformation);
+        MessageBox(state.mainWindow, LanguageText(lang, 3813), LanguageText(lang, 2201),
+                   mb::kOk | mb::kIconInformation);
         return 3813;
     }
     if (state.startCounter == 0) {
@@ -60,7 +60,8 @@ uint32_t CheckStartRecording(RecorderState& state) {
             state.sources->GetCapiProfileInfo(0, state.capiProfile, s.capiInterface, s.devicePath);
             if (!state.capiProfile[0] && !state.capiProfile[1] && !state.capiProfile[2] && !state.capiProfile[3]) {
                 Backend().BringToFront(state.mainWindow);
-                MessageBox(state.mainWindow, LanguageText(lang, 3809), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+                MessageBox(state.mainWindow, LanguageText(lang, 3809), LanguageText(lang, 2201),
+                           mb::kOk | mb::kIconError);
                 return 3809;
             }
         }
@@ -88,7 +89,8 @@ uint32_t CheckStartRecording(RecorderState& state) {
         ls::BoundedAppend(s.trace.password, sizeof s.trace.password, password);
         ls::BoundedAppend(s.trace.userName, sizeof s.trace.userName, user);
         memset(password, 0, sizeof password);
-        if (found == -1) MessageBox(state.mainWindow, LanguageText(lang, 3805), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+        if (found == -1)
+            MessageBox(state.mainWindow, LanguageText(lang, 3805), LanguageText(lang, 2201), mb::kOk | mb::kIconError);
         if (found != 0) {
             state.startCounter = 0;
             RemoveMadeFiles(state.madeFiles);

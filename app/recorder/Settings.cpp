@@ -26,7 +26,7 @@ constexpr const char* kFilter = "Filter";
 constexpr const char* kSpecial = "SpecialOptions";
 constexpr const char* kVersion = "Version";
 
-constexpr const char* kDevicePrefix = "\\\\.\\";   // "\\.\"
+constexpr const char* kDevicePrefix = "\\\\.\\"; // "\\.\"
 constexpr size_t kDeviceNameMax = 7;
 
 using Z = ZOLMProtokollDekodieren;
@@ -57,9 +57,9 @@ constexpr int kKeep = -1;
 
 struct LevelRow {
     Field field;
-    OptionMember word;   // Field::kOptionWord: the word it sets
-    uint8_t index;       // Field::kCapiDecoding: which of the seven words
-    int values[4];       // for levels 0 to 3; kKeep leaves the value as it is
+    OptionMember word; // Field::kOptionWord: the word it sets
+    uint8_t index;     // Field::kCapiDecoding: which of the seven words
+    int values[4];     // for levels 0 to 3; kKeep leaves the value as it is
 
     constexpr LevelRow(OptionMember w, std::array<int, 4> v) : LevelRow(Field::kOptionWord, w, 0, v) {}
     constexpr LevelRow(Field f, std::array<int, 4> v) : LevelRow(f, nullptr, 0, v) {}
@@ -134,8 +134,7 @@ void SetTarget(TraceSettings& t, Z& set, const LevelRow& r, uint16_t v) {
     }
 }
 
-template <size_t N>
-void ApplyLevel(TraceSettings& t, const LevelRow (&rows)[N], uint16_t level) {
+template <size_t N> void ApplyLevel(TraceSettings& t, const LevelRow (&rows)[N], uint16_t level) {
     const unsigned l = (level == 0 || level == 2 || level == 3) ? level : 1;
     Z set = OptionSetOf(t);
     for (const LevelRow& r : rows)
@@ -171,8 +170,8 @@ void InitGlobals(RecorderSettings& s) {
 }
 
 void ReadLanguageSetting(RecorderSettings& s) {
-    s.language = s.ini.GetInt(kOptions, "Language", kLanguageGerman) == kLanguageGerman ? kLanguageGerman
-                                                                                          : kLanguageEnglish;
+    s.language =
+        s.ini.GetInt(kOptions, "Language", kLanguageGerman) == kLanguageGerman ? kLanguageGerman : kLanguageEnglish;
     s.languageLibrary = LoadLanguageLibrary(s.language, s.className, s.languageLibrary);
 }
 

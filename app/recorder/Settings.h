@@ -24,18 +24,18 @@ inline constexpr uint16_t kDefaultPort = 18246;
 struct RecorderSettings {
     TraceSettings trace{};
 
-    uint16_t connectionType = 0;     // 0 to 5
+    uint16_t connectionType = 0; // 0 to 5
     uint16_t maskOfConnection = 0;
     uint16_t controller = 0;
-    uint16_t reportNumber = 1;       // 1 to 5, the next report set
-    uint16_t saveMode = 2;           // 0 to 2
-    uint16_t isdnFilterLevel = 1;    // 0 to 3
-    uint16_t appFilterLevel = 1;     // 0 to 3
+    uint16_t reportNumber = 1;    // 1 to 5, the next report set
+    uint16_t saveMode = 2;        // 0 to 2
+    uint16_t isdnFilterLevel = 1; // 0 to 3
+    uint16_t appFilterLevel = 1;  // 0 to 3
     uint16_t port = kDefaultPort;
     char ipAddress[100] = "127.0.0.1";
     char applicationName[256] = "";
     char capiInterface[100] = "";
-    char devicePath[64] = "";        // "\\.\" and at most 7 characters, or empty
+    char devicePath[64] = ""; // "\\.\" and at most 7 characters, or empty
 
     uint8_t showLogo = 1;
     uint8_t statusBar = 1;
@@ -43,8 +43,8 @@ struct RecorderSettings {
     uint8_t writeThrough = 0;
     uint8_t quickHelp = 1;
     uint8_t overwrite = 0;
-    uint8_t openProtAfterStop = 0;   // Options/ImmediateOpenTraceProt
-    uint8_t openCapiAfterStop = 0;   // Options/ImmediateOpenTraceCAPI
+    uint8_t openProtAfterStop = 0; // Options/ImmediateOpenTraceProt
+    uint8_t openCapiAfterStop = 0; // Options/ImmediateOpenTraceCAPI
     uint16_t language = kLanguageGerman;
     uint8_t centerMouse = 1;
 

@@ -30,7 +30,11 @@ constexpr uint16_t kList = 1160;
 constexpr size_t kSummaryChars = 1000;
 
 enum PageId : uint32_t {
-    kLanguagePage = 8010, kTypePage = 8011, kDevicePage = 8012, kSummaryPage = 8013, kAddressPage = 8014,
+    kLanguagePage = 8010,
+    kTypePage = 8011,
+    kDevicePage = 8012,
+    kSummaryPage = 8013,
+    kAddressPage = 8014,
     kLoginPage = 8015,
 };
 
@@ -61,7 +65,8 @@ struct SetupWizard::Pages {
     void SetTitle(WindowHandle page) const { SheetSetTitle(GetParent(page), Text(3960)); }
     // Back, and Next while the page's list has an item selected.
     void ListButtons(WindowHandle page) const {
-        SheetSetWizardButtons(GetParent(page), wizb::kBack | (ListSelection(GetDlgItem(page, kList)) >= 0 ? wizb::kNext : 0));
+        SheetSetWizardButtons(GetParent(page),
+                              wizb::kBack | (ListSelection(GetDlgItem(page, kList)) >= 0 ? wizb::kNext : 0));
     }
 
     static const NotifyHeader* Header(uint32_t message, LParam lParam) {
@@ -78,10 +83,10 @@ struct SetupWizard::Pages {
     struct EditPair {
         std::function<std::string()> first, second;
         std::function<void(const std::string&, const std::string&)> read;
-        size_t limit;   // characters of each edit
+        size_t limit; // characters of each edit
     };
-    LResult EditPage(WindowHandle page, uint32_t message, LParam lParam, uint32_t firstText, PageId next,
-                     PageId back, const EditPair& edits);
+    LResult EditPage(WindowHandle page, uint32_t message, LParam lParam, uint32_t firstText, PageId next, PageId back,
+                     const EditPair& edits);
     LResult Summary(WindowHandle page, uint32_t message, LParam lParam);
 
     void SwitchLanguage(WindowHandle page, uint8_t index);
@@ -326,9 +331,8 @@ int SetupWizard::RunSetupWizard(WindowHandle parent) {
 
     Pages pages{*this, values_};
     auto page = [&pages](uint32_t id, LResult (Pages::*proc)(WindowHandle, uint32_t, LParam)) {
-        return PageDesc{id, "", [&pages, proc](WindowHandle w, uint32_t m, WParam, LParam lp) {
-                            return (pages.*proc)(w, m, lp);
-                        }};
+        return PageDesc{
+            id, "", [&pages, proc](WindowHandle w, uint32_t m, WParam, LParam lp) { return (pages.*proc)(w, m, lp); }};
     };
     const uint16_t mask = s.maskOfConnection;
     SheetDesc desc;

@@ -16,14 +16,14 @@ namespace ls::recorder {
 
 // The wizard's working copy.
 struct WizardValues {
-    uint8_t languageIndex = 0;      // 0 German, 1 English
-    uint16_t connectionType = 1;    // 1 to 5
+    uint8_t languageIndex = 0;   // 0 German, 1 English
+    uint16_t connectionType = 1; // 1 to 5
     uint16_t port = kDefaultPort;
     char ipAddress[100] = "";
-    char deviceName[64] = "";       // the device path without "\\.\"; "Auto" or empty for none
+    char deviceName[64] = ""; // the device path without "\\.\"; "Auto" or empty for none
     char userName[80] = "";
     char password[80] = "";
-    char unattended[16] = "";       // "Standard" after the unattended variant
+    char unattended[16] = ""; // "Standard" after the unattended variant
 };
 
 class SetupWizard {

@@ -1,8 +1,8 @@
 // The start of the recorder program.
 #include "StartUp.h"
 
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 
@@ -141,16 +141,14 @@ int RunRecorder(const StartUpEnvironment& environment) {
     }
     mainWindow = window.Window();
     if (!SetTimer(window.Window(), timer::kClock, 1000)) {
-        MessageBox(kNoWindow, LanguageText(settings.languageLibrary, 3801), LanguageText(settings.languageLibrary, 2201),
-                   mb::kOk | mb::kIconWarning);
+        MessageBox(kNoWindow, LanguageText(settings.languageLibrary, 3801),
+                   LanguageText(settings.languageLibrary, 2201), mb::kOk | mb::kIconWarning);
         return 0;
     }
     SetWindowIcon(window.Window(), resources->Icon(ids::kIcon));
     const AcceleratorTemplate* accelerators = resources->Accelerators(ids::kAccelerators);
-    if (accelerators)
-        SetWindowAccelerators(window.Window(), accelerators);
-    else
-        ShowSystemError(ENOENT, window.Window(), product::kName);
+    if (accelerators) SetWindowAccelerators(window.Window(), accelerators);
+    else ShowSystemError(ENOENT, window.Window(), product::kName);
     window.UpdateTitle();
 
     // A stop signal ends the program as File / Exit does, without a question:

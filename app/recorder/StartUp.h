@@ -17,10 +17,10 @@ namespace ls::recorder {
 
 // What the switches asked for besides the settings they set.
 struct Switches {
-    bool wizard = false;            // I: the configuration wizard before the main window
-    bool exitAfterWizard = false;   // P: the wizard, then the end
-    bool noLogo = false;            // N, and S
-    bool quiet = false;             // S: start a recording at once, without questions
+    bool wizard = false;          // I: the configuration wizard before the main window
+    bool exitAfterWizard = false; // P: the wizard, then the end
+    bool noLogo = false;          // N, and S
+    bool quiet = false;           // S: start a recording at once, without questions
 };
 
 // Evaluates the arguments (without the program's name): each one that
@@ -36,15 +36,15 @@ Switches ParseCommandLine(const std::vector<std::string>& args, RecorderSettings
 extern const char* const kCompanionTitles[4];
 
 struct StartUpEnvironment {
-    std::vector<std::string> args;          // the command line without the program's name
+    std::vector<std::string> args; // the command line without the program's name
     SourceFactory* sources = nullptr;
-    CompanionWindows* companions = nullptr;   // null: RecorderCompanions
-    DocumentOpener* documents = nullptr;      // null: SystemDocumentOpener
-    FreeSpaceSource* freeSpace = nullptr;     // null: the file system's
-    const ls::platform::Registry* registry = nullptr;   // null: the user's registry
-    ls::platform::PriorityControl* priorities = nullptr;   // null: the system's
-    std::string lockFolder;                 // empty: LockFolder()
-    bool changeDirectory = true;            // into the program's folder, as the start-up does
+    CompanionWindows* companions = nullptr;              // null: RecorderCompanions
+    DocumentOpener* documents = nullptr;                 // null: SystemDocumentOpener
+    FreeSpaceSource* freeSpace = nullptr;                // null: the file system's
+    const ls::platform::Registry* registry = nullptr;    // null: the user's registry
+    ls::platform::PriorityControl* priorities = nullptr; // null: the system's
+    std::string lockFolder;                              // empty: LockFolder()
+    bool changeDirectory = true;                         // into the program's folder, as the start-up does
 };
 
 // The program: the message loop's exit code; 0 when the start-up ends

@@ -26,12 +26,10 @@ namespace {
 // The note lines of the fault paths (AddReportNote).
 constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
-constexpr uint16_t kMaxControllers = 127;   // CAPI controller numbers have 7 bits
-constexpr uint32_t kLinkClose = 3;          // the link code of a close
+constexpr uint16_t kMaxControllers = 127; // CAPI controller numbers have 7 bits
+constexpr uint32_t kLinkClose = 3;        // the link code of a close
 
-
-template <size_t N>
-void CopyName(char (&out)[N], const char* in, size_t maxChars = N - 1) {
+template <size_t N> void CopyName(char (&out)[N], const char* in, size_t maxChars = N - 1) {
     out[0] = 0;
     if (in) ls::BoundedAppend(out, maxChars + 1 < N ? maxChars + 1 : N, in);
 }
@@ -72,10 +70,8 @@ TraceSession* gRecordingSession = nullptr;
 void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* text2, char* text3, ReportSink& sink) {
     auto route = [&](char* text, uint8_t flag) {
         if (!text[0]) return;
-        if (flag)
-            sink.ToTxt(text);
-        else
-            sink.ToPro(text);
+        if (flag) sink.ToTxt(text);
+        else sink.ToPro(text);
         text[0] = 0;
     };
     if (result != ls::result::kBegin && result != ls::result::kEnd && text2[0]) {
@@ -103,9 +99,7 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
     }
 }
 
-TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) {
-    connectionType_ = 3;
-}
+TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) { connectionType_ = 3; }
 
 TraceSession::~TraceSession() {
     std::lock_guard<std::mutex> g(gSlotLock);
@@ -117,7 +111,7 @@ int TraceSession::Open(const OpenRequest& request) {
     const uint16_t connectionType = request.connectionType;
     connectionType_ = connectionType;
     failure_ = OpenFailure{};
-    failure_.kind = OpenFailure::kOther;   // until the open gets through
+    failure_.kind = OpenFailure::kOther; // until the open gets through
     settings_ = request.settings;
     viewing_ = ViewingModus::FromPacked(request.viewingFlags);
     sessionKind_ = request.sessionKind;
@@ -160,7 +154,7 @@ int TraceSession::Open(const OpenRequest& request) {
     owner_ = request.owner;
 
     if (ruzerov_ && (!reports.pro.empty() || !reports.trace.empty() || !reports.txt.empty())) {
-        if (!OpenReportWriters()) return -1;   // the writers said which and why
+        if (!OpenReportWriters()) return -1; // the writers said which and why
         ruzerov_->ProtoDekodierer(&options_);
         ruzerov_->ApplikationsVersion(product::kVersionText);
         errno = 0;
@@ -208,7 +202,7 @@ int TraceSession::Open(const OpenRequest& request) {
             if (id == 0) break;
             const char* name = reinterpret_cast<const char*>(list + at + 4);
             const size_t n = strnlen(name, sizeof list - at - 4);
-            if (at + 4 + n >= sizeof list) break;   // no NUL inside the buffer
+            if (at + 4 + n >= sizeof list) break; // no NUL inside the buffer
             if (strcmp(name, device) == 0) {
                 destinationId_ = id;
                 return Succeeded();
@@ -301,11 +295,10 @@ void TraceSession::DecodeLoop() {
     while (ruzerov_ && !stop_) {
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
-        if (saveMode_ > kNormal)
-            result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
+        if (saveMode_ > kNormal) result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
         else
-            result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2,
-                                                    kTextSize, t3, kTextSize);
+            result = ruzerov_->ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, kTextSize, t2, kTextSize,
+                                                    t3, kTextSize);
         // A stored file whose very first record cannot be read is no trace
         // file: nothing of it is written, the window says so.
         if (conversion && first && (result == ls::result::kNothing || result == ls::result::kIncomplete)) {
@@ -369,7 +362,7 @@ void TraceSession::FinishReports() {
     for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
         if (w) w->Flush();
     if (connectionType_ == 0) {
-        ConversionWriteFailed();   // the last write may have been refused as well
+        ConversionWriteFailed(); // the last write may have been refused as well
     } else if (!lossNoted_) {
         if (const uint64_t lost = LostRecords()) {
             lossNoted_ = true;

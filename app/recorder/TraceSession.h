@@ -29,15 +29,15 @@ namespace ls::recorder {
 
 // Flags of the main window that sessions read and change from other threads.
 struct SessionFlags {
-    std::atomic<bool> userStop{false};   // the user stopped or closed: a CAPI disconnect does not restart
-    std::atomic<bool> quiet{false};      // start and stop without questions
+    std::atomic<bool> userStop{false}; // the user stopped or closed: a CAPI disconnect does not restart
+    std::atomic<bool> quiet{false};    // start and stop without questions
 };
 
 // What a session is given besides the arguments of Open.
 struct SessionEnvironment {
-    SourceFactory* sources = nullptr;    // the trace sources; none: a session without source
+    SourceFactory* sources = nullptr; // the trace sources; none: a session without source
     SessionFlags* flags = nullptr;
-    bool writeThrough = false;           // Options/TraceFileWriteThrough
+    bool writeThrough = false; // Options/TraceFileWriteThrough
     const ls::ui::ResourceLibrary* language = nullptr;
     // A recording whose trace file stores no record for this long, while
     // records keep coming, tells the main window (wm::kDiskFull).
@@ -77,16 +77,16 @@ public:
     struct OpenRequest {
         ls::ui::WindowHandle owner = ls::ui::kNoWindow;
         uint32_t sessionKind = kRecording;   // handed on to the CAPI source
-        const char* capiInterface = nullptr;   // the CAPI interface library
-        const char* devicePath = nullptr;      // "\\.\" and the device name
-        ReportSet reports{};                   // the .pro, .txt and trace file names
+        const char* capiInterface = nullptr; // the CAPI interface library
+        const char* devicePath = nullptr;    // "\\.\" and the device name
+        ReportSet reports{};                 // the .pro, .txt and trace file names
         TraceSettings settings{};
-        uint32_t viewingFlags = 0;   // ViewingModus::Packed
+        uint32_t viewingFlags = 0; // ViewingModus::Packed
         uint16_t saveMode = kNormal;
-        uint16_t connectionType = 0;   // 0 a conversion, 1 and 2 the trace service, 3 to 5 CAPI
+        uint16_t connectionType = 0; // 0 a conversion, 1 and 2 the trace service, 3 to 5 CAPI
         uint16_t port = 0;
         const char* ipAddress = nullptr;
-        const char* applicationName = nullptr;   // null: the product's name
+        const char* applicationName = nullptr; // null: the product's name
     };
     // 0 on success; -1, kReportIsInput, or the CAPI source's open result.
     int Open(const OpenRequest& request);
@@ -101,11 +101,11 @@ public:
     struct OpenFailure {
         enum Kind {
             kNone,
-            kReport,     // a report cannot be opened for writing (`file`, `error`)
-            kInput,      // a conversion's trace file cannot be read (`file`, `error`)
-            kConnect,    // the link cannot connect (`error`: the system's reason, or 0)
-            kLogin,      // the service refused the login (`status`)
-            kNoSource,   // the service has no trace source of the device's name (`file`: the name)
+            kReport,   // a report cannot be opened for writing (`file`, `error`)
+            kInput,    // a conversion's trace file cannot be read (`file`, `error`)
+            kConnect,  // the link cannot connect (`error`: the system's reason, or 0)
+            kLogin,    // the service refused the login (`status`)
+            kNoSource, // the service has no trace source of the device's name (`file`: the name)
             kOther,
         } kind = kNone;
         std::string file;
@@ -193,8 +193,8 @@ private:
     uint8_t controller_ = 1;
     std::unique_ptr<TextFileWriter> proWriter_;
     std::unique_ptr<TextFileWriter> txtWriter_;
-    std::atomic<bool> stop_{false};     // end the decode loop now
-    std::atomic<bool> finish_{false};   // end it once the file is decoded
+    std::atomic<bool> stop_{false};   // end the decode loop now
+    std::atomic<bool> finish_{false}; // end it once the file is decoded
     std::atomic<bool> lossReported_{false};
     ViewingModus viewing_;
     std::unique_ptr<char[]> text1_, text2_, text3_;
@@ -202,11 +202,11 @@ private:
     std::unique_ptr<ls::platform::Event> wake_;
     std::atomic<int> state_{-1};
     uint32_t sessionKind_ = kRecording;
-    bool decoderHasFile_ = false;   // the front end opened the trace file
+    bool decoderHasFile_ = false; // the front end opened the trace file
     OpenFailure failure_;
     std::atomic<bool> notTraceFile_{false};
     std::mutex noteLock_;
-    std::vector<std::string> notes_;   // under noteLock_
+    std::vector<std::string> notes_; // under noteLock_
     bool lossNoted_ = false;
     int writeError_ = 0;
     char failedReport_[kPathSize] = "";

@@ -116,7 +116,7 @@ uint16_t TraceSessionBase::FanOut(uint8_t* request, uint16_t command, uint16_t f
 
 uint16_t TraceSessionBase::SendResponderInfoReq() {
     uint8_t r[kRequestBuffer] = {};
-    Put16(r + 10, 1);   // MAINT_INFO_VERSION_SERIAL
+    Put16(r + 10, 1); // MAINT_INFO_VERSION_SERIAL
     return FanOut(r, kResponderInfoReq, 12, 12);
 }
 
@@ -185,7 +185,7 @@ uint16_t TraceSessionBase::SendGuardTransactionResp(uint32_t a, uint32_t b, uint
     Put32(r + 14, b);
     Put32(r + 18, c);
     if (!data) length = 0;
-    if (length) memcpy(r + 22, data, length);   // 22 + 255 fits the buffer
+    if (length) memcpy(r + 22, data, length); // 22 + 255 fits the buffer
     return FanOut(r, kGuardTransactionResp, 22, uint16_t(22 + length));
 }
 
@@ -242,8 +242,7 @@ void TraceSessionBase::PutBase(uint8_t* at, const std::tm& now) const {
     Put16(at + 16, uint16_t(now.tm_sec));
 }
 
-void TraceSessionBase::WriteOwnRecord(uint16_t command, const uint8_t* payload, uint16_t payloadLength,
-                                      bool numbered) {
+void TraceSessionBase::WriteOwnRecord(uint16_t command, const uint8_t* payload, uint16_t payloadLength, bool numbered) {
     // Header and payload in one write: the record reaches the file whole or
     // not at all, and no other record comes between its parts.
     uint8_t record[kHeaderSize + kLongestOwnPayload];

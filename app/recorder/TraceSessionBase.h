@@ -22,9 +22,9 @@ namespace ls::recorder {
 namespace maint {
 inline constexpr uint16_t kVersion = 2;
 inline constexpr uint16_t kHeaderSize = 10;
-inline constexpr size_t kRequestSize = 294;     // the longest request
-inline constexpr size_t kRequestBuffer = 296;   // room for it rounded up to whole cipher blocks
-inline constexpr size_t kLongestOwnPayload = 690;   // the begin record's
+inline constexpr size_t kRequestSize = 294;       // the longest request
+inline constexpr size_t kRequestBuffer = 296;     // room for it rounded up to whole cipher blocks
+inline constexpr size_t kLongestOwnPayload = 690; // the begin record's
 
 inline constexpr uint16_t kAuthentReq = 0x0001;
 inline constexpr uint16_t kResponderInfoReq = 0x0004;
@@ -47,7 +47,7 @@ inline constexpr uint32_t kAccessDChannelLayer2State = 0x10;
 inline constexpr uint32_t kAccessBChannelLayer1State = 0x20;
 inline constexpr uint32_t kAccessGenericChannelState = 0x1000;
 inline constexpr uint32_t kAccessMonitorPnpAndPower = 0x4000;
-inline constexpr uint32_t kRecorderAccess = 0x438F;   // what the recorder asks for at a start
+inline constexpr uint32_t kRecorderAccess = 0x438F; // what the recorder asks for at a start
 
 // Retrieve flags.
 inline constexpr uint32_t kRetrieveSbusLineState = 0x1;
@@ -119,7 +119,7 @@ public:
     // Asks the trace service of the link to send back ten zero bytes within
     // `timeoutMs`: the link's answer (0 when they came back), or
     // kEchoWithoutLink for a session without link.
-    static constexpr uint16_t kEchoWithoutLink = 7;   // as the client answers when it is not connected
+    static constexpr uint16_t kEchoWithoutLink = 7; // as the client answers when it is not connected
     uint16_t SendLinkEcho(unsigned timeoutMs);
 
     // The base's own end and connect records, with refNumber 0.
@@ -164,10 +164,10 @@ protected:
     void PutBase(uint8_t* at, const std::tm& now) const;
     std::tm Now() const { return localTime_(); }
 
-    std::recursive_mutex recordLock_;   // record writes and refNumbers
+    std::recursive_mutex recordLock_; // record writes and refNumbers
     uint16_t refNumber_ = 0;
     uint16_t retrieveStatesEnabled_ = 1;
-    std::atomic<uint32_t> accessFlags_{0};   // set on the main thread, read by the dispatch thread's requests
+    std::atomic<uint32_t> accessFlags_{0}; // set on the main thread, read by the dispatch thread's requests
     char capiInterface_[101] = "";
     char devicePath_[12] = "";
     char traceFileName_[kPathSize] = "";

@@ -10,12 +10,12 @@ namespace ls::recorder {
 
 // Trace-mask bits the switches and CAPI bits of the block stand for.
 namespace tracemask {
-inline constexpr uint32_t kDChannel = 0x10000;       // PROTRACE_DCHANNEL
-inline constexpr uint32_t kBChannel = 0x20000;       // PROTRACE_BCHANNEL
-inline constexpr uint32_t kTail = 0x40000;           // PROTRACE_TAIL
-inline constexpr uint16_t kCapiMessage = 4;          // CATRACE_MESSAGE
-inline constexpr uint16_t kB3Message = 8;            // CATRACE_MESS_PART_B3
-inline constexpr uint16_t kB3Data = 0x10;            // CATRACE_DATA_PART_B3
+inline constexpr uint32_t kDChannel = 0x10000; // PROTRACE_DCHANNEL
+inline constexpr uint32_t kBChannel = 0x20000; // PROTRACE_BCHANNEL
+inline constexpr uint32_t kTail = 0x40000;     // PROTRACE_TAIL
+inline constexpr uint16_t kCapiMessage = 4;    // CATRACE_MESSAGE
+inline constexpr uint16_t kB3Message = 8;      // CATRACE_MESS_PART_B3
+inline constexpr uint16_t kB3Data = 0x10;      // CATRACE_DATA_PART_B3
 } // namespace tracemask
 
 // One packed block, fields in this order without gaps. The option words lie
@@ -23,19 +23,19 @@ inline constexpr uint16_t kB3Data = 0x10;            // CATRACE_DATA_PART_B3
 // then its 25 words from offset 0 on.
 #pragma pack(push, 1)
 struct TraceSettings {
-    uint16_t highWords[14];    // option words 50 to 76: CapiDecoding[7] ... BCAPIold
-    uint16_t lowWords[25];     // option words 0 to 48: TimeStampFormat ... NationalISDN
+    uint16_t highWords[14]; // option words 50 to 76: CapiDecoding[7] ... BCAPIold
+    uint16_t lowWords[25];  // option words 0 to 48: TimeStampFormat ... NationalISDN
     uint8_t spare1;
-    uint16_t dChannel;         // non-zero: the trace mask asks for the D channel
-    uint16_t bChannel;         // non-zero: ... for the B channels
-    uint16_t capiMessageBits;  // 0 or tracemask::kCapiMessage
-    uint16_t b3MessageBits;    // 0 or tracemask::kB3Message
-    uint16_t b3DataBits;       // 0 or tracemask::kB3Data
-    uint16_t maxTraceDepth;    // 128
+    uint16_t dChannel;        // non-zero: the trace mask asks for the D channel
+    uint16_t bChannel;        // non-zero: ... for the B channels
+    uint16_t capiMessageBits; // 0 or tracemask::kCapiMessage
+    uint16_t b3MessageBits;   // 0 or tracemask::kB3Message
+    uint16_t b3DataBits;      // 0 or tracemask::kB3Data
+    uint16_t maxTraceDepth;   // 128
     uint8_t spare2[4];
-    char deviceText[21];       // shown in the title of connection type 4
-    char userName[101];        // maintenance or remote login
-    char password[101];        // never written to the ini file nor to a trace file
+    char deviceText[21]; // shown in the title of connection type 4
+    char userName[101];  // maintenance or remote login
+    char password[101];  // never written to the ini file nor to a trace file
     uint8_t spare3[204];
 };
 #pragma pack(pop)

@@ -82,10 +82,16 @@ public:
 // What the CAPI source posts with wm::kSourceEvent.
 struct SourceEvent {
     enum Type : uint16_t {
-        kTitle = 0, kConnected = 1, kDisconnected = 2, kData = 3, kFacility3 = 5, kManufacturer = 6, kFacility5 = 7,
+        kTitle = 0,
+        kConnected = 1,
+        kDisconnected = 2,
+        kData = 3,
+        kFacility3 = 5,
+        kManufacturer = 6,
+        kFacility5 = 7,
     };
     uint16_t type = 0;
-    void* value = nullptr;   // kData: the CapiDataBlock
+    void* value = nullptr; // kData: the CapiDataBlock
     // The source that posted it; an event still queued when its source is
     // gone is not used (its block went with the source).
     const CapiSource* source = nullptr;
@@ -96,7 +102,8 @@ class SourceFactory {
 public:
     virtual ~SourceFactory() = default;
     // Connection type 1: the local service; 2: the remote one at the address.
-    virtual std::unique_ptr<TraceLinkSource> MakeLink(uint16_t connectionType, const char* ipAddress, uint16_t port) = 0;
+    virtual std::unique_ptr<TraceLinkSource> MakeLink(uint16_t connectionType, const char* ipAddress,
+                                                      uint16_t port) = 0;
     virtual std::unique_ptr<CapiSource> MakeCapi() = 0;
     // The open test of the CAPI library and device: 0 when usable, else the
     // CAPI error.

@@ -138,7 +138,7 @@ std::string ThreadPriorityText(uint32_t threadId, int priority) {
     case p::kThreadHighest: std::snprintf(name, sizeof name, "THREAD PRIORITY HIGHEST"); break;
     case p::kThreadTimeCritical: std::snprintf(name, sizeof name, "THREAD PRIORITY TIME CRITICAL"); break;
     case p::kThreadIdle:
-    case p::kThreadLowest:   // shown as it always was, with the idle priority's text
+    case p::kThreadLowest: // shown as it always was, with the idle priority's text
         std::snprintf(name, sizeof name, "THREAD PRIORITY IDLE");
         break;
     case p::kThreadBelowNormal: std::snprintf(name, sizeof name, "THREAD PRIORITY BELOW NORMAL"); break;
@@ -197,16 +197,25 @@ constexpr CodeName kExceptionNames[] = {
 // clang-format on
 
 constexpr CodeName kDialogErrors[] = {
-    {1, "CDERR_STRUCTSIZE"},        {2, "CDERR_INITIALIZATION"},     {3, "CDERR_NOTEMPLATE"},
-    {4, "CDERR_NOHINSTANCE"},       {5, "CDERR_LOADSTRFAILURE"},     {6, "CDERR_FINDRESFAILURE"},
-    {7, "CDERR_LOADRESFAILURE"},    {8, "CDERR_LOCKRESFAILURE"},     {9, "CDERR_MEMALLOCFAILURE"},
-    {10, "CDERR_MEMLOCKFAILURE"},   {11, "CDERR_NOHOOK"},            {0x3001, "FNERR_SUBCLASSFAILURE"},
-    {0x3002, "FNERR_INVALIDFILENAME"}, {0x3003, "FNERR_BUFFERTOOSMALL"}, {0xFFFF, "CDERR_DIALOGFAILURE"},
+    {1, "CDERR_STRUCTSIZE"},
+    {2, "CDERR_INITIALIZATION"},
+    {3, "CDERR_NOTEMPLATE"},
+    {4, "CDERR_NOHINSTANCE"},
+    {5, "CDERR_LOADSTRFAILURE"},
+    {6, "CDERR_FINDRESFAILURE"},
+    {7, "CDERR_LOADRESFAILURE"},
+    {8, "CDERR_LOCKRESFAILURE"},
+    {9, "CDERR_MEMALLOCFAILURE"},
+    {10, "CDERR_MEMLOCKFAILURE"},
+    {11, "CDERR_NOHOOK"},
+    {0x3001, "FNERR_SUBCLASSFAILURE"},
+    {0x3002, "FNERR_INVALIDFILENAME"},
+    {0x3003, "FNERR_BUFFERTOOSMALL"},
+    {0xFFFF, "CDERR_DIALOGFAILURE"},
     {0xFFFF0000, "CDERR_ABORTED"},
 };
 
-template <size_t N>
-const char* NameOf(const CodeName (&table)[N], uint32_t code, const char* fallback) {
+template <size_t N> const char* NameOf(const CodeName (&table)[N], uint32_t code, const char* fallback) {
     for (const CodeName& c : table)
         if (c.code == code) return c.name;
     return fallback;
@@ -373,8 +382,7 @@ void PlaceBesideWindow(WindowHandle window, WindowHandle second, WindowHandle re
     if (!GetWindowRect(reference, ref)) return;
     const Rect first{ref.left + 8, ref.top + 14, ref.right - 16, ref.bottom - 16};
     MoveWindow(window, first);
-    if (second != kNoWindow)
-        MoveWindow(second, Rect{ref.left, first.top, first.right - 8, first.bottom - 24});
+    if (second != kNoWindow) MoveWindow(second, Rect{ref.left, first.top, first.right - 8, first.bottom - 24});
 }
 
 } // namespace ls::recorder

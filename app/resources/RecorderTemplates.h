@@ -87,8 +87,8 @@ inline constexpr MenuTemplate kGermanMenus[] = {{100, kGermanMenu}};
 // the column heads 1120 to 1123; the row heads 1080 and 1083; a title 1081
 // and a hint 1082. The texts come from the language library.
 
-inline constexpr int kColumn[4] = {150, 222, 294, 366};   // left edges of the four level columns, 72 wide
-inline constexpr int kRadioOffset = 28;                    // a radio button within its column
+inline constexpr int kColumn[4] = {150, 222, 294, 366}; // left edges of the four level columns, 72 wide
+inline constexpr int kRadioOffset = 28;                 // a radio button within its column
 
 // clang-format off
 inline constexpr ControlTemplate kMainControls[] = {

@@ -68,7 +68,7 @@ bool Application::Start(Worker& w, void (Application::*main)()) {
         std::lock_guard<std::mutex> g(m_lock);
         if (w.running) return true;
     }
-    if (w.thread.joinable()) w.thread.join();   // one that ended before
+    if (w.thread.joinable()) w.thread.join(); // one that ended before
     {
         std::lock_guard<std::mutex> g(m_lock);
         w.running = true;
@@ -91,7 +91,7 @@ void Application::Finished(Worker& w) {
 
 bool Application::WaitEnded(Worker& w, unsigned timeoutMs) {
     if (!w.thread.joinable()) return true;
-    if (w.thread.get_id() == std::this_thread::get_id()) return false;   // called from that thread
+    if (w.thread.get_id() == std::this_thread::get_id()) return false; // called from that thread
     std::unique_lock<std::mutex> lk(m_lock);
     if (!m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return !w.running; })) return false;
     lk.unlock();
@@ -154,7 +154,7 @@ bool Application::WaitDrained(unsigned timeoutMs) {
     for (;;) {
         if (WaitEnded(m_dispatchThread, timeoutMs)) return true;
         const uint64_t now = m_delivered.load();
-        if (now == seen) return false;   // a callback that does not return
+        if (now == seen) return false; // a callback that does not return
         seen = now;
     }
 }
@@ -166,7 +166,7 @@ void Application::EndThreads() {
     m_queue.Put(nullptr, 0);
     for (Worker* w : {&m_receiveThread, &m_dispatchThread}) {
         if (!w->thread.joinable()) continue;
-        if (w->thread.get_id() == std::this_thread::get_id()) w->thread.detach();   // ending itself
+        if (w->thread.get_id() == std::this_thread::get_id()) w->thread.detach(); // ending itself
         else w->thread.join();
     }
     // What no thread took any more.
@@ -217,10 +217,8 @@ void Application::ReceiverMain() {
         m_receivedBytes += length;
         bool queue = false, data = false;
         const After after = Handle(buffer, length, queue, data);
-        if (queue && data && m_discard.load())
-            ++m_lostData;
-        else if (queue)
-            Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
+        if (queue && data && m_discard.load()) ++m_lostData;
+        else if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
         ++m_taken;
         if (after == After::kEnd) break;
     }
@@ -306,9 +304,7 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         }
         after = After::kEnd;
         break;
-    case LINK_PART | LINK_LIST:
-        HandleListEntry(body, bodyLength, h.destinationId);
-        break;
+    case LINK_PART | LINK_LIST: HandleListEntry(body, bodyLength, h.destinationId); break;
     case LINK_PART | LINK_RECORDS:
         if (bodyLength >= 6) {
             // The parts must lie within the message.
@@ -347,7 +343,7 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         Raise(m_echoEvent);
         break;
     default:
-        data = true;   // data messages
+        data = true; // data messages
         break;
     }
     return after;
@@ -396,7 +392,7 @@ void Application::DispatchMain() {
         m_queue.WaitForMsg(1000);
         LinkDebug("nach m_queue.WaitForMsg( 1000 );\n");
         while (const MsgQueue::Entry* e = m_queue.Front()) {
-            if (!e->data) {   // the wake-up of a disconnect
+            if (!e->data) { // the wake-up of a disconnect
                 m_queue.DropFront();
                 break;
             }

@@ -40,19 +40,19 @@ using ls::recorder::LinkCallbackFn;
 class Application {
 public:
     static constexpr uint16_t kFirstSequence = 42;
-    static constexpr unsigned kReplyTimeoutMs = 5000;   // waits the caller gives no time-out for
-    static constexpr unsigned kSendTimeoutMs = 2000;    // a send that takes longer gives the link up
+    static constexpr unsigned kReplyTimeoutMs = 5000; // waits the caller gives no time-out for
+    static constexpr unsigned kSendTimeoutMs = 2000;  // a send that takes longer gives the link up
     static constexpr uint32_t kReceiveBuffer = 65536;
     static constexpr uint32_t kSubmitBuffer = 20000;
-    static constexpr uint32_t kSubmitLimit = 65517;     // record lists from this size are not sent
-    static constexpr size_t kQueueLimit = 64u << 20;    // what the received messages may hold
+    static constexpr uint32_t kSubmitLimit = 65517;  // record lists from this size are not sent
+    static constexpr size_t kQueueLimit = 64u << 20; // what the received messages may hold
 
     // Results of Login, Echo and SubmitRecords beside the service's own status.
     enum Status : uint16_t {
         kOk = 0,
         kMalformedReply = 6,
         kNotConnected = 7,
-        kBusy = 8,        // already logged in, or the request lock not had in time
+        kBusy = 8, // already logged in, or the request lock not had in time
         kNoReply = 10,
     };
 
@@ -151,7 +151,7 @@ protected:
 private:
     struct Worker {
         std::thread thread;
-        bool running = false;   // under m_lock
+        bool running = false; // under m_lock
     };
     enum class After { kGoOn, kEnd };
 
@@ -173,13 +173,13 @@ private:
     void Finished(Worker& w);
     // Waits for a reply flag set by the receiver, then lowers it.
     bool WaitReply(bool& flag, unsigned timeoutMs);
-    void Raise(bool& flag);   // under m_lock
+    void Raise(bool& flag); // under m_lock
     bool TakeRequestLock(std::unique_lock<std::timed_mutex>& lock, unsigned timeoutMs);
     // Sends a message built by a request; false when it did not go out.
     bool SendRequest(const uint8_t* message, size_t length);
 
-    LinkCallbackFn m_pcallback = nullptr;   // under m_lock
-    uintptr_t m_callbackValue = 0;          // under m_lock
+    LinkCallbackFn m_pcallback = nullptr; // under m_lock
+    uintptr_t m_callbackValue = 0;        // under m_lock
     Worker m_dispatchThread;
     Worker m_receiveThread;
     std::atomic<bool> m_stop{false};
@@ -190,7 +190,7 @@ private:
     std::condition_variable m_changed;
     bool m_loginEvent = false, m_listEvent = false, m_recordsEvent = false, m_echoEvent = false;
     uint16_t m_replyStatus = 0;
-    uint8_t* m_listCursor = nullptr;   // null: no QueryList waits
+    uint8_t* m_listCursor = nullptr; // null: no QueryList waits
     uint32_t m_listRemaining = 0;
     uint32_t m_listTotal = 0;
     RecordList m_records;
@@ -198,10 +198,10 @@ private:
     uint8_t* m_echoBuffer = nullptr;
     bool m_echoWaiting = false;
 
-    std::atomic<uint64_t> m_delivered{0};   // messages handed to the callback
+    std::atomic<uint64_t> m_delivered{0}; // messages handed to the callback
     std::atomic<uint64_t> m_lostData{0};
-    std::atomic<uint64_t> m_taken{0};          // messages the receiver read and dealt with
-    std::atomic<uint64_t> m_receivedBytes{0};  // what the receiver read
+    std::atomic<uint64_t> m_taken{0};         // messages the receiver read and dealt with
+    std::atomic<uint64_t> m_receivedBytes{0}; // what the receiver read
     std::atomic<uint64_t> m_takenAtLogout{0};
     std::atomic<bool> m_logoutSent{false};     // its answer may still be unread
     std::atomic<bool> m_waitingForRoom{false}; // the receiver waits for the queue

@@ -38,7 +38,7 @@ int Application::Logout(unsigned timeoutMs) {
         return 0;
     }
     m_closed = false;
-    m_leaving = true;   // the service closes the channel behind its reply
+    m_leaving = true; // the service closes the channel behind its reply
     uint8_t message[16];
     const size_t n = BuildLogout(message, sizeof message, m_linkId.load(), NextSequence());
     m_takenAtLogout = m_taken.load();
@@ -94,8 +94,7 @@ int Application::QueryRecords(uint8_t* buffer, uint32_t size) {
     char key[9];
     ScrambleKey(m_sessionValue.load(), key);
     uint8_t message[34];
-    const size_t n =
-        BuildRecordQuery(message, sizeof message, m_linkId.load(), NextSequence(), 1, 0, "Test", key);
+    const size_t n = BuildRecordQuery(message, sizeof message, m_linkId.load(), NextSequence(), 1, 0, "Test", key);
     if (!SendRequest(message, n) || !WaitReply(m_recordsEvent, ReplyTimeout())) return 0;
     std::lock_guard<std::mutex> g(m_lock);
     // The last record of type 1 whose data fits wins.
@@ -143,8 +142,7 @@ uint16_t Application::Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer)
     std::unique_lock<std::timed_mutex> request;
     if (!TakeRequestLock(request, timeoutMs)) return 0;
     std::vector<uint8_t> message(24 + size_t(length));
-    const size_t n =
-        BuildEcho(message.data(), message.size(), m_linkId.load(), NextSequence(), 0, buffer, length);
+    const size_t n = BuildEcho(message.data(), message.size(), m_linkId.load(), NextSequence(), 0, buffer, length);
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_echoLength = length;
@@ -154,7 +152,7 @@ uint16_t Application::Echo(unsigned timeoutMs, uint16_t length, uint8_t* buffer)
     }
     const bool answered = SendRequest(message.data(), n) && WaitReply(m_echoEvent, timeoutMs);
     std::lock_guard<std::mutex> g(m_lock);
-    m_echoWaiting = false;   // a late answer writes nothing
+    m_echoWaiting = false; // a late answer writes nothing
     m_echoBuffer = nullptr;
     return answered ? m_replyStatus : uint16_t(kNoReply);
 }

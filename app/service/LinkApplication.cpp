@@ -90,7 +90,7 @@ bool LinkApplication::Receive(uint8_t* buffer, uint32_t& length) {
             }
             // Behind the service's last message: the service is gone.
             if (sender == own && m_serviceGone) return false;
-            continue;   // not the service's
+            continue; // not the service's
         }
         if (result == LNOTE_REGISTERED) continue;
         if (result == LNOTE_RELEASED) {
@@ -150,7 +150,8 @@ void LinkApplication::SenderMain() {
         if (m_out != Out::kPending) return;
         lk.unlock();
         const uint32_t own = m_ownLink.load();
-        const uint32_t result = own ? m_calls.Send(own, m_serviceLink.load(), m_outgoing, m_outLength) : uint32_t(LERR_BAD_LINK);
+        const uint32_t result =
+            own ? m_calls.Send(own, m_serviceLink.load(), m_outgoing, m_outLength) : uint32_t(LERR_BAD_LINK);
         lk.lock();
         m_outResult = result;
         m_out = Out::kDone;

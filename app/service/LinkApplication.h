@@ -62,13 +62,13 @@ private:
     const uint32_t m_instance;
 
     std::thread m_sender;
-    std::timed_mutex m_sendTurn;   // one send at a time
-    std::mutex m_outLock;          // guards the fields below
+    std::timed_mutex m_sendTurn; // one send at a time
+    std::mutex m_outLock;        // guards the fields below
     std::condition_variable m_outChanged;
     Out m_out = Out::kIdle;
     bool m_senderStop = false;
-    bool m_markEnd = false;        // post the end marker to the own link
-    bool m_serviceGone = false;    // receiver's own: the service's link was released
+    bool m_markEnd = false;     // post the end marker to the own link
+    bool m_serviceGone = false; // receiver's own: the service's link was released
     uint32_t m_outResult = 0;
     uint32_t m_outLength = 0;
     uint8_t m_outgoing[QIPC_MAILBOX_SIZE];

@@ -12,8 +12,8 @@
 namespace ls::service {
 
 constexpr uint16_t kLinkHeaderLength = 12;
-constexpr uint16_t kServiceId = 1;           // the trace service's own id
-constexpr uint32_t kMaxMessage = 65535;      // totalLength is a u16
+constexpr uint16_t kServiceId = 1;      // the trace service's own id
+constexpr uint32_t kMaxMessage = 65535; // totalLength is a u16
 constexpr uint16_t kClientKind = 2;
 
 enum LinkCode : uint32_t {

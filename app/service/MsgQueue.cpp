@@ -23,7 +23,7 @@ size_t Cost(const MsgQueue::Entry& e) { return e.length + MsgQueue::kEntryCost; 
 
 } // namespace
 
-void MsgQueue::Append(Entry e) {   // under the lock
+void MsgQueue::Append(Entry e) { // under the lock
     bytes_ += Cost(e);
     entries_.push_back(std::move(e));
     notEmpty_ = true;
@@ -67,7 +67,7 @@ size_t MsgQueue::Bytes() {
 }
 
 size_t MsgQueue::Clear() {
-    std::deque<Entry> gone;   // freed outside the lock
+    std::deque<Entry> gone; // freed outside the lock
     std::lock_guard<std::mutex> g(lock_);
     gone.swap(entries_);
     size_t data = 0;
@@ -101,7 +101,7 @@ void MsgQueue::TookOne(const Entry& e) {
 }
 
 void MsgQueue::DropFront() {
-    Entry gone;   // freed outside the lock
+    Entry gone; // freed outside the lock
     std::lock_guard<std::mutex> g(lock_);
     if (entries_.empty()) return;
     gone = std::move(entries_.front());

@@ -21,9 +21,9 @@ namespace ls::service {
 class MsgQueue {
 public:
     struct Entry {
-        std::unique_ptr<uint8_t[]> data;   // null for the wake-up entry
+        std::unique_ptr<uint8_t[]> data; // null for the wake-up entry
         uint32_t length = 0;
-        bool isData = false;               // a data message (see PutWhenRoom)
+        bool isData = false; // a data message (see PutWhenRoom)
     };
     // What one entry costs beside its message, as the bound counts it.
     static constexpr size_t kEntryCost = 32;
@@ -63,7 +63,7 @@ public:
 
 private:
     void Append(Entry e);
-    void TookOne(const Entry& e);   // under the lock
+    void TookOne(const Entry& e); // under the lock
 
     std::mutex lock_;
     std::condition_variable changed_;

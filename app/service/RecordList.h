@@ -13,12 +13,12 @@ namespace ls::service {
 class RecordList {
 public:
     enum Flags : uint32_t {
-        kOwnCopy = 1,      // the list holds a heap copy of the initial data
-        kMayGrow = 2,      // the list may grow (and owns its buffer)
-        kCountAtInit = 4,  // count the records at set-up
+        kOwnCopy = 1,     // the list holds a heap copy of the initial data
+        kMayGrow = 2,     // the list may grow (and owns its buffer)
+        kCountAtInit = 4, // count the records at set-up
     };
     static constexpr uint32_t kGrowStep = 50;
-    static constexpr uint32_t kPlainHead = 8;   // head of AppendData records
+    static constexpr uint32_t kPlainHead = 8; // head of AppendData records
 
     using Compare = int (*)(const uint8_t* record, const void* data);
 

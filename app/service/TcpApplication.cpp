@@ -26,7 +26,7 @@ TcpApplication::~TcpApplication() {
 int TcpApplication::Connect(unsigned timeoutMs) { return ConnectTo(Host(), uint16_t(m_port), timeoutMs); }
 
 int TcpApplication::ConnectTo(const char* host, uint16_t port, unsigned timeoutMs) {
-    if (m_open.load()) return 0;   // connected once already
+    if (m_open.load()) return 0; // connected once already
     int result = 0;
     m_connectError = host ? 0 : EINVAL;
     if (host && m_socket.Connect(host, port, timeoutMs)) {
@@ -43,7 +43,7 @@ int TcpApplication::Disconnect(unsigned timeoutMs) {
     MarkLeaving();
     ReadToLogoutAnswer(timeoutMs);
     m_open = false;
-    m_socket.Shutdown();   // the receiver's read and any send return
+    m_socket.Shutdown(); // the receiver's read and any send return
     const int result = Application::Disconnect(timeoutMs);
     // The descriptor goes once no thread can still use it; otherwise the
     // destructor closes it after the threads.

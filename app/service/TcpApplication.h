@@ -49,7 +49,7 @@ private:
     bool m_hasHost = false;
     uint32_t m_port = 0;
     ls::platform::TcpSocket m_socket;
-    std::atomic<bool> m_open{false};   // a connection counts as there
+    std::atomic<bool> m_open{false}; // a connection counts as there
     std::atomic<int> m_connectError{0};
     std::timed_mutex m_sendLock;
 };

@@ -17,7 +17,7 @@ namespace ls::service {
 
 class TraceLink final : public ls::recorder::TraceLinkSource {
 public:
-    static constexpr uint16_t kMaxRecord = 294;   // a data message is built in 306 bytes
+    static constexpr uint16_t kMaxRecord = 294; // a data message is built in 306 bytes
 
     // The local service through the shared-memory link library linked into
     // the program (library ls_qipc_binding).
@@ -61,7 +61,7 @@ public:
 private:
     std::unique_ptr<LinkApplication> m_local;
     std::unique_ptr<TcpApplication> m_remote;
-    std::atomic<uint16_t> m_linkId{0};   // read by the dispatch thread's sends
+    std::atomic<uint16_t> m_linkId{0}; // read by the dispatch thread's sends
 };
 
 // The link of a recording's connection type: 1 the local service through

@@ -76,10 +76,10 @@ TEST(ApiConvertBase, FindParameterWalksTheParameters) {
 
 TEST(ApiConvertBase, ParameterPastTheMessageIsAbsentAndSilent) {
     Recorder r;
-    auto m = Message(0x8001, {0x0A, 1, 2, 3});   // length 10, message ends 4 octets after it
+    auto m = Message(0x8001, {0x0A, 1, 2, 3}); // length 10, message ends 4 octets after it
     const uint8_t* out = nullptr;
     EXPECT_EQ(r.FindParameter(m.data(), uint16_t(m.size()), 0, out), ApiConvertBase::kAbsent);
-    EXPECT_EQ(out, m.data() + 12);   // on its length field
+    EXPECT_EQ(out, m.data() + 12); // on its length field
     EXPECT_EQ(r.log, "");
 }
 
@@ -162,7 +162,7 @@ TEST(ApiConvertBase, SetParameterReplacesGrowsAndShrinks) {
 TEST(ApiConvertBase, SetSubStructEditsOneLevelDown) {
     Recorder r;
     uint8_t buf[64];
-    memset(buf, 0xEE, sizeof buf);   // the buffer behind the message is cleared
+    memset(buf, 0xEE, sizeof buf); // the buffer behind the message is cleared
     auto m = Message(0x8001, {0x03, 0x01, 0xAA, 0x00, 0x01, 0x55});
     memcpy(buf, m.data(), m.size());
 
@@ -175,8 +175,8 @@ TEST(ApiConvertBase, SetSubStructEditsOneLevelDown) {
     // Structure 3 of parameter 2: parameter 1 is added empty, parameter 2 gets
     // three empty structures and the new one.
     ASSERT_TRUE(r.SetSubStruct(buf, sizeof buf, 2, 3, s));
-    const uint8_t want3[] = {27, 0, 0, 0, 0x01, 0x80, 0, 0, 0, 0, 0, 0, 0x05, 0x01, 0xAA, 0x02, 0x10, 0x20,
-                             0x01, 0x55, 0x06, 0x00, 0x00, 0x00, 0x02, 0x10, 0x20};
+    const uint8_t want3[] = {27,   0,    0,    0,    0x01, 0x80, 0,    0,    0,    0,    0,    0,    0x05, 0x01,
+                             0xAA, 0x02, 0x10, 0x20, 0x01, 0x55, 0x06, 0x00, 0x00, 0x00, 0x02, 0x10, 0x20};
     EXPECT_EQ(0, memcmp(buf, want3, sizeof want3));
 }
 
@@ -189,13 +189,13 @@ TEST(ApiConvertBase, AddEmptyStructures) {
     EXPECT_EQ(buf[0], 16);
     EXPECT_EQ(buf[14], 0);
     EXPECT_EQ(buf[15], 0);
-    ASSERT_TRUE(r.AddEmptyParameters(buf, sizeof buf, 1));   // nothing missing
+    ASSERT_TRUE(r.AddEmptyParameters(buf, sizeof buf, 1)); // nothing missing
     EXPECT_EQ(buf[0], 16);
     EXPECT_FALSE(r.AddEmptyParameters(buf, 17, 5));
 
     uint8_t area[8] = {0x01, 0x33};
     EXPECT_EQ(r.AddEmptySubStructs(area, 2, sizeof area, 3), 5);
-    EXPECT_EQ(r.AddEmptySubStructs(area, 2, 3, 3), 2);   // no room: unchanged
+    EXPECT_EQ(r.AddEmptySubStructs(area, 2, 3, 3), 2); // no room: unchanged
 }
 
 TEST(ApiConvertBase, FormatPartyAddress) {
@@ -204,11 +204,11 @@ TEST(ApiConvertBase, FormatPartyAddress) {
         const char* text;
     } cases[] = {
         {{0x81, 0x31, 0x32}, "12"},
-        {{0x01, 0x80, 0x34, 0x00, 0x35}, "4"},                  // header of two octets; a 0 octet ends it
+        {{0x01, 0x80, 0x34, 0x00, 0x35}, "4"}, // header of two octets; a 0 octet ends it
         {{0x82, 0x39, 0x12, 0x34}, "NSAP DCC 0x1234H "},
         {{0x82, 0x47, 0x00, 0x05}, "NSAP ICD 0x0005H "},
         {{0x82, 0x39, 0x12}, "NSAP DCC "},
-        {{0x82, 0x45, 0x00, 0x04, 0x91, 0x23, 0x4F}, "491234"},   // leading zeros and the filler left out
+        {{0x82, 0x45, 0x00, 0x04, 0x91, 0x23, 0x4F}, "491234"}, // leading zeros and the filler left out
         {{0x82, 0x45, 0x00}, ""},
         {{0x82, 0x12}, "Unknown NSAP Address format "},
         {{0x05, 0x31}, "Unknown Address format "},

@@ -11,12 +11,12 @@ TEST(ByteReader, ReadsLittleAndBigEndianAndStopsAtTheEnd) {
     EXPECT_EQ(r.u16le(), 0x0201);
     EXPECT_EQ(r.u16be(), 0x0304);
     EXPECT_FALSE(r.overrun());
-    EXPECT_EQ(r.u32le(), 0u);       // only one octet left
+    EXPECT_EQ(r.u32le(), 0u); // only one octet left
     EXPECT_TRUE(r.overrun());
     EXPECT_EQ(r.remaining(), 0u);
     EXPECT_EQ(r.at(99), 0);
     EXPECT_EQ(r.u32le_at(1), 0x05040302u);
-    EXPECT_EQ(r.u32le_at(2), 0x00050403u);   // cut at the view's end
+    EXPECT_EQ(r.u32le_at(2), 0x00050403u); // cut at the view's end
 }
 
 TEST(ByteReader, SubViewsAreCutToTheParent) {
@@ -38,7 +38,7 @@ TEST(BoundedText, AppendsCutAtTheCapacityAndStayTerminated) {
     EXPECT_STREQ(buf, "abcdefg");
     EXPECT_EQ(ls::BoundedAppend(buf, sizeof buf, "x"), 0u);
     EXPECT_EQ(ls::RoomLeft(buf, sizeof buf), 1u);
-    char full[4] = {'a', 'b', 'c', 'd'};   // no NUL inside: one is restored
+    char full[4] = {'a', 'b', 'c', 'd'}; // no NUL inside: one is restored
     ls::BoundedAppend(full, sizeof full, "x");
     EXPECT_EQ(full[3], 0);
     char pct[16] = "";

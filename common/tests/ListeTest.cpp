@@ -25,7 +25,7 @@ class IntListe : public LISTE {
 public:
     explicit IntListe(const std::vector<int>& values = {}, Order order = Order::Keyed) : order_(order) {
         for (int v : values) Append(&v, sizeof v, 0);
-        GoTo(0, 0);   // cases start with the cursor off
+        GoTo(0, 0); // cases start with the cursor off
     }
     int32_t Compare(const void* a, const void* b) override {
         if (order_ == Order::Base) return LISTE::Compare(a, b);
@@ -62,9 +62,9 @@ struct ListCase {
     std::vector<int> start;
     Order order;
     std::function<void*(IntListe&)> op;
-    const char* after;   // contents afterwards
-    int32_t position;    // cursor position afterwards
-    int data;            // data the operation answered, kNone for none
+    const char* after; // contents afterwards
+    int32_t position;  // cursor position afterwards
+    int data;          // data the operation answered, kNone for none
 };
 
 TEST(Liste, CursorInsertRemoveUniqueAndSortCases) {
@@ -247,14 +247,14 @@ TEST(Liste, SortsLargeListsOfEveryShape) {
     std::vector<std::vector<int>> inputs;
     std::vector<int> v(3000);
     for (int& x : v) x = int(rng() % 100000);
-    inputs.push_back(v);   // random
+    inputs.push_back(v); // random
     std::sort(v.begin(), v.end());
-    inputs.push_back(v);   // sorted
+    inputs.push_back(v); // sorted
     std::reverse(v.begin(), v.end());
-    inputs.push_back(v);   // reversed
-    inputs.push_back(std::vector<int>(3000, 420));   // all equal
+    inputs.push_back(v);                           // reversed
+    inputs.push_back(std::vector<int>(3000, 420)); // all equal
     for (int& x : v) x = int(rng() % 5) * 10;
-    inputs.push_back(v);   // few distinct keys
+    inputs.push_back(v); // few distinct keys
     for (const auto& in : inputs) {
         IntListe l(in);
         l.Sort(1);
@@ -274,9 +274,9 @@ TEST(Liste, OwnsItsBlocksAndCountsAllocations) {
     EXPECT_EQ(l.Alloc(0), nullptr);
     int v = 5;
     void* copy = l.Insert(&v, sizeof v, 0);
-    EXPECT_NE(copy, &v);   // a copy of the data
+    EXPECT_NE(copy, &v); // a copy of the data
     EXPECT_EQ(*static_cast<int*>(copy), 5);
-    EXPECT_EQ(l.AllocationCount(), 2);   // block and node
+    EXPECT_EQ(l.AllocationCount(), 2); // block and node
 
     // With size 0 the caller's block is taken over and released on removal.
     auto* own = static_cast<int*>(l.Alloc(sizeof(int)));
@@ -343,13 +343,13 @@ TEST(StrListe, AddFindAndSortTexts) {
     EXPECT_EQ(l.AddString(apple, sizeof apple), 2);
     auto* owned = static_cast<char*>(l.Alloc(4));
     std::memcpy(owned, "fig", 4);
-    EXPECT_EQ(l.AddString(owned, 0), 3);   // taken over
+    EXPECT_EQ(l.AddString(owned, 0), 3); // taken over
     EXPECT_EQ(l.AddString(grape, sizeof grape), 4);
     EXPECT_EQ(l.MaxLength(), 10);
     EXPECT_EQ(l.CurrentLength(), 10);
 
-    EXPECT_EQ(l.FindString("pe", 0), 1);    // from the first entry
-    EXPECT_EQ(l.FindString("pe", 2), 4);    // "grapefruit"
+    EXPECT_EQ(l.FindString("pe", 0), 1); // from the first entry
+    EXPECT_EQ(l.FindString("pe", 2), 4); // "grapefruit"
     EXPECT_EQ(l.FindString("fig", 1), 3);
     EXPECT_EQ(l.FindString("kiwi", 0), -1);
     EXPECT_EQ(l.FindString("pe", 9), -1);
@@ -401,8 +401,8 @@ TEST(StrIdListe, KeepsUniqueIdsInOrderOverTheWholeRange) {
         uint32_t id;
         int32_t position;
     };
-    const Go gos[] = {{0, 1, 2},          {5, 0, 1},           {1, 0xFFFFFFFFu, 5}, {3, 0x80000001u, 4},
-                      {4, 2, 0},          {1, 0x80000000u, 0}, {5, 0x7FFFFFFEu, 0}, {2, 0xFFFFFFFEu, 0}};
+    const Go gos[] = {{0, 1, 2}, {5, 0, 1},           {1, 0xFFFFFFFFu, 5}, {3, 0x80000001u, 4},
+                      {4, 2, 0}, {1, 0x80000000u, 0}, {5, 0x7FFFFFFEu, 0}, {2, 0xFFFFFFFEu, 0}};
     for (const Go& g : gos) {
         l.GoTo(g.from, 1);
         EXPECT_EQ(l.GoToId(g.id), g.position) << g.from << " " << g.id;
@@ -412,13 +412,13 @@ TEST(StrIdListe, KeepsUniqueIdsInOrderOverTheWholeRange) {
     EXPECT_EQ(l.UseCount(0), 1u);
     EXPECT_STREQ(l.IdStr(0x80000001u), "high");
     EXPECT_EQ(l.UseCount(0), 2u);
-    EXPECT_STREQ(l.IdStr(2), "");   // absent: counts nothing
+    EXPECT_STREQ(l.IdStr(2), ""); // absent: counts nothing
     l.GoToId(1);
     EXPECT_EQ(l.UseCount(0), 0u);
     EXPECT_EQ(l.CurrentTextLength(), 3);
 
-    EXPECT_EQ(l.FindText("i", 0), 3);   // "mid"
-    EXPECT_EQ(l.FindText("i", 4), 4);   // "high"
+    EXPECT_EQ(l.FindText("i", 0), 3); // "mid"
+    EXPECT_EQ(l.FindText("i", 4), 4); // "high"
     EXPECT_EQ(l.FindText("kiwi", 0), 0);
     EXPECT_EQ(l.Add(9, nullptr), 0);
 
@@ -426,8 +426,8 @@ TEST(StrIdListe, KeepsUniqueIdsInOrderOverTheWholeRange) {
     l.GoToId(0x7FFFFFFFu);
     l.RemoveCurrent(1);
     EXPECT_EQ(l.Count(), 4);
-    EXPECT_EQ(l.AllocationCount(), 4 * 3);   // node, entry and text each
-    l.RemoveAll(1);   // locks again inside RemoveCurrent
+    EXPECT_EQ(l.AllocationCount(), 4 * 3); // node, entry and text each
+    l.RemoveAll(1);                        // locks again inside RemoveCurrent
     EXPECT_EQ(l.AllocationCount(), 0);
 }
 
@@ -487,7 +487,7 @@ TEST(HandleListe, NewestFirstUniqueByHandle) {
     HandleEntry* three = l.FindHandle(3);
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(three->handle, 3u);
-    EXPECT_EQ(l.CursorPosition(), 3);   // left on the entry found
+    EXPECT_EQ(l.CursorPosition(), 3); // left on the entry found
 
     EXPECT_EQ(l.GetEntry(0), nullptr);
     EXPECT_EQ(l.GetEntry(4), nullptr);

@@ -74,16 +74,16 @@ TEST(NameTables, Q931MessageNamesInBothForms) {
 
 TEST(NameTables, Q931InfoElementNames) {
     const Case cases[] = {
-        {0x00, " Segmented message"},   // first row
+        {0x00, " Segmented message"}, // first row
         {0x08, " Cause"},
         {0x29, " Date/Time"},
         {0x42, " End-to-end transit delay"},
         {0x6C, " Calling party number"},
         {0x7E, " User user"},
-        {0x7F, " Escape for extension"},   // last row
+        {0x7F, " Escape for extension"}, // last row
         {0x01, "Unknown Information Element"},
         {0x7B, "Unknown Information Element"},
-        {0x80, "Unknown Information Element"},   // single-octet elements
+        {0x80, "Unknown Information Element"}, // single-octet elements
         {0x96, "Unknown Information Element"},
         {0xA1, "Unknown Information Element"},
         {0xFF, "Unknown Information Element"},
@@ -101,7 +101,7 @@ TEST(NameTables, CauseNamesIgnoreBitSevenAndAlignTheNumber) {
         const char* longForm;
     };
     const Row rows[] = {
-        {1, " C1", " 1. Cause: Unallocated (unassigned) number"},   // first row
+        {1, " C1", " 1. Cause: Unallocated (unassigned) number"}, // first row
         {0x81, " C1", " 1. Cause: Unallocated (unassigned) number"},
         {2, " C2", " 2. Cause: No route to specific transit network"},
         {7, " C7", " 7. Cause: Call awarded and being delivered in an established channel"},
@@ -112,13 +112,13 @@ TEST(NameTables, CauseNamesIgnoreBitSevenAndAlignTheNumber) {
         {98, " C98",
          "98. Cause: Message not compatible with call state or message type non-existent or not implemented"},
         {100, " C100", "100. Cause: Invalid information element contents"},
-        {127, " C127", "127. Cause: Interworking, unspecified"},   // last row
+        {127, " C127", "127. Cause: Interworking, unspecified"}, // last row
         {0xFF, " C127", "127. Cause: Interworking, unspecified"},
         {0, " UNK ", "Unknown Cause value"},
         {20, " UNK ", "Unknown Cause value"},
         {0x80, " UNK ", "Unknown Cause value"},
         {126, " UNK ", "Unknown Cause value"},
-        {0x0110, " C16", "16. Cause: Normal call clearing"},   // only the low seven bits count
+        {0x0110, " C16", "16. Cause: Normal call clearing"}, // only the low seven bits count
     };
     for (const Row& r : rows) {
         EXPECT_STREQ(ls::GetCauseName(r.cause, 0), r.shortForm) << r.cause;

@@ -68,13 +68,13 @@ TEST(OptionSet, CopyTakesEveryWordWhateverTheMemoryHeld) {
 TEST(OptionSet, EverySetterStoresItsWordUnchangedAtItsOffset) {
     ZOLMProtokollDekodieren o;
     uint16_t value = 0xF000;
-#define LS_CHECK_WORD(w, name, def, nosrc)                        \
-    o.Set##name(uint16_t(value + (w)));                           \
-    EXPECT_EQ(o.Get##name(), uint16_t(value + (w))) << #name;     \
+#define LS_CHECK_WORD(w, name, def, nosrc)                                                                             \
+    o.Set##name(uint16_t(value + (w)));                                                                                \
+    EXPECT_EQ(o.Get##name(), uint16_t(value + (w))) << #name;                                                          \
     EXPECT_EQ(WordAt(o, (w)), uint16_t(value + (w))) << #name;
     LS_OPTION_WORDS(LS_CHECK_WORD)
 #undef LS_CHECK_WORD
-    EXPECT_EQ(WordAt(o, 21), 0);   // DisplayFlags has no setter and was not touched
+    EXPECT_EQ(WordAt(o, 21), 0); // DisplayFlags has no setter and was not touched
 }
 
 TEST(OptionSet, ToggleDisplayFlagsSubtractsOrAdds) {
@@ -85,7 +85,7 @@ TEST(OptionSet, ToggleDisplayFlagsSubtractsOrAdds) {
     // clang-format on
     for (const auto& c : cases) {
         ZOLMProtokollDekodieren o;
-        if (c.flags) o.ToggleDisplayFlags(c.flags);   // 0 + flags
+        if (c.flags) o.ToggleDisplayFlags(c.flags); // 0 + flags
         ASSERT_EQ(o.GetDisplayFlags(), c.flags);
         o.ToggleDisplayFlags(c.mask);
         EXPECT_EQ(o.GetDisplayFlags(), c.want) << c.flags << " toggled by " << c.mask;

@@ -43,7 +43,7 @@ TEST(OutputLine, ConstructionTakesTheContextsOptionsOrItsOwn) {
     EXPECT_TRUE(withCtx.LineEmpty());
     ProtocolOutputLine own(nullptr);
     ASSERT_NE(own.options, nullptr);
-    EXPECT_EQ(own.options->GetShowMaintMessages(), 0);   // built from no source
+    EXPECT_EQ(own.options->GetShowMaintMessages(), 0); // built from no source
     EXPECT_EQ(own.options->GetForumIEDecoding(), 1);
 }
 
@@ -60,7 +60,7 @@ TEST(OutputLine, AppendLineSeparatesAndIndents) {
     char second[8] = "two";
     t.b.AppendLine(second);
     EXPECT_EQ(t.Out(), "one\n     two");
-    t.b.AddText(1, "50%d %s");   // a percent sign is a character
+    t.b.AddText(1, "50%d %s"); // a percent sign is a character
     EXPECT_EQ(t.Out(), "one\n     two\n     50%d %s");
 }
 
@@ -101,9 +101,9 @@ TEST(OutputLine, AddFieldByLevelAndKind) {
 TEST(OutputLine, BitPictures) {
     const struct Case {
         uint16_t level;
-        int op;   // 0 octet bits, 1 bit range, 2 two ranges
+        int op; // 0 octet bits, 1 bit range, 2 two ranges
         uint16_t hi1, lo1, hi2, lo2;
-        const char* want;   // the closed line (or the pending line where none closes)
+        const char* want; // the closed line (or the pending line where none closes)
     } cases[] = {
         {3, 0, 0, 0, 0, 0, " 10100101T"},
         {255, 0, 0, 0, 0, 0, " 10100101T"},
@@ -115,7 +115,7 @@ TEST(OutputLine, BitPictures) {
         {2, 1, 7, 5, 0, 0, "T"},
         {3, 2, 8, 7, 3, 1, " 10---101T"},
         {3, 2, 6, 5, 2, 2, " --10--0-T"},
-        {255, 2, 8, 7, 3, 1, "T"},   // no picture at 255
+        {255, 2, 8, 7, 3, 1, "T"}, // no picture at 255
     };
     for (const Case& c : cases) {
         Builder t(c.level);
@@ -139,7 +139,7 @@ TEST(OutputLine, ValueTextByLevel) {
         {255, " 100% sure", 0, 1, " 100% sure Dez: 007", ""},
         {2, "%s", 0, 0, "%s", ""},
         {1, "ignored", 1, 1, "", " UnkHex 07"},
-        {4, "", 0, 0, "", " Value is reserved. Not decoded yet."},   // no line closes at 4
+        {4, "", 0, 0, "", " Value is reserved. Not decoded yet."}, // no line closes at 4
         {0, "", 1, 1, "", ""},
     };
     for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST(OutputLine, OctetLinesAndExtensionOctets) {
     const uint8_t octets[] = {0x41, 0x05, 0xFF};
     for (const Case& c : cases) {
         Builder t(c.level);
-        t.b.AddText(0, "P");   // a pending line starts the first octet's line
+        t.b.AddText(0, "P"); // a pending line starts the first octet's line
         t.b.AddOctetLines(octets, 3);
         EXPECT_EQ(t.Out(), c.want) << "level " << c.level;
     }
@@ -255,7 +255,7 @@ TEST(OutputLine, HexDumpFullRowsGatheringAndTheCut) {
             row1 += hex;
         }
     }
-    row1 += " 0123456789:;<=>?@ABCDEFG";   // column 57, then 24 characters
+    row1 += " 0123456789:;<=>?@ABCDEFG"; // column 57, then 24 characters
     ASSERT_EQ(row1.size(), 81u);
     const std::string row2 = "   48" + std::string(57 - 5, ' ') + "H";
 
@@ -274,7 +274,7 @@ TEST(OutputLine, HexDumpFullRowsGatheringAndTheCut) {
     Builder cut(2);
     cut.b.HexDump(big.data(), uint16_t(big.size()), 1, 0);
     const std::string out = cut.Out();
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 85);   // 2048 octets: 85 full rows and one of 8
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 85); // 2048 octets: 85 full rows and one of 8
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), "   20202020 20202020" + std::string(57 - 20, ' ') + "        ");
 }
 
@@ -355,10 +355,8 @@ TEST(OutputLine, PendingLineWrittenStraightIntoTheBuffer) {
     for (const Case& c : cases) {
         Builder t(2);
         t.b.AddText(0, "abc");
-        if (c.emptied)
-            t.b.line[0] = 0;
-        else
-            ls::BoundedAppend(t.b.line, sizeof t.b.line, "def");
+        if (c.emptied) t.b.line[0] = 0;
+        else ls::BoundedAppend(t.b.line, sizeof t.b.line, "def");
         if (c.append == 0) t.b.AddText(0, "g");
         if (c.append == 1) t.b.LineAppendChar('-');
         if (c.append == 2) t.b.LineAppendDecimal(7, 2, "<", ">");
@@ -432,7 +430,7 @@ TEST(OutputLine, AppendsAtTheLineLimitKeepWhatFits) {
     const struct Case {
         const char* name;
         void (*op)(ProtocolOutputLine&, const char*);
-        const char* whole;   // what the operation appends when there is room
+        const char* whole; // what the operation appends when there is room
     } cases[] = {
         {"literal", [](ProtocolOutputLine& b, const char*) { b.AddField(0, "literal text", 0, 2); }, "literal text"},
         {"runtime text", [](ProtocolOutputLine& b, const char* t) { b.AddField(0, t, 0, 2); }, "runtime"},

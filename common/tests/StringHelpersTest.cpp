@@ -33,11 +33,11 @@ TEST(StringHelpers, IntToString) {
         ls::IntToString(c.v, buf, c.size);
         EXPECT_STREQ(buf, c.want) << c.v;
         for (uint16_t i = uint16_t(strlen(c.want)); i < c.size; ++i) EXPECT_EQ(buf[i], 0) << c.v << " at " << i;
-        EXPECT_EQ(buf[c.size], 'x') << c.v;   // nothing past size
+        EXPECT_EQ(buf[c.size], 'x') << c.v; // nothing past size
     }
     char small[4];
     memset(small, 'x', sizeof small);
-    ls::IntToString(12345, small, 3);   // does not fit: stays inside the 3 bytes
+    ls::IntToString(12345, small, 3); // does not fit: stays inside the 3 bytes
     EXPECT_EQ(small[3], 'x');
     EXPECT_EQ(small[2], 0);
 }
@@ -79,7 +79,7 @@ TEST(StringHelpers, BytesAndTexts) {
     EXPECT_EQ(b[2], 0xFF);
     EXPECT_EQ(b[3], 4);
     uint8_t m[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    ls::CopyBytes(m, m + 2, 5);   // source first; an overlapping move
+    ls::CopyBytes(m, m + 2, 5); // source first; an overlapping move
     EXPECT_EQ(std::vector<uint8_t>(m, m + 8), (std::vector<uint8_t>{1, 2, 1, 2, 3, 4, 5, 8}));
     ls::CopyBytes(m + 2, m, 5);
     EXPECT_EQ(std::vector<uint8_t>(m, m + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 4, 5, 8}));
@@ -140,7 +140,10 @@ TEST(StringHelpers, HexDumpText) {
 
 TEST(StringHelpers, FormatBcdDigits) {
     const uint8_t d[] = {0x12, 0x3F};
-    const struct { uint8_t count; const char* want; } cases[] = {{3, "123"}, {4, "12315"}, {0, ""}, {1, "1"}};
+    const struct {
+        uint8_t count;
+        const char* want;
+    } cases[] = {{3, "123"}, {4, "12315"}, {0, ""}, {1, "1"}};
     for (const auto& c : cases) {
         char out[16] = ">";
         ls::FormatBcdDigits(d, c.count, out, sizeof out);

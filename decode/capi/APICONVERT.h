@@ -31,8 +31,8 @@ struct CAPIListeStruct {
 // record's real length.
 class LS_EXPORT APICONVERT : public ApiConvertBase, public ls::CapiDecoderEntry {
 public:
-    static constexpr uint16_t kLineSize = 260;     // pending line with its NUL
-    static constexpr uint16_t kHeaderSize = 16;    // TRACE_BUFFER header
+    static constexpr uint16_t kLineSize = 260;  // pending line with its NUL
+    static constexpr uint16_t kHeaderSize = 16; // TRACE_BUFFER header
 
     explicit APICONVERT(ls::DecoderContext* context);
     ~APICONVERT() override;
@@ -69,7 +69,7 @@ public:
     // The same for an unsigned 32-bit value (charges, rates, sizes).
     void PrintUnsigned(uint16_t flags, uint32_t value, uint16_t width, uint16_t alignment);
     void PrintHexOctets(const uint8_t* data, uint16_t count);
-    char* FormatTraceTime(char* buffer);   // at least 51 characters
+    char* FormatTraceTime(char* buffer); // at least 51 characters
     void PrintCallTime();
     void PrintReturnTime();
     void PrintReentryWarnings();
@@ -79,8 +79,8 @@ public:
     void PrintCapi11MsgHeader(const char* name);
     void PrintParameterOctets(const uint8_t* message, uint16_t parameter);
     void PrintDigitString(const uint8_t* structure, uint16_t room);
-    char* GetInfoText(uint16_t value, char* buffer);          // at least 60 characters
-    static char* GetCapi11ErrorText(uint16_t value, char* buffer);   // at least 60 characters
+    char* GetInfoText(uint16_t value, char* buffer);               // at least 60 characters
+    static char* GetCapi11ErrorText(uint16_t value, char* buffer); // at least 60 characters
     void PrintInfo(const char* label, uint16_t value, const char* textForZero);
     void PrintDataHandle(uint16_t value);
 
@@ -274,8 +274,7 @@ private:
     void DecodeBListenProfile(uint16_t parameter);
     // The common frame: the label, the parameter's octets, each structure of
     // the rows with its octets and its element, then any further ones.
-    void DecodeBroadbandParameter(const char* label, uint16_t parameter, const ElementStructRow* rows,
-                                  uint16_t count);
+    void DecodeBroadbandParameter(const char* label, uint16_t parameter, const ElementStructRow* rows, uint16_t count);
     void DecodeBcip(const uint8_t* b, uint16_t k);
     // A 32-bit mask of a listen profile: its halves and the name of every
     // set bit, or the octets when it is shorter; then what follows it.
@@ -372,13 +371,13 @@ private:
     int captureFile1_ = -1, captureFile2_ = -1;
     ls::ByteReader record_;   // the whole record, as long as it really is
     ls::ByteReader data_;     // its data, cut to what the record holds
-    uint16_t dataLength_ = 0;   // the data length the header claims
+    uint16_t dataLength_ = 0; // the data length the header claims
     char* out_ = nullptr;
     uint32_t outCapacity_ = 0;
     uint32_t outLength_ = 0;
     char line_[kLineSize] = {};
     uint16_t lineLength_ = 0;
-    bool lineOpen_ = false;   // the short form's call record left its line for the message
+    bool lineOpen_ = false; // the short form's call record left its line for the message
     char infoPrefix_[12] = {};
     uint32_t windowStart_ = 0, windowEnd_ = 0xFFFFFFFF;
     uint16_t outputEnabled_ = 1;

@@ -14,28 +14,28 @@ namespace {
 // text); kInfoShort prints in the short form only; every other kind prints in
 // the detailed form only.
 enum class Kind : uint8_t {
-    kEnd = 0,     // no more fields
-    kOctet,       // hex(2) "H"
-    kWord,        // hex(4) "H"
-    kDword,       // hex(8) "H"
-    kEaz,         // a digit in quotes, else hex(2) "H"
-    kB2Protocol,  // a name, else hex(2) "H"
+    kEnd = 0,    // no more fields
+    kOctet,      // hex(2) "H"
+    kWord,       // hex(4) "H"
+    kDword,      // hex(8) "H"
+    kEaz,        // a digit in quotes, else hex(2) "H"
+    kB2Protocol, // a name, else hex(2) "H"
     kB3Protocol,
-    kDataAddr,    // hex(4) ":" hex(4)
-    kDigits,      // a structure, digits in quotes; `at` is its k
-    kOctets,      // a structure as an octet list; `at` is its k
-    kReject,      // both: "  Reject = " in the short form
-    kDataLength,  // both: "  Size   = " in the short form
-    kDataHandle,  // both: " Hdl=" in the short form
-    kRespHandle,  // both: 16 blanks and " Hdl=" in the short form
-    kInfo,        // both: the short Info field, then the Info line
-    kInfoShort,   // short form only: the short Info field
-    kInfoLine,    // both: the Info line
+    kDataAddr,   // hex(4) ":" hex(4)
+    kDigits,     // a structure, digits in quotes; `at` is its k
+    kOctets,     // a structure as an octet list; `at` is its k
+    kReject,     // both: "  Reject = " in the short form
+    kDataLength, // both: "  Size   = " in the short form
+    kDataHandle, // both: " Hdl=" in the short form
+    kRespHandle, // both: 16 blanks and " Hdl=" in the short form
+    kInfo,       // both: the short Info field, then the Info line
+    kInfoShort,  // short form only: the short Info field
+    kInfoLine,   // both: the Info line
 };
 
 struct Field {
     Kind kind;
-    uint8_t at;          // message offset; for structures k (length octet at 7 + k)
+    uint8_t at; // message offset; for structures k (length octet at 7 + k)
     const char* label;
 };
 
@@ -126,14 +126,16 @@ static_assert(std::size(kMessages) == 52);
 // Octets a fixed field takes; 0 for the structures, which check themselves.
 constexpr uint16_t SizeOf(Kind k) {
     switch (k) {
-    case Kind::kWord: case Kind::kDataLength: case Kind::kInfo: case Kind::kInfoShort: case Kind::kInfoLine:
-        return 2;
-    case Kind::kDword: case Kind::kDataAddr:
-        return 4;
-    case Kind::kDigits: case Kind::kOctets:
-        return 0;
-    default:
-        return 1;
+    case Kind::kWord:
+    case Kind::kDataLength:
+    case Kind::kInfo:
+    case Kind::kInfoShort:
+    case Kind::kInfoLine: return 2;
+    case Kind::kDword:
+    case Kind::kDataAddr: return 4;
+    case Kind::kDigits:
+    case Kind::kOctets: return 0;
+    default: return 1;
     }
 }
 
@@ -200,12 +202,8 @@ bool APICONVERT::DecodeCapi11Message(uint16_t command) {
             PrintLabel(f.label);
             PrintHalves(data_.u32le_at(f.at), ":");
             break;
-        case Kind::kDigits:
-            PrintStruct11Digits(f.label, f.at);
-            break;
-        case Kind::kOctets:
-            PrintStruct11Hex(f.label, f.at);
-            break;
+        case Kind::kDigits: PrintStruct11Digits(f.label, f.at); break;
+        case Kind::kOctets: PrintStruct11Hex(f.label, f.at); break;
         case Kind::kReject:
             if (d) PrintLabel("Reject");
             else Append("  Reject = ");
@@ -226,14 +224,9 @@ bool APICONVERT::DecodeCapi11Message(uint16_t command) {
             PrintCapi11InfoShort(word);
             PrintCapi11Info(word);
             break;
-        case Kind::kInfoShort:
-            PrintCapi11InfoShort(word);
-            break;
-        case Kind::kInfoLine:
-            PrintCapi11Info(word);
-            break;
-        case Kind::kEnd:
-            break;
+        case Kind::kInfoShort: PrintCapi11InfoShort(word); break;
+        case Kind::kInfoLine: PrintCapi11Info(word); break;
+        case Kind::kEnd: break;
         }
     }
     return true;
@@ -262,18 +255,18 @@ void APICONVERT::PrintStruct11Hex(const char* label, uint16_t k) { PrintStruct11
 void APICONVERT::PrintStruct11Digits(const char* label, uint16_t k) { PrintStruct11(label, k, true); }
 
 void APICONVERT::PrintStruct11(const char* label, uint16_t k, bool digits) {
-    const uint32_t at = 7u + k;   // the length octet
+    const uint32_t at = 7u + k; // the length octet
     if (data_.u16le_at(0) < k + 8u) {
         PrintLabel(label);
         Append("Not part of message !");
         return;
     }
-    if (!data_.holds(at, 1)) return;   // the record ends before the structure
+    if (!data_.holds(at, 1)) return; // the record ends before the structure
     PrintLabel(label);
     const uint16_t n = data_.at(at);
     if (n == 0) return;
     // Bounded by the record, whatever the length octet claims.
-    const uint32_t held = uint32_t(data_.size()) - at;   // from the length octet on
+    const uint32_t held = uint32_t(data_.size()) - at; // from the length octet on
     if (n > held - 1) {
         PrintLabel("");
         PrintStructLengthError(data_.data() + at, uint16_t(held), n);

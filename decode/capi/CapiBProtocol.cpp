@@ -7,7 +7,7 @@ namespace {
 
 struct ProtocolName {
     uint16_t value;
-    bool broadband;   // named only with the broadband extension (BCAPI)
+    bool broadband; // named only with the broadband extension (BCAPI)
     const char* name;
 };
 
@@ -57,8 +57,7 @@ constexpr ProtocolName kB3[] = {
     {0xC001, false, "Q.X931 signalling"},
 };
 
-template <size_t N>
-const char* NameOf(const ProtocolName (&table)[N], uint16_t value, bool broadband) {
+template <size_t N> const char* NameOf(const ProtocolName (&table)[N], uint16_t value, bool broadband) {
     for (const ProtocolName& p : table)
         if (p.value == value) return (!p.broadband || broadband) ? p.name : nullptr;
     return nullptr;
@@ -141,7 +140,12 @@ void APICONVERT::DecodeBProtocol(const uint8_t* p, uint16_t n, const char* label
 
 void APICONVERT::DecodeB1Config(uint16_t b1, const uint8_t* c, uint16_t m) {
     switch (b1) {
-    case 2: case 3: case 7: case 8: case 9: case 0x8001: {
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 0x8001: {
         if (m < 8) {
             PrintOctetsFrom("    Too short", c, m, 0);
             return;
@@ -214,21 +218,26 @@ void APICONVERT::DecodeB1Config(uint16_t b1, const uint8_t* c, uint16_t m) {
         if (m > 2) PrintOctetsFrom("    unexpected", c, m, 2);
         return;
     }
-    default:
-        PrintOctetsFrom("    unexpected", c, m, 0);
-        return;
+    default: PrintOctetsFrom("    unexpected", c, m, 0); return;
     }
 }
 
 void APICONVERT::DecodeB2Config(uint16_t b2, const uint8_t* c, uint16_t m) {
     switch (b2) {
-    case 0: case 2: case 3: case 8: case 9: case 10: case 11: case 12: {
+    case 0:
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: {
         if (m < 4) {
             PrintOctetsFrom("    Too short", c, m, 0);
             return;
         }
         PrintLabel("    Address A");
-        if (b2 == 3 || b2 == 12) {   // LAPD: the TEI
+        if (b2 == 3 || b2 == 12) { // LAPD: the TEI
             if (c[0] == 0) {
                 Append("automatic TEI assignment procedure");
             } else {
@@ -305,15 +314,15 @@ void APICONVERT::DecodeB2Config(uint16_t b2, const uint8_t* c, uint16_t m) {
             return;
         }
         [[fallthrough]];
-    default:
-        PrintOctetsFrom("    unexpected", c, m, 0);
-        return;
+    default: PrintOctetsFrom("    unexpected", c, m, 0); return;
     }
 }
 
 void APICONVERT::DecodeB3Config(uint16_t b3, const uint8_t* c, uint16_t m) {
     switch (b3) {
-    case 1: case 2: case 3: {
+    case 1:
+    case 2:
+    case 3: {
         if (m < 16) {
             PrintOctetsFrom("    Too short", c, m, 0);
             return;
@@ -333,7 +342,8 @@ void APICONVERT::DecodeB3Config(uint16_t b3, const uint8_t* c, uint16_t m) {
         if (m > 16) PrintOctetsFrom("    unexpected", c, m, 16);
         return;
     }
-    case 4: case 5: {
+    case 4:
+    case 5: {
         if (m < 4) {
             PrintOctetsFrom("    Too short", c, m, 0);
             return;
@@ -363,9 +373,7 @@ void APICONVERT::DecodeB3Config(uint16_t b3, const uint8_t* c, uint16_t m) {
         PrintUnexpectedStructs(area, areaLength, 2);
         return;
     }
-    default:
-        PrintOctetsFrom("    unexpected", c, m, 0);
-        return;
+    default: PrintOctetsFrom("    unexpected", c, m, 0); return;
     }
 }
 

@@ -23,9 +23,7 @@ constexpr Row kBConnect[] = {
 };
 // clang-format on
 
-template <size_t N>
-constexpr uint16_t Count(const Row (&)[N]) { return uint16_t(N); }
-
+template <size_t N> constexpr uint16_t Count(const Row (&)[N]) { return uint16_t(N); }
 
 // clang-format off
 const char* const kAalValues[6] = {
@@ -87,7 +85,7 @@ char* APICONVERT::GetBearerMaskBitName(uint16_t bit, char* buffer) {
 
 char* APICONVERT::GetBearerClassBitName(uint16_t bit, char* buffer) {
     static const char* const kNames[] = {
-        "Constant Bit Rate (CBR)", "Variable Bit Rate (VBR) real time", "Variable Bit Rate (VBR) non real time",
+        "Constant Bit Rate (CBR)",    "Variable Bit Rate (VBR) real time", "Variable Bit Rate (VBR) non real time",
         "Unspecified Bit Rate (UBR)", "Available Bit Rate (ABR)",
     };
     return ls::capi::NameBit(kNames, 5, "Unspecified BearerClass ", bit, buffer);
@@ -169,7 +167,7 @@ void APICONVERT::DecodeBcip(const uint8_t* b, uint16_t k) {
     const uint8_t* a = nullptr;
     const uint16_t m = GetSubStruct(b, k, 0, a);
     if (m != kAbsent && m != kTooLong && m > 0) {
-        if (aal == 2) {   // AAL 1
+        if (aal == 2) { // AAL 1
             PrintLabel("    Subtype");
             if (const char* name = SubtypeName(a[0])) {
                 Append(name);
@@ -205,8 +203,8 @@ void APICONVERT::DecodeTrafficParameters(uint32_t bearer, const uint8_t* t, uint
     }
     // The fields by bearer value; a null label marks the options mask.
     static const char* const kCbr[] = {"    ForwPCR", "    BackwPCR"};
-    static const char* const kVbr[] = {"    ForwPCR",  "    BackwPCR", "    ForwSCR", "    BackwSCR",
-                                       "    ForwMBS",  "    BackwMBS", nullptr};
+    static const char* const kVbr[] = {"    ForwPCR", "    BackwPCR", "    ForwSCR", "    BackwSCR",
+                                       "    ForwMBS", "    BackwMBS", nullptr};
     static const char* const kAbr[] = {"    ForwPCR", "    BackwPCR", "    ForwMCR", "    BackwMCR"};
     const char* const* fields = kCbr;
     uint16_t count = 2;

@@ -20,7 +20,7 @@ enum Direction : uint8_t { kRequest, kConfirmation, kIndication, kResponse };
 enum class Shown : uint8_t { kNothing, kRaw, kUnexpected };
 
 constexpr const Branches* kBySelector[] = {
-    &kHandset,         &kDtmf,       &kV42bis,           &kSupplementary,  &kPowerManagement,
+    &kHandset,          &kDtmf,      &kV42bis,           &kSupplementary, &kPowerManagement,
     &kLineInterconnect, &kBroadband, &kControllerEvents, &kEchoCanceller,
 };
 
@@ -103,7 +103,9 @@ void APICONVERT::DecodeFacilityParams(uint16_t parameter) {
     }
 }
 
-void APICONVERT::DecodeFacilityReqParams(uint16_t parameter) { DecodeFacility(parameter, data_.u16le_at(12), kRequest); }
+void APICONVERT::DecodeFacilityReqParams(uint16_t parameter) {
+    DecodeFacility(parameter, data_.u16le_at(12), kRequest);
+}
 void APICONVERT::DecodeFacilityConfParams(uint16_t parameter) {
     DecodeFacility(parameter, data_.u16le_at(14), kConfirmation);
 }
@@ -156,11 +158,9 @@ bool APICONVERT::WalkFacilityFields(const Layout& layout, FacilityCursor& c, uin
 bool APICONVERT::ReadFacilityField(const Field& f, FacilityCursor& c, uint32_t& key) {
     switch (f.kind) {
     case Kind::kWord:
-    case Kind::kDword:
-        return ReadFacilityFixed(f, c, key);
+    case Kind::kDword: return ReadFacilityFixed(f, c, key);
     case Kind::kStruct:
-    case Kind::kList:
-        return ReadFacilityStruct(f, c, key);
+    case Kind::kList: return ReadFacilityStruct(f, c, key);
     case Kind::kSubStruct: {
         if (f.flags & kLabelFirst) PrintLabel(f.label);
         if (c.r == 0) {
@@ -168,7 +168,7 @@ bool APICONVERT::ReadFacilityField(const Field& f, FacilityCursor& c, uint32_t& 
             return true;
         }
         const uint8_t* content = nullptr;
-        const uint16_t n = FindSubStruct(c.p, c.r, 0, content);   // an overrun is reported here
+        const uint16_t n = FindSubStruct(c.p, c.r, 0, content); // an overrun is reported here
         if (n != kTooLong && n != kAbsent && n > 0) DecodeFacilityContent(f, content, n, nullptr, key);
         if (f.flags & kUnexpectedStructs) PrintUnexpectedStructs(c.p, c.r, 1);
         c.p += c.r;
@@ -255,13 +255,11 @@ bool APICONVERT::ReadFacilityStruct(const Field& f, FacilityCursor& c, uint32_t&
     // used up or an element runs past it.
     if (label) PrintLabel(label);
     FacilityCursor list{content, length};
-    while (list.r > 0 && ReadFacilityStruct(*f.element, list, key)) {
-    }
+    while (list.r > 0 && ReadFacilityStruct(*f.element, list, key)) {}
     return true;
 }
 
-void APICONVERT::DecodeFacilityContent(const Field& f, const uint8_t* c, uint16_t n, const char* label,
-                                       uint32_t& key) {
+void APICONVERT::DecodeFacilityContent(const Field& f, const uint8_t* c, uint16_t n, const char* label, uint32_t& key) {
     switch (f.form) {
     case Form::kLayout: {
         if (label) PrintLabel(label);
@@ -297,7 +295,7 @@ void APICONVERT::DecodeFacilityContent(const Field& f, const uint8_t* c, uint16_
         }
         return;
     }
-    default:   // kOctets
+    default: // kOctets
         if (label) PrintLabel(label);
         PrintHexOctets(c, n);
         return;

@@ -149,11 +149,11 @@ constexpr Field kTailLength = Word("   Tail Len", DecRight(5)).With(kShortQuiet)
 constexpr Field kPreDelay = Word("   PreDelayLen", DecRight(5)).With(kShortQuiet);
 constexpr Field kEchoInfo = Word("   EC Info", Hex(4, "H")).ShortLabel(kUnexpect);
 
-constexpr Field kEchoRequestParameterFields[] = {
-    Word("   Options", Form::kEchoOptions).ShortLabel(kUnexpect), kTailLength, kPreDelay};
+constexpr Field kEchoRequestParameterFields[] = {Word("   Options", Form::kEchoOptions).ShortLabel(kUnexpect),
+                                                 kTailLength, kPreDelay};
 constexpr Layout kEchoRequestParameter = Fields(kEchoRequestParameterFields, Tail::kLabelled, kUnexpect);
-constexpr Field kEchoSupportedFields[] = {
-    kEchoInfo, Word("   Options", Form::kEchoSupport).With(kShortQuiet), kTailLength, kPreDelay};
+constexpr Field kEchoSupportedFields[] = {kEchoInfo, Word("   Options", Form::kEchoSupport).With(kShortQuiet),
+                                          kTailLength, kPreDelay};
 constexpr Layout kEchoSupported = Fields(kEchoSupportedFields, Tail::kLabelled, kUnexpect);
 constexpr Field kEchoInfoFields[] = {kEchoInfo};
 constexpr Layout kEchoInfoOnly = Fields(kEchoInfoFields, Tail::kLabelled, kUnexpect);
@@ -199,8 +199,7 @@ extern constexpr Branches kHandset = {nullptr, nullptr, &kHandsetIndication, nul
 extern constexpr Branches kDtmf = {&kDtmfRequest, &kDtmfConfirmation, &kDtmfIndication, nullptr};
 extern constexpr Branches kV42bis = {&kV42Request, &kV42Confirmation, nullptr, nullptr};
 extern constexpr Branches kPowerManagement = {&kWakeupRequest, &kWakeupConfirmation, nullptr, nullptr};
-extern constexpr Branches kControllerEvents = {&kEventRequest, &kEventConfirmation, &kEventIndication,
-                                               &kEventResponse};
+extern constexpr Branches kControllerEvents = {&kEventRequest, &kEventConfirmation, &kEventIndication, &kEventResponse};
 extern constexpr Branches kEchoCanceller = {&kEchoRequest, &kEchoConfirmation, &kEchoIndication, nullptr};
 extern constexpr Branches kEchoCancellerForBroadband = {&kEchoRequest, &kEchoConfirmation, nullptr, nullptr};
 } // namespace ls::facility

@@ -168,8 +168,8 @@ constexpr Names kValueTypes = NamesOf(kValueTypeRows, "unknown: ", DecRight(7));
 constexpr NameRow kDirectionRows[] = {{0, "Transmit (segmentation)"}, {1, "Receive (reassembly)"}};
 constexpr Names kDirections = NamesOf(kDirectionRows, "unknown: ", DecRight(7));
 constexpr NameRow kInterfaceRows[] = {
-    {0, "E1 (2 MBit/s)"},       {1, "ATM F25 (25.6 MBit/s)"}, {2, "E3 (34 MBit/s)"},
-    {3, "STM-1 (155 MBit/s)"},  {4, "STM-4 (622 MBit/s)"},    {5, "STM-16 (2.4 GBit/s)"},
+    {0, "E1 (2 MBit/s)"},      {1, "ATM F25 (25.6 MBit/s)"}, {2, "E3 (34 MBit/s)"},
+    {3, "STM-1 (155 MBit/s)"}, {4, "STM-4 (622 MBit/s)"},    {5, "STM-16 (2.4 GBit/s)"},
 };
 constexpr Names kInterfaces = NamesOf(kInterfaceRows, "unknown: ", DecRight(7));
 constexpr NameRow kSuccessRow[] = {{0, "success"}};
@@ -179,8 +179,8 @@ constexpr Field kBearerClasses = Dword("  BCs supp.", Form::kBearerClasses);
 constexpr Field kUnknownFields[] = {Rest("  UnkBConfType")};
 constexpr Layout kUnknownType = Fields(kUnknownFields);
 
-constexpr Field kCalibrationFields[] = {
-    Dword("  TypeOfValReq", kValueTypes), Dword("  Direction", kDirections), Dword("  ReqValue", DecRight(7))};
+constexpr Field kCalibrationFields[] = {Dword("  TypeOfValReq", kValueTypes), Dword("  Direction", kDirections),
+                                        Dword("  ReqValue", DecRight(7))};
 constexpr Layout kCalibration = Fields(kCalibrationFields, Tail::kLabelled, "  unexpected");
 constexpr Choice kRequestTypes[] = {{1, &kCalibration}};
 constexpr Choice kOldRequestTypes[] = {{2, &kCalibration}};
@@ -191,8 +191,8 @@ constexpr Field kRequestTypeField = Dword("  B-ConfTypeReq", Form::kBConfType).W
 constexpr uint16_t kConfigStruct = kLabelFirst | kAbsentNote | kUnexpectedStructs;
 constexpr Field kBroadbandRequestFields[] = {kRequestTypeField,
                                              SubStruct("  B-Conf Req", kConfigRequest).With(kConfigStruct)};
-constexpr Field kOldBroadbandRequestFields[] = {
-    kRequestTypeField, SubStruct("  Add B-Conf Req", kOldConfigRequest).With(kConfigStruct)};
+constexpr Field kOldBroadbandRequestFields[] = {kRequestTypeField,
+                                                SubStruct("  Add B-Conf Req", kOldConfigRequest).With(kConfigStruct)};
 constexpr Layout kBroadbandRequest = WithCommonTail(kBroadbandRequestFields);
 constexpr Layout kOldBroadbandRequest = WithCommonTail(kOldBroadbandRequestFields);
 
@@ -225,8 +225,8 @@ constexpr Selection kOldConfiguration = Select(kOldConfTypes, &kUnknownType);
 constexpr Field kConfTypeField = Dword("  B-ConfTypeProv", Form::kBConfType).With(kKey);
 constexpr Field kBroadbandConfFields[] = {kConfTypeField,
                                           SubStruct("  B-Configuration", kConfiguration).With(kConfigStruct)};
-constexpr Field kOldBroadbandConfFields[] = {
-    kConfTypeField, SubStruct("  B-Configuration", kOldConfiguration).With(kConfigStruct)};
+constexpr Field kOldBroadbandConfFields[] = {kConfTypeField,
+                                             SubStruct("  B-Configuration", kOldConfiguration).With(kConfigStruct)};
 constexpr Layout kBroadbandConf = Fields(kBroadbandConfFields);
 constexpr Layout kOldBroadbandConf = Fields(kOldBroadbandConfFields);
 

@@ -121,8 +121,8 @@ constexpr NameRow kInvocationModeRows[] = {
     {0, "deferred"}, {1, "immediate"}, {2, "combined"}, {0xFFFF, "surpress Invocation Mode"}};
 constexpr Names kInvocationModes = NamesOf(kInvocationModeRows, "Unspecified ", Hex(4));
 
-constexpr NameRow kPresentationRows[] = {
-    {0, "Display of own Address Not Allowed"}, {1, "Display of own Address Allowed"}};
+constexpr NameRow kPresentationRows[] = {{0, "Display of own Address Not Allowed"},
+                                         {1, "Display of own Address Allowed"}};
 constexpr Names kPresentations = NamesOf(kPresentationRows, "reserved", Octets());
 
 constexpr NameRow kMessageStatusRows[] = {
@@ -219,8 +219,8 @@ constexpr Field kReason = Word("  SupplReason", Form::kSupplReason);
 constexpr Field kListenFields[] = {Dword("  NotifiMask", kNotificationMask)};
 constexpr Field kCallIdentityFields[] = {Struct("  CallIdentity", Form::kCallIdentity)};
 constexpr Field kPlciFields[] = {kPlci};
-constexpr Field kCfActivateFields[] = {kHandle, kForwardingType, kBasicService, kServedUser, kForwardedTo,
-                                       kForwardedToSub};
+constexpr Field kCfActivateFields[] = {kHandle,     kForwardingType, kBasicService,
+                                       kServedUser, kForwardedTo,    kForwardedToSub};
 constexpr Field kCfFields[] = {kHandle, kForwardingType, kBasicService, kServedUser};
 constexpr Field kHandleFields[] = {kHandle};
 // clang-format off
@@ -320,8 +320,8 @@ constexpr Field kDiversionFields[] = {
 // The redirection number carries presentation like a calling number.
 constexpr Field kTransferFields[] = {Struct("  CTRedNum", Form::kPartyNumber, 0x6C)};
 constexpr Field kEraseLinkageFields[] = {kCallId, kCalledNumber, kCalledSub};
-constexpr Field kCcbsStatusFields[] = {kRecallMode,   kReference,  kCip,         kBc,         kLlc,
-                                       kHlc,          kCalledNumber, kCalledSub, kFacPartyNumber, kFacPartySub};
+constexpr Field kCcbsStatusFields[] = {kRecallMode, kReference,      kCip,        kBc, kLlc, kHlc, kCalledNumber,
+                                       kCalledSub,  kFacPartyNumber, kFacPartySub};
 // clang-format off
 constexpr Field kCcbsEraseFields[] = {kRecallMode, kReference,    Word("  CCBS EraseR", kEraseReasons),
                                       kCip,        kBc,           kLlc,

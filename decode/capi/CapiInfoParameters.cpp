@@ -27,7 +27,7 @@ void APICONVERT::PrintInfoNumber(uint16_t value) {
 void APICONVERT::DecodeInfoElement(uint16_t parameter, uint16_t infoNumber) {
     const uint8_t* c = nullptr;
     const uint16_t n = LabelledParameter("Info Element", parameter, c);
-    if ((infoNumber & 0x8000) || infoNumber < 0x4000) {   // an element, handed on by the message
+    if ((infoNumber & 0x8000) || infoNumber < 0x4000) { // an element, handed on by the message
         if (HasContent(n)) PrintHexOctets(c, n);
         return;
     }
@@ -82,9 +82,7 @@ void APICONVERT::DecodeCharging(const uint8_t* c, uint16_t n, uint16_t infoNumbe
         if (left > sign) PrintOctetsFrom("    unexpected", c, n, uint16_t(11 + sign));
         return;
     }
-    default:
-        PrintHexOctets(c, n);
-        return;
+    default: PrintHexOctets(c, n); return;
     }
 }
 
@@ -172,7 +170,9 @@ void APICONVERT::DecodeBChannelInfo(const uint8_t* c, uint16_t b) {
         return;
     }
     switch (channel) {
-    case 0: case 1: case 2:
+    case 0:
+    case 1:
+    case 2:
         if (b > 2) PrintOctetsFrom("    unexpected", c, b, 2);
         return;
     case 3:
@@ -203,7 +203,7 @@ void APICONVERT::DecodeBChannelInfo(const uint8_t* c, uint16_t b) {
         PrintUnexpectedStructs(c + 2, uint16_t(b - 2), 1);
         return;
     }
-    default: {   // 5: a VPI/VCI allocation
+    default: { // 5: a VPI/VCI allocation
         if (b >= 4) PrintBChannelOperation(r.u16le_at(2));
         else PrintOctetsFrom("    Operation", c, b, 2);
         PrintLabel("    VPI");

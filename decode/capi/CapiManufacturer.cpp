@@ -11,30 +11,31 @@
 
 namespace {
 
-constexpr uint32_t kOwnManuId = 0x0051444C;   // "LDQ" and a zero octet
+constexpr uint32_t kOwnManuId = 0x0051444C; // "LDQ" and a zero octet
 
 // What a value without a text shows.
 enum class Fallback : uint8_t {
-    kUnknown,   // 0 as a number, any other value "Unknown: " and the number
-    kNumber,    // the number
-    kHex,       // hex(4)
+    kUnknown, // 0 as a number, any other value "Unknown: " and the number
+    kNumber,  // the number
+    kHex,     // hex(4)
 };
 
 // How a field of the function data is shown.
 enum class Form : uint8_t {
-    kNumber,      // word, decimal 5, left
-    kHexWord,     // word, hex(4) "H"
-    kHalves,      // dword, hex(4) " " hex(4) "H"
-    kHandle,      // dword, hex(4) two blanks hex(4) "H"
-    kTexts,       // word, by its value texts
-    kArea,        // the hardware area, no label of its own
-    kAddrRange,   // the label, then the card address range
-    kInterrupt,   // the label, then the card interrupt
+    kNumber,    // word, decimal 5, left
+    kHexWord,   // word, hex(4) "H"
+    kHalves,    // dword, hex(4) " " hex(4) "H"
+    kHandle,    // dword, hex(4) two blanks hex(4) "H"
+    kTexts,     // word, by its value texts
+    kArea,      // the hardware area, no label of its own
+    kAddrRange, // the label, then the card address range
+    kInterrupt, // the label, then the card interrupt
 };
 
 constexpr uint16_t SizeOf(Form f) {
     switch (f) {
-    case Form::kHalves: case Form::kHandle: return 4;
+    case Form::kHalves:
+    case Form::kHandle: return 4;
     case Form::kArea: return 10;
     case Form::kAddrRange: return 20;
     case Form::kInterrupt: return 6;
@@ -55,8 +56,8 @@ struct APICONVERT::ManuTexts {
 };
 
 struct APICONVERT::ManuField {
-    const char* label;   // null: no label line of its own
-    uint8_t at;          // offset in the function data
+    const char* label; // null: no label line of its own
+    uint8_t at;        // offset in the function data
     Form form;
     ManuTexts texts = {};
 };
@@ -66,8 +67,7 @@ namespace {
 using Text = APICONVERT::ManuTexts::Text;
 using Field = APICONVERT::ManuField;
 
-template <size_t N>
-constexpr APICONVERT::ManuTexts Texts(const Text (&texts)[N], Fallback f) {
+template <size_t N> constexpr APICONVERT::ManuTexts Texts(const Text (&texts)[N], Fallback f) {
     return {texts, uint16_t(N), f};
 }
 
@@ -95,8 +95,8 @@ constexpr Text kHardwareInfos[] = {
     {1, "ERROR_HARDWARE_ACCESS_NOT_SUPPORTED"}, {2, "ERROR_AREA_NOT_AVAILABLE"}, {3, "ERROR_ADDRESS_NOT_AVAILABLE"},
     {4, "ERROR_ADDRESS_MODULO_NOT_SUPPORTED"}, {5, "ERROR_ACCESS_SIZE_NOT_SUPPORTED"}};
 // clang-format on
-constexpr Text kLayer2Infos[] = {
-    {1, "ERROR_LAYER2_STATE_NO_LAYER2_ASSIGNED"}, {2, "ERROR_LAYER2_STATE_PROTOCOL_NOT_AVAILABLE"}};
+constexpr Text kLayer2Infos[] = {{1, "ERROR_LAYER2_STATE_NO_LAYER2_ASSIGNED"},
+                                 {2, "ERROR_LAYER2_STATE_PROTOCOL_NOT_AVAILABLE"}};
 
 constexpr APICONVERT::ManuTexts kConfigMemInfo = Texts(kConfigMemInfos, Fallback::kUnknown);
 constexpr APICONVERT::ManuTexts kHardwareInfo = Texts(kHardwareInfos, Fallback::kUnknown);
@@ -159,7 +159,7 @@ struct Layout {
     uint16_t minimum;
     const Field* fields;
     uint16_t count;
-    const char* trailing;   // null: no structure follows, further octets are unexpected
+    const char* trailing; // null: no structure follows, further octets are unexpected
 };
 template <size_t N>
 constexpr Layout Row(uint16_t word, uint16_t minimum, const Field (&fields)[N], const char* trailing = nullptr) {
@@ -206,9 +206,9 @@ static_assert(LayoutsFit());
 
 const char* FunctionName(uint16_t code) {
     static const char* const kNames[] = {
-        "MANU_READ_CONFIG_MEM",        "MANU_WRITE_CONFIG_MEM",     "MANU_TAG_MAINT_INSTANCE",
-        "MANU_ACTIVATE_LAYER1",        "MANU_READ_CONTROLLER_CONFIG", "MANU_LISTEN_X31_USER_DATA",
-        "MANU_READ_HARDWARE",          "MANU_WRITE_HARDWARE",       "MANU_GET_DIRECT_LAYER2_STATE"};
+        "MANU_READ_CONFIG_MEM", "MANU_WRITE_CONFIG_MEM",       "MANU_TAG_MAINT_INSTANCE",
+        "MANU_ACTIVATE_LAYER1", "MANU_READ_CONTROLLER_CONFIG", "MANU_LISTEN_X31_USER_DATA",
+        "MANU_READ_HARDWARE",   "MANU_WRITE_HARDWARE",         "MANU_GET_DIRECT_LAYER2_STATE"};
     return code >= 0xF0 && code <= 0xF8 ? kNames[code - 0xF0] : nullptr;
 }
 

@@ -14,7 +14,7 @@ const char kSeparator78[] = "  -------------------------------------------------
 // The elements party numbers and subaddresses are handed on as.
 constexpr uint8_t kCallingNumber = 0x6C, kCalledNumber = 0x70, kConnectedNumber = 0x4C;
 constexpr uint8_t kCallingSubaddress = 0x6D, kCalledSubaddress = 0x71, kConnectedSubaddress = 0x4D;
-}
+} // namespace
 
 void APICONVERT::DecodeCapiMessage() {
     if (!display_[0]) return;
@@ -47,7 +47,7 @@ struct APICONVERT::Capi20 {
         uint16_t word;
         const char* name;
         Body body;
-        const char* text;   // the Info text for 0 (InfoWord bodies)
+        const char* text; // the Info text for 0 (InfoWord bodies)
     };
     static constexpr auto kWordOf = [](const Row& r) { return r.word; };
 
@@ -359,7 +359,7 @@ void APICONVERT::PrintUnexpectedParameters(const uint8_t* message, uint16_t firs
         const uint8_t* content = nullptr;
         const uint16_t n = NextParameter(c, content);
         if (n == kAbsent) break;
-        if (n == kTooLong) continue;   // reported by the walk
+        if (n == kTooLong) continue; // reported by the walk
         PrintLabel("Unexsp. Struct");
         if (n == 0) Append("Empty Struct");
         else PrintHexOctets(content, n);

@@ -87,8 +87,7 @@ void APICONVERT::PrintDss1InfoElement(uint8_t ieId, uint16_t length, const uint8
     if (!Options().DSS1Level || !Options().CapiDSS1IEDecoding || length == 0) return;
     ls::Dss1Entries* dss1 = context_ ? context_->Dss1() : nullptr;
     if (!dss1 || !StartSignallingText()) return;
-    dss1->ProtocolOutputDSS1InfoElemContent(content, length, ieId, 0, out_ + outLength_, outCapacity_ - outLength_,
-                                            5);
+    dss1->ProtocolOutputDSS1InfoElemContent(content, length, ieId, 0, out_ + outLength_, outCapacity_ - outLength_, 5);
     SyncOutLength();
 }
 
@@ -104,8 +103,7 @@ void APICONVERT::PrintDss2InfoElement(uint8_t ieId, uint16_t length, const uint8
     if (!Options().Q2931Level || !Options().CapiDSS2IEDecoding || length == 0) return;
     ls::Dss2Entries* dss2 = context_ ? context_->Dss2() : nullptr;
     if (!dss2 || !StartSignallingText()) return;
-    dss2->ProtocolOutputDSS2InfoElemFromCAPI(content, length, ieId, 0, out_ + outLength_,
-                                             outCapacity_ - outLength_, 5);
+    dss2->ProtocolOutputDSS2InfoElemFromCAPI(content, length, ieId, 0, out_ + outLength_, outCapacity_ - outLength_, 5);
     SyncOutLength();
 }
 
@@ -120,9 +118,19 @@ char* APICONVERT::GetCipText(uint16_t value, char* buffer) {
 
 char* APICONVERT::GetInfoMaskBitName(uint16_t bit, char* buffer) {
     static const char* const kNames[] = {
-        "Cause", "Date/Time", "Display", "User-User information", "Call progression", "Facility", "Charging",
-        "Called party number", "Channel identification ", "Early B3 connect ",
-        "Redirecting/redirection information ", "reserved", "Sending complete",
+        "Cause",
+        "Date/Time",
+        "Display",
+        "User-User information",
+        "Call progression",
+        "Facility",
+        "Charging",
+        "Called party number",
+        "Channel identification ",
+        "Early B3 connect ",
+        "Redirecting/redirection information ",
+        "reserved",
+        "Sending complete",
     };
     return ls::capi::NameBit(kNames, std::size(kNames), "Unspecified InfoMask ", bit, buffer);
 }
@@ -132,7 +140,11 @@ char* APICONVERT::GetDataB3FlagName(uint16_t bit, char* buffer, uint16_t command
     static const char* const kNames[] = {" - Qualifier bit", " - More-data bit", " - Delivery confirmation bit",
                                          " - Expedited data"};
     if (bit < 4) snprintf(buffer, 60, "%s", kNames[bit]);
-    else if (bit == 4) snprintf(buffer, 60, "%s", command == capi::cmd::kDataB3Req ? " - UI frame" : command == capi::cmd::kDataB3Ind ? " - Break" : "");
+    else if (bit == 4)
+        snprintf(buffer, 60, "%s",
+                 command == capi::cmd::kDataB3Req   ? " - UI frame"
+                 : command == capi::cmd::kDataB3Ind ? " - Break"
+                                                    : "");
     else snprintf(buffer, 60, " - Unspecified Flag: %u", bit);
     return buffer;
 }

@@ -17,7 +17,7 @@ void APICONVERT::DecodePartyNumber(const uint8_t* c, uint16_t n, const char* lab
     if (!HasContent(n)) return;
     PrintNumberType(c[0]);
     uint16_t from = 1;
-    if (n >= 2 && !(c[0] & 0x80)) {   // octet 3a: presentation and screening
+    if (n >= 2 && !(c[0] & 0x80)) { // octet 3a: presentation and screening
         PrintPresentationAndScreening(c[1]);
         from = 2;
     }

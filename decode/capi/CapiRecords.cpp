@@ -144,24 +144,35 @@ void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, c
 
 void APICONVERT::CheckTimeWindow() {
     switch (record_.u16le_at(0)) {
-    case 1: case 3: case 5: case 7: case 9: case 15: case 17: {
+    case 1:
+    case 3:
+    case 5:
+    case 7:
+    case 9:
+    case 15:
+    case 17: {
         const uint32_t t = record_.u32le_at(4);
         outputEnabled_ = (windowStart_ <= t && t <= windowEnd_) ? 1 : 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
 uint16_t APICONVERT::GetRecordApplId() const {
     switch (record_.u16le_at(0)) {
-    case 2: case 17: case 18:   // signal records carry the ApplID first, the saved AX after it
+    case 2:
+    case 17:
+    case 18: // signal records carry the ApplID first, the saved AX after it
         return data_.u16le_at(0);
-    case 3: case 5: case 7: case 9: case 10: case 11: case 12:
-        return data_.u16le_at(2);
-    default:
-        return 0;
+    case 3:
+    case 5:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12: return data_.u16le_at(2);
+    default: return 0;
     }
 }
 
@@ -191,19 +202,26 @@ void APICONVERT::DecodeTraceRecord() {
         case 8: PrintGetMessageReturn(); break;
         case 9: PrintSetSignalCall(); break;
         case 10: PrintErrorCodeReturn(); break;
-        case 11: case 12: DecodeCapiMessage(); break;
+        case 11:
+        case 12: DecodeCapiMessage(); break;
         case 15: PrintOtherCall(); break;
         case 16: PrintRegisterPost(); break;
-        case 17: if (display_[5]) PrintSignalPre(); break;
-        case 18: if (display_[5]) PrintSignalPost(); break;
+        case 17:
+            if (display_[5]) PrintSignalPre();
+            break;
+        case 18:
+            if (display_[5]) PrintSignalPost();
+            break;
         default: break;
         }
         PrintText(1, "");
     } else if (display_[0]) {
         const uint16_t code = data_.u16le_at(0);
         switch (type) {
-        case 1: case 2: PrintShortRegister(type == 1); break;
-        case 3: case 4: PrintShortRelease(type == 3); break;
+        case 1:
+        case 2: PrintShortRegister(type == 1); break;
+        case 3:
+        case 4: PrintShortRelease(type == 3); break;
         case 5:
             StartShortLine();
             Append("-> ");
@@ -226,7 +244,7 @@ void APICONVERT::DecodeTraceRecord() {
             lineOpen_ = true;
             break;
         case 8:
-            lineOpen_ = wasOpen && code == 0;   // a message still follows the return
+            lineOpen_ = wasOpen && code == 0; // a message still follows the return
             if (code) {
                 Append("CAPI-GET-MSG ");
                 PrintTextLimited(2, kDashes80, 37);
@@ -236,7 +254,8 @@ void APICONVERT::DecodeTraceRecord() {
                 PrintInfo("Back", code, "");
             }
             break;
-        case 11: case 12:
+        case 11:
+        case 12:
             DecodeCapiMessage();
             PrintText(1, "");
             break;
@@ -290,7 +309,7 @@ void APICONVERT::AppendRegisters(uint16_t from) {
 
 namespace {
 bool IsCapi20(uint16_t ax) { return (ax >> 8) == 0x14; }
-}
+} // namespace
 
 void APICONVERT::PrintRegisterCall() {
     BeginCall(true);
@@ -524,7 +543,10 @@ void APICONVERT::PrintDataBlock(const uint8_t* data, uint16_t count) {
     Capture(data, count);
     if (Options().SkipB3Header && count) {
         const uint16_t k = B3HeaderLength(data, count);
-        if (k && k <= count) { data += k; count = uint16_t(count - k); }
+        if (k && k <= count) {
+            data += k;
+            count = uint16_t(count - k);
+        }
     }
     if (count == 0) {
         EndLine();

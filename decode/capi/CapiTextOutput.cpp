@@ -13,10 +13,13 @@ constexpr uint16_t kLineMax = APICONVERT::kLineSize - 1;
 }
 
 void APICONVERT::SyncOutLength() {
-    if (!out_ || outCapacity_ == 0) { outLength_ = 0; return; }
+    if (!out_ || outCapacity_ == 0) {
+        outLength_ = 0;
+        return;
+    }
     const size_t n = ls::BoundedLength(out_ + outLength_, outCapacity_ - outLength_);
     outLength_ += uint32_t(n);
-    if (outLength_ >= outCapacity_) {   // no NUL left: restore one
+    if (outLength_ >= outCapacity_) { // no NUL left: restore one
         outLength_ = outCapacity_ - 1;
         out_[outLength_] = 0;
     }
@@ -24,7 +27,8 @@ void APICONVERT::SyncOutLength() {
 
 void APICONVERT::FlushLine() {
     if (!outputEnabled_ || !out_ || outCapacity_ == 0) return;
-    if (outLength_ > 0) outLength_ += uint32_t(ls::BoundedAppendN(out_ + outLength_, outCapacity_ - outLength_, "\n", 1));
+    if (outLength_ > 0)
+        outLength_ += uint32_t(ls::BoundedAppendN(out_ + outLength_, outCapacity_ - outLength_, "\n", 1));
     outLength_ += uint32_t(ls::BoundedAppendN(out_ + outLength_, outCapacity_ - outLength_, line_, lineLength_));
     line_[0] = 0;
     lineLength_ = 0;
@@ -116,18 +120,43 @@ char* APICONVERT::FormatTraceTime(char* buffer) {
     uint32_t s = uint32_t(float(t) / perSecond);
     t -= uint32_t(float(s) * perSecond);
     uint32_t c = t * 65535u + p;
-    uint32_t d1 = c / 119301u; c -= d1 * 119301u;
-    uint32_t d2 = c / 11930u; c -= d2 * 11930u;
-    uint32_t d3 = c / 1193u; c -= d3 * 1193u;
-    uint32_t d4 = c / 119u; c -= d4 * 119u;
+    uint32_t d1 = c / 119301u;
+    c -= d1 * 119301u;
+    uint32_t d2 = c / 11930u;
+    c -= d2 * 11930u;
+    uint32_t d3 = c / 1193u;
+    c -= d3 * 1193u;
+    uint32_t d4 = c / 119u;
+    c -= d4 * 119u;
     uint32_t d5 = uint32_t(double(c) / 12.0);
-    if (d5 > 9) { d4 += 1; d5 -= 10; }
-    if (d4 > 9) { d3 += 1; d4 -= 10; }
-    if (d3 > 9) { d2 += 1; d3 -= 10; }
-    if (d2 > 9) { d1 += 1; d2 -= 10; }
-    if (d1 > 9) { s += 1; d1 -= 10; }
-    if (s > 59) { m += 1; s -= 60; }
-    if (m > 59) { h += 1; m -= 60; }
+    if (d5 > 9) {
+        d4 += 1;
+        d5 -= 10;
+    }
+    if (d4 > 9) {
+        d3 += 1;
+        d4 -= 10;
+    }
+    if (d3 > 9) {
+        d2 += 1;
+        d3 -= 10;
+    }
+    if (d2 > 9) {
+        d1 += 1;
+        d2 -= 10;
+    }
+    if (d1 > 9) {
+        s += 1;
+        d1 -= 10;
+    }
+    if (s > 59) {
+        m += 1;
+        s -= 60;
+    }
+    if (m > 59) {
+        h += 1;
+        m -= 60;
+    }
     char text[128];
     snprintf(text, sizeof text, "%02u:%02u:%02u,%u%u%u%u%u  Cycles :%08X%04X", h, m, s, d1, d2, d3, d4, d5, ticks, p);
     const size_t n = strnlen(text, 50);
@@ -242,7 +271,7 @@ void APICONVERT::PrintParameterOctets(const uint8_t* message, uint16_t parameter
 void APICONVERT::PrintDigitString(const uint8_t* structure, uint16_t room) {
     if (!structure || room == 0) return;
     uint16_t n = structure[0];
-    if (n > room - 1) n = uint16_t(room - 1);   // never past the octets really there
+    if (n > room - 1) n = uint16_t(room - 1); // never past the octets really there
     PrintDigits(structure + 1, n);
 }
 
@@ -345,7 +374,7 @@ void APICONVERT::PrintStructLengthError(const uint8_t* data, uint16_t available,
 namespace {
 
 struct Capi11Fields {
-    int8_t plci = -1, ncci = -1, controller = -1;   // offsets, -1 when absent
+    int8_t plci = -1, ncci = -1, controller = -1; // offsets, -1 when absent
 };
 
 Capi11Fields FieldsOf(uint16_t word) {
@@ -374,7 +403,10 @@ Capi11Fields FieldsOf(uint16_t word) {
     return f;
 }
 
-struct ErrorRow { uint16_t value; const char* text; };
+struct ErrorRow {
+    uint16_t value;
+    const char* text;
+};
 constexpr ErrorRow kCapi11Errors[] = {
     {0x0000, "OK"},
     {0x1001, "registration error"},
@@ -437,10 +469,8 @@ char* APICONVERT::GetCapi11ErrorText(uint16_t value, char* buffer) {
     }
     if (lo < sizeof kCapi11Errors / sizeof kCapi11Errors[0] && kCapi11Errors[lo].value == value)
         snprintf(buffer, 60, "%s", kCapi11Errors[lo].text);
-    else if ((value >> 8) == 0x34)
-        snprintf(buffer, 60, "network cause %02XH", value & 0xFF);
-    else
-        snprintf(buffer, 60, "unspecified code %04XH", value);
+    else if ((value >> 8) == 0x34) snprintf(buffer, 60, "network cause %02XH", value & 0xFF);
+    else snprintf(buffer, 60, "unspecified code %04XH", value);
     return buffer;
 }
 
@@ -451,9 +481,12 @@ void APICONVERT::PrintCapi11MsgHeader(const char* name) {
     PrintHeaderNumbers();
     if (!Detailed()) {
         Append(")  CID=");
-        if (f.ncci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.ncci)), 4); else Append("----");
-        if (f.plci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.plci)), 4); else Append("----");
-        if (f.controller >= 0) PrintHexValue(2, data_.at(size_t(f.controller)), 2); else Append("--");
+        if (f.ncci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.ncci)), 4);
+        else Append("----");
+        if (f.plci >= 0) PrintHexValue(2, data_.u16le_at(size_t(f.plci)), 4);
+        else Append("----");
+        if (f.controller >= 0) PrintHexValue(2, data_.at(size_t(f.controller)), 2);
+        else Append("--");
         return;
     }
     if (f.controller >= 0) {

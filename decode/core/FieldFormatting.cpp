@@ -36,7 +36,7 @@ char* FrontEnd::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data,
     const unsigned plan = field.at(0) & 0x0F;
     size_t pos = 0;
     while (pos < length && !(field.at(pos) & 0x80)) ++pos;
-    ++pos;   // first octet of the number
+    ++pos; // first octet of the number
     if (plan == 0 || plan == 1) {
         for (; pos < length; ++pos) {
             const char c = char(field.at(pos) & 0x7F);
@@ -49,7 +49,8 @@ char* FrontEnd::FormatPartyNumber(char* out, uint32_t room, const uint8_t* data,
     const uint8_t afi = field.at(pos);
     if (afi == 0x39) {
         ls::BoundedAppend(out, room, "NSAP DCC ");
-        if (field.holds(pos + 1, 2)) ls::BoundedAppendF(out, room, "0x%02X%02XH ", field.at(pos + 1), field.at(pos + 2));
+        if (field.holds(pos + 1, 2))
+            ls::BoundedAppendF(out, room, "0x%02X%02XH ", field.at(pos + 1), field.at(pos + 2));
     } else if (afi == 0x45) {
         bool significant = false;
         for (size_t i = pos + 1; i < length && i <= pos + 8; ++i) {
@@ -101,8 +102,7 @@ void FrontEnd::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* des
     dest[0] = 0;
     ls::BoundedAppend(dest, room, "\n NCPI:");
     ls::HexDumpText(s.data(), uint16_t(s.size()), dest, room, 1, 0);
-    ls::BoundedAppendF(dest, room, "  Length: %d Flags: %d Group: %d Channel: %d", s.at(0), s.at(1), s.at(2),
-                       s.at(3));
+    ls::BoundedAppendF(dest, room, "  Length: %d Flags: %d Group: %d Channel: %d", s.at(0), s.at(1), s.at(2), s.at(3));
     if (length <= 3) return;
 
     const unsigned calling = s.at(4) >> 4;
@@ -130,7 +130,7 @@ void FrontEnd::OutputNCPI(const uint8_t* ncpi, uint32_t ncpiAvailable, char* des
     const size_t facilityAt = 5 + a;
     unsigned facilities = s.at(facilityAt);
     ls::BoundedAppendF(dest, room, "\n  Facility data length: %d", facilities);
-    const unsigned after = length - unsigned(facilityAt);   // octets behind the facility length
+    const unsigned after = length - unsigned(facilityAt); // octets behind the facility length
     if (facilities > after) {
         ls::BoundedAppend(dest, room, "\n  Facility data length too long");
         facilities = after;

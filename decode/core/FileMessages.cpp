@@ -22,8 +22,8 @@ constexpr const char* kBannerLine = "(c) Tavrin ZOLM. All rights reserved.";
 // The programs that write trace files, by their program id.
 const char* ProgramName(uint16_t program) {
     static const char* const kNames[10] = {
-        "ZOLM Trace",         "linescope",        "ZOLM Remote Trace", "VIRLAN Converter", "ZOLM CAPI Trace",
-        "ZOLM Line Monitor",  "ZOLM Trace Service", "ZOLM ATM Trace",  "ZOLM ADSL Trace",  "ZOLM Test Tool"};
+        "ZOLM Trace",        "linescope",          "ZOLM Remote Trace", "VIRLAN Converter", "ZOLM CAPI Trace",
+        "ZOLM Line Monitor", "ZOLM Trace Service", "ZOLM ATM Trace",    "ZOLM ADSL Trace",  "ZOLM Test Tool"};
     return program >= 1 && program <= 10 ? kNames[program - 1] : nullptr;
 }
 
@@ -109,8 +109,8 @@ uint32_t Begin(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
     if (!z.opt.ShowMaintMessages) return kBegin;
 
     Line(z, 1, "ZOLM_INFO_BEGIN");
-    LineF(z, 0, " totalLength: %d versionOfVersion: %d v%d.%d (rev.%02d)", b.U16(0), versionOfVersion, major,
-          minor, revision);
+    LineF(z, 0, " totalLength: %d versionOfVersion: %d v%d.%d (rev.%02d)", b.U16(0), versionOfVersion, major, minor,
+          revision);
     if (build != 0) LineF(z, 0, " b%d", build);
     Line(z, 1, "");
     Line(z, 0, " Program: ");
@@ -138,8 +138,8 @@ uint32_t Begin(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
     }
     LineF(z, 1, " Base: totalLength: %d ", base.totalLength);
     z.OutputAccessFlags(base.accessFlags);
-    LineF(z, 1, " Date: %02d.%02d.%04d Time: %02d:%02d:%02d ", base.day, base.month, base.year, base.hour,
-          base.minute, base.second);
+    LineF(z, 1, " Date: %02d.%02d.%04d Time: %02d:%02d:%02d ", base.day, base.month, base.year, base.hour, base.minute,
+          base.second);
     Line(z, 0, " User: ");
     Line(z, 1, b.Text(94, 80, text));
     Line(z, 0, " Filename: ");
@@ -216,12 +216,12 @@ uint32_t SetX31(FrontEnd& z, const Body& b, const FrontEnd::CallTexts& t) {
     Clear(t.text3, t.cap3);
     AppendF(t.text3, t.cap3, "ZOLM_SET_X31_PARAS\n totalLength %d\n", b.U16(0));
     AppendF(t.text3, t.cap3, " Base: totalLength: %d\n", base.totalLength);
-    AppendF(t.text3, t.cap3, " Date: %02d.%02d.%02d Time: %02d:%02d:%02d\n", base.day, base.month, base.year,
-            base.hour, base.minute, base.second);
+    AppendF(t.text3, t.cap3, " Date: %02d.%02d.%02d Time: %02d:%02d:%02d\n", base.day, base.month, base.year, base.hour,
+            base.minute, base.second);
     AppendF(t.text3, t.cap3, " TEI: %d  L2 Modulo Mode: %d  L2 Window Size: %d\n", b.bytes[20], b.bytes[21],
             b.bytes[22]);
-    AppendF(t.text3, t.cap3, " LIC: %d  HIC: %d  LTC: %d  HTC: %d  LOC: %d  HOC: %d\n", b.U16(23), b.U16(25),
-            b.U16(27), b.U16(29), b.U16(31), b.U16(33));
+    AppendF(t.text3, t.cap3, " LIC: %d  HIC: %d  LTC: %d  HTC: %d  LOC: %d  HOC: %d\n", b.U16(23), b.U16(25), b.U16(27),
+            b.U16(29), b.U16(31), b.U16(33));
     AppendF(t.text3, t.cap3, " L3 Modulo Mode: %d  L3 Window Size: %d\n", b.U16(35), b.U16(37));
     return kX31;
 }

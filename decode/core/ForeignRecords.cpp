@@ -21,8 +21,8 @@ constexpr uint32_t kKeptOverhead = 17;
 
 struct Device {
     const uint8_t* p;
-    uint32_t held;   // octets of P in the record
-    uint32_t n;      // the record's own length, cut to what is held
+    uint32_t held; // octets of P in the record
+    uint32_t n;    // the record's own length, cut to what is held
 
     uint8_t U8(uint32_t off) const { return off < held ? p[off] : 0; }
     int8_t S8(uint32_t off) const { return int8_t(U8(off)); }
@@ -90,11 +90,10 @@ uint32_t FrontEnd::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&
         if (total != 36) {
             char proc[FrontEnd::kLineSize];
             const void* nul = d.n > 20 ? memchr(d.p + 20, 0, d.n - 20) : nullptr;
-            const int32_t procLength = d.n > 20 ? int32_t(nul ? static_cast<const uint8_t*>(nul) - (d.p + 20)
-                                                              : d.n - 20)
-                                                : 0;
-            LineF(*this, 0, "Error: %d State: %d Value: %d/%XH Proc: %s", d.S16(16), d.S16(18), d.S16(14),
-                  d.S16(14), d.Chars(20, procLength, proc, 256));
+            const int32_t procLength =
+                d.n > 20 ? int32_t(nul ? static_cast<const uint8_t*>(nul) - (d.p + 20) : d.n - 20) : 0;
+            LineF(*this, 0, "Error: %d State: %d Value: %d/%XH Proc: %s", d.S16(16), d.S16(18), d.S16(14), d.S16(14),
+                  d.Chars(20, procLength, proc, 256));
         }
         Line(*this, 1, "");
         break;

@@ -169,7 +169,7 @@ uint32_t FrontEnd::DispatchRecord(const CallTexts& t) {
 }
 
 uint32_t FrontEnd::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
-                                       char* text2, uint32_t cap2, char* text3, uint32_t cap3) {
+                                        char* text2, uint32_t cap2, char* text3, uint32_t cap3) {
     uint32_t result = ls::result::kNothing;
     out = text;
     outCapacity = cap;
@@ -196,10 +196,8 @@ uint32_t FrontEnd::ProtocolOutputString(uint32_t handleFilter, uint32_t applFilt
         bodyLength_ = long(totalLength - kHeaderSize);
         bodyRead_ = 0;
         result = DispatchRecord(t);
-        if (result == ls::result::kIncomplete)
-            file->SetPosition(start);
-        else if (bodyRead_ < bodyLength_)
-            file->SetPosition(start + totalLength);   // keep in step with the next record
+        if (result == ls::result::kIncomplete) file->SetPosition(start);
+        else if (bodyRead_ < bodyLength_) file->SetPosition(start + totalLength); // keep in step with the next record
         bodyLength_ = -1;
     } else if (totalLength == kHeaderSize) {
         if (command == ls::command::kConnectMsg) {
@@ -264,15 +262,12 @@ uint32_t FrontEnd::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t ap
     }
     if (opt.DisplayFlags & 1) {
         AddLineText(1, "Total Trace Data");
-        if (out && outCapacity)
-            ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, dataLength, out, outCapacity, 1, 0);
+        if (out && outCapacity) ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, dataLength, out, outCapacity, 1, 0);
     }
     if (capi) {
         const uint16_t whole = uint16_t(kCapiHeaderSize + dataLength);
-        if (applFilter == 0xFFFFFFFF)
-            capi->PrintTraceBuffer(blockBuffer_, whole, text, cap);
-        else
-            capi->PrintTraceBuffer(blockBuffer_, whole, text, cap, uint16_t(applFilter));
+        if (applFilter == 0xFFFFFFFF) capi->PrintTraceBuffer(blockBuffer_, whole, text, cap);
+        else capi->PrintTraceBuffer(blockBuffer_, whole, text, cap, uint16_t(applFilter));
     }
     return ls::result::kCapiTrace;
 }

@@ -10,7 +10,9 @@
 class HandleListe;
 class Ruzerov;
 struct HandleEntry;
-namespace ls::platform { class ReadFile; }
+namespace ls::platform {
+class ReadFile;
+}
 
 namespace ls::core {
 
@@ -109,7 +111,7 @@ public:
     long ReadBody(void* buf, uint32_t n);
 
     // ---- state (as the record decoders share it)
-    ZOLMProtokollDekodieren& opt;   // the owner's option words
+    ZOLMProtokollDekodieren& opt; // the owner's option words
     char* out = nullptr;
     char line[kLineSize];
     char appVersion[20];
@@ -121,7 +123,7 @@ public:
     uint32_t optionsEnabled = 0;
     uint32_t programId = 0;
     uint32_t outCapacity = 0;
-    HandleEntry* currentEntry = nullptr;   // never null while the object lives unless memory ran out
+    HandleEntry* currentEntry = nullptr; // never null while the object lives unless memory ran out
     HandleListe* handleList = nullptr;
     uint8_t responderInfo[kResponderInfoSize];
     ls::FrameDecoderEntry* protos = nullptr;
@@ -134,8 +136,8 @@ private:
     uint32_t ReportReadError();
 
     Ruzerov& owner_;
-    uint8_t* recordBuffer_ = nullptr;   // kRecordBufferSize bytes, kept for the object's life
-    uint8_t* blockBuffer_ = nullptr;    // one CAPI trace block: 16-byte header and up to 3000 octets
+    uint8_t* recordBuffer_ = nullptr; // kRecordBufferSize bytes, kept for the object's life
+    uint8_t* blockBuffer_ = nullptr;  // one CAPI trace block: 16-byte header and up to 3000 octets
     bool ownsDecoders_ = true;
     bool readErrorShown_ = false;
     // The body of the record being decoded: its length and how much of it

@@ -23,8 +23,8 @@ void ClearSecrets(uint8_t* record, const Record& r) {
         if (to > r.size) to = r.size;
         if (from < to) memset(record + from, 0, to - from);
     };
-    if (r.command == 0x0001) clear(98, 178);              // authentication request: password
-    else if (r.command == 0x0106) clear(20, r.size);      // optional configuration: key material
+    if (r.command == 0x0001) clear(98, 178);         // authentication request: password
+    else if (r.command == 0x0106) clear(20, r.size); // optional configuration: key material
 }
 
 void LostTrace(FrontEnd& z, const FrontEnd::CallTexts& t, uint16_t lost) {
@@ -72,8 +72,8 @@ uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t
         entry.b1 = b1;
         entry.b2 = b2;
         entry.b3 = b3;
-        entry.firstFrameValue = pairSecond;    // offset 34
-        entry.secondFrameValue = pairFirst;    // offset 32
+        entry.firstFrameValue = pairSecond; // offset 34
+        entry.secondFrameValue = pairFirst; // offset 32
         if (z.currentEntry) *z.currentEntry = entry;
         if (z.handleList) z.handleList->AddHandle(&entry);
         z.lastHandle = handle;
@@ -131,7 +131,8 @@ uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t
 uint32_t CapiTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t) {
     const uint16_t lost = r.fixedLength >= 16 ? r.U16(14) : 0;
     if (lost && (z.optionsEnabled & 1)) LostTrace(z, t, lost);
-    if (!z.opt.CapiDecoding[0] && !z.opt.CapiDecoding[1] && !z.opt.CapiDecoding[2] && !z.opt.CapiDecoding[3]) return kCapiTrace;
+    if (!z.opt.CapiDecoding[0] && !z.opt.CapiDecoding[1] && !z.opt.CapiDecoding[2] && !z.opt.CapiDecoding[3])
+        return kCapiTrace;
 
     const uint8_t* var = r.Var();
     const uint32_t varLength = r.VarLength();
@@ -150,9 +151,7 @@ uint32_t CapiTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& 
         if (z.capi && t.applFilter != kNoneFilter) {
             if (t.applFilter == kAllFilter)
                 z.capi->PrintTraceBuffer(walk.here(), uint16_t(whole), z.out, z.outCapacity);
-            else
-                z.capi->PrintTraceBuffer(walk.here(), uint16_t(whole), z.out, z.outCapacity,
-                                         uint16_t(t.applFilter));
+            else z.capi->PrintTraceBuffer(walk.here(), uint16_t(whole), z.out, z.outCapacity, uint16_t(t.applFilter));
         }
         walk.skip(whole);
     }

@@ -20,7 +20,7 @@ inline constexpr uint32_t kNoneFilter = ls::filter::kNone;
 // record that is shorter than its layout never leads to a read outside it.
 struct Record {
     const uint8_t* data = nullptr;
-    uint32_t size = 0;   // octets held: never more than totalLength
+    uint32_t size = 0; // octets held: never more than totalLength
     uint16_t maintVersion = 0, totalLength = 0, fixedLength = 0, command = 0, refNumber = 0;
 
     ls::ByteReader view() const { return ls::ByteReader(data, size); }
@@ -68,7 +68,7 @@ void Stamp(FrontEnd& z, uint32_t counter);
 // Writes the text into `dest` (of `room` bytes) from its start.
 void WriteFromStart(char* dest, uint32_t room, const char* text);
 
-const char* DirectionName(uint8_t direction);   // "REQ" .. "RESP", or null
+const char* DirectionName(uint8_t direction); // "REQ" .. "RESP", or null
 // The name line ("NAME | DIR") and the common line of a record.
 void NameLine(FrontEnd& z, const char* name, const Record& r);
 void CommonLine(FrontEnd& z, const Record& r);

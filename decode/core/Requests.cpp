@@ -106,8 +106,8 @@ uint32_t OptionalConfig(FrontEnd& z, const Record& r) {
 uint32_t RetrieveStates(FrontEnd& z, const Record& r) {
     if (!Begin(z, "MAINT_RETRIEVE_STATES", r, 16)) return kMaint;
     static const char* const kFlags[6] = {
-        "  MAINT_RETRIEVE_FLAG_SBUS_LINE_STATE",          "  MAINT_RETRIEVE_FLAG_DCHANNEL_L2_STATE",
-        "  MAINT_RETRIEVE_FLAG_BCHANNEL_L1_STATE",        "  MAINT_RETRIEVE_FLAG_ZOLM_RESPONDER_STATE",
+        "  MAINT_RETRIEVE_FLAG_SBUS_LINE_STATE",           "  MAINT_RETRIEVE_FLAG_DCHANNEL_L2_STATE",
+        "  MAINT_RETRIEVE_FLAG_BCHANNEL_L1_STATE",         "  MAINT_RETRIEVE_FLAG_ZOLM_RESPONDER_STATE",
         "  MAINT_RETRIEVE_FLAG_CHARGING_INFO_LAST_NOTIFY", "  MAINT_RETRIEVE_FLAG_MONITOR_PNP_AND_POWER_NOTIFY"};
     const uint32_t flags = r.U32(12);
     Line(z, 1, " retrievedFlags:");
@@ -447,19 +447,30 @@ bool DecodeRequest(FrontEnd& z, const Record& r, const FrontEnd::CallTexts&, uin
     case 0x0001: result = AuthentRequest(z, r); break;
     case 0x0004: result = ResponderInfoRequest(z, r); break;
     case 0x0104: result = ResponderInfoConfirmation(z, r); break;
-    case 0x0006: case 0x0106: result = OptionalConfig(z, r); break;
-    case 0x000A: case 0x010A: result = RetrieveStates(z, r); break;
-    case 0x000F: case 0x020F: result = StartApplication(z, r); break;
+    case 0x0006:
+    case 0x0106: result = OptionalConfig(z, r); break;
+    case 0x000A:
+    case 0x010A: result = RetrieveStates(z, r); break;
+    case 0x000F:
+    case 0x020F: result = StartApplication(z, r); break;
     case 0x010F: result = StartApplicationConfirmation(z, r); break;
     case 0x030F: result = NameOnly(z, "MAINT_START_APPLICATION", r); break;
-    case 0x0010: case 0x0110: case 0x0210: case 0x0310: result = GuardTransaction(z, r); break;
-    case 0x0211: case 0x0311: result = GuardTransactionState(z, r); break;
+    case 0x0010:
+    case 0x0110:
+    case 0x0210:
+    case 0x0310: result = GuardTransaction(z, r); break;
+    case 0x0211:
+    case 0x0311: result = GuardTransactionState(z, r); break;
     case 0x0014: result = ControllerRequest(z, "MAINT_CAPI_GET_ALL_PROFILES", r); break;
     case 0x0114: result = AllProfilesConfirmation(z, r); break;
     case 0x0015: result = ControllerRequest(z, "MAINT_GET_CONTROLLER_HARDWARE_CONFIGS", r); break;
     case 0x0115: result = HardwareConfigsConfirmation(z, r); break;
-    case 0x0017: case 0x0117: result = EepromAccess(z, r); break;
-    case 0x0019: case 0x0119: case 0x0219: case 0x0319: result = StatesAndProgress(z, r); break;
+    case 0x0017:
+    case 0x0117: result = EepromAccess(z, r); break;
+    case 0x0019:
+    case 0x0119:
+    case 0x0219:
+    case 0x0319: result = StatesAndProgress(z, r); break;
     default: result = Capabilities(z, r); break;
     }
     return true;

@@ -61,7 +61,9 @@
 #include "Export.h"
 #include "ZOLMProtokollDekodieren.h"
 
-namespace ls::core { class FrontEnd; }
+namespace ls::core {
+class FrontEnd;
+}
 
 namespace ls {
 // Result codes of Ruzerov::ProtocolOutputString and ProtocolOutputCAPString:
@@ -75,28 +77,28 @@ inline constexpr uint32_t kNothing = 0xFFFFFFFF;
 // The end of what the file holds: stop (a stored file), or call again once
 // the file has grown (a live recording).
 inline constexpr uint32_t kEndOfFile = 0;
-inline constexpr uint32_t kMaint = 1;            // a maintenance record
-inline constexpr uint32_t kProtocolTrace = 2;    // a protocol trace frame (also when the filters show nothing)
-inline constexpr uint32_t kCapiTrace = 4;        // CAPI trace data
-inline constexpr uint32_t kBegin = 8;            // the begin message
-inline constexpr uint32_t kEnd = 16;             // the end message
-inline constexpr uint32_t kSuppressed = 32;      // a maintenance record not shown (ShowMaintMessages 0): no text
-inline constexpr uint32_t kForeign = 64;         // a record of the foreign trace device
-inline constexpr uint32_t kConnectMarker = 128;  // a connect marker
+inline constexpr uint32_t kMaint = 1;           // a maintenance record
+inline constexpr uint32_t kProtocolTrace = 2;   // a protocol trace frame (also when the filters show nothing)
+inline constexpr uint32_t kCapiTrace = 4;       // CAPI trace data
+inline constexpr uint32_t kBegin = 8;           // the begin message
+inline constexpr uint32_t kEnd = 16;            // the end message
+inline constexpr uint32_t kSuppressed = 32;     // a maintenance record not shown (ShowMaintMessages 0): no text
+inline constexpr uint32_t kForeign = 64;        // a record of the foreign trace device
+inline constexpr uint32_t kConnectMarker = 128; // a connect marker
 // The record is not all there yet: its text is an "Error loading data ..."
 // line and the file position is back at the record's start. At the end of a
 // stored file, stop; when following a live recording, drop the text and call
 // again once the file has grown: the record is then read whole.
 inline constexpr uint32_t kIncomplete = 256;
-inline constexpr uint32_t kCharging = 512;       // a charging information record
-inline constexpr uint32_t kHeaderOnly = 1024;    // a record that is a header only
-inline constexpr uint32_t kX31 = 2048;           // the X.31 parameter message
+inline constexpr uint32_t kCharging = 512;    // a charging information record
+inline constexpr uint32_t kHeaderOnly = 1024; // a record that is a header only
+inline constexpr uint32_t kX31 = 2048;        // the X.31 parameter message
 } // namespace result
 
 // Values of the handle and ApplID filters.
 namespace filter {
-inline constexpr uint32_t kAll = 0xFFFFFFFF;    // every channel, every application
-inline constexpr uint32_t kNone = 0xFFFFFFFE;   // none: records are read and counted, not shown
+inline constexpr uint32_t kAll = 0xFFFFFFFF;  // every channel, every application
+inline constexpr uint32_t kNone = 0xFFFFFFFE; // none: records are read and counted, not shown
 } // namespace filter
 
 // Command words of the records the front end itself tells apart.
@@ -170,8 +172,8 @@ public:
     //    used); text3 the protocol-side texts of the begin, end and X.31
     //    parameter messages (banner, end message, parameters). These are
     //    written from the buffer's start.
-    uint32_t ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap,
-                                  char* text2, uint32_t cap2, char* text3, uint32_t cap3);
+    uint32_t ProtocolOutputString(uint32_t handleFilter, uint32_t applFilter, char* text, uint32_t cap, char* text2,
+                                  uint32_t cap2, char* text3, uint32_t cap3);
 
     // Reads the next block of a CAPI trace file (.cap) and appends its text;
     // returns kCapiTrace, kEndOfFile, kIncomplete or kNothing. applFilter as
@@ -200,5 +202,5 @@ public:
 
 private:
     friend class ls::core::FrontEnd;
-    ls::core::FrontEnd* fe_ = nullptr;   // the reader and its state
+    ls::core::FrontEnd* fe_ = nullptr; // the reader and its state
 };

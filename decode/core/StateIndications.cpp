@@ -149,8 +149,8 @@ uint32_t ResponderState(FrontEnd& z, const Record& r) {
     }
     Stamp(z, r.U32(71));
     NameLine(z, "ZOLM_RESPONDER_STATE", r);
-    LineF(z, 1, " Cont:%d Handle:%d operat:%d dir:%d channelNum:%d CIP:%d", r.U16(10), r.S32(12), r.U16(16),
-          r.U16(18), r.U16(20), r.U16(22));
+    LineF(z, 1, " Cont:%d Handle:%d operat:%d dir:%d channelNum:%d CIP:%d", r.U16(10), r.S32(12), r.U16(16), r.U16(18),
+          r.U16(20), r.U16(22));
     char called[64], calling[64];
     LineF(z, 1, " Called:%s Calling:%s", Party(r, 24, 25, 21, called, sizeof called),
           Party(r, 46, 47, 24, calling, sizeof calling));
@@ -283,7 +283,7 @@ uint32_t DebugInfoNotify(FrontEnd& z, const Record& r) {
             uint32_t n = 0;
             while (p + n < r.size && r.data[p + n]) ++n;
             Line(z, 1, text);
-            p += n + 1;   // the text and its NUL; an empty text is one octet
+            p += n + 1; // the text and its NUL; an empty text is one octet
         }
     } else {
         LineF(z, 1, " Variable Part: Unknown 0x%08X", type);

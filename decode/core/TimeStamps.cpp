@@ -37,10 +37,22 @@ size_t FrontEnd::FormatTimeStamp(uint32_t counter, char* stamp) {
     clockMillisecond = uint16_t(clockMillisecond + n / 1000u);
     clockMicrosecond = uint16_t(clockMicrosecond + n % 1000u);
 
-    while (clockMicrosecond >= 1000) { clockMicrosecond -= 1000; ++clockMillisecond; }
-    while (clockMillisecond >= 1000) { clockMillisecond -= 1000; ++clockSecond; }
-    while (clockSecond >= 60) { clockSecond -= 60; ++clockMinute; }
-    while (clockMinute >= 60) { clockMinute -= 60; ++clockHour; }
+    while (clockMicrosecond >= 1000) {
+        clockMicrosecond -= 1000;
+        ++clockMillisecond;
+    }
+    while (clockMillisecond >= 1000) {
+        clockMillisecond -= 1000;
+        ++clockSecond;
+    }
+    while (clockSecond >= 60) {
+        clockSecond -= 60;
+        ++clockMinute;
+    }
+    while (clockMinute >= 60) {
+        clockMinute -= 60;
+        ++clockHour;
+    }
     lastCounter = counter;
     while (clockHour > 23) clockHour -= 24;
 

@@ -11,7 +11,9 @@ std::string StandIn(const char* mode) { return std::string("\"") + LS_QKERNEL_ST
 class KernelTest : public LinkTest {
 protected:
     // Stops a stand-in that was started (it may still be setting up).
-    void StopStandIn() { Eventually([&] { return api.DeinstallKernel() == 0; }, 4000ms); }
+    void StopStandIn() {
+        Eventually([&] { return api.DeinstallKernel() == 0; }, 4000ms);
+    }
 };
 
 TEST_F(KernelTest, InstallUseAndStop) {
@@ -65,7 +67,7 @@ TEST_F(KernelTest, InstallResults) {
     const Case cases[] = {
         // The stand-in must have reported within the time-out, also on a
         // busy machine.
-        {"silent", 0, 101},  {"silent", 300, 101},   {"running", 1500, 102},
+        {"silent", 0, 101},  {"silent", 300, 101},    {"running", 1500, 102},
         {"code=0", 3000, 0}, {"code=150", 1500, 150}, {"code=7", 3000, 7},
     };
     for (const Case& c : cases) {

@@ -248,7 +248,7 @@ TEST_F(LinkTest, ObjectsOthersCouldOpenAreNotUsed) {
     EXPECT_EQ(api.Register(&h, 200, "svc", 0), 0xE009u);
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(api.Find(200, nullptr, nullptr, nullptr), 0xE003u);
-    ::unlink(path); // the undo may have removed it already
+    ::unlink(path);                        // the undo may have removed it already
     EXPECT_EQ(Register(200), 0x00010001u); // nothing of the failed attempt is left
 }
 

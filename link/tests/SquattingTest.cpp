@@ -28,7 +28,6 @@ std::vector<std::string> ObjectNames() {
     return all;
 }
 
-
 class SquattingTest : public LinkTest {
 protected:
     SquattingTest() { deferLoad = true; }

@@ -34,13 +34,12 @@ TEST_F(VersionConflictTest, OlderGenerationPresent) {
     ls::platform::SharedMemory old;
     ASSERT_TRUE(old.OpenOrCreate(names, "QDL/IPC_DEMON", 64));
     std::string out = LoadCatchingStderr();
-    EXPECT_EQ(out, std::string(kCaption) +
-                       "Fehler\t: DLL kann nicht geladen werden !\n"
-                       "Grund\t: Es ist bereits die Version v1.0 (rev.01) dieser DLL aktiv.\n\n"
-                       "\t- Benutzen Sie nur die neuere Version der DLL !\n\n\n"
-                       "error\t: DLL not loaded !\n"
-                       "cause\t: the DLL Version v1.0 (rev.01) is already installed.\n\n"
-                       "\t- Please use only the latest Version of the DLL !\n");
+    EXPECT_EQ(out, std::string(kCaption) + "Fehler\t: DLL kann nicht geladen werden !\n"
+                                           "Grund\t: Es ist bereits die Version v1.0 (rev.01) dieser DLL aktiv.\n\n"
+                                           "\t- Benutzen Sie nur die neuere Version der DLL !\n\n\n"
+                                           "error\t: DLL not loaded !\n"
+                                           "cause\t: the DLL Version v1.0 (rev.01) is already installed.\n\n"
+                                           "\t- Please use only the latest Version of the DLL !\n");
     ExpectDisabled();
     ls::platform::SharedMemory::Remove(names, "QDL/IPC_DEMON");
 }
@@ -52,13 +51,12 @@ TEST_F(VersionConflictTest, OtherInterfaceVersion) {
     std::memcpy(info.Data(), &other, sizeof other);
     std::string out = LoadCatchingStderr();
     // "v2.3 (rev.04)b5" makes the text 300 characters long: the last one is cut.
-    EXPECT_EQ(out, std::string(kCaption) +
-                       "Fehler\t: DLL kann nicht geladen werden !\n"
-                       "Grund\t: Es ist bereits die Version v2.3 (rev.04)b5 dieser DLL aktiv.\n\n"
-                       "\t- Benutzen Sie nur die neuere Version der DLL !\n\n\n"
-                       "error\t: DLL not loaded !\n"
-                       "cause\t: the DLL Version v2.3 (rev.04)b5 is already installed.\n\n"
-                       "\t- Please use only the latest Version of the DLL \n");
+    EXPECT_EQ(out, std::string(kCaption) + "Fehler\t: DLL kann nicht geladen werden !\n"
+                                           "Grund\t: Es ist bereits die Version v2.3 (rev.04)b5 dieser DLL aktiv.\n\n"
+                                           "\t- Benutzen Sie nur die neuere Version der DLL !\n\n\n"
+                                           "error\t: DLL not loaded !\n"
+                                           "cause\t: the DLL Version v2.3 (rev.04)b5 is already installed.\n\n"
+                                           "\t- Please use only the latest Version of the DLL \n");
     ExpectDisabled();
     ls::platform::SharedMemory::Remove(names, "QDL/IPC_DEMON/DLLINFO");
 }

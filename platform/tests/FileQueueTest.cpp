@@ -9,8 +9,8 @@
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileQueue.h"
-#include "IniFile.h"
 #include "InfSections.h"
+#include "IniFile.h"
 #include "PendingOperations.h"
 #include "Registry.h"
 
@@ -102,8 +102,8 @@ TEST_F(FileQueueTest, CopiesTheSectionsOfAnInstallSectionInOrder) {
                            "STARTCOPY trace.dll", "ENDCOPY trace.dll", "STARTCOPY TRACE.HLP", "ENDCOPY TRACE.HLP",
                            "ENDSUBQUEUE", "ENDQUEUE 1"}));
     // clang-format on
-    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.exe"), "program");   // found through its source disk and folder
-    EXPECT_EQ(Read("C:\\QDL\\Trace\\Help\\TRACE.HLP"), "help");   // renamed on the way
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.exe"), "program");    // found through its source disk and folder
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\Help\\TRACE.HLP"), "help"); // renamed on the way
     EXPECT_TRUE(q.Operations().empty());
 
     // Again: a target that exists is asked for (and kept), a line with flag
@@ -176,7 +176,7 @@ TEST_F(FileQueueTest, ACopyOverAFileInUseWaitsForTheNextStartAndAnAbortEndsTheCo
 TEST_F(FileQueueTest, SourceSizesCountInWholeUnits) {
     uint64_t size = 0;
     ASSERT_TRUE(GetSourceFileSize(inf, "Trace.Files", 4096, size));
-    EXPECT_EQ(size, 4096u + 8192u);   // 7 bytes and 5000 bytes
+    EXPECT_EQ(size, 4096u + 8192u); // 7 bytes and 5000 bytes
     ASSERT_TRUE(GetSourceFileSize(inf, "Trace.Files", 0, size));
     EXPECT_EQ(size, 5007u);
     EXPECT_FALSE(GetSourceFileSize(inf, "Missing.Files", 4096, size));
@@ -184,8 +184,8 @@ TEST_F(FileQueueTest, SourceSizesCountInWholeUnits) {
 
 TEST_F(FileQueueTest, RegistryAndIniSectionsAreAppliedOwnerOnly) {
     Registry reg;
-    ASSERT_TRUE(InstallFromInfSection(inf, "Trace.Install", spinst::kIniFiles | spinst::kRegistry | spinst::kIni2Reg,
-                                      reg));
+    ASSERT_TRUE(
+        InstallFromInfSection(inf, "Trace.Install", spinst::kIniFiles | spinst::kRegistry | spinst::kIni2Reg, reg));
     RegKey key;
     ASSERT_TRUE(key.Open(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\Trace"));
     std::string text;
@@ -200,7 +200,7 @@ TEST_F(FileQueueTest, RegistryAndIniSectionsAreAppliedOwnerOnly) {
     ASSERT_EQ(key.QueryValue("Names", &type, multi, &size), RegStatus::kOk);
     EXPECT_EQ(type, RegType::kMultiString);
     EXPECT_EQ(std::string(multi, size), std::string("one\0two, three\0\0", 16));
-    EXPECT_FALSE(key.HasValue("Ignored"));   // HKR has no key here
+    EXPECT_FALSE(key.HasValue("Ignored")); // HKR has no key here
 
     IniFile ini(ToHostPath("C:\\QDL\\Trace\\trace.ini"));
     EXPECT_EQ(ini.GetString("Options", "Level", ""), "3");
@@ -226,9 +226,9 @@ TEST_F(FileQueueTest, WhatLiesOnNoDriveIsNeverTouched) {
     q.QueueRename("C:\\QDL\\a.txt", outside + "/a.txt");
     q.QueueCopy("S:\\help.hlp", outside + "/new.hlp", copy::kNoOverwrite);
     q.QueueCopy("S:\\help.hlp", outside + "/victim.txt", copy::kNoOverwrite);
-    q.QueueCopy("S:\\help.hlp", "C:\\QDL\\help.hlp", 0);   // the source may lie anywhere; the target counts
+    q.QueueCopy("S:\\help.hlp", "C:\\QDL\\help.hlp", 0); // the source may lie anywhere; the target counts
     Recorder r;
-    r.errorAnswer = fileop::kRetry;   // never retried
+    r.errorAnswer = fileop::kRetry; // never retried
     ASSERT_TRUE(q.Commit(&Recorder::Callback, &r));
     // clang-format off
     EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 2,2", "STARTDELETE victim.txt", "DELETEERROR victim.txt error 15",
@@ -254,9 +254,9 @@ TEST_F(FileQueueTest, ASectionWithoutAKnownLocalFolderIsRefused) {
         FileQueue::Problem problem;
     } kCases[] = {
         {"Files = 99", FileQueue::Problem::kUnknownFolder},
-        {"Files = Windows", FileQueue::Problem::kUnknownFolder},   // an id given as text
+        {"Files = Windows", FileQueue::Problem::kUnknownFolder}, // an id given as text
         {"Files = 32769", FileQueue::Problem::kUnknownFolder},
-        {"Files = -1", FileQueue::Problem::kUnknownFolder},        // no folder after -1
+        {"Files = -1", FileQueue::Problem::kUnknownFolder}, // no folder after -1
         {"Files = -1, \\\\server\\share\\qdl", FileQueue::Problem::kNetworkFolder},
     };
     for (const auto& c : kCases) {
@@ -272,7 +272,7 @@ TEST_F(FileQueueTest, ASectionWithoutAKnownLocalFolderIsRefused) {
         EXPECT_FALSE(q.InstallFilesFromInfSection(unknown, "P.Install", "S:\\", 0));
         EXPECT_EQ(q.LastRefusal().problem, c.problem);
         EXPECT_EQ(q.LastRefusal().section, "Files");
-        ASSERT_EQ(q.Operations().size(), 1u);   // only the good section's file
+        ASSERT_EQ(q.Operations().size(), 1u); // only the good section's file
         EXPECT_EQ(q.Operations()[0].target, "C:\\QDL\\Trace\\help.hlp");
         FileQueue d;
         EXPECT_FALSE(d.QueueDeleteSection(unknown, "Files"));

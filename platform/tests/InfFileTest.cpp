@@ -36,17 +36,17 @@ TEST(InfFile, ReadsSectionsLinesAndFieldsOfEverySyntax) {
     ASSERT_TRUE(inf.FindFirstLine("AppSetup", "install", line));
     EXPECT_EQ(inf.GetFieldCount(line), 10u);
     EXPECT_EQ(inf.GetStringField(line, 0), "Install");
-    EXPECT_EQ(Fields(inf, line), (V{"Trace.Install", "", "QDL Trace", "2.10.3.7", "QDL\\Trace", "DISK1", "", "0x101",
-                                    "TRACE2.INF", "2"}));
+    EXPECT_EQ(Fields(inf, line),
+              (V{"Trace.Install", "", "QDL Trace", "2.10.3.7", "QDL\\Trace", "DISK1", "", "0x101", "TRACE2.INF", "2"}));
     int32_t flags = 0;
     ASSERT_TRUE(inf.GetIntField(line, 8, flags));
     EXPECT_EQ(flags, 0x101);
-    EXPECT_FALSE(inf.GetIntField(line, 2, flags));   // an empty field is no number
+    EXPECT_FALSE(inf.GetIntField(line, 2, flags)); // an empty field is no number
 
     // A line continued on the next one; a quoted field keeps its comma.
     ASSERT_TRUE(inf.FindNextMatchLine(line, "Install"));
-    EXPECT_EQ(Fields(inf, line), (V{"Tools.Install", "", "Tools, extended", "1.0.0.0", "QDL\\Tools", "DISK1",
-                                    "C:\\Tools", "3", "", "0"}));
+    EXPECT_EQ(Fields(inf, line),
+              (V{"Tools.Install", "", "Tools, extended", "1.0.0.0", "QDL\\Tools", "DISK1", "C:\\Tools", "3", "", "0"}));
     ASSERT_TRUE(inf.FindNextMatchLine(line, "Install"));
     EXPECT_EQ(inf.GetStringField(line, 1), "Late.Install");
     EXPECT_FALSE(inf.FindNextMatchLine(line, "Install"));
@@ -72,7 +72,7 @@ TEST(InfFile, ReadsSectionsLinesAndFieldsOfEverySyntax) {
 
     // Directory ids are replaced when the field is read.
     ASSERT_TRUE(inf.FindFirstLine("Trace.Install", "RunPre", line));
-    EXPECT_EQ(inf.GetStringField(line, 2), "%32768%");   // not known yet: stays
+    EXPECT_EQ(inf.GetStringField(line, 2), "%32768%"); // not known yet: stays
     ASSERT_TRUE(inf.SetDirectoryId(32768, "C:\\QDL\\Trace"));
     EXPECT_EQ(Fields(inf, line), (V{"'C:\\QDL\\Trace\\check.exe' /q", "C:\\QDL\\Trace", "INFINITE", "BOOTREQUEST"}));
     ASSERT_TRUE(inf.FindFirstLine("Trace.Ini", nullptr, line));
@@ -100,7 +100,7 @@ TEST(InfFile, AppendedFilesAddSectionsAndLinesBehindTheFirst) {
     EXPECT_EQ(inf.GetStringField(line, 1), "Trace.Links");
     std::string s;
     ASSERT_TRUE(inf.GetString("Product", s));
-    EXPECT_EQ(s, "QDL Trace");   // the first file's line comes first
+    EXPECT_EQ(s, "QDL Trace"); // the first file's line comes first
     EXPECT_EQ(inf.Files().size(), 2u);
 }
 

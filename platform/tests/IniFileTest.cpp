@@ -35,8 +35,8 @@ TEST(IniFile, RoundTripWithDefaultsAndCaseInsensitiveNames) {
     ASSERT_TRUE(ini.WriteInt("Options", "Number", -15));
     EXPECT_EQ(ini.GetString("paths", "DATAPATH", "dflt"), "/var/x y");
     EXPECT_EQ(ini.GetInt("OPTIONS", "number", 3), -15);
-    EXPECT_EQ(ini.GetString("Paths", "Program1", "p"), "p");       // other key of a present section
-    EXPECT_EQ(ini.GetInt("Filter", "SaveMode", 2), 2);              // other section
+    EXPECT_EQ(ini.GetString("Paths", "Program1", "p"), "p"); // other key of a present section
+    EXPECT_EQ(ini.GetInt("Filter", "SaveMode", 2), 2);       // other section
 
     // A write under another spelling changes the same key.
     ASSERT_TRUE(ini.WriteString("PATHS", "datapath", "/other"));
@@ -52,24 +52,23 @@ TEST(IniFile, ValuesAsTheProfileRulesReadThem) {
     ls::test::TempDir dir;
     const std::string path = dir.Write("t.ini", {});
     ls::test::WriteFile(path, [] {
-        const std::string text =
-            "; comment\n"
-            "[ Options ]\r\n"
-            "  Number =  12abc  \n"
-            "Language=abc\n"
-            "Plus=+7\n"
-            "Quoted=\"  spaced  \"\n"
-            "Single='x'\n"
-            "Half=\"x\n"
-            "Empty=\n"
-            "novalue\n"
-            "[Other]\n"
-            "Number=99\n";
+        const std::string text = "; comment\n"
+                                 "[ Options ]\r\n"
+                                 "  Number =  12abc  \n"
+                                 "Language=abc\n"
+                                 "Plus=+7\n"
+                                 "Quoted=\"  spaced  \"\n"
+                                 "Single='x'\n"
+                                 "Half=\"x\n"
+                                 "Empty=\n"
+                                 "novalue\n"
+                                 "[Other]\n"
+                                 "Number=99\n";
         return ls::test::Bytes(text.begin(), text.end());
     }());
     IniFile ini(path);
     EXPECT_EQ(ini.GetInt("Options", "Number", 1), 12);
-    EXPECT_EQ(ini.GetInt("Options", "Language", 10), 0);   // present but no digits
+    EXPECT_EQ(ini.GetInt("Options", "Language", 10), 0); // present but no digits
     EXPECT_EQ(ini.GetInt("Options", "Plus", 0), 7);
     EXPECT_EQ(ini.GetString("Options", "Quoted"), "  spaced  ");
     EXPECT_EQ(ini.GetString("Options", "Single"), "x");
@@ -87,22 +86,21 @@ TEST(IniFile, ValuesAsTheProfileRulesReadThem) {
 
 TEST(IniFile, WritesKeepEveryOtherLine) {
     ls::test::TempDir dir;
-    const std::string before =
-        "; kept comment\n"
-        "[Capi]\n"
-        "ApplName = Mine\n"
-        "Controller=2\n"
-        "\n"
-        "[Options]\n"
-        "Number=1\n";
+    const std::string before = "; kept comment\n"
+                               "[Capi]\n"
+                               "ApplName = Mine\n"
+                               "Controller=2\n"
+                               "\n"
+                               "[Options]\n"
+                               "Number=1\n";
     const std::string path = dir.Write("t.ini", ls::test::Bytes(before.begin(), before.end()));
     IniFile ini(path);
-    ASSERT_TRUE(ini.WriteString("capi", "TypeOfConnection", "3"));   // new key: at the end of its section
-    ASSERT_TRUE(ini.WriteString("Capi", "applname", "Other"));        // existing key keeps its spelling
+    ASSERT_TRUE(ini.WriteString("capi", "TypeOfConnection", "3")); // new key: at the end of its section
+    ASSERT_TRUE(ini.WriteString("Capi", "applname", "Other"));     // existing key keeps its spelling
     EXPECT_EQ(Read(path),
               "; kept comment\n[Capi]\nApplName =Other\nController=2\nTypeOfConnection=3\n\n[Options]\nNumber=1\n");
 
-    ASSERT_TRUE(ini.WriteString("Capi", "Controller", nullptr));   // removes the key
-    ASSERT_TRUE(ini.WriteString("Options", nullptr, nullptr));     // removes the section
+    ASSERT_TRUE(ini.WriteString("Capi", "Controller", nullptr)); // removes the key
+    ASSERT_TRUE(ini.WriteString("Options", nullptr, nullptr));   // removes the section
     EXPECT_EQ(Read(path), "; kept comment\n[Capi]\nApplName =Other\nTypeOfConnection=3\n\n");
 }

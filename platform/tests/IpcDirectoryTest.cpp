@@ -18,7 +18,6 @@ using ls::platform::IpcNames;
 
 namespace {
 
-
 std::string Problem(const IpcNames& names) {
     char problem[320];
     const int fd = names.OpenDirectory(problem, sizeof problem);
@@ -77,8 +76,7 @@ TEST(IpcDirectory, OnlyAPrivateDirectoryOfTheUserIsUsed) {
     const uid_t other = ls::test::UnusedUserId();
     ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
     ASSERT_EQ(::chown(dir.c_str(), other, gid_t(other)), 0);
-    EXPECT_EQ(Problem(names), "the link directory " + dir + " was made by another user (uid " +
-                                  std::to_string(other) +
+    EXPECT_EQ(Problem(names), "the link directory " + dir + " was made by another user (uid " + std::to_string(other) +
                                   "); remove it, or set XDG_RUNTIME_DIR to a private directory");
 }
 

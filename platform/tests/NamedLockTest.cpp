@@ -25,9 +25,9 @@ TEST(NamedLock, IsHeldByOneHolderAtATimeAndIsOwnerOnly) {
     ASSERT_TRUE(first.Acquire(dir.Path(), "TavrinTRACE"));
     EXPECT_EQ(ModeOf(dir.File("TavrinTRACE.lock")), 0600u);
     EXPECT_EQ(NamedLockHeld(dir.Path(), "TavrinTRACE"), 1);
-    EXPECT_EQ(NamedLockHeld(dir.Path(), "TavrinTRACE"), 1);   // the test itself takes nothing away
+    EXPECT_EQ(NamedLockHeld(dir.Path(), "TavrinTRACE"), 1); // the test itself takes nothing away
     EXPECT_FALSE(second.Acquire(dir.Path(), "TavrinTRACE"));
-    EXPECT_TRUE(second.Acquire(dir.Path(), "TavrinTRACE [ISDN1]"));   // another name is another lock
+    EXPECT_TRUE(second.Acquire(dir.Path(), "TavrinTRACE [ISDN1]")); // another name is another lock
     first.Release();
     EXPECT_EQ(NamedLockHeld(dir.Path(), "TavrinTRACE"), 0);
     EXPECT_TRUE(first.Acquire(dir.Path(), "TavrinTRACE"));
@@ -47,7 +47,7 @@ TEST(NamedLock, TheFolderMustBeTheUsersOwn) {
         ls::test::EnvValue value("XDG_RUNTIME_DIR", runtime);
         EXPECT_EQ(LockFolder(), runtime + "/linescope");
         EXPECT_EQ(ModeOf(runtime + "/linescope"), 0700u);
-        ::chmod((runtime + "/linescope").c_str(), 0777);   // open to others: refused
+        ::chmod((runtime + "/linescope").c_str(), 0777); // open to others: refused
         EXPECT_EQ(LockFolder(), "");
     }
     // Nobody can be told to come to the front through no folder.
@@ -57,7 +57,7 @@ TEST(NamedLock, TheFolderMustBeTheUsersOwn) {
 
 TEST(FrontRequest, TheListenerIsToldAndAnswersUntilItStops) {
     ls::test::TempDir dir;
-    EXPECT_FALSE(RequestFront(dir.Path(), "TavrinTRACE", 200));   // nobody listens
+    EXPECT_FALSE(RequestFront(dir.Path(), "TavrinTRACE", 200)); // nobody listens
     std::atomic<int> requests{0};
     {
         FrontRequestListener listener;

@@ -44,8 +44,8 @@ TEST(Priority, ClassesAndStepsAsNiceValues) {
     const struct {
         int priority;
         int offset;
-    } steps[] = {{p::kThreadIdle, 19},      {p::kThreadLowest, 10},  {p::kThreadBelowNormal, 5},
-                 {p::kThreadNormal, 0},     {p::kThreadAboveNormal, -5}, {p::kThreadHighest, -10},
+    } steps[] = {{p::kThreadIdle, 19},         {p::kThreadLowest, 10},      {p::kThreadBelowNormal, 5},
+                 {p::kThreadNormal, 0},        {p::kThreadAboveNormal, -5}, {p::kThreadHighest, -10},
                  {p::kThreadTimeCritical, -20}};
     for (const auto& s : steps) {
         int offset = 99;
@@ -77,7 +77,7 @@ TEST(Priority, AThreadStepMovesTheCallingThreadOnly) {
                 EXPECT_EQ(GetCurrentThreadPriority(), step);
             }
         }
-        EXPECT_FALSE(SetCurrentThreadPriority(3));   // no step: nothing changes
+        EXPECT_FALSE(SetCurrentThreadPriority(3)); // no step: nothing changes
         EXPECT_EQ(OwnNice(), 19);
     });
     worker.join();

@@ -127,7 +127,7 @@ TEST(ChildProcess, RunsInItsFolderWithoutAShell) {
     char folder[] = "/tmp/lsprocXXXXXX";
     ASSERT_TRUE(::mkdtemp(folder));
     // The arguments reach the program as they stand: nothing is run by a shell.
-    const char* argv[] = {"sh", "-c", "pwd > out.txt; printf '%s' \"$1\" >> out.txt", "sh", "a; touch pwned $(id)",
+    const char* argv[] = {"sh",   "-c", "pwd > out.txt; printf '%s' \"$1\" >> out.txt", "sh", "a; touch pwned $(id)",
                           nullptr};
     ChildProcess p;
     ASSERT_TRUE(p.Start(argv, folder));

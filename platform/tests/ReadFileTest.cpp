@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <cstdio>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 #include "File.h"
@@ -34,7 +34,7 @@ TEST(ReadFile, ReadsAcrossBuffersAndSeeksAnywhere) {
     ASSERT_TRUE(f.Open(path.c_str()));
     Bytes got(size);
     size_t at = 0;
-    for (size_t step = 1; at < size; step = step * 3 % 9973 + 1) {   // odd sizes, across buffer ends
+    for (size_t step = 1; at < size; step = step * 3 % 9973 + 1) { // odd sizes, across buffer ends
         const long n = f.Read(got.data() + at, std::min(step, size - at));
         ASSERT_GT(n, 0);
         at += size_t(n);
@@ -70,11 +70,11 @@ TEST(ReadFile, SeesWhatIsAppendedAfterTheEnd) {
     EXPECT_EQ(f.Read(b, 4), 0);
     g.Append({1, 2, 3});
     EXPECT_EQ(f.Read(b, 4), 3);
-    ASSERT_TRUE(f.SetPosition(1));   // back into what was read
+    ASSERT_TRUE(f.SetPosition(1)); // back into what was read
     g.Append({4, 5});
     EXPECT_EQ(f.Read(b, 8), 4);
     EXPECT_EQ(Bytes(b, b + 4), (Bytes{2, 3, 4, 5}));
-    ASSERT_TRUE(f.SetPosition(7));   // beyond the end, until the file grows that far
+    ASSERT_TRUE(f.SetPosition(7)); // beyond the end, until the file grows that far
     EXPECT_EQ(f.Read(b, 1), 0);
     g.Append({6, 7, 8});
     EXPECT_EQ(f.Read(b, 1), 1);

@@ -9,8 +9,8 @@
 #include "Registry.h"
 #include "TempFiles.h"
 
-using ls::platform::RegKey;
 using ls::platform::Registry;
+using ls::platform::RegKey;
 using ls::platform::RegStatus;
 using ls::platform::RegType;
 
@@ -43,8 +43,8 @@ TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
     uint32_t v = 0;
     ASSERT_TRUE(k.GetDword("count", v));
     EXPECT_EQ(v, 0x01020304u);
-    EXPECT_FALSE(k.GetString("Count", text));    // a DWORD is no string
-    EXPECT_FALSE(k.GetDword("DeviceName", v));   // and a string no DWORD
+    EXPECT_FALSE(k.GetString("Count", text));  // a DWORD is no string
+    EXPECT_FALSE(k.GetDword("DeviceName", v)); // and a string no DWORD
     EXPECT_FALSE(k.GetString("Missing", text));
 
     // The system's query: size first, a short buffer is refused whole.
@@ -52,7 +52,7 @@ TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
     RegType type;
     EXPECT_EQ(k.QueryValue("DeviceName", &type, nullptr, &size), RegStatus::kOk);
     EXPECT_EQ(type, RegType::kString);
-    EXPECT_EQ(size, 8u);   // with the NUL
+    EXPECT_EQ(size, 8u); // with the NUL
     char small[4] = "abc";
     size = sizeof small;
     EXPECT_EQ(k.QueryValue("DeviceName", nullptr, small, &size), RegStatus::kMoreData);
@@ -81,7 +81,7 @@ TEST(Registry, SortedEnumerationAndAwkwardNames) {
         ASSERT_TRUE(k.Create(base, name)) << name;
     }
     RegKey again;
-    ASSERT_TRUE(again.Create(base, "alpha"));   // exists already under another spelling
+    ASSERT_TRUE(again.Create(base, "alpha")); // exists already under another spelling
     EXPECT_EQ(base.SubkeyNames(),
               (std::vector<std::string>{"..", ".hidden", "Alpha", "ALPHA2", "beta", "gamma/delta", "with space"}));
     std::string name;
@@ -97,7 +97,7 @@ TEST(Registry, SortedEnumerationAndAwkwardNames) {
 
     RegKey child;
     ASSERT_TRUE(child.Create(base, "beta\\child"));
-    EXPECT_FALSE(base.DeleteSubkey("beta", false));   // has a subkey
+    EXPECT_FALSE(base.DeleteSubkey("beta", false)); // has a subkey
     EXPECT_TRUE(base.DeleteSubkey("BETA", true));
     EXPECT_FALSE(RegKey().Open(base, "beta"));
 }
@@ -135,14 +135,10 @@ TEST(Registry, RootFromTheEnvironment) {
     ::setenv("LINESCOPE_REGISTRY_ROOT", "", 1);
     ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
     EXPECT_EQ(Registry::DefaultRoot(), "/cfg/linescope/registry");
-    if (old)
-        ::setenv("LINESCOPE_REGISTRY_ROOT", saved.c_str(), 1);
-    else
-        ::unsetenv("LINESCOPE_REGISTRY_ROOT");
-    if (oldXdg)
-        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
+    if (old) ::setenv("LINESCOPE_REGISTRY_ROOT", saved.c_str(), 1);
+    else ::unsetenv("LINESCOPE_REGISTRY_ROOT");
+    if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Registry, NamesThatCannotBeKeysAndAFileWhereAKeyWouldBe) {
@@ -155,7 +151,7 @@ TEST(Registry, NamesThatCannotBeKeysAndAFileWhereAKeyWouldBe) {
         {"A\\B", false},
         {std::string(255, 'a'), true},
         {std::string(256, 'a'), false},
-        {std::string(100, ' '), false},   // stored as %20 each: too long a file name
+        {std::string(100, ' '), false}, // stored as %20 each: too long a file name
         {"..", true},
     };
     for (const auto& c : kCases) EXPECT_EQ(RegKey::NameFits(c.name), c.fits) << c.name.size();

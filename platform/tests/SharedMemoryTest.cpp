@@ -89,7 +89,7 @@ TEST(SharedMemory, ObjectsOthersMayOpenAreRefused) {
     IpcNames names(UniquePrefix("lsp").c_str());
     char path[256];
     ASSERT_TRUE(names.PathName("planted", path, sizeof path));
-    const int dir = names.OpenDirectory();   // made if it was missing
+    const int dir = names.OpenDirectory(); // made if it was missing
     ASSERT_GE(dir, 0);
     ::close(dir);
     int fd = ::open(path, O_RDWR | O_CREAT | O_EXCL, 0600);

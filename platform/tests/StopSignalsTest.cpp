@@ -38,7 +38,7 @@ TEST(StopSignals, TheFirstSignalIsToldOnceAndTheHandlersGoBack) {
             ++told;
         }));
         StopSignalWatcher second;
-        EXPECT_FALSE(second.Start([](int) {}));   // one at a time
+        EXPECT_FALSE(second.Start([](int) {})); // one at a time
         ::raise(SIGTERM);
         EXPECT_TRUE(WaitFor(told, 1));
         EXPECT_EQ(which.load(), SIGTERM);

@@ -33,7 +33,7 @@ TEST(TcpSocket, ConnectOutcomes) {
     ASSERT_TRUE(gone.Listen("127.0.0.1", 0));
     const uint16_t port = gone.LocalPort();
     gone.Close();
-    EXPECT_FALSE(s.Connect("127.0.0.1", port, 2000));   // refused: writable, but failed
+    EXPECT_FALSE(s.Connect("127.0.0.1", port, 2000)); // refused: writable, but failed
     EXPECT_FALSE(s.IsOpen());
 
     Pair p;

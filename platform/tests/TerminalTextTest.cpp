@@ -22,7 +22,8 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
         {"\xFC" "ber \x80", "ISO-8859-1", "\xFC" "ber EUR"},          // what the set lacks, told near
     };
     // clang-format on
-    for (const auto& c : kCases) EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
+    for (const auto& c : kCases)
+        EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
 
     // The program's locale decides.
     const char* saved = std::setlocale(LC_CTYPE, nullptr);

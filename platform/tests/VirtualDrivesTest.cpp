@@ -31,12 +31,12 @@ TEST(VirtualDrives, DrivePathsFindExistingNamesWhateverTheirCase) {
 
     const struct {
         const char* path;
-        const char* host;   // below the drives root
+        const char* host; // below the drives root
     } kCases[] = {
         {"c:\\programme\\qdl\\trace.exe", "/c/Programme/QDL/Trace.EXE"},
         {"C:/PROGRAMME/qdl/./x/../TRACE.exe", "/c/Programme/QDL/Trace.EXE"},
-        {"C:\\..\\..\\Programme", "/c/Programme"},        // never above the drive's root
-        {"C:\\Programme\\New\\File.txt", "/c/Programme/New/File.txt"},   // missing parts keep their spelling
+        {"C:\\..\\..\\Programme", "/c/Programme"},                     // never above the drive's root
+        {"C:\\Programme\\New\\File.txt", "/c/Programme/New/File.txt"}, // missing parts keep their spelling
         {"d:\\", "/d"},
     };
     for (const auto& c : kCases) EXPECT_EQ(ToHostPath(c.path), box.Drives() + c.host) << c.path;
@@ -111,14 +111,14 @@ TEST(VirtualDrives, FreeSpaceIsTheFileSystemsAtTheNearestExistingFolder) {
     ASSERT_TRUE(MakeDirectories("C:\\Programme"));
     FileSystemSpace used, unused, file;
     ASSERT_TRUE(FileSystemOf("C:\\Programme\\QDL\\Trace", used));
-    ASSERT_TRUE(FileSystemOf("E:\\Neu", unused));   // no folder of drive E: yet
-    EXPECT_EQ(used.id, unused.id);                  // both drives lie on the sandbox's file system
+    ASSERT_TRUE(FileSystemOf("E:\\Neu", unused)); // no folder of drive E: yet
+    EXPECT_EQ(used.id, unused.id);                // both drives lie on the sandbox's file system
     struct stat st;
     ASSERT_EQ(::stat(box.Drives().c_str(), &st), 0);
     EXPECT_EQ(used.id, uint64_t(st.st_dev));
     EXPECT_GT(used.freeBytes, 0u);
     Write(box.Drives() + "/c/Programme/x.txt", "x");
-    ASSERT_TRUE(FileSystemOf("C:\\Programme\\x.txt\\y", file));   // a file is no folder: its folder counts
+    ASSERT_TRUE(FileSystemOf("C:\\Programme\\x.txt\\y", file)); // a file is no folder: its folder counts
     EXPECT_EQ(file.id, used.id);
     EXPECT_FALSE(FileSystemOf("\\\\server\\share", used));
     EXPECT_FALSE(FileSystemOf("", used));
@@ -136,9 +136,9 @@ TEST(VirtualDrives, OnlyPathsOnADriveLieInsideTheDrives) {
         {"C:\\Programme\\QDL", true, false},
         {"c:", true, true},
         {"C:\\Windows\\..", true, true},
-        {"C:\\..\\..\\etc", true, false},   // ".." stops at the drive's root
-        {"qdl\\x.txt", true, false},        // below the current directory, C:\ .
-        {"S:\\DISK1\\a.inf", true, false},  // a mapped drive
+        {"C:\\..\\..\\etc", true, false},  // ".." stops at the drive's root
+        {"qdl\\x.txt", true, false},       // below the current directory, C:\ .
+        {"S:\\DISK1\\a.inf", true, false}, // a mapped drive
         {drives + "/c/Programme", true, false},
         {drives + "\\c\\Programme", true, false},
         {"/etc/passwd", false, false},
@@ -193,7 +193,7 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
     ASSERT_TRUE(ScheduleMove("C:\\App\\gone.txt", outside));
     ASSERT_TRUE(ScheduleDelete("C:\\App\\gone.txt"));
     ASSERT_TRUE(ScheduleDelete("C:\\App\\Empty"));
-    ASSERT_TRUE(ScheduleDelete("C:\\App"));   // not empty: fails harmlessly
+    ASSERT_TRUE(ScheduleDelete("C:\\App")); // not empty: fails harmlessly
     ASSERT_TRUE(ScheduleDelete("D:\\"));
     ASSERT_TRUE(MakeDirectories("D:\\"));
     ASSERT_TRUE(RecordReboot("DeleteFileInUse"));
@@ -207,7 +207,7 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
         ::close(fd);
     }
     const std::vector<R> expected = {R::kKept, R::kOutsideDrives, R::kOutsideDrives, R::kDone,
-                                      R::kDone, R::kFailed,       R::kOutsideDrives};
+                                     R::kDone, R::kFailed,        R::kOutsideDrives};
     ASSERT_EQ(outcomes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(outcomes[i].result, expected[i]) << i;
     EXPECT_EQ(ReadHost(outside), "keep");

@@ -23,7 +23,7 @@ void SteadyClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_v
 
 void ManualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, uint64_t deadlineMs) {
     if (deadlineMs != kNoDeadline && deadlineMs <= NowMs()) return;
-    cv.wait(lock);   // Advance wakes it
+    cv.wait(lock); // Advance wakes it
 }
 
 void ManualClock::Attach(std::mutex* m, std::condition_variable* cv) {

@@ -52,6 +52,6 @@ private:
 // The clock message queues take when they are made: the steady clock unless
 // a test set another one (which must outlive the queues made with it).
 Clock& ProcessClock();
-void SetProcessClock(Clock* clock);   // null: the steady clock again
+void SetProcessClock(Clock* clock); // null: the steady clock again
 
 } // namespace ls::ui

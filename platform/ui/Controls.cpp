@@ -50,31 +50,24 @@ struct ToolTipState : detail::KindState {
     bool active = true;
 };
 
-template <ControlKind K>
-bool Is(ControlKind k) {
-    return k == K;
-}
+template <ControlKind K> bool Is(ControlKind k) { return k == K; }
 
 // Changes the state S of a control of kind K (made when it has none yet):
 // `f(state)` returns true when something changed.
-template <typename S, ControlKind K, typename F>
-bool ChangeControl(WindowHandle window, Change what, F f) {
+template <typename S, ControlKind K, typename F> bool ChangeControl(WindowHandle window, Change what, F f) {
     return ChangeState<S>(window, what, Is<K>, [&](WindowData&, S& s) { return f(s); });
 }
 
-template <typename F>
-bool ChangeStatus(WindowHandle bar, F f) {
+template <typename F> bool ChangeStatus(WindowHandle bar, F f) {
     return ChangeControl<StatusBarState, ControlKind::kStatusBar>(bar, Change::kStatus, f);
 }
 
-template <typename F>
-bool ChangeToolTip(WindowHandle tip, F f) {
+template <typename F> bool ChangeToolTip(WindowHandle tip, F f) {
     return ChangeControl<ToolTipState, ControlKind::kToolTip>(tip, Change::kToolTips, f);
 }
 
 // A value read from the kind's state, `fallback` when the window has none.
-template <typename S, typename R, typename F>
-R Read(WindowHandle window, R fallback, F f) {
+template <typename S, typename R, typename F> R Read(WindowHandle window, R fallback, F f) {
     R value = fallback;
     WithState<S>(window, [&](S& s) { value = f(s); });
     return value;
@@ -85,8 +78,9 @@ R Read(WindowHandle window, R fallback, F f) {
 // ---- buttons
 
 bool SetCheck(WindowHandle button, int state) {
-    return ChangeState<ButtonState>(button, Change::kCheck, IsCheckable,
-                                    [&](WindowData&, ButtonState& b) { return std::exchange(b.check, state) != state; });
+    return ChangeState<ButtonState>(button, Change::kCheck, IsCheckable, [&](WindowData&, ButtonState& b) {
+        return std::exchange(b.check, state) != state;
+    });
 }
 
 int GetCheck(WindowHandle button) {
@@ -125,7 +119,8 @@ WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, const ResourceL
         cs.visible = true;
         cs.kind = c.kind;
         cs.style = c.style;
-        const WindowHandle control = CreateWindow(cs, c.kind == ControlKind::kList ? WindowProc(&DefListProc) : nullptr);
+        const WindowHandle control =
+            CreateWindow(cs, c.kind == ControlKind::kList ? WindowProc(&DefListProc) : nullptr);
         if (c.kind == ControlKind::kImage && library) SetWindowIcon(control, library->Bitmap(c.id));
     }
     WithWindow(dialog, [&](WindowData& d) { d.proc = std::move(proc); });
@@ -133,8 +128,8 @@ WindowHandle detail::CreateFromTemplate(const DialogTemplate& t, const ResourceL
     return dialog;
 }
 
-WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent,
-                                      WindowProc proc, LParam initParam) {
+WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent, WindowProc proc,
+                                      LParam initParam) {
     const DialogTemplate* t = library ? library->Dialog(id) : nullptr;
     if (!t) return kNoWindow;
     WindowDesc desc;
@@ -212,7 +207,8 @@ uint32_t GetWindowStyle(WindowHandle window) {
 }
 
 bool SetWindowStyle(WindowHandle window, uint32_t style) {
-    return ChangeWindow(window, Change::kToolTips, [&](WindowData& d) { return std::exchange(d.style, style) != style; });
+    return ChangeWindow(window, Change::kToolTips,
+                        [&](WindowData& d) { return std::exchange(d.style, style) != style; });
 }
 
 std::string ToolbarToolTipText(WindowHandle toolbar, uint16_t command) {
@@ -319,7 +315,8 @@ bool ToolTipActivate(WindowHandle tip, bool active) {
 }
 
 bool ToolTipIsActive(WindowHandle tip) {
-    return Read<ToolTipState>(tip, GetWindowKind(tip) == ControlKind::kToolTip, [](ToolTipState& t) { return t.active; });
+    return Read<ToolTipState>(tip, GetWindowKind(tip) == ControlKind::kToolTip,
+                              [](ToolTipState& t) { return t.active; });
 }
 
 std::vector<ToolInfo> ToolTipTools(WindowHandle tip) {

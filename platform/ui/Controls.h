@@ -17,14 +17,14 @@ namespace ls::ui {
 // Notification codes of kCommand from controls.
 namespace bn {
 inline constexpr uint16_t kClicked = 0;
-inline constexpr uint16_t kAccelerator = 1;   // the command came from an accelerator
+inline constexpr uint16_t kAccelerator = 1; // the command came from an accelerator
 } // namespace bn
 
 // ---- buttons
 
 inline constexpr int kUnchecked = 0;
 inline constexpr int kChecked = 1;
-inline constexpr int kIndeterminate = 2;   // a check box that is neither on nor off
+inline constexpr int kIndeterminate = 2; // a check box that is neither on nor off
 
 // The check state of a radio button or check box (0 for other windows).
 bool SetCheck(WindowHandle button, int state);
@@ -40,8 +40,8 @@ bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16
 // window (kind kDialog, the caption as its text, hidden), then each control
 // as a child, then sends the dialog kInitDialog with `initParam`. kNoWindow
 // when the library has no such template.
-WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent,
-                                      WindowProc proc, LParam initParam = 0);
+WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent, WindowProc proc,
+                                      LParam initParam = 0);
 // Sets the text of the dialog's control `id`.
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text);
 // The most characters a user may type into an edit (0: no limit); the
@@ -57,7 +57,7 @@ bool EditUndo(WindowHandle edit);
 
 // Notification codes of kCommand from edits (lParam: the edit).
 namespace en {
-inline constexpr uint16_t kKillFocus = 0x0200;   // the edit lost the keyboard focus
+inline constexpr uint16_t kKillFocus = 0x0200; // the edit lost the keyboard focus
 } // namespace en
 
 // ---- notifications
@@ -74,11 +74,11 @@ struct NotifyHeader {
 
 // Codes of their kNotify, in the system's values.
 namespace lvn {
-inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu;   // an item's state changed (LVN_ITEMCHANGED)
-inline constexpr uint32_t kGetDispInfo = 0xFFFFFF6Au;   // the list asks for an item's text (LVN_GETDISPINFOA)
+inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu; // an item's state changed (LVN_ITEMCHANGED)
+inline constexpr uint32_t kGetDispInfo = 0xFFFFFF6Au; // the list asks for an item's text (LVN_GETDISPINFOA)
 } // namespace lvn
 namespace tcn {
-inline constexpr uint32_t kSelChange = 0xFFFFFDD9u;     // another tab was chosen (TCN_SELCHANGE)
+inline constexpr uint32_t kSelChange = 0xFFFFFDD9u; // another tab was chosen (TCN_SELCHANGE)
 } // namespace tcn
 
 // The states of a list's items, in the system's values: the focus, the
@@ -105,7 +105,7 @@ struct ListNotify {
 // whose texts the parent keeps (ListItemDesc::askText): the parent puts the
 // text of the item's column `subItem` into `text`.
 struct ListTextRequest {
-    NotifyHeader header;   // code lvn::kGetDispInfo
+    NotifyHeader header; // code lvn::kGetDispInfo
     int item = 0;
     int subItem = 0;
     std::string text;
@@ -126,14 +126,14 @@ struct ImageList {
 
 struct ListColumnDesc {
     std::string title;
-    int width = 0;   // pixels
+    int width = 0; // pixels
 };
 
 struct ListItemDesc {
     std::string text;
-    bool askText = false;   // the texts of every column are asked of the parent
-    int image = -1;         // in the list's image list; -1 for none
-    uint32_t state = 0;     // lvis:: bits; a selected item becomes the one selected
+    bool askText = false; // the texts of every column are asked of the parent
+    int image = -1;       // in the list's image list; -1 for none
+    uint32_t state = 0;   // lvis:: bits; a selected item becomes the one selected
 };
 
 // A list (kList) shows its columns side by side, each item a row with the
@@ -143,7 +143,7 @@ struct ListItemDesc {
 // The program's own changes tell nobody, but for a change of an item's
 // overlay, which sends the parent lvn::kItemChanged; a user's choice
 // (ChooseListItem) notifies the parent as well. There is no sorting.
-int ListAddItem(WindowHandle list, const std::string& text);   // the new item's index; -1 for no list
+int ListAddItem(WindowHandle list, const std::string& text); // the new item's index; -1 for no list
 // Inserts the item before `index` (-1 or past the items: at the end).
 int ListInsertItem(WindowHandle list, int index, const ListItemDesc& item);
 bool ListClear(WindowHandle list);
@@ -154,7 +154,7 @@ std::vector<std::string> ListItems(WindowHandle list);
 // whose texts it keeps; "" past the items.
 std::string ListItemText(WindowHandle list, int index, int subItem = 0);
 bool ListSetItemText(WindowHandle list, int index, int subItem, const std::string& text);
-int ListItemImage(WindowHandle list, int index);                 // -1 for none
+int ListItemImage(WindowHandle list, int index); // -1 for none
 // The item's lvis:: state bits within `mask`; 0 past the items.
 uint32_t ListItemState(WindowHandle list, int index, uint32_t mask);
 // Sets the bits of `mask` to those of `state`; selecting an item selects
@@ -162,8 +162,8 @@ uint32_t ListItemState(WindowHandle list, int index, uint32_t mask);
 bool ListSetItemState(WindowHandle list, int index, uint32_t state, uint32_t mask);
 // Selects and focuses the item (-1: none selected); false for an index past the items.
 bool ListSelect(WindowHandle list, int index);
-int ListSelection(WindowHandle list);                            // -1 for none
-int ListFocus(WindowHandle list);                                // -1 for none
+int ListSelection(WindowHandle list); // -1 for none
+int ListFocus(WindowHandle list);     // -1 for none
 
 bool ListInsertColumn(WindowHandle list, int index, const ListColumnDesc& column);
 bool ListDeleteColumn(WindowHandle list, int index);
@@ -184,7 +184,7 @@ inline constexpr int kListRowHeight = 20;
 inline constexpr int kListIconWidth = 20;
 
 struct ListHit {
-    int item = -1;        // -1: no item
+    int item = -1; // -1: no item
     bool onIcon = false;
 };
 ListHit ListHitTest(WindowHandle list, Point p);
@@ -226,13 +226,13 @@ std::string EditGetLine(WindowHandle edit, size_t line, size_t maxChars);
 namespace tb {
 inline constexpr uint32_t kFlat = 0x0800;
 inline constexpr uint32_t kTransparent = 0x8000;
-inline constexpr uint32_t kToolTips = 0x0100;   // the buttons show tool tips
+inline constexpr uint32_t kToolTips = 0x0100; // the buttons show tool tips
 inline constexpr uint32_t kBorder = 0x00800000;
 } // namespace tb
 
 struct ToolbarButton {
-    uint16_t command = 0;   // 0 for a separator
-    int image = -1;         // index in the image strip; -1 for a separator
+    uint16_t command = 0; // 0 for a separator
+    int image = -1;       // index in the image strip; -1 for a separator
     bool enabled = true;
 };
 
@@ -251,7 +251,7 @@ bool SetWindowStyle(WindowHandle window, uint32_t style);
 // ---- status bars
 
 inline constexpr int kStatusHeight = 22;
-inline constexpr uint32_t kNoBorders = 0x0100;   // a part drawn without its frame
+inline constexpr uint32_t kNoBorders = 0x0100; // a part drawn without its frame
 
 // A status bar at the bottom of `parent`, one part over the whole width.
 WindowHandle CreateStatusBar(WindowHandle parent, uint16_t id);
@@ -271,8 +271,8 @@ std::string StatusSimpleText(WindowHandle bar);
 // ---- tool tips
 
 struct ToolInfo {
-    WindowHandle window = kNoWindow;   // the window the tool lies in
-    uint32_t id = 0;                   // for a status bar: the part
+    WindowHandle window = kNoWindow; // the window the tool lies in
+    uint32_t id = 0;                 // for a status bar: the part
     std::string text;
 };
 
@@ -287,7 +287,7 @@ std::vector<ToolInfo> ToolTipTools(WindowHandle tip);
 // A tool asks its owner for its text: kNotify with wParam the tool's id and
 // lParam a ToolTipRequest*; the owner points `text` at a text that stays
 // valid after it returns.
-inline constexpr uint32_t kNeedText = 0xFFFFFDF9u;   // TTN_GETDISPINFO
+inline constexpr uint32_t kNeedText = 0xFFFFFDF9u; // TTN_GETDISPINFO
 struct ToolTipRequest {
     WindowHandle from = kNoWindow;
     uint16_t id = 0;

@@ -46,17 +46,17 @@ struct FileDialogRequest {
     enum Kind { kOpen, kSave, kFolder } kind = kOpen;
     WindowHandle owner = kNoWindow;
     std::string title;
-    std::string filter;              // pairs of name and pattern, as the system's filter text
+    std::string filter; // pairs of name and pattern, as the system's filter text
     std::string defaultExtension;
     std::string initialFolder;
-    std::string fileName;            // offered name
+    std::string fileName; // offered name
     uint32_t flags = 0;
 };
 
 struct FileDialogResult {
-    bool chosen = false;      // the user chose a path
+    bool chosen = false; // the user chose a path
     std::string path;
-    uint32_t error = 0;       // 0 when cancelled; else the dialog's own error code
+    uint32_t error = 0; // 0 when cancelled; else the dialog's own error code
 };
 
 class DialogBackend {

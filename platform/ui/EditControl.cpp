@@ -106,7 +106,7 @@ bool EditUndo(WindowHandle edit) {
     return detail::ChangeState<EditState>(edit, Change::kText, IsEdit, [&](WindowData& d, EditState& e) {
         if (!e.canUndo || d.text == e.undoText) return false;
         std::swap(d.text, e.undoText);
-        e.typed = false;   // typing from here on is a run of its own
+        e.typed = false; // typing from here on is a run of its own
         e.linesValid = false;
         return true;
     });
@@ -118,7 +118,7 @@ bool TypeText(WindowHandle edit, const std::string& text) {
         ok = d.enabled && d.visible && !(d.style & ctl::kReadOnly);
         if (!ok) return false;
         const std::string typed = e.limit && text.size() > e.limit ? text.substr(0, e.limit) : text;
-        if (!e.typed) e.undoText = d.text;   // the text before this run of typing, for EditUndo
+        if (!e.typed) e.undoText = d.text; // the text before this run of typing, for EditUndo
         e.typed = e.canUndo = true;
         e.linesValid = false;
         return std::exchange(d.text, typed) != typed;

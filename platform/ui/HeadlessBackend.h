@@ -29,16 +29,16 @@ public:
     void AnswerFileDialog(const FileDialogResult& result);
     using ModalStep = std::function<void(WindowHandle window)>;
     void AnswerModal(ModalStep step);
-    int ModalRuns() const;   // modal windows run so far
+    int ModalRuns() const; // modal windows run so far
 
     std::vector<BoxRequest> Boxes() const;
     std::vector<FileDialogRequest> FileDialogs() const;
     int Beeps() const;
     int Unscripted() const;
     std::vector<WindowHandle> BroughtToFront() const;
-    void Clear();   // forgets what was asked and what is still scripted
+    void Clear(); // forgets what was asked and what is still scripted
 
-    bool WaitCursor() const;   // the wait cursor is shown
+    bool WaitCursor() const; // the wait cursor is shown
     void SetScreen(const Rect& screen, const Rect& workArea);
     void SetCursor(Point p);
 

@@ -16,10 +16,10 @@ using detail::WithWindow;
 namespace {
 
 struct Item {
-    std::vector<std::string> texts;   // the item's, then its sub-items'
+    std::vector<std::string> texts; // the item's, then its sub-items'
     bool askText = false;
     int image = -1;
-    uint32_t overlay = 0;             // lvis::kOverlayMask bits
+    uint32_t overlay = 0; // lvis::kOverlayMask bits
 };
 
 struct ListState : detail::KindState {
@@ -33,8 +33,7 @@ struct ListState : detail::KindState {
 bool HasItems(ControlKind k) { return k == ControlKind::kList || k == ControlKind::kTabs; }
 bool IsList(ControlKind k) { return k == ControlKind::kList; }
 
-template <typename F>
-bool ChangeList(WindowHandle list, F f, bool (*accepts)(ControlKind) = HasItems) {
+template <typename F> bool ChangeList(WindowHandle list, F f, bool (*accepts)(ControlKind) = HasItems) {
     return ChangeState<ListState>(list, Change::kItems, accepts, [&](WindowData&, ListState& s) { return f(s); });
 }
 
@@ -60,7 +59,8 @@ int ListInsertItem(WindowHandle list, int index, const ListItemDesc& desc) {
     int at = -1;
     ChangeList(list, [&](ListState& s) {
         at = index < 0 || size_t(index) > s.items.size() ? int(s.items.size()) : index;
-        s.items.insert(s.items.begin() + at, Item{{desc.text}, desc.askText, desc.image, desc.state & lvis::kOverlayMask});
+        s.items.insert(s.items.begin() + at,
+                       Item{{desc.text}, desc.askText, desc.image, desc.state & lvis::kOverlayMask});
         Shift(s.selected, at, 1);
         Shift(s.focused, at, 1);
         if (desc.state & lvis::kSelected) Select(s, at);
@@ -145,32 +145,35 @@ uint32_t ListItemState(WindowHandle list, int index, uint32_t mask) {
 bool ListSetItemState(WindowHandle list, int index, uint32_t state, uint32_t mask) {
     bool ok = false;
     ListNotify n;
-    ChangeList(list, [&](ListState& s) {
-        if (!InRange(s, index)) return false;
-        ok = true;
-        bool changed = false;
-        if (mask & lvis::kSelected) {
-            if (state & lvis::kSelected) changed |= Select(s, index);
-            else if (s.selected == index) changed |= Select(s, -1);
-        }
-        if ((mask & lvis::kFocused) && (state & lvis::kFocused) && s.focused != index) {
-            s.focused = index;
-            changed = true;
-        }
-        if (mask & lvis::kOverlayMask) {
-            uint32_t& overlay = s.items[size_t(index)].overlay;
-            const uint32_t now = (overlay & ~mask) | (state & mask & lvis::kOverlayMask);
-            if (now != overlay) {
-                n.item = index;
-                n.oldState = overlay;
-                n.newState = now;
-                n.changed = lvis::kOverlayMask;
-                overlay = now;
+    ChangeList(
+        list,
+        [&](ListState& s) {
+            if (!InRange(s, index)) return false;
+            ok = true;
+            bool changed = false;
+            if (mask & lvis::kSelected) {
+                if (state & lvis::kSelected) changed |= Select(s, index);
+                else if (s.selected == index) changed |= Select(s, -1);
+            }
+            if ((mask & lvis::kFocused) && (state & lvis::kFocused) && s.focused != index) {
+                s.focused = index;
                 changed = true;
             }
-        }
-        return changed;
-    }, IsList);
+            if (mask & lvis::kOverlayMask) {
+                uint32_t& overlay = s.items[size_t(index)].overlay;
+                const uint32_t now = (overlay & ~mask) | (state & mask & lvis::kOverlayMask);
+                if (now != overlay) {
+                    n.item = index;
+                    n.oldState = overlay;
+                    n.newState = now;
+                    n.changed = lvis::kOverlayMask;
+                    overlay = now;
+                    changed = true;
+                }
+            }
+            return changed;
+        },
+        IsList);
     // As the system's list view does for any change of an item's state but
     // the program's own selection: the parent hears of it.
     if (n.changed) {
@@ -202,25 +205,31 @@ int ListFocus(WindowHandle list) {
 }
 
 bool ListInsertColumn(WindowHandle list, int index, const ListColumnDesc& column) {
-    return ChangeList(list, [&](ListState& s) {
-        const size_t at = index < 0 || size_t(index) > s.columns.size() ? s.columns.size() : size_t(index);
-        s.columns.insert(s.columns.begin() + long(at), column);
-        for (Item& item : s.items)
-            if (item.texts.size() > at) item.texts.insert(item.texts.begin() + long(at), std::string());
-        return true;
-    }, IsList);
+    return ChangeList(
+        list,
+        [&](ListState& s) {
+            const size_t at = index < 0 || size_t(index) > s.columns.size() ? s.columns.size() : size_t(index);
+            s.columns.insert(s.columns.begin() + long(at), column);
+            for (Item& item : s.items)
+                if (item.texts.size() > at) item.texts.insert(item.texts.begin() + long(at), std::string());
+            return true;
+        },
+        IsList);
 }
 
 bool ListDeleteColumn(WindowHandle list, int index) {
     bool ok = false;
-    ChangeList(list, [&](ListState& s) {
-        if (index < 0 || size_t(index) >= s.columns.size()) return false;
-        ok = true;
-        s.columns.erase(s.columns.begin() + index);
-        for (Item& item : s.items)
-            if (item.texts.size() > size_t(index)) item.texts.erase(item.texts.begin() + index);
-        return true;
-    }, IsList);
+    ChangeList(
+        list,
+        [&](ListState& s) {
+            if (index < 0 || size_t(index) >= s.columns.size()) return false;
+            ok = true;
+            s.columns.erase(s.columns.begin() + index);
+            for (Item& item : s.items)
+                if (item.texts.size() > size_t(index)) item.texts.erase(item.texts.begin() + index);
+            return true;
+        },
+        IsList);
     return ok;
 }
 
@@ -236,10 +245,13 @@ std::vector<ListColumnDesc> ListColumns(WindowHandle list) {
 }
 
 bool ListSetImageList(WindowHandle list, const ImageList& images) {
-    return ChangeList(list, [&](ListState& s) {
-        s.images = images;
-        return true;
-    }, IsList);
+    return ChangeList(
+        list,
+        [&](ListState& s) {
+            s.images = images;
+            return true;
+        },
+        IsList);
 }
 
 ImageList ListImages(WindowHandle list) {

@@ -22,7 +22,7 @@ struct Item {
 struct MenuData {
     std::vector<Item> items;
     MenuHandle parent = kNoMenu;
-    WindowHandle owner = kNoWindow;   // of a menu bar shown by a window
+    WindowHandle owner = kNoWindow; // of a menu bar shown by a window
 };
 
 std::mutex gLock;
@@ -89,8 +89,7 @@ void Erase(MenuHandle m) {
 
 // Changes the entry under the lock, then tells the presenter of the window
 // that shows the menu.
-template <typename F>
-bool ChangeItem(MenuHandle menu, uint16_t id, F f) {
+template <typename F> bool ChangeItem(MenuHandle menu, uint16_t id, F f) {
     WindowHandle owner = kNoWindow;
     bool changed = false;
     {

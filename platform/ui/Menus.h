@@ -31,9 +31,9 @@ MenuHandle GetMenu(WindowHandle window);
 struct MenuEntry {
     bool exists = false;
     uint16_t id = 0;
-    uint16_t flags = 0;            // mf::kPopup, mf::kSeparator, mf::kGrayed, mf::kChecked
+    uint16_t flags = 0; // mf::kPopup, mf::kSeparator, mf::kGrayed, mf::kChecked
     std::string text;
-    MenuHandle submenu = kNoMenu;  // of a popup entry
+    MenuHandle submenu = kNoMenu; // of a popup entry
     bool Enabled() const { return exists && !(flags & mf::kGrayed); }
     bool Checked() const { return exists && (flags & mf::kChecked); }
 };

@@ -26,11 +26,12 @@ void DrawPicture(PaintDc& dc, Point at, std::shared_ptr<const Picture> picture) 
 }
 
 bool EndPaint(PaintDc& dc) {
-    return detail::ChangeState<PaintState>(dc.window, Change::kPaint, [](ControlKind) { return true; },
-                                           [&](detail::WindowData&, PaintState& s) {
-                                               s.steps = std::move(dc.steps);
-                                               return true;
-                                           });
+    return detail::ChangeState<PaintState>(
+        dc.window, Change::kPaint, [](ControlKind) { return true; },
+        [&](detail::WindowData&, PaintState& s) {
+            s.steps = std::move(dc.steps);
+            return true;
+        });
 }
 
 std::vector<PaintStep> PaintSteps(WindowHandle window) {

@@ -26,8 +26,8 @@ struct Picture {
 
 struct PaintStep {
     enum Kind : uint8_t { kFill, kPicture } kind = kFill;
-    Rect rect;                                   // what is filled; where the picture goes, in its own size
-    uint32_t rgb = 0;                            // the fill's colour, 0xRRGGBB
+    Rect rect;        // what is filled; where the picture goes, in its own size
+    uint32_t rgb = 0; // the fill's colour, 0xRRGGBB
     std::shared_ptr<const Picture> picture;
 };
 

@@ -17,19 +17,19 @@ enum class Change : uint8_t {
     kEnabled,
     kRect,
     kCheck,
-    kMenu,          // the window's menu was replaced, or an entry of it changed
+    kMenu, // the window's menu was replaced, or an entry of it changed
     kIcon,
     kAccelerators,
-    kToolbar,       // a button's state
-    kStatus,        // a status bar's parts, texts or mode
-    kToolTips,      // a tool-tip control's tools or its activity; a toolbar's tool-tip style
-    kItems,         // a list's or a tab row's columns, items, images, states or selection
-    kStyle,         // an edit became read-only or editable
-    kFocus,         // the window got the keyboard focus
-    kCloseButton,   // the title's close button was enabled or disabled
-    kCursor,        // the pointer's picture over the control
+    kToolbar,     // a button's state
+    kStatus,      // a status bar's parts, texts or mode
+    kToolTips,    // a tool-tip control's tools or its activity; a toolbar's tool-tip style
+    kItems,       // a list's or a tab row's columns, items, images, states or selection
+    kStyle,       // an edit became read-only or editable
+    kFocus,       // the window got the keyboard focus
+    kCloseButton, // the title's close button was enabled or disabled
+    kCursor,      // the pointer's picture over the control
     kFont,
-    kPaint,         // the window's painting was made anew
+    kPaint, // the window's painting was made anew
 };
 
 class WindowPresenter {

@@ -19,18 +19,15 @@ const char* ResourceLibrary::String(uint32_t id) const {
     size_t lo = 0, hi = strings.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (strings[mid].id < id)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (strings[mid].id < id) lo = mid + 1;
+        else hi = mid;
     }
     return lo < strings.size() && strings[lo].id == id ? strings[lo].text : nullptr;
 }
 
 namespace {
 // The few templates of a kind are looked up one by one.
-template <typename T>
-const T* ById(std::span<const T> rows, uint32_t id) {
+template <typename T> const T* ById(std::span<const T> rows, uint32_t id) {
     for (const T& r : rows)
         if (r.id == id) return &r;
     return nullptr;

@@ -26,52 +26,52 @@ struct StringEntry {
 
 // What a window is; the back end draws each kind in its own way.
 enum class ControlKind : uint8_t {
-    kWindow,         // a plain window
-    kDialog,         // a dialog made from a template
-    kStatic,         // a text
-    kLink,           // a text that tells its parent when it is clicked
-    kGroupBox,       // a frame with a title
-    kButton,         // a push button
-    kRadioButton,    // checks itself and unchecks the others of its group when clicked
-    kCheckBox,       // toggles itself when clicked
-    kEdit,           // one line of text to edit
+    kWindow,      // a plain window
+    kDialog,      // a dialog made from a template
+    kStatic,      // a text
+    kLink,        // a text that tells its parent when it is clicked
+    kGroupBox,    // a frame with a title
+    kButton,      // a push button
+    kRadioButton, // checks itself and unchecks the others of its group when clicked
+    kCheckBox,    // toggles itself when clicked
+    kEdit,        // one line of text to edit
     kToolbar,
     kStatusBar,
     kToolTip,
-    kList,           // a list view in report style: columns, items with images and states, one selectable
-    kTabs,           // a row of tabs, one of them selected
-    kSheet,          // a property sheet (see Sheets.h)
-    kPage,           // a page of a property sheet, made from a template
-    kPicture,        // a borderless window in front of all others that shows its icon's picture
-    kImage,          // a picture in a dialog: the library's bitmap of its id, at its top left in its own size
-    kSeparator,      // an etched horizontal line
+    kList,      // a list view in report style: columns, items with images and states, one selectable
+    kTabs,      // a row of tabs, one of them selected
+    kSheet,     // a property sheet (see Sheets.h)
+    kPage,      // a page of a property sheet, made from a template
+    kPicture,   // a borderless window in front of all others that shows its icon's picture
+    kImage,     // a picture in a dialog: the library's bitmap of its id, at its top left in its own size
+    kSeparator, // an etched horizontal line
 };
 
 // Styles of controls.
 namespace ctl {
-inline constexpr uint32_t kGroup = 0x1;        // the first control of a radio group
-inline constexpr uint32_t kDefault = 0x2;      // the button Enter presses
-inline constexpr uint32_t kAlignRight = 0x4;   // a text aligned to the right
+inline constexpr uint32_t kGroup = 0x1;      // the first control of a radio group
+inline constexpr uint32_t kDefault = 0x2;    // the button Enter presses
+inline constexpr uint32_t kAlignRight = 0x4; // a text aligned to the right
 inline constexpr uint32_t kAlignCenter = 0x8;
-inline constexpr uint32_t kBold = 0x10;        // a text in bold
-inline constexpr uint32_t kHeading = 0x20;     // a text in a larger bold face
-inline constexpr uint32_t kMultiLine = 0x40;   // an edit of several lines
-inline constexpr uint32_t kPassword = 0x80;    // an edit that hides what is typed
-inline constexpr uint32_t kReadOnly = 0x100;   // an edit the user cannot change
+inline constexpr uint32_t kBold = 0x10;      // a text in bold
+inline constexpr uint32_t kHeading = 0x20;   // a text in a larger bold face
+inline constexpr uint32_t kMultiLine = 0x40; // an edit of several lines
+inline constexpr uint32_t kPassword = 0x80;  // an edit that hides what is typed
+inline constexpr uint32_t kReadOnly = 0x100; // an edit the user cannot change
 } // namespace ctl
 
 struct ControlTemplate {
     ControlKind kind;
     uint16_t id;
     const char* text;
-    Rect rect;           // in pixels within the dialog's client area
+    Rect rect; // in pixels within the dialog's client area
     uint32_t style = 0;
 };
 
 struct DialogTemplate {
     uint32_t id;
     const char* caption;
-    int width;           // of the client area, in pixels
+    int width; // of the client area, in pixels
     int height;
     std::span<const ControlTemplate> controls;
 };
@@ -82,15 +82,15 @@ struct DialogTemplate {
 namespace mf {
 inline constexpr uint16_t kGrayed = 0x0001;
 inline constexpr uint16_t kChecked = 0x0008;
-inline constexpr uint16_t kPopup = 0x0010;      // the entries that follow, to one marked kEnd, form its submenu
-inline constexpr uint16_t kEnd = 0x0080;        // the last entry of its (sub)menu
+inline constexpr uint16_t kPopup = 0x0010; // the entries that follow, to one marked kEnd, form its submenu
+inline constexpr uint16_t kEnd = 0x0080;   // the last entry of its (sub)menu
 inline constexpr uint16_t kSeparator = 0x0800;
 } // namespace mf
 
 struct MenuItemTemplate {
     uint16_t flags;
-    uint16_t id;         // the command; 0 for popups and separators
-    const char* text;    // "&" marks the mnemonic, "\t" starts the shortcut text
+    uint16_t id;      // the command; 0 for popups and separators
+    const char* text; // "&" marks the mnemonic, "\t" starts the shortcut text
 };
 
 struct MenuTemplate {
@@ -103,7 +103,7 @@ struct MenuTemplate {
 // Keys of accelerator tables: letters and digits as their upper-case
 // characters, the others as below.
 namespace key {
-inline constexpr uint16_t kF1 = 0x70;   // kF1 + n - 1 is Fn
+inline constexpr uint16_t kF1 = 0x70; // kF1 + n - 1 is Fn
 inline constexpr uint16_t kDelete = 0x2E;
 inline constexpr uint16_t kInsert = 0x2D;
 inline constexpr uint16_t kTab = 0x09;
@@ -114,8 +114,8 @@ inline constexpr uint16_t kLeft = 0x25;
 inline constexpr uint16_t kUp = 0x26;
 inline constexpr uint16_t kRight = 0x27;
 inline constexpr uint16_t kDown = 0x28;
-inline constexpr uint16_t kAdd = 0x6B;        // plus of the numeric pad
-inline constexpr uint16_t kSubtract = 0x6D;   // minus of the numeric pad
+inline constexpr uint16_t kAdd = 0x6B;      // plus of the numeric pad
+inline constexpr uint16_t kSubtract = 0x6D; // minus of the numeric pad
 } // namespace key
 
 namespace accel {
@@ -142,21 +142,21 @@ struct AcceleratorTemplate {
 // images of one size lies side by side in one bitmap.
 struct PaletteEntry {
     char key;
-    uint32_t rgb;        // 0xRRGGBB
+    uint32_t rgb; // 0xRRGGBB
 };
 
 struct BitmapTemplate {
     uint32_t id;
     int width;
     int height;
-    const char* pixels;  // width * height characters, row by row
+    const char* pixels; // width * height characters, row by row
     std::span<const PaletteEntry> palette;
 };
 
 // ---- libraries
 
 struct ResourceTables {
-    std::span<const StringEntry> strings;            // sorted by id, strictly ascending
+    std::span<const StringEntry> strings; // sorted by id, strictly ascending
     std::span<const DialogTemplate> dialogs = {};
     std::span<const MenuTemplate> menus = {};
     std::span<const AcceleratorTemplate> accelerators = {};

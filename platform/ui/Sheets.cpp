@@ -16,16 +16,16 @@ namespace {
 
 // What pages send their sheet.
 namespace psm {
-inline constexpr uint32_t kSetTitle = msg::kUser + 111;        // lParam: const std::string*
-inline constexpr uint32_t kSetWizButtons = msg::kUser + 112;   // wParam: wizb::...
-inline constexpr uint32_t kSetFinishText = msg::kUser + 115;   // lParam: const std::string*
+inline constexpr uint32_t kSetTitle = msg::kUser + 111;      // lParam: const std::string*
+inline constexpr uint32_t kSetWizButtons = msg::kUser + 112; // wParam: wizb::...
+inline constexpr uint32_t kSetFinishText = msg::kUser + 115; // lParam: const std::string*
 inline constexpr uint32_t kGetCurrentPage = msg::kUser + 118;
-inline constexpr uint32_t kEndAsCancelled = msg::kUser + 199;   // the program's quit ended the run
+inline constexpr uint32_t kEndAsCancelled = msg::kUser + 199; // the program's quit ended the run
 } // namespace psm
 
 constexpr int kMargin = 8;
 constexpr int kTabHeight = 26;
-constexpr int kButtonWidth = 100;   // room for "&Fertig stellen"
+constexpr int kButtonWidth = 100; // room for "&Fertig stellen"
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 6;
 constexpr size_t kNone = size_t(-1);
@@ -181,7 +181,7 @@ bool Sheet::Activate(size_t index) {
         frame.kind = ControlKind::kPage;
         frame.rect = Rect{pageArea_.left, pageArea_.top, pageArea_.left, pageArea_.top};
         p.window = detail::CreateFromTemplate(*p.dialog, desc_.library, frame, p.desc.proc, p.desc.param);
-        if (!IsWindow(window_)) return false;   // the page closed the sheet while it was made
+        if (!IsWindow(window_)) return false; // the page closed the sheet while it was made
     }
     return Notify(index, psn::kSetActive) != -1;
 }
@@ -273,7 +273,7 @@ void Sheet::Cancel() {
 void Sheet::Close(int result) {
     if (!IsWindow(window_)) return;
     result_ = result;
-    EnableOwner();   // before the sheet goes, so that the owner is usable as soon as it is gone
+    EnableOwner(); // before the sheet goes, so that the owner is usable as soon as it is gone
     DestroyWindow(window_);
 }
 

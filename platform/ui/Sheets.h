@@ -48,7 +48,7 @@ inline constexpr uint32_t kQueryCancel = 0xFFFFFF2Fu;
 } // namespace psn
 
 struct SheetNotify {
-    NotifyHeader header;   // from: the sheet
+    NotifyHeader header; // from: the sheet
     LResult result = 0;
 };
 
@@ -76,18 +76,18 @@ inline constexpr uint16_t kFinish = 0x3025;
 namespace pscb {
 inline constexpr uint32_t kInitialized = 1;
 inline constexpr uint32_t kPreCreate = 2;
-inline constexpr uint32_t kContextHelp = 0x2000;   // the sheet's style: a help button in its title
+inline constexpr uint32_t kContextHelp = 0x2000; // the sheet's style: a help button in its title
 } // namespace pscb
 
 struct PageDesc {
     uint32_t templateId = 0;
-    std::string title;       // the tab's text; the template's caption when empty
-    WindowProc proc;         // gets kInitDialog (with `param`) when made, then the notifications
+    std::string title; // the tab's text; the template's caption when empty
+    WindowProc proc;   // gets kInitDialog (with `param`) when made, then the notifications
     LParam param = 0;
 };
 
 struct SheetDesc {
-    const ResourceLibrary* library = nullptr;   // holds the pages' templates
+    const ResourceLibrary* library = nullptr; // holds the pages' templates
     WindowHandle owner = kNoWindow;
     std::string caption;
     bool wizard = false;

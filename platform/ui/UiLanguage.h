@@ -28,7 +28,7 @@ struct ButtonTexts {
 };
 
 struct UiLanguage {
-    std::string locale = "en";   // ISO 639 code of the language ("de", "en")
+    std::string locale = "en"; // ISO 639 code of the language ("de", "en")
     ButtonTexts buttons;
     bool operator==(const UiLanguage&) const = default;
 };

@@ -16,7 +16,7 @@ using LParam = intptr_t;
 using LResult = intptr_t;
 
 struct Message {
-    WindowHandle window = kNoWindow;   // kNoWindow: a message to the thread
+    WindowHandle window = kNoWindow; // kNoWindow: a message to the thread
     uint32_t message = 0;
     WParam wParam = 0;
     LParam lParam = 0;
@@ -62,26 +62,24 @@ inline constexpr uint32_t kPaint = 0x000F;
 inline constexpr uint32_t kClose = 0x0010;
 inline constexpr uint32_t kQuit = 0x0012;
 inline constexpr uint32_t kNotify = 0x004E;
-inline constexpr uint32_t kKeyDown = 0x0100;   // a key pressed (key::... in wParam)
+inline constexpr uint32_t kKeyDown = 0x0100; // a key pressed (key::... in wParam)
 inline constexpr uint32_t kInitDialog = 0x0110;
-inline constexpr uint32_t kChar = 0x0102;   // a typed character in wParam
+inline constexpr uint32_t kChar = 0x0102; // a typed character in wParam
 inline constexpr uint32_t kCommand = 0x0111;
 inline constexpr uint32_t kTimer = 0x0113;
 inline constexpr uint32_t kInitMenuPopup = 0x0117;
 inline constexpr uint32_t kMenuSelect = 0x011F;
-inline constexpr uint32_t kLButtonDown = 0x0201;   // the left mouse button pressed in the window
-inline constexpr uint32_t kLButtonUp = 0x0202;     // ... released over it
-inline constexpr uint32_t kQueryNewPalette = 0x030F;   // the window may realise its palette
-inline constexpr uint32_t kPaletteChanged = 0x0311;    // another window (wParam) changed the palette
+inline constexpr uint32_t kLButtonDown = 0x0201;     // the left mouse button pressed in the window
+inline constexpr uint32_t kLButtonUp = 0x0202;       // ... released over it
+inline constexpr uint32_t kQueryNewPalette = 0x030F; // the window may realise its palette
+inline constexpr uint32_t kPaletteChanged = 0x0311;  // another window (wParam) changed the palette
 inline constexpr uint32_t kUser = 0x0400;
-inline constexpr uint32_t kApp = 0x8000;   // first private message of a program
+inline constexpr uint32_t kApp = 0x8000; // first private message of a program
 } // namespace msg
 
 // The parameter of kCommand: the command id in the low word, the
 // notification code in the high word.
-inline WParam CommandParam(uint16_t id, uint16_t notification = 0) {
-    return WParam(id) | WParam(notification) << 16;
-}
+inline WParam CommandParam(uint16_t id, uint16_t notification = 0) { return WParam(id) | WParam(notification) << 16; }
 inline uint16_t LowWord(WParam w) { return uint16_t(w & 0xFFFF); }
 inline uint16_t HighWord(WParam w) { return uint16_t((w >> 16) & 0xFFFF); }
 

@@ -52,14 +52,10 @@ struct WindowData {
 };
 
 // The window's state of kind S; null when it has none (yet) or another.
-template <typename S>
-S* StateOf(WindowData& d) {
-    return dynamic_cast<S*>(d.state.get());
-}
+template <typename S> S* StateOf(WindowData& d) { return dynamic_cast<S*>(d.state.get()); }
 
 // The same, made when the window has none yet.
-template <typename S>
-S* MakeState(WindowData& d) {
+template <typename S> S* MakeState(WindowData& d) {
     if (!d.state) d.state = std::make_unique<S>();
     return StateOf<S>(d);
 }
@@ -81,8 +77,7 @@ std::unordered_map<WindowHandle, std::shared_ptr<WindowData>>& Table();
 std::shared_ptr<WindowData> Find(WindowHandle w);
 
 // Reads or changes a window's state under the table's lock.
-template <typename F>
-bool WithWindow(WindowHandle window, F f) {
+template <typename F> bool WithWindow(WindowHandle window, F f) {
     std::lock_guard<std::mutex> g(TableLock());
     auto it = Table().find(window);
     if (it == Table().end()) return false;
@@ -92,8 +87,7 @@ bool WithWindow(WindowHandle window, F f) {
 
 // Changes the state under the lock; tells the presenter afterwards when `f`
 // returns true (something changed). False when the window does not exist.
-template <typename F>
-bool ChangeWindow(WindowHandle window, Change what, F f) {
+template <typename F> bool ChangeWindow(WindowHandle window, Change what, F f) {
     bool changed = false;
     if (!WithWindow(window, [&](WindowData& d) { changed = f(d); })) return false;
     if (changed)
@@ -103,8 +97,7 @@ bool ChangeWindow(WindowHandle window, Change what, F f) {
 
 // Reads the window's state of kind S under the lock: `f(state)` when it has
 // one; false when it has none.
-template <typename S, typename F>
-bool WithState(WindowHandle window, F f) {
+template <typename S, typename F> bool WithState(WindowHandle window, F f) {
     bool found = false;
     WithWindow(window, [&](WindowData& d) {
         if (S* s = StateOf<S>(d)) {
@@ -119,8 +112,7 @@ bool WithState(WindowHandle window, F f) {
 // window is of a kind `accepts` takes: `f(data, state)` returns true when
 // something changed, and the presenter is told. False when the window does
 // not exist or is not of such a kind.
-template <typename S, typename K, typename F>
-bool ChangeState(WindowHandle window, Change what, K accepts, F f) {
+template <typename S, typename K, typename F> bool ChangeState(WindowHandle window, Change what, K accepts, F f) {
     bool ok = false;
     ChangeWindow(window, what, [&](WindowData& d) {
         if (!accepts(d.kind)) return false;

@@ -2,12 +2,12 @@
 #include "Windows.h"
 
 #include <algorithm>
-#include <utility>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "WindowTable.h"
@@ -26,9 +26,9 @@ using detail::WindowData;
 // A message sent from another thread, answered by the window's thread.
 struct SentEntry {
     Message m;
-    std::shared_ptr<QueueState> sender;   // woken when the answer is there
-    bool done = false;                    // under sender->mutex
-    bool abandoned = false;               // under sender->mutex: the sender gave up
+    std::shared_ptr<QueueState> sender; // woken when the answer is there
+    bool done = false;                  // under sender->mutex
+    bool abandoned = false;             // under sender->mutex: the sender gave up
     LResult result = 0;
 };
 
@@ -349,7 +349,8 @@ bool KillTimer(WindowHandle window, WParam id) {
     if (!d) return false;
     std::lock_guard<std::mutex> g(d->queue->mutex);
     auto& t = d->queue->timers;
-    const auto it = std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window && x.id == id; });
+    const auto it =
+        std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.window == window && x.id == id; });
     const bool found = it != t.end();
     t.erase(it, t.end());
     return found;
@@ -383,7 +384,8 @@ std::string GetWindowText(WindowHandle w) {
     return text;
 }
 bool ShowWindow(WindowHandle w, bool visible) {
-    return ChangeWindow(w, Change::kVisible, [&](WindowData& d) { return std::exchange(d.visible, visible) != visible; });
+    return ChangeWindow(w, Change::kVisible,
+                        [&](WindowData& d) { return std::exchange(d.visible, visible) != visible; });
 }
 bool IsWindowVisible(WindowHandle w) {
     bool v = false;
@@ -391,7 +393,8 @@ bool IsWindowVisible(WindowHandle w) {
     return v;
 }
 bool EnableWindow(WindowHandle w, bool enabled) {
-    return ChangeWindow(w, Change::kEnabled, [&](WindowData& d) { return std::exchange(d.enabled, enabled) != enabled; });
+    return ChangeWindow(w, Change::kEnabled,
+                        [&](WindowData& d) { return std::exchange(d.enabled, enabled) != enabled; });
 }
 bool IsWindowEnabled(WindowHandle w) {
     bool v = false;
@@ -427,7 +430,7 @@ std::vector<WindowHandle> ChildWindows(WindowHandle parent) {
         for (auto& [h, d] : detail::Table())
             if (d->parent == parent && parent != kNoWindow) children.push_back(h);
     }
-    std::sort(children.begin(), children.end());   // handles grow: oldest first
+    std::sort(children.begin(), children.end()); // handles grow: oldest first
     return children;
 }
 std::vector<WindowHandle> TopLevelWindows() {

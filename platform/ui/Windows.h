@@ -32,8 +32,8 @@ using WindowProc = std::function<LResult(WindowHandle, uint32_t, WParam, LParam)
 
 struct WindowDesc {
     WindowHandle parent = kNoWindow;
-    uint16_t id = 0;          // a control's id within its parent
-    std::string text;         // title or control text
+    uint16_t id = 0;  // a control's id within its parent
+    std::string text; // title or control text
     Rect rect;
     bool visible = false;
     ControlKind kind = ControlKind::kWindow;

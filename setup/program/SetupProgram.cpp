@@ -16,7 +16,7 @@
 #include "SetupWizard.h"
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_CTYPE, "");   // what it writes to the terminal follows the locale's character set
+    std::setlocale(LC_CTYPE, ""); // what it writes to the terminal follows the locale's character set
     ls::setup::SetWizards(&ls::setup::RunInstallWizard, &ls::setup::RunUninstallWizard);
     const std::string commandLine = ls::setup::JoinArguments(argc, argv);
     if (ls::setup::QuietSwitch(commandLine.c_str())) return ls::setup::SetupMain(commandLine.c_str());
@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
                      argv[0], commandLine.empty() ? "" : " ", commandLine.c_str());
         return 1;
     }
-    ls::ui::qt::QtBackend backend(argc, argv);   // takes Qt's own options out of argv
+    ls::ui::qt::QtBackend backend(argc, argv); // takes Qt's own options out of argv
     return ls::setup::SetupMain(ls::setup::JoinArguments(argc, argv).c_str());
 }

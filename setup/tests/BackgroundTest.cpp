@@ -55,7 +55,7 @@ TEST(Background, PicturesAreCheckedBeforeTheirSizesAreUsed) {
 
     auto eight = load(Bitmap(3, 2, 8, 256, 0));
     ASSERT_TRUE(eight);
-    EXPECT_EQ(eight->bits.size(), 8u);   // two rows of four bytes
+    EXPECT_EQ(eight->bits.size(), 8u); // two rows of four bytes
     uint32_t count = 0;
     const auto palette = CreateDIBPalette(*eight, &count);
     EXPECT_EQ(count, 256u);
@@ -64,10 +64,10 @@ TEST(Background, PicturesAreCheckedBeforeTheirSizesAreUsed) {
     EXPECT_EQ(palette[7].blue, 7);
     EXPECT_TRUE(box.Traced("Anzahl Farben : 256"));
 
-    auto used = load(Bitmap(1, 1, 4, 3, 3));   // clrUsed replaces 16
+    auto used = load(Bitmap(1, 1, 4, 3, 3)); // clrUsed replaces 16
     ASSERT_TRUE(used);
     EXPECT_EQ(CreateDIBPalette(*used, &count).size(), 3u);
-    auto rgb = load(Bitmap(2, -2, 24, 0, 0));   // rows from the top
+    auto rgb = load(Bitmap(2, -2, 24, 0, 0)); // rows from the top
     ASSERT_TRUE(rgb);
     EXPECT_TRUE(CreateDIBPalette(*rgb, &count).empty());
     EXPECT_EQ(count, 0u);
@@ -105,7 +105,7 @@ TEST(Background, ColourAndPictureOfTheLanguage) {
     std::strcpy(ls::setup::Run().programDir, "C:\\Nowhere");
     InitBackground();
     EXPECT_EQ(CurrentBackground().red, 116);
-    EXPECT_FALSE(CurrentBackground().bitmap);   // no picture: the plain colour
+    EXPECT_FALSE(CurrentBackground().bitmap); // no picture: the plain colour
     FreeBackground();
 }
 
@@ -146,7 +146,7 @@ TEST(Background, PixelRowsStartWhereTheFileHeaderSaysWhenThatHolds) {
         const auto picture = PictureOf(*bmp);
         ASSERT_EQ(picture->width, 2);
         ASSERT_EQ(picture->height, 2);
-        EXPECT_EQ(picture->At(0, 0), c.topLeft);   // the last row of the file is the top one
+        EXPECT_EQ(picture->At(0, 0), c.topLeft); // the last row of the file is the top one
         EXPECT_EQ(picture->At(1, 0), 0xFFFFFFu);
         EXPECT_EQ(picture->At(0, 1), 0x0000FFu);
         EXPECT_EQ(picture->At(1, 1), 0x00FF00u);
@@ -162,7 +162,7 @@ TEST(Background, EveryKindOfPixelRowIsDrawnInItsColours) {
         return b;
     };
     Bytes fields = Bitmap(1, 1, 32, 0, 0);
-    Put32(fields, 30, 3);   // bit fields: red in the low byte, blue in the third
+    Put32(fields, 30, 3); // bit fields: red in the low byte, blue in the third
     const uint8_t masks[] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
     fields.insert(fields.begin() + 54, masks, masks + 12);
     Put32(fields, 10, 66);
@@ -201,15 +201,15 @@ TEST(Background, TheMainWindowPaintsTheColourAndThePictureAndRealisesNoPalette) 
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].kind, ls::ui::PaintStep::kFill);
     EXPECT_EQ(steps[0].rect, (ls::ui::Rect{0, 0, 1280, 1024}));
-    EXPECT_EQ(steps[0].rgb, 0x0089D3u);   // red 0, green 137, blue 211
+    EXPECT_EQ(steps[0].rgb, 0x0089D3u); // red 0, green 137, blue 211
     EXPECT_EQ(steps[1].kind, ls::ui::PaintStep::kPicture);
-    EXPECT_EQ(steps[1].rect, (ls::ui::Rect{0, 0, 2, 2}));   // at the top left in its own size
+    EXPECT_EQ(steps[1].rect, (ls::ui::Rect{0, 0, 2, 2})); // at the top left in its own size
     EXPECT_EQ(ls::ui::SendMessage(w, ls::ui::msg::kQueryNewPalette), 0);
     EXPECT_EQ(ls::ui::SendMessage(w, ls::ui::msg::kPaletteChanged, ls::ui::WParam(w + 1)), 0);
     FreeBackground();
     ls::ui::SendMessage(w, ls::ui::msg::kPaint);
-    EXPECT_EQ(ls::ui::PaintSteps(w).size(), 1u);   // the plain colour
-    ls::ui::SetWindowProc(w, nullptr);   // no end of the run
+    EXPECT_EQ(ls::ui::PaintSteps(w).size(), 1u); // the plain colour
+    ls::ui::SetWindowProc(w, nullptr);           // no end of the run
     ls::ui::DestroyWindow(w);
     ls::ui::ResetThreadQueue();
 }

@@ -25,19 +25,19 @@ struct Installed {
 struct Entry {
     const char* product;
     const char* version;
-    const char* target;    // ManufacturerPath
+    const char* target; // ManufacturerPath
     bool installed;
-    bool update;           // PreviousInstall set and INSF_UPDATE
+    bool update; // PreviousInstall set and INSF_UPDATE
     bool selected;
-    int group = -1;        // the expected Group and ProductType; -1: not looked at
+    int group = -1; // the expected Group and ProductType; -1: not looked at
     int type = -1;
 };
 
 struct CatalogueCase {
     const char* name;
-    const char* folder;    // below tests/data/catalogue; null: no INF folder
+    const char* folder; // below tests/data/catalogue; null: no INF folder
     std::vector<Installed> installed;
-    int mode;              // 0 build the install catalogue, 1 the removable products
+    int mode; // 0 build the install catalogue, 1 the removable products
     bool markAll;
     const char* component;
     std::vector<Entry> expected;
@@ -101,7 +101,7 @@ TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
         for (const Installed& i : c.installed)
             SetupWorld::Register(i.name, i.version, i.path, i.flags, "x.inf", "X.Install", i.setupPath);
         const std::string folder = c.folder ? std::string(LS_TEST_DATA) + "/catalogue/" + c.folder : std::string();
-        std::strcpy(ls::setup::Run().programDir, folder.c_str());   // the aliases' setup.ini lies there
+        std::strcpy(ls::setup::Run().programDir, folder.c_str()); // the aliases' setup.ini lies there
         std::strcpy(ls::setup::Run().component, c.component);
         const int32_t blocks = MemCount();
         auto* list = new ProductList;
@@ -138,7 +138,7 @@ TEST(ProductCatalogue, BuildsAndMergesAsTheRulesSay) {
                   int(std::count_if(c.expected.begin(), c.expected.end(),
                                     [](const Entry& e) { return e.installed || e.update; })));
         List_ClearAll(list);
-        EXPECT_EQ(MemCount(), blocks);   // the PreviousInstall copies went with the list
+        EXPECT_EQ(MemCount(), blocks); // the PreviousInstall copies went with the list
     }
 }
 
@@ -154,18 +154,18 @@ TEST(ProductCatalogue, InstallLinesFillTheRecord) {
     const ProductRecord p = *static_cast<ProductRecord*>(list->GoTo(1, 1));
     EXPECT_STREQ(p.InfFile, "p.inf");
     EXPECT_STREQ(p.InstallSection, "P.Install");
-    EXPECT_STREQ(p.SourcePath, "D:\\SETUP\\DISK1");   // the doubled backslash collapsed
+    EXPECT_STREQ(p.SourcePath, "D:\\SETUP\\DISK1"); // the doubled backslash collapsed
     EXPECT_STREQ(p.DestPath, "Bin");
     EXPECT_EQ(p.InstallFlags, 0x10101u);
     EXPECT_EQ(p.OrigFlags, 0x10101u);
     EXPECT_EQ(p.ProductType, 12u);
     EXPECT_EQ(p.Group, 0u);
-    EXPECT_EQ(static_cast<ProductRecord*>(list->GoTo(2, 1))->InstallFlags, 5u);   // decimal without "0x"
+    EXPECT_EQ(static_cast<ProductRecord*>(list->GoTo(2, 1))->InstallFlags, 5u); // decimal without "0x"
     // A second INF's products carry the count before it as their group.
     SetupWorld::WriteInf("r.inf", "[AppSetup]\nInstall = R.Install,, R, 1.0, QDL\\R\n");
     EXPECT_EQ(ReadProductInf("D:\\SETUP\\r.inf", list), 1);
     EXPECT_EQ(static_cast<ProductRecord*>(list->GoTo(3, 1))->Group, 2u);
-    EXPECT_EQ(ReadProductInf("D:\\SETUP\\r.inf", list), 0);   // nothing new
+    EXPECT_EQ(ReadProductInf("D:\\SETUP\\r.inf", list), 0); // nothing new
     EXPECT_EQ(ReadProductInf("D:\\SETUP\\none.inf", list), 0);
     List_ClearAll(list);
 }
@@ -210,11 +210,12 @@ TEST(ProductCatalogue, VersionsCompareAcrossTheirForms) {
         {"v2.10(rev.03)b007", "2.10.3.7", 0},
         {"2.0", "1.9.9.9", 1},
         {"1.10.0.0", "1.9.0.0", 1},
-        {"V1.0", "v1.0", 0},    // equal ignoring case
+        {"V1.0", "v1.0", 0}, // equal ignoring case
         {"junk", "0.0.0.0", 0},
         {nullptr, "9.0", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(CompareVersionInts(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(CompareVersionInts(c.a, c.b), c.expected) << (c.a ? c.a : "null") << " / " << c.b;
     int v[4];
     GetVersionInts("v2.10 (rev.03)b007", &v[0], &v[1], &v[2], &v[3]);
     EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{2, 10, 3, 7}));
@@ -241,7 +242,7 @@ TEST(ProductCatalogue, RequiredSpaceIsSummedPerFileSystem) {
     EXPECT_EQ(GetProductSpaceRequired(static_cast<ProductRecord*>(list->GoTo(1, 1))), 12288u);
     static uint64_t sFreeOnDrives = 20000;
     auto freeSpace = [](const std::string& path, ls::platform::FileSystemSpace& space) {
-        if (path[0] == '\\') return false;   // a network path: no file system to tell
+        if (path[0] == '\\') return false; // a network path: no file system to tell
         space.id = path[0] == 'E' ? 2 : 1;
         space.freeBytes = path[0] == 'E' ? 1u << 30 : sFreeOnDrives;
         return true;
@@ -311,7 +312,8 @@ TEST(ProductCatalogue, LinesThatCannotBeAProductAreNotOffered) {
 
 TEST(ProductCatalogue, IncludesThatIncludeEachOtherEnd) {
     SetupWorld world;
-    SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = b.inf\nInclude = a.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
+    SetupWorld::WriteInf(
+        "a.inf", "[Includes]\nInclude = b.inf\nInclude = a.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
     SetupWorld::WriteInf("b.inf", "[Includes]\nInclude = a.inf\n[AppSetup]\nInstall = S,, B, 1.0, QDL\\B,,, 1\n");
     ProductList list;
     BuildProductCatalogue("D:\\SETUP", &list);

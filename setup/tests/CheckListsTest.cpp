@@ -27,15 +27,16 @@ constexpr ui::ControlTemplate kComponentControls[] = {
 constexpr ui::ControlTemplate kUninstallControls[] = {
     {ui::ControlKind::kList, kUninstallList, "", {0, 0, 480, 200}},
 };
-constexpr ui::DialogTemplate kPages[] = {{105, "", 480, 240, kComponentControls}, {108, "", 480, 240, kUninstallControls}};
+constexpr ui::DialogTemplate kPages[] = {{105, "", 480, 240, kComponentControls},
+                                         {108, "", 480, 240, kUninstallControls}};
 constexpr ui::StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ui::ResourceLibrary kTestPages{"CheckListPages", ui::ResourceTables{kNoStrings, kPages}};
 
 // One catalogue entry.
 struct Entry {
     const char* name;
-    uint32_t flags;        // InstallFlags
-    uint32_t orig = 0;     // OrigFlags
+    uint32_t flags;    // InstallFlags
+    uint32_t orig = 0; // OrigFlags
     uint32_t group = 0;
     uint32_t type = 0;
     bool installed = false;
@@ -63,18 +64,19 @@ ProductList* Catalogue(const std::vector<Entry>& entries) {
 // items whose icons change.
 struct CheckPage {
     CheckPage(uint32_t id, ProductList* catalogue) : catalogue(catalogue) {
-        page = ui::CreateDialogFromTemplate(&kTestPages, id, ui::kNoWindow, [this](ui::WindowHandle, uint32_t m, ui::WParam, ui::LParam l) {
-            if (m != ui::msg::kNotify) return ui::LResult(0);
-            const auto* h = reinterpret_cast<const ui::NotifyHeader*>(l);
-            if (h->code == ui::lvn::kGetDispInfo) {
-                auto* r = reinterpret_cast<ui::ListTextRequest*>(l);
-                r->text = ComponentItemText(this->catalogue, r->item, r->subItem);
-            } else if (h->code == ui::lvn::kItemChanged) {
-                const auto* n = reinterpret_cast<const ui::ListNotify*>(l);
-                if (n->changed & ui::lvis::kOverlayMask) changed.push_back(n->item);
-            }
-            return ui::LResult(0);
-        });
+        page = ui::CreateDialogFromTemplate(&kTestPages, id, ui::kNoWindow,
+                                            [this](ui::WindowHandle, uint32_t m, ui::WParam, ui::LParam l) {
+                                                if (m != ui::msg::kNotify) return ui::LResult(0);
+                                                const auto* h = reinterpret_cast<const ui::NotifyHeader*>(l);
+                                                if (h->code == ui::lvn::kGetDispInfo) {
+                                                    auto* r = reinterpret_cast<ui::ListTextRequest*>(l);
+                                                    r->text = ComponentItemText(this->catalogue, r->item, r->subItem);
+                                                } else if (h->code == ui::lvn::kItemChanged) {
+                                                    const auto* n = reinterpret_cast<const ui::ListNotify*>(l);
+                                                    if (n->changed & ui::lvis::kOverlayMask) changed.push_back(n->item);
+                                                }
+                                                return ui::LResult(0);
+                                            });
         list = ui::GetDlgItem(page, id == 105 ? kComponentList : kUninstallList);
         Fill();
     }
@@ -108,7 +110,7 @@ struct CheckPage {
 // which is selected first.
 struct Input {
     int item;
-    uint16_t key = 0;   // 0: a click on the icon
+    uint16_t key = 0; // 0: a click on the icon
 };
 
 constexpr uint16_t kPlus = ui::key::kAdd;
@@ -180,7 +182,8 @@ TEST(CheckLists, TheListsColumnsTextsAndTheClickThatLeavesTheSelection) {
     CheckPage page(105, Catalogue({{"QDL Trace", S}, {"Tools", 0}}));
     std::strcpy(CatalogueEntry(page.catalogue, 0)->AbortReason, "1.0  has been already installed");
     std::vector<std::string> columns;
-    for (const ui::ListColumnDesc& c : ui::ListColumns(page.list)) columns.push_back(c.title + ":" + std::to_string(c.width));
+    for (const ui::ListColumnDesc& c : ui::ListColumns(page.list))
+        columns.push_back(c.title + ":" + std::to_string(c.width));
     EXPECT_EQ(columns, (std::vector<std::string>{"component:160", "version:160", "Comment:144"}));
     EXPECT_EQ(ui::ListItemText(page.list, 0, 0), "QDL Trace");
     EXPECT_EQ(ui::ListItemText(page.list, 0, 1), "1.0");
@@ -195,12 +198,12 @@ TEST(CheckLists, TheListsColumnsTextsAndTheClickThatLeavesTheSelection) {
     EXPECT_EQ(images.images[size_t(images.OverlayOf(ui::ListItemState(page.list, 0, ~0u)))], SetupStrings().Icon(112));
 
     ui::ClickListIcon(page.list, 1);
-    EXPECT_EQ(ui::ListSelection(page.list), 0);   // the click was the check list's
-    ui::ClickListItem(page.list, 1);              // the text: the list chooses it
+    EXPECT_EQ(ui::ListSelection(page.list), 0); // the click was the check list's
+    ui::ClickListItem(page.list, 1);            // the text: the list chooses it
     EXPECT_EQ(ui::ListSelection(page.list), 1);
     EXPECT_EQ(page.Icons(), "11");
 
-    ListView_SetImageState(page.list, 1, 3);   // no such state
+    ListView_SetImageState(page.list, 1, 3); // no such state
     EXPECT_EQ(ListView_GetImageState(page.list, 1), kCheckOn);
     char line[80];
     std::snprintf(line, sizeof line, ">SetProductFlag(%X,1,1)", unsigned(page.list));
@@ -227,7 +230,7 @@ TEST(CheckLists, AnEmptyCatalogueShowsOneLineAndNoChecks) {
 TEST(CheckLists, TheUninstallListIsFilledAnewWithoutDoublingAnything) {
     SetupSandbox box;
     CheckPage page(108, Catalogue({{"QDL Trace", 0}, {"Help", SUB}}));
-    page.Fill();   // the page shown again
+    page.Fill(); // the page shown again
     EXPECT_EQ(ui::ListColumns(page.list).size(), 2u);
     EXPECT_EQ(ui::ListColumns(page.list)[0].width, 320);
     EXPECT_EQ(ui::ListColumns(page.list)[1].width, 144);
@@ -235,7 +238,7 @@ TEST(CheckLists, TheUninstallListIsFilledAnewWithoutDoublingAnything) {
     EXPECT_EQ(ui::ListItemText(page.list, 1, 1), "1.0");
     EXPECT_EQ(ui::ListImages(page.list).images[2], SetupStrings().Icon(113));
     ui::ClickListIcon(page.list, 0);
-    EXPECT_EQ(page.Icons(), "10");   // one toggle, not two
+    EXPECT_EQ(page.Icons(), "10"); // one toggle, not two
     EXPECT_EQ(page.changed, (std::vector<int>{0}));
 
     // Everything removed: the page shown once more finds an empty catalogue,
@@ -243,7 +246,7 @@ TEST(CheckLists, TheUninstallListIsFilledAnewWithoutDoublingAnything) {
     List_RemoveAll(page.catalogue);
     page.Fill();
     EXPECT_EQ(ui::ListItems(page.list), (std::vector<std::string>{"(keine Produktinformationen gefunden)"}));
-    ui::ClickListIcon(page.list, 0);   // no icon there: the line is chosen
+    ui::ClickListIcon(page.list, 0); // no icon there: the line is chosen
     ASSERT_EQ(ui::ListSelection(page.list), 0);
     ui::PressListKey(page.list, kSpace);
     EXPECT_EQ(page.Icons(), "0");
@@ -256,15 +259,15 @@ TEST(CheckLists, AnInstalledMainProductOfTheSecondInfKeepsItsSubProducts) {
     const std::string folder = std::string(LS_TEST_DATA) + "/catalogue/groups";
     std::strcpy(ls::setup::Run().programDir, folder.c_str());
     auto* catalogue = new ProductList;
-    BuildProductCatalogue(folder.c_str(), catalogue);   // A; M (installed), S1 and S2 of the second INF
+    BuildProductCatalogue(folder.c_str(), catalogue); // A; M (installed), S1 and S2 of the second INF
     CheckPage page(105, catalogue);
     EXPECT_EQ(page.Icons(), "0210");
     ui::ListSelect(page.list, 1);
-    ui::PressListKey(page.list, kMinus);   // M deselected: its sub-products go off
+    ui::PressListKey(page.list, kMinus); // M deselected: its sub-products go off
     EXPECT_EQ(page.Icons(), "0200");
-    ui::ClickListIcon(page.list, 2);       // S1 cannot be on while M is off
+    ui::ClickListIcon(page.list, 2); // S1 cannot be on while M is off
     EXPECT_EQ(page.Icons(), "0200");
-    ui::ClickListIcon(page.list, 1);       // M on again: S1, marked in OrigFlags, follows
+    ui::ClickListIcon(page.list, 1); // M on again: S1, marked in OrigFlags, follows
     EXPECT_EQ(page.Icons(), "0210");
     EXPECT_EQ(page.Selected(), "0110");
 }
@@ -331,7 +334,8 @@ TEST(CheckLists, TickingAnEntryEnablesFinishOnTheUninstallPage) {
                               if (m != ui::msg::kNotify) return ui::LResult(0);
                               const auto* h = reinterpret_cast<const ui::NotifyHeader*>(l);
                               if (h->code == ui::psn::kSetActive) FillUninstallList(page, catalogue);
-                              if (h->code == ui::psn::kSetActive || (h->code == ui::lvn::kItemChanged && h->id == kUninstallList))
+                              if (h->code == ui::psn::kSetActive ||
+                                  (h->code == ui::lvn::kItemChanged && h->id == kUninstallList))
                                   buttons(page);
                               return ui::LResult(0);
                           }});

@@ -22,7 +22,7 @@ namespace {
 class InUse {
 public:
     explicit InUse(const std::string& drivePath)
-        : fd_(::open(pf::ToHostPath(drivePath).c_str(), O_RDONLY | O_CLOEXEC)) {   // not held by programs started
+        : fd_(::open(pf::ToHostPath(drivePath).c_str(), O_RDONLY | O_CLOEXEC)) { // not held by programs started
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~InUse() {
@@ -57,7 +57,7 @@ TEST(InUseDeletion, TheCleanupFilesScheduleWhatIsInUse) {
         const char* system;
         bool nt;
         const char* wininit;
-        size_t pending;   // delayed deletions of the next start
+        size_t pending; // delayed deletions of the next start
     };
     const Case cases[] = {
         {"NT", true, "\n[Rename]", 4},
@@ -77,7 +77,7 @@ TEST(InUseDeletion, TheCleanupFilesScheduleWhatIsInUse) {
             InUse busy("C:\\QDL\\Trace\\busy.dll");
             TryDeleteFile("C:\\QDL\\Trace\\busy.dll");
             DeletePathInUse("C:\\QDL\\Trace\\");
-            DeleteFileInUse(ls::setup::Run().cleanupBatch);   // never a line of its own
+            DeleteFileInUse(ls::setup::Run().cleanupBatch); // never a line of its own
         }
         EXPECT_TRUE(ls::setup::Run().rebootNeeded);
         EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"),
@@ -102,8 +102,8 @@ TEST(InUseDeletion, AnInstallRunWritesNoCleanupFilesAndAnUpdateKeepsFolders) {
         TryDeleteFile("C:\\QDL\\a.dll");
     }
     EXPECT_FALSE(SetupWorld::Exists("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"));
-    EXPECT_EQ(pf::ReadPendingOperations().size(), 1u);   // the delayed move all the same
-    TryDeleteFile("C:\\QDL\\a.dll");                       // no longer in use
+    EXPECT_EQ(pf::ReadPendingOperations().size(), 1u); // the delayed move all the same
+    TryDeleteFile("C:\\QDL\\a.dll");                   // no longer in use
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\a.dll"));
     ls::setup::Run().update = true;
     ls::setup::Run().rebootNeeded = false;
@@ -120,9 +120,9 @@ TEST(InUseDeletion, RemovePathTakesOnlyEmptyFoldersAndNeverAShellFolder) {
     pf::SetCurrentDirectory("C:\\QDL\\Trace\\Empty");
     EXPECT_EQ(RemovePath("C:\\QDL\\Trace"), 0);
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\Trace\\Empty"));
-    EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\Trace\\.hidden"));   // names starting with '.' are passed over
+    EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\Trace\\.hidden")); // names starting with '.' are passed over
     EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\Trace\\Data\\keep.dat"));
-    EXPECT_EQ(pf::GetCurrentDirectory(), "C:\\QDL");   // left each folder before trying to remove it
+    EXPECT_EQ(pf::GetCurrentDirectory(), "C:\\QDL"); // left each folder before trying to remove it
     EXPECT_EQ(RemovePath("C:\\Nowhere"), 1);
     EXPECT_EQ(RemovePath(nullptr), 0);
 
@@ -154,7 +154,7 @@ TEST(StartedPrograms, RunFromAnArgumentVectorWithoutAShell) {
 
     // Exit codes; a program still running; the boot request of a wait that ran out.
     ASSERT_EQ(ExecuteFileName("%LS_TEST_CHILD% exit 11111", 1, kWaitInfinite, &code, nullptr), 1);
-    EXPECT_EQ(code, 11111u & 0xFF);   // an exit status keeps its low byte here
+    EXPECT_EQ(code, 11111u & 0xFF); // an exit status keeps its low byte here
     ASSERT_EQ(ExecuteFileName("%LS_TEST_CHILD% sleep 500", 1, 50, &code, "bootrequest"), 1);
     EXPECT_EQ(code, 259u);
     EXPECT_TRUE(ls::setup::Run().rebootNeeded);
@@ -193,9 +193,9 @@ TEST(Restart, TheEndOfARunOffersOrRecordsTheRestart) {
     struct Case {
         const char* name;
         bool quiet, noReboot, needed;
-        int answer;                  // interactive answer to text 923
+        int answer; // interactive answer to text 923
         bool restarted;
-        const char* rebootSystem;    // the maker key's value afterwards
+        const char* rebootSystem; // the maker key's value afterwards
     };
     const Case cases[] = {
         {"quiet: restart without a question", true, false, true, 0, true, "<none>"},
@@ -234,7 +234,7 @@ TEST(Restart, AnUninstallRunHandsTheRestartToTheCopiedCleanupProgram) {
     EXPECT_STREQ(ls::setup::Run().cleanupProgram, "C:\\WINDOWS\\TEMP\\Cleanup.exe");
     ls::setup::Run().rebootNeeded = true;
     FinalReboot();
-    EXPECT_FALSE(pf::RebootRecorded());   // the clean-up program restarts, not the installer
+    EXPECT_FALSE(pf::RebootRecorded()); // the clean-up program restarts, not the installer
     EXPECT_TRUE(world.Traced("<ExecuteFileName(C:\\WINDOWS\\TEMP\\Cleanup.exe /W1000 /EC:\\WINDOWS\\TEMP\\CLRSETUP.BAT "
                              "/D /S,0,0) -> Ok"));
 }
@@ -288,9 +288,10 @@ TEST(InUseDeletion, EveryRunFirstDoesWhatTheRestartWouldHave) {
                  "%LS_TEST_CHILD% log %LS_TEST_LOG% deferred");
     {
         InUse busy("C:\\QDL\\busy.dll");
-        EXPECT_EQ(SetupMain("/q"), 1);   // nothing offered
+        EXPECT_EQ(SetupMain("/q"), 1); // nothing offered
     }
-    EXPECT_TRUE(world.Traced("PendingMove(C:\\QDL\\busy.dll.new,C:\\QDL\\busy.dll): still in use, kept for the next run"));
+    EXPECT_TRUE(
+        world.Traced("PendingMove(C:\\QDL\\busy.dll.new,C:\\QDL\\busy.dll): still in use, kept for the next run"));
     EXPECT_TRUE(world.Traced("PendingDelete(C:\\QDL\\old.txt): done"));
     EXPECT_TRUE(world.Traced("PendingDelete(" + outside + "): outside the drives or a drive's root, dropped"));
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\old.txt"));

@@ -27,7 +27,11 @@ std::string Aim(std::string text, const std::string& out) {
     return text;
 }
 
-std::string Reason(const std::string& path) { return "Der Pfad <" + path + "> liegt au\xDF" "erhalb der Laufwerke"; }
+std::string Reason(const std::string& path) {
+    return "Der Pfad <" + path +
+           "> liegt au\xDF"
+           "erhalb der Laufwerke";
+}
 
 ProductRecord* Entry(ProductList* list, int32_t i) { return static_cast<ProductRecord*>(list->GoTo(i, 1)); }
 
@@ -64,14 +68,15 @@ ProductRecord RemoveNamed(const char* name, int& result) {
 TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
     const std::string removeKey = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Remove";
     const std::string productKey = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P";
-    const std::string removal = "Uninstall = P.Remove\n[P.Remove]\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n";
+    const std::string removal =
+        "Uninstall = P.Remove\n[P.Remove]\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n";
     struct Case {
         const char* name;
-        std::string install;   // Install line fields 5 to 7
-        std::string body;      // the install section's lines and further sections
-        int installed;         // InstallProduct's result
-        std::string reason;    // the AbortReason of the failing step ("" none)
-        int removed;           // UninstallProduct's result, -1: not removed
+        std::string install; // Install line fields 5 to 7
+        std::string body;    // the install section's lines and further sections
+        int installed;       // InstallProduct's result
+        std::string reason;  // the AbortReason of the failing step ("" none)
+        int removed;         // UninstallProduct's result, -1: not removed
     };
     // clang-format off
     const Case cases[] = {
@@ -114,10 +119,11 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         const std::string out = world.Outside();
         const auto aim = [&](const std::string& text) { return Aim(text, out); };
         SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
-        const std::string inf = aim("[AppSetup]\nInstall = P.Install,, P, 1.0, " + c.install + ", 1\n[P.Install]\n" +
-                                    c.body + "[P.Files]\np.bin\n[P.Out]\np.bin\n[P.Victims]\nvictim.txt\n"
-                                             "[P.Text]\nold.txt\n[DestinationDirs]\nP.Files = 32768\n"
-                                             "P.Out = -1, {OUT}\nP.Victims = -1, {OUT}\nP.Text = {OUT}\n");
+        const std::string inf =
+            aim("[AppSetup]\nInstall = P.Install,, P, 1.0, " + c.install + ", 1\n[P.Install]\n" + c.body +
+                "[P.Files]\np.bin\n[P.Out]\np.bin\n[P.Victims]\nvictim.txt\n"
+                "[P.Text]\nold.txt\n[DestinationDirs]\nP.Files = 32768\n"
+                "P.Out = -1, {OUT}\nP.Victims = -1, {OUT}\nP.Text = {OUT}\n");
         SetupWorld::WriteInf("p.inf", inf);
         // What lies outside: files and an empty tree to be taken, a copy of the INF.
         for (const char* name : {"victim.txt", "victim.lnk"}) SetupWorld::Write(out + "/" + name, "keep");

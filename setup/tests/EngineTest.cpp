@@ -80,7 +80,7 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
     EXPECT_EQ(world.Log(), "C:\\QDL\\E\nStandard\nDeutsch\n" + bin + " missing\npre\n" + bin + " present\ndirect\n");
     // The trace shows what was written.
     EXPECT_TRUE(world.Traced("<SetRegString(Software\\QDL Kalvoria GmbH\\Variables,InstallLanguage,Deutsch) -> Ok"));
-    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.variables));   // gone with the run
+    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.variables)); // gone with the run
     // The record of the installed product.
     const std::string key = SetupWorld::ProductKey("E");
     EXPECT_EQ(SetupWorld::Value(key, "Path"), "C:\\QDL\\E");
@@ -110,8 +110,8 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\E"));
     EXPECT_FALSE(SetupWorld::KeyExists(key));
     EXPECT_EQ(level(), -1);
-    EXPECT_FALSE(SetupWorld::Exists("D:\\SETUP\\e.inf"));   // no other product names it
-    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.setup));   // the last product went
+    EXPECT_FALSE(SetupWorld::Exists("D:\\SETUP\\e.inf"));             // no other product names it
+    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.setup)); // the last product went
     List_ClearAll(list);
 }
 
@@ -132,7 +132,7 @@ TEST(InstallEngine, AnAbortFromRunDirectKeepsTheFilesAndWritesNoRecord) {
     EXPECT_STREQ(a->AbortReason, "no licence");
     EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\A\\a.bin"));
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("A")));
-    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.runOnce));   // RunPost not queued
+    EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.runOnce)); // RunPost not queued
     EXPECT_FALSE(ls::setup::Run().allSucceeded);
     List_ClearAll(list);
 }
@@ -217,7 +217,7 @@ TEST(InstallEngine, TheOverwriteRuleComparesVersionsElseContents) {
         const char* name;
         std::string source, target;
         bool kept;
-        uint32_t expected;   // 1 copies, 0 keeps the target
+        uint32_t expected; // 1 copies, 0 keeps the target
     };
     const Case cases[] = {
         {"older source version", Versioned(1, 0, 0, 1), Versioned(1, 0, 0, 2), false, 0},
@@ -337,7 +337,7 @@ TEST(InstallEngine, ARemovalWhoseInfIsGoneStillCleansUp) {
     EXPECT_TRUE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P"));
     EXPECT_TRUE(SetupWorld::Exists("C:\\Links\\P.lnk"));
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
-    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));   // its leftover deleted, then the empty folders
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P")); // its leftover deleted, then the empty folders
     EXPECT_TRUE(SetupWorld::Exists("C:\\"));
 }
 
@@ -384,11 +384,11 @@ TEST(InstallEngine, AnIncludeFileThatIsTheInfItselfIsReadOnce) {
 TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
     struct Case {
         const char* name;
-        const char* include;                   // field 9 of the Install line
-        void (*prepare)(const SetupWorld&);    // what stands in the way
+        const char* include;                // field 9 of the Install line
+        void (*prepare)(const SetupWorld&); // what stands in the way
         const char* reason;
         const char* traced;
-        const char* place;                     // what the summary names beside a reason naming none
+        const char* place; // what the summary names beside a reason naming none
     };
     // clang-format off
     const Case cases[] = {
@@ -435,9 +435,10 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
 TEST(InstallEngine, AProductInADrivesRootIsRemovedWithoutEmptyingTheDrive) {
     SetupWorld world;
     SetupWorld::Write("D:\\SETUP\\DISK1\\r.bin", "program");
-    SetupWorld::WriteInf("r.inf", "[AppSetup]\nInstall = R.Install,, R, 1.0, C:\\, DISK1,, 1\n"
-                                  "[R.Install]\nCopyFiles = R.Files\nUninstall = R.Remove\n"
-                                  "[R.Remove]\nDelFiles = R.Files\n[R.Files]\nr.bin\n[DestinationDirs]\nR.Files = 32768\n");
+    SetupWorld::WriteInf("r.inf",
+                         "[AppSetup]\nInstall = R.Install,, R, 1.0, C:\\, DISK1,, 1\n"
+                         "[R.Install]\nCopyFiles = R.Files\nUninstall = R.Remove\n"
+                         "[R.Remove]\nDelFiles = R.Files\n[R.Files]\nr.bin\n[DestinationDirs]\nR.Files = 32768\n");
     pf::MakeDirectories("C:\\Empty\\Deeper");
     pf::MakeDirectories("C:\\WINDOWS\\Empty");
     ProductList* list = Catalogue();

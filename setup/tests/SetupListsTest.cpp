@@ -38,9 +38,8 @@ TEST(ProductList, OverviewAndResultTexts) {
     ProductRecord* stored = list->Append(failed);
     stored->PreviousInstall = static_cast<ProductRecord*>(MemAlloc(sizeof(ProductRecord)));
 
-    EXPECT_EQ(OverviewText(list, GetResourceString(934)),
-              "\r\nKomponente:\tTrace\r\nZielpfad:\t\tC:\\QDL\\Trace\r\n"
-              "\r\nKomponente:\tTools\r\nZielpfad:\t\tD:\\Tools\r\n");
+    EXPECT_EQ(OverviewText(list, GetResourceString(934)), "\r\nKomponente:\tTrace\r\nZielpfad:\t\tC:\\QDL\\Trace\r\n"
+                                                          "\r\nKomponente:\tTools\r\nZielpfad:\t\tD:\\Tools\r\n");
     const std::string f934 = GetResourceString(934), f935 = GetResourceString(935), f936 = GetResourceString(936);
     EXPECT_EQ(ResultText(list, f934.c_str(), f935.c_str(), f936.c_str()),
               "\r\nKomponente:\tTrace\r\nZielpfad:\t\tC:\\QDL\\Trace\r\nStatus:\t\tOk\r\n"
@@ -73,7 +72,7 @@ TEST(ProductList, ALongResultIsCutToTheCallersBuffer) {
     const size_t n = BuildResultText(&list, f934.c_str(), f935.c_str(), f936.c_str(), buffer.data(), room);
     EXPECT_EQ(n, room - 1);
     EXPECT_EQ(std::string(buffer.data()), whole.substr(0, room - 1));
-    for (size_t i = room; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << i;   // nothing written behind it
+    for (size_t i = room; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '#') << i; // nothing written behind it
 }
 
 TEST(SetupOs, CodesNamesAndFamilies) {
@@ -84,9 +83,9 @@ TEST(SetupOs, CodesNamesAndFamilies) {
         const char* name;
         bool nt, nineX;
     } kCases[] = {
-        {0, 3, 1, 1, "16", false, false},    {1, 4, 0, 2, "95", false, true},     {1, 4, 10, 3, "98", false, true},
-        {1, 4, 90, 4, "ME", false, true},    {2, 3, 51, 5, "NT351", true, false}, {2, 4, 0, 6, "NT40", true, false},
-        {2, 5, 0, 7, "NT50", true, false},   {2, 5, 1, 8, "XP", true, false},     {2, 6, 0, 0, "", false, false},
+        {0, 3, 1, 1, "16", false, false},  {1, 4, 0, 2, "95", false, true},     {1, 4, 10, 3, "98", false, true},
+        {1, 4, 90, 4, "ME", false, true},  {2, 3, 51, 5, "NT351", true, false}, {2, 4, 0, 6, "NT40", true, false},
+        {2, 5, 0, 7, "NT50", true, false}, {2, 5, 1, 8, "XP", true, false},     {2, 6, 0, 0, "", false, false},
     };
     for (const auto& c : kCases) {
         OsVersionInfo v;
@@ -99,7 +98,7 @@ TEST(SetupOs, CodesNamesAndFamilies) {
         EXPECT_EQ(IsWinNT(), c.nt) << c.code;
         EXPECT_EQ(IsWin9x(), c.nineX) << c.code;
     }
-    DetectOS();   // this machine
+    DetectOS(); // this machine
     EXPECT_TRUE(IsWinXP() && IsWin9xOrNT5() && IsWin32() && !IsOldNT());
 }
 
@@ -108,7 +107,7 @@ TEST(SetupListe, TextsWithNumbers) {
     {
         STRINTLISTE list;
         EXPECT_EQ(list.Add("beta", 1, 2), 1);
-        EXPECT_EQ(list.Add("alpha", 3, 4), 1);   // sorted in front
+        EXPECT_EQ(list.Add("alpha", 3, 4), 1); // sorted in front
         EXPECT_EQ(list.Add("beta", 9, 9), 0);
         EXPECT_EQ(list.Count(), 2);
         list.GoTo(2, 1);
@@ -129,7 +128,7 @@ TEST(SetupListe, SearchAndReplaceEndsAndStaysInItsBuffer) {
     EXPECT_EQ(list.Add("%A%", "%A%"), 0);
     EXPECT_EQ(list.Add("", "x"), 0);
     EXPECT_EQ(list.Add("%DIR%", "C:\\QDL"), 1);
-    EXPECT_EQ(list.Add("%X%", "[%X%]"), 2);   // holds its own search text
+    EXPECT_EQ(list.Add("%X%", "[%X%]"), 2); // holds its own search text
     EXPECT_EQ(list.Add("%DIR%", "other"), 0);
 
     const struct {
@@ -140,9 +139,9 @@ TEST(SetupListe, SearchAndReplaceEndsAndStaysInItsBuffer) {
         {"%DIR%\\bin", 64, "C:\\QDL\\bin"},
         {"a %X% and %X%", 64, "a [%X%] and [%X%]"},
         {"no token %DIR", 64, "no token %DIR"},
-        {"%DI R% %DIR", 64, "%DI R% %DIR"},     // a blank ends the token
-        {"%DIR%\\bin", 8, "C:\\QDL\\"},          // size - 1 characters
-        {"%X%", 0, "[%X"},                       // size 0: no more than the buffer held
+        {"%DI R% %DIR", 64, "%DI R% %DIR"}, // a blank ends the token
+        {"%DIR%\\bin", 8, "C:\\QDL\\"},     // size - 1 characters
+        {"%X%", 0, "[%X"},                  // size 0: no more than the buffer held
     };
     for (const auto& c : kCases) {
         char buffer[64];
@@ -156,7 +155,7 @@ TEST(SetupListe, SearchAndReplaceEndsAndStaysInItsBuffer) {
 TEST(SetupListe, LineOffsetsOver2002LinesOfTenBytes) {
     OFFSETLISTE index;
     for (uint32_t line = 1; line <= 2002; ++line) EXPECT_EQ(index.AddLine((line - 1) * 10), int32_t(line));
-    EXPECT_EQ(index.Count(), 2);   // the first block holds 2001 lines
+    EXPECT_EQ(index.Count(), 2); // the first block holds 2001 lines
     EXPECT_EQ(index.OffsetOfLine(2002), 20010u);
     EXPECT_EQ(index.LineOfOffset(15), 2u);
     const struct {
@@ -202,8 +201,8 @@ TEST(SetupListe, LinesOfAFileThroughTheIndex) {
     EXPECT_STREQ(file.Line(5), "fifth");
     EXPECT_EQ(file.Find("line", 2, 1), 4);
     EXPECT_EQ(file.Find("line", 5, -1), 4);
-    EXPECT_EQ(file.Find("nowhere", 1, 1), 6);    // past the last line
-    EXPECT_EQ(file.Find("nowhere", 3, -1), 0);   // the steps reach 0
+    EXPECT_EQ(file.Find("nowhere", 1, 1), 6);  // past the last line
+    EXPECT_EQ(file.Find("nowhere", 3, -1), 0); // the steps reach 0
     EXPECT_EQ(file.Find("line", 1, 0), 0);
     char four[5] = {};
     EXPECT_EQ(file.Read(four, 12, 4), 4u);

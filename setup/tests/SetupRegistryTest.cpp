@@ -54,8 +54,10 @@ TEST(SetupRegistry, ProductRecordRoundTripsOwnerOnly) {
     // Everything below the root is the owner's only.
     const std::string root = box.Dir().File("registry");
     EXPECT_EQ(Mode(root + "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH"), 0700);
-    EXPECT_EQ(Mode(root + "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/QDL%20Trace/.values"),
-              0600);
+    EXPECT_EQ(
+        Mode(root +
+             "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/QDL%20Trace/.values"),
+        0600);
 
     // A key with a subkey is not deleted by DeleteReg.
     EXPECT_FALSE(DeleteReg(kLocalMachine, ls::setup::Run().keys.uninstall));
@@ -70,7 +72,7 @@ TEST(SetupRegistry, ATextLongerThanTheBufferIsNotRead) {
     ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\T", true, k));
     ASSERT_TRUE(SetRegData(k, "Five", "12345"));
     char buffer[6];
-    EXPECT_TRUE(GetRegData(k, "Five", buffer, sizeof buffer));   // five and the terminator
+    EXPECT_TRUE(GetRegData(k, "Five", buffer, sizeof buffer)); // five and the terminator
     EXPECT_STREQ(buffer, "12345");
     char small[5] = "xxxx";
     EXPECT_FALSE(GetRegData(k, "Five", small, sizeof small));
@@ -104,14 +106,14 @@ TEST(SetupRegistry, ChildProgramsTalkThroughTheVariablesKey) {
 
 TEST(SetupRegistry, LanguageIsKeptInTheRegistry) {
     SetupSandbox box;
-    EXPECT_EQ(ReadLanguage(), 0);   // no key yet
+    EXPECT_EQ(ReadLanguage(), 0); // no key yet
     EXPECT_EQ(ls::setup::Run().locale, 1031u);
     ASSERT_TRUE(SetLanguage(1));
     ls::setup::Run().language = 0;
     EXPECT_EQ(ReadLanguage(), 1);
     EXPECT_EQ(ls::setup::Run().locale, 1033u);
     EXPECT_STREQ(GetResourceString(900), "QDL Software-Suite Wizard");
-    ASSERT_TRUE(SetLanguage(7));   // not a language: German
+    ASSERT_TRUE(SetLanguage(7)); // not a language: German
     EXPECT_EQ(ReadLanguage(), 0);
     RegKey k;
     ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k));

@@ -38,7 +38,8 @@ public:
     const ls::test::TempDir& Dir() const { return dir_; }
     // True when a trace line equals the text.
     bool Traced(const std::string& line) const {
-        for (const std::string& l : lines) if (l == line) return true;
+        for (const std::string& l : lines)
+            if (l == line) return true;
         return false;
     }
 

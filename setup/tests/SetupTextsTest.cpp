@@ -7,8 +7,8 @@
 
 #include "Controls.h"
 #include "PathEllipsis.h"
-#include "SetupPaths.h"
 #include "SetupLog.h"
+#include "SetupPaths.h"
 #include "SetupSandbox.h"
 #include "SetupWindows.h"
 #include "Windows.h"
@@ -62,11 +62,11 @@ TEST(SetupTexts, ProgramTextsAndTheQuietDefault) {
     SetupSandbox box;
     EXPECT_STREQ(ls::setup::Run().windowTitle, "Installation der QDL Software-Suite");
     EXPECT_STREQ(ls::setup::Run().makerName, "QDL Kalvoria GmbH");
-    EXPECT_FALSE(ls::setup::Run().quiet);   // text 903 is "0" in both languages
+    EXPECT_FALSE(ls::setup::Run().quiet); // text 903 is "0" in both languages
     ls::setup::Run().quiet = true;
     ls::setup::Run().language = 1;
     LoadProgramTexts();
-    EXPECT_TRUE(ls::setup::Run().quiet);   // never cleared
+    EXPECT_TRUE(ls::setup::Run().quiet); // never cleared
     EXPECT_STREQ(ls::setup::Run().caption, "QDL Software-Suite Wizard");
 }
 
@@ -92,8 +92,11 @@ TEST(SetupPaths, CollapseBackslashesAndPathRoots) {
     const struct {
         const char* path;
         const char* root;
-    } kRoots[] = {{"C:\\Programme\\QDL", "C:"}, {"\\\\server\\share\\x", "\\\\server"}, {"\\\\server", "\\\\server"},
-                  {"Programme\\QDL", ""}, {"", ""}};
+    } kRoots[] = {{"C:\\Programme\\QDL", "C:"},
+                  {"\\\\server\\share\\x", "\\\\server"},
+                  {"\\\\server", "\\\\server"},
+                  {"Programme\\QDL", ""},
+                  {"", ""}};
     for (const auto& c : kRoots) {
         char out[64];
         EXPECT_STREQ(GetPathRoot(c.path, out, sizeof out), c.root) << c.path;
@@ -113,7 +116,7 @@ TEST(SetupPaths, FilesBesideAndAppendedLines) {
     char text[64] = {};
     EXPECT_EQ(std::fread(text, 1, sizeof text - 1, f), 19u);
     std::fclose(f);
-    EXPECT_STREQ(text, "\n@ECHO OFF\ndel C:\\x");   // every line after a line break
+    EXPECT_STREQ(text, "\n@ECHO OFF\ndel C:\\x"); // every line after a line break
     EXPECT_TRUE(FileExistsBeside("C:\\TEMP\\other.txt", "clrsetup.bat"));
     EXPECT_FALSE(FileExistsBeside("C:\\TEMP\\other.txt", "missing.bat"));
     char name[260] = "setup.ini";
@@ -138,8 +141,8 @@ TEST(PathEllipsis, InsertAndWiden) {
     char out[64];
     ASSERT_TRUE(InsertPathEllipsis("C:\\a\\b\\c\\d\\e.txt", out, sizeof out));
     EXPECT_STREQ(out, "C:\\a\\...\\c\\d\\e.txt");
-    EXPECT_FALSE(InsertPathEllipsis("C:\\a.txt", out, sizeof out));          // one backslash
-    EXPECT_FALSE(InsertPathEllipsis("C:\\a\\b\\c\\d\\e.txt", out, 18));     // needs 18 with the terminator
+    EXPECT_FALSE(InsertPathEllipsis("C:\\a.txt", out, sizeof out));     // one backslash
+    EXPECT_FALSE(InsertPathEllipsis("C:\\a\\b\\c\\d\\e.txt", out, 18)); // needs 18 with the terminator
 
     char path[] = "C:\\a\\b\\...\\d\\e";
     const char* kSteps[] = {"C:\\a\\...\\d\\e", "C:\\...\\d\\e", "C:\\...\\e"};
@@ -149,7 +152,7 @@ TEST(PathEllipsis, InsertAndWiden) {
     }
     EXPECT_FALSE(WidenPathEllipsis(path));
     char plain[] = "C:\\a\\b\\c";
-    EXPECT_FALSE(WidenPathEllipsis(plain));   // no dots
+    EXPECT_FALSE(WidenPathEllipsis(plain)); // no dots
 }
 
 TEST(PathEllipsis, ShortenToTheControlsWidth) {
@@ -166,7 +169,7 @@ TEST(PathEllipsis, ShortenToTheControlsWidth) {
     EXPECT_EQ(ShortenPathToFit(control, "C:\\Programmverzeichnis\\x", out, sizeof out), 1);
     EXPECT_STREQ(out, "C:\\...\\x");
     EXPECT_EQ(ShortenPathToFit(control, "C:\\Programme\\EinLangerName.txt", out, sizeof out), 0);
-    EXPECT_STREQ(out, "C:\\...\\EinLangerName.txt");   // the shortest form
+    EXPECT_STREQ(out, "C:\\...\\EinLangerName.txt"); // the shortest form
     EXPECT_EQ(ShortenPathToFit(control, "EinSehrLangerName.txt", out, sizeof out), 0);
     ls::ui::DestroyWindow(control);
 }
@@ -183,7 +186,7 @@ TEST(SetupWindows, QuietRunsAskNobody) {
     EXPECT_EQ(box.ui.Boxes()[0].style, mb::kYesNo | mb::kIconQuestion);
 
     ls::setup::Run().quiet = true;
-    EXPECT_EQ(ConfirmCancel(ls::ui::kNoWindow), 1);   // the quiet answer is Yes
+    EXPECT_EQ(ConfirmCancel(ls::ui::kNoWindow), 1); // the quiet answer is Yes
     EXPECT_TRUE(ls::setup::Run().cancelled);
     EXPECT_EQ(MsgBoxWarning("x", ls::ui::kNoWindow), mb::kIdOk);
     EXPECT_EQ(MsgBoxQuestion("y", mb::kYesNo, ls::ui::kNoWindow, mb::kIdNo), mb::kIdNo);
@@ -199,7 +202,7 @@ TEST(SetupWindows, ControlsTakeTheTextsOfTheirIds) {
     ls::setup::Run().language = 1;
     ReloadControlTexts(page);
     EXPECT_EQ(ls::ui::GetWindowText(title), "License agreement");
-    EXPECT_EQ(ls::ui::GetWindowText(other), "template");   // no text of that id: kept
+    EXPECT_EQ(ls::ui::GetWindowText(other), "template"); // no text of that id: kept
     SetDlgItemString(page, 599, "set");
     EXPECT_EQ(ls::ui::GetWindowText(other), "set");
     ls::ui::DestroyWindow(page);
@@ -219,11 +222,11 @@ TEST(SetupWindows, FontsAreKeptByTheControlsAndDeletedWithThePage) {
     const ui::WindowHandle title = child(page, 301);
     const ui::WindowHandle box801 = child(page, 801);
     const ui::WindowHandle inner = child(box801, 331);
-    ui::SetWindowData(title, 7);   // the user data stays the page's own
+    ui::SetWindowData(title, 7); // the user data stays the page's own
 
     EXPECT_EQ(SetDlgItemFontFace(title, "Ariel", 12, 700), (ui::FontDesc{"Ariel", -16, 700}));
     SetDlgItemFontWeight(inner, 700);
-    EXPECT_EQ(ui::GetWindowFont(inner), (ui::FontDesc{"MS Shell Dlg", -11, 700}));   // the dialog font, bold
+    EXPECT_EQ(ui::GetWindowFont(inner), (ui::FontDesc{"MS Shell Dlg", -11, 700})); // the dialog font, bold
     EXPECT_EQ(ui::ControlFontRole(title), ui::FontRole::kHeading);
     EXPECT_EQ(ui::ControlFontRole(inner), ui::FontRole::kBold);
     char line[64];
@@ -231,7 +234,7 @@ TEST(SetupWindows, FontsAreKeptByTheControlsAndDeletedWithThePage) {
     EXPECT_TRUE(box.Traced(line));
 
     box.lines.clear();
-    DeleteDlgItemFonts(page);   // every control below the page, the group box's too
+    DeleteDlgItemFonts(page); // every control below the page, the group box's too
     EXPECT_EQ(box.lines, (std::vector<std::string>{"DeleteDlgItemFont(301)", "DeleteDlgItemFont(331)"}));
     EXPECT_EQ(ui::GetWindowFont(title), ui::FontDesc());
     EXPECT_EQ(ui::GetWindowData(title), 7);
@@ -241,7 +244,8 @@ TEST(SetupWindows, FontsAreKeptByTheControlsAndDeletedWithThePage) {
 TEST(SetupWindows, TraceLinesIntoAListAndTheWaitCursor) {
     SetupSandbox box;
     namespace ui = ls::ui;
-    const ui::WindowHandle list = ui::CreateWindow(ui::WindowDesc{ui::kNoWindow, 1, "", {}, true, ui::ControlKind::kList}, nullptr);
+    const ui::WindowHandle list =
+        ui::CreateWindow(ui::WindowDesc{ui::kNoWindow, 1, "", {}, true, ui::ControlKind::kList}, nullptr);
     EXPECT_EQ(DebugPrintToList(list, "Copy %s -> %d", "trace.bin", 1), 19);
     EXPECT_TRUE(box.Traced("Copy trace.bin -> 1"));
     EXPECT_EQ(ui::ListItems(list), (std::vector<std::string>{"Copy trace.bin -> 1"}));

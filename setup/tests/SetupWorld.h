@@ -24,7 +24,8 @@
 // deleted outside its drives and registry.
 class TreeWatch {
 public:
-    TreeWatch(std::string root, std::vector<std::string> leftOut) : root_(std::move(root)), leftOut_(std::move(leftOut)) {
+    TreeWatch(std::string root, std::vector<std::string> leftOut)
+        : root_(std::move(root)), leftOut_(std::move(leftOut)) {
         before_ = Snapshot();
     }
     std::vector<std::string> Changes() const {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <string>
 
-#include "IniFile.h"
 #include "InfFile.h"
+#include "IniFile.h"
 #include "InstallEngine.h"
 #include "SetupCleanup.h"
+#include "SetupWorld.h"
 #include "ShellLink.h"
 #include "ShellLinks.h"
-#include "SetupWorld.h"
 
 using namespace ls::setup;
 namespace pf = ls::platform;
@@ -55,7 +55,7 @@ TEST(ShellLinks, FolderFlagsChooseTheFoldersOfEachFamily) {
     struct Case {
         const char* name;
         bool win9x;
-        std::vector<std::string> folders;   // Folder0, Folder1, ...
+        std::vector<std::string> folders; // Folder0, Folder1, ...
     };
     // clang-format off
     const std::vector<Case> cases = {
@@ -75,7 +75,7 @@ TEST(ShellLinks, FolderFlagsChooseTheFoldersOfEachFamily) {
             DetectOS(&info);
         }
         SetShellFolders();
-        SetupWorld::WriteInf("t.inf", Inf("1057"));   // 0x421: Programs, common Programs, ask first
+        SetupWorld::WriteInf("t.inf", Inf("1057")); // 0x421: Programs, common Programs, ask first
         pf::InfFile inf;
         ASSERT_TRUE(inf.Open("D:\\SETUP\\t.inf"));
         ProductRecord p = Product("T", "T.Install");
@@ -121,7 +121,7 @@ TEST(ShellLinks, NoToTheQuestionSkipsTheSection) {
     world.ui.AnswerBox(ls::ui::mb::kIdNo);
     CreateProductShellLinks(ls::ui::kNoWindow, inf, &p);
     EXPECT_FALSE(SetupWorld::Exists("C:\\Menu\\Programs\\QDL Trace"));
-    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("T"), "Folder0"), "C:\\Desk\\QDL");   // the other section
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("T"), "Folder0"), "C:\\Desk\\QDL"); // the other section
 }
 
 TEST(ShellLinks, RemovalTakesTheLinksAndEmptyGroupsButNeverTheDesktop) {
@@ -138,7 +138,7 @@ TEST(ShellLinks, RemovalTakesTheLinksAndEmptyGroupsButNeverTheDesktop) {
     EXPECT_FALSE(SetupWorld::Exists("C:\\Menu\\Programs\\QDL Trace"));
     EXPECT_TRUE(SetupWorld::Exists("C:\\Menu\\Programs\\other.lnk"));
     EXPECT_FALSE(SetupWorld::Exists("C:\\Desk\\QDL"));
-    EXPECT_TRUE(SetupWorld::Exists("C:\\Desk"));   // empty now, and still there
+    EXPECT_TRUE(SetupWorld::Exists("C:\\Desk")); // empty now, and still there
     EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("T"), "Item0"), "<none>");
     EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("T"), "Folder0"), "<none>");
     EXPECT_EQ(UninstallShellLinks("Unknown"), 1);
@@ -187,23 +187,23 @@ TEST(ShellLinks, AFolderOfADeleteSectionThatStaysIsRecordedAndTriedAgain) {
 
 TEST(ShellLinks, DelFilesFoldersAreTakenOnlyInTheTargetOrBelowAStandardFolder) {
     const struct {
-        const char* destination;   // the DestinationDirs line of the delete section
-        const char* folder;        // the folder it stands for, made empty before
+        const char* destination; // the DestinationDirs line of the delete section
+        const char* folder;      // the folder it stands for, made empty before
         bool removed;
     } kCases[] = {
         {"32768", "C:\\QDL\\D", true},
         {"32768, Data", "C:\\QDL\\D\\Data", true},
         {"-1, C:\\QDL\\D\\Sub", "C:\\QDL\\D\\Sub", true},
         {"10, QDL", "C:\\WINDOWS\\QDL", true},
-        {"10", "C:\\WINDOWS", false},                         // a standard folder itself
+        {"10", "C:\\WINDOWS", false}, // a standard folder itself
         {"11, ..", "C:\\WINDOWS", false},
-        {"24", "C:\\", false},                                // a drive's root
+        {"24", "C:\\", false}, // a drive's root
         {"10, ..\\..", "C:\\", false},
-        {"24, QDL", "C:\\QDL", false},                        // an ancestor of the target
+        {"24, QDL", "C:\\QDL", false}, // an ancestor of the target
         {"32768, ..", "C:\\QDL", false},
-        {"-1, C:\\Other", "C:\\Other", false},                // neither
-        {"99", "C:\\QDL\\D", false},                          // no known folder: not the current one either
-        {"C:\\QDL\\D\\Data", "C:\\QDL\\D\\Data", false},      // a folder given as text
+        {"-1, C:\\Other", "C:\\Other", false},           // neither
+        {"99", "C:\\QDL\\D", false},                     // no known folder: not the current one either
+        {"C:\\QDL\\D\\Data", "C:\\QDL\\D\\Data", false}, // a folder given as text
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.destination);

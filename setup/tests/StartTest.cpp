@@ -11,13 +11,13 @@
 #include "EnvValue.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
-#include "SetupCleanup.h"
-#include "SetupStart.h"
-#include "SetupGuard.h"
-#include "SetupTexts.h"
-#include "ShellLink.h"
-#include "SetupWorld.h"
 #include "RunSummary.h"
+#include "SetupCleanup.h"
+#include "SetupGuard.h"
+#include "SetupStart.h"
+#include "SetupTexts.h"
+#include "SetupWorld.h"
+#include "ShellLink.h"
 
 extern char** environ;
 
@@ -49,8 +49,7 @@ int RunProgram(const std::string& program, const std::vector<std::string>& args,
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    while (waitpid(pid, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -110,10 +109,10 @@ TEST(CommandLine, SwitchesAreFoundAnywhere) {
         {"/quux", kInstall, true, false, false, ""},
         {"/RTrace /Q", kUninstall, true, false, false, "Trace"},
         {"/r\"Open ended", kUninstall, false, false, false, "Open"},
-        {"/rA /x \"B C\"", kUninstall, false, false, false, "B C"},   // any quote behind the switch
+        {"/rA /x \"B C\"", kUninstall, false, false, false, "B C"}, // any quote behind the switch
         {"/x \"B C\" /rA", kUninstall, false, false, false, "A"},
         {"/NOREBOOT /MARKALL /FIRSTTIME", kInstall, false, true, true, ""},
-        {"/noreboot", kInstall, false, false, false, ""},   // case counts
+        {"/noreboot", kInstall, false, false, false, ""}, // case counts
         {"", kInstall, false, false, false, ""},
     };
     for (const Case& c : cases) {
@@ -162,7 +161,7 @@ TEST(SetupStart, ACancelledRunLeavesNoQueuedPrograms) {
     EXPECT_TRUE(ls::setup::Run().cancelled);
     EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.runOnce));
     EXPECT_EQ(world.Log(), "");
-    EXPECT_FALSE(LanguageSaved());   // nor the language saved
+    EXPECT_FALSE(LanguageSaved()); // nor the language saved
 }
 
 TEST(SetupStart, QuietRunsTellBySuccessInTheirExitCode) {
@@ -186,7 +185,7 @@ TEST(SetupStart, QuietRunsTellBySuccessInTheirExitCode) {
     QueueProgram("again");
     EXPECT_EQ(SetupMain("/q /r Nobody"), 1);
     EXPECT_EQ(world.Log(), "queued\n");
-    EXPECT_EQ(Catalogue(), nullptr);   // released all the same
+    EXPECT_EQ(Catalogue(), nullptr); // released all the same
 }
 
 TEST(SetupStart, GuardsEndTheRunAtOnce) {
@@ -217,7 +216,7 @@ TEST(CommandLine, ArgumentsJoinedAsTyped) {
         {{"/q"}, "/q"},
         {{"/q", "/r", "QDL Trace"}, "/q /r \"QDL Trace\""},
         {{"/q", "/r", "Trace"}, "/q /r \"Trace\""},
-        {{"/q", "/rQDL Trace"}, "/q /r\"QDL Trace\""},   // /r"QDL Trace" after the shell
+        {{"/q", "/rQDL Trace"}, "/q /r\"QDL Trace\""}, // /r"QDL Trace" after the shell
         {{"/RTrace", "/Q"}, "/R\"Trace\" /Q"},
         {{"/r", "/q"}, "/r /q"},
         {{"/q", "C:\\a b"}, "/q \"C:\\a b\""},
@@ -296,8 +295,9 @@ TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
     EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     EXPECT_FALSE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL Trace"));
     // Its summary names the file that is missing.
-    EXPECT_EQ(LastLine(output), "setup: installiert: QDL Tools 2.0.0.0; "
-                                "fehlgeschlagen: QDL Trace (Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\DISK1\\trace.cfg)");
+    EXPECT_EQ(LastLine(output),
+              "setup: installiert: QDL Tools 2.0.0.0; "
+              "fehlgeschlagen: QDL Trace (Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\DISK1\\trace.cfg)");
 }
 
 TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItWas) {
@@ -330,14 +330,17 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
 TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) {
     SetupWorld world;
     pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
-    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC" "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC"
+                                  "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
     const std::string output = world.Dir().File("setup-output.txt");
     {
         const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
         EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
     }
-    EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC" "fung 1.0");
-    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC" "fung")));
+    EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC"
+                                "fung 1.0");
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC"
+                                                             "fung")));
 }
 
 TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
@@ -355,7 +358,7 @@ TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
         std::strcpy(r.Version, version);
         r.InstallFlags = flags;
         r.Installed = installed ? 1 : 0;
-        if (update) r.PreviousInstall = &r;   // only tested for null
+        if (update) r.PreviousInstall = &r; // only tested for null
         if (reason) {
             r.Abort = 1;
             std::strcpy(r.AbortReason, reason);
@@ -367,7 +370,7 @@ TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
         product("B", "2.0", INSF_SELECTED, false, true, nullptr),
         product("C", "1.0", INSF_SELECTED, true, false, nullptr),
         product("D", "1.0", INSF_SELECTED, false, false, "Error opening file  D:\\SETUP\\d.inf "),
-        product("E", "1.0", 0, false, false, nullptr),   // not selected
+        product("E", "1.0", 0, false, false, nullptr), // not selected
         product("F", "", INSF_FIXED, false, false, nullptr),
         product("G", "1.0", INSF_SELECTED, false, false, "Error executing file list"),
     };
@@ -380,9 +383,10 @@ TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
               "setup: installiert: A 1.0; aktualisiert: B 2.0; bereits installiert: C 1.0; "
               "fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf ), "
               "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
-    EXPECT_EQ(BuildRunSummary(&list, kUninstall),
-              "setup: deinstalliert: A 1.0, B 2.0, C 1.0, F; fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf ), "
-              "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
+    EXPECT_EQ(
+        BuildRunSummary(&list, kUninstall),
+        "setup: deinstalliert: A 1.0, B 2.0, C 1.0, F; fehlgeschlagen: D (Error opening file  D:\\SETUP\\d.inf ), "
+        "G (Error executing file list: D:\\SETUP\\DISK1\\g.bin)");
     ls::setup::Run().language = 1;
     EXPECT_EQ(BuildRunSummary(&list, kUninstall),
               "setup: removed: A 1.0, B 2.0, C 1.0, F; failed: D (Error opening file  D:\\SETUP\\d.inf ), "

@@ -120,7 +120,7 @@ public:
     }
 
     std::vector<uint32_t> pages;
-    std::function<void(ui::WindowHandle sheet, const std::string& step)> check;   // after each step
+    std::function<void(ui::WindowHandle sheet, const std::string& step)> check; // after each step
 };
 
 using Steps = std::vector<std::string>;
@@ -140,7 +140,7 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
         Pages pages;
         Texts boxes;
         Texts installed;
-        const char* modeTold;   // what the first product's RunPre heard
+        const char* modeTold; // what the first product's RunPre heard
         int exitCode;
     };
     // clang-format off
@@ -220,7 +220,7 @@ TEST(SetupWizard, ALicenceThatCannotBeReadEndsTheRun) {
         EXPECT_EQ(run.Walk("", {"next"}), 1);
         EXPECT_EQ(run.BoxTexts(), Texts{c.box});
         ASSERT_EQ(run.ui.Boxes().size(), 1u);
-        EXPECT_EQ(run.ui.Boxes()[0].style, ui::mb::kOk);   // a plain box
+        EXPECT_EQ(run.ui.Boxes()[0].style, ui::mb::kOk); // a plain box
         EXPECT_EQ(run.ui.Boxes()[0].caption, kMain);
         // Cancelled: nothing installed, the queued programs dropped, no question asked.
         EXPECT_TRUE(ls::setup::Run().cancelled);
@@ -264,14 +264,15 @@ TEST(SetupWizard, ClosingDuringAndAfterTheInstallation) {
     ui::SetBackend(&boxes);
     WizardRun::Licence();
     // The first product makes a program group, which it asks about.
-    SetupWorld::WriteInf("group.inf", "[AppSetup]\nInstall = G.Install,, Group, 1.0, Programme\\G,,, 0x1\n"
-                                      "[G.Install]\nShellLink = G.Group\n"
-                                      "[G.Group]\nFolder = \"G\"\nConfirmationString = \"Gruppe?\"\nFolderFlags = 1025\n");
+    SetupWorld::WriteInf("group.inf",
+                         "[AppSetup]\nInstall = G.Install,, Group, 1.0, Programme\\G,,, 0x1\n"
+                         "[G.Install]\nShellLink = G.Group\n"
+                         "[G.Group]\nFolder = \"G\"\nConfirmationString = \"Gruppe?\"\nFolderFlags = 1025\n");
     WizardRun::QueueProgram("queued");
     boxes.AnswerModal([&](ui::WindowHandle sheet) {
         for (const char* step : {"next", "click:401", "next", "next"}) run.Do(sheet, step);
         boxes.sheet = sheet;
-        run.Do(sheet, "next");   // installs; the group's question comes meanwhile
+        run.Do(sheet, "next"); // installs; the group's question comes meanwhile
         boxes.sheet = ui::kNoWindow;
         run.pages.push_back(WizardRun::Shown(sheet));
         run.Do(sheet, "close");
@@ -315,7 +316,7 @@ TEST(SetupWizard, TheCatalogueOutlivesTheSheetAndEveryWayOutEndsTheRun) {
     WizardRun::QueueProgram("queued");
     EXPECT_EQ(run.Walk("", {"next", "quit"}), 1);
     EXPECT_TRUE(ls::setup::Run().cancelled);
-    EXPECT_TRUE(run.BoxTexts().empty());   // no question: the program ends
+    EXPECT_TRUE(run.BoxTexts().empty()); // no question: the program ends
     EXPECT_EQ(run.Log(), "");
     EXPECT_EQ(Catalogue(), nullptr);
 }
@@ -345,17 +346,19 @@ TEST(SetupWizard, ChoosingALanguageRetextsAtOnce) {
     run.ui.AnswerBox(ui::mb::kIdYes);
     EXPECT_EQ(run.Walk("", {"lang:-1", "lang:1", "next", "back", "lang:0", "next", "cancel"}), 1);
     const std::string de = "Installation der QDL Software-Suite", en = "QDL Software-Suite Wizard";
-    const std::string deButtons = "< &Zur\xFC" "ck &Weiter > Abbrechen", enButtons = "< &Back &Next > Cancel";
-    EXPECT_EQ(seen, (Texts{
-                        "lang:-1: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " +
-                            deButtons + " (no Next)",
-                        "lang:1: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
-                        "next: License agreement | " + en + " | " + en + " | " + enButtons + " (no Next) | English",
-                        "back: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
-                        "lang:0: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " +
-                            deButtons,
-                        "next: Lizenzvereinbarung | " + de + " | " + de + " | " + deButtons + " (no Next) | Deutsch",
-                    }));
+    const std::string deButtons = "< &Zur\xFC"
+                                  "ck &Weiter > Abbrechen",
+                      enButtons = "< &Back &Next > Cancel";
+    EXPECT_EQ(seen,
+              (Texts{
+                  "lang:-1: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " +
+                      deButtons + " (no Next)",
+                  "lang:1: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
+                  "next: License agreement | " + en + " | " + en + " | " + enButtons + " (no Next) | English",
+                  "back: Welcome to the QDL Software-Suite Wizard | " + en + " | " + en + " | " + enButtons,
+                  "lang:0: Willkommen zur Installation der QDL Software-Suite | " + de + " | " + de + " | " + deButtons,
+                  "next: Lizenzvereinbarung | " + de + " | " + de + " | " + deButtons + " (no Next) | Deutsch",
+              }));
     // The run's boxes speak the language chosen last.
     EXPECT_EQ(run.BoxTexts(), Texts{kCancelQuestion});
 }
@@ -370,22 +373,22 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
     const Case cases[] = {
         {"C:\\Programme\\QDL", true, false},
         {"D:\\", true, false},
-        {"C:", false, true},                    // too short
-        {"abc", false, false},                  // no drive path at all: no word
-        {"C:x", false, true},                   // relative to the drive's current folder
-        {"\\\\server\\share", false, true},     // there are no network drives
-        {"C:\\a\\..\\..\\b", false, true},      // climbs
+        {"C:", false, true},                // too short
+        {"abc", false, false},              // no drive path at all: no word
+        {"C:x", false, true},               // relative to the drive's current folder
+        {"\\\\server\\share", false, true}, // there are no network drives
+        {"C:\\a\\..\\..\\b", false, true},  // climbs
         {"C:\\a\\..", false, true},
-        {"1:\\x", false, true},                 // no drive letter
-        {"C:\\" + std::string(257, 'a'), false, true},   // 260 characters
-        {"C:\\" + std::string(256, 'a'), true, false},   // 259
+        {"1:\\x", false, true},                        // no drive letter
+        {"C:\\" + std::string(257, 'a'), false, true}, // 260 characters
+        {"C:\\" + std::string(256, 'a'), true, false}, // 259
         {"C:\\a..b\\c", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         SetupSandbox box;
-        const ui::WindowHandle page = ui::CreateDialogFromTemplate(&SetupStrings(), kComponentPage, ui::kNoWindow,
-                                                                   nullptr);
+        const ui::WindowHandle page =
+            ui::CreateDialogFromTemplate(&SetupStrings(), kComponentPage, ui::kNoWindow, nullptr);
         const ui::WindowHandle edit = ui::GetDlgItem(page, 603);
         ui::SetWindowText(edit, "C:\\Programme");
         ui::TypeText(edit, c.typed);
@@ -429,7 +432,7 @@ TEST(SetupWizard, ARootTargetIsConfirmedInEitherLanguage) {
     std::strcpy(first->ManufacturerPath, "\\\\server\\x");
     EXPECT_FALSE(ConfirmRootTarget(page, catalogue));
     first->InstallFlags = 0;
-    EXPECT_FALSE(ConfirmRootTarget(page, catalogue));   // nothing selected
+    EXPECT_FALSE(ConfirmRootTarget(page, catalogue)); // nothing selected
     EXPECT_EQ(box.ui.Boxes().size(), 2u);
     ui::DestroyWindow(page);
     List_ClearAll(catalogue);
@@ -456,7 +459,7 @@ TEST(SetupWizard, FreeSpaceIsCheckedPerFileSystem) {
     EXPECT_FALSE(CheckFreeSpace(page, catalogue, fiveMegabytes));
     SetLanguage(1);
     EXPECT_FALSE(CheckFreeSpace(page, catalogue, fiveMegabytes));
-    EXPECT_TRUE(CheckFreeSpace(page, catalogue, unknown));   // a file system that cannot be told passes
+    EXPECT_TRUE(CheckFreeSpace(page, catalogue, unknown)); // a file system that cannot be told passes
     static_cast<ProductRecord*>(catalogue->GoTo(2, 1))->InstallFlags = 0;
     EXPECT_TRUE(CheckFreeSpace(page, catalogue, fiveMegabytes));
     EXPECT_EQ(world.ui.Boxes().size(), 2u);
@@ -481,7 +484,7 @@ TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
     EXPECT_EQ(box.ui.FileDialogs()[0].kind, ui::FileDialogRequest::kFolder);
     EXPECT_EQ(box.ui.FileDialogs()[0].title, "Title");
 
-    box.ui.AnswerFileDialog({true, box.Dir().Path(), 0});   // above the drives
+    box.ui.AnswerFileDialog({true, box.Dir().Path(), 0}); // above the drives
     EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
     const std::string deep = "C:\\" + std::string(250, 'd') + "\\" + std::string(20, 'e');
     box.ui.AnswerFileDialog({true, pf::ToHostPath(deep), 0});
@@ -538,7 +541,7 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
         const char* commandLine;
         Steps steps;
         std::vector<int> answers;
-        Texts seen;    // the page after each step
+        Texts seen; // the page after each step
         Texts boxes;
         Texts installed;
         int exitCode;
@@ -638,15 +641,16 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", std::string(3u << 20, 't'));
     SetupWorld::Write("D:\\SETUP\\DISK1\\filter.bin", std::string(3u << 19, 'f'));
     SetupWorld::Write("D:\\SETUP\\DISK1\\tools.bin", std::string(1u << 20, 'o'));
-    SetupWorld::WriteInf("qdl.inf", "[AppSetup]\n"
-                                    "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
-                                    "Install = Filter.Install,, \"QDL Filter\", 1.0, Programme\\QDL\\Filter, DISK1,, 0x3\n"
-                                    "Install = Tools.Install,, \"QDL Tools\", 2.0, Programme\\QDL\\Tools, DISK1,, 0x1\n"
-                                    "[Trace.Install]\nCopyFiles = Trace.Files\n"
-                                    "[Filter.Install]\nCopyFiles = Filter.Files\n"
-                                    "[Tools.Install]\nCopyFiles = Tools.Files\n"
-                                    "[Trace.Files]\ntrace.bin\n[Filter.Files]\nfilter.bin\n[Tools.Files]\ntools.bin\n"
-                                    "[DestinationDirs]\nTrace.Files = 32768\nFilter.Files = 32768\nTools.Files = 32768\n");
+    SetupWorld::WriteInf("qdl.inf",
+                         "[AppSetup]\n"
+                         "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                         "Install = Filter.Install,, \"QDL Filter\", 1.0, Programme\\QDL\\Filter, DISK1,, 0x3\n"
+                         "Install = Tools.Install,, \"QDL Tools\", 2.0, Programme\\QDL\\Tools, DISK1,, 0x1\n"
+                         "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                         "[Filter.Install]\nCopyFiles = Filter.Files\n"
+                         "[Tools.Install]\nCopyFiles = Tools.Files\n"
+                         "[Trace.Files]\ntrace.bin\n[Filter.Files]\nfilter.bin\n[Tools.Files]\ntools.bin\n"
+                         "[DestinationDirs]\nTrace.Files = 32768\nFilter.Files = 32768\nTools.Files = 32768\n");
     // Version 1.0 of the tools is installed elsewhere: 2.0 updates it there.
     SetupWorld::Register("QDL Tools", "1.0", "C:\\Alt\\Tools", 0x1, "qdl.inf", "Tools.Install", "D:\\SETUP");
     std::vector<std::string> seen;
@@ -664,12 +668,12 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
                        (ui::IsWindowVisible(ui::GetDlgItem(page, 322)) ? " | free" : " | -") +
                        (ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kNext)) ? " | Next" : ""));
     };
-    run.ui.AnswerBox(ui::mb::kIdOk);    // 927 for "C:"
-    run.ui.AnswerBox(ui::mb::kIdNo);    // 928 for "D:\"
-    run.ui.AnswerBox(ui::mb::kIdYes);   // and then Yes
-    EXPECT_EQ(run.Walk("", {"next", "click:401", "next", "look", "item:1", "item:2", "tick:1", "tick:0", "tick:0",
-                            "item:0", "type:C:", "next", "type:abc", "next", "type:E:\\Neu", "leave", "item:1",
-                            "item:0", "type:D:\\", "next", "next", "next", "finish"}),
+    run.ui.AnswerBox(ui::mb::kIdOk);  // 927 for "C:"
+    run.ui.AnswerBox(ui::mb::kIdNo);  // 928 for "D:\"
+    run.ui.AnswerBox(ui::mb::kIdYes); // and then Yes
+    EXPECT_EQ(run.Walk("", {"next",   "click:401", "next",      "look", "item:1",   "item:2", "tick:1",       "tick:0",
+                            "tick:0", "item:0",    "type:C:",   "next", "type:abc", "next",   "type:E:\\Neu", "leave",
+                            "item:1", "item:0",    "type:D:\\", "next", "next",     "next",   "finish"}),
               0);
     const std::string fixed = " read-only change off";
     EXPECT_EQ(seen, (Texts{
@@ -694,8 +698,8 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
                         "type:D:\\: 0 [D:\\] change | 5 MBytes | free | Next",
                         "next: 0 [D:\\] change | 5 MBytes | free | Next",
                     }));
-    EXPECT_EQ(run.pages, (Pages{101, 102, 102, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105, 105,
-                                105, 105, 105, 105, 106, 107, 0}));
+    EXPECT_EQ(run.pages, (Pages{101, 102, 102, 105, 105, 105, 105, 105, 105, 105, 105, 105,
+                                105, 105, 105, 105, 105, 105, 105, 105, 105, 106, 107, 0}));
     EXPECT_EQ(run.BoxTexts(),
               (Texts{"Ung\xFCltige Pfadangabe.",
                      "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "

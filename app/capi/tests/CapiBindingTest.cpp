@@ -20,8 +20,7 @@ namespace {
 // Ends every load a test left, so the next one starts unloaded.
 struct Unloaded {
     ~Unloaded() {
-        while (FreeCapi()) {
-        }
+        while (FreeCapi()) {}
     }
 };
 
@@ -63,7 +62,7 @@ TEST(CapiBinding, EntryPointCountsOfTheThreeLibraries) {
         EXPECT_EQ(LoadCapi(c.path), c.count) << c.path;
         EXPECT_EQ(CapiEntryPointCount(), c.count) << c.path;
         EXPECT_FALSE(CapiUsesLinuxNames());
-        EXPECT_TRUE(FreeCapi()) << c.path;   // a failed load is freed too
+        EXPECT_TRUE(FreeCapi()) << c.path; // a failed load is freed too
         EXPECT_EQ(CapiEntryPointCount(), 0);
         EXPECT_FALSE(Loaded(c.path)) << c.path;
     }
@@ -93,11 +92,11 @@ TEST(CapiBinding, LaterLoadsKeepTheFirstLibraryAndEveryFreeEndsOne) {
     EXPECT_EQ(LoadCapi(LS_TESTCAPI_EXT), 1);
     EXPECT_FALSE(Loaded(LS_TESTCAPI_EXT));
     {
-        TestCapi lib;   // the same library the binding holds
+        TestCapi lib; // the same library the binding holds
         Counter c;
         uint16_t appl = 0;
         ASSERT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Counter::Callback, &c), 0u);
-        EXPECT_EQ(LoadCapi(LS_TESTCAPI_STD), 1);   // leaves the application as it is
+        EXPECT_EQ(LoadCapi(LS_TESTCAPI_STD), 1); // leaves the application as it is
         EXPECT_TRUE(FreeCapi());
         EXPECT_TRUE(FreeCapi());
         EXPECT_EQ(CapiEntryPointCount(), 1);
@@ -141,7 +140,8 @@ TEST(CapiBinding, ExtendedFormsOnlyWithADeviceNameAndWhenThere) {
             ext ? "CAPI_INSTALLED_EXT(dev1)\nCAPI_GET_PROFILE_EXT(dev1)\nCAPI_GET_MANUFACTURER_EXT(dev1)\n"
                   "CAPI_GET_SERIAL_NUMBER_EXT(dev1)\nCAPI_GET_VERSION_EXT(dev1)\n"
                 : standard;
-        const std::string registers = ext ? "CAPI_REGISTER\nCAPI_REGISTER_EXT(dev1)\n" : "CAPI_REGISTER\nCAPI_REGISTER\n";
+        const std::string registers =
+            ext ? "CAPI_REGISTER\nCAPI_REGISTER_EXT(dev1)\n" : "CAPI_REGISTER\nCAPI_REGISTER\n";
         const std::string setName = ext ? "CAPI_SET_DEVICE_NAME(dev1)\n" : "";
         EXPECT_EQ(lib.Calls(), standard + withDevice + registers + setName + "CAPI_RELEASE\nCAPI_RELEASE\n") << path;
     }
@@ -187,7 +187,7 @@ TEST(CapiBinding, SixtyFourApplicationsAtMost) {
     uint16_t appl = 99;
     EXPECT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Counter::Callback, &c), info::kTooManyApplications);
     EXPECT_EQ(appl, 0);
-    EXPECT_EQ(lib.Calls().size(), callsBefore);   // CAPI was not asked
+    EXPECT_EQ(lib.Calls().size(), callsBefore); // CAPI was not asked
     for (uint16_t id : ids) EXPECT_EQ(ReleaseCapiApplication(id), 0u);
     EXPECT_EQ(lib.Registered(), 0u);
     EXPECT_EQ(ReleaseCapiApplication(ids[0]), info::kIllegalApplication);

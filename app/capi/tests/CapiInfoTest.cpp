@@ -35,7 +35,7 @@ TEST(CapiInfo, VersionTexts) {
     GetCapiVersionText(1, manufacturer, capi, lib.Path(), "", true);
     EXPECT_EQ(manufacturer, "v4.0 (rev.07)");
     EXPECT_TRUE(ui.Boxes().empty());
-    EXPECT_EQ(lib.Registered(), 0u);   // the access of the query is gone again
+    EXPECT_EQ(lib.Registered(), 0u); // the access of the query is gone again
 }
 
 TEST(CapiInfo, SerialNumberAndProfile) {

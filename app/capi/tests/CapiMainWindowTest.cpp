@@ -14,9 +14,9 @@ using namespace ls::ui;
 // user's stop ends it.
 TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     TestCapi lib;
-    lib.SetControllers({2});   // one controller, as most machines have
+    lib.SetControllers({2}); // one controller, as most machines have
     MainWindowFixture f;
-    ProgramSources sources{ls::service::QipcCalls{}};   // no local link: not used here
+    ProgramSources sources{ls::service::QipcCalls{}}; // no local link: not used here
     f.env.sources = &sources;
     f.settings.connectionType = 5;
     f.settings.controller = 1;
@@ -26,10 +26,10 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
 
     f.Command(cmd::kStartRecording);
     ASSERT_NE(f.window->Recording(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return lib.SentData().size() == 3; }));   // monitor up, requests sent
+    ASSERT_TRUE(PumpUntil([&] { return lib.SentData().size() == 3; })); // monitor up, requests sent
 
     lib.DropLine(1);
-    ASSERT_TRUE(PumpUntil([&] { return lib.SentData().size() == 6; }));   // the next recording is up
+    ASSERT_TRUE(PumpUntil([&] { return lib.SentData().size() == 6; })); // the next recording is up
     ASSERT_NE(f.window->Recording(), nullptr);
     EXPECT_TRUE(f.ui.Boxes().empty());
     EXPECT_EQ(f.Status(), "Recording to report set 2");
@@ -50,7 +50,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     f.Command(cmd::kStopRecording);
     ASSERT_TRUE(PumpUntil([&] { return f.window->Recording()->State() != 0; }));
     f.Ticks(1);
-    EXPECT_EQ(f.window->Recording(), nullptr);   // the user's stop does not restart
+    EXPECT_EQ(f.window->Recording(), nullptr); // the user's stop does not restart
     EXPECT_TRUE(f.Start());
     EXPECT_EQ(lib.Registered(), 0u);
     const auto second = RecordsOf(f.dir.File("report2.cdm"));

@@ -167,7 +167,8 @@ TEST(CapiMessageCodec, FixedPartsByCommandSelectorAndContent) {
 TEST(CapiMessageCodec, EscapedLengthsAreRewrittenOnlyWhenTheyFitOneOctet) {
     // FF 05 00 and five octets reads as 05 and the same octets; the list
     // moves down by two and ends in two zeros, its length unchanged.
-    Buffer b(Built(0x8208, 1, 2, 0x101).Word(0x1C).Octets({0xFF, 0x05, 0x00, 1, 2, 3, 4, 5}).Struct({0x99}).Build(), 64);
+    Buffer b(Built(0x8208, 1, 2, 0x101).Word(0x1C).Octets({0xFF, 0x05, 0x00, 1, 2, 3, 4, 5}).Struct({0x99}).Build(),
+             64);
     const uint16_t length = b.m.Length();
     EXPECT_EQ(Content(b.m.GetStruct({2})), Bytes{0x99});
     EXPECT_EQ(Bytes(b.bytes.begin() + 14, b.bytes.begin() + length),
@@ -216,10 +217,10 @@ TEST(CapiMessageCodec, NoEditWritesPastTheBuffer) {
     // Nested: the enclosing struct's growth counts too.
     {
         Buffer b(Built(0x8002, 1, 3, 1).Word(27).Build(), 30);
-        b.m.SetStruct({5, 2}, Bytes(2, 0x11).data(), 2);   // 29 octets
+        b.m.SetStruct({5, 2}, Bytes(2, 0x11).data(), 2); // 29 octets
         EXPECT_FALSE(b.m.Failed());
         const Bytes before = b.bytes;
-        b.m.SetStruct({5, 3}, Bytes{0x01}.data(), 1);      // would be 31
+        b.m.SetStruct({5, 3}, Bytes{0x01}.data(), 1); // would be 31
         EXPECT_TRUE(b.m.Failed());
         EXPECT_EQ(b.bytes, before);
     }
@@ -237,10 +238,10 @@ TEST(CapiMessageCodec, ReadsNeverPassTheMessage) {
     // A struct claiming more than the message holds is cut to it; fields past
     // the length read as 0.
     Bytes m = Built(0x8208, 1, 2, 0x101).Word(0x1C).Octets({0x09, 1, 2}).Build();
-    m.resize(64, 0xAB);   // octets behind the message
+    m.resize(64, 0xAB); // octets behind the message
     CapiMessage cm(m.data(), m.size());
     EXPECT_EQ(Content(cm.GetStruct({1})), (Bytes{1, 2}));
-    EXPECT_EQ(cm.Word(16), 0x0002);   // its second octet lies past the 17 of the message
+    EXPECT_EQ(cm.Word(16), 0x0002); // its second octet lies past the 17 of the message
     EXPECT_EQ(cm.Octet(16), 2);
     EXPECT_EQ(cm.Dword(100), 0u);
     // An escape cut short.

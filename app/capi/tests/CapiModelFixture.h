@@ -63,8 +63,7 @@ struct ModelFixture {
         // Every access frees the load it made.
         if (ls::capi::FreeCapi()) {
             ADD_FAILURE() << "a load of the CAPI library was left";
-            while (ls::capi::FreeCapi()) {
-            }
+            while (ls::capi::FreeCapi()) {}
         }
     }
 

@@ -38,8 +38,8 @@ TEST(CapiModel, TheApplicationMonitorRequestByteForByte) {
     ASSERT_EQ(f.Open(), 0u);
     EXPECT_EQ(f.lib.RegisterArgs(), (std::vector<unsigned>{4096, 1, 7, 2048}));
     ASSERT_EQ(f.lib.Puts().size(), 1u);
-    const Bytes expected = {0x1D, 0x00, 0x01, 0x00, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'L', 'D', 'Q', 0x00,
-                            0x0C, 0xF2, 0x80, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes expected = {0x1D, 0x00, 0x01, 0x00, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'L',  'D', 'Q',
+                            0x00, 0x0C, 0xF2, 0x80, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(f.lib.Puts()[0], expected);
 }
 
@@ -61,12 +61,12 @@ TEST(CapiModel, TheMonitorConnectionOfRequestsAndAnswers) {
     // clang-format on
     EXPECT_EQ(puts[1], connect);
     // The connection monitor request names the PLCI and its octet 1.
-    const Bytes monitor = {0x1D, 0x00, 0x01, 0x00, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 'L', 'D', 'Q', 0x00,
-                           0x0C, 0xF2, 0x80, 0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
+    const Bytes monitor = {0x1D, 0x00, 0x01, 0x00, 0xFF, 0x80, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 'L',  'D', 'Q',
+                           0x00, 0x0C, 0xF2, 0x80, 0x00, 0x00, 0x03, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00};
     EXPECT_EQ(puts[2], monitor);
-    EXPECT_EQ(CommandOf(puts[3]), 0x8303);   // CONNECT_ACTIVE_RESP
+    EXPECT_EQ(CommandOf(puts[3]), 0x8303); // CONNECT_ACTIVE_RESP
     EXPECT_EQ(puts[4], (Bytes{0x0D, 0, 0x01, 0, 0x82, 0x80, uint8_t(NumberOf(puts[4])), 0, 0x01, 0x01, 0, 0, 0}));
-    EXPECT_EQ(CommandOf(puts[5]), 0x8383);   // CONNECT_B3_ACTIVE_RESP
+    EXPECT_EQ(CommandOf(puts[5]), 0x8383); // CONNECT_B3_ACTIVE_RESP
 
     // A request goes out as DATA_B3_REQ with the 64-bit pointer of a copy.
     const Bytes request = {1, 2, 3, 4, 5};
@@ -94,10 +94,10 @@ TEST(CapiModel, TheMonitorConnectionOfRequestsAndAnswers) {
     const uint16_t handle = b->Handle();
     EXPECT_EQ(f.access->DataResponse(b), 0u);
     // The indication was the library's third message of its own, number 0x4002.
-    EXPECT_EQ(f.LastPut(), (Bytes{0x0E, 0, 0x01, 0, 0x86, 0x83, 0x02, 0x40, 0x01, 0x01, 0x01, 0x00,
-                                  uint8_t(handle), uint8_t(handle >> 8)}));
+    EXPECT_EQ(f.LastPut(), (Bytes{0x0E, 0, 0x01, 0, 0x86, 0x83, 0x02, 0x40, 0x01, 0x01, 0x01, 0x00, uint8_t(handle),
+                                  uint8_t(handle >> 8)}));
     EXPECT_EQ(f.lib.Now().outstanding, 0u);
-    EXPECT_EQ(f.access->DataResponse(b), kRefused);   // gone
+    EXPECT_EQ(f.access->DataResponse(b), kRefused); // gone
     EXPECT_EQ(f.access->DataResponse(nullptr), 0u);
 
     // The clearing: B3 first, then the physical connection, then the event.
@@ -200,10 +200,8 @@ TEST(CapiModel, AutomaticResponses) {
         ASSERT_EQ(f.Open(), 0u);
         const size_t before = f.PutCount();
         f.Inject(c.indication);
-        if (c.response.empty())
-            EXPECT_EQ(f.PutCount(), before) << c.name;
-        else
-            EXPECT_EQ(f.LastPut(), c.response) << c.name;
+        if (c.response.empty()) EXPECT_EQ(f.PutCount(), before) << c.name;
+        else EXPECT_EQ(f.LastPut(), c.response) << c.name;
     }
 }
 
@@ -245,8 +243,8 @@ TEST(CapiModel, DataConfirmationsThatNameNoSentBlockChangeNothing) {
     const size_t puts = f.PutCount();
     const auto events = f.access->Events();
     auto conf = [](uint16_t handle) { return Built(0x8186, 1, 0, kNcci).Word(handle).Word(0).Build(); };
-    f.Inject(conf(200));            // an empty slot
-    f.Inject(conf(receivedSlot));   // a block that was received, not sent
+    f.Inject(conf(200));          // an empty slot
+    f.Inject(conf(receivedSlot)); // a block that was received, not sent
     EXPECT_EQ(f.PutCount(), puts);
     EXPECT_EQ(f.access->Events(), events);
     EXPECT_EQ(CapiRegistry::Instance().dataBlocks.IndexOf(received), receivedSlot);
@@ -267,12 +265,12 @@ TEST(CapiModel, FacilityAndManufacturerConfirmationsReachTheAccessThatAsked) {
     ASSERT_EQ(f.Open(), 0u);
     ASSERT_EQ(f.access->QuerySupportedServices(1), 0u);
     const uint16_t slot = NumberOfPut(f, 0x8080);
-    EXPECT_EQ(f.LastPut(), (Bytes{0x12, 0, 0x01, 0, 0x80, 0x80, uint8_t(slot), 0, 0x01, 0, 0, 0, 0x03, 0x00, 0x03,
-                                  0x00, 0x00, 0x00}));
-    const Bytes services = Built(0x8180, 1, slot, 1).Word(0).Word(3)
-                               .Struct({0, 0, 0x06, 0, 0, 0x11, 0x22, 0x33, 0x44}).Build();
+    EXPECT_EQ(f.LastPut(), (Bytes{0x12, 0, 0x01, 0, 0x80, 0x80, uint8_t(slot), 0, 0x01, 0, 0, 0, 0x03, 0x00, 0x03, 0x00,
+                                  0x00, 0x00}));
+    const Bytes services =
+        Built(0x8180, 1, slot, 1).Word(0).Word(3).Struct({0, 0, 0x06, 0, 0, 0x11, 0x22, 0x33, 0x44}).Build();
     Bytes toPlci = services;
-    toPlci[9] = 0x01;   // addressed to PLCI 1 of controller 1
+    toPlci[9] = 0x01; // addressed to PLCI 1 of controller 1
     f.Inject(toPlci);
     EXPECT_EQ(Joined(f.access->Events()), "");
     f.Inject(services);
@@ -301,11 +299,11 @@ TEST(CapiModel, FacilityAndManufacturerConfirmationsReachTheAccessThatAsked) {
     }
 
     ASSERT_EQ(f.access->SendManufacturerQuery(1, 0x1234), 0u);
-    EXPECT_EQ(f.LastPut(), (Bytes{0x17, 0, 0x01, 0, 0xFF, 0x80, uint8_t(slot), 0, 0x01, 0, 0, 0, 'L', 'D', 'Q', 0,
-                                  0x06, 0xF4, 0x80, 0x00, 0x00, 0x34, 0x12}));
+    EXPECT_EQ(f.LastPut(), (Bytes{0x17, 0,   0x01, 0, 0xFF, 0x80, uint8_t(slot), 0,    0x01, 0,    0,   0,
+                                  'L',  'D', 'Q',  0, 0x06, 0xF4, 0x80,          0x00, 0x00, 0x34, 0x12}));
     Bytes content = {0xF4, 0x81, 0, 0};
     for (uint8_t i = 0; i < 64; ++i) content.push_back(i);
-    content.push_back(0xCD);   // the value's low octet; its high one is missing
+    content.push_back(0xCD); // the value's low octet; its high one is missing
     f.Inject(Built(0x81FF, 1, slot, 1).Dword(0x0051444C).Struct(content).Build());
     EXPECT_EQ(Joined(f.access->Events()), "facility 3, facility 5, manufacturer");
     CapiRegistry::Guard g(CapiRegistry::Instance().Lock());
@@ -336,7 +334,7 @@ TEST(CapiModel, AnEmptyQueueIsNoLossButAnIllegalApplicationIs) {
     const Bytes info = Built(0x8208, 1, 0x77, 0x0201).Word(0x1C).Empty().Build();
     f.lib.FailGet(info::kQueueEmpty);
     f.Inject(info);
-    EXPECT_EQ(CommandOf(f.LastPut()), 0x8308);   // taken at the next signal and answered
+    EXPECT_EQ(CommandOf(f.LastPut()), 0x8308); // taken at the next signal and answered
 
     f.access->Connect(1, 27, "monitor", nullptr, nullptr, nullptr);
     f.lib.FailGet(info::kIllegalApplication);
@@ -344,7 +342,7 @@ TEST(CapiModel, AnEmptyQueueIsNoLossButAnIllegalApplicationIs) {
     ASSERT_TRUE(ls::test::PumpUntil([&] { return !f.access->Events().empty(); }));
     EXPECT_EQ(Joined(f.access->Events()), "disconnected");
     const size_t puts = f.PutCount();
-    f.Inject(info);   // taken and dropped, not answered
+    f.Inject(info); // taken and dropped, not answered
     EXPECT_EQ(f.PutCount(), puts);
 }
 
@@ -373,15 +371,15 @@ TEST(CapiModel, OpenResults) {
         ModelFixture f(true, c.path);
         c.scene(f.lib);
         EXPECT_EQ(f.Open(), c.result) << c.name;
-        EXPECT_EQ(f.access->Open(1, c.path, ""), kRefused) << c.name;   // once only
+        EXPECT_EQ(f.access->Open(1, c.path, ""), kRefused) << c.name; // once only
     }
-    EXPECT_EQ(CapiEntryPointCount(), 0);   // every access freed its load
+    EXPECT_EQ(CapiEntryPointCount(), 0); // every access freed its load
 }
 
 TEST(CapiModel, ControllerSearch) {
     ModelFixture f(true);
     f.lib.SetControllers({0, 2});
-    EXPECT_EQ(CapiAccess::FindController(0, ""), 0);   // nothing loaded yet
+    EXPECT_EQ(CapiAccess::FindController(0, ""), 0); // nothing loaded yet
     ASSERT_EQ(f.Open(), 0u);
     EXPECT_EQ(CapiAccess::FindController(0, ""), 2);
     EXPECT_EQ(CapiAccess::FindController(1, ""), 0);

@@ -45,7 +45,7 @@ Bytes ResponderInfo() { return MaintRecord(0x0104, Concat({Bytes(12, 0), Words({
 // its reports.
 TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     TestCapi lib;
-    SessionFixture f;   // settings, flags and a folder as the session tests have them
+    SessionFixture f; // settings, flags and a folder as the session tests have them
     CapiSources sources;
     f.env.sources = &sources;
     SessionEnvironment& env = f.env;
@@ -101,7 +101,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
         const auto t = lib.Now();
         return t.pending == 0 && t.outstanding == 0 && t.queued == 0 && lib.SentData().size() == 4;
     }));
-    EXPECT_EQ(CommandOf(lib.SentData()[3]), 0x000A);   // retrieve states, after the responder's answer
+    EXPECT_EQ(CommandOf(lib.SentData()[3]), 0x000A); // retrieve states, after the responder's answer
 
     // The user stops: the monitor connection is cleared and reported.
     flags.userStop = true;
@@ -118,8 +118,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     EXPECT_EQ(commands, (std::vector<uint16_t>{0xFFFD, 0xFFFB, 0x0001, 0x0006, 0x0004, 0x0104, 0x000A, 0x0202, 0x0202,
                                                0x0202, 0x0203, 0x0001, 0xFFFC}));
     ASSERT_EQ(records.size(), 13u);
-    for (size_t i = 0; i < delivered.size(); ++i)
-        EXPECT_EQ(records[i == 0 ? 5 : 6 + i], delivered[i]) << i;
+    for (size_t i = 0; i < delivered.size(); ++i) EXPECT_EQ(records[i == 0 ? 5 : 6 + i], delivered[i]) << i;
 
     const Reports want = ExpectedReports(trace, OptionSetOf(settings), false);
     ASSERT_FALSE(want.pro.empty());

@@ -32,24 +32,24 @@ struct SessionWindow {
     std::function<void(size_t)> onData;
 
     SessionWindow() {
-        handle = ls::ui::CreateWindow(ls::ui::WindowDesc{}, [this](ls::ui::WindowHandle w, uint32_t m,
-                                                                   ls::ui::WParam wp, ls::ui::LParam lp) {
-            if (m != ls::recorder::wm::kSourceEvent) return ls::ui::LResult(0);
-            EXPECT_EQ(ls::ui::WindowHandle(wp), w);
-            auto* e = reinterpret_cast<SourceEvent*>(lp);
-            types.push_back(e->type);
-            if (e->type == SourceEvent::kData) {
-                auto* b = static_cast<ls::recorder::CapiDataBlock*>(e->value);
-                data.emplace_back(b->data, b->data + b->length);
-                views.push_back(b);
-                if (answer) {
-                    EXPECT_EQ(source->DataResponse(b), 0u);
-                }
-                if (onData) onData(data.size());
-            }
-            delete e;
-            return ls::ui::LResult(0);
-        });
+        handle = ls::ui::CreateWindow(ls::ui::WindowDesc{},
+                                      [this](ls::ui::WindowHandle w, uint32_t m, ls::ui::WParam wp, ls::ui::LParam lp) {
+                                          if (m != ls::recorder::wm::kSourceEvent) return ls::ui::LResult(0);
+                                          EXPECT_EQ(ls::ui::WindowHandle(wp), w);
+                                          auto* e = reinterpret_cast<SourceEvent*>(lp);
+                                          types.push_back(e->type);
+                                          if (e->type == SourceEvent::kData) {
+                                              auto* b = static_cast<ls::recorder::CapiDataBlock*>(e->value);
+                                              data.emplace_back(b->data, b->data + b->length);
+                                              views.push_back(b);
+                                              if (answer) {
+                                                  EXPECT_EQ(source->DataResponse(b), 0u);
+                                              }
+                                              if (onData) onData(data.size());
+                                          }
+                                          delete e;
+                                          return ls::ui::LResult(0);
+                                      });
     }
     ~SessionWindow() {
         if (handle) ls::ui::DestroyWindow(handle);
@@ -130,7 +130,7 @@ TEST(CapiTraceSource, RequestsGoOutAsCopiesAndTheirConfirmationsPostNothing) {
     Bytes request = {0x02, 0, 12, 0, 12, 0, 0x13, 0x00, 5, 0, 1, 0};
     ASSERT_EQ(f.source->SendData(request.data(), uint16_t(request.size())), 0u);
     const Bytes sent = request;
-    request.assign(request.size(), 0xEE);   // the caller's buffer may be reused at once
+    request.assign(request.size(), 0xEE); // the caller's buffer may be reused at once
     ASSERT_TRUE(ls::test::PumpUntil([&] { return f.BlocksLeft() == 0; }));
     ls::test::PumpUntil([] { return false; }, 30);
     EXPECT_EQ(f.lib.SentData(), std::vector<Bytes>{sent});

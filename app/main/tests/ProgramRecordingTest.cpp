@@ -42,7 +42,7 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
     ASSERT_NE(peer, nullptr);
 
     StartUpFixture s;
-    ProgramSources sources{ls::service::QipcCalls{}};   // over TCP the link library is not used
+    ProgramSources sources{ls::service::QipcCalls{}}; // over TCP the link library is not used
     s.start.sources = &sources;
     {
         ls::platform::IniFile ini(s.dir.File("linescope.ini"));
@@ -60,9 +60,10 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
             return StartUpFixture::Close(main);
         }
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
-        decoding = OptionSetOf(w->Settings().trace);   // the user's settings, as the start took them
+        decoding = OptionSetOf(w->Settings().trace); // the user's settings, as the start took them
         // Every record of the peer arrives while the recording runs.
-        EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), kProTraceDataInd) == kRecords; }, 20000));
+        EXPECT_TRUE(
+            PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), kProTraceDataInd) == kRecords; }, 20000));
 
         // The user's stop (F6): no question with S; trace mask 0 goes out and is confirmed.
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
@@ -94,7 +95,8 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
     commands.insert(commands.end(), kRecords, kProTraceDataInd);
     commands.insert(commands.end(), {0x0001, 0x0101, 0xFFFC});
     ASSERT_EQ(CommandsOf(r), commands);
-    for (uint32_t i = 0; i < kRecords; ++i) EXPECT_EQ(r[9 + i], PeerTraceRecord(i, options.intervalMs)) << "record " << i;
+    for (uint32_t i = 0; i < kRecords; ++i)
+        EXPECT_EQ(r[9 + i], PeerTraceRecord(i, options.intervalMs)) << "record " << i;
 
     // The reports are the file's text.
     const Reports expected = ExpectedReports(trace, decoding, false);

@@ -132,7 +132,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     }));
     // clang-format on
     EXPECT_EQ(stops, (std::vector<int>{1, 1}));
-    EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3}));   // from level 1
+    EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3})); // from level 1
 }
 
 // The info box: its link shows the link cursor, and Escape closes it.
@@ -183,5 +183,5 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     EXPECT_EQ(lost.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
     EXPECT_EQ(wide.statusTips.substr(0, wide.statusTips.find('|')), lost);
     EXPECT_EQ(narrow.statusTexts.substr(0, narrow.statusTexts.find('|')), "Report set 1 closed");
-    EXPECT_EQ(narrow.statusTips.substr(0, narrow.statusTips.find('|')), "TavrinTRACE");   // the quick help's again
+    EXPECT_EQ(narrow.statusTips.substr(0, narrow.statusTips.find('|')), "TavrinTRACE"); // the quick help's again
 }

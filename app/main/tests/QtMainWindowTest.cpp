@@ -44,7 +44,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
             opened = qt.ViewOf(gMain);
             if (!opened.shown) return false;
             ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 13));   // File / Convert trace file
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 13)); // File / Convert trace file
             return false;
         case 1:
             // The decode thread has told its end: box 3889 is up.
@@ -65,9 +65,9 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     EXPECT_EQ(opened.title, "TavrinTRACE");
     EXPECT_EQ(opened.menuEntries, 5);
     EXPECT_EQ(opened.toolbarButtons, 4);
-    EXPECT_EQ(opened.toolbarEnabled, 3);   // stop is off
+    EXPECT_EQ(opened.toolbarEnabled, 3); // stop is off
     EXPECT_TRUE(opened.statusShown);
-    EXPECT_EQ(opened.statusTexts.substr(0, 1), "|");   // part 0 empty, then the date
+    EXPECT_EQ(opened.statusTexts.substr(0, 1), "|"); // part 0 empty, then the date
     EXPECT_EQ(files.titles, (std::vector<std::string>{"Convert trace file"}));
     EXPECT_EQ(files.boxes, (std::vector<std::string>{"The conversion has ended."}));
     // The reports beside the trace file (what they hold is the sessions' tests' concern).
@@ -149,11 +149,11 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
         case 0:
             if (!qt.ViewOf(gMain).shown) return false;
             ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 14));   // File / Print text file
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 14)); // File / Print text file
             return false;
         default:
             if (printer.Jobs().empty() || !IsWindowEnabled(gMain)) return false;
-            qt.CloseWindow(gMain);   // enabled again: the close button works
+            qt.CloseWindow(gMain); // enabled again: the close button works
             return true;
         }
     };

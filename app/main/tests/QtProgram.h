@@ -46,7 +46,7 @@ struct ScriptedFiles : DialogBackend {
 
 // The steps the test takes while the program runs, one per tick of a timer
 // of its own (which runs in Qt's event loop like every timer of the layer).
-inline std::function<bool()> gStep;   // true when done
+inline std::function<bool()> gStep; // true when done
 inline WindowHandle gMain = kNoWindow;
 
 inline int Loop(WindowHandle main) {
@@ -95,7 +95,7 @@ struct QtApplication {
 // and hands the sheet, once it is shown, to `onSheet`, which ends it; then
 // closes the main window. False when the sheet did not come or go in time.
 inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
-                         const std::function<void(WindowHandle sheet)>& onSheet) {
+                                const std::function<void(WindowHandle sheet)>& onSheet) {
     SetMessageLoopRunner(&Loop);
     int step = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -115,7 +115,7 @@ inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
         case 0:
             if (!qt.ViewOf(gMain).shown) return false;
             ++step;
-            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43));   // Options / Program options; the sheet holds the loop
+            EXPECT_TRUE(qt.ClickMenuEntry(gMain, 43)); // Options / Program options; the sheet holds the loop
             return false;
         case 1: {
             const WindowHandle s = sheet();
@@ -136,7 +136,6 @@ inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
     gStep = nullptr;
     return step == 3;
 }
-
 
 // Runs the program without its logo and the steps one after the other:
 // each is tried at every tick until it answers true. After the last one, or

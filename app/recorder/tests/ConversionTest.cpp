@@ -103,7 +103,7 @@ TEST(Conversion, NeverDestroysItsInput) {
 TEST(Conversion, FileCutShortEndsWithWhatItCouldDecode) {
     Conversion c;
     Bytes whole = Joined(StoredRecording());
-    const Bytes cut(whole.begin(), whole.end() - 30);   // the end record loses its last 30 bytes
+    const Bytes cut(whole.begin(), whole.end() - 30); // the end record loses its last 30 bytes
     const std::string input = c.f.dir.Write("cut.cdm", cut);
     const auto start = std::chrono::steady_clock::now();
     auto s = c.Run(input);
@@ -112,7 +112,7 @@ TEST(Conversion, FileCutShortEndsWithWhatItCouldDecode) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), false);
     EXPECT_EQ(c.f.Text(c.f.dir.File("cut.pro")), want.pro);
-    EXPECT_NE(want.pro.find("ZOLM_CONNECT_MSG"), std::string::npos);   // the records before the cut are there
+    EXPECT_NE(want.pro.find("ZOLM_CONNECT_MSG"), std::string::npos); // the records before the cut are there
 }
 
 TEST(Conversion, ReportNames) {
@@ -140,7 +140,7 @@ TEST(Conversion, ACutConversionSaysSoAtTheEndOfItsReport) {
     const std::string pro = c.f.Text(c.f.dir.File("long.pro"));
     ASSERT_GE(pro.size(), note.size());
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
-    EXPECT_TRUE(c.f.Posted().empty());   // no end of the conversion is told
+    EXPECT_TRUE(c.f.Posted().empty()); // no end of the conversion is told
 
     const std::string whole = c.f.dir.WriteCdm(StoredRecording(), "stored.cdm");
     auto done = c.Run(whole);
@@ -159,7 +159,7 @@ TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
     const std::string folder = c.f.dir.File("folder.cdm");
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
     std::vector<std::string> inputs = {fifo, folder};
-    if (::geteuid() != 0) {   // root reads it anyway
+    if (::geteuid() != 0) { // root reads it anyway
         inputs.push_back(c.f.dir.WriteCdm(StoredRecording(), "locked.cdm"));
         ASSERT_EQ(::chmod(inputs.back().c_str(), 0), 0);
     }

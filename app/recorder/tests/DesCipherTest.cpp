@@ -73,7 +73,7 @@ TEST(DesCipher, KeyFormulas) {
     const Block key = Hex("133457799BBCDFF1");
     DesCipher c;
     ASSERT_TRUE(c.Init(0));
-    EXPECT_EQ(c.HighestFormula(), 3u);   // before any key
+    EXPECT_EQ(c.HighestFormula(), 3u); // before any key
 
     // 1: every byte becomes the first byte + 1.
     ASSERT_EQ(c.SetKeyByFormula(1, key.b), 0);
@@ -104,5 +104,5 @@ TEST(DesCipher, KeyFormulas) {
     EXPECT_EQ(c.SetKeyByFormula(0, k1.b), 1);
     EXPECT_EQ(Encrypt(c, "0123456789ABCDEF"), before);
 
-    EXPECT_FALSE(DesCipher().Init(2));   // a raw key schedule is not offered
+    EXPECT_FALSE(DesCipher().Init(2)); // a raw key schedule is not offered
 }

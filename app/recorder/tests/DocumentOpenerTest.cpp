@@ -25,8 +25,8 @@ TEST(DocumentOpener, AFileNameIsOneArgumentWhateverItHolds) {
     TempDir dir;
     const std::string out = dir.File("argv.txt");
     const std::string program = dir.File("show-args");
-    WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " + out + ".part && mv " +
-                           out + ".part " + out + "\n");
+    WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > " + out + ".part && mv " + out +
+                           ".part " + out + "\n");
     ::chmod(program.c_str(), 0755);
     const std::string name = dir.File("a b; touch pwned $(touch pwned2) \"q\" 'r'.txt");
     SystemDocumentOpener opener;
@@ -46,14 +46,13 @@ TEST(DocumentOpener, TheTextProgramIsTheFirstUsableDefault) {
     const std::string config = dir.File("config"), user = dir.File("user"), system = dir.File("system");
     // The user's list names an entry that needs a terminal, then one that is
     // missing, then a usable one; the system's list names another.
-    WriteText(config + "/mimeapps.list",
-              "[Added Associations]\ntext/plain=added.desktop;\n"
-              "[Default Applications]\ntext/plain=vim.desktop;gone.desktop;edit.desktop;\n");
+    WriteText(config + "/mimeapps.list", "[Added Associations]\ntext/plain=added.desktop;\n"
+                                         "[Default Applications]\ntext/plain=vim.desktop;gone.desktop;edit.desktop;\n");
     WriteText(user + "/applications/vim.desktop", "[Desktop Entry]\nExec=vim %F\nTerminal=true\n");
     WriteText(system + "/applications/edit.desktop", "[Desktop Entry]\nName=Edit\nExec=\"/opt/my editor/edit\" %U\n");
     WriteText(system + "/applications/defaults.list", "[Default Applications]\ntext/plain=other.desktop\n");
     WriteText(system + "/applications/other.desktop", "[Desktop Entry]\nExec=other %f\n");
     EXPECT_EQ(DefaultProgramFor("text/plain", {config}, {user, system}), "/opt/my editor/edit");
-    EXPECT_EQ(DefaultProgramFor("text/plain", {}, {user, system}), "other");   // only the old defaults.list
+    EXPECT_EQ(DefaultProgramFor("text/plain", {}, {user, system}), "other"); // only the old defaults.list
     EXPECT_EQ(DefaultProgramFor("text/html", {config}, {user, system}), "");
 }

@@ -81,7 +81,7 @@ TEST(FullDisk, ReportWriterKeepsWholeTextsAndCountsWhatItLost) {
         w.EndRecord();
         EXPECT_TRUE(w.Flush());
         EXPECT_FALSE(w.Failing());
-        EXPECT_EQ(w.Error(), FullDiskError(disk));   // the first refusal stays known
+        EXPECT_EQ(w.Error(), FullDiskError(disk)); // the first refusal stays known
         EXPECT_EQ(Text(name), "first record\nafter\n");
         w.Close();
         return Result();
@@ -133,7 +133,7 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
         const std::string note =
             "*** This report is incomplete: writing it failed (" + EnglishSystemReason(FullDiskError(disk)) + ").\n";
         const std::string got = Text(pro);
-        EXPECT_GT(want.pro.size(), size_t(kDisk));   // more than the disk holds
+        EXPECT_GT(want.pro.size(), size_t(kDisk)); // more than the disk holds
         if (got.size() < note.size()) {
             ADD_FAILURE() << "no note in " << got.size() << " bytes";
             return 1;
@@ -181,10 +181,10 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
         f.session->Close();
 
         const std::vector<Bytes> r = f.Records();
-        EXPECT_EQ(r.size(), 5u + 500u - lost + 1u + 1u);   // the start, the frames, the stop, the end
+        EXPECT_EQ(r.size(), 5u + 500u - lost + 1u + 1u); // the start, the frames, the stop, the end
         EXPECT_EQ(CommandOf(r.back()), ls::command::kEndMsg);
         const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
-        EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos);   // read to its end
+        EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos); // read to its end
         char note[96];
         std::snprintf(note, sizeof note, "*** %llu records could not be stored: the disk was full.\n",
                       static_cast<unsigned long long>(lost));

@@ -4,16 +4,15 @@
 #include <chrono>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
 #include <unistd.h>
 
+#include "DialogInput.h"
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
-#include "DialogInput.h"
 #include "UiLanguage.h"
 #include "Utilities.h"
 
@@ -41,7 +40,7 @@ TEST_F(MainWindowTest, OpensWithItsControlsToolbarStatusBarAndMenu) {
     Open();
     EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
     EXPECT_TRUE(IsWindowVisible(W()));
-    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kChecked);   // both levels 1
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kChecked); // both levels 1
     EXPECT_EQ(IsDlgButtonChecked(W(), 1005), kChecked);
     EXPECT_EQ(IsDlgButtonChecked(W(), 1000) + IsDlgButtonChecked(W(), 1004), 0);
     EXPECT_EQ(FilterButtons(), 1);
@@ -58,7 +57,7 @@ TEST_F(MainWindowTest, OpensWithItsControlsToolbarStatusBarAndMenu) {
     EXPECT_EQ(ToolbarToolTipText(window->Toolbar(), cmd::kStartRecording), "Starts a recording.");
 
     EXPECT_EQ(StatusParts(window->StatusBar()), (std::vector<int>{170, 230, -1}));
-    EXPECT_EQ(Status(1).substr(0, 1), "\t");   // the date, centred
+    EXPECT_EQ(Status(1).substr(0, 1), "\t"); // the date, centred
     EXPECT_TRUE(IsWindowVisible(window->StatusBar()));
     const auto tips = ToolTipTools(window->ToolTips());
     ASSERT_EQ(tips.size(), 3u);
@@ -81,7 +80,7 @@ TEST_F(MainWindowTest, TitleByConnectionType) {
         {1, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App]"},
         {2, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App-10.0.0.1]"},
         {3, "\\\\.\\ISDN1", "TavrinTRACE [ISDN1]"},
-        {3, "\\\\.\\", "TavrinTRACE [Auto]"},   // shorter than 5 characters
+        {3, "\\\\.\\", "TavrinTRACE [Auto]"}, // shorter than 5 characters
         {3, "", "TavrinTRACE [Auto]"},
         {4, "\\\\.\\ISDN1", "TavrinTRACE [\\\\.\\ISDN1-BRI]"},
         {5, "\\\\.\\ISDN1", "TavrinTRACE"},
@@ -102,7 +101,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     ASSERT_NE(window->Recording(), nullptr);
     const std::string title = "TavrinTRACE [ZOLM_App-10.0.0.1]";
     EXPECT_EQ(GetWindowText(W()), title);
-    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 1);   // the title lock, while the recording lasts
+    EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 1); // the title lock, while the recording lasts
     EXPECT_EQ(sources.linkType, 2);
     EXPECT_EQ(sources.address, "10.0.0.1");
     EXPECT_EQ(FilterButtons(), 0);
@@ -122,7 +121,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
     Ticks(20);
-    EXPECT_NE(window->Recording(), nullptr);   // a link never reports its end: the wait runs out
+    EXPECT_NE(window->Recording(), nullptr); // a link never reports its end: the wait runs out
     EXPECT_TRUE(documents.opened.empty());
     Ticks(1);
     EXPECT_EQ(window->Recording(), nullptr);
@@ -168,11 +167,11 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
 }
 
 TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
-    settings.connectionType = 5;   // CAPI without the maintenance login
+    settings.connectionType = 5; // CAPI without the maintenance login
     Open();
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
-    EXPECT_EQ(sources.capi->controller, 1);   // the start counter after the pre-check
+    EXPECT_EQ(sources.capi->controller, 1); // the start counter after the pre-check
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     Ticks(3);
@@ -197,7 +196,7 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
     EXPECT_TRUE(Entry(1, cmd::kStartRecording).Enabled());
-    EXPECT_EQ(window->State().startCounter, 0);   // the next start runs the whole pre-check again
+    EXPECT_EQ(window->State().startCounter, 0); // the next start runs the whole pre-check again
     EXPECT_TRUE(ChooseMenuEntry(W(), cmd::kStartRecording));
     PumpPending();
     EXPECT_NE(window->Recording(), nullptr);
@@ -205,7 +204,7 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
 }
 
 TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
-    settings.connectionType = 4;   // CAPI, titled with the device
+    settings.connectionType = 4; // CAPI, titled with the device
     Open();
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
@@ -218,7 +217,7 @@ TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoReco
     PumpPending();
     EXPECT_EQ(window->Recording(), nullptr);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3825), 0), 0u);   // the start error
+    EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3825), 0), 0u); // the start error
     EXPECT_TRUE(Start());
     EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
     EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
@@ -250,11 +249,11 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         uint16_t isdn, app;
         bool linkConnects;
         uint32_t box;
-        std::string why;   // the box's second line
+        std::string why; // the box's second line
         uint16_t loginResult = 0;
         const char* device = "\\\\.\\ISDN1";
     } cases[] = {
-        {2, 0, 0, true, 3813, ""},    // both filter levels 0
+        {2, 0, 0, true, 3813, ""}, // both filter levels 0
         {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
         {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
         {2, 1, 1, true, 3820,
@@ -265,8 +264,8 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
          "No trace source is chosen. Choose it in the configuration wizard (File menu), or name it as "
          "CapiDeviceName in the [Capi] section of the settings.",
          0, ""},
-        {4, 1, 1, true, 0, ""},       // CAPI open refused: 3816 (below)
-        {0, 1, 1, true, 3817, ""},    // connection type 0 (switch D0 or D9): no source to start
+        {4, 1, 1, true, 0, ""},    // CAPI open refused: 3816 (below)
+        {0, 1, 1, true, 3817, ""}, // connection type 0 (switch D0 or D9): no source to start
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
@@ -280,7 +279,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         // A report of the set that was there before the start stays; the
         // files the start made go again.
         const std::string before = f.dir.Write("report1.txt", Bytes{'x'});
-        f.settings.overwrite = 1;   // no question for it
+        f.settings.overwrite = 1; // no question for it
         f.Open();
         f.Command(cmd::kStartRecording);
         // Nothing the start left running adds a box afterwards.
@@ -291,14 +290,14 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         EXPECT_TRUE(PathExists(before.c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
-        EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type;   // the pre-check's boxes too
+        EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type; // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
         EXPECT_TRUE(f.Start());
         EXPECT_FALSE(f.StopButton());
         EXPECT_EQ(f.Status(), "");
         EXPECT_EQ(GetWindowText(f.W()), "TavrinTRACE");
-        EXPECT_EQ(f.settings.reportNumber, box == 3813 ? 1 : 2);   // the levels are checked before a report set is taken
+        EXPECT_EQ(f.settings.reportNumber, box == 3813 ? 1 : 2); // the levels are checked before a report set is taken
     }
 }
 
@@ -357,8 +356,9 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
                    {3, cmd::kAutoSave, true, false},
                    {3, cmd::kEnglish, true, true},
                    {4, cmd::kQuickHelp, true, true}});
-    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&TavrinTRACE");   // the program's own name
-    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "ot&her");   // missing: shown, but disabled; o opens a text file, t is taken above
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&TavrinTRACE"); // the program's own name
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text,
+              "ot&her"); // missing: shown, but disabled; o opens a text file, t is taken above
     std::snprintf(settings.program1, sizeof settings.program1, "%s", tool.c_str());
     EXPECT_EQ(Entry(0, cmd::kProgram1).text, "&mytool");
     // A mnemonic clashes neither with Exit's nor with the other program's;
@@ -366,10 +366,10 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     std::snprintf(settings.program1, sizeof settings.program1, "/usr/bin/xed");
     std::snprintf(settings.program2, sizeof settings.program2, "/opt/x&e");
     EXPECT_EQ(Entry(0, cmd::kProgram1).text, "x&ed");
-    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "x&&e");   // x and e are taken: no mnemonic
+    EXPECT_EQ(Entry(0, cmd::kProgram2).text, "x&&e"); // x and e are taken: no mnemonic
     std::snprintf(settings.program2, sizeof settings.program2, "%s", dir.File("other.EXE").c_str());
     settings.program1[0] = 0;
-    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "Program &1");   // none: its own text, not a blank
+    EXPECT_EQ(Entry(0, cmd::kProgram1).text, "Program &1"); // none: its own text, not a blank
     EXPECT_FALSE(Entry(0, cmd::kProgram1).Enabled());
     // The keys of the entries follow them: Ctrl+P prints only while printing is enabled.
     SetWindowAccelerators(W(), env.resources->Accelerators(ids::kAccelerators));
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, MenuEntriesAndRadioButtonsFollowWhatRuns) {
     EXPECT_EQ(FilterButtons(), 1);
     InvalidateWindow(W());
     InvalidateWindow(W());
-    EXPECT_EQ(PumpPending(), 1u);   // one repaint waits at a time
+    EXPECT_EQ(PumpPending(), 1u); // one repaint waits at a time
     EXPECT_EQ(FilterButtons(), 0);
 
     Command(cmd::kStatusBar);
@@ -435,16 +435,16 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_EQ(dialogs[0].title, "Convert trace file");
     EXPECT_EQ(dialogs[0].defaultExtension, "cdm");
-    EXPECT_EQ(dialogs[0].initialFolder, dir.Path());   // the data path at first
-    EXPECT_EQ(dialogs[1].initialFolder, dir.Path());   // then the folder of the file chosen last
+    EXPECT_EQ(dialogs[0].initialFolder, dir.Path()); // the data path at first
+    EXPECT_EQ(dialogs[1].initialFolder, dir.Path()); // then the folder of the file chosen last
     EXPECT_EQ(dialogs[1].fileName, cdm);
 
     // A file that cannot be converted: the box says why.
     const std::string missing = dir.File("missing.cdm");
     ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
     Command(cmd::kConvertTraceFile);
-    EXPECT_EQ(ui.Boxes().back().text,
-              "The trace file cannot be converted.\nThe trace file " + missing + " cannot be read: No such file or directory.");
+    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe trace file " + missing +
+                                          " cannot be read: No such file or directory.");
     EXPECT_EQ(window->Conversion(), nullptr);
     // ... and a report that cannot be written names it.
     ASSERT_EQ(::unlink(dir.File("stored.pro").c_str()), 0);
@@ -522,9 +522,9 @@ TEST_F(MainWindowTest, FilterButtonsSetTheLevels) {
     Open();
     ClickButton(GetDlgItem(W(), 1003));
     EXPECT_EQ(settings.isdnFilterLevel, 3);
-    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kUnchecked);   // one level per row
-    EXPECT_EQ(IsDlgButtonChecked(W(), 1005), kChecked);     // the other row stays
-    EXPECT_EQ(uint16_t(settings.trace.bChannel), 1);                  // expanded at once
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1001), kUnchecked); // one level per row
+    EXPECT_EQ(IsDlgButtonChecked(W(), 1005), kChecked);   // the other row stays
+    EXPECT_EQ(uint16_t(settings.trace.bChannel), 1);      // expanded at once
     ClickButton(GetDlgItem(W(), 1004));
     EXPECT_EQ(settings.appFilterLevel, 0);
     EXPECT_EQ(uint16_t(settings.trace.capiMessageBits), 0);
@@ -592,9 +592,9 @@ TEST_F(MainWindowTest, SpecialCommandsCycleSaveModeAndPriorities) {
         EXPECT_EQ(ui.Boxes().back().text, name);
     }
     priorities.current = 32;
-    Command(cmd::kNextPriorityClass);   // normal to high
-    Command(cmd::kNextPriorityClass);   // any other to idle
-    Command(cmd::kNextPriorityClass);   // idle to normal
+    Command(cmd::kNextPriorityClass); // normal to high
+    Command(cmd::kNextPriorityClass); // any other to idle
+    Command(cmd::kNextPriorityClass); // idle to normal
     EXPECT_EQ(priorities.classes, (std::vector<uint32_t>{128, 64, 32}));
     for (int i = 0; i < 5; ++i) Command(cmd::kNextThreadPriority);
     EXPECT_EQ(priorities.threads, (std::vector<int>{1, 2, -2, -1, 0}));
@@ -610,14 +610,14 @@ TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 2)), "Tavrin\xaeTRACE");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 5)), "Protocol trace and decoder for ISDN lines");
     EXPECT_EQ(GetWindowText(GetDlgItem(box, 1)), "OK");
-    Command(cmd::kInfo);   // a second info command brings the same box to the front
+    Command(cmd::kInfo); // a second info command brings the same box to the front
     EXPECT_EQ(window->Info().Window(), box);
     EXPECT_EQ(ui.BroughtToFront().back(), box);
     // The link shows the link cursor of the resources while it holds an address.
     const WindowHandle link = GetDlgItem(box, 7);
     Point hotSpot;
     EXPECT_EQ(GetControlCursor(link, &hotSpot), env.resources->Bitmap(ids::kInfoCursor));
-    EXPECT_EQ(hotSpot.x, 4);   // the tip of the finger
+    EXPECT_EQ(hotSpot.x, 4); // the tip of the finger
     EXPECT_EQ(hotSpot.y, 0);
     ClickButton(link);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{"https://www.tavrin.example"}));
@@ -648,8 +648,9 @@ TEST_F(MainWindowTest, InfoBoxShowsItsSlotsOnceAndClosesWithItsButton) {
         return LResult(0);
     });
     PostMessage(closer, msg::kUser);
-    EXPECT_EQ(window->Info().ShowInfoBox(env.resources, ids::kInfoDialog, ids::kInfoCursor, W(), InfoBox::kWaitUntilClosed),
-              0);
+    EXPECT_EQ(
+        window->Info().ShowInfoBox(env.resources, ids::kInfoDialog, ids::kInfoCursor, W(), InfoBox::kWaitUntilClosed),
+        0);
     EXPECT_FALSE(IsWindow(window->Info().Window()));
     DestroyWindow(closer);
 }
@@ -689,7 +690,7 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
     ASSERT_GE(pro.size(), note.size());
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
-    Ticks(50);   // the clock's seconds leave it
+    Ticks(50); // the clock's seconds leave it
     EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
     Command(cmd::kStartRecording);
     EXPECT_EQ(Status(), "Recording to report set 2");
@@ -751,7 +752,8 @@ TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
 
     SelectMenuEntry(W(), GetMenu(W()), cmd::kConvertTraceFile);
     EXPECT_TRUE(StatusIsSimple(window->StatusBar()));
-    EXPECT_EQ(StatusSimpleText(window->StatusBar()), "Converts a stored trace file (.cdm or .cap) into reports beside it.");
+    EXPECT_EQ(StatusSimpleText(window->StatusBar()),
+              "Converts a stored trace file (.cdm or .cap) into reports beside it.");
     CloseMenu(W());
     EXPECT_FALSE(StatusIsSimple(window->StatusBar()));
 }
@@ -762,7 +764,7 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     Open();
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
     const std::string pro = WithExtension(input, ".pro");
-    ASSERT_EQ(::symlink("/dev/full", pro.c_str()), 0);   // every write: no space left
+    ASSERT_EQ(::symlink("/dev/full", pro.c_str()), 0); // every write: no space left
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     Command(13);
     ASSERT_TRUE(WaitForBox(ui, 1));
@@ -782,11 +784,11 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     Command(21);
     ASSERT_NE(window->Recording(), nullptr);
     const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
-    window->OnClockTimer();   // timer 1, which the start-up sets
-    EXPECT_EQ(Status(), "Disk full: 5 lost");   // it fits status part 0
+    window->OnClockTimer();                   // timer 1, which the start-up sets
+    EXPECT_EQ(Status(), "Disk full: 5 lost"); // it fits status part 0
     PostMessage(W(), wm::kDiskFull, 0, 0);
     PumpPending();
-    ASSERT_EQ(ui.Boxes().size(), boxes + 1);   // no question before the stop
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1); // no question before the stop
     EXPECT_EQ(ui.Boxes().back().text,
               "The disk is full and does not clear: the recording has been ended. 6 records could not be stored.");
     EXPECT_EQ(Status(), "Report set 1 closed");

@@ -215,7 +215,7 @@ TEST_F(PrintFixture, AbortCancelsTheJobAndEnablesTheOwnerAtOnce) {
         EXPECT_FALSE(IsWindowEnabled(owner));
         if (page == 1) {
             EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 1120)), path);
-            EXPECT_FALSE(IsCloseButtonEnabled(dialog));   // greyed
+            EXPECT_FALSE(IsCloseButtonEnabled(dialog)); // greyed
             EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 2)), GetUiLanguage().buttons.cancel);
             SendMessage(dialog, msg::kClose); // the close button does nothing
             EXPECT_TRUE(IsWindow(dialog));

@@ -91,7 +91,7 @@ TEST_F(ProgramOptionsTest, AnIndeterminateBoxKeepsItsValue) {
     EXPECT_EQ(RunProgramOptions(settings, kNoWindow), 1);
     EXPECT_EQ(settings.showLogo, 2);
     EXPECT_EQ(settings.writeThrough, 2);
-    EXPECT_EQ(settings.openProtAfterStop, 2);   // the two report boxes are read as they stand
+    EXPECT_EQ(settings.openProtAfterStop, 2); // the two report boxes are read as they stand
 }
 
 TEST_F(ProgramOptionsTest, SheetAndPagesShowTheLanguagesTexts) {
@@ -119,9 +119,9 @@ TEST_F(ProgramOptionsTest, SheetAndPagesShowTheLanguagesTexts) {
 
 TEST_F(ProgramOptionsTest, ChooseButtonsAskTheFileAndFolderDialogs) {
     std::strcpy(settings.program2, "/usr/local/bin/viewer");
-    ui.AnswerFileDialog(FileDialogResult{true, "/usr/bin/editor", 0});   // program 1
-    ui.AnswerFileDialog(FileDialogResult{false, "", 0x3002});           // program 2: the dialog fails
-    ui.AnswerFileDialog(FileDialogResult{true, "/srv/traces", 0});       // the data folder
+    ui.AnswerFileDialog(FileDialogResult{true, "/usr/bin/editor", 0}); // program 1
+    ui.AnswerFileDialog(FileDialogResult{false, "", 0x3002});          // program 2: the dialog fails
+    ui.AnswerFileDialog(FileDialogResult{true, "/srv/traces", 0});     // the data folder
     ui.AnswerModal([&](WindowHandle sheet) {
         const WindowHandle page = Page(sheet);
         SetDlgItemText(page, 1040, "");
@@ -136,7 +136,7 @@ TEST_F(ProgramOptionsTest, ChooseButtonsAskTheFileAndFolderDialogs) {
     EXPECT_EQ(RunProgramOptions(settings, kNoWindow), 1);
     const auto dialogs = ui.FileDialogs();
     ASSERT_EQ(dialogs.size(), 3u);
-    EXPECT_EQ(dialogs[0].initialFolder, "/");   // an empty program starts at the root
+    EXPECT_EQ(dialogs[0].initialFolder, "/"); // an empty program starts at the root
     EXPECT_EQ(dialogs[0].fileName, "");
     EXPECT_EQ(dialogs[0].title, "Choose a program");
     EXPECT_EQ(dialogs[0].flags, 0x4u | 0x800 | 0x1000 | 0x80000 | 0x200000);

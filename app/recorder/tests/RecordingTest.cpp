@@ -54,17 +54,17 @@ TEST(Recording, LinkRecordsInTheirOrder) {
     SetRecordingSession(f.session.get());
     ASSERT_EQ(f.session->StartMonitor(1), 0);
 
-    Deliver(LinkMessage(7, ResponderInfoConf(2, 4, 8)));   // above 2.4.7: three more requests
-    Deliver(LinkMessage(7, ResponderInfoConf(2, 4, 7)));   // not above: none
+    Deliver(LinkMessage(7, ResponderInfoConf(2, 4, 8))); // above 2.4.7: three more requests
+    Deliver(LinkMessage(7, ResponderInfoConf(2, 4, 7))); // not above: none
     Deliver(LinkMessage(7, MaintRecord(0x0114, Concat({Words({0, 3}), Bytes(12, 0), Words({0x0400, 0})}))));
     EXPECT_EQ(f.session->Options().BCAPI, 1);
 
     EXPECT_EQ(f.session->Stop(), 0);
     SetRecordingSession(nullptr);
     f.session->Close();
-    EXPECT_EQ(f.Commands(), (std::vector<uint16_t>{0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0104, 0x00FF, 0x0014,
-                                                   0x0015, 0x0104, 0x0114, 0x0014, 0x0015, 0x0014, 0x0015, 0x0001,
-                                                   0xFFFC}));
+    EXPECT_EQ(f.Commands(),
+              (std::vector<uint16_t>{0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0104, 0x00FF, 0x0014, 0x0015, 0x0104,
+                                     0x0114, 0x0014, 0x0015, 0x0014, 0x0015, 0x0001, 0xFFFC}));
     const std::vector<Bytes> r = f.Records();
     // The stop sent the trace mask 0 first, so the end record carries access flags 0.
     EXPECT_EQ(r[15], AuthentRequest(0, 128, "monitor", 0, "", 13));
@@ -82,16 +82,16 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     ASSERT_EQ(f.session->StartMonitor(1), 0);
     const size_t before = f.Records().size();
 
-    Deliver(LinkMessage(1, Words({1, 2})));                        // the service, still connected
-    Deliver(LinkMessage(7, Bytes{1, 2, 3}));                       // body of 3 bytes
-    Deliver(LinkMessage(0, ResponderInfoConf(3, 0, 0)));          // no source
-    Deliver(LinkMessage(7, Bytes(9, 2)));                          // shorter than a record header
+    Deliver(LinkMessage(1, Words({1, 2})));              // the service, still connected
+    Deliver(LinkMessage(7, Bytes{1, 2, 3}));             // body of 3 bytes
+    Deliver(LinkMessage(0, ResponderInfoConf(3, 0, 0))); // no source
+    Deliver(LinkMessage(7, Bytes(9, 2)));                // shorter than a record header
     Bytes claims = ResponderInfoConf(3, 0, 0);
-    SetU16(claims, 2, 200);                                        // claims more than the message holds
+    SetU16(claims, 2, 200); // claims more than the message holds
     Deliver(LinkMessage(7, claims));
-    Deliver(LinkMessage(7, ResponderInfoConf(3, 0, 0), 500));      // header claims more than was received
-    Deliver(LinkMessage(7, MaintRecord(0x0101, Bytes{})));         // refused login without its result field
-    EXPECT_EQ(f.Records().size(), before + 1);                     // only the last one is a whole record
+    Deliver(LinkMessage(7, ResponderInfoConf(3, 0, 0), 500)); // header claims more than was received
+    Deliver(LinkMessage(7, MaintRecord(0x0101, Bytes{})));    // refused login without its result field
+    EXPECT_EQ(f.Records().size(), before + 1);                // only the last one is a whole record
     EXPECT_TRUE(f.Posted().empty());
 
     Deliver(LinkMessage(7, MaintRecord(0x0101, Concat({Bytes{2, 0, 0, 0}}))));
@@ -164,7 +164,7 @@ TEST(Recording, LinkOpenFailures) {
         EXPECT_EQ(f.sources.linkType, 2);
         EXPECT_EQ(f.sources.address, "10.0.0.1");
         FakeLink* link = f.sources.link;
-        EXPECT_EQ(link->logouts, 0);   // still connected until Close
+        EXPECT_EQ(link->logouts, 0); // still connected until Close
         f.session->Close();
     }
     {
@@ -291,12 +291,12 @@ TEST(Recording, SlowSourceIdleDecodeThread) {
     EXPECT_LT(used, 0.1) << "CPU seconds used while idle";
 
     AppendFile(f.trace, Bytes(last.begin() + 20, last.end()));
-    Deliver(LinkMessage(7, ResponderInfoConf(2, 0, 0)));   // wakes the decode thread
+    Deliver(LinkMessage(7, ResponderInfoConf(2, 0, 0))); // wakes the decode thread
     SetRecordingSession(nullptr);
     f.session->Close();
 
     const auto records = f.Records();
-    EXPECT_EQ(records.size(), 5u + 40u + 1u + 1u + 1u);   // the start, the data, the late one, the conf, the end
+    EXPECT_EQ(records.size(), 5u + 40u + 1u + 1u + 1u); // the start, the data, the late one, the conf, the end
     const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
     EXPECT_EQ(f.Text(f.pro), want.pro);
     EXPECT_EQ(f.Text(f.txt), want.txt);

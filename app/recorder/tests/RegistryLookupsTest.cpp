@@ -9,8 +9,8 @@
 #include "TempFiles.h"
 
 using namespace ls::recorder;
-using ls::platform::RegKey;
 using ls::platform::Registry;
+using ls::platform::RegKey;
 
 namespace {
 
@@ -39,12 +39,12 @@ void Login(const Registry& reg, const std::string& service, const char* user, co
 
 struct Chain {
     const char* name;
-    const char* device;   // asked for
+    const char* device; // asked for
     std::function<void(const Registry&)> fill;
     int result;
     const char* user;
     const char* password;
-    int boxes;            // "No needed registry entry found !"
+    int boxes; // "No needed registry entry found !"
 };
 
 } // namespace
@@ -136,7 +136,7 @@ TEST(RegistryLookups, CapiDevicesAndStringLimits) {
     ls::test::TempDir dir;
     Registry reg(dir.File("registry"));
     std::vector<std::string> names{"stale"};
-    EXPECT_EQ(ListCapiDevices(reg, names), 0);   // no CAPI20 key
+    EXPECT_EQ(ListCapiDevices(reg, names), 0); // no CAPI20 key
     EXPECT_TRUE(names.empty());
 
     Device(reg, "0002", "Second", nullptr);

@@ -32,7 +32,7 @@ TEST(ReportFiles, FreeSpaceLimits) {
     struct Case {
         uint64_t free;
         bool ok;
-        const char* box;   // null: none
+        const char* box; // null: none
         const char* caption;
         int answer;
         int result;
@@ -43,7 +43,7 @@ TEST(ReportFiles, FreeSpaceLimits) {
         {kOneMiB, true, kBelowFive, "Free disk space", ls::ui::mb::kIdNo, 0},
         {kFiveMiB - 1, true, kBelowFive, "Free disk space", ls::ui::mb::kIdYes, 1},
         {kFiveMiB, true, nullptr, nullptr, 0, 1},
-        {uint64_t(1) << 40, true, nullptr, nullptr, 0, 1},   // far beyond 32 bits
+        {uint64_t(1) << 40, true, nullptr, nullptr, 0, 1}, // far beyond 32 bits
         {kFiveMiB, false, kUnknown, "Error", 0, 0},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST_F(PrepareReportFilesTest, OnlyTheNamesAskedForAreNamedAndMade) {
     ReportSet set{"kept.pro", "", "kept.cdm"};
     c.wanted = {.pro = false, .txt = true, .trace = false};
     EXPECT_EQ(PrepareReportFiles(c, set), 1);
-    EXPECT_TRUE(ui.Boxes().empty());   // no question: none of the files asked for existed
+    EXPECT_TRUE(ui.Boxes().empty()); // no question: none of the files asked for existed
     EXPECT_EQ(set.pro, "kept.pro");
     EXPECT_EQ(set.txt, dir.File("report2.txt"));
     EXPECT_EQ(set.trace, "kept.cdm");
@@ -181,13 +181,13 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     state.statusText = [&](const std::string& t) { status.push_back(t); };
     std::vector<std::string> sets;
     for (int start = 0; start < 6; ++start) {
-        state.startCounter = 0;   // every stop resets it
+        state.startCounter = 0; // every stop resets it
         ASSERT_EQ(CheckStartRecording(state), 0u);
         sets.push_back(state.reports.trace);
     }
     EXPECT_EQ(sets[0], dir.File("report1.cdm"));
     EXPECT_EQ(sets[4], dir.File("report5.cdm"));
-    EXPECT_EQ(sets[5], dir.File("report1.cdm"));   // the sixth reuses set 1
+    EXPECT_EQ(sets[5], dir.File("report1.cdm")); // the sixth reuses set 1
     EXPECT_EQ(s.reportNumber, 2);
     EXPECT_EQ(state.startCounter, 1);
     ASSERT_EQ(status.size(), 6u);
@@ -224,13 +224,14 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     state.registry = &reg;
     state.sources = &sources;
 
-    EXPECT_EQ(CheckStartRecording(state), 5u);   // no login anywhere
+    EXPECT_EQ(CheckStartRecording(state), 5u); // no login anywhere
     EXPECT_EQ(state.startCounter, 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "No maintenance login was found for the trace source.");
 
     ls::platform::RegKey k;
-    ASSERT_TRUE(k.Create(reg, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tavrin\\Parameters\\Maintenance"));
+    ASSERT_TRUE(
+        k.Create(reg, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tavrin\\Parameters\\Maintenance"));
     k.SetString("username", "maint");
     k.SetString("password", "secret");
     EXPECT_EQ(CheckStartRecording(state), 0u);
@@ -264,7 +265,7 @@ TEST(ReportFiles, WriterNamesAndLines) {
     EXPECT_EQ(w.EndPosition(), 14);
     TextFileWriter again;
     ASSERT_TRUE(again.Open(longest.c_str()));
-    EXPECT_EQ(again.EndPosition(), 14);   // appends
+    EXPECT_EQ(again.EndPosition(), 14); // appends
 
     // One character more is refused, not cut to another file's name.
     const std::string tooLong = longest + "x";

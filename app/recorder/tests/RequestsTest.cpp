@@ -23,7 +23,7 @@ Bytes U32s(std::initializer_list<uint32_t> values) {
 struct Layout {
     const char* name;
     std::function<void(TraceSession&)> send;
-    Bytes expected;   // the record with refNumber 1
+    Bytes expected; // the record with refNumber 1
 };
 
 } // namespace
@@ -34,7 +34,8 @@ TEST(Requests, EveryLayoutByteForByte) {
     const Layout layouts[] = {
         {"MAINT_AUTHENT", [](TraceSession& s) { s.SendTraceMask(0x438F); },
          AuthentRequest(0x438F, 128, "monitor", 0x40000 | 0x10000 | 4 | 8, "", 1)},
-        {"MAINT_AUTHENT stop", [](TraceSession& s) { s.SendTraceMask(0); }, AuthentRequest(0, 128, "monitor", 0, "", 1)},
+        {"MAINT_AUTHENT stop", [](TraceSession& s) { s.SendTraceMask(0); },
+         AuthentRequest(0, 128, "monitor", 0, "", 1)},
         {"MAINT_RESPONDER_INFO", [](TraceSession& s) { s.SendResponderInfoReq(); },
          MaintRecord(0x0004, Words({1}), {}, 1)},
         {"MAINT_OPTIONAL_CONFIG", [](TraceSession& s) { s.SendOptionalConfigReq(1); },
@@ -69,7 +70,7 @@ TEST(Requests, EveryLayoutByteForByte) {
         EXPECT_EQ(records[0], l.expected) << l.name;
         ASSERT_EQ(f.sources.link->Sent().size(), 1u) << l.name;
         Bytes sent = f.sources.link->Sent()[0];
-        EXPECT_EQ(f.sources.link->destinations[0], 7) << l.name;   // the list entry of ISDN1
+        EXPECT_EQ(f.sources.link->destinations[0], 7) << l.name; // the list entry of ISDN1
         if (CommandOf(l.expected) == 0x0001) {
             // Only the sources get the password.
             Bytes withPassword = l.expected;
@@ -83,15 +84,15 @@ TEST(Requests, EveryLayoutByteForByte) {
 
 TEST(Requests, RefNumbersRetrieveOnceAndLongUserNames) {
     SessionFixture f;
-    std::memset(f.settings.userName, 'u', 100);   // 100 characters: the field holds 80, no NUL
+    std::memset(f.settings.userName, 'u', 100); // 100 characters: the field holds 80, no NUL
     ASSERT_EQ(f.Open(1), 0);
     TraceSession& s = *f.session;
     EXPECT_EQ(s.SendResponderInfoReq(), 1);
     EXPECT_EQ(s.SendRetrieveStatesReq(), 2);
-    EXPECT_EQ(s.SendRetrieveStatesReq(), 0);   // once per session
+    EXPECT_EQ(s.SendRetrieveStatesReq(), 0); // once per session
     EXPECT_EQ(s.SendTraceMask(1), 3);
     for (int i = 3; i < 65535; ++i) s.NextRefNumber();
-    EXPECT_EQ(s.SendResponderInfoReq(), 1);    // after 65535 comes 1, never 0
+    EXPECT_EQ(s.SendResponderInfoReq(), 1); // after 65535 comes 1, never 0
 
     const std::vector<Bytes> records = f.Records();
     ASSERT_EQ(records.size(), 4u);
@@ -108,8 +109,8 @@ TEST(Requests, RetrieveFlagsFollowTheAccessBits) {
         uint32_t access;
         uint32_t flags;
     };
-    for (const Case& c : {Case{0x438F, 57}, Case{0, 25}, Case{0x10, 27}, Case{0x20, 29}, Case{0x1000, 31},
-                          Case{0x4000, 57}}) {
+    for (const Case& c :
+         {Case{0x438F, 57}, Case{0, 25}, Case{0x10, 27}, Case{0x20, 29}, Case{0x1000, 31}, Case{0x4000, 57}}) {
         SessionFixture f;
         ASSERT_EQ(f.Open(1), 0);
         f.session->SendTraceMask(c.access);
@@ -164,8 +165,7 @@ TEST(Requests, RetrieveStatesOnceFromTwoThreads) {
         std::atomic<int> ready{0};
         auto ask = [&] {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2) {}
             f.session->SendRetrieveStatesReq();
         };
         std::thread dispatch(ask);
@@ -183,10 +183,10 @@ TEST(Requests, LinkEchoGoesToTheLinkOnly) {
     TraceSessionBase alone;
     EXPECT_EQ(alone.SendLinkEcho(100), TraceSessionBase::kEchoWithoutLink);
     ASSERT_EQ(f.Open(2), 0);
-    f.sources.link->echoResult = 10;   // no reply in time
+    f.sources.link->echoResult = 10; // no reply in time
     EXPECT_EQ(f.session->SendLinkEcho(1500), 10);
     ASSERT_EQ(f.sources.link->echoes.size(), 1u);
     EXPECT_EQ(f.sources.link->echoes[0].first, 1500u);
     EXPECT_EQ(f.sources.link->echoes[0].second, Bytes(10, 0));
-    EXPECT_TRUE(f.Records().empty());   // nothing goes into the trace file
+    EXPECT_TRUE(f.Records().empty()); // nothing goes into the trace file
 }

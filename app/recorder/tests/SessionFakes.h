@@ -93,14 +93,14 @@ public:
     void Refuse(uint16_t status) {
         connected = false;
         Bytes m;
-        for (uint16_t v : {uint16_t(18), uint16_t(12), uint16_t(1), uint16_t(0), uint16_t(0), uint16_t(42),
-                           uint16_t(1), uint16_t(0x4000), status})
+        for (uint16_t v : {uint16_t(18), uint16_t(12), uint16_t(1), uint16_t(0), uint16_t(0), uint16_t(42), uint16_t(1),
+                           uint16_t(0x4000), status})
             PutU16(m, v);
         if (callback) callback(m.data(), m.size(), value);
     }
 
     int connects;
-    int connectError = 111;   // ECONNREFUSED
+    int connectError = 111; // ECONNREFUSED
     uint16_t echoResult = 0;
     std::vector<std::pair<unsigned, Bytes>> echoes;
     uint16_t loginResult;

@@ -25,11 +25,11 @@ struct SessionFixture {
         settings.b3MessageBits = 8;
         for (unsigned off = 0; off <= 76; off += 2) ls::recorder::SetOptionWord(settings, off, 1);
         ls::ui::WindowDesc desc;
-        window = ls::ui::CreateWindow(desc, [this](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam w,
-                                                   ls::ui::LParam l) {
-            if (m != ls::ui::msg::kCreate && m != ls::ui::msg::kDestroy) posted.push_back({window, m, w, l});
-            return ls::ui::LResult(0);
-        });
+        window =
+            ls::ui::CreateWindow(desc, [this](ls::ui::WindowHandle, uint32_t m, ls::ui::WParam w, ls::ui::LParam l) {
+                if (m != ls::ui::msg::kCreate && m != ls::ui::msg::kDestroy) posted.push_back({window, m, w, l});
+                return ls::ui::LResult(0);
+            });
         pro = dir.File("report1.pro");
         txt = dir.File("report1.txt");
         trace = dir.File("report1.cdm");

@@ -6,8 +6,8 @@
 #include "ConfigFiles.h"
 #include "RecorderFakes.h"
 #include "Settings.h"
-#include "Utilities.h"
 #include "TempFiles.h"
+#include "Utilities.h"
 #include "Windows.h"
 
 using namespace ls::recorder;
@@ -15,7 +15,7 @@ using ls::test::FakePriorities;
 
 namespace {
 
-constexpr int K = -1;   // the level leaves the value as it was
+constexpr int K = -1; // the level leaves the value as it was
 constexpr uint16_t kSentinel = 0x5555;
 
 // A user's settings on an ini file in a temporary folder, read as start-up reads them.
@@ -54,7 +54,8 @@ TEST(Settings, FreshUserGetsTheDefaultsFieldByField) {
     const uint16_t low[25] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0, 1};
     const uint16_t high[14] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
     for (int i = 0; i < 25; ++i) EXPECT_EQ(OptionWord(t, unsigned(2 * i)), low[i]) << "option word " << 2 * i;
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(OptionWord(t, unsigned(50 + 2 * i)), high[i]) << "option word " << 50 + 2 * i;
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(OptionWord(t, unsigned(50 + 2 * i)), high[i]) << "option word " << 50 + 2 * i;
     EXPECT_EQ(+o.TimeStampFormat, 1);
     EXPECT_EQ(+o.NationalISDN, 1);
     EXPECT_EQ(+o.CapiDecoding[0], 1);
@@ -105,16 +106,16 @@ TEST(Settings, FreshUserGetsTheDefaultsFieldByField) {
     EXPECT_EQ(f.priorities.classes, std::vector<uint32_t>{32});
     EXPECT_EQ(f.priorities.threads, std::vector<int>{0});
     EXPECT_TRUE(f.ui.Boxes().empty());
-    EXPECT_FALSE(PathExists(f.ini.c_str()));   // reading writes nothing
+    EXPECT_FALSE(PathExists(f.ini.c_str())); // reading writes nothing
 }
 
 // Every cell of both filter-level tables; level 7 counts as 1.
 TEST(Settings, FilterLevelsSetEveryCell) {
     struct Row {
         const char* name;
-        uint16_t (*field)(const TraceSettings&);   // a field of the block, or
-        uint16_t ZOLMProtokollDekodieren::*word;   // an option word
-        int capiIndex;                    // CapiDecoding[i] when >= 0
+        uint16_t (*field)(const TraceSettings&); // a field of the block, or
+        uint16_t ZOLMProtokollDekodieren::*word; // an option word
+        int capiIndex;                           // CapiDecoding[i] when >= 0
         int v[4];
     };
     using T = TraceSettings;
@@ -193,12 +194,12 @@ TEST(Settings, FilterLevelsSetEveryCell) {
 TEST(Settings, ValuesFromTheIniFile) {
     Fixture f;
     ls::platform::IniFile ini(f.ini);
-    ini.WriteString("Capi", "CapiDeviceName", "ABCDEFGHIJ");   // cut to 7
+    ini.WriteString("Capi", "CapiDeviceName", "ABCDEFGHIJ"); // cut to 7
     ini.WriteString("QIPCRemote", "Username", std::string(120, 'u').c_str());
     ini.WriteString("Filter", "ISDNfilter", "3");
     ini.WriteString("Filter", "Applicationfilter", "3");
-    ini.WriteString("Options", "Number", "9");                 // no report set: the first
-    f.s.isdnLevelGiven = true;                                  // switch L: the ini's level is not read
+    ini.WriteString("Options", "Number", "9"); // no report set: the first
+    f.s.isdnLevelGiven = true;                 // switch L: the ini's level is not read
     f.s.isdnFilterLevel = 0;
     f.ReadAll();
     EXPECT_STREQ(f.s.devicePath, "\\\\.\\ABCDEFG");
@@ -238,16 +239,16 @@ TEST(Settings, WriteBackKeepsWhatIsNeverWritten) {
     std::strcpy(f.s.trace.password, "changed");
     std::strcpy(f.s.applicationName, "Changed");
     f.s.saveMode = 2;
-    f.s.showLogo = 0;   // as after the switches N or S
+    f.s.showLogo = 0; // as after the switches N or S
     f.s.connectionType = 1;
     WriteSettings(f.s, ls::ui::kNoWindow);
     EXPECT_EQ(ini.GetString("QIPCRemote", "Password"), "from-file");
     EXPECT_EQ(ini.GetString("Capi", "ApplName"), "Mine");
     EXPECT_EQ(ini.GetInt("Filter", "SaveMode", 9), 1);
     EXPECT_EQ(ini.GetInt("Options", "ShowLogo", 9), 0);
-    EXPECT_FALSE(ini.HasKey("QIPCRemote", "Username"));   // only for connection type 2
+    EXPECT_FALSE(ini.HasKey("QIPCRemote", "Username")); // only for connection type 2
     EXPECT_FALSE(ini.HasKey("QIPCRemote", "IPPort"));
-    EXPECT_FALSE(ini.HasKey("Position", "Left"));         // no window given
+    EXPECT_FALSE(ini.HasKey("Position", "Left")); // no window given
     EXPECT_EQ(ini.GetString("Capi", "CapiDeviceName", "x"), "");
     EXPECT_EQ(ini.GetInt("Version", "Rev", 0), 6);
     EXPECT_EQ(ini.GetInt("SpecialOptions", "PriorityClass", 0), 32);
@@ -286,7 +287,7 @@ TEST(Settings, WindowPositionOnTheMouseOrWhereItWas) {
     ls::platform::IniFile(f.ini).WriteString("Position", "Left", "33");
     RestoreWindowPosition(f.s, w);
     ls::ui::GetWindowRect(w, r);
-    EXPECT_EQ(r, (ls::ui::Rect{33, 650, 233, 750}));   // Top missing: where it was
+    EXPECT_EQ(r, (ls::ui::Rect{33, 650, 233, 750})); // Top missing: where it was
     EXPECT_EQ(f.s.centerMouse, 0);
     ls::ui::DestroyWindow(w);
 }

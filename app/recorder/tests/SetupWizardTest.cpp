@@ -9,8 +9,8 @@
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "SetupWizard.h"
-#include "Utilities.h"
 #include "Sheets.h"
+#include "Utilities.h"
 
 using namespace ls::recorder;
 using namespace ls::ui;
@@ -19,7 +19,8 @@ namespace {
 
 struct SetupWizardTest : ::testing::Test, ls::test::MainWindowFixture {
     SetupWizardTest() {
-        for (const char* device : {"CAPI201", "CAPI203"}) AddKey(std::string("SOFTWARE\\CAPI20\\") + device, "DeviceName", device);
+        for (const char* device : {"CAPI201", "CAPI203"})
+            AddKey(std::string("SOFTWARE\\CAPI20\\") + device, "DeviceName", device);
     }
     void AddKey(const std::string& path, const char* name, const char* value) {
         ls::platform::RegKey k;
@@ -113,7 +114,7 @@ TEST_F(SetupWizardTest, TheLanguageListShowsAFlagForEachLanguage) {
     EXPECT_EQ(icons, (std::vector<const BitmapTemplate*>{lang->Icon(4051), lang->Icon(4052)}));
     EXPECT_NE(lang->Icon(4051), nullptr);
     EXPECT_NE(lang->Icon(4052), nullptr);
-    EXPECT_EQ(images, (std::vector<int>{0, 1}));   // Deutsch, English
+    EXPECT_EQ(images, (std::vector<int>{0, 1})); // Deutsch, English
 }
 
 TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
@@ -144,11 +145,11 @@ TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
         SetDlgItemText(Page(sheet), 1041, "192.168.1.5");
         Next(sheet);
         ASSERT_EQ(Shown(sheet), 8012);
-        EXPECT_FALSE(NextOn(sheet));   // "ISDN1" is none of the names offered
+        EXPECT_FALSE(NextOn(sheet)); // "ISDN1" is none of the names offered
         Choose(sheet, "CAPI202");
         Next(sheet);
         ASSERT_EQ(Shown(sheet), 8015);
-        EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "QDL Kalvoria");   // the settings' default login
+        EXPECT_EQ(GetWindowText(GetDlgItem(Page(sheet), 1040)), "QDL Kalvoria"); // the settings' default login
         EXPECT_TRUE(GetWindowStyle(GetDlgItem(Page(sheet), 1041)) & ctl::kPassword);
         EXPECT_EQ(EditLimit(GetDlgItem(Page(sheet), 1041)), 79u);
         SetDlgItemText(Page(sheet), 1040, "alice");
@@ -233,8 +234,12 @@ TEST_F(SetupWizardTest, TheGermanWizardHasGermanButtons) {
         ClickButton(SheetButton(sheet, sheetid::kFinish));
     });
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(buttons, (std::vector<std::string>{"< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen", "Abbrechen"}));
-    EXPECT_EQ(hint, "Mit \"Fertig stellen\" werden diese Einstellungen \xfc" "bernommen, mit \"Zur\xfc" "ck\" ge\xe4ndert.");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"< &Zur\xfc"
+                                                 "ck",
+                                                 "&Weiter >", "&Fertig stellen", "Abbrechen"}));
+    EXPECT_EQ(hint, "Mit \"Fertig stellen\" werden diese Einstellungen \xfc"
+                    "bernommen, mit \"Zur\xfc"
+                    "ck\" ge\xe4ndert.");
 }
 
 TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {
@@ -254,7 +259,7 @@ TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {
     // A key that does not open leaves the wizard to the user.
     ls::test::EnvValue reg("_REGINTERFACE_", "SOFTWARE\\Setup\\Gone");
     std::strcpy(settings.devicePath, "\\\\.\\CAPI201");
-    EXPECT_EQ(Run(), 0);   // shown, and closed without a choice
+    EXPECT_EQ(Run(), 0); // shown, and closed without a choice
     EXPECT_EQ(ui.ModalRuns(), 1);
     EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI201");
 }

@@ -20,7 +20,7 @@ TEST(StartUpSwitches, LaterSwitchesOverrideEarlierOnes) {
     } cases[] = {
         {{}, 3, 1, 1, false, false, false, false, false, false},
         {{"-A2"}, 3, 1, 2, false, true, false, false, false, false},
-        {{"/a7"}, 3, 1, 1, false, true, false, false, false, false},   // not a level: kept, and the ini is not read
+        {{"/a7"}, 3, 1, 1, false, true, false, false, false, false}, // not a level: kept, and the ini is not read
         {{"-L0", "-l3"}, 3, 3, 1, true, false, false, false, false, false},
         {{"-D2"}, 2, 1, 1, false, false, false, false, false, false},
         {{"-d5", "-D0"}, 0, 1, 1, false, false, false, false, false, false},
@@ -46,7 +46,7 @@ TEST(StartUpSwitches, LaterSwitchesOverrideEarlierOnes) {
         EXPECT_EQ(sw.exitAfterWizard, c.exit) << name;
         EXPECT_EQ(sw.noLogo, c.noLogo) << name;
         EXPECT_EQ(sw.quiet, c.quiet) << name;
-        EXPECT_EQ(s.showLogo, c.noLogo ? 0 : 1) << name;   // saved as ShowLogo=0 later
+        EXPECT_EQ(s.showLogo, c.noLogo ? 0 : 1) << name; // saved as ShowLogo=0 later
     }
 }
 
@@ -58,11 +58,11 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
     s.loop = [&](WindowHandle main) {
         ran = true;
         MainWindow* w = MainWindow::Of(main);
-        EXPECT_NE(w->Recording(), nullptr);   // started as soon as the window existed
+        EXPECT_NE(w->Recording(), nullptr); // started as soon as the window existed
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
-        EXPECT_TRUE(s.ui.Boxes().empty());   // a quiet stop
+        EXPECT_TRUE(s.ui.Boxes().empty()); // a quiet stop
         s.Ticks(21);
         EXPECT_EQ(w->Recording(), nullptr);
         // After the first stop the program asks again.
@@ -76,7 +76,7 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
     EXPECT_TRUE(ran);
     ASSERT_EQ(s.ui.Boxes().size(), 1u);
     EXPECT_NE(s.ui.Boxes()[0].text.find("A recording into"), std::string::npos);
-    EXPECT_TRUE(s.companions.logoMs.empty());   // no logo with S
+    EXPECT_TRUE(s.companions.logoMs.empty()); // no logo with S
     EXPECT_EQ(ls::platform::IniFile(s.dir.File("linescope.ini")).GetInt("Options", "ShowLogo", 1), 0);
 }
 
@@ -86,7 +86,7 @@ TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
         // The first title update has been made; the program's lock stays.
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE");
         EXPECT_EQ(ls::platform::NamedLockHeld(s.dir.Path(), "TavrinTRACE"), 1);
-        EXPECT_EQ(s.Run({}), 1);   // a second copy: this one comes to the front
+        EXPECT_EQ(s.Run({}), 1); // a second copy: this one comes to the front
         PumpPending();
         EXPECT_EQ(s.ui.BroughtToFront().back(), main);
         // So it stays while a recording changes the title.
@@ -107,11 +107,11 @@ TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
 TEST(StartUpRun, WizardSwitchesAndTheLogo) {
     StartUp s;
     s.companions.wizardResult = 1;
-    EXPECT_EQ(s.Run({"-P"}), 0);   // the wizard, then the end: no window
+    EXPECT_EQ(s.Run({"-P"}), 0); // the wizard, then the end: no window
     EXPECT_EQ(s.companions.wizards, 1);
     EXPECT_TRUE(s.companions.logoMs.empty());
     s.loop = [&](WindowHandle main) { return StartUp::Close(main); };
-    EXPECT_EQ(s.Run({"-I"}), 0);   // the wizard, then the window
+    EXPECT_EQ(s.Run({"-I"}), 0); // the wizard, then the window
     EXPECT_EQ(s.companions.wizards, 2);
     EXPECT_TRUE(s.companions.logoMs.empty());
     EXPECT_EQ(s.Run({}), 0);
@@ -129,7 +129,7 @@ TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
         EXPECT_NE(MainWindow::Of(main)->Recording(), nullptr);
         ::kill(::getpid(), SIGTERM);
         Message m;
-        while (GetMessage(m)) DispatchForLoop(m, main);   // the signal's end comes in here
+        while (GetMessage(m)) DispatchForLoop(m, main); // the signal's end comes in here
         return int(m.wParam);
     };
     EXPECT_EQ(s.Run({"-N"}), 0);
@@ -139,7 +139,7 @@ TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
     EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
     std::string pro;
     EXPECT_TRUE(ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro));
-    EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro;   // decoded to the end record
+    EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro; // decoded to the end record
     // The handlers are the system's again.
     struct sigaction now = {};
     ::sigaction(SIGTERM, nullptr, &now);

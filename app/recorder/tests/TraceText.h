@@ -59,8 +59,8 @@ inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekod
     for (;;) {
         t1[0] = t2[0] = t3[0] = 0;
         const uint32_t res = cap ? z.ProtocolOutputCAPString(t1, sizeof t1, ls::filter::kAll)
-                                 : z.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, sizeof t1,
-                                                          t2, sizeof t2, t3, sizeof t3);
+                                 : z.ProtocolOutputString(ls::filter::kAll, ls::filter::kAll, t1, sizeof t1, t2,
+                                                          sizeof t2, t3, sizeof t3);
         if (res == ls::result::kEndOfFile) break;
         if (res != ls::result::kBegin && res != ls::result::kEnd) {
             // The protocol text of a record goes to both reports, as the two flags differ.
@@ -79,9 +79,9 @@ inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekod
             pro(t1);
             txt(t2);
         } else if (res != ls::result::kSuppressed) {
-            pro(t1);   // maintenance records and everything else
+            pro(t1); // maintenance records and everything else
         }
-        if (res == ls::result::kIncomplete) break;   // a stored file cut short ends here
+        if (res == ls::result::kIncomplete) break; // a stored file cut short ends here
     }
     return r;
 }

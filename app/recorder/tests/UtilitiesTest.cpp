@@ -35,8 +35,8 @@ TEST(Utilities, RunProgramPassesHostileNamesAsSingleArguments) {
     ls::test::WriteFile(program, ls::test::Bytes(script.begin(), script.end()));
     ::chmod(program.c_str(), 0700);
 
-    const std::vector<std::string> args = {"report \"1\".txt", "x; touch " + dir.File("pwned2"), "$(touch y)", "`id`",
-                                           "a|b", ""};
+    const std::vector<std::string> args = {
+        "report \"1\".txt", "x; touch " + dir.File("pwned2"), "$(touch y)", "`id`", "a|b", ""};
     ASSERT_TRUE(RunProgram(program.c_str(), args, true));
     EXPECT_EQ(Read(out), "report \"1\".txt\nx; touch " + dir.File("pwned2") + "\n$(touch y)\n`id`\na|b\n\n");
     EXPECT_FALSE(PathExists(dir.File("pwned").c_str()));
@@ -52,8 +52,14 @@ TEST(Utilities, RunProgramPassesHostileNamesAsSingleArguments) {
 }
 
 TEST(Utilities, FileNamesAndTheIniPath) {
-    for (auto [name, exe] : {std::pair{"a.exe", true}, {"A.EXE", true}, {"x.Exe", true}, {"a.exe.txt", false},
-                             {"exe", false}, {".exe", true}, {"a.ex", false}, {"", false}}) {
+    for (auto [name, exe] : {std::pair{"a.exe", true},
+                             {"A.EXE", true},
+                             {"x.Exe", true},
+                             {"a.exe.txt", false},
+                             {"exe", false},
+                             {".exe", true},
+                             {"a.ex", false},
+                             {"", false}}) {
         EXPECT_EQ(IsExeFile(name), exe) << name;
     }
     EXPECT_FALSE(IsExeFile(nullptr));
@@ -83,10 +89,14 @@ TEST(Utilities, BoxTexts) {
         int priority;
         const char* text;
     };
-    for (const Thread& t : {Thread{0, "THREAD PRIORITY NORMAL"}, {1, "THREAD PRIORITY ABOVE NORMAL"},
-                            {2, "THREAD PRIORITY HIGHEST"}, {15, "THREAD PRIORITY TIME CRITICAL"},
-                            {-15, "THREAD PRIORITY IDLE"}, {-2, "THREAD PRIORITY IDLE"},
-                            {-1, "THREAD PRIORITY BELOW NORMAL"}, {3, "UNKNOWN THREAD PRIORITY 3"}}) {
+    for (const Thread& t : {Thread{0, "THREAD PRIORITY NORMAL"},
+                            {1, "THREAD PRIORITY ABOVE NORMAL"},
+                            {2, "THREAD PRIORITY HIGHEST"},
+                            {15, "THREAD PRIORITY TIME CRITICAL"},
+                            {-15, "THREAD PRIORITY IDLE"},
+                            {-2, "THREAD PRIORITY IDLE"},
+                            {-1, "THREAD PRIORITY BELOW NORMAL"},
+                            {3, "UNKNOWN THREAD PRIORITY 3"}}) {
         EXPECT_EQ(ThreadPriorityText(9, t.priority), std::string("ThreadId: 908\n") + t.text) << t.priority;
     }
     EXPECT_EQ(SystemErrorText(2), "Code = 2 \nNo such file or directory\nHex value: 000002\nDec value: 00000002");
@@ -146,10 +156,10 @@ TEST(Utilities, Dialogs) {
     EXPECT_EQ(OpenFileDialog("/data", nullptr, "cdm", 0, file, 3, "Convert"), 1);
     EXPECT_STREQ(file, "/data/new.cdm");
     ASSERT_EQ(ui.FileDialogs().size(), 1u);
-    EXPECT_EQ(ui.FileDialogs()[0].filter, "all|*.*|");   // a missing filter offers everything
+    EXPECT_EQ(ui.FileDialogs()[0].filter, "all|*.*|"); // a missing filter offers everything
     EXPECT_EQ(ui.FileDialogs()[0].fileName, "/data/old.cdm");
     uint32_t error = 1;
-    EXPECT_EQ(OpenFileDialog("/data", "f", "cdm", 0, file, 3, "Convert", &error), 0);   // cancelled
+    EXPECT_EQ(OpenFileDialog("/data", "f", "cdm", 0, file, 3, "Convert", &error), 0); // cancelled
     EXPECT_EQ(error, 0u);
     EXPECT_STREQ(file, "/data/new.cdm");
 
@@ -171,9 +181,9 @@ TEST(Utilities, Placement) {
     };
     const Case cases[] = {
         {{10, 10, 210, 110}, {10, 10, 210, 110}, {10, 10, 210, 110}},          // fits: unchanged
-        {{900, 700, 1100, 800}, {800, 660, 1000, 760}, {800, 700, 1000, 800}},  // past right and bottom
-        {{-50, -20, 150, 80}, {0, 0, 200, 100}, {0, 0, 200, 100}},              // left and top negative
-        {{-10, 0, 1200, 900}, {0, 0, 1210, 900}, {0, 0, 1000, 800}},            // larger than both
+        {{900, 700, 1100, 800}, {800, 660, 1000, 760}, {800, 700, 1000, 800}}, // past right and bottom
+        {{-50, -20, 150, 80}, {0, 0, 200, 100}, {0, 0, 200, 100}},             // left and top negative
+        {{-10, 0, 1200, 900}, {0, 0, 1210, 900}, {0, 0, 1000, 800}},           // larger than both
     };
     for (const Case& c : cases) {
         Rect r = c.in;

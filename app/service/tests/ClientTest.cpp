@@ -17,8 +17,8 @@ TEST_F(ServiceTest, SequenceNumbersAndTheServicesClose) {
     ASSERT_TRUE(s.Accept());
     auto login = std::async(std::launch::async, [&] { return link->Login("ZOLM_Application", 5000); });
     const Bytes request = s.Read();
-    EXPECT_EQ(U16(request, 4), 0);    // no link id yet
-    EXPECT_EQ(U16(request, 10), 42);  // the first message's number
+    EXPECT_EQ(U16(request, 4), 0);   // no link id yet
+    EXPECT_EQ(U16(request, 10), 42); // the first message's number
     s.Write(FromService(3, Words({LINK_ACCEPTED | LINK_LOGIN, 1})));
     ASSERT_EQ(login.get(), 0);
     EXPECT_EQ(link->LinkId(), 3);
@@ -38,14 +38,14 @@ TEST_F(ServiceTest, SequenceNumbersAndTheServicesClose) {
     EXPECT_FALSE(link->IsConnected());
     EXPECT_EQ(link->SendRecord(5, 10, record), 1);
     EXPECT_EQ(U16(s.Read(), 10), 44);
-    EXPECT_EQ(link->Logout(500), 0);   // nothing to log out of
+    EXPECT_EQ(link->Logout(500), 0); // nothing to log out of
     EXPECT_EQ(link->Disconnect(2000), 1);
 }
 
 TEST_F(ServiceTest, LoginReplies) {
     struct Case {
         const char* name;
-        Bytes reply;   // empty: none comes
+        Bytes reply; // empty: none comes
         uint16_t result;
         uint16_t linkId;
     };
@@ -73,7 +73,7 @@ TEST_F(ServiceTest, LoginReplies) {
         EXPECT_EQ(login.get(), c.result);
         EXPECT_EQ(link.LinkId(), c.linkId);
         if (c.result == 0) {
-            EXPECT_EQ(link.Login("x", 400), Application::kBusy);   // sends nothing
+            EXPECT_EQ(link.Login("x", 400), Application::kBusy); // sends nothing
         }
         if (c.result == 2) {
             // A refusal ends the receiver: nothing after it is delivered.
@@ -84,7 +84,7 @@ TEST_F(ServiceTest, LoginReplies) {
         }
         link.Disconnect(2000);
         if (c.result == 0) {
-            EXPECT_TRUE(s.Read().empty());   // the second login sent nothing
+            EXPECT_TRUE(s.Read().empty()); // the second login sent nothing
         }
     }
 }
@@ -109,15 +109,15 @@ TEST_F(ServiceTest, ListEntriesThatCountAndThatDoNot) {
     const Bytes request = s.Read();
     EXPECT_EQ(U16(request, 16), 4);
     s.Write(FromService(3, entry(5, "ISDN1")));
-    s.Write(FromService(9, entry(6, "OTHER")));                    // another link's
-    s.Write(FromService(3, Words({LINK_PART | LINK_LIST}, Bytes(6, 1))));   // body of 10 bytes
-    s.Write(FromService(9, end));                                   // another link's end
-    s.Write(FromService(3, entry(7, "XYZ", false)));               // the name ends with the message
+    s.Write(FromService(9, entry(6, "OTHER")));                           // another link's
+    s.Write(FromService(3, Words({LINK_PART | LINK_LIST}, Bytes(6, 1)))); // body of 10 bytes
+    s.Write(FromService(9, end));                                         // another link's end
+    s.Write(FromService(3, entry(7, "XYZ", false)));                      // the name ends with the message
     s.Write(FromService(3, end));
     EXPECT_EQ(list.get(), 10u + 8u + 2u);
     const Bytes expected = {5, 0, 1, 0, 'I', 'S', 'D', 'N', '1', 0, 7, 0, 1, 0, 'X', 'Y', 'Z', 0, 0, 0};
     EXPECT_EQ(Bytes(buffer, buffer + expected.size()), expected);
-    EXPECT_EQ(buffer[63], 0);   // the whole buffer was cleared
+    EXPECT_EQ(buffer[63], 0); // the whole buffer was cleared
 
     // Too small for both: the size needed comes back, the first fits.
     uint8_t small[13];
@@ -155,7 +155,7 @@ TEST_F(ServiceTest, EchoesBothWays) {
     // the asker; one that claims more bytes than it carries is not answered.
     Bytes request = Words({LINK_ECHO, 0});
     ls::test::PutU16(request, 1);
-    ls::test::PutU16(request, 40);   // claims 40, carries 3
+    ls::test::PutU16(request, 40); // claims 40, carries 3
     request.insert(request.end(), {7, 8, 9});
     s.Write(FromService(3, request, 0x0100));
     ls::test::SetU16(request, 10, 3);
@@ -164,9 +164,9 @@ TEST_F(ServiceTest, EchoesBothWays) {
 
     struct Case {
         const char* name;
-        Bytes answer;   // empty: none
+        Bytes answer; // empty: none
         uint16_t result;
-        Bytes buffer;   // after the call
+        Bytes buffer; // after the call
     };
     Bytes status;
     ls::test::PutU16(status, 4);
@@ -223,7 +223,8 @@ TEST_F(ServiceTest, RecordPartsWhoseLengthsLie) {
         {"the last record of type 1 that fits",
          parts(ls::test::Concat({record(1, {'a'}), record(2, {'b'}), record(1, {'c', 'd'}), record(1, Bytes(9, 'e'))})),
          {'c', 'd', '-', '-'}},
-        {"a zero-length record ends the walk", parts(ls::test::Concat({record(1, {'a'}), Bytes(12, 0), record(1, {'z'})})),
+        {"a zero-length record ends the walk",
+         parts(ls::test::Concat({record(1, {'a'}), Bytes(12, 0), record(1, {'z'})})),
          {'a', '-', '-', '-'}},
         {"parts claimed past the message", parts(record(1, {'a'}), 200), {'-', '-', '-', '-'}},
     };
@@ -243,8 +244,8 @@ TEST_F(ServiceTest, EveryMessageReachesTheCallbackInItsOrder) {
     ScriptedService s;
     Delivered d;
     auto link = LoggedIn(s, d);
-    const Bytes empty = FromService(3, {});                 // no body: dropped
-    const Bytes code = FromService(3, Bytes{1, 2, 3});      // shorter than a code: dropped
+    const Bytes empty = FromService(3, {});            // no body: dropped
+    const Bytes code = FromService(3, Bytes{1, 2, 3}); // shorter than a code: dropped
     const Bytes first = FromService(3, Bytes(20, 1), 7, 5);
     const Bytes second = FromService(3, Bytes(30, 2), 8, 5);
     s.Write(ls::test::Concat({empty, code, first}));
@@ -252,11 +253,11 @@ TEST_F(ServiceTest, EveryMessageReachesTheCallbackInItsOrder) {
     std::this_thread::sleep_for(200ms);
     for (size_t i = 0; i < second.size(); ++i) {
         s.Write(Bytes{second[i]});
-        if (i == 5) std::this_thread::sleep_for(50ms);   // inside the header
+        if (i == 5) std::this_thread::sleep_for(50ms); // inside the header
     }
     ASSERT_TRUE(d.WaitCount(3));
     const std::vector<Bytes> all = d.All();
-    EXPECT_EQ(all[0], FromService(3, Words({LINK_ACCEPTED | LINK_LOGIN, 0x5EED0001})));   // the reply too
+    EXPECT_EQ(all[0], FromService(3, Words({LINK_ACCEPTED | LINK_LOGIN, 0x5EED0001}))); // the reply too
     EXPECT_EQ(all[1], first);
     EXPECT_EQ(all[2], second);
     EXPECT_TRUE(link->IsConnected());

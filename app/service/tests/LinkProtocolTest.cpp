@@ -113,7 +113,7 @@ TEST(LinkProtocol, LongNamesAndRoomAreBounded) {
     const std::string name(300, 'n');
     Bytes out(400);
     ASSERT_EQ(BuildLogin(out.data(), out.size(), 0, 42, name.c_str(), 0), 32u + 256u);
-    EXPECT_EQ(out[18], 0x00);   // n = 256: 255 characters and the NUL
+    EXPECT_EQ(out[18], 0x00); // n = 256: 255 characters and the NUL
     EXPECT_EQ(out[19], 0x01);
     EXPECT_EQ(out[20 + 254], 'n');
     EXPECT_EQ(out[20 + 255], 0);
@@ -174,5 +174,5 @@ TEST(LinkProtocol, VersionWordAndScrambler) {
     UnscrambleText(b.data(), b.size(), key, 8);
     EXPECT_EQ(b, Bytes(text.begin(), text.end()));
     UnscrambleText(changed.data(), changed.size(), key, 8);
-    EXPECT_NE(changed[1], uint8_t(text[1]));   // one scrambled byte changes the next plain one
+    EXPECT_NE(changed[1], uint8_t(text[1])); // one scrambled byte changes the next plain one
 }

@@ -74,7 +74,8 @@ TEST_F(LinkLibraryTest, ServiceProcessThatDies) {
         ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Calls().Find(LinkApplication::kTraceServiceId, nullptr, nullptr, nullptr) == 0; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Calls().Find(LinkApplication::kTraceServiceId, nullptr, nullptr, nullptr) == 0; }));
     Delivered d;
     TraceLink link(Calls());
     link.SetCallback(&Delivered::Callback, d.Value());

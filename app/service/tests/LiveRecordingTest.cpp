@@ -20,10 +20,10 @@ namespace {
 // small queue and, after `blockAfter` trace records, hands on none until
 // Unblock.
 struct WritePath {
-    size_t queueLimit = 0;   // 0: the link as it is
-    std::atomic<uint32_t> blockAfter{UINT32_MAX};   // trace records handed on before it blocks
+    size_t queueLimit = 0;                        // 0: the link as it is
+    std::atomic<uint32_t> blockAfter{UINT32_MAX}; // trace records handed on before it blocks
     std::atomic<uint32_t> records{0};
-    std::atomic<bool> disconnected{false};          // the session's disconnect has returned
+    std::atomic<bool> disconnected{false}; // the session's disconnect has returned
     std::mutex lock;
     std::condition_variable unblocked;
     bool open = false;
@@ -132,7 +132,7 @@ protected:
         return n;
     }
 
-    WritePath path;   // outlives the session and its link
+    WritePath path; // outlives the session and its link
     ls::test::SessionFixture f;
     std::unique_ptr<TracePeer> peer;
     std::unique_ptr<PeerSources> sources;
@@ -198,7 +198,7 @@ TEST_P(LiveRecording, FileAndReports) {
     EXPECT_EQ(pro, expected.pro);
     EXPECT_EQ(txt, expected.txt);
     EXPECT_EQ(Count(pro, "MAINT_AUTHENT | CONF"), 2u);
-    EXPECT_EQ(Count(pro, "\n Success\n"), 2u);   // both trace masks were confirmed
+    EXPECT_EQ(Count(pro, "\n Success\n"), 2u); // both trace masks were confirmed
     // The peer's frames are whole DSS1 SETUP messages in LAPD I-frames.
     EXPECT_EQ(Count(pro, "SETUP"), kRecords) << pro;
     EXPECT_EQ(Count(pro, "Not available for use in the message protocol discriminator"), 0u);
@@ -232,9 +232,8 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
     EXPECT_EQ(Count(pro, "SETUP"), 5u);
     EXPECT_NE(pro.find("End of trace"), std::string::npos);
-    EXPECT_EQ(Count(f.Text(f.txt), "*** "), 0u);   // the .pro only
+    EXPECT_EQ(Count(f.Text(f.txt), "*** "), 0u); // the .pro only
 }
-
 
 // A close (code 3) from a sender other than the service itself ends the
 // link as well: the link says so and the recording stops without question.
@@ -262,7 +261,7 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
     Open(options);
     ASSERT_TRUE(peer->WaitRecordsSent());
     EXPECT_EQ(f.session->Stop(), 0);
-    f.session->Close();   // as the main window does, while the link may still deliver
+    f.session->Close(); // as the main window does, while the link may still deliver
     ls::recorder::SetRecordingSession(nullptr);
     // The stop's request comes where the stop came, among the records.
     const std::vector<Bytes> r = f.Records();
@@ -290,7 +289,7 @@ TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
     options.records = kRecords;
     Open(options);
     ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
-    std::this_thread::sleep_for(300ms);   // the queue and the channel behind it fill
+    std::this_thread::sleep_for(300ms); // the queue and the channel behind it fill
     std::thread unblock([&] {
         WaitUntil([&] { return path.disconnected.load(); }, 60s);
         path.Unblock();
@@ -319,7 +318,8 @@ TEST_P(LiveRecording, LinkEchoComesBack) {
     for (const Bytes& m : peer->Received()) {
         const uint8_t* body;
         size_t n;
-        if (!LinkBody(m.data(), m.size(), body, n) || n < 12 || ls::ByteReader(body, n).u32le_at(0) != LINK_ECHO) continue;
+        if (!LinkBody(m.data(), m.size(), body, n) || n < 12 || ls::ByteReader(body, n).u32le_at(0) != LINK_ECHO)
+            continue;
         ++echoes;
         EXPECT_EQ(ls::ByteReader(body, n).u16le_at(10), 10);
         EXPECT_EQ(Bytes(body + 12, body + n), Bytes(10, 0));

@@ -74,7 +74,7 @@ protected:
         LinkLibraryTest::TearDown();
     }
 
-    SlowCallback seen;   // outlives the link that calls it
+    SlowCallback seen; // outlives the link that calls it
     std::unique_ptr<TracePeer> peer;
     std::unique_ptr<TraceLink> link;
 };
@@ -88,7 +88,7 @@ TEST_P(Queue, DisconnectHandsOnWhatWasReceived) {
     seen.delayUs = 1000;
     ASSERT_NO_FATAL_FAILURE(Record(kRecords));
     ASSERT_TRUE(peer->WaitRecordsSent());
-    EXPECT_LT(seen.records.load(), kRecords);   // the callback lags behind
+    EXPECT_LT(seen.records.load(), kRecords); // the callback lags behind
     link->Logout(2000);
     EXPECT_EQ(link->Disconnect(2000), 1);
     EXPECT_EQ(seen.records.load(), kRecords);
@@ -106,7 +106,7 @@ TEST_P(Queue, BoundSlowsTheServiceDownAndLosesNothing) {
     ASSERT_NO_FATAL_FAILURE(Record(kRecords, kLimit));
     ASSERT_TRUE(WaitUntil([&] { return seen.records.load() == kRecords; }, 60s));
     EXPECT_FALSE(seen.outOfOrder.load());
-    EXPECT_GT(seen.mostHeld.load(), kLimit / 2);   // it was full
+    EXPECT_GT(seen.mostHeld.load(), kLimit / 2); // it was full
     EXPECT_LE(seen.mostHeld.load(), kLimit + 512);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link->Logout(2000), 1);
@@ -166,11 +166,11 @@ TEST_P(Queue, RecordsBehindAStuckQueueAtTheLogoutAreCounted) {
     ASSERT_TRUE(WaitUntil([&] { return seen.records.load() >= 50; }));
     seen.block = true;
     ASSERT_TRUE(WaitUntil([&] { return link->Client()->QueuedBytes() >= kLimit / 2; }));
-    std::this_thread::sleep_for(200ms);   // the channel fills behind the queue
+    std::this_thread::sleep_for(200ms); // the channel fills behind the queue
     link->Logout(200);
-    EXPECT_EQ(link->Disconnect(200), 0);   // the callback does not return
+    EXPECT_EQ(link->Disconnect(200), 0); // the callback does not return
     seen.Unblock();
-    link->Client()->EndThreads();   // what the dispatch thread still held is counted too
+    link->Client()->EndThreads(); // what the dispatch thread still held is counted too
     EXPECT_GT(peer->RecordsSent(), seen.records.load());
     EXPECT_EQ(seen.records.load() + link->LostMessages(), peer->RecordsSent());
 }

@@ -34,7 +34,7 @@ TEST(RecordList, AppendsGrowsAndWalks) {
     RecordList list;
     ASSERT_TRUE(list.Init(nullptr, 10, RecordList::kOwnCopy | RecordList::kMayGrow));
     EXPECT_EQ(list.Used(), 0u);
-    ASSERT_NE(list.AppendData(Bytes{1, 2, 3}.data(), 3), nullptr);   // 11 bytes: grows by 50
+    ASSERT_NE(list.AppendData(Bytes{1, 2, 3}.data(), 3), nullptr); // 11 bytes: grows by 50
     EXPECT_EQ(list.Capacity(), 60u);
     const Bytes second = Record({7, 7}, 10);
     ASSERT_NE(list.Append(second.data()), nullptr);
@@ -48,11 +48,11 @@ TEST(RecordList, AppendsGrowsAndWalks) {
 
     const uint8_t seven = 7, one = 1, none = 9;
     EXPECT_EQ(list.FindOffset(&seven, &SameFirstDataByte), 11u);
-    EXPECT_EQ(list.Find(&one, &SameFirstDataByte), list.Data());   // offset 0 is a hit here
+    EXPECT_EQ(list.Find(&one, &SameFirstDataByte), list.Data()); // offset 0 is a hit here
     EXPECT_EQ(list.Find(&none, &SameFirstDataByte), nullptr);
     EXPECT_EQ(RecordList::CompareRecord(list.GetAt(1), second.data()), 0);
 
-    EXPECT_FALSE(list.Remove(list.Data() + 3));   // not where a record starts
+    EXPECT_FALSE(list.Remove(list.Data() + 3)); // not where a record starts
     EXPECT_TRUE(list.Remove(list.Data()));
     EXPECT_EQ(list.Count(), 1u);
     EXPECT_EQ(0, std::memcmp(list.Data(), second.data(), second.size()));
@@ -82,8 +82,8 @@ TEST(RecordList, WalksEndAtRecordsThatLie) {
     };
     for (const Case& c : cases) {
         RecordList list;
-        ASSERT_TRUE(list.Init(c.bytes.data(), uint32_t(c.bytes.size()),
-                              RecordList::kOwnCopy | RecordList::kCountAtInit));
+        ASSERT_TRUE(
+            list.Init(c.bytes.data(), uint32_t(c.bytes.size()), RecordList::kOwnCopy | RecordList::kCountAtInit));
         EXPECT_EQ(list.Count(), c.records) << c.name;
         EXPECT_EQ(list.GetAt(c.records), nullptr) << c.name;
         const uint8_t absent = 0xFF;

@@ -81,7 +81,7 @@ TEST_F(ServiceTest, SendsFromTwoThreadsStayWhole) {
         ASSERT_TRUE(fill == 0xA1 || fill == 0xB2);
         EXPECT_EQ(Bytes(m.begin() + 12, m.end()), Bytes(60000, fill)) << "message " << i << " is mixed";
         ++counts[fill == 0xB2];
-        if (i % 10 == 0) std::this_thread::sleep_for(5ms);   // a slow reader: the sends fill the buffers
+        if (i % 10 == 0) std::this_thread::sleep_for(5ms); // a slow reader: the sends fill the buffers
     }
     a.join();
     b.join();

@@ -34,7 +34,7 @@ void HundredThousand(TraceLink& link, TracePeer& peer, const char* road) {
     SendStartRequests(link, 5);
     ASSERT_TRUE(WaitUntil([&] { return seen.next.load() >= kRecords; }, 120s));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::this_thread::sleep_for(100ms);   // nothing doubled behind them
+    std::this_thread::sleep_for(100ms); // nothing doubled behind them
     EXPECT_EQ(seen.next.load(), kRecords);
     EXPECT_FALSE(seen.outOfOrder.load());
     EXPECT_EQ(peer.RecordsSent(), kRecords);

@@ -16,9 +16,9 @@ std::string Right(const std::string& s, size_t w) { return std::string(w > s.siz
 enum Address { kPlci, kNcci, kCtrl, kPlciCtrl, kNcciPlci, kPlciNcci };
 
 struct AddressForm {
-    Bytes octets;                     // from offset 8
-    std::vector<std::string> lines;   // detailed: Controller, PLCI, NCCI
-    std::string cid;                  // short: NCCI, PLCI, Controller
+    Bytes octets;                   // from offset 8
+    std::vector<std::string> lines; // detailed: Controller, PLCI, NCCI
+    std::string cid;                // short: NCCI, PLCI, Controller
 };
 
 AddressForm FormOf(Address a) {
@@ -35,7 +35,7 @@ AddressForm FormOf(Address a) {
 }
 
 const std::string k20(20, ' ');
-const uint8_t EE = 0xEE;   // an octet no field reads
+const uint8_t EE = 0xEE; // an octet no field reads
 
 struct Case {
     uint16_t word;
@@ -53,7 +53,8 @@ protected:
         return CapiMessage::Capi11(word).Octets(FormOf(a).octets).Octets(body).Build();
     }
     static std::string Header(const std::string& name, size_t length, Address a) {
-        std::string h = "    " + Pad(name, 16) + ": " + Pad(std::to_string(length), 4) + "ApplID : 0001H Number : 0002H";
+        std::string h =
+            "    " + Pad(name, 16) + ": " + Pad(std::to_string(length), 4) + "ApplID : 0001H Number : 0002H";
         for (const auto& l : FormOf(a).lines) h += "\n" + l;
         return h;
     }
@@ -185,9 +186,9 @@ TEST_F(Capi11Messages, UnknownWordsAfterACapi11HeaderAreNamedMsg11) {
     Clear();
     const Bytes conf = Message(0x0102, kPlci, Words({0}));
     Feed(Rec(kPutMessage, conf));
-    Feed(Rec(kPutMessage, CapiMessage::Capi11(0x0003).Word(0x0101).Build()));   // no such message
-    Feed(Rec(kPutMessage, CapiMessage(0x8006).Build()));                         // nor this CAPI 2.0 one
-    Feed(Rec(kPutMessage, CapiMessage(0x8304).Build()));                         // a CAPI 2.0 header again
+    Feed(Rec(kPutMessage, CapiMessage::Capi11(0x0003).Word(0x0101).Build())); // no such message
+    Feed(Rec(kPutMessage, CapiMessage(0x8006).Build()));                      // nor this CAPI 2.0 one
+    Feed(Rec(kPutMessage, CapiMessage(0x8304).Build()));                      // a CAPI 2.0 header again
     Feed(Rec(kPutMessage, CapiMessage::Capi11(0x0003).Build()));
     // clang-format off
     EXPECT_EQ(Flushed(), Lines({ShortHeader("CONN_CONF", 12, "----0101--") + "  Info   = 0000H",
@@ -208,7 +209,8 @@ TEST_F(Capi11Messages, UnknownWordsAfterACapi11HeaderAreNamedMsg11) {
 TEST_F(Capi11Messages, NothingPastTheRecordIsRead) {
     // A structure whose length octet claims more than the record holds is
     // reported with the octets that are there, whatever the total length says.
-    const Bytes info = CapiMessage::Capi11(0x0207).Word(0x0101).Word(8).Octets({EE, 10, 0x80, 0x90}).ClaimLength(40).Build();
+    const Bytes info =
+        CapiMessage::Capi11(0x0207).Word(0x0101).Word(8).Octets({EE, 10, 0x80, 0x90}).ClaimLength(40).Build();
     // clang-format off
     EXPECT_EQ(Decode(info, kDetailed),
               Lines({kSep78, Header("INFO_IND", 40, kPlci), L("Info number", "0008H"), L("Info element"),
@@ -217,9 +219,9 @@ TEST_F(Capi11Messages, NothingPastTheRecordIsRead) {
     // clang-format on
     // The same for a digit structure.
     const Bytes act = CapiMessage::Capi11(0x0203).Word(0x0101).Octets({EE, 5, '1'}).Build();
-    EXPECT_EQ(Decode(act, kDetailed),
-              Lines({kSep78, Header("CONN_ACT_IND", 13, kPlci), L("Connected Addr"), L("", "Too short length for struct"),
-                     L("", "needed : 5    possible : 2    Data :05H 31H "), kSep78}));
+    EXPECT_EQ(Decode(act, kDetailed), Lines({kSep78, Header("CONN_ACT_IND", 13, kPlci), L("Connected Addr"),
+                                             L("", "Too short length for struct"),
+                                             L("", "needed : 5    possible : 2    Data :05H 31H "), kSep78}));
 
     // A record cut short: the fields it does not hold are left out, the
     // structure's label too when its length octet is missing.

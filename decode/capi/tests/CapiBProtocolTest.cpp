@@ -40,9 +40,9 @@ TEST_F(CapiBProtocol, ProtocolsAndStructures) {
                      L("  B3 protocol", "Transparent"), L("  B1 Config"), L("  B2 Config"), L("  B3 Config"),
                      L("  GlobalConf"), L("Unexsp. Struct", "77H ")}));
     // Cut short before a protocol word.
-    EXPECT_EQ(Decode({1, 0, 1}),
-              Lines({L("BProtocol", "01H 00H 01H "), L("  B1 protocol", "64 kBit/s bit transparent"),
-                     L("  B2 protocol", "Too short length for struct"), L("", "needed : 2    possible : 1    Data :01H ")}));
+    EXPECT_EQ(Decode({1, 0, 1}), Lines({L("BProtocol", "01H 00H 01H "), L("  B1 protocol", "64 kBit/s bit transparent"),
+                                        L("  B2 protocol", "Too short length for struct"),
+                                        L("", "needed : 2    possible : 1    Data :01H ")}));
     // A configuration that runs past the structure.
     EXPECT_EQ(Decode(Concat({BProtocol(0, 0, 0, {{}}), {5, 1}})),
               Lines({L("BProtocol", "00H 00H 00H 00H 00H 00H 00H 05H 01H "),
@@ -130,7 +130,7 @@ TEST_F(CapiBProtocol, B1Configurations) {
 TEST_F(CapiBProtocol, B2Configurations) {
     Bytes q2110 = {1, 2, 3};
     for (uint16_t w : {10, 20, 30}) PutU16(q2110, w);
-    PutU32(q2110, 0xFFFFFFFF);   // unsigned
+    PutU32(q2110, 0xFFFFFFFF); // unsigned
     PutU32(q2110, 1000);
     // clang-format off
     struct Case {
@@ -229,7 +229,7 @@ TEST_F(CapiBProtocol, B3AndGlobalConfigurations) {
 
     struct Global {
         Bytes config;
-        std::vector<std::string> lines;   // after the "  GlobalConf" line
+        std::vector<std::string> lines; // after the "  GlobalConf" line
     } globals[] = {
         {{7}, {L("    Too short", "07H ")}},
         {{7, 0}, {L("    GlobalConf", "    7")}},

@@ -41,14 +41,14 @@ protected:
 };
 
 const std::vector<std::string> kNoElements = {
-    L("  AALParams", NP), L("  ATM-TrafDesc", NP), L("  B-BC", NP), L("  B-HLI", NP),
+    L("  AALParams", NP), L("  ATM-TrafDesc", NP), L("  B-BC", NP),      L("  B-HLI", NP),
     L("  B-LLI", NP),     L("  End-t-End-TD", NP), L("  QoS-Param", NP), L("  TransNetwSel", NP),
 };
 
 TEST_F(CapiBroadband, BcipAndTrafficParameters) {
     struct Case {
         Bytes bcip;
-        std::vector<std::string> lines;   // after the BCIP's octet line
+        std::vector<std::string> lines; // after the BCIP's octet line
     } cases[] = {
         {Dwords({5, 3}),
          {L("    AAL value", "5 - Service: AAL 5"),
@@ -101,8 +101,7 @@ TEST_F(CapiBroadband, BcipAndTrafficParameters) {
 TEST_F(CapiBroadband, ElementsGoToDss2) {
     context.options.CapiDSS2IEDecoding = 1;
     context.options.CapiDSS1IEDecoding = 1;
-    const Bytes param =
-        StructList({{}, {0x01}, {0x02}, {0x03}, {0x04}, {0x05}, {0x06}, {0x07}, {0x08}, {0x09, 0x0A}});
+    const Bytes param = StructList({{}, {0x01}, {0x02}, {0x03}, {0x04}, {0x05}, {0x06}, {0x07}, {0x08}, {0x09, 0x0A}});
     const std::string t = Decode(ConnReq(param), "B-Connect Info");
     EXPECT_EQ(t, Join({L("B-Connect Info", OctetList(param)), L("  BCIP"), L("  AALParams", "01H "), "DSS2 58",
                        L("  ATM-TrafDesc", "02H "), "DSS2 59", L("  B-BC", "03H "), "DSS2 5E", L("  B-HLI", "04H "),
@@ -125,9 +124,9 @@ TEST_F(CapiBroadband, ElementsGoToDss2) {
     const std::string activated = Join({L("B-Activate", OctetList(activate)), L("  AALParams", "01H "), "DSS2 58",
                                         L("  B-LLI", "02H "), "DSS2 5F", L("  End-t-End-TD", "03H "), "DSS2 42",
                                         L("  NarrowbBC", "04H "), "DSS2 04", L("  NarrowbHLI", "05H "), "DSS2 7D"});
-    EXPECT_EQ(Decode(CapiMessage(0x8302).Word(0).Empty().Empty().Empty().Empty().Empty().Struct(activate),
-                     "B-Activate"),
-              activated);
+    EXPECT_EQ(
+        Decode(CapiMessage(0x8302).Word(0).Empty().Empty().Empty().Empty().Empty().Struct(activate), "B-Activate"),
+        activated);
     EXPECT_EQ(Decode(CapiMessage(0x8203).Empty().Empty().Empty().Struct(activate), "B-Activate"), activated);
     // Absent and truncated structures.
     const Bytes cut = {3, 0x80, 0x90, 0xA3, 5, 0x91};

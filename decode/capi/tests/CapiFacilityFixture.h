@@ -16,8 +16,8 @@ struct Case {
     const char* name;
     uint16_t command, selector;
     Bytes parameter;
-    int options;                      // FacilityOptions
-    std::vector<std::string> lines;   // after the "Fac.Para" line
+    int options;                    // FacilityOptions
+    std::vector<std::string> lines; // after the "Fac.Para" line
 };
 
 // The supplementary-services cases (CapiFacilitySupplementaryTest.cpp), also

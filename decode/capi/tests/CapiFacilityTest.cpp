@@ -519,8 +519,8 @@ TEST_F(CapiFacility, ParametersCutShortAnywhere) {
     for (const Case& c : all) {
         for (size_t k = 0; k <= c.parameter.size(); ++k) {
             const Bytes cut(c.parameter.begin(), c.parameter.begin() + long(k));
-            const std::string text = WholeRecord(
-                Concat({Facility(c.command, c.selector, cut).Build(), Bytes(8, 0xEE)}), c.options);
+            const std::string text =
+                WholeRecord(Concat({Facility(c.command, c.selector, cut).Build(), Bytes(8, 0xEE)}), c.options);
             EXPECT_EQ(text.find("EEH"), std::string::npos) << c.name << " cut to " << k;
             EXPECT_NE(text.find(kSep78, 1), std::string::npos) << c.name << " cut to " << k;
         }

@@ -124,12 +124,12 @@ inline std::string Block(const std::string& text, const std::string& label) {
 struct RecordingSignalling : ls::Dss1Entries, ls::Dss2Entries {
     enum Entry { kDss1Content = 1, kDss2Content = 2, kDss1Run = 3 };
     struct Call {
-        int decoder;   // an Entry
+        int decoder; // an Entry
         Bytes content;
         uint8_t ieId;
         uint32_t direction, room;
         uint8_t indent;
-        uint16_t length;   // as passed
+        uint16_t length; // as passed
     };
     std::vector<Call> calls;
 

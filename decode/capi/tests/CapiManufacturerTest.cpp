@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kOwnId = 0x0051444C;
 const std::string kOwnIdLine = L("Manu ID", "0051444C Manufacturer: QDL Kalvoria GmbH");
 
-
 // The lines after the message's header: the Manu ID line and what follows.
 class CapiManufacturer : public CapiTest {
 protected:
@@ -74,7 +73,7 @@ TEST_F(CapiManufacturer, EveryOwnFunctionAtItsMinimumAndOneOctetShort) {
     struct Case {
         uint16_t function;
         const char* name;
-        Bytes data;   // at the minimum length
+        Bytes data; // at the minimum length
         std::vector<std::string> lines;
     };
     // clang-format off
@@ -163,7 +162,8 @@ TEST_F(CapiManufacturer, ValueTextsAndFallbacks) {
     // The controller configuration's Info prints every value without a text as a number.
     Bytes config(66, 0);
     config[2] = 1;
-    EXPECT_NE(After(Own(0x81F4, config)).find(L("   Info: ", "ERROR_INVALID_CONTROLLER_CONFIG_TYPE")), std::string::npos);
+    EXPECT_NE(After(Own(0x81F4, config)).find(L("   Info: ", "ERROR_INVALID_CONTROLLER_CONFIG_TYPE")),
+              std::string::npos);
     config[2] = 7;
     EXPECT_NE(After(Own(0x81F4, config)).find(L("   Info: ", "7    ")), std::string::npos);
 }
@@ -196,8 +196,8 @@ TEST_F(CapiManufacturer, TrailingStructuresAndUnexpectedOctets) {
                      L("   config data")}));
     EXPECT_EQ(After(Own(0x80F5, Concat({Words({1}), Bytes{5, 0x31}}))),
               Lines({Head(8, "MANU_LISTEN_X31_USER_DATA | REQ"), L("  MANU20_INFO"),
-                     L("   RedType: ", "REDIRECT_TYPE_DEFAULT"), L("   user data"), L("", "Too short length for struct"),
-                     L("", "needed : 5    possible : 2    Data :05H 31H ")}));
+                     L("   RedType: ", "REDIRECT_TYPE_DEFAULT"), L("   user data"),
+                     L("", "Too short length for struct"), L("", "needed : 5    possible : 2    Data :05H 31H ")}));
     // Octets beyond a layout without a structure.
     EXPECT_EQ(After(Own(0x80F3, {7, 0, 0xFF, 0xFE})),
               Lines({Head(8, "MANU_ACTIVATE_LAYER1 | REQ"), L("  MANU20_INFO"), L("   PrioClass: ", "7    "),
@@ -233,7 +233,8 @@ TEST_F(CapiManufacturer, OtherManufacturersAndTheOwnIdWithoutDecodingShowOctets)
     EXPECT_EQ(After(own), Lines({kOwnIdLine, L("ManuSpecific", "06H F3H 80H 05H 00H 07H 00H ")}));
     // The octets never go past the record, whatever the total length claims.
     const Bytes claims = CapiMessage(0x82FF).Dword(0x44444944).Octets({3, 0xA0}).ClaimLength(200).Build();
-    EXPECT_EQ(After(claims), Lines({L("Manu ID", "44444944 Manufacturer: Eicon Diehl"), L("ManuSpecific", "03H A0H ")}));
+    EXPECT_EQ(After(claims),
+              Lines({L("Manu ID", "44444944 Manufacturer: Eicon Diehl"), L("ManuSpecific", "03H A0H ")}));
 }
 
 TEST_F(CapiManufacturer, TheSameLinesFollowTheShortHeader) {

@@ -147,7 +147,8 @@ TEST_F(CapiMessages, ShortInfoLinesAndTexts) {
     // A reason or info value other than 0 adds a line of its text.
     EXPECT_EQ(Decode(CapiMessage(0x8284).Word(0x3301).Build(), kShort),
               ShortHeader("DISC_B3_IND", 14) + "  Reason = 3301H\n" + std::string(20, ' ') + "Protocol error Layer 1");
-    EXPECT_EQ(Decode(CapiMessage(0x8204).Word(0x3490).Build(), kShort), ShortHeader("DISC_IND", 14) + "  Reason = 3490H");
+    EXPECT_EQ(Decode(CapiMessage(0x8204).Word(0x3490).Build(), kShort),
+              ShortHeader("DISC_IND", 14) + "  Reason = 3490H");
     EXPECT_EQ(Decode(CapiMessage(0x8204).Word(0x3490).Build(), kDetailed),
               Lines({kSep78, Header("DISC_IND", 14), L("Reason", "network cause 90"), kSep78}));
     EXPECT_EQ(Decode(CapiMessage(0x8102).Word(0x2002).Build(), kDetailed),
@@ -223,9 +224,9 @@ TEST_F(CapiMessages, UnknownAndShortMessages) {
 }
 
 TEST_F(CapiMessages, UnexpectedOctetsParametersAndStructures) {
-    EXPECT_EQ(Decode(CapiMessage(0x8101).Word(0).Octets({0xAB, 0xCD}).Build(), kDetailed),
-              Lines({kSep78, Header("ALERT_CONF", 16), L("Info", "Alert initiated"), L("Unexsp Data", "ABH CDH "),
-                     kSep78}));
+    EXPECT_EQ(
+        Decode(CapiMessage(0x8101).Word(0).Octets({0xAB, 0xCD}).Build(), kDetailed),
+        Lines({kSep78, Header("ALERT_CONF", 16), L("Info", "Alert initiated"), L("Unexsp Data", "ABH CDH "), kSep78}));
     EXPECT_EQ(Decode(CapiMessage(0x8101).Word(0).Octets({0xAB, 0xCD}).Build(), kShort),
               ShortHeader("ALERT_CONF", 16) + "  Info   = 0000H");
     // CONNECT_IND with eleven parameters: 9 and 10 are unexpected.
@@ -369,11 +370,11 @@ TEST_F(CapiMessages, CaptureFilesOnlyWhenAskedAndForTheOwnerOnly) {
     ASSERT_EQ(stat(f2.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     Feed(ind);
-    Feed(Rec(kDataB3Ind, block));   // to file 1, cut at option [6]
+    Feed(Rec(kDataB3Ind, block)); // to file 1, cut at option [6]
     Feed(req);
-    Feed(Rec(kDataB3Req, {0xAA}));  // to file 2
-    Feed(Rec(kDataB3Req, {}));      // the separator alone
-    capi->SetCapiDecoding(nullptr, 0, 0, nullptr, nullptr);   // closes both
+    Feed(Rec(kDataB3Req, {0xAA}));                          // to file 2
+    Feed(Rec(kDataB3Req, {}));                              // the separator alone
+    capi->SetCapiDecoding(nullptr, 0, 0, nullptr, nullptr); // closes both
 
     auto read = [](const std::string& p) {
         std::ifstream in(p, std::ios::binary);

@@ -45,7 +45,7 @@ TEST_F(CapiParameters, PartyNumbers) {
     const std::string e164 = "ISDN/Telephony numbering plan (E.164/E.163)";
     struct Case {
         Bytes number;
-        std::vector<std::string> lines;   // after the label line
+        std::vector<std::string> lines; // after the label line
     } cases[] = {
         // Octet 3 alone (bit 7 set): no presentation line.
         {{0x81, '1', '2', '3'},
@@ -156,8 +156,8 @@ TEST_F(CapiParameters, EachPartyNumberIsHandedOnAsItsOwnElement) {
 
 TEST_F(CapiParameters, HandOffRouting) {
     // CONNECT_IND with a bearer capability (parameter 4).
-    const CapiMessage withBc = std::move(CapiMessage(0x8202).Word(1).Empty().Empty().Empty().Empty().Struct(
-        {0x80, 0x90, 0xA3}));
+    const CapiMessage withBc =
+        std::move(CapiMessage(0x8202).Word(1).Empty().Empty().Empty().Empty().Struct({0x80, 0x90, 0xA3}));
     const CapiMessage emptyBc = std::move(CapiMessage(0x8202).Word(1).Empty().Empty().Empty().Empty().Empty());
     const std::string plain = L("BC", "80H 90H A3H ");
     enum Target { kNone, kDss1, kDss2 };
@@ -167,14 +167,14 @@ TEST_F(CapiParameters, HandOffRouting) {
         Target target;
     } cases[] = {
         {3, 1, 3, 1, 0, true, true, false, kDss1},
-        {0, 1, 3, 1, 0, true, true, false, kNone},    // level word first
+        {0, 1, 3, 1, 0, true, true, false, kNone}, // level word first
         {3, 0, 3, 1, 0, true, true, false, kNone},
-        {3, 1, 3, 1, 0, false, true, false, kNone},   // no DSS1 decoder: never called
-        {3, 1, 3, 1, 0, true, true, true, kNone},     // length 0
+        {3, 1, 3, 1, 0, false, true, false, kNone}, // no DSS1 decoder: never called
+        {3, 1, 3, 1, 0, true, true, true, kNone},   // length 0
         {3, 1, 3, 1, 1, true, true, false, kDss2},
-        {3, 1, 3, 0, 1, true, true, false, kNone},    // BCAPI never falls back to DSS1
+        {3, 1, 3, 0, 1, true, true, false, kNone}, // BCAPI never falls back to DSS1
         {3, 1, 0, 1, 1, true, true, false, kNone},
-        {3, 1, 3, 1, 1, true, false, false, kNone},   // no DSS2 decoder yet
+        {3, 1, 3, 1, 1, true, false, false, kNone}, // no DSS2 decoder yet
     };
     for (const auto& c : cases) {
         context.options.DSS1Level = c.dss1Level;
@@ -195,8 +195,8 @@ TEST_F(CapiParameters, HandOffRouting) {
         case kDss1:
         case kDss2:
             ASSERT_EQ(fake.calls.size(), 1u) << row;
-            EXPECT_EQ(fake.calls[0].decoder, c.target == kDss1 ? RecordingSignalling::kDss1Content
-                                                               : RecordingSignalling::kDss2Content)
+            EXPECT_EQ(fake.calls[0].decoder,
+                      c.target == kDss1 ? RecordingSignalling::kDss1Content : RecordingSignalling::kDss2Content)
                 << row;
             EXPECT_EQ(fake.calls[0].ieId, 0x04) << row;
             EXPECT_EQ(fake.calls[0].content, (Bytes{0x80, 0x90, 0xA3})) << row;
@@ -236,11 +236,11 @@ TEST_F(CapiParameters, AdditionalInfoBChannel) {
     Bytes mask(30);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = uint8_t(i + 1);
     Bytes leased = {3, 0, 1, 0};
-    leased.insert(leased.end(), mask.begin(), mask.end());   // 34 octets: one short
+    leased.insert(leased.end(), mask.begin(), mask.end()); // 34 octets: one short
     Bytes exact = leased;
     exact.push_back(0x1F);
-    const std::string rest = Lines({L("  Keypad data", NP), L("  User User  ", NP), L("  Facility   ", NP),
-                                    L("  Send.Complete", NP)});
+    const std::string rest =
+        Lines({L("  Keypad data", NP), L("  User User  ", NP), L("  Facility   ", NP), L("  Send.Complete", NP)});
     // clang-format off
     struct Case {
         Bytes channel;
@@ -406,7 +406,7 @@ TEST_F(CapiParameters, InfoElementHandOff) {
         EXPECT_TRUE(fake.calls.empty()) << number;
     }
     HandOff(true);
-    Decode(InfoInd(0x0078, {0x01}));   // beyond the DSS1 set: DSS2 all the same
+    Decode(InfoInd(0x0078, {0x01})); // beyond the DSS1 set: DSS2 all the same
     ASSERT_EQ(fake.calls.size(), 1u);
     EXPECT_EQ(fake.calls[0].decoder, RecordingSignalling::kDss2Content);
     EXPECT_EQ(fake.calls[0].ieId, 0x78);

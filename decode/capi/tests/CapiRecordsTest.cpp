@@ -96,7 +96,7 @@ TEST_F(CapiTest, EveryRecordTypeInBothForms) {
 TEST_F(CapiTest, ShortFormJoinsACallAndItsMessage) {
     Make({1, 0, 0, 0, 1, 0, 0});
     TraceBufferHeader t = Stamp();
-    t.tickCount = 2184;   // 00:01:59
+    t.tickCount = 2184; // 00:01:59
     Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0}), t));
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Pending(), "00:01:59 -> ");
@@ -109,7 +109,7 @@ TEST_F(CapiTest, PutAndGetMessageReturnsWithAnError) {
     Make(kShort);
     Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0})));
     Feed(Rec(kPutMessageReturn, Words({0})));
-    EXPECT_EQ(Flushed(), "-> ");   // a return of 0 adds nothing
+    EXPECT_EQ(Flushed(), "-> "); // a return of 0 adds nothing
 
     Clear();
     Feed(Rec(kPutMessageCall, Words({0x1403, 1, 0, 0})));
@@ -215,8 +215,9 @@ TEST_F(CapiTest, ApplicationFilter) {
     for (const auto& r : records) FeedFiltered(r, 0);
     // A short message header continues the pending line (no PUT_MESSAGE
     // call before it here).
-    EXPECT_EQ(Flushed(), Lines({"<- CAPI_REGISTER    (  1024,  2,  7, 2048)",
-                                "-> CAPI_RELEASE     (Error = 0000H)DISC_RESP        (0000H,0002H,  12)  CID=0000 00 01"}));
+    EXPECT_EQ(Flushed(),
+              Lines({"<- CAPI_REGISTER    (  1024,  2,  7, 2048)",
+                     "-> CAPI_RELEASE     (Error = 0000H)DISC_RESP        (0000H,0002H,  12)  CID=0000 00 01"}));
     Make(kShort);
     Clear();
     for (const auto& r : records) FeedFiltered(r, 5);
@@ -256,8 +257,9 @@ TEST_F(CapiTest, WholeLengthChecks) {
     Make(kDetailed);
     Clear();
     Feed(cut);
-    EXPECT_EQ(Flushed(), Lines({" ERROR received data length too short for full CAPI-Message",
-                                L("", "Too short length for struct"), L("", "needed : 30   possible : 2    Data :90H 34H ")}));
+    EXPECT_EQ(Flushed(),
+              Lines({" ERROR received data length too short for full CAPI-Message",
+                     L("", "Too short length for struct"), L("", "needed : 30   possible : 2    Data :90H 34H ")}));
     // The short form decodes what is there.
     Make(kShort);
     Clear();
@@ -358,7 +360,8 @@ TEST_F(CapiTest, DataRows) {
     Make({0, 0, 1, 0, 0, 0, 4});
     Clear();
     Feed(Rec(kDataB3Req, block));
-    EXPECT_EQ(Flushed(), Lines({"  DATA_B3_REQ  Size=25    ", kSep78, "  30313233 " + std::string(45, ' ') + "0123", " "}));
+    EXPECT_EQ(Flushed(),
+              Lines({"  DATA_B3_REQ  Size=25    ", kSep78, "  30313233 " + std::string(45, ' ') + "0123", " "}));
 
     // Data length 0 prints no rows.
     Make({0, 0, 1, 0, 0, 0, 100});
@@ -381,7 +384,7 @@ TEST_F(CapiTest, PendingLineRules) {
     c.PrintText(2, "B");
     EXPECT_EQ(Pending(), "AB");
     c.PrintText(0x101, "");
-    EXPECT_EQ(Pending(), "AB");   // no text to write into outside a call: kept
+    EXPECT_EQ(Pending(), "AB"); // no text to write into outside a call: kept
     c.FlushPending(out, sizeof out);
     EXPECT_STREQ(out, "AB");
     c.PrintText(1, "C");
@@ -403,7 +406,7 @@ TEST_F(CapiTest, TextIsCutAtItsCapacity) {
     memset(small, 'z', sizeof small);
     small[0] = 0;
     const Bytes r = RegisterCall(0x1401);
-    small[40] = 0x55;   // a guard beyond the capacity handed in
+    small[40] = 0x55; // a guard beyond the capacity handed in
     capi->PrintTraceBuffer(r.data(), uint16_t(r.size()), small, 40);
     EXPECT_EQ(strlen(small), 39u);
     EXPECT_EQ(std::string(small), kDashes80.substr(0, 39));

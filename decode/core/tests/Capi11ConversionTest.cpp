@@ -91,8 +91,8 @@ protected:
         std::vector<std::string> texts;
         for (int guard = 0; guard < 1000; ++guard) {
             text[0] = text2[0] = text3[0] = 0;
-            const uint32_t res =
-                r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2, sizeof text2, text3, sizeof text3);
+            const uint32_t res = r.ProtocolOutputString(0xFFFFFFFF, 0xFFFFFFFF, text, sizeof text, text2, sizeof text2,
+                                                        text3, sizeof text3);
             if ((res == 4 || res == 16) && text[0]) texts.push_back(text);
             if (res == 0) break;
         }
@@ -121,14 +121,16 @@ TEST_F(Capi11Conversion, ACallInTheDetailedForm) {
                            L("Controller", "1  "), L("PLCI", "0101H"), L("Requested", "01H"), L("Requested-Add", "00H"),
                            L("EAZ", "'3'"), L("Caller Addr", "'123'"), "  " + sep})),
               std::string::npos);
-    EXPECT_NE(t.find(Join({"    GET_PARAM_CONF  : 22  ApplID : 0001H Number : 000CH", L("Controller", "1  "),
-                           L("PLCI", "0101H"), L("BChannel", "01H"), L("Info", "OK"), L("B3LinkCount", "01H"),
-                           L("Service", "01H"), L("Service-Add", "00H"), L("EAZ", "'3'"), L("Connected Addr", "'123'")})),
-              std::string::npos);
+    EXPECT_NE(
+        t.find(Join({"    GET_PARAM_CONF  : 22  ApplID : 0001H Number : 000CH", L("Controller", "1  "),
+                     L("PLCI", "0101H"), L("BChannel", "01H"), L("Info", "OK"), L("B3LinkCount", "01H"),
+                     L("Service", "01H"), L("Service-Add", "00H"), L("EAZ", "'3'"), L("Connected Addr", "'123'")})),
+        std::string::npos);
     EXPECT_NE(t.find(Join({"    DISC_IND        : 12  ApplID : 0001H Number : 0010H", L("PLCI", "0101H"),
                            L("Info", "network cause 90H")})),
               std::string::npos);
-    EXPECT_TRUE(EndsWith(t, Join({"CAPI-RELEASE V1.1", "->  ApplID          : 0001H", "<-  ErrorCode       : OK"}))) << t;
+    EXPECT_TRUE(EndsWith(t, Join({"CAPI-RELEASE V1.1", "->  ApplID          : 0001H", "<-  ErrorCode       : OK"})))
+        << t;
     EXPECT_EQ(t.find("MSG"), std::string::npos);
 }
 
@@ -138,20 +140,40 @@ TEST_F(Capi11Conversion, ManufacturerMessages) {
     const std::string own = L("Manu ID", "0051444C Manufacturer: QDL Kalvoria GmbH");
     const std::vector<std::string> want = {
         "-> MANU_REQ         (0001H,0001H,  27)  CID=0000 00 01",
-        own, L("QDL Manu:"), L("  length: ", "10 "), L("  function: ", "MANU_READ_CONFIG_MEM | REQ"),
-        L("  number: ", "1    "), L("  MANU20_INFO"), L("   Unit: ", "1    "), L("   Offset: ", "16   "),
+        own,
+        L("QDL Manu:"),
+        L("  length: ", "10 "),
+        L("  function: ", "MANU_READ_CONFIG_MEM | REQ"),
+        L("  number: ", "1    "),
+        L("  MANU20_INFO"),
+        L("   Unit: ", "1    "),
+        L("   Offset: ", "16   "),
         L("   Size: ", "32   "),
         "<- MANU_CONF        (0001H,0001H,  27)  CID=0000 00 01",
-        own, L("QDL Manu:"), L("  length: ", "10 "), L("  function: ", "MANU_READ_CONFIG_MEM | CONF"),
-        L("  number: ", "1    "), L("  MANU20_INFO"), L("   Info: ", "0    "), L("   config data", "11H 22H 33H "),
+        own,
+        L("QDL Manu:"),
+        L("  length: ", "10 "),
+        L("  function: ", "MANU_READ_CONFIG_MEM | CONF"),
+        L("  number: ", "1    "),
+        L("  MANU20_INFO"),
+        L("   Info: ", "0    "),
+        L("   config data", "11H 22H 33H "),
         "<- MANU_IND         (0001H,0002H,  23)  CID=0000 00 01",
-        own, L("QDL Manu:"), L("  length: ", "6  "), L("  function: ", "MANU_ACTIVATE_LAYER1 | IND"),
-        L("  number: ", "2    "), L("  MANU20_INFO", "00H 00H "),
+        own,
+        L("QDL Manu:"),
+        L("  length: ", "6  "),
+        L("  function: ", "MANU_ACTIVATE_LAYER1 | IND"),
+        L("  number: ", "2    "),
+        L("  MANU20_INFO", "00H 00H "),
         "-> MANU_RESP        (0001H,0002H,  21)  CID=0000 00 01",
-        own, L("QDL Manu:"), L("  length: ", "4  "), L("  function: ", "MANU_ACTIVATE_LAYER1 | RESP"),
+        own,
+        L("QDL Manu:"),
+        L("  length: ", "4  "),
+        L("  function: ", "MANU_ACTIVATE_LAYER1 | RESP"),
         L("  number: ", "2    "),
         "-> MANU_REQ         (0001H,0003H,  19)  CID=0000 00 01",
-        L("Manu ID", "214D5641 Manufacturer: AVM"), L("ManuSpecific", "02H 01H 02H "),
+        L("Manu ID", "214D5641 Manufacturer: AVM"),
+        L("ManuSpecific", "02H 01H 02H "),
     };
     EXPECT_EQ(ConvertCapFile(dir.WriteCap(blocks), options), Join(want));
     const std::string all = Join(want);

@@ -69,9 +69,9 @@ protected:
         size_t written = 0;
         for (int guard = 0; guard < 100000; ++guard) {
             text[0] = text2[0] = text3[0] = 0;
-            const uint32_t res = cap ? r.ProtocolOutputCAPString(text, sizeof text, kAll)
-                                     : r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2,
-                                                              text3, sizeof text3);
+            const uint32_t res =
+                cap ? r.ProtocolOutputCAPString(text, sizeof text, kAll)
+                    : r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3, sizeof text3);
             if (res != 256)
                 for (const char* t : {text, text2, text3})
                     if (t[0]) all += std::string(t) + "\n";
@@ -109,8 +109,8 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     const std::vector<Bytes> blocks = CapiCallBlocks();
     std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
     for (size_t i = 0; i < blocks.size(); i += 5)
-        records.push_back(CapiTraceRecord(std::vector<Bytes>(blocks.begin() + long(i),
-                                                             blocks.begin() + long(std::min(i + 5, blocks.size())))));
+        records.push_back(CapiTraceRecord(
+            std::vector<Bytes>(blocks.begin() + long(i), blocks.begin() + long(std::min(i + 5, blocks.size())))));
     records.push_back(EndRecord(EndInfo{}));
     Ruzerov r(&options);
     ASSERT_EQ(r.SetDateinamen(dir.WriteCdm(records).c_str()), 1);
@@ -119,8 +119,8 @@ TEST_F(CapiConversion, WholeCallInsideCapiTraceDataOfACdmFile) {
     std::vector<uint32_t> results;
     for (int guard = 0; guard < 1000; ++guard) {
         text[0] = text2[0] = text3[0] = 0;
-        const uint32_t res = r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3,
-                                                    sizeof text3);
+        const uint32_t res =
+            r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3, sizeof text3);
         results.push_back(res);
         if (res == 4 || res == 16) {
             if (text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
@@ -141,8 +141,8 @@ TEST_F(CapiConversion, AFileBeingWrittenReadsAsTheFinishedOne) {
     for (const Bytes& b : blocks) PutBytes(cap, b);
     std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
     for (size_t i = 0; i < blocks.size(); i += 4)
-        records.push_back(CapiTraceRecord(std::vector<Bytes>(blocks.begin() + long(i),
-                                                             blocks.begin() + long(std::min(i + 4, blocks.size())))));
+        records.push_back(CapiTraceRecord(
+            std::vector<Bytes>(blocks.begin() + long(i), blocks.begin() + long(std::min(i + 4, blocks.size())))));
     records.push_back(EndRecord(EndInfo{}));
     Bytes cdm;
     for (const Bytes& rec : records) PutBytes(cdm, rec);
@@ -197,8 +197,8 @@ protected:
     std::string ConvertCdm(const std::vector<Bytes>& blocks) {
         std::vector<Bytes> records = {BeginRecord(BeginInfo{})};
         for (size_t i = 0; i < blocks.size(); i += 4)
-            records.push_back(CapiTraceRecord(std::vector<Bytes>(
-                blocks.begin() + long(i), blocks.begin() + long(std::min(i + 4, blocks.size())))));
+            records.push_back(CapiTraceRecord(
+                std::vector<Bytes>(blocks.begin() + long(i), blocks.begin() + long(std::min(i + 4, blocks.size())))));
         records.push_back(EndRecord(EndInfo{}));
         Ruzerov r(&options);
         EXPECT_EQ(r.SetDateinamen(dir.WriteCdm(records, "full.cdm").c_str()), 1);
@@ -206,8 +206,8 @@ protected:
         std::string all;
         for (int guard = 0; guard < 1000; ++guard) {
             text[0] = text2[0] = text3[0] = 0;
-            const uint32_t res = r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3,
-                                                        sizeof text3);
+            const uint32_t res =
+                r.ProtocolOutputString(kAll, kAll, text, sizeof text, text2, sizeof text2, text3, sizeof text3);
             if ((res == 4 || res == 16) && text[0]) all += (all.empty() ? "" : "\n") + std::string(text);
             if (res == 0) break;
         }
@@ -278,13 +278,15 @@ TEST_F(FullCall, EveryParameterWithTheQ931ElementsAtIndentFive) {
     // clang-format on
     EXPECT_EQ(Section(cap, "    CONN_IND"), want);
     // Every message of the call is there, none with octets it should not hold.
-    for (const char* name : {"LISTEN_REQ", "LISTEN_CONF", "CONN_IND", "ALERT_REQ", "ALERT_CONF", "CONN_RESP",
-                             "CONN_ACT_IND", "CONN_ACT_RESP", "CONN_B3_IND", "CONN_B3_RESP", "CONN_B3ACT_IND",
-                             "CONN_B3ACT_RESP", "INFO_IND", "INFO_RESP", "DATA_B3_IND", "DATA_B3_RESP", "DATA_B3_REQ",
-                             "DATA_B3_CONF", "SEL_B_PROTO_REQ", "SEL_B_PROTO_CONF", "INFO_REQ", "INFO_CONF",
-                             "DISC_B3_REQ", "DISC_B3_CONF", "DISC_B3_IND", "DISC_B3_RESP", "DISC_REQ", "DISC_CONF",
-                             "DISC_IND", "DISC_RESP", "CONN_REQ", "CONN_CONF"})
-        EXPECT_NE(cap.find("\n    " + std::string(name) + std::string(16 - strlen(name), ' ') + ": "), std::string::npos)
+    for (const char* name :
+         {"LISTEN_REQ",      "LISTEN_CONF",      "CONN_IND",    "ALERT_REQ",    "ALERT_CONF",     "CONN_RESP",
+          "CONN_ACT_IND",    "CONN_ACT_RESP",    "CONN_B3_IND", "CONN_B3_RESP", "CONN_B3ACT_IND", "CONN_B3ACT_RESP",
+          "INFO_IND",        "INFO_RESP",        "DATA_B3_IND", "DATA_B3_RESP", "DATA_B3_REQ",    "DATA_B3_CONF",
+          "SEL_B_PROTO_REQ", "SEL_B_PROTO_CONF", "INFO_REQ",    "INFO_CONF",    "DISC_B3_REQ",    "DISC_B3_CONF",
+          "DISC_B3_IND",     "DISC_B3_RESP",     "DISC_REQ",    "DISC_CONF",    "DISC_IND",       "DISC_RESP",
+          "CONN_REQ",        "CONN_CONF"})
+        EXPECT_NE(cap.find("\n    " + std::string(name) + std::string(16 - strlen(name), ' ') + ": "),
+                  std::string::npos)
             << name;
     EXPECT_EQ(cap.find("Unexsp"), std::string::npos);
     EXPECT_EQ(cap.find("Not part of message"), std::string::npos);
@@ -299,8 +301,15 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
     const std::vector<Bytes> blocks = CapiFullCallBlocks(true);
     const std::string cap = ConvertCap(dir.WriteCap(blocks, "full.cap"));
     const Bytes bcip = Concat({Dwords({5, 3}), StructList({{}, Dwords({1000, 2000, 500, 600, 10, 20, 1})})});
-    const Bytes param = StructList({bcip, {0x80, 0x80}, {0x84, 0x10}, {0x10, 0x80}, {0x81}, {0x81, 0x01},
-                                    {0x00, 0x10}, {0x01, 0x01}, {0x21, '1'}});
+    const Bytes param = StructList({bcip,
+                                    {0x80, 0x80},
+                                    {0x84, 0x10},
+                                    {0x10, 0x80},
+                                    {0x81},
+                                    {0x81, 0x01},
+                                    {0x00, 0x10},
+                                    {0x01, 0x01},
+                                    {0x21, '1'}});
     // clang-format off
     const std::vector<std::string> want = {
         L("B-Connect Info", OctetList(param)), L("  BCIP", OctetList(bcip)), L("    AAL value", "5 - Service: AAL 5"),
@@ -322,7 +331,7 @@ TEST_F(FullCall, BroadbandParametersGoToDss2) {
         at.push_back(block.find(l, from));
         ASSERT_NE(at.back(), std::string::npos) << l;
     }
-    const size_t firstElement = 14;   // "  AALParams"; the BCIP's lines before it are the CAPI decoder's own
+    const size_t firstElement = 14; // "  AALParams"; the BCIP's lines before it are the CAPI decoder's own
     ASSERT_EQ(want[firstElement], L("  AALParams", "80H 80H "));
     for (size_t i = firstElement; i + 1 < want.size(); ++i) {
         const std::string between = block.substr(at[i] + want[i].size(), at[i + 1] - at[i] - want[i].size());

@@ -34,7 +34,7 @@ struct Message {
     int length, number;
     bool plci;
     const char* selector;
-    std::vector<std::string> parameter;   // the "Fac.Para" line and its continuations
+    std::vector<std::string> parameter; // the "Fac.Para" line and its continuations
     std::vector<std::string> decoded;
 };
 

@@ -232,13 +232,14 @@ TEST(VersionInformation, ByInformationType) {
         strcpy(reinterpret_cast<char*>(ls::core::Internals(f.r).responderInfo + 84), "(c) 1999");
         strcpy(reinterpret_cast<char*>(ls::core::Internals(f.r).responderInfo + 148), "3.02");
         memcpy(ls::core::Internals(f.r).responderInfo + 212, "SN", 3);
-        memset(ls::core::Internals(f.r).responderInfo + 220, 'E', 64);   // no NUL: stops at the end of the copy
+        memset(ls::core::Internals(f.r).responderInfo + 220, 'E', 64); // no NUL: stops at the end of the copy
         ls::core::Internals(f.r).OutputVersionInformation();
         EXPECT_EQ(std::string(f.text), " Manufacturer:          Maker\n"
                                        " Copyright:             (c) 1999\n"
                                        " Version:               3.02\n"
                                        " Serialnumber:          SN\n"
-                                       " Extended serialnumber: " + std::string(64, 'E'));
+                                       " Extended serialnumber: " +
+                                           std::string(64, 'E'));
     }
     {
         Front f;

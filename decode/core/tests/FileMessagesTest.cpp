@@ -139,7 +139,7 @@ TEST_F(RecordTest, BeginMessageFormats) {
     newFormat.versionOfVersion = 2;
     newFormat.program = 3;
     newFormat.called = {4, 0x81, '1', '2', '3'};
-    newFormat.calling = {30, 0x81, '9'};   // a length past the field: only its 25 octets are read
+    newFormat.calling = {30, 0x81, '9'}; // a length past the field: only its 25 octets are read
     newFormat.ncpi = {3, 0, 0, 1};
     const std::string common = " Base: totalLength: 18 \n" + kAccess0x438F +
                                "\n Date: 15.12.2026 Time: 07:30:05 \n User: monitor\n Filename: /tmp/trace.cdm";
@@ -175,10 +175,10 @@ TEST_F(RecordTest, BeginMessageWithMaintenanceTextsOff) {
     BeginInfo foreign;
     foreign.program = 4;
     Open({BeginRecord(foreign), MaintRecord(0x0207, Fields().u16(1).u16(0).u16(3).u16(0).u32(2000))});
-    const Out got = Next(5, kAll);   // a handle filter: no CAPI banner
+    const Out got = Next(5, kAll); // a handle filter: no CAPI banner
     EXPECT_EQ(got.result, 8u);
     EXPECT_EQ(got.text, "");
-    EXPECT_EQ(got.text2, kBanner);   // the device's banner line in any case
+    EXPECT_EQ(got.text2, kBanner); // the device's banner line in any case
     EXPECT_EQ(got.text3, "Tavrin ZOLM  ISDN/ATM/ADSL Protocol Analyzer\n");
     EXPECT_EQ(ls::core::Internals(*z).programId, 4u);
     EXPECT_EQ(Next().text, "07:30:05.002 01 TE INFO 3");
@@ -186,7 +186,7 @@ TEST_F(RecordTest, BeginMessageWithMaintenanceTextsOff) {
 
 TEST_F(RecordTest, EndMessageClearingReasons) {
     EndInfo normal;
-    EndInfo wrapping;   // the reasons add up to 0 in 32 bits
+    EndInfo wrapping; // the reasons add up to 0 in 32 bits
     wrapping.ncci = 0x80003301;
     wrapping.controller = 0x7FFFCCFF;
     EndInfo two;
@@ -203,7 +203,7 @@ TEST_F(RecordTest, EndMessageClearingReasons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        options.SetShowMaintMessages(0);   // the clearing is shown all the same
+        options.SetShowMaintMessages(0); // the clearing is shown all the same
         Open({EndRecord(c.end)}, With::None);
         const Out got = Next(kAll, kNone);
         EXPECT_EQ(got.result, 16u);
@@ -230,7 +230,7 @@ TEST_F(RecordTest, X31ParametersAndShortFileMessages) {
     const Out got = Next();
     EXPECT_EQ(got.result, 256u);
     EXPECT_EQ(got.text, "Error loading data part (ZOLM Begin Msg)");
-    EXPECT_EQ(Next().result, 256u);   // read again from the record's start
+    EXPECT_EQ(Next().result, 256u); // read again from the record's start
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(RecordTest, ForeignDeviceFileDecodes) {
     // octets and one closing octet.
     const Bytes dchannel = Device(4, {0, 0, 0, 0x02, 0x01, 0x01, 0x7F, 0});
     const Bytes x25 = Device(5, {0, 0x2C, 0x01, 0x10, 0x20, 0x30, 0}, '<');
-    Bytes tooShort = MaintHeader(20, 10, 0x0001);   // a device record of 10 octets
+    Bytes tooShort = MaintHeader(20, 10, 0x0001); // a device record of 10 octets
     tooShort.resize(20, 0);
     auto head = [](int n, const char* dirs) {
         return std::string(n < 10 ? "   " : "  ") + std::to_string(n) + "     1 261215-07:30:05,1 " + dirs + " ";

@@ -102,8 +102,9 @@ TEST_F(FrameTrace, Level2) {
     // clang-format on
     EXPECT_EQ(t[1], "01 TE C 01 I   S 000 R 000   \n" + LastRow("4142", "AB"));
     EXPECT_EQ(t[2], "01 NT C 0256 RR  R 005       P ");
-    EXPECT_EQ(t[3], " 0/0 01 TE " + Lines({" Q.2110 protocol", " N(S): 3 ", "  octet", "   PL (Pad Length): 0",
-                                            "   PDU Type: SD (Sequenced Data)"}) +
+    EXPECT_EQ(t[3], " 0/0 01 TE " +
+                        Lines({" Q.2110 protocol", " N(S): 3 ", "  octet", "   PL (Pad Length): 0",
+                               "   PDU Type: SD (Sequenced Data)"}) +
                         "\n" + LastRow("4142", "AB"));
 }
 

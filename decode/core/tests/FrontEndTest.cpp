@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Records.h"
 #include "FrontEnd.h"
+#include "Records.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
@@ -25,7 +25,7 @@ struct FakeCapi : ls::CapiDecoderEntry {
     struct Call {
         Bytes block;
         uint16_t wholeLength;
-        int applId;   // -1: the unfiltered form
+        int applId; // -1: the unfiltered form
     };
     std::vector<Call> calls;
     int setCapiDecodingCalls = 0;
@@ -57,7 +57,7 @@ struct Call {
 class FrontEnd : public ::testing::Test {
 protected:
     TempDir dir;
-    ZOLMProtokollDekodieren options;   // defaults: ShowMaintMessages 1
+    ZOLMProtokollDekodieren options; // defaults: ShowMaintMessages 1
     char text[30000];
     char text2[30000];
     char text3[30000];
@@ -117,12 +117,12 @@ TEST_F(FrontEnd, ShortHeaderKeepsThePositionUntilTheFileHasGrown) {
     GrowingFile g(dir.File("live.cdm"));
     Ruzerov r(&options);
     ASSERT_EQ(r.SetDateinamen(g.Path().c_str()), 1);
-    EXPECT_EQ(Next(r).result, 0u);   // nothing written yet
+    EXPECT_EQ(Next(r).result, 0u); // nothing written yet
 
     const Bytes marker = Connect();
     g.Append(Bytes(marker.begin(), marker.begin() + 4));
     EXPECT_EQ(Next(r).result, 256u);
-    EXPECT_EQ(Next(r).result, 256u);   // read again from the same place
+    EXPECT_EQ(Next(r).result, 256u); // read again from the same place
     g.Append(Bytes(marker.begin() + 4, marker.end()));
     Call c = Next(r);
     EXPECT_EQ(c.result, 128u);
@@ -192,7 +192,7 @@ TEST_F(FrontEnd, SetDateinamenOpensOnceAndKeepsTheFirstFile) {
     EXPECT_EQ(r.SetDateinamen(first.c_str()), 1);
     EXPECT_EQ(r.SetDateinamen(second.c_str()), 1);
     EXPECT_EQ(r.SetDateinamen(""), 1);
-    EXPECT_EQ(Next(r).result, 128u);   // still the first file
+    EXPECT_EQ(Next(r).result, 128u); // still the first file
     r.CloseDatei();
     EXPECT_EQ(Next(r).result, kAll);
     EXPECT_EQ(r.SetDateinamen(second.c_str()), 1);
@@ -244,7 +244,7 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
     const Bytes whole = TraceBuffer(11, Bytes{1, 2, 3, 4, 5});
     const Bytes empty = TraceBuffer(13, Bytes{});
     const Bytes over = TraceBuffer(TraceBufferHeader{}, Bytes(3001, 0x55));
-    Bytes cut = TraceBuffer(TraceBufferHeader{}, Bytes{9, 9, 9}, 8);   // claims 8, holds 3
+    Bytes cut = TraceBuffer(TraceBufferHeader{}, Bytes{9, 9, 9}, 8); // claims 8, holds 3
 
     FakeCapi capi;
     Ruzerov r(&options);
@@ -256,7 +256,7 @@ TEST_F(FrontEnd, CapiBlocksAreHandedOnWholeOnly) {
     Call c = NextCap(r);
     EXPECT_EQ(c.result, kAll);
     EXPECT_EQ(c.text, "Error loading data part (data length 3001 is above 3000)");
-    EXPECT_EQ(NextCap(r).result, 4u);   // the block behind the long one, read in step
+    EXPECT_EQ(NextCap(r).result, 4u); // the block behind the long one, read in step
     // Cut short: not handed on, and read again from its start by the next
     // call, as a block the writer has not finished.
     for (int i = 0; i < 2; ++i) {
@@ -287,15 +287,16 @@ TEST_F(FrontEnd, CapiHeaderCutShortIsRetriedAndDataIsDumpedOnRequest) {
     EXPECT_EQ(c.text, "Error loading data header");
     g.Append(Bytes(block.begin() + 15, block.end()));
     c = NextCap(r);
-    EXPECT_EQ(c.result, 4u);   // no CAPI decoder: handled all the same
+    EXPECT_EQ(c.result, 4u); // no CAPI decoder: handled all the same
     EXPECT_EQ(c.text, "Total Trace Data"
-                      "   414201" + std::string(57 - 9, ' ') + "AB.\n");
+                      "   414201" +
+                          std::string(57 - 9, ' ') + "AB.\n");
     EXPECT_EQ(NextCap(r).result, 0u);
 }
 
 TEST_F(FrontEnd, ConstructionAndOptions) {
     {
-        Ruzerov r(nullptr);   // the values of a set built from no source
+        Ruzerov r(nullptr); // the values of a set built from no source
         EXPECT_EQ(r.GetShowMaintMessages(), 0);
         EXPECT_EQ(r.GetForumIEDecoding(), 1);
         EXPECT_EQ(r.GetAbsoluteTimeStamps(), 1);
@@ -308,7 +309,8 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
         ASSERT_NE(static_cast<ls::DecoderContext&>(r).FrameDecoder(), nullptr);
         EXPECT_NE(static_cast<ls::DecoderContext&>(r).CapiDecoder(), nullptr);
         EXPECT_NE(static_cast<ls::DecoderContext&>(r).Dss1(), nullptr);
-        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Dss1(), static_cast<ls::DecoderContext&>(r).FrameDecoder()->Dss1());
+        EXPECT_EQ(static_cast<ls::DecoderContext&>(r).Dss1(),
+                  static_cast<ls::DecoderContext&>(r).FrameDecoder()->Dss1());
     }
     options.SetQ921Level(255);
     options.ToggleDisplayFlags(5);
@@ -318,7 +320,7 @@ TEST_F(FrontEnd, ConstructionAndOptions) {
 
     FakeCapi capi;
     ls::core::Internals(r).ReplaceDecoders(nullptr, &capi);
-    r.ProtoDekodierer(nullptr);   // back to the no-source values; the CAPI decoder is not told
+    r.ProtoDekodierer(nullptr); // back to the no-source values; the CAPI decoder is not told
     EXPECT_EQ(r.GetQ921Level(), 1);
     EXPECT_EQ(r.GetShowMaintMessages(), 0);
     EXPECT_EQ(capi.setCapiDecodingCalls, 0);
@@ -343,7 +345,7 @@ TEST_F(FrontEnd, ListsAndVersionTexts) {
     EXPECT_EQ(r.ListeAuslesenCapi(3), kAll);
 
     r.ApplikationsVersion("v2.1 (rev.06)b 1 and a long tail");
-    EXPECT_STREQ(ls::core::Internals(r).appVersion, "v2.1 (rev.06)b 1 an");   // 19 characters
+    EXPECT_STREQ(ls::core::Internals(r).appVersion, "v2.1 (rev.06)b 1 an"); // 19 characters
 
     char t[64] = "x";
     uint8_t info[284];

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "FrontEnd.h"
 #include "MaintRecords.h"
 #include "Records.h"
-#include "FrontEnd.h"
 #include "Ruzerov.h"
 #include "TempFiles.h"
 
@@ -47,7 +47,7 @@ struct FakeCapi : CapiDecoderEntry {
     struct Call {
         Bytes block;
         uint32_t capacity;
-        int applId;   // -1: the unfiltered form
+        int applId; // -1: the unfiltered form
     };
     std::vector<Call> calls;
     std::vector<uint32_t> applIds;
@@ -76,7 +76,7 @@ struct Out {
 class RecordTest : public ::testing::Test {
 protected:
     TempDir dir;
-    ZOLMProtokollDekodieren options;   // defaults: time stamps, maintenance and line states shown
+    ZOLMProtokollDekodieren options; // defaults: time stamps, maintenance and line states shown
     FakeFrame frame;
     FakeCapi capi;
     std::unique_ptr<Ruzerov> z;
@@ -104,12 +104,30 @@ protected:
 // A fluent builder of a record's fixed fields.
 struct Fields {
     Bytes b;
-    Fields& u8(uint8_t v) { PutU8(b, v); return *this; }
-    Fields& u16(uint16_t v) { PutU16(b, v); return *this; }
-    Fields& u32(uint32_t v) { PutU32(b, v); return *this; }
-    Fields& text(const std::string& s, size_t size) { PutText(b, s, size); return *this; }
-    Fields& bytes(const Bytes& more) { PutBytes(b, more); return *this; }
-    Fields& zeros(size_t n) { b.insert(b.end(), n, 0); return *this; }
+    Fields& u8(uint8_t v) {
+        PutU8(b, v);
+        return *this;
+    }
+    Fields& u16(uint16_t v) {
+        PutU16(b, v);
+        return *this;
+    }
+    Fields& u32(uint32_t v) {
+        PutU32(b, v);
+        return *this;
+    }
+    Fields& text(const std::string& s, size_t size) {
+        PutText(b, s, size);
+        return *this;
+    }
+    Fields& bytes(const Bytes& more) {
+        PutBytes(b, more);
+        return *this;
+    }
+    Fields& zeros(size_t n) {
+        b.insert(b.end(), n, 0);
+        return *this;
+    }
     operator Bytes() const { return b; }
 };
 

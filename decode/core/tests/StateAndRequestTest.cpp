@@ -183,8 +183,8 @@ std::vector<Case> Requests() {
     const std::string gts = "MAINT_GUARD_TRANSACTION_STATE", ap = "MAINT_CAPI_GET_ALL_PROFILES";
     const std::string hw = "MAINT_GET_CONTROLLER_HARDWARE_CONFIGS", sp = "MAINT_MONITOR_STATES_AND_PROGRESS";
     const std::string cap = "MAINT_GET_CAPABILITYS";
-    const Bytes hardware = Fields().u16(1).u8(16).u16(2).u16(3).u32(4).u16(0).u16(1).u16(0x1AB).u16(7)
-                               .u8(61).u8(6).u16(5).u16(1).u16(3);
+    const Bytes hardware =
+        Fields().u16(1).u8(16).u16(2).u16(3).u32(4).u16(0).u16(1).u16(0x1AB).u16(7).u8(61).u8(6).u16(5).u16(1).u16(3);
     const Bytes addressConfig = Fields().u8(34).u16(1).u32(0xF000).u32(0).u32(0x100).u32(0).u32(0).u32(0).u32(0).u32(0);
     const std::string hardwareHead =
         " Controller: 1\n Controller Type Config Length: 16\n  cardType: 2  cardSubType: 3  cardOemType: 4\n"
@@ -395,7 +395,7 @@ TEST_P(Maint, Text) {
     EXPECT_EQ(got.text, c.text);
     EXPECT_EQ(got.text2, "");
     EXPECT_EQ(got.text3, "");
-    EXPECT_EQ(Next().result, 0u);   // read whole, in step with the file
+    EXPECT_EQ(Next().result, 0u); // read whole, in step with the file
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

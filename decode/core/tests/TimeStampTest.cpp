@@ -18,7 +18,7 @@ struct Case {
     uint16_t absolute;
     uint16_t format;
     Clock start;
-    std::vector<std::pair<uint32_t, std::string>> stamps;   // counter, expected stamp
+    std::vector<std::pair<uint32_t, std::string>> stamps; // counter, expected stamp
 };
 
 } // namespace
@@ -68,7 +68,7 @@ TEST(TimeStamp, StampIsCutToTheRoom) {
     char dest[8] = "xxxxxxx";
     ls::core::Internals(r).OutputTimeStamp(1000, dest, 5);
     EXPECT_STREQ(dest, "00:0");
-    ls::core::Internals(r).OutputTimeStamp(2000, dest, 0);   // no room: nothing written, the clock still runs
+    ls::core::Internals(r).OutputTimeStamp(2000, dest, 0); // no room: nothing written, the clock still runs
     EXPECT_STREQ(dest, "00:0");
     EXPECT_EQ(ls::core::Internals(r).clockMillisecond, 2);
 }

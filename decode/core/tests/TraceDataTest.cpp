@@ -20,11 +20,11 @@ Bytes Octets(size_t n, uint8_t first = 0) {
 
 TEST_F(RecordTest, ProtocolTraceDataOfEachFormReachesTheFrameDecoder) {
     ProTrace shortForm;
-    shortForm.flags = 0x1001;   // only bit 12 is the direction
+    shortForm.flags = 0x1001; // only bit 12 is the direction
     shortForm.handle = 3;
     shortForm.layer2Flags = 1;
     shortForm.timeStamp = 1500000;
-    ProTrace middle;            // a fixed part of 32: the lost count is there
+    ProTrace middle; // a fixed part of 32: the lost count is there
     middle.handle = 4;
     middle.lost = 7;
     ProTrace longForm;
@@ -37,7 +37,7 @@ TEST_F(RecordTest, ProtocolTraceDataOfEachFormReachesTheFrameDecoder) {
     longForm.value34 = 4;
     longForm.tailLength = 40;
     longForm.frameLength = 300;
-    ProTrace whole = longForm;  // tail given, but the frame is all there
+    ProTrace whole = longForm; // tail given, but the frame is all there
     whole.frameLength = 4;
 
     // clang-format off
@@ -101,7 +101,7 @@ TEST_F(RecordTest, RoomHandedOnIsNeverMoreThanIsLeft) {
 }
 
 TEST_F(RecordTest, RecordTextIsDroppedWhenTheFrameDecoderAddsNothing) {
-    options.DisplayFlags = 2;   // the B-protocol line too
+    options.DisplayFlags = 2; // the B-protocol line too
     Open({ProTraceShortRecord(ProTrace{}, {0x02}), ProTraceShortRecord(ProTrace{}, {0x02})});
     Out shown = Next();
     // The stamp is written straight behind the closed line.
@@ -132,7 +132,7 @@ TEST_F(RecordTest, HandleListIsUpdatedBeforeTheFiltersDecide) {
     }
     EXPECT_TRUE(frame.calls.empty());
     ASSERT_EQ(z->ListeAnzahlProt(), 3u);
-    EXPECT_EQ(z->ListeAuslesenProt(1), 3u);   // the most recently added first
+    EXPECT_EQ(z->ListeAuslesenProt(1), 3u); // the most recently added first
     EXPECT_EQ(z->ListeAuslesenProt(2), 1u);
     EXPECT_EQ(z->ListeAuslesenProt(3), 2u);
 
@@ -149,7 +149,7 @@ TEST_F(RecordTest, HandleListIsUpdatedBeforeTheFiltersDecide) {
     options.SetQ2931Level(0);
     Open({rec(1), rec(1, 2)});
     EXPECT_EQ(Next().text, "");
-    EXPECT_EQ(Next().text, "00:00:00.000 01 NT <frame>");   // B2 2 is always shown
+    EXPECT_EQ(Next().text, "00:00:00.000 01 NT <frame>"); // B2 2 is always shown
     ASSERT_EQ(frame.calls.size(), 1u);
     EXPECT_EQ(frame.calls[0].b2, 2);
 }
@@ -175,11 +175,10 @@ TEST_F(RecordTest, ConversionTimeStaysLinearInTheNumberOfHandles) {
             return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
         };
         const auto start = cpuNow();
-        while (Next(kNone).result != 0) {
-        }
+        while (Next(kNone).result != 0) {}
         const auto took = cpuNow() - start;
         EXPECT_EQ(z->ListeAnzahlProt(), handles);
-        EXPECT_EQ(z->ListeAuslesenProt(1), (kRecords - 1) % handles + 1);   // the newest first
+        EXPECT_EQ(z->ListeAuslesenProt(1), (kRecords - 1) % handles + 1); // the newest first
         EXPECT_EQ(z->ListeAuslesenProt(handles), handles < kRecords ? (kRecords - 1) % handles + 2 : 1);
         return std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     };
@@ -228,17 +227,16 @@ TEST_F(RecordTest, CapiTraceDataWithoutBlocksOrWithItsDump) {
     EXPECT_EQ(Next().text, " No capi data block found !");
     options.DisplayFlags = 4;
     Open({CapiTraceRecord({TraceBuffer(11, {'A'})})});
-    EXPECT_EQ(Next().text,
-              "Total Trace Data" + Row("0B000100 00000000 00000000 00000000 41", "................A"));
+    EXPECT_EQ(Next().text, "Total Trace Data" + Row("0B000100 00000000 00000000 00000000 41", "................A"));
     EXPECT_EQ(capi.calls.size(), 1u);
 }
 
 TEST_F(RecordTest, LostTraceEntriesAreCounted) {
     ProTrace p;
     p.lost = 3;
-    Open({CapiTraceRecord({}, 5), ProTraceRecord(p, {0x02}),
-          R(0x0106, Fields().u16(4).u32(1).u32(0)), CapiTraceRecord({}, 6)});
-    EXPECT_EQ(Next().text2, "");   // not before the source confirmed extended lost-trace information
+    Open({CapiTraceRecord({}, 5), ProTraceRecord(p, {0x02}), R(0x0106, Fields().u16(4).u32(1).u32(0)),
+          CapiTraceRecord({}, 6)});
+    EXPECT_EQ(Next().text2, ""); // not before the source confirmed extended lost-trace information
     EXPECT_EQ(ls::core::Internals(*z).lostTotal, 0u);
     EXPECT_EQ(Next().text2, "  3 Lost Trace Information");
     Next();
@@ -256,7 +254,7 @@ TEST_F(RecordTest, GuardTransactionContentGoesToTheCapiDecoder) {
     EXPECT_EQ(capi.calls[0].applId, -1);
     Next();
     ASSERT_EQ(capi.calls.size(), 2u);
-    EXPECT_EQ(capi.calls[1].block, TraceBuffer(11, Bytes(3000, 0x55)));   // the buffer's 3000 octets
+    EXPECT_EQ(capi.calls[1].block, TraceBuffer(11, Bytes(3000, 0x55))); // the buffer's 3000 octets
 }
 
 TEST_F(RecordTest, UnknownCommandsAreDumped) {
@@ -315,8 +313,9 @@ TEST_F(RecordTest, ShortAndLyingRecords) {
     EXPECT_EQ(cut.result, 256u);
     EXPECT_EQ(cut.text, "Error loading data part (Unknown)");
     g.Append(Bytes(record.begin() + 12, record.end()));
-    EXPECT_EQ(Next().text, "MAINT_GET_CAPABILITYS | REQ\n fixedLength: 14 totalLength: 14 refNumber: 0 maintVersion: 2\n"
-                           " Capability Type: 1");
+    EXPECT_EQ(Next().text,
+              "MAINT_GET_CAPABILITYS | REQ\n fixedLength: 14 totalLength: 14 refNumber: 0 maintVersion: 2\n"
+              " Capability Type: 1");
 
     // A header whose body is not written yet at all is incomplete too: the
     // record is not lost once its body arrives.

@@ -138,7 +138,9 @@ void Protos::FinishLayer2Line(uint16_t b2) {
     switch (b2) {
     case 8: level = o.Q921Level; break;
     case 0: level = o.X75Level; break;
-    case 9: case 10: case 11: level = o.V120Level; break;
+    case 9:
+    case 10:
+    case 11: level = o.V120Level; break;
     case 4: level = o.FaxLevel; break;
     default: break;
     }
@@ -271,8 +273,7 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
 
     if (detailLevel != 0) FlushLine();
     ClearLine();
-    if (f.holds(p, 1))
-        ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
+    if (f.holds(p, 1)) ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
 }
 
 void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
@@ -296,8 +297,7 @@ void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b
     auto finish = [&] {
         FlushLine();
         ClearLine();
-        if (!f.empty())
-            ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), OutRoom());
+        if (!f.empty()) ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), OutRoom());
     };
     if (f.empty()) return;
 
@@ -464,12 +464,12 @@ void Protos::ProtocolOutputV120(const uint8_t* data, uint16_t length) {
         char num[16];
         snprintf(num, sizeof num, "%4u ", lli);
         Detail(num);
-        const char* meaning = lli == 0             ? "In-channel signalling"
-                              : lli <= 255         ? "Reserved for future standardization"
-                              : lli == 256         ? "Default LLI"
-                              : lli <= 2047        ? "For LLI assignment"
-                              : lli <= 8190        ? "Reserved for future standardization"
-                                                   : "In-channel layer management";
+        const char* meaning = lli == 0      ? "In-channel signalling"
+                              : lli <= 255  ? "Reserved for future standardization"
+                              : lli == 256  ? "Default LLI"
+                              : lli <= 2047 ? "For LLI assignment"
+                              : lli <= 8190 ? "Reserved for future standardization"
+                                            : "In-channel layer management";
         DetailClose(meaning);
     }
     AddOctetLines(f.here(), uint16_t(f.remaining()));

@@ -143,8 +143,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         if (tailLength != 0 && sscop)
             sscop->ProtocolOutputQ2110(data + length - tailLength, data, tailLength, frameLength, b2, b3, direction,
                                        OutEnd(), OutRoom());
-        else
-            HexRows(data, length);
+        else HexRows(data, length);
         return;
     }
 
@@ -156,17 +155,14 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
     protocolTag = row->tag;
     if (row->level) detailLevel = o.*(row->level);
     switch (row->kind) {
-    case B2Kind::kSummary:
-        Layer2Summary(data, length, b2, b3, l2Flags, direction);
-        break;
+    case B2Kind::kSummary: Layer2Summary(data, length, b2, b3, l2Flags, direction); break;
     case B2Kind::kTransparent:
         if (detailLevel == 0) break;
         DetailClose("TRANSPARENT_L2");
         FlushLine();
         if (o.PPPAutoDetect && ppp && ppp->IsProtocolPPP(data, length, b2) == 0)
             ppp->ProtocolOutputPPP(data, length, (direction & 0x1000) ? 1 : 0, b2, b3, OutEnd(), OutRoom());
-        else
-            HexRows(data, length);
+        else HexRows(data, length);
         break;
     case B2Kind::kNamedDump: NamedDump(row->dumpName, data, length); break;
     case B2Kind::kFax:

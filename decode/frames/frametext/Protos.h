@@ -30,9 +30,9 @@ public:
     // left (NUL included). `data` holds `length` octets; when the source kept
     // only the front and the tail of a long frame, `tailLength` and
     // `frameLength` say how.
-    void ProtocolOutputHDLC(char* out, uint16_t b2Protocol, uint16_t b3Protocol, uint32_t l2Flags,
-                            uint32_t direction, const uint8_t* data, uint16_t length, uint16_t tailLength,
-                            uint16_t frameLength, uint32_t capacity) override;
+    void ProtocolOutputHDLC(char* out, uint16_t b2Protocol, uint16_t b3Protocol, uint32_t l2Flags, uint32_t direction,
+                            const uint8_t* data, uint16_t length, uint16_t tailLength, uint16_t frameLength,
+                            uint32_t capacity) override;
     // An information field by its B3 protocol; returns the octets the layer-3
     // decoder did not consume.
     uint16_t ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint16_t b2Protocol, uint16_t b3Protocol,

@@ -102,9 +102,8 @@ void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t leng
     HexRows(pdu, length);
 }
 
-void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint16_t tailLength,
-                                uint16_t frameLen, uint16_t b2, uint16_t b3, uint32_t dir, char* text,
-                                uint32_t capacity) {
+void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint16_t tailLength, uint16_t frameLen,
+                                uint16_t b2, uint16_t b3, uint32_t dir, char* text, uint32_t capacity) {
     detailLevel = options->Q2110Level;
     SetOutput(text, text ? capacity : 0);
     frameLength = frameLen;

@@ -30,10 +30,10 @@ public:
 private:
     // One trailer word, its four octets in the order of the PDU.
     struct Word {
-        uint8_t le[4];  // least significant octet first, as the hex pictures take them
-        uint8_t first;  // the word's first octet
-        uint32_t number;  // the 24-bit number of its last three octets
-        uint8_t last;   // its last octet
+        uint8_t le[4];   // least significant octet first, as the hex pictures take them
+        uint8_t first;   // the word's first octet
+        uint32_t number; // the 24-bit number of its last three octets
+        uint8_t last;    // its last octet
     };
     static Word WordAt(const uint8_t* pdu, uint16_t length, uint16_t index);
 

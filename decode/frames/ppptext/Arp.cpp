@@ -56,8 +56,7 @@ constexpr const char* kOperations[] = {
 // clang-format on
 static_assert(std::size(kOperations) == 24);
 
-template <size_t N>
-const char* Named(const char* const (&names)[N], uint16_t v) {
+template <size_t N> const char* Named(const char* const (&names)[N], uint16_t v) {
     return v < N && names[v] ? names[v] : "Unknown";
 }
 
@@ -90,12 +89,9 @@ void ARProtocol::ProtocolOutputARP(const uint8_t* d, uint16_t len, char* text, u
     if (len == 4) return;
     const uint8_t* body = d + 4;
     const uint16_t n = uint16_t(len - 4);
-    if (hardware == kEthernet)
-        ArpBody(body, n);
-    else if (hardware == kAtm)
-        AtmArpBody(body, n);
-    else
-        AddOctetLines(body, n);
+    if (hardware == kEthernet) ArpBody(body, n);
+    else if (hardware == kAtm) AtmArpBody(body, n);
+    else AddOctetLines(body, n);
 }
 
 bool ARProtocol::Operation(const uint8_t* p, uint16_t n) {
@@ -109,8 +105,7 @@ bool ARProtocol::Operation(const uint8_t* p, uint16_t n) {
     return true;
 }
 
-template <size_t N>
-void ARProtocol::Addresses(const uint8_t* p, uint16_t n, uint16_t at, const Address (&list)[N]) {
+template <size_t N> void ARProtocol::Addresses(const uint8_t* p, uint16_t n, uint16_t at, const Address (&list)[N]) {
     for (const Address& a : list) {
         if (a.length == 0) continue;
         if (at >= n) return;

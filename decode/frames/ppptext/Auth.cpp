@@ -52,7 +52,8 @@ void PAProtocol::ProtocolOutputPAP(const uint8_t* packet, uint16_t len, char* te
     const uint16_t n = uint16_t(len - 4);
     switch (currentCode) {
     case 1: Request(body, n); break;
-    case 2: case 3: Message(body, n); break;
+    case 2:
+    case 3: Message(body, n); break;
     default: AddOctetLines(body, n); break;
     }
 }
@@ -127,8 +128,10 @@ void CHAProtocol::ProtocolOutputCHAP(const uint8_t* packet, uint16_t len, char* 
     if (v == 0) return;
     const uint8_t* body = packet + 4;
     switch (code) {
-    case 1: case 2: ValueAndName(body, v); break;
-    case 3: case 4:
+    case 1:
+    case 2: ValueAndName(body, v); break;
+    case 3:
+    case 4:
         Heading("  Message:");
         AddOctetLines(body, v);
         break;
@@ -158,16 +161,13 @@ CBCProtocol::CBCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, 
 void CBCProtocol::ProtocolOutputCBCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
     if (!PacketHeader(packet, len, kCbcpCodes, kPlainFormats)) return;
-    if (currentCode >= 1 && currentCode <= 3)
-        DecodeOption(packet + 4, uint16_t(len - 4));
-    else
-        AddOctetLines(packet + 4, uint16_t(len - 4));
+    if (currentCode >= 1 && currentCode <= 3) DecodeOption(packet + 4, uint16_t(len - 4));
+    else AddOctetLines(packet + 4, uint16_t(len - 4));
 }
 
 void CBCProtocol::DecodeOption(const uint8_t* options, uint16_t n) {
     static constexpr OptionNames kCallback{"   Callback Type: ", false};
     WalkOptions(
-        options, n, kCallback,
-        [&](uint8_t type) { return NameFrom(kCallbackTypes, type); },
+        options, n, kCallback, [&](uint8_t type) { return NameFrom(kCallbackTypes, type); },
         [&](uint8_t, const uint8_t* p, uint16_t v) { AddOctetLines(p, v); });
 }

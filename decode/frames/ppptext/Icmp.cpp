@@ -98,8 +98,7 @@ Text DecHex16(uint16_t v) { return Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4
 
 ICMProtocol::ICMProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 5) {}
 
-void ICMProtocol::ProtocolOutputICMP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity,
-                                     uint8_t teSide) {
+void ICMProtocol::ProtocolOutputICMP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity, uint8_t teSide) {
     Entry entry(*this, text, capacity);
     AddText(0, "\n");
     if (!d || len == 0) return;
@@ -130,14 +129,26 @@ void ICMProtocol::Code(uint8_t type, uint8_t code) {
         CloseLine();
     };
     switch (type) {
-    case 3: case 5: case 6: case 11: case 12:
+    case 3:
+    case 5:
+    case 6:
+    case 11:
+    case 12:
         if (!NameFrom(kCodes, uint16_t(type << 8 | code))) unknown();
         return;
-    case 0: case 4: case 8: case 9: case 10: case 13: case 14: case 15: case 16: case 17: case 18:
-        if (code == 0)
-            DetailClose("0");
-        else
-            unknown();
+    case 0:
+    case 4:
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+        if (code == 0) DetailClose("0");
+        else unknown();
         return;
     default:
         LineAppendDecimal(code, 2);
@@ -150,28 +161,31 @@ void ICMProtocol::OctetValue(uint8_t octet, const char* label) {
     OctetLine(octet, label, Text().s(" Dec: ").d(octet, 3).s("  HEX: ").x(octet, 2).c('H'));
 }
 
-template <size_t N>
-void ICMProtocol::OctetValues(const uint8_t* p, uint16_t n, const char* const (&labels)[N]) {
+template <size_t N> void ICMProtocol::OctetValues(const uint8_t* p, uint16_t n, const char* const (&labels)[N]) {
     for (uint16_t i = 0; i < n && i < N; ++i) OctetValue(p[i], labels[i]);
 }
 
 void ICMProtocol::Body(uint8_t type, uint8_t code, const uint8_t* p, uint16_t n, uint8_t teSide) {
-    static const char* const kReserved[] = {"   Reserved 1st octet:", "   Reserved 2nd octet:",
-                                            "   Reserved 3rd octet:", "   Reserved 4th octet:"};
-    static const char* const kPointer[] = {"   Pointer:", "   Unused 1st octet:", "   Unused 2nd octet:",
-                                           "   Unused 3rd octet:"};
+    static const char* const kReserved[] = {
+        "   Reserved 1st octet:", "   Reserved 2nd octet:", "   Reserved 3rd octet:", "   Reserved 4th octet:"};
+    static const char* const kPointer[] = {
+        "   Pointer:", "   Unused 1st octet:", "   Unused 2nd octet:", "   Unused 3rd octet:"};
     switch (type) {
-    case 0: case 8: case 13: case 14: case 15: case 16:
+    case 0:
+    case 8:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
         IdentifierSequence(p, n);
         OctetLines(p + 4, n > 4 ? n - 4u : 0u);
         return;
     case 3:
-        if (code == 4)
-            FragmentationNeeded(p, n, teSide);
-        else
-            ErrorBody(p, n, teSide);
+        if (code == 4) FragmentationNeeded(p, n, teSide);
+        else ErrorBody(p, n, teSide);
         return;
-    case 4: case 11: ErrorBody(p, n, teSide); return;
+    case 4:
+    case 11: ErrorBody(p, n, teSide); return;
     case 9: RouterAdvertisement(p, n); return;
     case 10:
         OctetValues(p, n, kReserved);
@@ -197,8 +211,8 @@ void ICMProtocol::IdentifierSequence(const uint8_t* p, uint16_t n) {
 }
 
 void ICMProtocol::ErrorBody(const uint8_t* p, uint16_t n, uint8_t teSide) {
-    static const char* const kUnused[] = {"   Unused 1st octet:", "   Unused 2nd octet:", "   Unused 3rd octet:",
-                                          "   Unused 4th octet:"};
+    static const char* const kUnused[] = {
+        "   Unused 1st octet:", "   Unused 2nd octet:", "   Unused 3rd octet:", "   Unused 4th octet:"};
     if (n >= 4 && (p[0] | p[1] | p[2] | p[3]) == 0) {
         Heading("   Unused: ");
         HexRows(p, 4);
@@ -223,10 +237,8 @@ void ICMProtocol::FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSi
 }
 
 void ICMProtocol::QuotedDatagram(const uint8_t* p, uint16_t n, uint8_t teSide) {
-    if (PPProtocol* o = Reached(context))
-        o->Reenter(*this, kIpv4, teSide, p, n);
-    else
-        ReenterDispatch(kIpv4, teSide, p, n);
+    if (PPProtocol* o = Reached(context)) o->Reenter(*this, kIpv4, teSide, p, n);
+    else ReenterDispatch(kIpv4, teSide, p, n);
 }
 
 void ICMProtocol::RouterAdvertisement(const uint8_t* p, uint16_t n) {

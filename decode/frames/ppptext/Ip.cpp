@@ -122,10 +122,8 @@ uint8_t IPProtocol::HeaderFields(const uint8_t* d, uint16_t H, uint8_t vjUncompr
         const uint16_t v = uint16_t(d[at] << 8 | d[at + 1]);
         PadDetail(9);
         Detail(label);
-        if (AboveSummary())
-            LineAppendDecimal(v, 5);
-        else if (Summary() && summaryToo)
-            LineAppendDecimal(v, 1);
+        if (AboveSummary()) LineAppendDecimal(v, 5);
+        else if (Summary() && summaryToo) LineAppendDecimal(v, 1);
         CloseLine();
         return true;
     };
@@ -230,10 +228,13 @@ void IPProtocol::OutputIPOptions(const uint8_t* p, uint16_t n) {
             AddOctetBits(t, 1, "  IP Option: No Operation");
             used = 1;
             break;
-        case 7: case 131: case 137:
-            AddOctetBits(t, 1, t == 7     ? "  IP Option: Record Route (RR)"
-                               : t == 131 ? "  IP Option: Loose Source Route (LSR)"
-                                          : "  IP Option: Strict Source Route (SSR)");
+        case 7:
+        case 131:
+        case 137:
+            AddOctetBits(t, 1,
+                         t == 7     ? "  IP Option: Record Route (RR)"
+                         : t == 131 ? "  IP Option: Loose Source Route (LSR)"
+                                    : "  IP Option: Strict Source Route (SSR)");
             if (n == 1) return;
             if (p[1] < 2) {
                 OptionLength(p, n, false);

@@ -152,262 +152,262 @@ struct PortText {
 
 // Well-known ports 0 to 255 by index, as TCP names them.
 constexpr PortText kWellKnown[] = {
-    {"Res. WKP", "Reserved Well Known Port"},  // 0
-    {"tcpmux", "TCP Port Service Multiplexer"},  // 1
-    {"compressnet (MU)", "Management Utility"},  // 2
-    {"compressnet (CP)", "Compression Utility"},  // 3
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 4
-    {"rje", "Remote Job Entry"},  // 5
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 6
-    {"echo", "Echo"},  // 7
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 8
-    {"discard", "Discard"},  // 9
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 10
-    {"systat", "Active Users"},  // 11
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 12
-    {"daytime", "Daytime"},  // 13
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 14
-    {"Unass. WKP", "Unassigned (was Netstat)"},  // 15
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 16
-    {"qotd", "Quote of the Day"},  // 17
-    {"msp", "Message Send Protocol"},  // 18
-    {"chargen", "Character Generator"},  // 19
-    {"ftp-data", "File Transfer [Default Data]"},  // 20
-    {"ftp", "File Transfer [Control]"},  // 21
-    {"Unass. WKP", "SSH Remote Login Protocol"},  // 22
-    {"telnet", "Telnet"},  // 23
-    {"any priv. mail sys.", "any private mail system"},  // 24
-    {"smtp", "Simple Mail Transfer"},  // 25
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 26
-    {"nsw-fe", "NSW User System FE"},  // 27
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 28
-    {"msg-icp", "MSG ICP"},  // 29
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 30
-    {"msg-auth", "MSG Authentication"},  // 31
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 32
-    {"dsp", "Display Support Protocol"},  // 33
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 34
-    {"any priv. printer serv.", "any private printer server"},  // 35
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 36
-    {"time", "Time"},  // 37
-    {"rap", "Route Access Protocol"},  // 38
-    {"rlp", "Resource Location Protocol"},  // 39
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 40
-    {"graphics", "Graphics"},  // 41
-    {"nameserver", "Host Name Server"},  // 42
-    {"nicname", "Who Is"},  // 43
-    {"mpm-flags", "MPM FLAGS Protocol"},  // 44
-    {"mpm", "Message Processing Module [recv]"},  // 45
-    {"mpm-snd", "MPM [default send]"},  // 46
-    {"ni-ftp", "NI FTP"},  // 47
-    {"auditd", "Digital Audit Daemon"},  // 48
-    {"tacacs (login)", "Login Host Protocol (TACACS)"},  // 49
-    {"re-mail-ck", "Remote Mail Checking Protocol"},  // 50
-    {"la-maint", "IMP Logical Address Maintenance"},  // 51
-    {"xns-time", "XNS Time Protocol"},  // 52
-    {"domain", "Domain Name Service"},  // 53
-    {"xns-ch", "XNS Clearinghouse"},  // 54
-    {"isi-gl", "ISI Graphics Language"},  // 55
-    {"xns-auth", "XNS Authentication"},  // 56
-    {"any priv. term. acc.", "any private terminal access"},  // 57
-    {"xns-mail", "XNS Mail"},  // 58
-    {"any priv. file serv.", "any private file service"},  // 59
-    {"Unass. WKP", "Unassigned Well Known Port"},  // 60
-    {"ni-mail", "NI MAIL"},  // 61
-    {"acas", "ACA Services"},  // 62
-    {"whois++", "whois++"},  // 63
-    {"covia", "Communications Integrator (CI)"},  // 64
-    {"tacacs-ds", "TACACS-Database Service"},  // 65
-    {"sql*net", "Oracle SQL*NET"},  // 66
-    {"bootps", "Bootstrap Protocol Server"},  // 67
-    {"bootpc", "Bootstrap Protocol Client"},  // 68
-    {"tftp", "Trivial File Transfer"},  // 69
-    {"gopher", "Gopher"},  // 70
-    {"netrjs-1", "Remote Job Service"},  // 71
-    {"netrjs-2", "Remote Job Service"},  // 72
-    {"netrjs-3", "Remote Job Service"},  // 73
-    {"netrjs-4", "Remote Job Service"},  // 74
+    {"Res. WKP", "Reserved Well Known Port"},                      // 0
+    {"tcpmux", "TCP Port Service Multiplexer"},                    // 1
+    {"compressnet (MU)", "Management Utility"},                    // 2
+    {"compressnet (CP)", "Compression Utility"},                   // 3
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 4
+    {"rje", "Remote Job Entry"},                                   // 5
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 6
+    {"echo", "Echo"},                                              // 7
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 8
+    {"discard", "Discard"},                                        // 9
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 10
+    {"systat", "Active Users"},                                    // 11
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 12
+    {"daytime", "Daytime"},                                        // 13
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 14
+    {"Unass. WKP", "Unassigned (was Netstat)"},                    // 15
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 16
+    {"qotd", "Quote of the Day"},                                  // 17
+    {"msp", "Message Send Protocol"},                              // 18
+    {"chargen", "Character Generator"},                            // 19
+    {"ftp-data", "File Transfer [Default Data]"},                  // 20
+    {"ftp", "File Transfer [Control]"},                            // 21
+    {"Unass. WKP", "SSH Remote Login Protocol"},                   // 22
+    {"telnet", "Telnet"},                                          // 23
+    {"any priv. mail sys.", "any private mail system"},            // 24
+    {"smtp", "Simple Mail Transfer"},                              // 25
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 26
+    {"nsw-fe", "NSW User System FE"},                              // 27
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 28
+    {"msg-icp", "MSG ICP"},                                        // 29
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 30
+    {"msg-auth", "MSG Authentication"},                            // 31
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 32
+    {"dsp", "Display Support Protocol"},                           // 33
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 34
+    {"any priv. printer serv.", "any private printer server"},     // 35
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 36
+    {"time", "Time"},                                              // 37
+    {"rap", "Route Access Protocol"},                              // 38
+    {"rlp", "Resource Location Protocol"},                         // 39
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 40
+    {"graphics", "Graphics"},                                      // 41
+    {"nameserver", "Host Name Server"},                            // 42
+    {"nicname", "Who Is"},                                         // 43
+    {"mpm-flags", "MPM FLAGS Protocol"},                           // 44
+    {"mpm", "Message Processing Module [recv]"},                   // 45
+    {"mpm-snd", "MPM [default send]"},                             // 46
+    {"ni-ftp", "NI FTP"},                                          // 47
+    {"auditd", "Digital Audit Daemon"},                            // 48
+    {"tacacs (login)", "Login Host Protocol (TACACS)"},            // 49
+    {"re-mail-ck", "Remote Mail Checking Protocol"},               // 50
+    {"la-maint", "IMP Logical Address Maintenance"},               // 51
+    {"xns-time", "XNS Time Protocol"},                             // 52
+    {"domain", "Domain Name Service"},                             // 53
+    {"xns-ch", "XNS Clearinghouse"},                               // 54
+    {"isi-gl", "ISI Graphics Language"},                           // 55
+    {"xns-auth", "XNS Authentication"},                            // 56
+    {"any priv. term. acc.", "any private terminal access"},       // 57
+    {"xns-mail", "XNS Mail"},                                      // 58
+    {"any priv. file serv.", "any private file service"},          // 59
+    {"Unass. WKP", "Unassigned Well Known Port"},                  // 60
+    {"ni-mail", "NI MAIL"},                                        // 61
+    {"acas", "ACA Services"},                                      // 62
+    {"whois++", "whois++"},                                        // 63
+    {"covia", "Communications Integrator (CI)"},                   // 64
+    {"tacacs-ds", "TACACS-Database Service"},                      // 65
+    {"sql*net", "Oracle SQL*NET"},                                 // 66
+    {"bootps", "Bootstrap Protocol Server"},                       // 67
+    {"bootpc", "Bootstrap Protocol Client"},                       // 68
+    {"tftp", "Trivial File Transfer"},                             // 69
+    {"gopher", "Gopher"},                                          // 70
+    {"netrjs-1", "Remote Job Service"},                            // 71
+    {"netrjs-2", "Remote Job Service"},                            // 72
+    {"netrjs-3", "Remote Job Service"},                            // 73
+    {"netrjs-4", "Remote Job Service"},                            // 74
     {"any priv. dial out serv.", "any private dial out service"},  // 75
-    {"deos", "Distributed External Object Store"},  // 76
-    {"any priv. RJE serv.", "any private RJE service"},  // 77
-    {"vettcp", "vettcp"},  // 78
-    {"finger", "Finger"},  // 79
-    {"www-http", "World Wide Web HTTP"},  // 80
-    {"hosts2-ns", "HOSTS2 Name Server"},  // 81
-    {"xfer", "XFER Utility"},  // 82
-    {"mit-ml-dev", "MIT ML Device"},  // 83
-    {"ctf", "Common Trace Facility"},  // 84
-    {"mit-ml-dev", "MIT ML Device"},  // 85
-    {"mfcobol", "Micro Focus Cobol"},  // 86
-    {"any priv. term. link", "any private terminal link"},  // 87
-    {"kerberos", "Kerberos"},  // 88
-    {"su-mit-tg", "SU/MIT Telnet Gateway"},  // 89
-    {"dnsix", "DNSIX Securit Attribute Token Map"},  // 90
-    {"mit-dov", "MIT Dover Spooler"},  // 91
-    {"npp", "Network Printing Protocol"},  // 92
-    {"dcp", "Device Control Protocol"},  // 93
-    {"objcall", "Tivoli Object Dispatcher"},  // 94
-    {"supdup", "SUPDUP"},  // 95
-    {"dixie", "DIXIE Protocol Specification"},  // 96
-    {"swift-rvf", "Swift Remote Virtural File Protocol"},  // 97
-    {"tacnews", "TAC News"},  // 98
-    {"metagram", "Metagram Relay"},  // 99
-    {"newacct", "unauthorized use (newacct)"},  // 100
-    {"hostname", "NIC Host Name Server"},  // 101
-    {"iso-tsap", "ISO-TSAP Class 0"},  // 102
-    {"gppitnp", "Genesis Point-to-Point Trans Net"},  // 103
-    {"acr-nema", "ACR-NEMA Digital Imag. & Comm. 300"},  // 104
-    {"csnet-ns/cso", "CCSO name server protocol"},  // 105
-    {"3com-tsmux", "3COM-TSMUX"},  // 106
-    {"rtelnet", "Remote Telnet Service"},  // 107
-    {"snagas", "SNA Gateway Access Server"},  // 108
-    {"pop2", "Post Office Protocol - Version 2"},  // 109
-    {"pop3", "Post Office Protocol - Version 3"},  // 110
-    {"sunrpc", "SUN Remote Procedure Call"},  // 111
-    {"mcidas", "McIDAS Data Transmission Protocol"},  // 112
-    {"auth", "Authentication Service"},  // 113
-    {"audionews", "Audio News Multicast"},  // 114
-    {"sftp", "Simple File Transfer Protocol"},  // 115
-    {"ansanotify", "ANSA REX Notify"},  // 116
-    {"uucp-path", "UUCP Path Service"},  // 117
-    {"sqlserv", "SQL Services"},  // 118
-    {"nntp", "Network News Transfer Protocol"},  // 119
-    {"cfdptkt", "CFDPTKT"},  // 120
-    {"erpc", "Encore Expedited Remote Pro.Call"},  // 121
-    {"smakynet", "SMAKYNET"},  // 122
-    {"ntp", "Network Time Protocol"},  // 123
-    {"ansatrader", "ANSA REX Trader"},  // 124
-    {"locus-map", "Locus PC-Interface Net Map Ser"},  // 125
-    {"nxedit (unitary)", "NXEdit (Unisys Unitary Login)"},  // 126
-    {"locus-con", "Locus PC-Interface Conn Server"},  // 127
-    {"gss-xlicen", "GSS X License Verification"},  // 128
-    {"pwdgen", "Password Generator Protocol"},  // 129
-    {"cisco-fna", "cisco FNATIVE"},  // 130
-    {"cisco-tna", "cisco TNATIVE"},  // 131
-    {"cisco-sys", "cisco SYSMAINT"},  // 132
-    {"statsrv", "Statistics Service"},  // 133
-    {"ingres-net", "INGRES-NET Service"},  // 134
-    {"epmap (loc-srv)", "DCE endpoint resolution"},  // 135
-    {"profile", "PROFILE Naming System"},  // 136
-    {"netbios-ns", "NETBIOS Name Service"},  // 137
-    {"netbios-dgm", "NETBIOS Datagram Service"},  // 138
-    {"netbios-ssn", "NETBIOS Session Service"},  // 139
-    {"emfis-data", "EMFIS Data Service"},  // 140
-    {"emfis-cntl", "EMFIS Control Service"},  // 141
-    {"bl-idm", "Britton-Lee IDM"},  // 142
-    {"imap", "Internet Message Access Protocol"},  // 143
-    {"uma (news)", "Universal Management Architecture"},  // 144
-    {"uaac", "UAAC Protocol"},  // 145
-    {"iso-tp0", "ISO-IP0"},  // 146
-    {"iso-ip", "ISO-IP"},  // 147
-    {"jargon (cronus)", "Jargon"},  // 148
-    {"aed-512", "AED 512 Emulation Service"},  // 149
-    {"sql-net", "SQL-NET"},  // 150
-    {"hems", "HEMS"},  // 151
-    {"bftp", "Background File Transfer Program"},  // 152
-    {"sgmp", "SGMP"},  // 153
-    {"netsc-prod", "NETSC"},  // 154
-    {"netsc-dev", "NETSC"},  // 155
-    {"sqlsrv", "SQL Service"},  // 156
-    {"knet-cmp", "KNET/VM Command/Message Protocol"},  // 157
-    {"pcmail-srv", "PCMail Server"},  // 158
-    {"nss-routing", "NSS-Routing"},  // 159
-    {"sgmp-traps", "SGMP-TRAPS"},  // 160
-    {"smtp", "SNMP"},  // 161
-    {"smtptrap", "SNMPTRAP"},  // 162
-    {"cmip-man", "CMIP/TCP Manager"},  // 163
-    {"cmip-agent", "CMIP/TCP Agent"},  // 164
-    {"xns-courier", "Xerox"},  // 165
-    {"s-net", "Sirius Systems"},  // 166
-    {"namp", "NAMP"},  // 167
-    {"rsvd", "RSVD"},  // 168
-    {"send", "SEND"},  // 169
-    {"print-srv", "Network PostScript"},  // 170
-    {"multiplex", "Network Innovations Multiplex"},  // 171
-    {"cl/1", "Network Innovations CL/1"},  // 172
-    {"xyplex-mux", "Xyplex"},  // 173
-    {"mailq", "MAILQ"},  // 174
-    {"vmnet", "VMNET"},  // 175
-    {"genrad-mux", "GENRAD-MUX"},  // 176
-    {"xdmcp", "X Display Manager Control Protocol"},  // 177
-    {"nextstep", "NextStep Window Server"},  // 178
-    {"bgp", "Border Gateway Protocol"},  // 179
-    {"ris", "Intergraph"},  // 180
-    {"unify", "Unify"},  // 181
-    {"audit", "Unisys Audit SITP"},  // 182
-    {"ocbinder", "OCBinder"},  // 183
-    {"ocserver", "OCServer"},  // 184
-    {"remote-kis", "Remote-KIS"},  // 185
-    {"kis", "KIS Protocol"},  // 186
-    {"aci", "Application Communication Interface"},  // 187
-    {"mumps", "Plus Five's MUMPS"},  // 188
-    {"qft", "Queued File Transport"},  // 189
-    {"gacp", "Gateway Access Control Protocol"},  // 190
-    {"prospero", "Prospero Directory Service"},  // 191
-    {"osu-nms", "OSU Network Monitoring System"},  // 192
-    {"srmp", "Spider Remote Monitoring Protocol"},  // 193
-    {"irc", "Internet Relay Chat Protocol"},  // 194
-    {"dn6-nlm-aud", "DNSIX Network Level Module Audit"},  // 195
-    {"dn6-smm-red", "DNSIX Session Mgt Module Audit Redir"},  // 196
-    {"dls", "Directory Location Service"},  // 197
-    {"dls-mon", "Directory Location Service Monitor"},  // 198
-    {"smux", "SMUX"},  // 199
-    {"src", "IBM System Resource Controller"},  // 200
-    {"at-rtmp", "AppleTalk Routing Maintenance"},  // 201
-    {"at-nbp", "AppleTalk Name Binding"},  // 202
-    {"at-3", "AppleTalk Unused"},  // 203
-    {"at-echo", "None"},  // 204
-    {"at-5", "AppleTalk Unused"},  // 205
-    {"at-zis", "AppleTalk Zone Information"},  // 206
-    {"at-7", "AppleTalk Unused"},  // 207
-    {"at-8", "AppleTalk Unused"},  // 208
-    {"qmtp (tam)", "The Quick Mail Transfer Protocol"},  // 209
-    {"z39.50", "ANSI Z39.50"},  // 210
-    {"914c/g", "Texas Instruments 914C/G Terminal"},  // 211
-    {"anet", "ATEXSSTR"},  // 212
-    {"ipx", "IPX"},  // 213
-    {"vmpwscs", "VM PWSCS"},  // 214
-    {"softpc", "Insignia Solutions"},  // 215
-    {"CAIlic (atls)", "Computer Associates Int'l License Server"},  // 216
-    {"dbase", "dBASE Unix"},  // 217
-    {"mpp", "Netix Message Posting Protocol"},  // 218
-    {"uarps", "Unisys ARPs"},  // 219
-    {"imap3", "Interactive Mail Access Protocol v3"},  // 220
-    {"fln-spx", "Berkeley rlogind with SPX auth"},  // 221
-    {"rsh-spx", "Berkeley rshd with SPX auth"},  // 222
-    {"cdc", "Certificate Distribution Center"},  // 223
-    {"masqdialer", "masqdialer"},  // 224
-    {"Res. WKP", "Reserved Well Known Port"},  // 225
-    {"Res. WKP", "Reserved Well Known Port"},  // 226
-    {"Res. WKP", "Reserved Well Known Port"},  // 227
-    {"Res. WKP", "Reserved Well Known Port"},  // 228
-    {"Res. WKP", "Reserved Well Known Port"},  // 229
-    {"Res. WKP", "Reserved Well Known Port"},  // 230
-    {"Res. WKP", "Reserved Well Known Port"},  // 231
-    {"Res. WKP", "Reserved Well Known Port"},  // 232
-    {"Res. WKP", "Reserved Well Known Port"},  // 233
-    {"Res. WKP", "Reserved Well Known Port"},  // 234
-    {"Res. WKP", "Reserved Well Known Port"},  // 235
-    {"Res. WKP", "Reserved Well Known Port"},  // 236
-    {"Res. WKP", "Reserved Well Known Port"},  // 237
-    {"Res. WKP", "Reserved Well Known Port"},  // 238
-    {"Res. WKP", "Reserved Well Known Port"},  // 239
-    {"Res. WKP", "Reserved Well Known Port"},  // 240
-    {"Res. WKP", "Reserved Well Known Port"},  // 241
-    {"direct", "Direct"},  // 242
-    {"sur-meas", "Survey Measurement"},  // 243
-    {"dayna", "Dayna"},  // 244
-    {"link", "LINK"},  // 245
-    {"dsp3270", "Display Systems Protocol"},  // 246
-    {"subntbcst_tftp", "SUBNTBCST_TFTP"},  // 247
-    {"bhfhs", "bhfhs"},  // 248
-    {"Res. WKP", "Reserved Well Known Port"},  // 249
-    {"Res. WKP", "Reserved Well Known Port"},  // 250
-    {"Res. WKP", "Reserved Well Known Port"},  // 251
-    {"Res. WKP", "Reserved Well Known Port"},  // 252
-    {"Res. WKP", "Reserved Well Known Port"},  // 253
-    {"Res. WKP", "Reserved Well Known Port"},  // 254
-    {"Res. WKP", "Reserved Well Known Port"},  // 255
+    {"deos", "Distributed External Object Store"},                 // 76
+    {"any priv. RJE serv.", "any private RJE service"},            // 77
+    {"vettcp", "vettcp"},                                          // 78
+    {"finger", "Finger"},                                          // 79
+    {"www-http", "World Wide Web HTTP"},                           // 80
+    {"hosts2-ns", "HOSTS2 Name Server"},                           // 81
+    {"xfer", "XFER Utility"},                                      // 82
+    {"mit-ml-dev", "MIT ML Device"},                               // 83
+    {"ctf", "Common Trace Facility"},                              // 84
+    {"mit-ml-dev", "MIT ML Device"},                               // 85
+    {"mfcobol", "Micro Focus Cobol"},                              // 86
+    {"any priv. term. link", "any private terminal link"},         // 87
+    {"kerberos", "Kerberos"},                                      // 88
+    {"su-mit-tg", "SU/MIT Telnet Gateway"},                        // 89
+    {"dnsix", "DNSIX Securit Attribute Token Map"},                // 90
+    {"mit-dov", "MIT Dover Spooler"},                              // 91
+    {"npp", "Network Printing Protocol"},                          // 92
+    {"dcp", "Device Control Protocol"},                            // 93
+    {"objcall", "Tivoli Object Dispatcher"},                       // 94
+    {"supdup", "SUPDUP"},                                          // 95
+    {"dixie", "DIXIE Protocol Specification"},                     // 96
+    {"swift-rvf", "Swift Remote Virtural File Protocol"},          // 97
+    {"tacnews", "TAC News"},                                       // 98
+    {"metagram", "Metagram Relay"},                                // 99
+    {"newacct", "unauthorized use (newacct)"},                     // 100
+    {"hostname", "NIC Host Name Server"},                          // 101
+    {"iso-tsap", "ISO-TSAP Class 0"},                              // 102
+    {"gppitnp", "Genesis Point-to-Point Trans Net"},               // 103
+    {"acr-nema", "ACR-NEMA Digital Imag. & Comm. 300"},            // 104
+    {"csnet-ns/cso", "CCSO name server protocol"},                 // 105
+    {"3com-tsmux", "3COM-TSMUX"},                                  // 106
+    {"rtelnet", "Remote Telnet Service"},                          // 107
+    {"snagas", "SNA Gateway Access Server"},                       // 108
+    {"pop2", "Post Office Protocol - Version 2"},                  // 109
+    {"pop3", "Post Office Protocol - Version 3"},                  // 110
+    {"sunrpc", "SUN Remote Procedure Call"},                       // 111
+    {"mcidas", "McIDAS Data Transmission Protocol"},               // 112
+    {"auth", "Authentication Service"},                            // 113
+    {"audionews", "Audio News Multicast"},                         // 114
+    {"sftp", "Simple File Transfer Protocol"},                     // 115
+    {"ansanotify", "ANSA REX Notify"},                             // 116
+    {"uucp-path", "UUCP Path Service"},                            // 117
+    {"sqlserv", "SQL Services"},                                   // 118
+    {"nntp", "Network News Transfer Protocol"},                    // 119
+    {"cfdptkt", "CFDPTKT"},                                        // 120
+    {"erpc", "Encore Expedited Remote Pro.Call"},                  // 121
+    {"smakynet", "SMAKYNET"},                                      // 122
+    {"ntp", "Network Time Protocol"},                              // 123
+    {"ansatrader", "ANSA REX Trader"},                             // 124
+    {"locus-map", "Locus PC-Interface Net Map Ser"},               // 125
+    {"nxedit (unitary)", "NXEdit (Unisys Unitary Login)"},         // 126
+    {"locus-con", "Locus PC-Interface Conn Server"},               // 127
+    {"gss-xlicen", "GSS X License Verification"},                  // 128
+    {"pwdgen", "Password Generator Protocol"},                     // 129
+    {"cisco-fna", "cisco FNATIVE"},                                // 130
+    {"cisco-tna", "cisco TNATIVE"},                                // 131
+    {"cisco-sys", "cisco SYSMAINT"},                               // 132
+    {"statsrv", "Statistics Service"},                             // 133
+    {"ingres-net", "INGRES-NET Service"},                          // 134
+    {"epmap (loc-srv)", "DCE endpoint resolution"},                // 135
+    {"profile", "PROFILE Naming System"},                          // 136
+    {"netbios-ns", "NETBIOS Name Service"},                        // 137
+    {"netbios-dgm", "NETBIOS Datagram Service"},                   // 138
+    {"netbios-ssn", "NETBIOS Session Service"},                    // 139
+    {"emfis-data", "EMFIS Data Service"},                          // 140
+    {"emfis-cntl", "EMFIS Control Service"},                       // 141
+    {"bl-idm", "Britton-Lee IDM"},                                 // 142
+    {"imap", "Internet Message Access Protocol"},                  // 143
+    {"uma (news)", "Universal Management Architecture"},           // 144
+    {"uaac", "UAAC Protocol"},                                     // 145
+    {"iso-tp0", "ISO-IP0"},                                        // 146
+    {"iso-ip", "ISO-IP"},                                          // 147
+    {"jargon (cronus)", "Jargon"},                                 // 148
+    {"aed-512", "AED 512 Emulation Service"},                      // 149
+    {"sql-net", "SQL-NET"},                                        // 150
+    {"hems", "HEMS"},                                              // 151
+    {"bftp", "Background File Transfer Program"},                  // 152
+    {"sgmp", "SGMP"},                                              // 153
+    {"netsc-prod", "NETSC"},                                       // 154
+    {"netsc-dev", "NETSC"},                                        // 155
+    {"sqlsrv", "SQL Service"},                                     // 156
+    {"knet-cmp", "KNET/VM Command/Message Protocol"},              // 157
+    {"pcmail-srv", "PCMail Server"},                               // 158
+    {"nss-routing", "NSS-Routing"},                                // 159
+    {"sgmp-traps", "SGMP-TRAPS"},                                  // 160
+    {"smtp", "SNMP"},                                              // 161
+    {"smtptrap", "SNMPTRAP"},                                      // 162
+    {"cmip-man", "CMIP/TCP Manager"},                              // 163
+    {"cmip-agent", "CMIP/TCP Agent"},                              // 164
+    {"xns-courier", "Xerox"},                                      // 165
+    {"s-net", "Sirius Systems"},                                   // 166
+    {"namp", "NAMP"},                                              // 167
+    {"rsvd", "RSVD"},                                              // 168
+    {"send", "SEND"},                                              // 169
+    {"print-srv", "Network PostScript"},                           // 170
+    {"multiplex", "Network Innovations Multiplex"},                // 171
+    {"cl/1", "Network Innovations CL/1"},                          // 172
+    {"xyplex-mux", "Xyplex"},                                      // 173
+    {"mailq", "MAILQ"},                                            // 174
+    {"vmnet", "VMNET"},                                            // 175
+    {"genrad-mux", "GENRAD-MUX"},                                  // 176
+    {"xdmcp", "X Display Manager Control Protocol"},               // 177
+    {"nextstep", "NextStep Window Server"},                        // 178
+    {"bgp", "Border Gateway Protocol"},                            // 179
+    {"ris", "Intergraph"},                                         // 180
+    {"unify", "Unify"},                                            // 181
+    {"audit", "Unisys Audit SITP"},                                // 182
+    {"ocbinder", "OCBinder"},                                      // 183
+    {"ocserver", "OCServer"},                                      // 184
+    {"remote-kis", "Remote-KIS"},                                  // 185
+    {"kis", "KIS Protocol"},                                       // 186
+    {"aci", "Application Communication Interface"},                // 187
+    {"mumps", "Plus Five's MUMPS"},                                // 188
+    {"qft", "Queued File Transport"},                              // 189
+    {"gacp", "Gateway Access Control Protocol"},                   // 190
+    {"prospero", "Prospero Directory Service"},                    // 191
+    {"osu-nms", "OSU Network Monitoring System"},                  // 192
+    {"srmp", "Spider Remote Monitoring Protocol"},                 // 193
+    {"irc", "Internet Relay Chat Protocol"},                       // 194
+    {"dn6-nlm-aud", "DNSIX Network Level Module Audit"},           // 195
+    {"dn6-smm-red", "DNSIX Session Mgt Module Audit Redir"},       // 196
+    {"dls", "Directory Location Service"},                         // 197
+    {"dls-mon", "Directory Location Service Monitor"},             // 198
+    {"smux", "SMUX"},                                              // 199
+    {"src", "IBM System Resource Controller"},                     // 200
+    {"at-rtmp", "AppleTalk Routing Maintenance"},                  // 201
+    {"at-nbp", "AppleTalk Name Binding"},                          // 202
+    {"at-3", "AppleTalk Unused"},                                  // 203
+    {"at-echo", "None"},                                           // 204
+    {"at-5", "AppleTalk Unused"},                                  // 205
+    {"at-zis", "AppleTalk Zone Information"},                      // 206
+    {"at-7", "AppleTalk Unused"},                                  // 207
+    {"at-8", "AppleTalk Unused"},                                  // 208
+    {"qmtp (tam)", "The Quick Mail Transfer Protocol"},            // 209
+    {"z39.50", "ANSI Z39.50"},                                     // 210
+    {"914c/g", "Texas Instruments 914C/G Terminal"},               // 211
+    {"anet", "ATEXSSTR"},                                          // 212
+    {"ipx", "IPX"},                                                // 213
+    {"vmpwscs", "VM PWSCS"},                                       // 214
+    {"softpc", "Insignia Solutions"},                              // 215
+    {"CAIlic (atls)", "Computer Associates Int'l License Server"}, // 216
+    {"dbase", "dBASE Unix"},                                       // 217
+    {"mpp", "Netix Message Posting Protocol"},                     // 218
+    {"uarps", "Unisys ARPs"},                                      // 219
+    {"imap3", "Interactive Mail Access Protocol v3"},              // 220
+    {"fln-spx", "Berkeley rlogind with SPX auth"},                 // 221
+    {"rsh-spx", "Berkeley rshd with SPX auth"},                    // 222
+    {"cdc", "Certificate Distribution Center"},                    // 223
+    {"masqdialer", "masqdialer"},                                  // 224
+    {"Res. WKP", "Reserved Well Known Port"},                      // 225
+    {"Res. WKP", "Reserved Well Known Port"},                      // 226
+    {"Res. WKP", "Reserved Well Known Port"},                      // 227
+    {"Res. WKP", "Reserved Well Known Port"},                      // 228
+    {"Res. WKP", "Reserved Well Known Port"},                      // 229
+    {"Res. WKP", "Reserved Well Known Port"},                      // 230
+    {"Res. WKP", "Reserved Well Known Port"},                      // 231
+    {"Res. WKP", "Reserved Well Known Port"},                      // 232
+    {"Res. WKP", "Reserved Well Known Port"},                      // 233
+    {"Res. WKP", "Reserved Well Known Port"},                      // 234
+    {"Res. WKP", "Reserved Well Known Port"},                      // 235
+    {"Res. WKP", "Reserved Well Known Port"},                      // 236
+    {"Res. WKP", "Reserved Well Known Port"},                      // 237
+    {"Res. WKP", "Reserved Well Known Port"},                      // 238
+    {"Res. WKP", "Reserved Well Known Port"},                      // 239
+    {"Res. WKP", "Reserved Well Known Port"},                      // 240
+    {"Res. WKP", "Reserved Well Known Port"},                      // 241
+    {"direct", "Direct"},                                          // 242
+    {"sur-meas", "Survey Measurement"},                            // 243
+    {"dayna", "Dayna"},                                            // 244
+    {"link", "LINK"},                                              // 245
+    {"dsp3270", "Display Systems Protocol"},                       // 246
+    {"subntbcst_tftp", "SUBNTBCST_TFTP"},                          // 247
+    {"bhfhs", "bhfhs"},                                            // 248
+    {"Res. WKP", "Reserved Well Known Port"},                      // 249
+    {"Res. WKP", "Reserved Well Known Port"},                      // 250
+    {"Res. WKP", "Reserved Well Known Port"},                      // 251
+    {"Res. WKP", "Reserved Well Known Port"},                      // 252
+    {"Res. WKP", "Reserved Well Known Port"},                      // 253
+    {"Res. WKP", "Reserved Well Known Port"},                      // 254
+    {"Res. WKP", "Reserved Well Known Port"},                      // 255
 };
 static_assert(std::size(kWellKnown) == 256);
 
@@ -528,9 +528,9 @@ constexpr PortText kReservedWkp{"Res. WKP", "Reserved Well Known Port"};
 constexpr PortText kUnassignedReg{"Unass. RegPort", "Unassigned registered Port"};
 
 constexpr PortGroup kGroups[] = {
-    {266, 279, kUnassignedWkp},    {285, 307, kUnassignedWkp},    {323, 332, kUnassignedWkp},
-    {334, 343, kUnassignedWkp},    {1001, 1009, kUnassignedWkp},  {1011, 1023, kReservedWkp},
-    {1086, 1096, kUnassignedReg},  {1223, 1233, kUnassignedReg},  {2371, 2380, kUnassignedReg},
+    {266, 279, kUnassignedWkp},   {285, 307, kUnassignedWkp},   {323, 332, kUnassignedWkp},
+    {334, 343, kUnassignedWkp},   {1001, 1009, kUnassignedWkp}, {1011, 1023, kReservedWkp},
+    {1086, 1096, kUnassignedReg}, {1223, 1233, kUnassignedReg}, {2371, 2380, kUnassignedReg},
 };
 
 PortText PortTexts(uint16_t port, bool tcp) {

@@ -14,10 +14,8 @@ namespace {
 
 // LCP's codes beyond the Configure-style ones.
 constexpr NameRow kLcpCodes[] = {
-    {8, " Prot-Rej", "Protocol-Reject"},
-    {9, " Echo-Req", "Echo-Request"},       {10, " Echo-Rep", "Echo-Reply"},
-    {11, " Dis-Req", "Discard-Request"},    {12, " Ident", "Identification"},
-    {13, "Time-Remain", "Time-Remaining"},
+    {8, " Prot-Rej", "Protocol-Reject"}, {9, " Echo-Req", "Echo-Request"}, {10, " Echo-Rep", "Echo-Reply"},
+    {11, " Dis-Req", "Discard-Request"}, {12, " Ident", "Identification"}, {13, "Time-Remain", "Time-Remaining"},
 };
 
 // Options 0 to 30 by index.
@@ -61,17 +59,13 @@ constexpr uint16_t kShortSequenceOption = 18;
 constexpr uint16_t kConfigureAck = 2;
 
 // Texts chosen by a value; null past the end.
-template <size_t N>
-const char* Pick(const char* const (&texts)[N], unsigned v) {
-    return v < N ? texts[v] : nullptr;
-}
+template <size_t N> const char* Pick(const char* const (&texts)[N], unsigned v) { return v < N ? texts[v] : nullptr; }
 
 } // namespace
 
 LCProtocol::LCProtocol(ls::DecoderContext* context) : NCPDecoderBase(context, ls::tag::kPpp) {}
 
-void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity,
-                                   uint8_t teSide) {
+void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity, uint8_t teSide) {
     Entry entry(*this, text, capacity);
     if (!ConfigurePacketHeader(packet, len, kLcpCodes, kLcpFormats)) return;
     const uint8_t* body = packet + 4;
@@ -80,7 +74,9 @@ void LCProtocol::ProtocolOutputLCP(const uint8_t* packet, uint16_t len, char* te
     if (ConfigureBody(code, body, n)) return;
     switch (code) {
     case 8: ProtocolReject(body, n, teSide); break;
-    case 9: case 10: case 11:
+    case 9:
+    case 10:
+    case 11:
         OutputMagicNumber(body, n, 3);
         if (n > 4) {
             Heading("   Data:");
@@ -110,10 +106,8 @@ void LCProtocol::ProtocolReject(const uint8_t* p, uint16_t n, uint8_t teSide) {
     // a two-octet field hands it on with the direction flag 0xFF.
     if (n <= field) return;
     const uint8_t side = field == 1 ? teSide : 0xFF;
-    if (PPProtocol* o = Reached(context))
-        o->Reenter(*this, protocol, side, p + field, uint16_t(n - field));
-    else
-        ReenterDispatch(protocol, side, p + field, uint16_t(n - field));
+    if (PPProtocol* o = Reached(context)) o->Reenter(*this, protocol, side, p + field, uint16_t(n - field));
+    else ReenterDispatch(protocol, side, p + field, uint16_t(n - field));
 }
 
 void LCProtocol::TimeRemaining(const uint8_t* p, uint16_t n) {
@@ -174,8 +168,8 @@ void LCProtocol::OptionValue(uint8_t type, const uint8_t* p, uint16_t v) {
     case 1: Unit16(p, v, "    MRU octet high: ", "    MRU value: "); return;
     case 17: Unit16(p, v, "    MRRU octet high: ", "    MRRU value: "); return;
     case 2: {
-        static const char* const kLabels[] = {"    ACCM 1st octet:", "    ACCM 2nd octet:", "    ACCM 3rd octet:",
-                                              "    ACCM 4th octet:"};
+        static const char* const kLabels[] = {
+            "    ACCM 1st octet:", "    ACCM 2nd octet:", "    ACCM 3rd octet:", "    ACCM 4th octet:"};
         for (uint16_t i = 0; i < v && i < 4; ++i)
             OctetLine(p[i], kLabels[i], Text().s(" Dec: ").d(p[i], 3).s("  HEX: ").x(p[i], 2).c('H'));
         if (v > 4) AddOctetLines(p + 4, uint16_t(v - 4));
@@ -206,9 +200,13 @@ void LCProtocol::OptionValue(uint8_t type, const uint8_t* p, uint16_t v) {
         }
         return;
     case 13: {
-        static const char* const kOperations[] = {"Location determined by user authentication", "Dialing string",
-                                                  "Location identifier", "E.164 number", "X.500 distinguished name",
-                                                  "unassigned", "Location is determined during CBCP negotiation"};
+        static const char* const kOperations[] = {"Location determined by user authentication",
+                                                  "Dialing string",
+                                                  "Location identifier",
+                                                  "E.164 number",
+                                                  "X.500 distinguished name",
+                                                  "unassigned",
+                                                  "Location is determined during CBCP negotiation"};
         AddOctetBits(p[0], 0, "    Operation: ");
         NameOrUnknown(Pick(kOperations, p[0]), p[0], "unknown ");
         if (v > 1) {
@@ -240,8 +238,11 @@ void LCProtocol::AuthenticationProtocol(const uint8_t* p, uint16_t v) {
     }
     const uint8_t a = p[2];
     AddOctetBits(a, 0, "    Algorithm: ");
-    NameOrUnknown(a <= 5 ? "CHAP with MD5" : a == 128 ? "MS-CHAP v1 (MD4)" : a == 129 ? "MS-CHAP v2 (MD4)" : nullptr, a,
-                  "unknown ");
+    NameOrUnknown(a <= 5     ? "CHAP with MD5"
+                  : a == 128 ? "MS-CHAP v1 (MD4)"
+                  : a == 129 ? "MS-CHAP v2 (MD4)"
+                             : nullptr,
+                  a, "unknown ");
     OctetLines(p + 3, v - 3u);
 }
 
@@ -255,10 +256,8 @@ void LCProtocol::QualityProtocol(const uint8_t* p, uint16_t v) {
     NameProtocolPPP(protocol);
     if (v == 2) return;
     Heading("    Data");
-    if (protocol == 0xC025)
-        HexRows(p + 2, uint16_t(v - 2));
-    else
-        AddOctetLines(p + 2, uint16_t(v - 2));
+    if (protocol == 0xC025) HexRows(p + 2, uint16_t(v - 2));
+    else AddOctetLines(p + 2, uint16_t(v - 2));
 }
 
 void LCProtocol::EndpointDiscriminator(const uint8_t* p, uint16_t v) {
@@ -280,9 +279,9 @@ void LCProtocol::EndpointDiscriminator(const uint8_t* p, uint16_t v) {
             NumberedOctetLines(a, n, "    MAC-Address");
             return;
         }
-        ValueLine("    MAC-Address: ", Text()
-                                            .x(a[0], 2).c('-').x(a[1], 2).c('-').x(a[2], 2).c('-')
-                                            .x(a[3], 2).c('-').x(a[4], 2).c('-').x(a[5], 2));
+        ValueLine("    MAC-Address: ",
+                  Text().x(a[0], 2).c('-').x(a[1], 2).c('-').x(a[2], 2).c('-').x(a[3], 2).c('-').x(a[4], 2).c('-').x(
+                      a[5], 2));
         OctetLines(a + 6, n - 6u);
         return;
     case 4: {

@@ -7,8 +7,7 @@ using ppp::Text;
 
 MPProtocol::MPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 1990) {}
 
-void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text, uint32_t capacity,
-                                  uint8_t teSide) {
+void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text, uint32_t capacity, uint8_t teSide) {
     Entry entry(*this, text, capacity);
     AddText(0, "\n");
     if (!data || len == 0) return;
@@ -45,8 +44,6 @@ void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text,
     const uint16_t n = uint16_t(len - fragment);
     // Only the first fragment of a packet starts with a protocol field.
     PPProtocol* owner = (o & 0x80) ? Reached(context) : nullptr;
-    if (owner)
-        owner->FragmentField(*this, teSide, f, n);
-    else
-        AddOctetLines(f, n);
+    if (owner) owner->FragmentField(*this, teSide, f, n);
+    else AddOctetLines(f, n);
 }

@@ -97,7 +97,11 @@ void IPCProtocol::DecodeOption(const uint8_t* options, uint16_t n) {
                 if (v > 4) OutputIPv4Address(p + 4, uint16_t(v - 4), "    Destination IP-Address");
                 break;
             case 2: CompressionProtocol(p, v); break;
-            case 3: case 129: case 130: case 131: case 132: OutputIPv4Address(p, v, "    IP-Address"); break;
+            case 3:
+            case 129:
+            case 130:
+            case 131:
+            case 132: OutputIPv4Address(p, v, "    IP-Address"); break;
             default: AddOctetLines(p, v); break;
             }
         });
@@ -177,7 +181,13 @@ void CCProtocol::OptionValue(uint8_t type, const uint8_t* p, uint16_t v) {
             AddOctetLines(p + 4, uint16_t(v - 4));
         }
         return;
-    case 1: case 2: case 3: case 16: case 19: case 20: case 21:
+    case 1:
+    case 2:
+    case 3:
+    case 16:
+    case 19:
+    case 20:
+    case 21:
         Heading("    Values:");
         AddOctetLines(p, v);
         return;
@@ -236,20 +246,16 @@ IPXCProtocol::IPXCProtocol(ls::DecoderContext* context) : PPPDecoderBase(context
 void IPXCProtocol::ProtocolOutputIPXCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
     if (!PacketHeader(packet, len, ppp::kConfigureCodes, kLcpFormats)) return;
-    if (currentCode >= 1 && currentCode <= 4)
-        DecodeOptions(packet + 4, uint16_t(len - 4));
-    else
-        AddOctetLines(packet + 4, uint16_t(len - 4));
+    if (currentCode >= 1 && currentCode <= 4) DecodeOptions(packet + 4, uint16_t(len - 4));
+    else AddOctetLines(packet + 4, uint16_t(len - 4));
 }
 
 void IPXCProtocol::DecodeOptions(const uint8_t* p, uint16_t n) {
     WalkOptions(
         p, n, kLcpOptions, [&](uint8_t type) { return NameFrom(kIpxcpOptions, type); },
         [&](uint8_t type, const uint8_t* q, uint16_t v) {
-            if (type == 3 || type == 4)
-                ProtocolValue(q, v, type == 4);
-            else
-                AddOctetLines(q, v);
+            if (type == 3 || type == 4) ProtocolValue(q, v, type == 4);
+            else AddOctetLines(q, v);
         });
 }
 
@@ -282,8 +288,7 @@ void IPXCProtocol::ProtocolValue(const uint8_t* p, uint16_t v, bool router) {
         for (const Known& k : kCompression)
             if (k.value == value) line = k.line;
     }
-    if (line)
-        Heading(line);
+    if (line) Heading(line);
     else
         ValueLine(router ? "    IPX-Router-Protocol value: " : "    IPX-Compression-Protocol value: ",
                   Text().c(' ').d(value, 5));

@@ -101,10 +101,8 @@ uint16_t PPPDecoderBase::OutputPacketLength(const uint8_t* length, uint16_t n, u
     lastLength = L;
     PadDetail(9);
     Detail("   Length: ");
-    if (AboveSummary())
-        LineAppendDecimal(L, 5);
-    else if (Summary())
-        LineAppendDecimal(L, 1);
+    if (AboveSummary()) LineAppendDecimal(L, 5);
+    else if (Summary()) LineAppendDecimal(L, 1);
     CloseLine();
     if (L > packetLength) Heading("Length of packet too big for saved data");
     return 2;
@@ -175,15 +173,11 @@ uint16_t PPPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const
     if (!p || len == 0) return 0;
     currentCode = p[0];
     AddOctetBits(p[0], 0, "  Code: ");
-    if (code)
-        NamePair(*code);
-    else
-        UnknownValue(p[0], "Unknown Code Type Dec: ", f.unknownHex, f.unknownSummary);
+    if (code) NamePair(*code);
+    else UnknownValue(p[0], "Unknown Code Type Dec: ", f.unknownHex, f.unknownSummary);
     if (len == 1) return 0;
-    if (f.paddedIdentifier)
-        OctetLine(p[1], "  Identifier:", Text().c(' ').d(p[1], 3).c(' '));
-    else
-        OctetLine(p[1], "  Identifier: ", Text().d(p[1], 3));
+    if (f.paddedIdentifier) OctetLine(p[1], "  Identifier:", Text().c(' ').d(p[1], 3).c(' '));
+    else OctetLine(p[1], "  Identifier: ", Text().d(p[1], 3));
     if (len == 2) return 0;
     OutputPacketLength(p + 2, uint16_t(len - 2), len);
     return len > 4 ? 4 : 0;
@@ -191,8 +185,12 @@ uint16_t PPPDecoderBase::NamedPacketHeader(const uint8_t* p, uint16_t len, const
 
 bool NCPDecoderBase::ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n) {
     switch (code) {
-    case 1: case 2: case 3: case 4: DecodeOption(body, n); return true;
-    case 5: case 6: OutputPacketData(body, n); return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4: DecodeOption(body, n); return true;
+    case 5:
+    case 6: OutputPacketData(body, n); return true;
     case 7: OutputRejectedPacket(body, n); return true;
     default: return false;
     }

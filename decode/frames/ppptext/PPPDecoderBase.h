@@ -59,21 +59,19 @@ struct KeyOf {
 inline constexpr KeyOf kKeyOf{};
 
 // The row of a table sorted by key, or null.
-template <size_t N>
-const NameRow* FindName(const NameRow (&rows)[N], uint16_t key) {
+template <size_t N> const NameRow* FindName(const NameRow (&rows)[N], uint16_t key) {
     return ls::FindSorted(rows, kKeyOf, key);
 }
 
 // The codes 1 to 7 of the Configure-style control protocols.
 inline constexpr NameRow kConfigureCodes[] = {
-    {1, " Conf-Req", "Configure-Request"}, {2, " Conf-Ack", "Configure-Ack"},   {3, " Conf-Nak", "Configure-Nak"},
+    {1, " Conf-Req", "Configure-Request"}, {2, " Conf-Ack", "Configure-Ack"},     {3, " Conf-Nak", "Configure-Nak"},
     {4, " Conf-Rej", "Configure-Reject"},  {5, " Term-Req", "Terminate-Request"}, {6, " Term-Ack", "Terminate-Ack"},
     {7, " Code-Rej", "Code-Reject"},
 };
 
 // The row of a Configure-style code, or of one of a protocol's own codes.
-template <size_t N>
-const NameRow* FindConfigureCode(const NameRow (&own)[N], uint16_t code) {
+template <size_t N> const NameRow* FindConfigureCode(const NameRow (&own)[N], uint16_t code) {
     const NameRow* r = FindName(kConfigureCodes, code);
     return r ? r : FindName(own, code);
 }
@@ -140,8 +138,7 @@ protected:
     void NamePair(const ppp::NameRow& r) { NamePair(r.shortText, r.longText); }
     // The name pair of `key` from a sorted table; false (nothing added) when
     // the table has no row for it.
-    template <size_t N>
-    bool NameFrom(const ppp::NameRow (&rows)[N], uint16_t key) {
+    template <size_t N> bool NameFrom(const ppp::NameRow (&rows)[N], uint16_t key) {
         const ppp::NameRow* r = ppp::FindName(rows, key);
         if (r) NamePair(*r);
         return r != nullptr;
@@ -191,8 +188,7 @@ protected:
     void PassLine(PPPDecoderBase& to);
     // Calls `entry(member, end, room)` with the pending line handed to the
     // member and taken back afterwards.
-    template <typename Member, typename F>
-    void HandOn(Member* member, F&& entry) {
+    template <typename Member, typename F> void HandOn(Member* member, F&& entry) {
         PassLine(*member);
         char* end = OutEnd();
         entry(*member, end, end ? outCapacity - uint32_t(end - out) : 0);
@@ -225,9 +221,9 @@ protected:
 public:
     // How a control protocol prints an unknown Code and its Identifier.
     struct Formats {
-        const char* unknownSummary;  // followed by the code as "%03d"
-        bool unknownHex;             // the detail text adds "  HEX: %02XH"
-        bool paddedIdentifier;       // "  Identifier:" " %03d " rather than "  Identifier: " "%03d"
+        const char* unknownSummary; // followed by the code as "%03d"
+        bool unknownHex;            // the detail text adds "  HEX: %02XH"
+        bool paddedIdentifier;      // "  Identifier:" " %03d " rather than "  Identifier: " "%03d"
     };
 
 protected:
@@ -250,8 +246,8 @@ protected:
     uint16_t NamedPacketHeader(const uint8_t* p, uint16_t len, const ppp::NameRow* code, const Formats& f);
     // How a decoder's option walk names a type.
     struct OptionNames {
-        const char* label;   // "   Configuration Option: "
-        bool unknownHex;     // the unknown detail text adds "  HEX: %02XH"
+        const char* label; // "   Configuration Option: "
+        bool unknownHex;   // the unknown detail text adds "  HEX: %02XH"
     };
     static constexpr OptionNames kLcpOptions{"   Configuration Option: ", true};
     static constexpr OptionNames kPlainOptions{"   Configuration Option: ", false};
@@ -299,7 +295,6 @@ protected:
     // The common bodies of the Configure-style codes 1 to 7; false for any
     // other code.
     bool ConfigureBody(uint8_t code, const uint8_t* body, uint16_t n);
-
 };
 
 // Base of the transport decoders (TCP, UDP).
@@ -312,4 +307,3 @@ protected:
     // Returns false when the data end inside them.
     bool OutputPorts(const uint8_t* p, uint16_t len, uint8_t teSide, bool tcp);
 };
-

@@ -22,10 +22,7 @@ bool IsNlpid(const uint8_t* d, uint16_t len) { return d && len >= 3 && d[0] == 0
 
 bool IsLLCHeader(const uint8_t* d, uint16_t len) { return IsSnap(d, len) || IsNlpid(d, len); }
 
-template <typename T>
-T* Create(ls::DecoderContext* context) {
-    return new (std::nothrow) T(context);
-}
+template <typename T> T* Create(ls::DecoderContext* context) { return new (std::nothrow) T(context); }
 
 } // namespace
 
@@ -134,10 +131,8 @@ void PPProtocol::LlcHeader(const uint8_t* f, uint16_t len, uint8_t teSide) {
                     HandOn(ip, [&](IPProtocol& m, char* end, uint32_t room) {
                         m.ProtocolOutputIP(payload, n, end, room, teSide, 0);
                     });
-                else if (type == 0x0806 && arp)
-                    Packet(arp, &ARProtocol::ProtocolOutputARP, payload, n);
-                else
-                    AddOctetLines(payload, n);
+                else if (type == 0x0806 && arp) Packet(arp, &ARProtocol::ProtocolOutputARP, payload, n);
+                else AddOctetLines(payload, n);
             }
         } else if (oui == 0x0080C2) {
             SnapPayload(f, len, false);
@@ -153,10 +148,8 @@ void PPProtocol::LlcHeader(const uint8_t* f, uint16_t len, uint8_t teSide) {
     LineAppend(Text().s(" 0x").x(f[3], 2).s("H "));
     DetailClose(ppp::NlpidName(f[3]));
     if (len == 4) return;
-    if (f[3] == 0xCF)
-        ProtocolFieldPPP(teSide, f + 4, uint16_t(len - 4));
-    else
-        AddOctetLines(f + 4, uint16_t(len - 4));
+    if (f[3] == 0xCF) ProtocolFieldPPP(teSide, f + 4, uint16_t(len - 4));
+    else AddOctetLines(f + 4, uint16_t(len - 4));
 }
 
 void PPProtocol::SnapPayload(const uint8_t* f, uint16_t len, bool ethertype) {
@@ -201,14 +194,30 @@ void PPProtocol::Dispatch(uint16_t protocol, uint8_t teSide, const uint8_t* data
         HandOn(lcp,
                [&](LCProtocol& m, char* end, uint32_t room) { m.ProtocolOutputLCP(data, len, end, room, teSide); });
         return;
-    case 0x8021: if (Packet(ipcp, &IPCProtocol::ProtocolOutputIPCP, data, len)) return; break;
-    case 0x802B: if (Packet(ipxcp, &IPXCProtocol::ProtocolOutputIPXCP, data, len)) return; break;
-    case 0x80FD: if (Packet(ccp, &CCProtocol::ProtocolOutputCCP, data, len)) return; break;
-    case 0xC023: if (Packet(pap, &PAProtocol::ProtocolOutputPAP, data, len)) return; break;
-    case 0xC029: if (Packet(cbcp, &CBCProtocol::ProtocolOutputCBCP, data, len)) return; break;
-    case 0xC02B: if (Packet(bacp, &BACProtocol::ProtocolOutputBACP, data, len)) return; break;
-    case 0xC02D: if (Packet(bap, &BAProtocol::ProtocolOutputBAP, data, len)) return; break;
-    case 0xC223: if (Packet(chap, &CHAProtocol::ProtocolOutputCHAP, data, len)) return; break;
+    case 0x8021:
+        if (Packet(ipcp, &IPCProtocol::ProtocolOutputIPCP, data, len)) return;
+        break;
+    case 0x802B:
+        if (Packet(ipxcp, &IPXCProtocol::ProtocolOutputIPXCP, data, len)) return;
+        break;
+    case 0x80FD:
+        if (Packet(ccp, &CCProtocol::ProtocolOutputCCP, data, len)) return;
+        break;
+    case 0xC023:
+        if (Packet(pap, &PAProtocol::ProtocolOutputPAP, data, len)) return;
+        break;
+    case 0xC029:
+        if (Packet(cbcp, &CBCProtocol::ProtocolOutputCBCP, data, len)) return;
+        break;
+    case 0xC02B:
+        if (Packet(bacp, &BACProtocol::ProtocolOutputBACP, data, len)) return;
+        break;
+    case 0xC02D:
+        if (Packet(bap, &BAProtocol::ProtocolOutputBAP, data, len)) return;
+        break;
+    case 0xC223:
+        if (Packet(chap, &CHAProtocol::ProtocolOutputCHAP, data, len)) return;
+        break;
     default: break;
     }
     AddOctetLines(data, len);
@@ -222,8 +231,7 @@ bool PPProtocol::Packet(Member* member, void (Member::*entry)(const uint8_t*, ui
     return true;
 }
 
-template <typename F>
-bool PPProtocol::Nested(F&& body) {
+template <typename F> bool PPProtocol::Nested(F&& body) {
     if (depth_ >= kMaxNesting) return false;
     ++depth_;
     body();
@@ -231,22 +239,19 @@ bool PPProtocol::Nested(F&& body) {
     return true;
 }
 
-void PPProtocol::DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len,
-                                     char* text, uint32_t capacity) {
+void PPProtocol::DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len, char* text,
+                                     uint32_t capacity) {
     Entry entry(*this, text, capacity);
     ClearLine();
     if (detailLevel == 0) return;
     // As a frame entry this is the top level; called from below a frame it
     // is one more level.
-    if (depth_ == 0)
-        Dispatch(protocol, teSide, data, len);
-    else if (!Nested([&] { Dispatch(protocol, teSide, data, len); }))
-        AddOctetLines(data, data ? len : 0);
+    if (depth_ == 0) Dispatch(protocol, teSide, data, len);
+    else if (!Nested([&] { Dispatch(protocol, teSide, data, len); })) AddOctetLines(data, data ? len : 0);
     FinishFrame();
 }
 
-void PPProtocol::Reenter(PPPDecoderBase& caller, uint16_t protocol, uint8_t teSide, const uint8_t* data,
-                         uint16_t len) {
+void PPProtocol::Reenter(PPPDecoderBase& caller, uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len) {
     const bool done = Nested([&] {
         Entry entry(*this, caller.out, caller.outCapacity);
         TakeLine(caller);

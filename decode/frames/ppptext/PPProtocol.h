@@ -41,8 +41,8 @@ public:
 
     // One frame; `out` is the end of the caller's text with `capacity` bytes
     // left (NUL included). The B3 protocol is not used.
-    void ProtocolOutputPPP(const uint8_t* frame, uint16_t len, uint8_t teSide, uint16_t b2Protocol,
-                           uint16_t b3Protocol, char* out, uint32_t capacity) override;
+    void ProtocolOutputPPP(const uint8_t* frame, uint16_t len, uint8_t teSide, uint16_t b2Protocol, uint16_t b3Protocol,
+                           char* out, uint32_t capacity) override;
     // An information field by its PPP protocol number, as one entry of its own.
     void DispatchProtocolPPP(uint16_t protocol, uint8_t teSide, const uint8_t* data, uint16_t len, char* out,
                              uint32_t capacity) override;
@@ -86,10 +86,9 @@ private:
     // Hands one packet to a member with the common entry (packet, length,
     // end, room); false when the member is missing.
     template <typename Member>
-    bool Packet(Member* member, void (Member::*entry)(const uint8_t*, uint16_t, char*, uint32_t),
-                const uint8_t* data, uint16_t len);
+    bool Packet(Member* member, void (Member::*entry)(const uint8_t*, uint16_t, char*, uint32_t), const uint8_t* data,
+                uint16_t len);
     // Runs `body` one nesting level deeper, unless the bound is reached.
-    template <typename F>
-    bool Nested(F&& body);
+    template <typename F> bool Nested(F&& body);
     unsigned depth_ = 0;
 };

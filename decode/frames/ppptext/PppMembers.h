@@ -167,8 +167,7 @@ private:
         const char* label;
         uint16_t length;
     };
-    template <size_t N>
-    void Addresses(const uint8_t* p, uint16_t n, uint16_t at, const Address (&list)[N]);
+    template <size_t N> void Addresses(const uint8_t* p, uint16_t n, uint16_t at, const Address (&list)[N]);
 };
 
 // ICMP messages (IP protocol 1); the datagram quoted in an error goes back
@@ -184,8 +183,7 @@ private:
     // An octet line with " Dec: %03d  HEX: %02XH" at every level.
     void OctetValue(uint8_t octet, const char* label);
     // Octet values under the labels for the octets present (at most N).
-    template <size_t N>
-    void OctetValues(const uint8_t* p, uint16_t n, const char* const (&labels)[N]);
+    template <size_t N> void OctetValues(const uint8_t* p, uint16_t n, const char* const (&labels)[N]);
     void IdentifierSequence(const uint8_t* p, uint16_t n);
     void ErrorBody(const uint8_t* p, uint16_t n, uint8_t teSide);
     void FragmentationNeeded(const uint8_t* p, uint16_t n, uint8_t teSide);

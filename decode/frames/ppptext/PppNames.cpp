@@ -320,8 +320,7 @@ constexpr EtherName kEthertypes[] = {
 };
 
 // True when the rows are ascending ranges that do not overlap.
-template <typename Row, size_t N>
-constexpr bool DisjointAscending(const Row (&rows)[N]) {
+template <typename Row, size_t N> constexpr bool DisjointAscending(const Row (&rows)[N]) {
     for (size_t i = 0; i < N; ++i) {
         if (rows[i].lo > rows[i].hi) return false;
         if (i > 0 && !(rows[i - 1].hi < rows[i].lo)) return false;
@@ -332,15 +331,12 @@ static_assert(std::size(kProtocols) == 122 && DisjointAscending(kProtocols));
 static_assert(DisjointAscending(kEthertypes));
 
 // The row whose range holds v, or null.
-template <typename Row, size_t N>
-const Row* FindRange(const Row (&rows)[N], uint16_t v) {
+template <typename Row, size_t N> const Row* FindRange(const Row (&rows)[N], uint16_t v) {
     size_t lo = 0, hi = N;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (rows[mid].hi < v)
-            lo = mid + 1;
-        else
-            hi = mid;
+        if (rows[mid].hi < v) lo = mid + 1;
+        else hi = mid;
     }
     return lo < N && rows[lo].lo <= v ? &rows[lo] : nullptr;
 }

@@ -60,8 +60,7 @@ TCProtocol::TCProtocol(ls::DecoderContext* context) : TransportDecoderBase(conte
 bool TCProtocol::Number32(const uint8_t* d, uint16_t len, uint16_t at, const char* label) {
     if (len < at + 4) {
         static const char* const kOrdinals[] = {" 1st: ", " 2nd: ", " 3rd: "};
-        for (uint16_t i = at; i < len && i < at + 3; ++i)
-            HighOctetLine(d[i], Text().s(label).s(kOrdinals[i - at]));
+        for (uint16_t i = at; i < len && i < at + 3; ++i) HighOctetLine(d[i], Text().s(label).s(kOrdinals[i - at]));
         return false;
     }
     const uint32_t v = uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
@@ -118,10 +117,8 @@ void TCProtocol::ProtocolOutputTCP(const uint8_t* d, uint16_t len, uint8_t teSid
             return;
         }
         const uint16_t v = uint16_t(d[at] << 8 | d[at + 1]);
-        if (f.checksumForm)
-            ValueLine(f.label, Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4).c('H'));
-        else
-            ValueLine(f.label, Text().d(v, 5));
+        if (f.checksumForm) ValueLine(f.label, Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4).c('H'));
+        else ValueLine(f.label, Text().d(v, 5));
         at = uint16_t(at + 2);
     }
     if (len > 20) AddOctetLines(d + 20, uint16_t(len - 20));

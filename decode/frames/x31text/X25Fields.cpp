@@ -14,8 +14,7 @@ struct CodeText {
 };
 constexpr auto kCodeOf = [](const CodeText& r) { return r.code; };
 
-template <size_t N>
-const char* Find(const CodeText (&rows)[N], uint8_t code) {
+template <size_t N> const char* Find(const CodeText (&rows)[N], uint8_t code) {
     const CodeText* row = ls::FindSorted(rows, kCodeOf, code);
     return row ? row->text : nullptr;
 }
@@ -336,18 +335,15 @@ bool X25PL::FacilityField(ls::ByteReader& body) {
     return true;
 }
 
-void X25PL::ThroughputLine(const char* label, uint8_t octet, uint16_t hi, uint16_t lo, uint8_t value,
-                           uint8_t mask) {
+void X25PL::ThroughputLine(const char* label, uint8_t octet, uint16_t hi, uint16_t lo, uint8_t value, uint8_t mask) {
     AddBitRange(octet, hi, lo, 0, label);
     AddThroughputClass(value, mask);
 }
 
 void X25PL::SizeLine(const char* label, uint8_t octet, bool window) {
     AddBitRange(octet, window ? 7 : 4, 1, 0, label);
-    if (window)
-        DetailNumber(octet & 0x7F, 3);
-    else
-        DetailNumber(1u << (octet & 0x0F), 5);
+    if (window) DetailNumber(octet & 0x7F, 3);
+    else DetailNumber(1u << (octet & 0x0F), 5);
 }
 
 void X25PL::Digits(const char* label, uint8_t octet, bool picture) {
@@ -417,10 +413,8 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
                              : p1 >= 0xC0 ? "Call deflection by the originally called DTE"
                              : p1 >= 0x80 ? "Called DTE originated"
                                           : nullptr;
-        if (reason)
-            DetailClose(reason);
-        else
-            AddValueText("", p1, 0xFF, 1, 1);
+        if (reason) DetailClose(reason);
+        else AddValueText("", p1, 0xFF, 1, 1);
         break;
     }
     case 0x41:
@@ -462,7 +456,7 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
         ThroughputLine("      From the called DTE: ", p2, 6, 1, p2, 0x3F);
         break;
     case 0x00:
-    case 0xFF: break;  // not shown
+    case 0xFF: break; // not shown
     default: {
         // Class D: the length octet, then the parameter octets it counts.
         AddOctetBits(p1, 0, "     Length: ");
@@ -533,10 +527,8 @@ void X25PL::RegistrationParameters(uint8_t code, ls::ByteReader params, bool con
             const int bit = highest - i;
             AddBitRange(octet, uint16_t(bit), uint16_t(bit), 0, labels[i]);
             const bool set = (octet >> (bit - 1)) & 1;
-            if (availability)
-                ProtocolOutputX25Availability(set);
-            else
-                ProtocolOutputX25RegistrationAction(set, confirmation);
+            if (availability) ProtocolOutputX25Availability(set);
+            else ProtocolOutputX25RegistrationAction(set, confirmation);
         }
     };
     switch (code) {
@@ -610,17 +602,15 @@ void X25PL::ChannelRanges(ls::ByteReader params) {
         snprintf(label, sizeof label, "  Octet %2u:", 2 * pair + 1);
         AddOctetBits(group, 1, label);
         if (pair < 6)
-            snprintf(label, sizeof label, "   Logical channel group number for parameter %s: ",
-                     kChannelRangeNames[pair]);
-        else
-            snprintf(label, sizeof label, "   Total logical channel group numbers: ");
+            snprintf(label, sizeof label,
+                     "   Logical channel group number for parameter %s: ", kChannelRangeNames[pair]);
+        else snprintf(label, sizeof label, "   Total logical channel group numbers: ");
         AddBitRange(group, 4, 1, 0, label);
         DetailNumber(group & 0x0F, 2);
         if (pair < 6)
             snprintf(label, sizeof label, "  Octet %2u: Logical channel number for parameter %s: ", 2 * pair + 2,
                      kChannelRangeNames[pair]);
-        else
-            snprintf(label, sizeof label, "  Octet 14: Total logical channel numbers: ");
+        else snprintf(label, sizeof label, "  Octet 14: Total logical channel numbers: ");
         AddOctetBits(channel, 0, label);
         DetailNumber(channel, 3);
     }
@@ -667,10 +657,8 @@ void X25PL::ResettingCause(uint8_t cause) {
     if (cause > 0x4F) Detail("DTE originated: ");
     const char* text = Find(kResettingCauses, cause & 0x7F);
     if (!text) text = Find(kGatewayResettingCauses, cause);
-    if (text)
-        DetailClose(text);
-    else
-        AddValueText("", cause, 0xFF, 1, 1);
+    if (text) DetailClose(text);
+    else AddValueText("", cause, 0xFF, 1, 1);
 }
 
 void X25PL::RestartingCause(uint8_t cause) {
@@ -689,8 +677,6 @@ void X25PL::RestartingCause(uint8_t cause) {
 
 void X25PL::RegistrationCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Cause: ");
-    if (const char* text = Find(kRegistrationCauses, cause))
-        DetailClose(text);
-    else
-        AddValueText("", cause, 0xFF, 1, 1);
+    if (const char* text = Find(kRegistrationCauses, cause)) DetailClose(text);
+    else AddValueText("", cause, 0xFF, 1, 1);
 }

@@ -56,9 +56,7 @@ constexpr PacketTypeRow kPacketTypes[] = {
     {0xF3, nullptr, nullptr, "Register Req", "  Packet type identifier: Registration request",
      [](X25PL& d, uint32_t, uint16_t af, ls::ByteReader b) { d.ProtocolOutputX25RegistrationRequest(af, b); }},
     {0xF7, "Register Conf", "  Packet type identifier: Registration confirmation", nullptr, nullptr,
-     [](X25PL& d, uint32_t, uint16_t af, ls::ByteReader b) {
-         d.ProtocolOutputX25RegistrationConfirmation(af, b);
-     }},
+     [](X25PL& d, uint32_t, uint16_t af, ls::ByteReader b) { d.ProtocolOutputX25RegistrationConfirmation(af, b); }},
     {0xFB, "Restart Ind", "  Packet type identifier: Restart indication", "Restart Req",
      "  Packet type identifier: Restart request ",
      [](X25PL& d, uint32_t, uint16_t, ls::ByteReader b) { d.ProtocolOutputX25Restart(b); }},
@@ -90,10 +88,8 @@ void X25PL::DetailNumber(uint32_t value, unsigned width, const char* suffix) {
 }
 
 void X25PL::Label(const char* label, uint8_t octet, bool picture) {
-    if (picture)
-        AddOctetBits(octet, 0, label);
-    else
-        Detail(label);
+    if (picture) AddOctetBits(octet, 0, label);
+    else Detail(label);
 }
 
 void X25PL::ValueLine(const char* label, uint8_t octet, bool picture) {
@@ -207,8 +203,7 @@ void X25PL::ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint
                 Summary(s);
             }
         }
-        AddOctetBits(type, 1,
-                     fromDte ? "  Packet type identifier: DTE data " : "  Packet type identifier: DCE data ");
+        AddOctetBits(type, 1, fromDte ? "  Packet type identifier: DTE data " : "  Packet type identifier: DCE data ");
         if (fields.holds(1, 1)) ProtocolOutputX25Data(fields, modulus, direction);
     } else if (type & 0x12) {
         ProtocolOutputX25PacketType(direction, addressFormat, fields);
@@ -296,8 +291,8 @@ void X25PL::ProtocolOutputX25Data(ls::ByteReader fields, Modulus modulus, uint32
     }
     ls::FrameDecoderEntry* frame = context ? context->FrameDecoder() : nullptr;
     if (ls::PppEntries* ppp = frame ? frame->Ppp() : nullptr) {
-        ppp->ProtocolOutputPPP(data.here(), uint16_t(data.remaining()), (direction & 0x1000) ? 1 : 0, 0, 0,
-                               OutEnd(), OutRoom());
+        ppp->ProtocolOutputPPP(data.here(), uint16_t(data.remaining()), (direction & 0x1000) ? 1 : 0, 0, 0, OutEnd(),
+                               OutRoom());
     }
 }
 

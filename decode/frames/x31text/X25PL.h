@@ -26,13 +26,12 @@ public:
 
     // One packet from its first octet (GFI); appends its lines at `out`,
     // which has `capacity` bytes left (NUL included).
-    void ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint16_t length, char* out,
-                              uint32_t capacity);
+    void ProtocolOutputX25PLP(uint32_t direction, const uint8_t* packet, uint16_t length, char* out, uint32_t capacity);
     // A packet whose header was given apart (as a CAPI message carries it):
     // `packet` points at the packet type identifier, `length` counts the
     // octets from it on; `addressFormat` 1 is the TOA/NPI address format.
-    void ProtocolOutputX31FromCAPI(uint32_t direction, uint16_t addressFormat, const uint8_t* packet,
-                                   uint16_t length, char* out, uint32_t capacity);
+    void ProtocolOutputX31FromCAPI(uint32_t direction, uint16_t addressFormat, const uint8_t* packet, uint16_t length,
+                                   char* out, uint32_t capacity);
 
     enum Modulus : uint16_t { kNoModulus = 0, kModulo8 = 8, kModulo128 = 128 };
 
@@ -79,7 +78,9 @@ public:
 private:
     // Output helpers of this decoder: a value written at every level but 4
     // (the header's own values, address digits).
-    void Value(const char* text) { if (detailLevel != 4) LineAppend(text); }
+    void Value(const char* text) {
+        if (detailLevel != 4) LineAppend(text);
+    }
     // A decimal value zero-padded to `width` digits as a detail field.
     void DetailNumber(uint32_t value, unsigned width, const char* suffix = "");
     // A label, after the octet's picture when `picture` is set; the line

@@ -162,7 +162,7 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
 void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
     AddOctetBits(type, 0, "");
     const char* name = ls::GetQ931MessageName(type, uint16_t(detailLevel - 1));
-    if (!name[0] || !name[1]) {   // no name (shorter than two characters)
+    if (!name[0] || !name[1]) { // no name (shorter than two characters)
         if (detailLevel > 1) {
             LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);
             CloseLine();
@@ -171,10 +171,8 @@ void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
         }
         return;
     }
-    if (detailLevel > 1)
-        DetailClose(name);
-    else
-        Summary(name);
+    if (detailLevel > 1) DetailClose(name);
+    else Summary(name);
 }
 
 namespace {
@@ -254,12 +252,10 @@ constexpr const char* kQ95x = "    Undecoded DSS1 Q.95X Information element Hex 
 constexpr const char* kQ95xToken = "    Undec Q.95X InfElem:%03X";
 
 constexpr UndecodedRow kUndecoded[] = {
-    {0x0C, kQ93xBackward, kQ93xToken, true}, {0x19, kQ93x, kQ93xToken, false},
-    {0x24, kQ93xBackward, kQ93xToken, true}, {0x30, kQ93xBackward, kQ93xToken, true},
-    {0x41, kQ95x, kQ95xToken, false},        {0x48, kQ93x, kQ93xToken, false},
-    {0x49, kQ93x, kQ93xToken, false},        {0x50, kQ93x, kQ93xToken, false},
-    {0x51, kQ93x, kQ93xToken, false},        {0x53, kQ93x, kQ93xToken, false},
-    {0x57, kQ93x, kQ93xToken, false},        {0x76, kQ95x, kQ95xToken, false},
+    {0x0C, kQ93xBackward, kQ93xToken, true}, {0x19, kQ93x, kQ93xToken, false}, {0x24, kQ93xBackward, kQ93xToken, true},
+    {0x30, kQ93xBackward, kQ93xToken, true}, {0x41, kQ95x, kQ95xToken, false}, {0x48, kQ93x, kQ93xToken, false},
+    {0x49, kQ93x, kQ93xToken, false},        {0x50, kQ93x, kQ93xToken, false}, {0x51, kQ93x, kQ93xToken, false},
+    {0x53, kQ93x, kQ93xToken, false},        {0x57, kQ93x, kQ93xToken, false}, {0x76, kQ95x, kQ95xToken, false},
 };
 static_assert(ls::SortedByKey(kUndecoded, q931::kIdOf));
 
@@ -330,14 +326,10 @@ void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
         case 0x50:
             DetailClose("   Repeat indicator: ");
             Summary(" Ri");
-            if ((id & 0x0F) == 2)
-                DetailClose("Prioritized list for selecting one possibility");
-            else
-                AddValueText("", id, 0x0F, 1, 1);
+            if ((id & 0x0F) == 2) DetailClose("Prioritized list for selecting one possibility");
+            else AddValueText("", id, 0x0F, 1, 1);
             break;
-        default:
-            AddValueText("", id, 0x70, 1, 1);
-            break;
+        default: AddValueText("", id, 0x70, 1, 1); break;
         }
         return;
     }
@@ -363,8 +355,6 @@ void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
 
 void DSS1::ProtocolOutputDSS1InfoElemSwitch(const uint8_t* c, uint16_t L, uint8_t id, uint16_t side) {
     if (L == 0 || !c) return;
-    if (const IeRow* row = FindIe(id))
-        row->decode(*this, c, 0, L, side);
-    else
-        AddOctetLines(c, L);
+    if (const IeRow* row = FindIe(id)) row->decode(*this, c, 0, L, side);
+    else AddOctetLines(c, L);
 }

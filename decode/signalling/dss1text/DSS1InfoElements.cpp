@@ -274,10 +274,14 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     const uint8_t o5 = w.cur();
     AddOctetBits(o5, 1, "     octet 5");
     switch (cause) {
-    case 1: case 3: case 16: case 21: case 49:
-        OutputCondition(o5);
-        break;
-    case 57: case 58: case 65: {
+    case 1:
+    case 3:
+    case 16:
+    case 21:
+    case 49: OutputCondition(o5); break;
+    case 57:
+    case 58:
+    case 65: {
         // Attribute identity: the attribute number, then the rejected and
         // the available attribute.
         AddBitRange(o5, 7, 1, 0, "      Attribute number: ");
@@ -288,11 +292,10 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
             switch (attribute) {
             case '1': OutputTransferCapability(octet); break;
             case '2': OutputTransferMode(octet); break;
-            case '3': case '8':
-                if ((octet & 0x60) == 0)
-                    OutputTransferRate(octet, 0x00);
-                else
-                    AddBitRange(octet, 7, 6, 1, "      Error");
+            case '3':
+            case '8':
+                if ((octet & 0x60) == 0) OutputTransferRate(octet, 0x00);
+                else AddBitRange(octet, 7, 6, 1, "      Error");
                 break;
             case '4': OutputStructure(octet, structureContext); break;
             case '5': OutputConfiguration(octet); break;
@@ -330,9 +333,18 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
 void DSS1::OutputLayerIdentification(uint8_t octet) {
     AddBitRange(octet, 7, 6, 0, "      Layer Identification: ");
     switch (octet & 0x60) {
-    case 0x20: Detail("Layer 1"); OutputUserLayer1Protocol(octet); break;
-    case 0x40: Detail(" Layer 2"); OutputUserLayer2ProtocolId(octet); break;
-    case 0x60: Detail("Layer 3"); OutputUserLayer3ProtocolId(octet); break;
+    case 0x20:
+        Detail("Layer 1");
+        OutputUserLayer1Protocol(octet);
+        break;
+    case 0x40:
+        Detail(" Layer 2");
+        OutputUserLayer2ProtocolId(octet);
+        break;
+    case 0x60:
+        Detail("Layer 3");
+        OutputUserLayer3ProtocolId(octet);
+        break;
     default: DetailClose("Value is reserved. Not decoded yet. Hex: 00 Dez: 00"); break;
     }
 }
@@ -355,14 +367,10 @@ void DSS1::OutputCallState(const uint8_t* c, uint16_t& pos, uint16_t& rem, uint1
             Summary(prefix);
         }
         LineAppendF("%d", value);
-        if (side == kGlobalCallReference)
-            ShowValue(o3, 0x3F, kGlobalState);
-        else if (value == 22)
-            DetailClose(side == kNetworkSide ? " - Call abort" : " - Reserved, not decoded yet");
-        else if (const VT* row = Find(kCallState, value))
-            DetailClose(row->detail);
-        else
-            DetailClose(" - Reserved, not decoded yet");
+        if (side == kGlobalCallReference) ShowValue(o3, 0x3F, kGlobalState);
+        else if (value == 22) DetailClose(side == kNetworkSide ? " - Call abort" : " - Reserved, not decoded yet");
+        else if (const VT* row = Find(kCallState, value)) DetailClose(row->detail);
+        else DetailClose(" - Reserved, not decoded yet");
     }
     w.Tail();
 }
@@ -392,8 +400,8 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t& pos, uint16_t
         const uint8_t o32 = w.cur();
         AddOctetBits(o32, 1, "     octet 3.2");
         if (OutputCodingStandard(o32) == 1) {
-            SingleBit(o32, 5, "      Number/map: ",
-                      "Channel is indicated by the slot map (Map) in the following octet(s).",
+            SingleBit(o32, 5,
+                      "      Number/map: ", "Channel is indicated by the slot map (Map) in the following octet(s).",
                       "Channel is indicated by the number in the following octet.");
             Field(o32, 4, 1, "      Channel type/map element type: ", 0x0F, kChannelType);
             if (o32 & 0x10) {
@@ -439,9 +447,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
         DetailClose("ACSE Protocol (see Recommendation X.217 and X.227)");
         Summary(" ACSE");
         break;
-    default:
-        AddValueText("", o3, 0x1F, 1, 1);
-        break;
+    default: AddValueText("", o3, 0x1F, 1, 1); break;
     }
     w.Tail();
 }
@@ -622,8 +628,7 @@ void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint
 // The decoders over whole contents, as the element table's decoders.
 namespace {
 
-template <void (DSS1::*F)(const uint8_t*, uint16_t&, uint16_t&)>
-void Whole(DSS1& d, const uint8_t* c, uint16_t L) {
+template <void (DSS1::*F)(const uint8_t*, uint16_t&, uint16_t&)> void Whole(DSS1& d, const uint8_t* c, uint16_t L) {
     uint16_t pos = 0, rem = L;
     (d.*F)(c, pos, rem);
 }

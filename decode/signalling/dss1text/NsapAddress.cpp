@@ -58,8 +58,8 @@ void NSAPAddress::Rest(const uint8_t* a, uint16_t count, uint16_t from) {
     if (from < count) AddOctetLines(a + from, uint16_t(count - from));
 }
 
-void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text, uint32_t capacity,
-                                    uint16_t tag, uint16_t level, uint8_t indentation) {
+void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text, uint32_t capacity, uint16_t tag,
+                                    uint16_t level, uint8_t indentation) {
     SetOutput(text, capacity);
     protocolTag = tag;
     detailLevel = level;
@@ -70,7 +70,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
     const uint8_t afi = a[0];
     AddOctetBits(afi, 0, "     AFI: ");
     switch (afi) {
-    case 0x39: {  // DCC
+    case 0x39: { // DCC
         Summary("DCC ");
         DetailClose("DCC (Data Country Code) Address Format");
         OctetField(a, count, 1, "     DCC 1st octet: ");
@@ -85,7 +85,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         DomainPartAndSystem(a, count, 3, 10);
         break;
     }
-    case 0x47: {  // ICD
+    case 0x47: { // ICD
         Summary("ICD ");
         DetailClose("ICD (Intern. Code Designator) Address Format");
         OctetField(a, count, 1, "     ICD 1st octet: ");
@@ -98,7 +98,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         DomainPartAndSystem(a, count, 3, 10);
         break;
     }
-    case 0x45: {  // E.164
+    case 0x45: { // E.164
         Summary("E.164 ");
         DetailClose("E.164 Address Format");
         if (count > 1) {

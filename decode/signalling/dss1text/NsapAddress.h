@@ -17,8 +17,8 @@ public:
     // which has `capacity` bytes left, with the caller's tag, level and
     // indent. A field whose octet lies outside the count is not shown. The
     // caller closes its own pending line first; this printer leaves none.
-    void OutputNSAPAddress(const uint8_t* address, uint16_t count, char* out, uint32_t capacity,
-                           uint16_t protocolTag, uint16_t detailLevel, uint8_t indent) override;
+    void OutputNSAPAddress(const uint8_t* address, uint16_t count, char* out, uint32_t capacity, uint16_t protocolTag,
+                           uint16_t detailLevel, uint8_t indent) override;
 
     // The ISO 3166 name of a country code given as three BCD digits (0x276 for
     // 276); "unknown" for any other code.

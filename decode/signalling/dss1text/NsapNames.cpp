@@ -10,7 +10,7 @@
 namespace {
 
 struct Country {
-    uint16_t code;  // the three digits as BCD: 0x276 for 276
+    uint16_t code; // the three digits as BCD: 0x276 for 276
     const char* name;
 };
 

@@ -43,9 +43,9 @@ bool LayerOne(Walk& w, uint16_t capability, bool lowLayer) {
                         "procedure)",
                         "Cannot accept data with network independent clock (i.e. sender does not support this "
                         "optional procedure)");
-            d.SingleBit(o, 3, "      Flow control on transmission (Tx): ",
-                        "Required to send data with flow control mechanism",
-                        "Not required to send data with flow control mechanism");
+            d.SingleBit(
+                o, 3, "      Flow control on transmission (Tx): ", "Required to send data with flow control mechanism",
+                "Not required to send data with flow control mechanism");
             d.SingleBit(o, 2, "      Flow control on reception (Rx): ",
                         "Can accept data with flow control mechanism (i.e. sender does support this optional "
                         "procedure)",
@@ -65,8 +65,8 @@ bool LayerOne(Walk& w, uint16_t capability, bool lowLayer) {
                         "Default, LLI = 256 only");
             d.SingleBit(o, 3, "      Assignor/assignee: ", "Message originator is 'Assignor only'",
                         "Message originator is 'Default assignee'");
-            d.SingleBit(o, 2, "      In-band/out-band negotiation: ",
-                        "Negotiation is done in-band using logical link zero",
+            d.SingleBit(o, 2,
+                        "      In-band/out-band negotiation: ", "Negotiation is done in-band using logical link zero",
                         lowLayer ? "Negotiation is done with USER INFORMATION messages on a temporary signalling "
                                    "connection"
                                  : "Negotiation is done with USER INFORMATION messages");
@@ -275,7 +275,15 @@ void UpperLayers(Walk& w, bool lowLayer) {
             if (!w.Step()) return;
             if (!(o6 & 0x80)) {
                 switch (protocol) {
-                case 2: case 6: case 7: case 9: case 10: case 11: case 13: case 14: case 17: {
+                case 2:
+                case 6:
+                case 7:
+                case 9:
+                case 10:
+                case 11:
+                case 13:
+                case 14:
+                case 17: {
                     if (!w.MoveOn()) return;
                     w.OctetLine("     octet for CCITT codings");
                     const uint8_t o6a = w.cur();
@@ -298,8 +306,7 @@ void UpperLayers(Walk& w, bool lowLayer) {
                     w.Number7(w.cur());
                     if (!w.Step()) return;
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
             if (!w.ListWhileExtended()) return;
@@ -349,8 +356,7 @@ void UpperLayers(Walk& w, bool lowLayer) {
     w.Tail();
 }
 
-void TransferElement(Q931InfoElem& d, const uint8_t* content, uint16_t& position, uint16_t& remaining,
-                     bool lowLayer) {
+void TransferElement(Q931InfoElem& d, const uint8_t* content, uint16_t& position, uint16_t& remaining, bool lowLayer) {
     if (!content || remaining == 0) return;
     Walk w(d, content, position, remaining);
     uint16_t capability = 0;
@@ -380,14 +386,11 @@ void Q931InfoElem::OutputHighLayerCompatibility(const uint8_t* content, uint16_t
     if ((o3 & 0x1C) == 0x10)
         DetailClose(" First (primary or only) high layer characteristics identification (in octet) to be used in "
                     "the call");
-    else
-        AddValueText("", o3, 0x1C, 1, 1);
+    else AddValueText("", o3, 0x1C, 1, 1);
     AddBitRange(o3, 2, 1, 0, "      Presentation method of protocol profile: ");
     const bool profile = (o3 & 0x03) == 1;
-    if (profile)
-        DetailClose("High layer protocol profile (without specification of attributes)");
-    else
-        AddValueText("", o3, 0x03, 1, 1);
+    if (profile) DetailClose("High layer protocol profile (without specification of attributes)");
+    else AddValueText("", o3, 0x03, 1, 1);
     if (!w.ExtensionRun()) return;
     if (profile) {
         if (!w.MoveOn()) return;

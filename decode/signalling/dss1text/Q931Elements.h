@@ -19,8 +19,7 @@ using ElementDecoder = uint16_t (*)(D& d, const uint8_t* m, uint16_t pos, uint16
 // when none), its name, the decoder of its contents (null: the contents are
 // listed) and its maximum length with the header octets (0xFFFF for none:
 // only DSS2 checks it).
-template <class D>
-struct ElementRow {
+template <class D> struct ElementRow {
     uint8_t id;
     ls::KnownText token;
     ls::KnownText name;
@@ -32,8 +31,7 @@ struct ElementRow {
 inline constexpr auto kIdOf = [](const auto& row) { return row.id; };
 
 // Adaptors from the decoders' own signatures to ElementDecoder<D>.
-template <class D>
-struct Adaptors {
+template <class D> struct Adaptors {
     // A walk over the contents (position and count move as it goes).
     template <void (D::*F)(const uint8_t*, uint16_t&, uint16_t&)>
     static uint16_t Walked(D& d, const uint8_t* m, uint16_t pos, uint16_t length, uint16_t) {

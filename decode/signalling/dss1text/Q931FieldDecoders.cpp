@@ -12,8 +12,7 @@
 using VT = Q931InfoElem::ValueText;
 using Order = Q931InfoElem::Order;
 
-Q931InfoElem::Q931InfoElem(ls::DecoderContext* context)
-    : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
+Q931InfoElem::Q931InfoElem(ls::DecoderContext* context) : SignallingDecoderBase(context), asn1(nullptr), nsap(nullptr) {
     // The ASN.1 decoder first, then the NSAP printer; either is null when
     // its creation failed.
     asn1 = new (std::nothrow) ASN1(context);
@@ -42,10 +41,8 @@ void Q931InfoElem::HandToAsn1(const uint8_t* content, uint16_t position, uint16_
     const uint16_t savedLevel = detailLevel, savedTag = protocolTag;
     const uint8_t savedIndent = indent;
     uint16_t pos = position, rem = remaining;
-    if (components)
-        asn1->ASN1Components(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
-    else
-        asn1->ASN1Ablauf(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
+    if (components) asn1->ASN1Components(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
+    else asn1->ASN1Ablauf(content, pos, rem, OutEnd(), OutRoom(), protocolTag, detailLevel, indent);
     SetOutput(savedOut, savedCapacity);
     detailLevel = savedLevel;
     protocolTag = savedTag;
@@ -68,8 +65,9 @@ constexpr VT kCodingStandard[] = {
     {0x00, 0x00, "CCITT standardized coding", nullptr},
     {0x20, 0x20, "ISO/IEC standard", " ISO/IEC"},
     {0x40, 0x40, "National standard", " NatSt"},
-    {0x60, 0x60, "Standard defined for the network (either public or private) present on the network side of the "
-                 "interface",
+    {0x60, 0x60,
+     "Standard defined for the network (either public or private) present on the network side of the "
+     "interface",
      " NPNSI"},
 };
 
@@ -341,9 +339,7 @@ uint16_t Q931InfoElem::OutputCodingStandard(uint8_t octet) {
     return (octet & 0x60) == 0 ? 1 : 0;
 }
 
-uint16_t Q931InfoElem::OutputLocation(uint8_t octet) {
-    return Field(octet, 4, 1, "      Location: ", 0x0F, kLocation);
-}
+uint16_t Q931InfoElem::OutputLocation(uint8_t octet) { return Field(octet, 4, 1, "      Location: ", 0x0F, kLocation); }
 
 uint16_t Q931InfoElem::OutputTypeOfNumber(uint8_t octet) {
     AddBitRange(octet, 7, 5, 0, "      Type of number: ");
@@ -377,8 +373,7 @@ uint16_t Q931InfoElem::OutputCondition(uint8_t octet) {
 }
 
 uint16_t Q931InfoElem::OutputTransferCapability(uint8_t octet) {
-    return Field(octet, 5, 1, "      Information transfer capability: ", 0x1F, kTransferCapability,
-                 Order::DetailFirst);
+    return Field(octet, 5, 1, "      Information transfer capability: ", 0x1F, kTransferCapability, Order::DetailFirst);
 }
 
 uint16_t Q931InfoElem::OutputTransferMode(uint8_t octet) {
@@ -387,12 +382,9 @@ uint16_t Q931InfoElem::OutputTransferMode(uint8_t octet) {
 
 uint16_t Q931InfoElem::OutputTransferRate(uint8_t octet, uint8_t mode) {
     AddBitRange(octet, 5, 1, 0, "      Information transfer rate: ");
-    if (mode == 0x00)
-        ShowValue(octet, 0x1F, kCircuitRate, Order::DetailFirst);
-    else if (mode == 0x40)
-        ShowValue(octet, 0x1F, kPacketRate, Order::DetailFirst);
-    else
-        AddValueText("", octet, 0x1F, 1, 1);
+    if (mode == 0x00) ShowValue(octet, 0x1F, kCircuitRate, Order::DetailFirst);
+    else if (mode == 0x40) ShowValue(octet, 0x1F, kPacketRate, Order::DetailFirst);
+    else AddValueText("", octet, 0x1F, 1, 1);
     return uint16_t(octet & 0x1F);
 }
 
@@ -410,15 +402,9 @@ uint16_t Q931InfoElem::OutputStructure(uint8_t octet, uint8_t context) {
         if ((context & 0x11) == 0x11) Detail("with Restricted Differential Time Delay (RDTD)");
         CloseLine();
         break;
-    case 0x40:
-        DetailClose("service data unit integrity");
-        break;
-    case 0x70:
-        DetailClose("unstructured");
-        break;
-    default:
-        AddValueText("", octet, 0x70, 1, 1);
-        break;
+    case 0x40: DetailClose("service data unit integrity"); break;
+    case 0x70: DetailClose("unstructured"); break;
+    default: AddValueText("", octet, 0x70, 1, 1); break;
     }
     return uint16_t(s);
 }
@@ -431,9 +417,7 @@ uint16_t Q931InfoElem::OutputEstablishment(uint8_t octet) {
     return Field(octet, 2, 1, "      Establishment: ", 0x03, kEstablishment);
 }
 
-uint16_t Q931InfoElem::OutputSymmetry(uint8_t octet) {
-    return Field(octet, 7, 6, "      Symmetry: ", 0x60, kSymmetry);
-}
+uint16_t Q931InfoElem::OutputSymmetry(uint8_t octet) { return Field(octet, 7, 6, "      Symmetry: ", 0x60, kSymmetry); }
 
 uint16_t Q931InfoElem::OutputUserLayer1Protocol(uint8_t octet) {
     return ShowSummarised(*this, octet, kUserLayer1ProtocolField);

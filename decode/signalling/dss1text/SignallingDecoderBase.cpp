@@ -20,10 +20,8 @@ void SignallingDecoderBase::OutputPrintableRun(const uint8_t* data, uint16_t len
     // The label's kind is the level itself, so it shows at every level but 0.
     AddField(0, label, padding, detailLevel);
     for (uint16_t i = 0; i < length; ++i) {
-        if (data[i] < 0x20)
-            Detail(".");
-        else
-            LineAppendChar(char(data[i]));
+        if (data[i] < 0x20) Detail(".");
+        else LineAppendChar(char(data[i]));
     }
     if (detailLevel > 1) AppendLine(line);
 }
@@ -36,10 +34,8 @@ void SignallingDecoderBase::OutputIA5Run(const uint8_t* data, uint16_t length) {
     for (; i < length; ++i) {
         const uint8_t o = data[i];
         if (o >= 0x7F) break;
-        if (o < 0x20)
-            Detail(".");
-        else
-            LineAppendChar(char(o & 0x7F));
+        if (o < 0x20) Detail(".");
+        else LineAppendChar(char(o & 0x7F));
     }
     if (detailLevel > 1) AppendLine(line);
     if (i < length) AddOctetLines(data + i, uint16_t(length - i));

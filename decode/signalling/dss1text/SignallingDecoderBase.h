@@ -84,8 +84,7 @@ public:
     };
     enum class Order { TokenFirst, DetailFirst };
 
-    template <size_t N>
-    static const ValueText* Find(const ValueText (&table)[N], unsigned value) {
+    template <size_t N> static const ValueText* Find(const ValueText (&table)[N], unsigned value) {
         return FindIn(table, N, value);
     }
     static const ValueText* FindIn(const ValueText* table, size_t n, unsigned value);
@@ -109,9 +108,7 @@ public:
     LS_BUILDER_INLINE void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
                                      const char* whenClear) {
         AddBitRange(octet, bit, bit, 0, label);
-        if ((octet >> (bit - 1)) & 1)
-            DetailClose(whenSet);
-        else
-            DetailClose(whenClear);
+        if ((octet >> (bit - 1)) & 1) DetailClose(whenSet);
+        else DetailClose(whenClear);
     }
 };

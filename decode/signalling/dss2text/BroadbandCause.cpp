@@ -55,10 +55,8 @@ constexpr const char* kUserLayer3Info = "User specified layer 3 protocol informa
 
 // The name line of a diagnostic element identifier.
 void DiagnosticElement(Q2931& q, uint8_t id) {
-    if (q.protocolTag == Q2931::kForumTag)
-        q.ProtocolOutputForumInfoElemName(id, 1, 0, 4);
-    else
-        q.ProtocolOutputDSS2InfoElemName(id, 1, 0, 4);
+    if (q.protocolTag == Q2931::kForumTag) q.ProtocolOutputForumInfoElemName(id, 1, 0, 4);
+    else q.ProtocolOutputDSS2InfoElemName(id, 1, 0, 4);
 }
 
 // A "%d" value of bits 7-1 on the line with its token, the line closed.
@@ -97,7 +95,9 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
     if (!w.ExtensionOctets()) return;
 
     switch (cause) {
-    case 1: case 3: case 49: {
+    case 1:
+    case 3:
+    case 49: {
         if (!w.MoveOn()) return;
         const uint8_t o7 = w.cur();
         w.OctetLine("     octet 7");
@@ -130,9 +130,7 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         if ((reason == 0x04 || reason == 0x08) && w.MoveOn()) DiagnosticElement(*this, w.cur());
         break;
     }
-    case 22:
-        EmbeddedElements(m, pos, remaining);
-        return;
+    case 22: EmbeddedElements(m, pos, remaining); return;
     case 37:
         while (w.MoveOn()) {
             AddOctetBits(w.cur(), 0, "     ATM user cell rate subfield identifier: ");
@@ -140,29 +138,28 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
             CloseLine();
         }
         return;
-    case 43: case 96: case 99: case 100:
+    case 43:
+    case 96:
+    case 99:
+    case 100:
         while (w.MoveOn()) DiagnosticElement(*this, w.cur());
         return;
-    case 82:
-        VpciVci(w, 0x10, false);
-        break;
+    case 82: VpciVci(w, 0x10, false); break;
     case 88:
         if (w.MoveOn()) DiagnosticElement(*this, w.cur());
         break;
-    case 97: case 101:
+    case 97:
+    case 101:
         if (!w.MoveOn()) return;
-        if (protocolTag == kForumTag)
-            ForumMessageNames(w.cur(), 255, 6);
-        else
-            Q2931MessageNames(w.cur(), 255, 6);
+        if (protocolTag == kForumTag) ForumMessageNames(w.cur(), 255, 6);
+        else Q2931MessageNames(w.cur(), 255, 6);
         break;
     case 102:
         OutputIA5Run(m + pos + 1, uint16_t(w.end - pos - 1));
         pos = uint16_t(w.end - 1);
         remaining = 0;
         return;
-    default:
-        break;
+    default: break;
     }
     w.Tail();
 }
@@ -185,10 +182,8 @@ void Q2931::EmbeddedElements(const uint8_t* m, uint16_t& pos, uint16_t& remainin
     ++embedding_;
     while (count != 0) {
         ++pos;
-        if (protocolTag == kForumTag)
-            ProtocolOutputForumInfoElement(m, pos, count, 0);
-        else
-            ProtocolOutputDSS2InfoElement(m, pos, count, 0);
+        if (protocolTag == kForumTag) ProtocolOutputForumInfoElement(m, pos, count, 0);
+        else ProtocolOutputDSS2InfoElement(m, pos, count, 0);
     }
     --embedding_;
     CurrentMessageType = savedType;

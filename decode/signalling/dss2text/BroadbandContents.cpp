@@ -85,12 +85,11 @@ constexpr RateRow kTrafficRates[] = {
      "     Backward peak cell rate (for CLP=0+1) value:  ", " BPCR(0+1):", false},
     {0x88, "     Forward Sustainable Cell Rate Identifier (CLP=0) ", "     Forward Sustainable Cell Rate (for CLP=0)",
      "     Forward Sustainable Cell Rate (for CLP=0) value:  ", " FSCR(0):", false},
-    {0x89, "     Backward Sustainable Cell Rate Identifier (CLP=0) ",
-     "     Backward Sustainable Cell Rate (for CLP=0)", "     Backward Sustainable Cell Rate (for CLP=0) value:  ",
-     " BSCR(0):", false},
+    {0x89, "     Backward Sustainable Cell Rate Identifier (CLP=0) ", "     Backward Sustainable Cell Rate (for CLP=0)",
+     "     Backward Sustainable Cell Rate (for CLP=0) value:  ", " BSCR(0):", false},
     {0x90, "     Forward Sustainable Cell Rate Identifier (CLP=0+1) ",
-     "     Forward Sustainable Cell Rate (for CLP=0+1)", "     Forward Sustainable Cell Rate (for CLP=0+1) value:  ",
-     " FSCR(0+1):", false},
+     "     Forward Sustainable Cell Rate (for CLP=0+1)",
+     "     Forward Sustainable Cell Rate (for CLP=0+1) value:  ", " FSCR(0+1):", false},
     {0x91, "     Backward Sustainable Cell Rate Identifier (CLP=0+1) ",
      "     Backward Sustainable Cell Rate (for CLP=0+1)",
      "     Backward Sustainable Cell Rate (for CLP=0+1) value:  ", " BSCR(0+1):", false},
@@ -104,9 +103,8 @@ constexpr RateRow kTrafficRates[] = {
      "     Backward Maximum Burst Size (for CLP=0) value:  ", " BMBS(0):", false},
     {0xB0, "     Forward Maximum Burst Size Identifier (CLP=0+1) ", "     Forward Maximum Burst Size (for CLP=0+1)",
      "     Forward maximum Burst Size (for CLP=0+1) value:  ", " FMBS(0+1):", false},
-    {0xB1, "     Backward Maximum Burst Size Identifier (CLP=0+1) ",
-     "     Backward Maximum Burst Size (for CLP=0+1)", "     Backward Maximum Burst Size (for CLP=0+1) value:  ",
-     " BMBS(0+1):", false},
+    {0xB1, "     Backward Maximum Burst Size Identifier (CLP=0+1) ", "     Backward Maximum Burst Size (for CLP=0+1)",
+     "     Backward Maximum Burst Size (for CLP=0+1) value:  ", " BMBS(0+1):", false},
     {0xBE, "     Best effort indicator", nullptr, nullptr, " BEI", false},
     {0xC0, "     Forward RM Peak Cell Rate Identifier", "     Forward RM Peak Cell Rate",
      "     Forward RM Peak Cell Rate value:  ", " FRMPCR:", false},
@@ -125,14 +123,14 @@ constexpr RateRow kAbrRates[] = {
      "     Backward ABR Transient Buffer Exposure value: ", " BABRTBE:", false},
     {0xC6, "     Cumulative RM Fixed Round Trip Time Identifier", "     Cumulative RM Fixed Round Trip Time",
      "     Cumulative RM Fixed Round Trip Time value: ", " CRMFRTT:", false},
-    {0xC8, "     Forward Rate Increase Factor Identifier", nullptr, "     Forward Rate Increase Factor value: ",
-     " FRIF:", true},
-    {0xC9, "     Backward Rate Increase Factor Identifier", nullptr, "     Backward Rate Increase Factor value: ",
-     " BRIF:", true},
-    {0xCA, "     Forward Rate Decrease Factor Identifier", nullptr, "     Forward Rate Decrease Factor value: ",
-     " FRDF:", true},
-    {0xCB, "     Backward Rate Decrease Factor Identifier", nullptr, "     Backward Rate Decrease Factor value: ",
-     " BRDF:", true},
+    {0xC8, "     Forward Rate Increase Factor Identifier", nullptr,
+     "     Forward Rate Increase Factor value: ", " FRIF:", true},
+    {0xC9, "     Backward Rate Increase Factor Identifier", nullptr,
+     "     Backward Rate Increase Factor value: ", " BRIF:", true},
+    {0xCA, "     Forward Rate Decrease Factor Identifier", nullptr,
+     "     Forward Rate Decrease Factor value: ", " FRDF:", true},
+    {0xCB, "     Backward Rate Decrease Factor Identifier", nullptr,
+     "     Backward Rate Decrease Factor value: ", " BRDF:", true},
 };
 
 constexpr auto kRateIdOf = [](const RateRow& r) { return r.id; };
@@ -215,8 +213,7 @@ void Aal1Chain(Walk& w) {
         !ValueOctet(w, "     Source clock frequency recovery method: "))
         return;
     TokenAndText(q, w.cur(), 0xFF, kClockRecovery);
-    if (!Subfield(w, 0x89, "Error correction method identifier") ||
-        !ValueOctet(w, "     Error correction method: "))
+    if (!Subfield(w, 0x89, "Error correction method identifier") || !ValueOctet(w, "     Error correction method: "))
         return;
     TokenAndText(q, w.cur(), 0xFF, kErrorCorrection);
     uint32_t blockSize = 0;
@@ -242,8 +239,7 @@ void Aal345Chain(Walk& w, bool aal34) {
         return;
     w.ValueLine("     Forward maximum CPCS-SDU size value: ", " FM CPCS-SDU:", size);
     if (!Subfield(w, 0x81, "Backward maximum CPCS-SDU size identifier") ||
-        !w.Number16("     Backward maximum CPCS-SDU size high:  ", "     Backward maximum CPCS-SDU size low:   ",
-                    size))
+        !w.Number16("     Backward maximum CPCS-SDU size high:  ", "     Backward maximum CPCS-SDU size low:   ", size))
         return;
     w.ValueLine("     Backward maximum CPCS-SDU size value: ", " BM CPCS-SDU:", size);
     if (aal34) {
@@ -252,8 +248,8 @@ void Aal345Chain(Walk& w, bool aal34) {
             !w.Number16("     MID range (lowest MID value) high:  ", "     MID range (lowest MID value) low:   ", mid))
             return;
         w.ValueLine("     MID range (lowest MDI value): ", " MIDlow:", mid);
-        if (!w.Number16("     MID range (highest MID value) high:  ", "     MID range (highest MID value) low:   ",
-                        mid))
+        if (!w.Number16(
+                "     MID range (highest MID value) high:  ", "     MID range (highest MID value) low:   ", mid))
             return;
         w.ValueLine("     MID range (highest MID value): ", " MIDhigh:", mid);
     }
@@ -304,9 +300,7 @@ void Q2931::ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_
             AddValueText("User defined AAL information: ", w.cur(), 0xFF, 1, 1);
         }
         return;
-    default:
-        AddValueText("", type, 0xFF, 1, 1);
-        break;
+    default: AddValueText("", type, 0xFF, 1, 1); break;
     }
     w.Tail();
 }
@@ -387,10 +381,8 @@ void Q2931::ProtocolOutputBSendingComplete(const uint8_t* m, uint16_t& pos, uint
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
     AddBitRange(o5, 7, 1, 0, "      ");
-    if ((o5 & 0x7F) == 0x21)
-        DetailClose("Broadband sending complete indication");
-    else
-        AddValueText("Unknown value ", o5, 0x7F, 1, 1);
+    if ((o5 & 0x7F) == 0x21) DetailClose("Broadband sending complete indication");
+    else AddValueText("Unknown value ", o5, 0x7F, 1, 1);
     w.Tail();
 }
 
@@ -403,10 +395,8 @@ void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& rem
 bool dss2::VpciLines(Walk& w, bool firstInHand) {
     Q2931& q = w.q;
     uint32_t vpci = 0;
-    if (firstInHand)
-        w.NumberLineHere("     VPCI high:  ");
-    else if (!w.NumberLine("     VPCI high:  "))
-        return false;
+    if (firstInHand) w.NumberLineHere("     VPCI high:  ");
+    else if (!w.NumberLine("     VPCI high:  ")) return false;
     vpci = w.cur();
     if (!w.NumberLine("     VPCI low:   ")) return false;
     vpci = vpci << 8 | w.cur();

@@ -262,16 +262,12 @@ void Q2931::ForumPartyNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
     const uint8_t type = o5 & 0x70;
     if (plan == 1) {
         Detail("ISDN numbering plan (Recommendation E.164)");
-        if (type != 0x10)
-            DetailClose(" Wrong Type of Number");
-        else
-            CloseLine();
+        if (type != 0x10) DetailClose(" Wrong Type of Number");
+        else CloseLine();
     } else if (plan == 2) {
         Detail("ATM Endsystem Address");
-        if (type != 0)
-            DetailClose(" Wrong Type of Number");
-        else
-            CloseLine();
+        if (type != 0) DetailClose(" Wrong Type of Number");
+        else CloseLine();
     } else {
         AddValueText("", o5, 0x0F, 1, 1);
     }

@@ -126,9 +126,7 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
     // flag/value with 3, 5 or 7 digits.
     const char flag[3] = {char('0' + (crLength ? cr[0] >> 7 : 0)), '/', 0};
     switch (crLength) {
-    case 0:
-        Detail("0 ");
-        break;
+    case 0: Detail("0 "); break;
     case 1:
         value = cr[0] & 0x7F;
         LineAppendDecimal(value, 3, flag, " ");
@@ -304,8 +302,8 @@ uint16_t Q2931::ForumMessageNames(uint8_t type, uint32_t callReference, uint16_t
     return kUnknownType;
 }
 
-uint16_t Q2931::ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* content, uint16_t length, uint8_t ieId,
-                                                   uint32_t, char* text, uint32_t capacity, uint8_t indentation) {
+uint16_t Q2931::ProtocolOutputDSS2InfoElemFromCAPI(const uint8_t* content, uint16_t length, uint8_t ieId, uint32_t,
+                                                   char* text, uint32_t capacity, uint8_t indentation) {
     BeginEntry(text, capacity);
     if (!content || length == 0 || detailLevel == 0) return 0;
     indent = indentation;

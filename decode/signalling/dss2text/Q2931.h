@@ -90,17 +90,17 @@ public:
 
     // ---- Contents shared by both sets. Each starts at the octet named and
     // leaves the position on the last octet it took.
-    void ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining);         // octet 5
-    void ProtocolOutputATMTrafficDescriptor(const uint8_t* m, uint16_t& pos, uint16_t& remaining);  // one subfield
-    void ProtocolOutputABRParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining);         // one subfield
-    void ProtocolOutputBBCOctet6(const uint8_t* m, uint16_t& pos, uint16_t& remaining);   // the octet before 6
-    void ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remaining);         // octet 5
-    void ProtocolOutputBSendingComplete(const uint8_t* m, uint16_t& pos, uint16_t& remaining);  // octet 5
+    void ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining);        // octet 5
+    void ProtocolOutputATMTrafficDescriptor(const uint8_t* m, uint16_t& pos, uint16_t& remaining); // one subfield
+    void ProtocolOutputABRParameters(const uint8_t* m, uint16_t& pos, uint16_t& remaining);        // one subfield
+    void ProtocolOutputBBCOctet6(const uint8_t* m, uint16_t& pos, uint16_t& remaining);            // the octet before 6
+    void ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remaining);                 // octet 5
+    void ProtocolOutputBSendingComplete(const uint8_t* m, uint16_t& pos, uint16_t& remaining);     // octet 5
     // The VPCI and VCI after the octet at `pos`; `octet5` is the connection
     // identifier's octet 5 (its associated-signalling and exclusive fields).
     void ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint8_t octet5);
-    void ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& remaining);  // octet 5
-    void ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remaining);       // octet 5
+    void ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& remaining); // octet 5
+    void ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remaining);      // octet 5
 
     // ---- ITU-T element contents: `length` octets from `pos` (octet 5).
     void OutputBroadbandCallState(const uint8_t* m, uint16_t pos, uint16_t length);
@@ -166,8 +166,7 @@ private:
     // Octet 2 of either variant.
     uint16_t Octet2(const uint8_t* octet2, uint16_t outsideTable, uint16_t& remaining, bool forum);
     // The name line of either table.
-    template <typename Row, size_t N>
-    uint16_t NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad);
+    template <typename Row, size_t N> uint16_t NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad);
     // The embedded elements of a cause 22 diagnostic (new destination).
     void EmbeddedElements(const uint8_t* m, uint16_t& pos, uint16_t& remaining);
     // Nesting depth of embedded element walks (cause 22 inside cause 22 ...).

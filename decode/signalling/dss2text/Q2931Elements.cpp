@@ -42,8 +42,7 @@ constexpr ElementRow kItuElements[] = {
     {0x78, " TNS:", "Transit network selection", A::Contents<&Q2931::OutputBroadbandTransitNetwork>},
     {0x79, " RestInd", "Restart indicator", A::Contents<&Q2931::OutputBroadbandRestartIndicator>, 5},
     {0x7C, nullptr, "Narrow-band low layer compatibility", A::Shared<&Q931InfoElem::OutputLowLayerCompatibility>, 20},
-    {0x7D, nullptr, "Narrow-band high layer compatibility",
-     A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>, 7},
+    {0x7D, nullptr, "Narrow-band high layer compatibility", A::Shared<&Q931InfoElem::OutputHighLayerCompatibility>, 7},
     {0x81, " MinAccATMTrDesc:", "Minimum acceptable ATM Traffic Descriptor",
      A::Contents<&Q2931::OutputMinimumTrafficDescriptor>, 36},
     {0x84, " ABRSetPar", "ABR setup parameters", A::Contents<&Q2931::OutputABRSetupParameters>, 32},
@@ -82,7 +81,7 @@ constexpr ApplicableRow kItuApplicable[] = {
     {0x02, 0, 0, {0x04, 0x1E, 0x27, 0x5A, 0x60, 0x61, 0x7D}},
     {0x03, 0, 0, {0x04, 0x1E, 0x27, 0x60, 0x61, 0x7D}},
     {0x05, 0x78, 0, {0x04, 0x1E, 0x27, 0x42, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F,
-                         0x60, 0x61, 0x62, 0x63, 0x6C, 0x6D, 0x70, 0x71, 0x7C, 0x7D, 0x81, 0x84}},
+                     0x60, 0x61, 0x62, 0x63, 0x6C, 0x6D, 0x70, 0x71, 0x7C, 0x7D, 0x81, 0x84}},
     {0x07, 0, 0, {0x04, 0x1E, 0x27, 0x42, 0x58, 0x59, 0x5A, 0x5B, 0x5F, 0x60, 0x61, 0x7C, 0x7D, 0x84}},
     {0x0D, 0, 0, {0x1E, 0x27, 0x5A, 0x60, 0x61}},
     {0x0F, 0, 0, {0x27, 0x60, 0x61}},
@@ -170,13 +169,11 @@ const ElementRow* FindForumElement(uint8_t id);
 
 } // namespace dss2
 
-uint16_t Q2931::ProtocolOutputDSS2InfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining,
-                                              uint16_t codeset) {
+uint16_t Q2931::ProtocolOutputDSS2InfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t codeset) {
     return ElementStep(m, pos, remaining, false);
 }
 
-uint16_t Q2931::ProtocolOutputForumInfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining,
-                                               uint16_t codeset) {
+uint16_t Q2931::ProtocolOutputForumInfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t codeset) {
     return ElementStep(m, pos, remaining, true);
 }
 
@@ -188,10 +185,8 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
     const uint16_t outside =
         forum ? ProtocolOutputForumInfoElemName(id, 0, 0, 2) : ProtocolOutputDSS2InfoElemName(id, 0, 0, 2);
     if (CurrentMessageType != 0xFF) {
-        if (forum)
-            CheckForumInfoElemApplicable(id);
-        else
-            CheckQ2931InfoElemApplicable(id);
+        if (forum) CheckForumInfoElemApplicable(id);
+        else CheckQ2931InfoElemApplicable(id);
     }
     CloseLine();
     if (--remaining == 0) return 0;
@@ -211,10 +206,8 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
     ++pos;
     if (forum || (CurrentCodingStandard == 0x60 && options->ForumIEDecoding))
         ProtocolOutputForumInfoElemContent(m, pos, n, id, 0);
-    else if (CurrentCodingStandard == 0x00)
-        ProtocolOutputDSS2InfoElemContent(m, pos, n, id, 0);
-    else
-        AddOctetLines(m + pos, n);
+    else if (CurrentCodingStandard == 0x00) ProtocolOutputDSS2InfoElemContent(m, pos, n, id, 0);
+    else AddOctetLines(m + pos, n);
     pos = uint16_t(pos + n - 1);
     return 0;
 }
@@ -273,14 +266,10 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
         SingleBit(o2, 5, "      Flag: ", "Follow explicit instructions", "IE instruction field not significant");
         SingleBit(o2, 4, "      Reserved: ", "pass along request", "no pass along request");
         AddBitRange(o2, 3, 1, 0, "      IE action indicator: ");
-        if (const char* action = kActions[o2 & 7])
-            Detail(action);
-        else
-            AddValueText("", o2, 7, 1, 1);
-        if (o2 & 0x10)
-            CloseLine();
-        else
-            DetailClose(" not significant");
+        if (const char* action = kActions[o2 & 7]) Detail(action);
+        else AddValueText("", o2, 7, 1, 1);
+        if (o2 & 0x10) CloseLine();
+        else DetailClose(" not significant");
     }
     // Extension octets: each counts the octet before it.
     uint16_t consumed = 0;

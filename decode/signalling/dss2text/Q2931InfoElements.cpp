@@ -171,8 +171,7 @@ constexpr VT kRestartClass[] = {
      "all virtual channels in the indicated VPC which are controlled via the signalling virtual channel on which the "
      "RESTART message is sent",
      "All VCs in VPC"},
-    {2, 2, "all virtual channels controlled by the layer 3 entity which sends the RESTART message",
-     "All VCs by Lay3"},
+    {2, 2, "all virtual channels controlled by the layer 3 entity which sends the RESTART message", "All VCs by Lay3"},
 };
 
 constexpr uint8_t kTrafficIds[] = {0x82, 0x83, 0x84, 0x85, 0x88, 0x89, 0x90, 0x91, 0x92,
@@ -216,8 +215,8 @@ void Q2931::OutputEndToEndTransitDelay(const uint8_t* m, uint16_t pos, uint16_t 
     if (!w.MoveOn()) return;
     if (w.cur() != 0x03) return w.ListFromHere();
     AddOctetBits(0x03, 1, "     Maximum end-to-end transit delay identifier");
-    if (!w.Number16("     Maximum end-to-end transit delay high:  ", "     Maximum end-to-end transit delay low:   ",
-                    delay))
+    if (!w.Number16(
+            "     Maximum end-to-end transit delay high:  ", "     Maximum end-to-end transit delay low:   ", delay))
         return;
     w.ValueLine("     Maximum end-to-end transit delay value: ", " Metetd:", delay);
     w.Tail();
@@ -234,8 +233,7 @@ void Q2931::OutputMinimumTrafficDescriptor(const uint8_t* m, uint16_t pos, uint1
 }
 
 void Q2931::OutputABRSetupParameters(const uint8_t* m, uint16_t pos, uint16_t length) {
-    SubfieldLoop(*this, m, pos, length, kAbrIds, std::size(kAbrIds), &Q2931::ProtocolOutputABRParameters, false,
-                 false);
+    SubfieldLoop(*this, m, pos, length, kAbrIds, std::size(kAbrIds), &Q2931::ProtocolOutputABRParameters, false, false);
 }
 
 void Q2931::OutputConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -293,10 +291,8 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         const uint8_t o5a = w.cur();
         w.OctetLine("     octet 5a");
         AddBitRange(o5a, 5, 3, 0, "      Traffic type: ");
-        if (o5a & 0x10)
-            AddValueText("", o5a, 0x1C, 1, 1);
-        else
-            TokenAndText(*this, o5a, 0x1C, kTrafficType);
+        if (o5a & 0x10) AddValueText("", o5a, 0x1C, 1, 1);
+        else TokenAndText(*this, o5a, 0x1C, kTrafficType);
         AddBitRange(o5a, 2, 1, 0, "      Timing requirements: ");
         TokenAndText(*this, o5a, 0x03, kTimingRequirements);
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
@@ -328,8 +324,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
 }
 
 uint16_t Q2931::OutputLockingShift(const uint8_t* m, uint16_t pos, uint16_t length) {
-    return ShiftOctet(*this, m, pos, length, "      New codeset identification: ", kNewCodeset,
-                      std::size(kNewCodeset));
+    return ShiftOctet(*this, m, pos, length, "      New codeset identification: ", kNewCodeset, std::size(kNewCodeset));
 }
 
 uint16_t Q2931::OutputNonLockingShift(const uint8_t* m, uint16_t pos, uint16_t length) {
@@ -393,10 +388,8 @@ void Q2931::OutputBroadbandPartyNumber(const uint8_t* m, uint16_t pos, uint16_t 
     if (!w.ExtensionOctets()) return;
     const uint16_t first = uint16_t(pos + 1);
     const uint16_t count = uint16_t(w.end - first);
-    if ((o5 & 0x0F) == 2)
-        HandToNsap(m + first, count);
-    else
-        OutputIA5Run(m + first, count);
+    if ((o5 & 0x0F) == 2) HandToNsap(m + first, count);
+    else OutputIA5Run(m + first, count);
     pos = uint16_t(w.end - 1);
 }
 
@@ -427,10 +420,8 @@ void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, b
                     const char* label, uint8_t mask, const ValueRow* rows, size_t n) {
     Walk w(q, m, pos, length);
     const uint8_t o5 = w.cur();
-    if (extension)
-        w.OctetLine("     octet 5");
-    else
-        q.AddOctetBits(o5, 1, "     octet 5");
+    if (extension) w.OctetLine("     octet 5");
+    else q.AddOctetBits(o5, 1, "     octet 5");
     q.AddBitRange(o5, hi, lo, 0, label);
     TokenAndText(q, o5, mask, rows, n);
     w.Tail();

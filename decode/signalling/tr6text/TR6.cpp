@@ -137,10 +137,8 @@ void TR6::Message(const uint8_t* message, uint16_t length, bool n1) {
         if (length < kHeaderLength) {
             OutputTraceTooShort(length, kHeaderLength, 1);
         } else {
-            if (n1)
-                ProtocolOutputTR6MessageN1(message[3]);
-            else
-                ProtocolOutputTR6MessageN0(message[3]);
+            if (n1) ProtocolOutputTR6MessageN1(message[3]);
+            else ProtocolOutputTR6MessageN0(message[3]);
             ProtocolOutputTR6InfoElements(message + 3, uint16_t(length - 3));
         }
     }
@@ -149,8 +147,8 @@ void TR6::Message(const uint8_t* message, uint16_t length, bool n1) {
 
 void TR6::OtherDiscriminator(const uint8_t* message, uint16_t length) {
     const PdRow* row = FindDiscriminator(kOtherPds, message[0]);
-    OutputForeignDiscriminator(message, length, row ? row->label : " Unknown protocol discriminator Q931: ",
-                               row ? row->format : "%02X");
+    OutputForeignDiscriminator(message, length,
+                               row ? row->label : " Unknown protocol discriminator Q931: ", row ? row->format : "%02X");
 }
 
 uint16_t TR6::ProtocolOutputTR6CallReference(const uint8_t* message, uint16_t length) {
@@ -196,8 +194,7 @@ constexpr MessageTypes kN1Types{"", " UnkMsg%02X", " Unknown message type Hex: %
 void TR6::MessageType(uint8_t type, bool n1) {
     const MessageTypes& types = n1 ? kN1Types : kN0Types;
     AddOctetBits(type, 0, types.picture);
-    const MessageName* m =
-        n1 ? ls::FindSorted(kN1Messages, kTypeOf, type) : ls::FindSorted(kN0Messages, kTypeOf, type);
+    const MessageName* m = n1 ? ls::FindSorted(kN1Messages, kTypeOf, type) : ls::FindSorted(kN0Messages, kTypeOf, type);
     if (m) {
         DetailClose(m->longName);
         Summary(m->shortName);
@@ -253,19 +250,13 @@ void TR6::ProtocolOutputTR6InfoElements(const uint8_t* d, uint16_t count) {
             continue;
         }
         switch (state) {
-        case kCodeset0:
-            i += ProtocolOutputTR6InfoElemCodeset0(d + i);
-            break;
+        case kCodeset0: i += ProtocolOutputTR6InfoElemCodeset0(d + i); break;
         case kCodeset6Once:
-        case kCodeset6:
-            i += ProtocolOutputTR6InfoElemCodeset6(d + i);
-            break;
+        case kCodeset6: i += ProtocolOutputTR6InfoElemCodeset6(d + i); break;
         case kCodeset7:
             // PBX-specific: the rest of the message is listed.
-            if (detailed)
-                AddOctetBits(id, 1, "   TK-Anlagen spezifisches Infoelement nicht dekodiert:");
-            else
-                Summary(" TK-A spez.");
+            if (detailed) AddOctetBits(id, 1, "   TK-Anlagen spezifisches Infoelement nicht dekodiert:");
+            else Summary(" TK-A spez.");
             OutputLengthOctet(length);
             if (detailed) ListOctets(d, i + 2, count);
             return;
@@ -310,14 +301,10 @@ void TR6::SingleOctetElement(uint8_t id, uint16_t& state) {
             AddBitRange(id, 4, 4, 0, "     Codeumschaltung ");
             DetailClose(nonLocking ? "ohne Feststellung" : "mit Feststellung");
             AddBitRange(id, 3, 1, 0, "     ");
-            if (codeset == 0)
-                DetailClose("Codeset 0");
-            else if (codeset == 6)
-                DetailClose("Codeset 6");
-            else if (codeset == 7)
-                DetailClose("Umschaltung auf Codeset 7");
-            else
-                AddValueText("", id, 0x07, 1, 1);
+            if (codeset == 0) DetailClose("Codeset 0");
+            else if (codeset == 6) DetailClose("Codeset 6");
+            else if (codeset == 7) DetailClose("Umschaltung auf Codeset 7");
+            else AddValueText("", id, 0x07, 1, 1);
             break;
         case 0x20:
             DetailClose(id == 0xA0 ? "   More data"
@@ -341,24 +328,17 @@ void TR6::SingleOctetElement(uint8_t id, uint16_t& state) {
     case 0x10:
         Summary(" SHI C:");
         Summary(nonLocking ? "O " : "F");
-        if (codeset == 0)
-            Summary("0");
-        else if (codeset == 6)
-            Summary("6");
-        else if (codeset == 7)
-            Summary("7");
-        else
-            LineAppendF("?%01X", codeset);
+        if (codeset == 0) Summary("0");
+        else if (codeset == 6) Summary("6");
+        else if (codeset == 7) Summary("7");
+        else LineAppendF("?%01X", codeset);
         break;
     case 0x20: Summary(id == 0xA0 ? " MDAT" : " MDAT?"); break;
     case 0x30:
         Summary("  CONLV");
-        if ((id & 0x0F) == 0)
-            Summary("RR");
-        else if ((id & 0x0F) == 0x0F)
-            Summary("RNR");
-        else
-            LineAppendF("?%01X", id & 0x0F);
+        if ((id & 0x0F) == 0) Summary("RR");
+        else if ((id & 0x0F) == 0x0F) Summary("RNR");
+        else LineAppendF("?%01X", id & 0x0F);
         break;
     default: LineAppendF("?%02X", id & 0x70); break;
     }

@@ -26,11 +26,11 @@ public:
 
     // Shift state of the element walk.
     enum Codeset : uint16_t {
-        kCodeset0 = 0,        // the initial state
-        kLockedOther = 1,     // locked to a codeset without decoders (1 to 5)
-        kCodeset6Once = 5,    // codeset 6 for the next element only
-        kCodeset6 = 6,        // codeset 6 locked
-        kCodeset7 = 7,        // PBX-specific elements, listed to the end
+        kCodeset0 = 0,     // the initial state
+        kLockedOther = 1,  // locked to a codeset without decoders (1 to 5)
+        kCodeset6Once = 5, // codeset 6 for the next element only
+        kCodeset6 = 6,     // codeset 6 locked
+        kCodeset7 = 7,     // PBX-specific elements, listed to the end
     };
 
     // Parts of the walk; `message` holds `length` octets.

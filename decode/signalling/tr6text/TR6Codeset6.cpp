@@ -72,8 +72,7 @@ struct Service {
     size_t infoCount = 0;
 };
 
-template <size_t N>
-constexpr Service WithInfo(uint8_t id, const char* tag, const char* text, const VT (&info)[N]) {
+template <size_t N> constexpr Service WithInfo(uint8_t id, const char* tag, const char* text, const VT (&info)[N]) {
     return Service{id, tag, text, info, N};
 }
 
@@ -350,9 +349,7 @@ void TR6::ProtocolOutputTR6PrivateFacilityStatus(const ls::ByteReader& c) {
     const VT* row = nullptr;
     for (uint8_t code : kPrivateStatusCodes)
         if (code == o3) row = Find(kPrivateFacilityCodes, o3);
-    if (row)
-        DetailClose(row->detail);
-    else
-        AddValueText("", o3, 0xFF, 1, 1);
+    if (row) DetailClose(row->detail);
+    else AddValueText("", o3, 0xFF, 1, 1);
     ListFrom(c, 1);
 }

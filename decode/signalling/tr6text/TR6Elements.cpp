@@ -97,22 +97,17 @@ void TR6::RawElement(const uint8_t* e, const char* label, const char* tag) {
 }
 
 uint16_t TR6::ProtocolOutputTR6InfoElemCodeset0(const uint8_t* e) {
-    if (const Row* row = ls::FindSorted(kCodeset0Elements, kIdOf, e[0]))
-        Element(*row, e);
-    else if (IsUnusual0(e[0]))
-        RawElement(e, "   Unusual 1TR Q931 W-Element des Codesatzes 0 Hex value: ", "Unu1TR-0:");
-    else
-        RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 0 Hex value: ", "Unk1TR6-0:");
+    if (const Row* row = ls::FindSorted(kCodeset0Elements, kIdOf, e[0])) Element(*row, e);
+    else if (IsUnusual0(e[0])) RawElement(e, "   Unusual 1TR Q931 W-Element des Codesatzes 0 Hex value: ", "Unu1TR-0:");
+    else RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 0 Hex value: ", "Unk1TR6-0:");
     return uint16_t(e[1] + 1);
 }
 
 uint16_t TR6::ProtocolOutputTR6InfoElemCodeset6(const uint8_t* e) {
-    if (const Row* row = ls::FindSorted(kCodeset6Elements, kIdOf, e[0]))
-        Element(*row, e);
+    if (const Row* row = ls::FindSorted(kCodeset6Elements, kIdOf, e[0])) Element(*row, e);
     else if (e[0] == 0x04)
         RawElement(e, "   Unusual 1TR6 Q931 W-Element des Codesatzes 6 Data (DTA) Hex value: ", "DTA");
-    else
-        RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 6 Hex value: ", "Unk1TR6-6:");
+    else RawElement(e, "   Unknown 1TR6 Q931 W-Element des Codesatzes 6 Hex value: ", "Unk1TR6-6:");
     return uint16_t(e[1] + 1);
 }
 

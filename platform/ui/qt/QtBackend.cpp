@@ -6,25 +6,21 @@
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QLabel>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QMessageBox>
-#include <QRadioButton>
-#include <QScreen>
-#include <QTreeWidget>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QThread>
 #include <QTranslator>
+#include <QTreeWidget>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -90,7 +86,7 @@ int QtBackend::RunLoop(WindowHandle mainWindow) {
     impl->mainWindow = mainWindow;
     // A quit taken by a modal run before this loop (a wizard that ended the
     // program before its loop began) is this loop's end.
-    if (!impl->quit) impl->PumpNow();   // what waits already; a quit among it ends the loop before it runs
+    if (!impl->quit) impl->PumpNow(); // what waits already; a quit among it ends the loop before it runs
     if (std::exchange(impl->quit, false)) return impl->quitCode;
     impl->mainLoopRunning = true;
     const int code = QApplication::exec();
@@ -119,7 +115,7 @@ QStringList NameFilters(const std::string& filter) {
         if (paren > 0 && name.endsWith(')')) name = name.left(paren).trimmed();
         QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
         for (QString& p : patterns)
-            if (p == "*.*") p = "*";   // every file, with or without a dot
+            if (p == "*.*") p = "*"; // every file, with or without a dot
         if (!name.isEmpty() && !patterns.isEmpty()) filters << name + " (" + patterns.join(' ') + ")";
     }
     return filters;
@@ -244,9 +240,9 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     case QMessageBox::Ok: return mb::kIdOk;
     default:
         // Closed without a button: the answer that changes nothing.
-        return (request.style & mb::kButtonsMask) == mb::kYesNo       ? mb::kIdNo
+        return (request.style & mb::kButtonsMask) == mb::kYesNo      ? mb::kIdNo
                : (request.style & mb::kButtonsMask) == mb::kOkCancel ? mb::kIdCancel
-                                                                      : mb::kIdOk;
+                                                                     : mb::kIdOk;
     }
 }
 
@@ -283,7 +279,8 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
 
 void QtBackend::LanguageChanged() {
     if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        QMetaObject::invokeMethod(impl_->pump, [this] { LanguageChanged(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            impl_->pump, [this] { LanguageChanged(); }, Qt::QueuedConnection);
         return;
     }
     // Qt's own dialogs (file and print dialogs, the texts Qt puts in its
@@ -371,14 +368,16 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
             for (int c = 0; c < list->columnCount(); ++c) row += (c ? "|" : "") + ToText(item->text(c));
             v.rows.push_back(row);
             const QImage icon = item->icon(0).pixmap(list->iconSize()).toImage();
-            v.rowIcons.push_back(icon.isNull() ? 0 : uint32_t(icon.pixel(icon.width() / 2, icon.height() / 2)) & 0xFFFFFF);
+            v.rowIcons.push_back(icon.isNull() ? 0
+                                               : uint32_t(icon.pixel(icon.width() / 2, icon.height() / 2)) & 0xFFFFFF);
             if (item->isSelected()) v.selectedRow = r;
         }
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) v.text = ToText(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) v.text = ToText(l->text());
-    if (w->isWindow()) v.closeButton = w->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
-                                       !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
+    if (w->isWindow())
+        v.closeButton =
+            w->windowFlags().testFlag(Qt::WindowCloseButtonHint) || !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
     v.tabStop = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
     v.ownCursor = w->testAttribute(Qt::WA_SetCursor);
     auto top = impl_->tops.find(window);
@@ -456,7 +455,8 @@ bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
     QTreeWidgetItem* item = w ? w->topLevelItem(row) : nullptr;
     if (!item) return false;
     const QRect cell = w->visualItemRect(item);
-    const QPoint at(cell.left() + (onPicture ? w->iconSize().width() / 2 + 2 : w->iconSize().width() + 12), cell.center().y());
+    const QPoint at(cell.left() + (onPicture ? w->iconSize().width() / 2 + 2 : w->iconSize().width() + 12),
+                    cell.center().y());
     QMouseEvent press(QEvent::MouseButtonPress, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -501,10 +501,8 @@ std::vector<std::string> QtBackend::ModalButtons() const {
 bool QtBackend::CancelModal() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return false;
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else
-        modal->close();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
     return true;
 }
 

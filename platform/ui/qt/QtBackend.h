@@ -58,29 +58,29 @@ public:
     // ---- what a person sees and does, for tests without Qt headers
 
     struct View {
-        bool drawn = false;          // a widget draws the window
-        bool shown = false;          // ... and is on the screen
+        bool drawn = false; // a widget draws the window
+        bool shown = false; // ... and is on the screen
         std::string title;
-        int menuEntries = 0;         // popups of its menu bar
-        int toolbarButtons = 0;      // buttons of its toolbar (no separators)
-        int toolbarEnabled = 0;      // ... of them enabled
+        int menuEntries = 0;    // popups of its menu bar
+        int toolbarButtons = 0; // buttons of its toolbar (no separators)
+        int toolbarEnabled = 0; // ... of them enabled
         bool statusShown = false;
-        std::string statusTexts;     // the status bar's parts, joined by '|'
-        std::string statusTips;      // ... and their tool tips
-        bool textCut = false;        // a check box's or radio button's text is wider than it shows
-        std::vector<std::string> columns;   // a list's column titles and widths, as "title:width"
-        std::vector<std::string> rows;      // a list's rows: the columns' texts joined by '|'
-        std::vector<uint32_t> rowIcons;     // ... the colour (0xRRGGBB) in the middle of each one's
-                                            // picture; 0 for a row without
-        bool separator = false;      // an etched line
+        std::string statusTexts;          // the status bar's parts, joined by '|'
+        std::string statusTips;           // ... and their tool tips
+        bool textCut = false;             // a check box's or radio button's text is wider than it shows
+        std::vector<std::string> columns; // a list's column titles and widths, as "title:width"
+        std::vector<std::string> rows;    // a list's rows: the columns' texts joined by '|'
+        std::vector<uint32_t> rowIcons;   // ... the colour (0xRRGGBB) in the middle of each one's
+                                          // picture; 0 for a row without
+        bool separator = false;           // an etched line
         int selectedRow = -1;
-        bool picture = false;        // a picture control shows its picture
-        bool bold = false;           // a text is drawn in a bold face
-        int pointSize = 0;           // ... of this size
-        std::string text;            // what a button or text control shows
-        bool closeButton = false;    // a top-level window's title has its close button
-        bool tabStop = false;        // Tab stops at the control
-        bool ownCursor = false;      // the pointer shows a picture of the layer's over it
+        bool picture = false;     // a picture control shows its picture
+        bool bold = false;        // a text is drawn in a bold face
+        int pointSize = 0;        // ... of this size
+        std::string text;         // what a button or text control shows
+        bool closeButton = false; // a top-level window's title has its close button
+        bool tabStop = false;     // Tab stops at the control
+        bool ownCursor = false;   // the pointer shows a picture of the layer's over it
     };
     View ViewOf(WindowHandle window) const;
     // Opens the popup that holds the entry and clicks it; false when there is

@@ -10,8 +10,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTranslator>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -72,7 +72,7 @@ struct TopState {
 
 struct ToolbarState {
     QPointer<QToolBar> bar;
-    std::vector<std::pair<uint16_t, QPointer<QAction>>> actions;   // command, action
+    std::vector<std::pair<uint16_t, QPointer<QAction>>> actions; // command, action
 };
 
 struct StatusState {
@@ -92,15 +92,15 @@ struct QtBackend::Impl {
     explicit Impl(QtBackend* owner) : backend(owner) {}
 
     QtBackend* backend;
-    std::unique_ptr<QApplication> application;   // when this back end made it
+    std::unique_ptr<QApplication> application; // when this back end made it
     std::unordered_map<WindowHandle, QPointer<QWidget>> widgets;
     std::unordered_map<WindowHandle, TopState> tops;
     std::unordered_map<WindowHandle, ToolbarState> toolbars;
     std::unordered_map<WindowHandle, StatusState> statusBars;
     std::vector<WindowHandle> toolTips;
-    bool syncing = false;   // a change that came from a widget: not drawn back
-    std::unique_ptr<PrintBackend> printing;   // QtPrinting.cpp
-    std::unique_ptr<QTranslator> translator;  // Qt's own texts in the layer's language
+    bool syncing = false;                    // a change that came from a widget: not drawn back
+    std::unique_ptr<PrintBackend> printing;  // QtPrinting.cpp
+    std::unique_ptr<QTranslator> translator; // Qt's own texts in the layer's language
 
     // ---- the loop
     QObject* pump = nullptr;
@@ -109,7 +109,7 @@ struct QtBackend::Impl {
     WindowHandle mainWindow = kNoWindow;
     bool quit = false;
     int quitCode = 0;
-    bool mainLoopRunning = false;   // RunLoop is in Qt's event loop
+    bool mainLoopRunning = false; // RunLoop is in Qt's event loop
     void PumpNow();
     void Rearm();
 

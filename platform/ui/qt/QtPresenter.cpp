@@ -3,10 +3,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QCursor>
 #include <QFontMetrics>
-#include <QVariant>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -14,8 +13,8 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,10 +22,11 @@
 #include <QThread>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVariant>
 #include <functional>
 
-#include "Painting.h"
 #include "DialogInput.h"
+#include "Painting.h"
 #include "QtImpl.h"
 #include "QtText.h"
 
@@ -41,7 +41,7 @@ public:
         QFont f = font();
         f.setUnderline(true);
         setFont(f);
-        setStyleSheet("color: #008080;");   // the link's colour: red 0, green 128, blue 128
+        setStyleSheet("color: #008080;"); // the link's colour: red 0, green 128, blue 128
     }
 
 protected:
@@ -60,7 +60,7 @@ public:
     // `focus` gives the widget of a window the focus.
     RadioButton(WindowHandle handle, QWidget* parent, std::function<void(WindowHandle)> focus)
         : QRadioButton(parent), handle_(handle), focus_(std::move(focus)) {
-        setAutoExclusive(false);   // the layer knows the groups
+        setAutoExclusive(false); // the layer knows the groups
     }
 
 protected:
@@ -120,10 +120,8 @@ protected:
         if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
         const std::string text = ToolbarToolTipText(toolbar_, command_);
         auto* help = static_cast<QHelpEvent*>(event);
-        if (text.empty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(help->globalPos(), FromText(text), qobject_cast<QWidget*>(watched));
+        if (text.empty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), FromText(text), qobject_cast<QWidget*>(watched));
         return true;
     }
 
@@ -143,7 +141,7 @@ QString StatusPartText(const std::string& text, Qt::Alignment& align) {
 } // namespace
 
 int QtKeyOf(uint16_t key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;   // Qt::Key_A is 'A'
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key; // Qt::Key_A is 'A'
     if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
     switch (key) {
     case ls::ui::key::kDelete: return Qt::Key_Delete;
@@ -156,7 +154,7 @@ int QtKeyOf(uint16_t key) {
     case ls::ui::key::kRight: return Qt::Key_Right;
     case ls::ui::key::kDown: return Qt::Key_Down;
     case ls::ui::key::kSpace: return Qt::Key_Space;
-    case ls::ui::key::kAdd: return Qt::Key_Plus;        // with the keypad's modifier
+    case ls::ui::key::kAdd: return Qt::Key_Plus; // with the keypad's modifier
     case ls::ui::key::kSubtract: return Qt::Key_Minus;
     default: return 0;
     }
@@ -291,7 +289,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     }
     TopWindow* top = TopOf(parent);
     QWidget* container = top ? top->Client() : WidgetOf(parent);
-    if (!container) return;   // a window the back end does not draw
+    if (!container) return; // a window the back end does not draw
 
     QWidget* w = nullptr;
     switch (kind) {
@@ -360,11 +358,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
             b = new RadioButton(h, container, [this](WindowHandle w) {
                 if (QWidget* widget = WidgetOf(w)) widget->setFocus(Qt::TabFocusReason);
             });
-        else
-            b = new QCheckBox(container);
+        else b = new QCheckBox(container);
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
-            Refresh(h, Change::kCheck);   // Qt toggled it on its own; the layer's state holds
+            Refresh(h, Change::kCheck); // Qt toggled it on its own; the layer's state holds
         });
         w = b;
         break;
@@ -390,7 +387,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     default: w = new QWidget(container); break;
     }
     widgets[h] = w;
-    w->setProperty(kHandleProperty, QVariant::fromValue(uint(h)));   // where the user puts the focus
+    w->setProperty(kHandleProperty, QVariant::fromValue(uint(h))); // where the user puts the focus
     for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems,
                      Change::kFont, Change::kIcon, Change::kCursor})
         Refresh(h, c);
@@ -406,21 +403,15 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
     switch (what) {
     case Change::kText: {
         const QString text = FromText(GetWindowText(h));
-        if (top)
-            top->setWindowTitle(text);
-        else if (auto* l = qobject_cast<QLabel*>(w))
-            l->setText(text);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setText(text);
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            g->setTitle(text);
+        if (top) top->setWindowTitle(text);
+        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
         else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->setMaxLength(EditLimit(h) ? int(EditLimit(h)) : 32767);
             e->setText(text);
-            if (e->isReadOnly()) e->setCursorPosition(0);   // a text to read shows its start
-        }
-        else
-            RefreshOtherText(h, w);
+            if (e->isReadOnly()) e->setCursorPosition(0); // a text to read shows its start
+        } else RefreshOtherText(h, w);
         break;
     }
     case Change::kVisible:
@@ -449,7 +440,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
             top->move(r.left, r.top);
             // A plain window takes the size it is given; a dialog's is its template's.
             if (GetWindowKind(h) == ControlKind::kWindow) top->Client()->setFixedSize(r.Width(), r.Height());
-        } else if (!toolbars.count(h) && !statusBars.count(h))   // the bars are laid out by the window
+        } else if (!toolbars.count(h) && !statusBars.count(h)) // the bars are laid out by the window
             w->setGeometry(r.left, r.top, r.Width(), r.Height());
         break;
     }
@@ -477,8 +468,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         Point hot;
         if (const BitmapTemplate* cursor = GetControlCursor(h, &hot))
             w->setCursor(QCursor(QPixmap::fromImage(ImageOf(*cursor)), hot.x, hot.y));
-        else
-            w->unsetCursor();
+        else w->unsetCursor();
         break;
     }
     case Change::kMenu: RefreshMenu(h); break;
@@ -487,8 +477,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
             const QPixmap picture = QPixmap::fromImage(ImageOf(*icon));
             if (GetWindowKind(h) == ControlKind::kPicture || GetWindowKind(h) == ControlKind::kImage)
                 static_cast<QLabel*>(w)->setPixmap(picture);
-            else
-                w->setWindowIcon(QIcon(picture));
+            else w->setWindowIcon(QIcon(picture));
         }
         break;
     case Change::kAccelerators: RefreshShortcuts(h); break;
@@ -683,10 +672,8 @@ void QtBackend::Impl::RefreshStatus(WindowHandle h) {
         label->setProperty("wholeText", wide ? QVariant(text) : QVariant());
     }
     if (cut) RefreshToolTips();
-    if (StatusIsSimple(h))
-        state.bar->showMessage(FromText(StatusSimpleText(h)));
-    else
-        state.bar->clearMessage();
+    if (StatusIsSimple(h)) state.bar->showMessage(FromText(StatusSimpleText(h)));
+    else state.bar->clearMessage();
 }
 
 void QtBackend::Impl::RefreshToolTips() {
@@ -733,11 +720,11 @@ void QtBackend::Changed(WindowHandle window, Change what) {
     if (window == kNoWindow) return;
     if (!OnGuiThread()) {
         // Widgets belong to the GUI thread: the change is drawn there.
-        QMetaObject::invokeMethod(impl_->pump, [this, window, what] { Changed(window, what); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            impl_->pump, [this, window, what] { Changed(window, what); }, Qt::QueuedConnection);
         return;
     }
     impl_->Refresh(window, what);
 }
-
 
 } // namespace ls::ui::qt

@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 
 #include "QtImpl.h"
-#include "Sheets.h"
 #include "QtText.h"
+#include "Sheets.h"
 
 namespace ls::ui::qt {
 
@@ -45,7 +45,7 @@ protected:
                                 at.x() < cell.left() + widget_->iconSize().width() + 4;
             widget_->setFocus();
             if (onIcon) ClickListIcon(list_, row);
-            else ClickListItem(list_, row);   // a double click chooses, as a click on the text
+            else ClickListItem(list_, row); // a double click chooses, as a click on the text
             return true;
         }
         case QEvent::MouseButtonRelease:
@@ -97,7 +97,7 @@ QWidget* QtBackend::Impl::CreateItemsWidget(WindowHandle h, ControlKind kind, QW
         QObject::connect(tabs, &QTabBar::currentChanged, [this, h](int index) {
             if (syncing) return;
             ChooseListItem(h, index);
-            RefreshItems(h);   // the sheet may have refused the tab
+            RefreshItems(h); // the sheet may have refused the tab
         });
         return tabs;
     }
@@ -140,10 +140,8 @@ void QtBackend::Impl::RefreshItems(WindowHandle h) {
         const QSignalBlocker block(tabs);
         while (tabs->count() > int(items.size())) tabs->removeTab(tabs->count() - 1);
         for (size_t i = 0; i < items.size(); ++i) {
-            if (int(i) < tabs->count())
-                tabs->setTabText(int(i), FromText(items[i]));
-            else
-                tabs->addTab(FromText(items[i]));
+            if (int(i) < tabs->count()) tabs->setTabText(int(i), FromText(items[i]));
+            else tabs->addTab(FromText(items[i]));
         }
         if (selected >= 0) tabs->setCurrentIndex(selected);
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
@@ -152,7 +150,8 @@ void QtBackend::Impl::RefreshItems(WindowHandle h) {
         const ImageList images = ListImages(h);
         list->setIconSize(QSize(images.size, images.size));
         const int columns = list->columnCount();
-        while (list->topLevelItemCount() > int(items.size())) delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
+        while (list->topLevelItemCount() > int(items.size()))
+            delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
         for (int i = 0; i < int(items.size()); ++i) {
             QTreeWidgetItem* item = list->topLevelItem(i);
             if (!item) list->addTopLevelItem(item = new QTreeWidgetItem);
@@ -183,7 +182,7 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
         // The caret at the start of a text to read, at the end of one to go on with.
         area->moveCursor(area->isReadOnly() ? QTextCursor::Start : QTextCursor::End);
     } else if (auto* list = qobject_cast<QTreeWidget*>(w)) {
-        RefreshColumns(h, list);   // the title of a list's one column
+        RefreshColumns(h, list); // the title of a list's one column
     }
 }
 
@@ -229,7 +228,7 @@ void QtBackend::Impl::EndModal(WindowHandle window) {
 
 void QtBackend::RunModal(WindowHandle window) {
     QWidget* w = impl_->WidgetOf(window);
-    if (!w) return DialogBackend::RunModal(window);   // a window Qt does not draw
+    if (!w) return DialogBackend::RunModal(window); // a window Qt does not draw
     QWidget* top = w->window();
     top->hide();
     top->setWindowModality(Qt::ApplicationModal);

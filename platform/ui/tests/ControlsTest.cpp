@@ -52,10 +52,11 @@ struct RecordingPresenter : WindowPresenter {
 struct ControlsTest : ::testing::Test {
     void SetUp() override {
         SetPresenter(&presenter);
-        dialog = CreateDialogFromTemplate(&kLibrary, 5, kNoWindow, [this](WindowHandle, uint32_t m, WParam w, LParam l) {
-            seen.push_back(Message{0, m, w, l});
-            return LResult(0);
-        });
+        dialog =
+            CreateDialogFromTemplate(&kLibrary, 5, kNoWindow, [this](WindowHandle, uint32_t m, WParam w, LParam l) {
+                seen.push_back(Message{0, m, w, l});
+                return LResult(0);
+            });
     }
     void TearDown() override {
         DestroyWindow(dialog);
@@ -76,8 +77,8 @@ TEST_F(ControlsTest, DialogFromTemplateAndRadioGroups) {
     ASSERT_EQ(ChildWindows(dialog).size(), 6u);
     EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 10)), "Level");
     ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front().message, msg::kInitDialog);   // the procedure starts with the controls there
-    EXPECT_EQ(presenter.created.size(), 7u);             // told before kCreate, the dialog first
+    EXPECT_EQ(seen.front().message, msg::kInitDialog); // the procedure starts with the controls there
+    EXPECT_EQ(presenter.created.size(), 7u);           // told before kCreate, the dialog first
     EXPECT_EQ(presenter.created.front(), dialog);
     EXPECT_EQ(CreateDialogFromTemplate(&kLibrary, 6, kNoWindow, nullptr), kNoWindow);
 
@@ -86,8 +87,8 @@ TEST_F(ControlsTest, DialogFromTemplateAndRadioGroups) {
     ClickButton(GetDlgItem(dialog, 22));
     ClickButton(GetDlgItem(dialog, 20));
     EXPECT_EQ(IsDlgButtonChecked(dialog, 20), kChecked);
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 21), kUnchecked);   // unchecked by its neighbour in the group
-    EXPECT_EQ(IsDlgButtonChecked(dialog, 22), kChecked);     // the other group keeps its own
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 21), kUnchecked); // unchecked by its neighbour in the group
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 22), kChecked);   // the other group keeps its own
     ClickButton(GetDlgItem(dialog, 30));
     EXPECT_EQ(IsDlgButtonChecked(dialog, 30), kChecked);
     ASSERT_EQ(seen.size(), 4u);
@@ -105,15 +106,15 @@ TEST_F(ControlsTest, DialogFromTemplateAndRadioGroups) {
     DestroyWindow(dialog);
     dialog = kNoWindow;
     ASSERT_EQ(presenter.destroyed.size(), 7u);
-    EXPECT_EQ(presenter.destroyed.front(), child);   // children first
+    EXPECT_EQ(presenter.destroyed.front(), child); // children first
     EXPECT_EQ(presenter.destroyed.back(), d);
 }
 
 TEST_F(ControlsTest, ThePresenterIsToldOnlyOfRealChanges) {
     const WindowHandle text = GetDlgItem(dialog, 10);
     presenter.changes.clear();
-    SetWindowText(text, "Level");   // unchanged
-    EnableWindow(text, true);       // unchanged
+    SetWindowText(text, "Level"); // unchanged
+    EnableWindow(text, true);     // unchanged
     SetWindowText(text, "Stufe");
     EnableWindow(text, false);
     const std::vector<std::pair<WindowHandle, Change>> want = {{text, Change::kText}, {text, Change::kEnabled}};
@@ -157,7 +158,7 @@ TEST_F(ControlsTest, ToolbarStatusBarAndToolTips) {
     StatusSetSimpleText(status, "help");
     StatusSetSimple(status, true);
     EXPECT_TRUE(StatusIsSimple(status));
-    EXPECT_EQ(StatusText(status, 2), "\t12:00");   // the parts keep their texts meanwhile
+    EXPECT_EQ(StatusText(status, 2), "\t12:00"); // the parts keep their texts meanwhile
 
     const WindowHandle tip = CreateToolTip(dialog);
     ToolTipAddTool(tip, ToolInfo{status, 1, "Date"});
@@ -173,46 +174,46 @@ TEST_F(ControlsTest, MenusFromTemplatesAndAccelerators) {
     EXPECT_EQ(LoadMenu(&kLibrary, 101), kNoMenu);
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     const MenuHandle file = GetSubMenu(bar, 0);
-    EXPECT_EQ(GetMenuItemCount(file), 4);   // open, separator, recent, exit
+    EXPECT_EQ(GetMenuItemCount(file), 4); // open, separator, recent, exit
     EXPECT_EQ(GetMenuEntryAt(file, 2).text, "&Recent");
-    EXPECT_EQ(GetMenuEntry(bar, 71).text, "one");   // found below the popups
+    EXPECT_EQ(GetMenuEntry(bar, 71).text, "one"); // found below the popups
     EXPECT_TRUE(GetMenuEntry(bar, 52).Checked());
-    EXPECT_FALSE(GetMenuEntry(bar, 0).exists);      // popups and separators have no command
+    EXPECT_FALSE(GetMenuEntry(bar, 0).exists); // popups and separators have no command
 
     SetMenu(dialog, bar);
     presenter.changes.clear();
     EXPECT_TRUE(EnableMenuItem(file, 17, false));
     EXPECT_FALSE(EnableMenuItem(file, 99, false));
-    CheckMenuItem(bar, 52, true);   // unchanged
+    CheckMenuItem(bar, 52, true); // unchanged
     ASSERT_EQ(presenter.changes.size(), 1u);
-    EXPECT_EQ(presenter.changes[0], std::make_pair(dialog, Change::kMenu));   // the window that shows it
+    EXPECT_EQ(presenter.changes[0], std::make_pair(dialog, Change::kMenu)); // the window that shows it
 
     seen.clear();
     EXPECT_EQ(OpenMenuPopup(dialog, 1), GetSubMenu(bar, 1));
-    EXPECT_FALSE(ChooseMenuEntry(dialog, 17));   // disabled
+    EXPECT_FALSE(ChooseMenuEntry(dialog, 17)); // disabled
     EXPECT_TRUE(ChooseMenuEntry(dialog, 12));
     SetWindowAccelerators(dialog, kLibrary.Accelerators(9000));
     // A key of a menu entry sets up its popup first, as opening it would,
     // and does nothing while the entry is disabled; other keys just post.
     EXPECT_TRUE(TranslateAccelerator(dialog, 'O', accel::kControl));
     EXPECT_FALSE(TranslateAccelerator(dialog, 'O', 0));
-    EXPECT_FALSE(TranslateAccelerator(dialog, 'Q', accel::kControl));   // 17 is disabled
-    EXPECT_TRUE(TranslateAccelerator(dialog, key::kF1, 0));              // 51 is no entry of the menu
+    EXPECT_FALSE(TranslateAccelerator(dialog, 'Q', accel::kControl)); // 17 is disabled
+    EXPECT_TRUE(TranslateAccelerator(dialog, key::kF1, 0));           // 51 is no entry of the menu
     PumpPending();
     ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].message, msg::kInitMenuPopup);
     EXPECT_EQ(seen[0].lParam, 1);
-    EXPECT_EQ(seen[1].message, msg::kInitMenuPopup);   // the file popup for Ctrl+O ...
+    EXPECT_EQ(seen[1].message, msg::kInitMenuPopup); // the file popup for Ctrl+O ...
     EXPECT_EQ(seen[1].wParam, WParam(file));
     EXPECT_EQ(seen[1].lParam, 0);
-    EXPECT_EQ(seen[2].message, msg::kInitMenuPopup);   // ... and for Ctrl+Q
+    EXPECT_EQ(seen[2].message, msg::kInitMenuPopup); // ... and for Ctrl+Q
     EXPECT_EQ(seen[3].wParam, CommandParam(12, 0));
     EXPECT_EQ(seen[4].wParam, CommandParam(12, bn::kAccelerator));
     EXPECT_EQ(seen[5].wParam, CommandParam(51, bn::kAccelerator));
 
     EXPECT_TRUE(DestroyMenu(bar));
     EXPECT_EQ(GetMenu(dialog), kNoMenu);
-    EXPECT_EQ(GetMenuItemCount(file), -1);   // its popups went with it
+    EXPECT_EQ(GetMenuItemCount(file), -1); // its popups went with it
 }
 
 TEST(QueueWaker, ABackEndIsToldOfEveryPostAndTheNextTimer) {

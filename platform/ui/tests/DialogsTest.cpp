@@ -12,14 +12,14 @@ TEST(HeadlessBackend, AnswersFromTheScriptAndRecordsWhatWasAsked) {
     ui.AnswerBox(mb::kIdNo);
     ui.AnswerFileDialog(FileDialogResult{true, "/data/x.cdm", 0});
     EXPECT_EQ(MessageBox(7, "Overwrite?", "TavrinTRACE", mb::kYesNo), mb::kIdNo);
-    EXPECT_EQ(MessageBox(7, "Next", "c", mb::kYesNo), mb::kIdYes);   // unscripted: the first button
+    EXPECT_EQ(MessageBox(7, "Next", "c", mb::kYesNo), mb::kIdYes); // unscripted: the first button
     EXPECT_EQ(MessageBox(7, "Info", "c", mb::kOk), mb::kIdOk);
     FileDialogRequest open;
     open.title = "Convert";
     const FileDialogResult chosen = FileDialog(open);
     EXPECT_TRUE(chosen.chosen);
     EXPECT_EQ(chosen.path, "/data/x.cdm");
-    EXPECT_FALSE(FileDialog(open).chosen);   // unscripted: cancelled
+    EXPECT_FALSE(FileDialog(open).chosen); // unscripted: cancelled
 
     ASSERT_EQ(ui.Boxes().size(), 3u);
     EXPECT_EQ(ui.Boxes()[0].text, "Overwrite?");

@@ -79,14 +79,14 @@ TEST(EditControl, TypingIsUndoneToTheProgramsLastText) {
     EXPECT_TRUE(TypeText(edit, "C:"));
     EXPECT_TRUE(EditUndo(edit));
     EXPECT_EQ(GetWindowText(edit), "C:\\Programme");
-    EXPECT_TRUE(EditUndo(edit));   // and the typing again
+    EXPECT_TRUE(EditUndo(edit)); // and the typing again
     EXPECT_EQ(GetWindowText(edit), "C:");
     SetWindowText(edit, "D:\\x");
-    EXPECT_TRUE(EditUndo(edit));   // nothing typed since: the text stays
+    EXPECT_TRUE(EditUndo(edit)); // nothing typed since: the text stays
     EXPECT_EQ(GetWindowText(edit), "D:\\x");
 
     SetEditLimit(edit, 4);
-    EXPECT_TRUE(TypeText(edit, "D:\\xyz"));   // the user cannot type past the limit
+    EXPECT_TRUE(TypeText(edit, "D:\\xyz")); // the user cannot type past the limit
     EXPECT_EQ(GetWindowText(edit), "D:\\x");
     // Read-only from now on, and again editable.
     EXPECT_TRUE(SetEditReadOnly(edit, true));
@@ -94,7 +94,7 @@ TEST(EditControl, TypingIsUndoneToTheProgramsLastText) {
     EXPECT_FALSE(TypeText(edit, "E:"));
     EXPECT_TRUE(SetEditReadOnly(edit, false));
     EXPECT_TRUE(TypeText(edit, "E:"));
-    EXPECT_FALSE(SetEditReadOnly(dialog, true));   // no edit
+    EXPECT_FALSE(SetEditReadOnly(dialog, true)); // no edit
     EXPECT_FALSE(EditUndo(dialog));
     DestroyWindow(dialog);
 }
@@ -121,14 +121,14 @@ TEST(EditControl, TheParentHearsWhenAnEditLosesTheFocus) {
     const WindowHandle second = make(604, ControlKind::kEdit);
     const WindowHandle button = make(204, ControlKind::kButton);
     EXPECT_TRUE(SetFocus(first));
-    EXPECT_TRUE(SetFocus(first));     // no move, no word
+    EXPECT_TRUE(SetFocus(first)); // no move, no word
     EXPECT_TRUE(SetFocus(button));
-    EXPECT_TRUE(SetFocus(second));    // from a button: nothing to tell
+    EXPECT_TRUE(SetFocus(second)); // from a button: nothing to tell
     EXPECT_TRUE(SetFocus(kNoWindow));
     EXPECT_EQ(GetFocus(), kNoWindow);
     EXPECT_EQ(left, (std::vector<uint16_t>{603, 604}));
     SetFocus(first);
     DestroyWindow(dialog);
-    EXPECT_EQ(GetFocus(), kNoWindow);   // gone with its window
+    EXPECT_EQ(GetFocus(), kNoWindow); // gone with its window
     EXPECT_FALSE(SetFocus(first));
 }

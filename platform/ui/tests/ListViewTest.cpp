@@ -41,23 +41,23 @@ struct RecordingPresenter : WindowPresenter {
 // 100->200", "chosen 1") and answers the list's text requests ("r1c2").
 struct ListViewTest : ::testing::Test {
     void SetUp() override {
-        dialog = CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [this](WindowHandle, uint32_t m, WParam, LParam l) {
-            if (m != msg::kNotify) return LResult(0);
-            const auto* h = reinterpret_cast<const NotifyHeader*>(l);
-            if (h->code == lvn::kGetDispInfo) {
-                auto* r = reinterpret_cast<ListTextRequest*>(l);
-                r->text = "r" + std::to_string(r->item) + "c" + std::to_string(r->subItem);
-            } else if (h->code == lvn::kItemChanged) {
-                const auto* n = reinterpret_cast<const ListNotify*>(l);
-                char line[64];
-                if (n->changed & lvis::kOverlayMask)
-                    std::snprintf(line, sizeof line, "changed %d: %X->%X", n->item, n->oldState, n->newState);
-                else
-                    std::snprintf(line, sizeof line, "chosen %d", n->item);
-                log.push_back(line);
-            }
-            return LResult(0);
-        });
+        dialog =
+            CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [this](WindowHandle, uint32_t m, WParam, LParam l) {
+                if (m != msg::kNotify) return LResult(0);
+                const auto* h = reinterpret_cast<const NotifyHeader*>(l);
+                if (h->code == lvn::kGetDispInfo) {
+                    auto* r = reinterpret_cast<ListTextRequest*>(l);
+                    r->text = "r" + std::to_string(r->item) + "c" + std::to_string(r->subItem);
+                } else if (h->code == lvn::kItemChanged) {
+                    const auto* n = reinterpret_cast<const ListNotify*>(l);
+                    char line[64];
+                    if (n->changed & lvis::kOverlayMask)
+                        std::snprintf(line, sizeof line, "changed %d: %X->%X", n->item, n->oldState, n->newState);
+                    else std::snprintf(line, sizeof line, "chosen %d", n->item);
+                    log.push_back(line);
+                }
+                return LResult(0);
+            });
         list = GetDlgItem(dialog, 503);
     }
     void TearDown() override {
@@ -88,12 +88,12 @@ TEST_F(ListViewTest, ColumnsItemsAndTextsAskedOfTheParent) {
 
     EXPECT_EQ(ListInsertItem(list, -1, ListItemDesc{"Trace"}), 0);
     ListSetItemText(list, 0, 1, "1.2");
-    EXPECT_EQ(ListInsertItem(list, 0, ListItemDesc{"", true}), 0);   // before the first
+    EXPECT_EQ(ListInsertItem(list, 0, ListItemDesc{"", true}), 0); // before the first
     EXPECT_EQ(ListItemCount(list), 2);
     EXPECT_EQ(ListItemText(list, 1, 0), "Trace");
     EXPECT_EQ(ListItemText(list, 1, 1), "1.2");
     EXPECT_EQ(ListItemText(list, 1, 5), "");
-    EXPECT_EQ(ListItemText(list, 0, 1), "r0c1");   // the parent keeps the texts of this one
+    EXPECT_EQ(ListItemText(list, 0, 1), "r0c1"); // the parent keeps the texts of this one
     EXPECT_EQ(ListItems(list), (std::vector<std::string>{"r0c0", "Trace"}));
     EXPECT_EQ(ListItemText(list, 2, 0), "");
 
@@ -101,7 +101,7 @@ TEST_F(ListViewTest, ColumnsItemsAndTextsAskedOfTheParent) {
     const WindowHandle tabs = CreateWindow(WindowDesc{dialog, 9, "", {}, true, ControlKind::kTabs}, nullptr);
     EXPECT_FALSE(ListInsertColumn(tabs, 0, ListColumnDesc{"x", 1}));
     EXPECT_EQ(ListAddItem(tabs, "one"), 0);
-    EXPECT_TRUE(log.empty());   // nothing the program did told the dialog
+    EXPECT_TRUE(log.empty()); // nothing the program did told the dialog
 }
 
 TEST_F(ListViewTest, OverlayChangesNotifyTheParentAndTheProgramsSelectionDoesNot) {
@@ -116,10 +116,10 @@ TEST_F(ListViewTest, OverlayChangesNotifyTheParentAndTheProgramsSelectionDoesNot
     ListSelect(list, 1);
     EXPECT_EQ(ListItemState(list, 1, ~0u), lvis::kSelected | lvis::kFocused | lvis::Overlay(1));
     EXPECT_TRUE(ListSetItemState(list, 2, lvis::Overlay(2), lvis::kOverlayMask));
-    EXPECT_TRUE(ListSetItemState(list, 2, lvis::Overlay(2), lvis::kOverlayMask));   // unchanged: no word
+    EXPECT_TRUE(ListSetItemState(list, 2, lvis::Overlay(2), lvis::kOverlayMask)); // unchanged: no word
     EXPECT_TRUE(ListSetItemState(list, 0, lvis::kSelected, lvis::kSelected));
     EXPECT_EQ(ListSelection(list), 0);
-    EXPECT_EQ(ListItemState(list, 1, lvis::kSelected), 0u);   // one item at a time
+    EXPECT_EQ(ListItemState(list, 1, lvis::kSelected), 0u); // one item at a time
     EXPECT_FALSE(ListSetItemState(list, 3, lvis::Overlay(2), lvis::kOverlayMask));
     EXPECT_EQ(log, (std::vector<std::string>{"changed 2: 100->200"}));
 
@@ -137,15 +137,15 @@ TEST_F(ListViewTest, ClicksAndKeysGoToTheListsProcedure) {
     ListInsertItem(list, -1, ListItemDesc{"without"});
     ListInsertItem(list, -1, ListItemDesc{"with icon", false, 0});
     EXPECT_EQ(ListHitTest(list, Point{5, kListHeaderHeight + 5}).onIcon, true);
-    EXPECT_EQ(ListHitTest(list, Point{5, kListHeaderHeight + kListRowHeight + 5}).onIcon, false);   // no image
+    EXPECT_EQ(ListHitTest(list, Point{5, kListHeaderHeight + kListRowHeight + 5}).onIcon, false); // no image
     EXPECT_EQ(ListHitTest(list, Point{40, kListHeaderHeight + 2 * kListRowHeight}).item, 2);
     EXPECT_EQ(ListHitTest(list, Point{40, kListHeaderHeight + 3 * kListRowHeight}).item, -1);
-    EXPECT_EQ(ListHitTest(list, Point{40, 3}).item, -1);   // the header
+    EXPECT_EQ(ListHitTest(list, Point{40, 3}).item, -1); // the header
 
     // The list's own procedure: a click chooses, the arrows move.
     EXPECT_TRUE(ClickListItem(list, 2));
     EXPECT_TRUE(PressListKey(list, key::kUp));
-    EXPECT_TRUE(PressListKey(list, key::kSpace));   // nothing
+    EXPECT_TRUE(PressListKey(list, key::kSpace)); // nothing
     EXPECT_FALSE(ClickListIcon(list, 3));
     EXPECT_EQ(log, (std::vector<std::string>{"chosen 2", "chosen 1"}));
 
@@ -156,7 +156,7 @@ TEST_F(ListViewTest, ClicksAndKeysGoToTheListsProcedure) {
         if (m == msg::kLButtonDown) {
             const ListHit hit = ListHitTest(w, PointOf(lp));
             seen.push_back("click " + std::to_string(hit.item) + (hit.onIcon ? " icon" : ""));
-            if (hit.onIcon) return 0;   // taken: the selection stays
+            if (hit.onIcon) return 0; // taken: the selection stays
         }
         if (m == msg::kKeyDown) seen.push_back("key " + std::to_string(wp));
         return previous(w, m, wp, lp);
@@ -171,7 +171,7 @@ TEST_F(ListViewTest, ClicksAndKeysGoToTheListsProcedure) {
     EnableWindow(list, false);
     EXPECT_FALSE(ClickListIcon(list, 0));
     EXPECT_FALSE(PressListKey(list, key::kSpace));
-    SetWindowProc(list, previous);   // the subclass's state ends with the test
+    SetWindowProc(list, previous); // the subclass's state ends with the test
 }
 
 TEST_F(ListViewTest, PicturesSeparatorsAndFonts) {
@@ -197,7 +197,8 @@ TEST_F(ListViewTest, PicturesSeparatorsAndFonts) {
         EXPECT_EQ(ControlFontRole(title), f.role) << f.font.face << f.font.weight;
     }
     // Without a font of its own a control is drawn as its style says.
-    const WindowHandle heading = CreateWindow(WindowDesc{dialog, 9, "", {}, true, ControlKind::kStatic, ctl::kHeading}, nullptr);
+    const WindowHandle heading =
+        CreateWindow(WindowDesc{dialog, 9, "", {}, true, ControlKind::kStatic, ctl::kHeading}, nullptr);
     EXPECT_EQ(ControlFontRole(heading), FontRole::kHeading);
     // The user data stays the program's.
     SetWindowData(title, 42);
@@ -214,8 +215,8 @@ TEST(Painting, StepsAreKeptUntilThePictureIsMadeAnew) {
     PaintDc dc = BeginPaint(w);
     FillRect(dc, GetClientRect(w), 0x0089D3);
     DrawPicture(dc, Point{0, 0}, picture);
-    DrawPicture(dc, Point{5, 5}, nullptr);   // nothing to draw
-    EXPECT_TRUE(PaintSteps(w).empty());      // not before EndPaint
+    DrawPicture(dc, Point{5, 5}, nullptr); // nothing to draw
+    EXPECT_TRUE(PaintSteps(w).empty());    // not before EndPaint
     EXPECT_TRUE(EndPaint(dc));
     const std::vector<PaintStep> steps = PaintSteps(w);
     ASSERT_EQ(steps.size(), 2u);

@@ -57,14 +57,14 @@ TEST_F(MessageQueueTest, PostsFromSeveralThreadsArriveOnceEachInTheirOrder) {
     std::vector<LParam> next(kThreads, 0);
     for (const Message& s : seen) {
         ASSERT_EQ(s.window, w);
-        EXPECT_EQ(s.lParam, next[s.wParam]++);   // each thread's posts in the order it made them
+        EXPECT_EQ(s.lParam, next[s.wParam]++); // each thread's posts in the order it made them
     }
 }
 
 TEST_F(MessageQueueTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
     std::vector<Message> seen;
     const WindowHandle w = Window(&seen);
-    EXPECT_EQ(SendMessage(w, msg::kUser, 0, 21), 42);   // same thread: at once
+    EXPECT_EQ(SendMessage(w, msg::kUser, 0, 21), 42); // same thread: at once
     std::atomic<LResult> answer{0};
     std::thread sender([&] { answer = SendMessage(w, msg::kUser, 0, 50); });
     // The answer comes once this thread looks at its queue.
@@ -91,7 +91,7 @@ TEST_F(MessageQueueTest, TimersFireOnTheTestClock) {
     const WindowHandle w = Window(&seen);
     ASSERT_TRUE(SetTimer(w, 1, 1000));
     ASSERT_TRUE(SetTimer(w, 3, 100));
-    EXPECT_EQ(PumpPending(), 0u);   // nothing is due before the clock moves
+    EXPECT_EQ(PumpPending(), 0u); // nothing is due before the clock moves
 
     clock.Advance(99);
     EXPECT_EQ(PumpPending(), 0u);
@@ -143,9 +143,9 @@ TEST_F(MessageQueueTest, WindowsKeepTheirStateAndChildrenGoFirst) {
     });
     control.parent = parent;
     const WindowHandle child = CreateWindow(control, [&](WindowHandle h, uint32_t m, WParam, LParam) {
-            if (m == msg::kDestroy) destroyed.push_back(h);
-            return LResult(0);
-        });
+        if (m == msg::kDestroy) destroyed.push_back(h);
+        return LResult(0);
+    });
     EXPECT_EQ(GetDlgItem(parent, 1000), child);
     EXPECT_EQ(GetParent(child), parent);
     EXPECT_EQ(GetWindowText(parent), "main");
@@ -160,5 +160,5 @@ TEST_F(MessageQueueTest, WindowsKeepTheirStateAndChildrenGoFirst) {
     ASSERT_TRUE(DestroyWindow(parent));
     EXPECT_EQ(destroyed, (std::vector<uint32_t>{child, parent}));
     EXPECT_FALSE(IsWindow(child));
-    EXPECT_EQ(PumpPending(), 1u);   // the post is taken, and reaches nobody
+    EXPECT_EQ(PumpPending(), 1u); // the post is taken, and reaches nobody
 }

@@ -49,15 +49,16 @@ struct SheetsTest : ::testing::Test {
         desc.caption = "Sheet";
         desc.wizard = wizard;
         for (uint32_t id = 1; id <= 3; ++id)
-            desc.pages.push_back({id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
-                                      if (m == msg::kInitDialog) log.push_back(std::to_string(id) + ":made");
-                                      if (m != msg::kNotify) return LResult(0);
-                                      auto* n = reinterpret_cast<SheetNotify*>(lp);
-                                      const std::string entry = std::to_string(id) + ":" + CodeName(n->header.code);
-                                      log.push_back(entry);
-                                      if (answers.count(entry)) n->result = answers[entry];
-                                      return LResult(0);
-                                  }});
+            desc.pages.push_back(
+                {id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
+                     if (m == msg::kInitDialog) log.push_back(std::to_string(id) + ":made");
+                     if (m != msg::kNotify) return LResult(0);
+                     auto* n = reinterpret_cast<SheetNotify*>(lp);
+                     const std::string entry = std::to_string(id) + ":" + CodeName(n->header.code);
+                     log.push_back(entry);
+                     if (answers.count(entry)) n->result = answers[entry];
+                     return LResult(0);
+                 }});
         return desc;
     }
     static uint16_t Shown(WindowHandle sheet) { return GetDlgCtrlID(SheetCurrentPage(sheet)); }
@@ -68,20 +69,20 @@ struct SheetsTest : ::testing::Test {
 };
 
 TEST_F(SheetsTest, WizardMovesAsThePagesAnswerAndFinishes) {
-    answers["1:next"] = 3;    // straight to the third page
-    answers["3:kill"] = 1;    // ... which keeps the user once
+    answers["1:next"] = 3; // straight to the third page
+    answers["3:kill"] = 1; // ... which keeps the user once
     std::vector<uint16_t> shown;
     ui.AnswerModal([&](WindowHandle sheet) {
         EXPECT_TRUE(IsWindowVisible(sheet));
         shown.push_back(Shown(sheet));
         ClickButton(SheetButton(sheet, sheetid::kNext));
         shown.push_back(Shown(sheet));
-        ClickButton(SheetButton(sheet, sheetid::kBack));   // refused by kill
+        ClickButton(SheetButton(sheet, sheetid::kBack)); // refused by kill
         answers.erase("3:kill");
-        ClickButton(SheetButton(sheet, sheetid::kBack));   // 0: the page before, made now
+        ClickButton(SheetButton(sheet, sheetid::kBack)); // 0: the page before, made now
         shown.push_back(Shown(sheet));
         ClickButton(SheetButton(sheet, sheetid::kNext));
-        SheetSetWizardButtons(sheet, wizb::kDisabledFinish);   // Finish shown, but not to be pressed
+        SheetSetWizardButtons(sheet, wizb::kDisabledFinish); // Finish shown, but not to be pressed
         EXPECT_FALSE(IsWindowVisible(SheetButton(sheet, sheetid::kNext)));
         EXPECT_FALSE(ClickButton(SheetButton(sheet, sheetid::kFinish)));
         SheetSetWizardButtons(sheet, wizb::kBack | wizb::kFinish);
@@ -104,7 +105,7 @@ TEST_F(SheetsTest, WizardSkipsAPageThatRefusesAndStaysOnMinusOne) {
         answers["3:back"] = -1;
         ClickButton(SheetButton(sheet, sheetid::kBack));
         EXPECT_EQ(Shown(sheet), 3);
-        answers["3:finish"] = 1;   // Finish refused: the sheet stays
+        answers["3:finish"] = 1; // Finish refused: the sheet stays
         ClickButton(SheetButton(sheet, sheetid::kFinish));
         EXPECT_TRUE(IsWindow(sheet));
         ClickButton(SheetButton(sheet, sheetid::kCancel));
@@ -120,7 +121,7 @@ TEST_F(SheetsTest, CancelAsksThePageShownAndTheOwnerWaits) {
     const WindowHandle owner = CreateWindow({}, nullptr);
     SheetDesc desc = Sheet(true);
     desc.owner = owner;
-    answers["2:query"] = 1;   // the page keeps the sheet open
+    answers["2:query"] = 1; // the page keeps the sheet open
     ui.AnswerModal([&](WindowHandle sheet) {
         EXPECT_FALSE(IsWindowEnabled(owner));
         ClickButton(SheetButton(sheet, sheetid::kNext));
@@ -130,7 +131,7 @@ TEST_F(SheetsTest, CancelAsksThePageShownAndTheOwnerWaits) {
         answers.erase("2:query");
         SendMessage(sheet, msg::kClose);
         EXPECT_FALSE(IsWindow(sheet));
-        EXPECT_TRUE(IsWindowEnabled(owner));   // as soon as the sheet is gone, before its run returns
+        EXPECT_TRUE(IsWindowEnabled(owner)); // as soon as the sheet is gone, before its run returns
     });
     EXPECT_EQ(RunPropertySheet(desc), 0);
     EXPECT_TRUE(IsWindowEnabled(owner));
@@ -192,8 +193,8 @@ TEST_F(SheetsTest, NormalSheetSwitchesByTabsAndConfirmsOrCancelsTheMadePages) {
             ClickButton(SheetButton(sheet, ok ? sheetid::kOk : sheetid::kCancel));
         });
         EXPECT_EQ(RunPropertySheet(Sheet(false)), ok ? 1 : 0);
-        const std::vector<std::string> end =
-            ok ? std::vector<std::string>{"2:kill", "1:apply", "2:apply"} : std::vector<std::string>{"1:reset", "2:reset"};
+        const std::vector<std::string> end = ok ? std::vector<std::string>{"2:kill", "1:apply", "2:apply"}
+                                                : std::vector<std::string>{"1:reset", "2:reset"};
         ASSERT_GE(log.size(), end.size());
         EXPECT_EQ(std::vector<std::string>(log.end() - long(end.size()), log.end()), end) << ok;
     }
@@ -223,7 +224,7 @@ TEST_F(SheetsTest, AQuitDuringTheModalRunCancelsTheSheetAndKeepsTheQuit) {
         }
     } quitting;
     SetBackend(&quitting);
-    answers["1:query"] = 1;   // not asked: the program ends
+    answers["1:query"] = 1; // not asked: the program ends
     SheetDesc desc = Sheet(true);
     WindowHandle sheet = kNoWindow;
     desc.callback = [&](WindowHandle w, uint32_t event, LParam) {
@@ -246,7 +247,7 @@ TEST_F(SheetsTest, CallbackSetsTheStyleAndAMissingTemplateFails) {
         if (event == pscb::kPreCreate) *reinterpret_cast<uint32_t*>(p) = 0x40;
         if (event == pscb::kInitialized) style = GetWindowStyle(sheet);
     };
-    EXPECT_EQ(RunPropertySheet(desc), 0);   // no step: cancelled
+    EXPECT_EQ(RunPropertySheet(desc), 0); // no step: cancelled
     EXPECT_EQ(style, 0x40u);
     EXPECT_EQ(ui.Unscripted(), 1);
     desc.pages.push_back({7, "", nullptr});
@@ -257,15 +258,16 @@ TEST_F(SheetsTest, CallbackSetsTheStyleAndAMissingTemplateFails) {
 
 TEST_F(SheetsTest, OnlyAUsersChoiceInAListNotifiesItsParent) {
     std::vector<int> notified;
-    const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 1, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam lp) {
-        if (m == msg::kNotify) {
-            auto* n = reinterpret_cast<ListNotify*>(lp);
-            EXPECT_EQ(n->header.code, lvn::kItemChanged);
-            EXPECT_EQ(n->header.id, 60);
-            notified.push_back(n->item);
-        }
-        return LResult(0);
-    });
+    const WindowHandle dialog =
+        CreateDialogFromTemplate(&kLibrary, 1, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam lp) {
+            if (m == msg::kNotify) {
+                auto* n = reinterpret_cast<ListNotify*>(lp);
+                EXPECT_EQ(n->header.code, lvn::kItemChanged);
+                EXPECT_EQ(n->header.id, 60);
+                notified.push_back(n->item);
+            }
+            return LResult(0);
+        });
     const WindowHandle list = GetDlgItem(dialog, 60);
     EXPECT_EQ(ListAddItem(list, "a"), 0);
     EXPECT_EQ(ListAddItem(list, "b"), 1);
@@ -289,7 +291,14 @@ TEST_F(SheetsTest, OnlyAUsersChoiceInAListNotifiesItsParent) {
 TEST_F(SheetsTest, ButtonsOfSheetsAndBoxesFollowTheLayersLanguage) {
     UiLanguage german;
     german.locale = "de";
-    german.buttons = {"OK", "Abbrechen", "&Ja", "&Nein", "< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen"};
+    german.buttons = {"OK",
+                      "Abbrechen",
+                      "&Ja",
+                      "&Nein",
+                      "< &Zur\xfc"
+                      "ck",
+                      "&Weiter >",
+                      "&Fertig stellen"};
     const UiLanguage english;
     SetUiLanguage(german);
     std::vector<std::string> texts;
@@ -303,8 +312,10 @@ TEST_F(SheetsTest, ButtonsOfSheetsAndBoxesFollowTheLayersLanguage) {
         read(sheet);
     });
     RunPropertySheet(Sheet(true));
-    EXPECT_EQ(texts, (std::vector<std::string>{"< &Zur\xfc" "ck", "&Weiter >", "&Fertig stellen", "Abbrechen",
-                                               "< &Back", "&Next >", "&Finish", "Cancel"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"< &Zur\xfc"
+                                               "ck",
+                                               "&Weiter >", "&Fertig stellen", "Abbrechen", "< &Back", "&Next >",
+                                               "&Finish", "Cancel"}));
 
     SetUiLanguage(german);
     MessageBox(kNoWindow, "Weiter?", "Frage", mb::kYesNo);

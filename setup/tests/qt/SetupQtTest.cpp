@@ -89,7 +89,7 @@ bool RunWithSteps(ui::qt::QtBackend& qt, const std::string& commandLine, std::ve
         }
         Step& s = (*sSteps)[sNext];
         if (!s.ready()) return ui::LResult(0);
-        ++sNext;   // before acting: the act may run a box whose loop ticks again
+        ++sNext; // before acting: the act may run a box whose loop ticks again
         s.act();
         return ui::LResult(0);
     });
@@ -128,17 +128,18 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     catalogue->Append(Product("QDL Tools", 0, false));
     catalogue->Append(Product("QDL Driver", INSF_SELECTED, true));
     std::vector<int> changed;
-    const ui::WindowHandle page = ui::CreateDialogFromTemplate(&kTestPages, 105, ui::kNoWindow, [&](ui::WindowHandle, uint32_t m, ui::WParam, ui::LParam l) {
-        if (m != ui::msg::kNotify) return ui::LResult(0);
-        const auto* h = reinterpret_cast<const ui::NotifyHeader*>(l);
-        if (h->code == ui::lvn::kGetDispInfo) {
-            auto* r = reinterpret_cast<ui::ListTextRequest*>(l);
-            r->text = ComponentItemText(catalogue, r->item, r->subItem);
-        } else if (h->code == ui::lvn::kItemChanged) {
-            changed.push_back(reinterpret_cast<const ui::ListNotify*>(l)->item);
-        }
-        return ui::LResult(0);
-    });
+    const ui::WindowHandle page = ui::CreateDialogFromTemplate(
+        &kTestPages, 105, ui::kNoWindow, [&](ui::WindowHandle, uint32_t m, ui::WParam, ui::LParam l) {
+            if (m != ui::msg::kNotify) return ui::LResult(0);
+            const auto* h = reinterpret_cast<const ui::NotifyHeader*>(l);
+            if (h->code == ui::lvn::kGetDispInfo) {
+                auto* r = reinterpret_cast<ui::ListTextRequest*>(l);
+                r->text = ComponentItemText(catalogue, r->item, r->subItem);
+            } else if (h->code == ui::lvn::kItemChanged) {
+                changed.push_back(reinterpret_cast<const ui::ListNotify*>(l)->item);
+            }
+            return ui::LResult(0);
+        });
     FillComponentList(page, catalogue);
     ui::SetDlgItemText(page, 314, GetResourceString(314));
     ui::SetWindowFont(ui::GetDlgItem(page, 314), ui::FontDesc{"Ariel", ui::ScreenHeight(12), 700});
@@ -151,12 +152,12 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(v.columns.size(), 3u);
     EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{kOn, kOff, kFixed}));
     changed.clear();
-    EXPECT_TRUE(qt.ClickListRow(list, 1, true));   // a click on the icon ticks it
+    EXPECT_TRUE(qt.ClickListRow(list, 1, true)); // a click on the icon ticks it
     EXPECT_EQ(ListView_GetImageState(list, 1), kCheckOn);
     EXPECT_EQ(qt.ViewOf(list).rowIcons[1], kOn);
-    EXPECT_EQ(qt.ViewOf(list).selectedRow, 0);   // and leaves the selection
+    EXPECT_EQ(qt.ViewOf(list).selectedRow, 0); // and leaves the selection
     EXPECT_EQ(changed, (std::vector<int>{1}));
-    EXPECT_EQ(qt.PressKey(list, ui::key::kSpace), list);   // the selected item, on, goes off
+    EXPECT_EQ(qt.PressKey(list, ui::key::kSpace), list); // the selected item, on, goes off
     EXPECT_EQ(ListView_GetImageState(list, 0), kCheckOff);
     ui::DestroyWindow(page);
     List_ClearAll(catalogue);
@@ -185,14 +186,15 @@ TEST(SetupOnQt, TheMainWindowIsPaintedWithTheColourAndThePicture) {
     for (size_t row = 0; row < 2; ++row)
         for (size_t x = 0; x < 4; ++x) {
             uint8_t* p = &bmp[54 + row * 12 + x * 3];
-            p[0] = 0x4C;   // blue, green, red
+            p[0] = 0x4C; // blue, green, red
             p[1] = 0xC9;
             p[2] = 0xF2;
         }
     box.Dir().Write("setup.bmp", bmp);
     std::strcpy(ls::setup::Run().programDir, box.Dir().Path().c_str());
     InitBackground();
-    const ui::WindowHandle w = ui::CreateWindow(ui::WindowDesc{ui::kNoWindow, 0, "Setup", ui::Rect{0, 0, 640, 480}}, &SetupWndProc);
+    const ui::WindowHandle w =
+        ui::CreateWindow(ui::WindowDesc{ui::kNoWindow, 0, "Setup", ui::Rect{0, 0, 640, 480}}, &SetupWndProc);
     ui::ShowWindow(w, true);
     ui::SendMessage(w, ui::msg::kPaint);
     EXPECT_EQ(qt.PixelAt(w, ui::Point{1, 1}), 0xF2C94Cu);
@@ -208,7 +210,7 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
     QtApplication app;
     ui::qt::QtBackend& qt = app.qt;
     SetupWorld world;
-    ui::SetBackend(&qt);   // the sandbox's headless boxes give way to Qt's
+    ui::SetBackend(&qt); // the sandbox's headless boxes give way to Qt's
     SetWizards(&RunInstallWizard, &RunUninstallWizard);
     SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
     SetupWorld::Write("D:\\SETUP\\Lizenz.txt", "Lizenztext\n");
@@ -227,9 +229,7 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
         return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
     };
     auto clickOnPage = [&qt](uint16_t id) {
-        return [&qt, id] {
-            EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id;
-        };
+        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id; };
     };
     std::vector<std::string> titles;
     auto drawn = [&](uint32_t page) {
@@ -240,15 +240,17 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
         };
     };
     int exitCode = -1;
-    ASSERT_TRUE(RunWithSteps(qt, "", {
-                                     {drawn(101), click(ui::sheetid::kNext)},
-                                     {on(102), clickOnPage(401)},
-                                     {on(102), click(ui::sheetid::kNext)},
-                                     {on(103), click(ui::sheetid::kNext)},
-                                     {on(106), click(ui::sheetid::kNext)},   // installs
-                                     {on(107), click(ui::sheetid::kFinish)},
-                                 },
-                             exitCode)) << exitCode << " " << Trace(world);
+    ASSERT_TRUE(RunWithSteps(qt, "",
+                             {
+                                 {drawn(101), click(ui::sheetid::kNext)},
+                                 {on(102), clickOnPage(401)},
+                                 {on(102), click(ui::sheetid::kNext)},
+                                 {on(103), click(ui::sheetid::kNext)},
+                                 {on(106), click(ui::sheetid::kNext)}, // installs
+                                 {on(107), click(ui::sheetid::kFinish)},
+                             },
+                             exitCode))
+        << exitCode << " " << Trace(world);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(titles, std::vector<std::string>{"Installation der QDL Software-Suite"});
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
@@ -260,20 +262,20 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
     BuildRegistryKeyPaths();
     GetModuleDirAndName(ls::setup::Run().programDir, ls::setup::Run().programFile);
     std::string question;
-    ASSERT_TRUE(RunWithSteps(qt, "/r\"QDL Trace\"",
-                             {
-                                 {[&] { return PageShown() == 108 && qt.ViewOf(Sheet()).shown; },
-                                  click(ui::sheetid::kFinish)},
-                                 {[&] { return !qt.MessageBoxText().empty(); },
-                                  [&] {
-                                      question = qt.MessageBoxText();
-                                      EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdOk));
-                                  }},
-                                 // The setup program itself goes with the last product: at the restart.
-                                 {[&] { return qt.MessageBoxText().rfind("Es ist ein Neustart", 0) == 0; },
-                                  [&] { EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdNo)); }},
-                             },
-                             exitCode))
+    ASSERT_TRUE(
+        RunWithSteps(qt, "/r\"QDL Trace\"",
+                     {
+                         {[&] { return PageShown() == 108 && qt.ViewOf(Sheet()).shown; }, click(ui::sheetid::kFinish)},
+                         {[&] { return !qt.MessageBoxText().empty(); },
+                          [&] {
+                              question = qt.MessageBoxText();
+                              EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdOk));
+                          }},
+                         // The setup program itself goes with the last product: at the restart.
+                         {[&] { return qt.MessageBoxText().rfind("Es ist ein Neustart", 0) == 0; },
+                          [&] { EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdNo)); }},
+                     },
+                     exitCode))
         << exitCode << " " << Trace(world);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(question, "Wollen Sie die ausgew\xC3\xA4hlten Komponenten wirklich deinstallieren?");

@@ -67,10 +67,10 @@ struct Msg {
 
 struct App {
     std::deque<Bytes> queue;
-    Bytes current;          // the message GET handed out last
+    Bytes current; // the message GET handed out last
     uint32_t plci = 0, ncci = 0;
     bool b3Active = false;
-    bool dropped = false;   // the line went down from the controller's side
+    bool dropped = false; // the line went down from the controller's side
     uint16_t number = 0x4000;
 };
 
@@ -90,7 +90,7 @@ struct State {
     uint16_t disconnectReason = 0;
     // Data of the monitor connection.
     std::deque<Bytes> pendingData;
-    std::map<uint16_t, Bytes> outstanding;   // DATA_B3_IND handle -> its data
+    std::map<uint16_t, Bytes> outstanding; // DATA_B3_IND handle -> its data
     uint16_t nextHandle = 1;
     // What happened.
     std::vector<Bytes> puts;
@@ -125,7 +125,12 @@ void Pump(uint16_t applId) {
         S().pendingData.pop_front();
         const uint64_t pointer = uint64_t(reinterpret_cast<uintptr_t>(data.data()));
         Queue(applId, Msg(applId, 0x8286, Next(a), a.ncci)
-                          .U32(0).U16(uint16_t(data.size())).U16(handle).U16(0).U64(pointer).Done());
+                          .U32(0)
+                          .U16(uint16_t(data.size()))
+                          .U16(handle)
+                          .U16(0)
+                          .U64(pointer)
+                          .Done());
     }
 }
 
@@ -138,13 +143,15 @@ void Answer(uint16_t applId, App& a, const uint8_t* m) {
     const uint16_t length = Get16(m), command = Get16(m + 4), number = Get16(m + 6);
     const uint32_t address = length >= 12 ? Get32(m + 8) : 0;
     switch (command) {
-    case 0x80FF: {   // MANUFACTURER_REQ: confirmed with its function + 0x100
+    case 0x80FF: { // MANUFACTURER_REQ: confirmed with its function + 0x100
         const uint16_t function = length >= 18 ? Get16(m + 17) : 0;
-        Queue(applId, Msg(applId, 0x81FF, number, address).U32(length >= 16 ? Get32(m + 12) : 0)
-                          .Struct({uint8_t(function), uint8_t((function >> 8) | 0x01), 0, 0}).Done());
+        Queue(applId, Msg(applId, 0x81FF, number, address)
+                          .U32(length >= 16 ? Get32(m + 12) : 0)
+                          .Struct({uint8_t(function), uint8_t((function >> 8) | 0x01), 0, 0})
+                          .Done());
         break;
     }
-    case 0x8002: {   // CONNECT_REQ
+    case 0x8002: { // CONNECT_REQ
         const unsigned controller = address & 0x7F;
         if (controller == 0 || controller > S().bChannels.size()) {
             Queue(applId, Msg(applId, 0x8102, number, address).U16(uint16_t(kIllegalController)).Done());
@@ -155,16 +162,16 @@ void Answer(uint16_t applId, App& a, const uint8_t* m) {
         Queue(applId, Msg(applId, 0x8203, Next(a), a.plci).Empty().Empty().Empty().Done());
         break;
     }
-    case 0x8082:     // CONNECT_B3_REQ
+    case 0x8082: // CONNECT_B3_REQ
         a.ncci = a.plci | 0x10000;
         Queue(applId, Msg(applId, 0x8182, number, a.ncci).U16(0).Done());
         Queue(applId, Msg(applId, 0x8283, Next(a), a.ncci).Empty().Done());
         break;
-    case 0x8383:     // CONNECT_B3_ACTIVE_RESP: the trace may flow
+    case 0x8383: // CONNECT_B3_ACTIVE_RESP: the trace may flow
         a.b3Active = true;
         Pump(applId);
         break;
-    case 0x8086: {   // DATA_B3_REQ: keep the data, confirm
+    case 0x8086: { // DATA_B3_REQ: keep the data, confirm
         const uint16_t dataLength = length >= 18 ? Get16(m + 16) : 0, handle = length >= 20 ? Get16(m + 18) : 0;
         const uint64_t pointer = length >= 30 ? Get64(m + 22) : 0;
         const uint8_t* data = reinterpret_cast<const uint8_t*>(uintptr_t(pointer));
@@ -172,16 +179,16 @@ void Answer(uint16_t applId, App& a, const uint8_t* m) {
         Queue(applId, Msg(applId, 0x8186, number, address).U16(handle).U16(0).Done());
         break;
     }
-    case 0x8386:     // DATA_B3_RESP
+    case 0x8386: // DATA_B3_RESP
         if (length >= 14) S().outstanding.erase(Get16(m + 12));
         Pump(applId);
         break;
-    case 0x8084:     // DISCONNECT_B3_REQ
+    case 0x8084: // DISCONNECT_B3_REQ
         a.b3Active = false;
         Queue(applId, Msg(applId, 0x8184, number, address).U16(0).Done());
         Queue(applId, Msg(applId, 0x8284, Next(a), address).U16(0).Empty().Done());
         break;
-    case 0x8004:     // DISCONNECT_REQ; after a drop there is no connection to clear
+    case 0x8004: // DISCONNECT_REQ; after a drop there is no connection to clear
         if (a.dropped) {
             Queue(applId, Msg(applId, 0x8104, number, address).U16(uint16_t(kIllegalController)).Done());
             break;
@@ -246,7 +253,9 @@ uint32_t Installed(const char* via) {
     return S().installed;
 }
 
-[[maybe_unused]] std::string Ext(const char* name, const char* device) { return std::string(name) + "(" + device + ")"; }
+[[maybe_unused]] std::string Ext(const char* name, const char* device) {
+    return std::string(name) + "(" + device + ")";
+}
 
 } // namespace
 
@@ -334,8 +343,8 @@ EXPORT uint32_t CAPI_SET_DEVICE_NAME(const char* device) {
     return 0;
 }
 
-EXPORT uint32_t CAPI_REGISTER_EXT(const char* device, uint32_t size, uint32_t logical, uint32_t blocks,
-                                  uint32_t length, uint32_t* applId) {
+EXPORT uint32_t CAPI_REGISTER_EXT(const char* device, uint32_t size, uint32_t logical, uint32_t blocks, uint32_t length,
+                                  uint32_t* applId) {
     return Register(Ext("CAPI_REGISTER_EXT", device).c_str(), size, logical, blocks, length, applId);
 }
 
@@ -355,9 +364,7 @@ EXPORT uint32_t CAPI_GET_PROFILE_EXT(const char* device, void* buffer, uint32_t 
     return Profile(Ext("CAPI_GET_PROFILE_EXT", device).c_str(), buffer, controller);
 }
 
-EXPORT uint32_t CAPI_INSTALLED_EXT(const char* device) {
-    return Installed(Ext("CAPI_INSTALLED_EXT", device).c_str());
-}
+EXPORT uint32_t CAPI_INSTALLED_EXT(const char* device) { return Installed(Ext("CAPI_INSTALLED_EXT", device).c_str()); }
 #endif
 
 // ---- control of the scene, for the tests
@@ -426,10 +433,8 @@ EXPORT void TestCapi_SetAutoAnswer(int on) {
 // PUT_MESSAGE of the command word answers `result` (0 clears it).
 EXPORT void TestCapi_FailPut(uint16_t commandWord, uint32_t result) {
     std::lock_guard<std::mutex> g(S().lock);
-    if (result)
-        S().putFailures[commandWord] = result;
-    else
-        S().putFailures.erase(commandWord);
+    if (result) S().putFailures[commandWord] = result;
+    else S().putFailures.erase(commandWord);
 }
 
 // The next wait, or the next GET, answers `result`.

@@ -16,7 +16,7 @@ namespace {
 
 Bytes ResponderInfoConf(uint16_t refNumber) {
     Bytes fixed(10, 0);
-    PutU16(fixed, 1);   // MAINT_INFO_VERSION_SERIAL
+    PutU16(fixed, 1); // MAINT_INFO_VERSION_SERIAL
     for (uint16_t v : {2, 4, 7, 0}) PutU16(fixed, v);
     PutText(fixed, "linescope test peer", 64);
     PutText(fixed, "", 64);
@@ -55,22 +55,20 @@ Bytes PeerConfirmation(const Bytes& request) {
     const uint16_t ref = r.u16le_at(8);
     Bytes fixed;
     switch (r.u16le_at(6)) {
-    case 0x0001:   // MAINT_AUTHENT: success
+    case 0x0001: // MAINT_AUTHENT: success
         PutU32(fixed, 0);
         return MaintRecord(0x0101, fixed, {}, ref);
-    case 0x0006:   // MAINT_OPTIONAL_CONFIG: the options asked for, no cipher
+    case 0x0006: // MAINT_OPTIONAL_CONFIG: the options asked for, no cipher
         PutU16(fixed, 4);
         PutU32(fixed, r.u32le_at(12));
         PutU32(fixed, 0);
         return MaintRecord(0x0106, fixed, {}, ref);
-    case 0x0004:
-        return ResponderInfoConf(ref);
-    case 0x000A:   // MAINT_RETRIEVE_STATES: the flags asked for
+    case 0x0004: return ResponderInfoConf(ref);
+    case 0x000A: // MAINT_RETRIEVE_STATES: the flags asked for
         PutU16(fixed, 4);
         PutU32(fixed, r.u32le_at(12));
         return MaintRecord(0x010A, fixed, {}, ref);
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -145,7 +143,7 @@ public:
             const uint32_t r = calls_.Get(own, &sender, buffer, &length);
             if (r == LNOTE_RELEASED || r == LNOTE_REGISTERED) continue;
             if (r != 0) return false;
-            client_ = sender;   // the one who spoke last is the client
+            client_ = sender; // the one who spoke last is the client
             m.assign(buffer, buffer + length);
             return true;
         }
@@ -263,7 +261,7 @@ void TracePeer::Handle(Channel& channel, const Bytes& m) {
     ReadLinkHeader(m.data(), m.size(), h);
     const ByteReader b(body, bodyLength);
     const uint16_t client = options_.clientLinkId;
-    if (h.destinationId != kServiceId) {   // a data message: a maintenance request
+    if (h.destinationId != kServiceId) { // a data message: a maintenance request
         HandleRecord(channel, Bytes(body, body + bodyLength));
         return;
     }
@@ -302,7 +300,7 @@ void TracePeer::Handle(Channel& channel, const Bytes& m) {
         }
         if (channel.IsStream()) channel.Close();
         break;
-    case LINK_ACCEPTED | LINK_LOGOUT:   // our close acknowledged
+    case LINK_ACCEPTED | LINK_LOGOUT: // our close acknowledged
         if (channel.IsStream()) channel.Close();
         break;
     case LINK_ECHO: {
@@ -326,11 +324,8 @@ void TracePeer::Handle(Channel& channel, const Bytes& m) {
         Reply(channel, Message(client, Body({LINK_PART | LINK_RECORDS}, rest)));
         break;
     }
-    case LINK_SUBMIT:
-        Reply(channel, Message(client, Body({LINK_ACCEPTED | LINK_SUBMIT})));
-        break;
-    default:
-        break;
+    case LINK_SUBMIT: Reply(channel, Message(client, Body({LINK_ACCEPTED | LINK_SUBMIT}))); break;
+    default: break;
     }
 }
 
@@ -389,7 +384,7 @@ void TracePeer::StreamMain(Channel* channel) {
             Bytes m = PeerDataMessage(source, client, NextSequence(), PeerTraceRecord(i, options_.intervalMs));
             bool goOn = false, sendRecord = false;
             switch (options_.fault) {
-            case PeerFault::kLengthPastData:   // record i goes out broken
+            case PeerFault::kLengthPastData: // record i goes out broken
                 SetU16(m, 0, uint16_t(m.size() + 50));
                 send(m);
                 if (channel->IsStream()) channel->Close();
@@ -403,7 +398,7 @@ void TracePeer::StreamMain(Channel* channel) {
                 if (channel->IsStream()) channel->Write(m.data(), m.size() / 2);
                 channel->Close();
                 break;
-            default: {   // kStopAnswering
+            default: { // kStopAnswering
                 std::lock_guard<std::mutex> g(lock_);
                 silent_ = true;
                 break;

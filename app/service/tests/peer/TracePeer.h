@@ -32,23 +32,23 @@ struct PeerSource {
 
 enum class PeerFault {
     kNone,
-    kLengthPastData,    // a message whose header claims 50 bytes more than follow; TCP then closes
-    kZeroLengthRecord,  // a data message whose record claims totalLength 0
-    kNameWithoutNul,    // the first list entry's name runs to the end of its message
-    kCloseMidRecord,    // half a message, then the connection ends (the link: the service goes)
-    kStopAnswering,     // the peer reads and sends nothing more
+    kLengthPastData,   // a message whose header claims 50 bytes more than follow; TCP then closes
+    kZeroLengthRecord, // a data message whose record claims totalLength 0
+    kNameWithoutNul,   // the first list entry's name runs to the end of its message
+    kCloseMidRecord,   // half a message, then the connection ends (the link: the service goes)
+    kStopAnswering,    // the peer reads and sends nothing more
 };
 
 struct PeerOptions {
-    uint16_t clientLinkId = 3;          // the link id the login gives
+    uint16_t clientLinkId = 3; // the link id the login gives
     uint32_t sessionValue = 0x5EED0001;
-    uint16_t loginStatus = 0;           // not 0: the login is refused with it
+    uint16_t loginStatus = 0; // not 0: the login is refused with it
     std::vector<PeerSource> sources{{5, 1, "ISDN1"}};
-    uint32_t records = 3;               // protocol trace records after the start requests
-    unsigned intervalMs = 0;            // pause between two records
+    uint32_t records = 3;    // protocol trace records after the start requests
+    unsigned intervalMs = 0; // pause between two records
     PeerFault fault = PeerFault::kNone;
-    uint32_t faultAfter = 0;            // records sent before the fault
-    bool answer = true;                 // false: reads everything, answers nothing
+    uint32_t faultAfter = 0; // records sent before the fault
+    bool answer = true;      // false: reads everything, answers nothing
 };
 
 // The records the peer sends, for tests to expect: DSS1 SETUP frames in
@@ -115,15 +115,15 @@ private:
     std::atomic<uint32_t> logins_{0};
     std::atomic<uint16_t> sequence_{1000};
 
-    std::mutex lock_;   // guards what follows
+    std::mutex lock_; // guards what follows
     std::condition_variable changed_;
     std::vector<Bytes> received_;
     std::vector<Bytes> heldConfirmations_;
-    bool started_ = false;   // the start requests were answered
+    bool started_ = false; // the start requests were answered
     bool streamDone_ = false;
     bool silent_ = false;
     Channel* client_ = nullptr;
-    std::unique_ptr<Channel> link_;   // the shared-memory channel, when registered there
+    std::unique_ptr<Channel> link_; // the shared-memory channel, when registered there
 
     std::thread stream_;
     std::atomic<bool> stopStream_{false};

@@ -19,8 +19,7 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n");
+    std::fprintf(stderr, "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n");
     return 2;
 }
 
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);   // the peer's threads inherit the mask
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // the peer's threads inherit the mask
 
     std::unique_ptr<ls::test::TracePeer> overTcp, overLink;
     if (tcp) {

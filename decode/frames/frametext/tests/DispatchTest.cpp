@@ -10,7 +10,7 @@ struct FlushCase {
     OptionEdit edit;
     Bytes frame;
     uint16_t tail;
-    std::string expected;  // the text of the second frame
+    std::string expected; // the text of the second frame
 };
 void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
 
@@ -25,7 +25,7 @@ TEST_P(FlushRule, PendingTokenOfAShortFrame) {
     EXPECT_EQ(Run(c.b2, c.b3, 0, 0x1000, c.frame, c.tail, c.tail), c.expected);
 }
 
-const Bytes kUd = {0x0D, 0x00, 0x00, 0x00};  // an SSCOP UD PDU, no payload
+const Bytes kUd = {0x0D, 0x00, 0x00, 0x00}; // an SSCOP UD PDU, no payload
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ struct TailCase {
     const char* name;
     Bytes record;
     uint16_t tail, frame;
-    std::string sdlc;  // the frame as the B2 2 dump shows it
+    std::string sdlc; // the frame as the B2 2 dump shows it
 };
 void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
 
@@ -121,7 +121,7 @@ struct SscopTailCase {
     const char* name;
     Bytes record;
     uint16_t tail, frame;
-    Bytes payload;  // what the UD PDU hands to layer 3
+    Bytes payload; // what the UD PDU hands to layer 3
     std::string expected;
 };
 void PrintTo(const SscopTailCase& c, std::ostream* os) { *os << c.name; }
@@ -237,7 +237,7 @@ struct B3Case {
     uint16_t b2, b3;
     OptionEdit edit;
     Bytes info;
-    std::string expected;  // after the layer-2 summary
+    std::string expected; // after the layer-2 summary
 };
 void PrintTo(const B3Case& c, std::ostream* os) { *os << c.name; }
 
@@ -288,7 +288,7 @@ struct SignallingCase {
     const char* name;
     uint8_t discriminator;
     OptionEdit edit;
-    uint16_t result;  // octets not consumed of the four handed in
+    uint16_t result; // octets not consumed of the four handed in
     std::string expected;
 };
 void PrintTo(const SignallingCase& c, std::ostream* os) { *os << c.name; }

@@ -30,13 +30,13 @@ struct RecordingLayer3 : ls::FrameDecoderEntry {
         char* out;
     };
     std::vector<Call> calls;
-    uint16_t leave = 0;           // octets to report as not consumed
-    const char* text = "L3";      // what it writes, as a decoder's first line would
+    uint16_t leave = 0;      // octets to report as not consumed
+    const char* text = "L3"; // what it writes, as a decoder's first line would
 
-    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t,
-                            uint16_t, uint32_t) override {}
-    uint16_t ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3,
-                                  uint32_t direction, char* out, uint32_t capacity) override {
+    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t, uint16_t,
+                            uint32_t) override {}
+    uint16_t ProtocolOutputLayer3(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t direction,
+                                  char* out, uint32_t capacity) override {
         calls.push_back({Bytes(data, data + length), b2, b3, direction, capacity, out});
         if (out && capacity > strlen(text)) strcat(out, text);
         return leave;
@@ -49,9 +49,7 @@ class FrameTest : public ::testing::Test {
 protected:
     static constexpr uint32_t kCapacity = 30000;
 
-    FrameTest() : protos(std::make_unique<Protos>(&ctx)) {
-        ctx.frame = protos.get();
-    }
+    FrameTest() : protos(std::make_unique<Protos>(&ctx)) { ctx.frame = protos.get(); }
 
     std::string Run(uint16_t b2, uint16_t b3, uint32_t l2Flags, uint32_t direction, Bytes frame,
                     uint16_t tailLength = 0, uint16_t frameLength = 0) {

@@ -31,8 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Q.921: C/R 0 is a command from the TE side, C/R 1 from the NT side.
         SummaryCase{"Q921SabmeFromTe", 8, 1, TE, {0x00, 0x81, 0x7F}, "C 00/064 SABME           P "},
         SummaryCase{"Q921ResponseFromTe", 8, 1, TE, {0x02, 0x81, 0x73}, "R 00/064 UA              F "},
-        SummaryCase{"Q921IModulo128FromNt", 8, 1, NT, {0x02, 0x81, 0x04, 0x06, 0x41},
-                    "C 00/064 I   R 003 S 002   "},
+        SummaryCase{"Q921IModulo128FromNt", 8, 1, NT, {0x02, 0x81, 0x04, 0x06, 0x41}, "C 00/064 I   R 003 S 002   "},
         SummaryCase{"Q921IModulo128Poll", 8, 1, TE, {0x00, 0x81, 0x04, 0x07, 0x41}, "C 00/064 I   S 002 R 003 P "},
         SummaryCase{"Q921IModulo8", 8, 0, TE, {0x00, 0x81, 0x52, 0x41}, "C 00/064 I   S 001 R 002 P "},
         SummaryCase{"Q921IModulo8NoInfo", 8, 0, NT, {0x02, 0x81, 0xEE}, "C 00/064 I   R 007 S 007   "},
@@ -66,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"V120RrFromNt", 9, 0, NT, {0x08, 0x01, 0x01, 0x0B}, "C 0256 RR  R 005       P "},
         SummaryCase{"V120Response", 11, 0, TE, {0x0A, 0x01, 0x01, 0x0B}, "R 0256 RR        R 005 F "},
         SummaryCase{"V120IModulo8", 10, 0, TE, {0xFC, 0xFF, 0x52, 0x41}, "C 8191 I   S 001 R 002 P "},
-        SummaryCase{"V120Ui", 9, 0, TE, {0x00, 0x01, 0x03, 0x0F, 0x00, 0x00, 0x01, 0xFF},
-                    "C 0000 UI                "}),
+        SummaryCase{"V120Ui", 9, 0, TE, {0x00, 0x01, 0x03, 0x0F, 0x00, 0x00, 0x01, 0xFF}, "C 0000 UI                "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TeiCase {
@@ -114,8 +112,7 @@ TEST_F(FrameTest, TeiSummaryEdges) {
     EXPECT_EQ(Run(9, 0, 0, TE, {0xFC, 0xFF, 0x03, 0x0F}), "C 8191 UI                \n" + Row("0F", "."));
     // What follows the management message is the information field.
     EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x13, 0x0F, 0x39, 0x30, 0x01, 0xFF, 0x41}),
-              "C 63/127 UI              ID 12345 Identity Request 127 (Any TEI value acceptable)P \n" +
-                  Row("41", "A"));
+              "C 63/127 UI              ID 12345 Identity Request 127 (Any TEI value acceptable)P \n" + Row("41", "A"));
 }
 
 // At level 0 no layer-2 text, but the information field still reaches layer 3.
@@ -178,9 +175,9 @@ TEST_F(FrameTest, Q921TeiBreakdown) {
     options().TransparentB3Level = 2;
     auto head = [](const char* length) {
         return Lines({length, "  Address octet 1", "   SAPI = 63", "   C/R: Command",
-        "   Address field extension bit: with extension", "  Address octet 2", "   TEI = 127 ",
-        "   Address field extension bit: no extension", "  Frame octet 1", "   UI", "   P/F: ",
-        "  Management entity identifier", "  Reference Number", "  ( Reference Number) : ID 12345  "});
+                      "   Address field extension bit: with extension", "  Address octet 2", "   TEI = 127 ",
+                      "   Address field extension bit: no extension", "  Frame octet 1", "   UI", "   P/F: ",
+                      "  Management entity identifier", "  Reference Number", "  ( Reference Number) : ID 12345  "});
     };
     // Ai with its extension bit clear: the octet after it is shown, the rest
     // goes to layer 3.
@@ -191,15 +188,16 @@ TEST_F(FrameTest, Q921TeiBreakdown) {
                   "\n" + Row("42", "B"));
     // An unknown type is dumped from the type octet on; nothing goes further.
     EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x09, 0xFF, 0x41}),
-              head(" Q.921 Length: 9") + "\n  Unknown message type Hex: 09\n" + Row("09FF41", ".\xFF" "A"));
+              head(" Q.921 Length: 9") + "\n  Unknown message type Hex: 09\n" +
+                  Row("09FF41", ".\xFF"
+                                "A"));
 }
 
 TEST_F(FrameTest, Q921BreakdownShortAndBadAddress) {
     options().Q921Level = 2;
     options().TransparentB3Level = 2;
-    EXPECT_EQ(Run(8, 0, 1, TE, {0x00}),
-              Lines({" Q.921 Length: 1", "  Address octet 1", "   SAPI = 0", "   C/R: Command",
-                     "   Address field extension bit: with extension"}));
+    EXPECT_EQ(Run(8, 0, 1, TE, {0x00}), Lines({" Q.921 Length: 1", "  Address octet 1", "   SAPI = 0",
+                                               "   C/R: Command", "   Address field extension bit: with extension"}));
     EXPECT_EQ(Run(8, 0, 1, TE, {0x00, 0x80, 0x01, 0x41}),
               Lines({" Q.921 Length: 4", "  Address octet 1", "   SAPI = 0", "   C/R: Command",
                      "   Address field extension bit: with extension", "  Address octet 2", "   TEI =  64 ",
@@ -234,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaxCase{"TextEndsAtNul", {0x01, 0, 0, 0, 'H', 'i', 0, 'x'}, "Fax-Msg:Hi"},
                       FaxCase{"EmptyText", {0x01, 0, 0, 0}, "Fax-Msg:"},
                       FaxCase{"MakerText", {0x02, 0, 0, 0, 'O', 'K'}, "Fax-Msg (Tavrin): OK"},
-                      FaxCase{"Data", {0x03, 0, 0, 0, 'A', 'B'},
-                              "Fax-Msg (Data):  \n" + Row("03000000 4142", "....AB")}),
+                      FaxCase{
+                          "Data", {0x03, 0, 0, 0, 'A', 'B'}, "Fax-Msg (Data):  \n" + Row("03000000 4142", "....AB")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FrameTest, FaxAtLevel2ShowsTheProtocolAndTheText) {

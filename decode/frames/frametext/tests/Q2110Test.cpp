@@ -27,7 +27,7 @@ struct PduCase {
     Bytes pdu;
     uint16_t leave;
     std::string expected;
-    Bytes payload;  // empty: nothing handed on
+    Bytes payload; // empty: nothing handed on
 };
 void PrintTo(const PduCase& c, std::ostream* os) { *os << c.name; }
 
@@ -151,11 +151,10 @@ TEST_F(SscopTest, StatusListsLevel2) {
     EXPECT_EQ(Pdu({0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0x0C, 0, 0, 4}),
               Lines({" Q.2110 protocol", " N(R): 4 ", "  octet", "   PDU Type: USTAT (Unsolicited Status)",
                      " N(MR): 3 ", " List element 2: 2 ", " List element 1 ( a SD PDU N(S)): 1 "}));
-    EXPECT_EQ(Pdu({0, 0, 0, 0, 0x06, 0, 0, 3}),
-              Lines({" Q.2110 protocol", " N(MR): 3 ", "  octet",
-                     "   PDU Type: RSAK (Resynchronisation acknowledge)"}));
-    EXPECT_EQ(Pdu({0x0A, 0, 0, 9}), Lines({" Q.2110 protocol", " POLL wrong length "}) + "\n" +
-                                        Row("0A000009 ", "...."));
+    EXPECT_EQ(Pdu({0, 0, 0, 0, 0x06, 0, 0, 3}), Lines({" Q.2110 protocol", " N(MR): 3 ", "  octet",
+                                                       "   PDU Type: RSAK (Resynchronisation acknowledge)"}));
+    EXPECT_EQ(Pdu({0x0A, 0, 0, 9}),
+              Lines({" Q.2110 protocol", " POLL wrong length "}) + "\n" + Row("0A000009 ", "...."));
 }
 
 // The payload goes back through the context to the frame decoder's layer-3

@@ -15,10 +15,9 @@ const Bytes kPapRequest = {0x04, 'u', 's', 'e', 'r', 0x03, 'a', 'b', 'c'};
 
 TEST(Pap, RequestHidesThePassword) {
     const Bytes packet = Control(1, 1, kPapRequest);
-    EXPECT_EQ(Field(kPap, packet),
-              Header("Authenticate-Request", 1, 13, false) +
-                  Lines({"", "   Peer-ID Length: 004", "   PeerId:", "   user", "   Passwd-Length: 003", "   Password:",
-                         "   ***"}));
+    EXPECT_EQ(Field(kPap, packet), Header("Authenticate-Request", 1, 13, false) +
+                                       Lines({"", "   Peer-ID Length: 004", "   PeerId:", "   user",
+                                              "   Passwd-Length: 003", "   Password:", "   ***"}));
     // clang-format off
     EXPECT_EQ(Field(kPap, packet, 3),
               Lines({"", " 00000001  Code: Authenticate-Request", " 00000001  Identifier: 001",
@@ -88,9 +87,9 @@ TEST(Chap, FourOctetsOrFewerHaveNoLengthLine) {
 }
 
 TEST(Cbcp, CallbackTypes) {
-    EXPECT_EQ(
-        Field(kCbcp, Control(1, 5, {0x01, 0x02})),
-        Header("Configure-Request", 5, 6, false) + Lines({"", "   Callback Type: No Callback", "   Length: 002"}));
+    EXPECT_EQ(Field(kCbcp, Control(1, 5, {0x01, 0x02})),
+              Header("Configure-Request", 5, 6, false) +
+                  Lines({"", "   Callback Type: No Callback", "   Length: 002"}));
     EXPECT_EQ(Field(kCbcp, Control(2, 5, {0x02, 0x05, 0x01, 'A', 'B', 0x07, 0x02})),
               Header("Configure-Ack", 5, 11, false) +
                   Lines({"", "   Callback Type: Callback to a user-specifiable number", "   Length: 005",

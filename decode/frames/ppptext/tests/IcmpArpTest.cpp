@@ -49,19 +49,19 @@ TEST(Icmp, DestinationUnreachableQuotesTheDatagram) {
 TEST(Icmp, FragmentationNeededWithMtu) {
     const Bytes message = Cat({{0x03, 0x04, 0x00, 0x00, 0x00, 0x00, 0x05, 0xD4}, kQuotedUdp});
     const std::string two = After(Ip(Ipv4(1, message)), kIpEnd);
-    EXPECT_EQ(
-        two.substr(0, two.find("  Version / IHL")),
-        "\n" + Lines({"   Type: Destination Unreachable", "   Code: Fragmentation Needed and Don't Fragment was Set",
-                      "   Header Checksum: Dec: 00000  HEX: 0000H", "   Unused: ", Row("0000", ".."),
-                      "   Next Hop-MTU: 1492", ""}));
+    EXPECT_EQ(two.substr(0, two.find("  Version / IHL")),
+              "\n" +
+                  Lines({"   Type: Destination Unreachable", "   Code: Fragmentation Needed and Don't Fragment was Set",
+                         "   Header Checksum: Dec: 00000  HEX: 0000H", "   Unused: ", Row("0000", ".."),
+                         "   Next Hop-MTU: 1492", ""}));
     // The MTU at every level: at the summary level behind the hex row.
     EXPECT_NE(Ip(Ipv4(1, message), 1).find(Row("0000", "..") + "\n1492"), std::string::npos);
 }
 
 TEST(Icmp, SummaryLineInOrderAroundTheQuotedDatagram) {
     Decoder d;
-    const Bytes frame = Cat({{0xFF, 0x03, 0x00, 0x21},
-                             Ipv4(1, Cat({{0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kQuotedUdp}))});
+    const Bytes frame =
+        Cat({{0xFF, 0x03, 0x00, 0x21}, Ipv4(1, Cat({{0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, kQuotedUdp}))});
     EXPECT_EQ(d.Frame(frame, 1),
               "\n 0xFFH 0x03H IP\nIPIHL: 05561ICMP  Source Address: 10.0.0.1  Destination Address: 10.0.0.2"
               "\nDest. Unreach.Port Unreach. \n" +
@@ -102,12 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "   Num Addrs: 2", "   Addr Entry Size: 2", "   Lifetime value: Dec: 01800  HEX: 0708H",
                      "   Router Address 1: 192.168.0.1", "   Preference Level 1: 0.0.0.10",
                      "   Router Address 2: 192.168.0.2", "   Preference Level 2: 0.0.0.5"}},
-        MessageCase{
-            "router_advertisement_cut",
-            {0x09, 0x00, 0x00, 0x00, 0x02, 0x02, 0x07, 0x08, 0xC0, 0xA8, 0x00, 0x01, 0x00, 0x00},
-            {"   Type: Router Advertisement", "   Code: 0", "   Header Checksum: Dec: 00000  HEX: 0000H",
-             "   Num Addrs: 2", "   Addr Entry Size: 2", "   Lifetime value: Dec: 01800  HEX: 0708H",
-             "   Router Address 1: 192.168.0.1", "   Preference Level 1 1st octet", "   Preference Level 1 2nd octet"}},
+        MessageCase{"router_advertisement_cut",
+                    {0x09, 0x00, 0x00, 0x00, 0x02, 0x02, 0x07, 0x08, 0xC0, 0xA8, 0x00, 0x01, 0x00, 0x00},
+                    {"   Type: Router Advertisement", "   Code: 0", "   Header Checksum: Dec: 00000  HEX: 0000H",
+                     "   Num Addrs: 2", "   Addr Entry Size: 2", "   Lifetime value: Dec: 01800  HEX: 0708H",
+                     "   Router Address 1: 192.168.0.1", "   Preference Level 1 1st octet",
+                     "   Preference Level 1 2nd octet"}},
         MessageCase{"router_solicitation",
                     {0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01},
                     {"   Type: Router Selection", "   Code: 0", "   Header Checksum: Dec: 00000  HEX: 0000H",
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "   Header Checksum: Dec: 00000  HEX: 0000H", "   Unused 1st octet: Dec: 000  HEX: 00H",
                      "   Unused 2nd octet: Dec: 000  HEX: 00H", "   Unused 3rd octet: Dec: 000  HEX: 00H",
                      "   Unused 4th octet: Dec: 001  HEX: 01H"}},
-        MessageCase{
-            "echo_cut_identifier",
-            {0x08, 0x00, 0x00, 0x00, 0x00, 0x07, 0x01},
-            {"   Type: Echo", "   Code: 0", "   Header Checksum: Dec: 00000  HEX: 0000H",
-             "   Identifier:      Dec: 00007  HEX: 0007H", "   Sequence Number high octet: Dec: 001  HEX: 01H"}},
+        MessageCase{"echo_cut_identifier",
+                    {0x08, 0x00, 0x00, 0x00, 0x00, 0x07, 0x01},
+                    {"   Type: Echo", "   Code: 0", "   Header Checksum: Dec: 00000  HEX: 0000H",
+                     "   Identifier:      Dec: 00007  HEX: 0007H",
+                     "   Sequence Number high octet: Dec: 001  HEX: 01H"}},
         MessageCase{"redirect_body",
                     {0x05, 0x01, 0x00, 0x00, 0x41},
                     {"   Type: Redirect", "   Code: Redirect datagrams for the Host",
@@ -143,8 +143,7 @@ TEST(Icmp, SummaryTexts) {
 
 TEST(Icmp, QuotedErrorsNestOnlySoDeep) {
     Bytes datagram = Ipv4(17, {0x00, 0x35, 0x04, 0x01, 0x00, 0x08, 0x00, 0x00});
-    for (int i = 0; i < 30; ++i)
-        datagram = Ipv4(1, Cat({{0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, datagram}));
+    for (int i = 0; i < 30; ++i) datagram = Ipv4(1, Cat({{0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, datagram}));
     Decoder d;
     const std::string t = d.Field(0x0021, datagram, 2, 1);
     size_t errors = 0;
@@ -217,15 +216,16 @@ TEST(Arp, OperationsAndShortPackets) {
     EXPECT_EQ(Arp({0x00, 0x0F, 0x08, 0x00, 0x41}),
               "\n" + Lines({"   Hardware type: Dec: 15  HEX: 000FH Frame Relay",
                             "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)", OctetLine2(0x41)}));
-    EXPECT_EQ(Arp({0x00, 0x01, 0x08}), "\n" + Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)",
-                                                    "   Protocol Type 1st octet"}));
+    EXPECT_EQ(Arp({0x00, 0x01, 0x08}),
+              "\n" + Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)", "   Protocol Type 1st octet"}));
     EXPECT_EQ(Arp({0x00}), "\n   Hardware type 1st octet");
     // An address longer than the octets left: those octets, then nothing.
     EXPECT_EQ(Arp({0x00, 0x01, 0x08, 0x00, 0x06, 0x04, 0x00, 0x02, 0x00, 0x11, 0x22}),
-              "\n" + Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)",
-                            "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",
-                            "   byte length of each hardware address: 6", "   byte length of each protocol address: 4",
-                            "   Operation code: Dec: 2  HEX: 0002H REPLY", "   Hardware address of sender"}) +
+              "\n" +
+                  Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)",
+                         "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",
+                         "   byte length of each hardware address: 6", "   byte length of each protocol address: 4",
+                         "   Operation code: Dec: 2  HEX: 0002H REPLY", "   Hardware address of sender"}) +
                   OctetLines2({0x00, 0x11, 0x22}));
     EXPECT_EQ(Arp({0x00, 0x01, 0x08, 0x00, 0x06, 0x04, 0x00}),
               "\n" + Lines({"   Hardware type: Dec: 1  HEX: 0001H Ethernet (10Mb)",
@@ -237,23 +237,23 @@ TEST(Arp, OperationsAndShortPackets) {
 TEST(Arp, AtmArp) {
     Bytes number;
     for (uint8_t i = 0; i < 12; ++i) number.push_back(uint8_t(0x30 + i));
-    const Bytes packet = Cat({{0x00, 0x13, 0x08, 0x00, 0x4C, 0x00, 0x00, 0x01, 0x04, 0x14, 0x00, 0x04}, number, kIpA,
-                              {0x41, 0x42}, kIpB});
+    const Bytes packet = Cat(
+        {{0x00, 0x13, 0x08, 0x00, 0x4C, 0x00, 0x00, 0x01, 0x04, 0x14, 0x00, 0x04}, number, kIpA, {0x41, 0x42}, kIpB});
     // The target number claims 20 octets and finds two before the target's
     // protocol address would follow.
-    EXPECT_EQ(Arp(packet), "\n" + Lines({"   Hardware type: Dec: 19  HEX: 0013H Asynchronous Transmission Mode (ATM)",
-                                          "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",
-                                          "   Type & length of source ATM number", "    Type: E.164 format",
-                                          "    Length:  12", "   Type & length of source ATM subaddress",
-                                          "    Type: ATM Forum NSAPA format", "    Length:  0",
-                                          "   Operation code: Dec: 1  HEX: 0001H REQUEST",
-                                          "   Length of source protocol address: 4",
-                                          "   Type & length of target ATM number:", "    Type: ATM Forum NSAPA format",
-                                          "    Length:  20", "   Type & length of target ATM subaddress:",
-                                          "    Type: ATM Forum NSAPA format", "    Length:  0",
-                                          "   Length of target protocol address: 4", "   Source ATM number"}) +
-                               OctetLines2(number) + "\n   Source protocol address" + OctetLines2(kIpA) +
-                               "\n   target ATM number" + OctetLines2(Cat({{0x41, 0x42}, kIpB})));
+    EXPECT_EQ(
+        Arp(packet),
+        "\n" +
+            Lines({"   Hardware type: Dec: 19  HEX: 0013H Asynchronous Transmission Mode (ATM)",
+                   "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",
+                   "   Type & length of source ATM number", "    Type: E.164 format", "    Length:  12",
+                   "   Type & length of source ATM subaddress", "    Type: ATM Forum NSAPA format", "    Length:  0",
+                   "   Operation code: Dec: 1  HEX: 0001H REQUEST", "   Length of source protocol address: 4",
+                   "   Type & length of target ATM number:", "    Type: ATM Forum NSAPA format", "    Length:  20",
+                   "   Type & length of target ATM subaddress:", "    Type: ATM Forum NSAPA format", "    Length:  0",
+                   "   Length of target protocol address: 4", "   Source ATM number"}) +
+            OctetLines2(number) + "\n   Source protocol address" + OctetLines2(kIpA) + "\n   target ATM number" +
+            OctetLines2(Cat({{0x41, 0x42}, kIpB})));
     EXPECT_EQ(Arp({0x00, 0x13, 0x08, 0x00, 0x4C}),
               "\n" + Lines({"   Hardware type: Dec: 19  HEX: 0013H Asynchronous Transmission Mode (ATM)",
                             "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",

@@ -74,7 +74,7 @@ TEST(Ipv4, ShortAndOtherVersions) {
                                         "   TOS: normal service", "   Precedence: Routine"}));
     // clang-format on
     EXPECT_EQ(Ip({0x60, 0x01}), Lines({"", "  Version / IHL", "   Version: Internet Protocol Version 6 (IPv6)",
-                                        "   Internet Header Length: 00", OctetLine2(0x60), OctetLine2(0x01)}));
+                                       "   Internet Header Length: 00", OctetLine2(0x60), OctetLine2(0x01)}));
     // clang-format off
     EXPECT_EQ(Ip({0x43, 0xAA, 0xBB}),
               Lines({"", "  Version / IHL", "   Version: Internet Protocol (IP)",
@@ -82,9 +82,8 @@ TEST(Ipv4, ShortAndOtherVersions) {
                      OctetLine2(0xBB)}));
     // clang-format on
     // Another version: the octets its IHL covers are skipped.
-    EXPECT_EQ(Ip({0x51, 0xAA, 0xBB, 0xCC, 0xDD}),
-              Lines({"", "  Version / IHL", "   Version: ST Datagram Mode", "   Internet Header Length: 01",
-                     OctetLine2(0xDD)}));
+    EXPECT_EQ(Ip({0x51, 0xAA, 0xBB, 0xCC, 0xDD}), Lines({"", "  Version / IHL", "   Version: ST Datagram Mode",
+                                                         "   Internet Header Length: 01", OctetLine2(0xDD)}));
     // Cut after 14 octets: the source address octet by octet.
     const Bytes whole = Ipv4(6, {});
     const Bytes cut(whole.begin(), whole.begin() + 14);
@@ -133,8 +132,8 @@ class Ipv4Options : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(Ipv4Options, Level2) {
     const OptionCase& c = GetParam();
-    const std::vector<std::string> head = Head(unsigned(5 + c.options.size() / 4), unsigned(20 + c.options.size()),
-                                               "User Datagram (UDP)");
+    const std::vector<std::string> head =
+        Head(unsigned(5 + c.options.size() / 4), unsigned(20 + c.options.size()), "User Datagram (UDP)");
     std::string expected = Join(head, {});
     for (const std::string& l : c.lines) expected += "\n" + l;
     EXPECT_EQ(Ip(Ipv4(17, {}, c.options)), expected);

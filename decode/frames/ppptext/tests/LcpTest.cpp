@@ -20,14 +20,14 @@ std::string Header(const char* code, const char* id, const char* length) {
 
 TEST(LcpHeader, ShortPacketsAndLengths) {
     EXPECT_EQ(Lcp2({0x01}), Lines({"", "  Code: Configure-Request"}));
-    EXPECT_EQ(Lcp2({0x01, 0x02, 0x00}), Lines({"", "  Code: Configure-Request", "  Identifier: 002 ",
-                                               "   Length octet high: 0"}));
+    EXPECT_EQ(Lcp2({0x01, 0x02, 0x00}),
+              Lines({"", "  Code: Configure-Request", "  Identifier: 002 ", "   Length octet high: 0"}));
     // A Length beyond the packet is reported; the body is decoded as present.
     const Bytes body = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     const std::string lines = OctetLines2(body);
     EXPECT_EQ(Lcp2(Cat({{0x05, 0x01, 0x00, 0x10}, body})),
-              Header("Terminate-Request", "001", "00016") + "\nLength of packet too big for saved data\n   Data:" +
-                  lines);
+              Header("Terminate-Request", "001", "00016") +
+                  "\nLength of packet too big for saved data\n   Data:" + lines);
     EXPECT_EQ(Lcp2(Cat({{0x05, 0x01, 0x00, 0x0C}, body})),
               Header("Terminate-Request", "001", "00012") + "\n   Data:" + lines);
     // An unknown code at both levels; its body as octet lines.
@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LcpBodies,
     ::testing::Values(
         Body{"terminate_data", Lcp(5, 1, {0xAA, 0xBB}),
-             Header("Terminate-Request", "001", "00006") +
-                 Lines({"", "   Data:", OctetLine2(0xAA), OctetLine2(0xBB)})},
+             Header("Terminate-Request", "001", "00006") + Lines({"", "   Data:", OctetLine2(0xAA), OctetLine2(0xBB)})},
         Body{"code_reject", Lcp(7, 2, {0x01, 0x02}),
              Header("Code-Reject", "002", "00006") +
                  Lines({"", "   Rejected-Packet:", OctetLine2(0x01), OctetLine2(0x02)})},
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Lines({"", "Magic-Number: Dec: 305419896  HEX: 12345678H", "   Data:", OctetLine2(0xAA)})},
         Body{"echo_reply_short_magic", Lcp(10, 3, {0x12, 0x34, 0x56}),
              Header("Echo-Reply", "003", "00007") +
-                 Lines({"", "    Magic-Number 1st octet", "    Magic-Number 2nd octet",
-                        "    Magic-Number 3rd octet"})},
+                 Lines({"", "    Magic-Number 1st octet", "    Magic-Number 2nd octet", "    Magic-Number 3rd octet"})},
         Body{"identification", Lcp(12, 4, {0x00, 0x00, 0x00, 0x02, 'a', 'b', 'c'}),
              Header("Identification", "004", "00011") +
                  Lines({"", "Magic-Number: Dec: 2  HEX: 00000002H", "   Message:", "   abc"})},
@@ -181,11 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                {0x13, 0x07, 0x02, 0xC0, 0xA8, 0x00, 0x01},
                {kOpt + " Multilink-Endpoint-Discriminator", "   Length: 007",
                 "    Class: Internet Protocol (IP) Address", "    Host IP-Address: 192.168.0.1"}},
-        Option{
-            "endpoint_ip_long",
-            {0x13, 0x09, 0x02, 0xC0, 0xA8, 0x00, 0x01, 0xFF, 0xFF},
-            {kOpt + " Multilink-Endpoint-Discriminator", "   Length: 009", "    Class: Internet Protocol (IP) Address",
-             "    Host IP-Address: 192.168.0.1", OctetLine2(0xFF), OctetLine2(0xFF)}},
+        Option{"endpoint_ip_long",
+               {0x13, 0x09, 0x02, 0xC0, 0xA8, 0x00, 0x01, 0xFF, 0xFF},
+               {kOpt + " Multilink-Endpoint-Discriminator", "   Length: 009",
+                "    Class: Internet Protocol (IP) Address", "    Host IP-Address: 192.168.0.1", OctetLine2(0xFF),
+                OctetLine2(0xFF)}},
         Option{"endpoint_unknown_class",
                {0x13, 0x04, 0x09, 0x41},
                {kOpt + " Multilink-Endpoint-Discriminator", "   Length: 004", "    Class: unknown Dec: 009  HEX: 09H",

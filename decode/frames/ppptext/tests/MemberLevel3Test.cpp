@@ -9,7 +9,7 @@ struct Level3Case {
     const char* name;
     uint16_t protocol;
     Bytes data;
-    std::string after;  // the text compared is what follows this line ("" for all)
+    std::string after; // the text compared is what follows this line ("" for all)
     std::vector<std::string> lines;
 };
 
@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MembersAtLevel3, AtmArpTypeAndLength) {
     Decoder d;
-    const std::string t =
-        d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x06, 0x00, 0x13, 0x08, 0x00, 0x4C}, 3);
+    const std::string t = d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08, 0x06, 0x00, 0x13, 0x08, 0x00, 0x4C}, 3);
     EXPECT_EQ(t.substr(t.find("\n" + kPad9 + "   Hardware type:")),
               "\n" + Lines({kPad9 + "   Hardware type: Dec: 19  HEX: 0013H Asynchronous Transmission Mode (ATM)",
                             kPad9 + "   Protocol type: Dec: 2048  HEX: 0800H Internet IP (IPv4)",

@@ -169,15 +169,15 @@ TEST(ControlPackets, CodesAndSummaries) {
     EXPECT_EQ(Field(kIpcp, Control(1, 1, {0x81, 0x06, 0x00, 0x00, 0x00, 0x00}), 1),
               "\n Conf-Req00110 PrimDNSServAddr    IP-Address: 0.0.0.0");
     EXPECT_EQ(Field(kIpcp, Control(20, 1, {}), 1), "\n Unknown Code: 0200014");
-    EXPECT_EQ(Field(kIpcp, Control(5, 1, {0x41})), Header("Terminate-Request", 1, 5, false) + "\n   Data:" +
-                                                       OctetLines2({0x41}));
+    EXPECT_EQ(Field(kIpcp, Control(5, 1, {0x41})),
+              Header("Terminate-Request", 1, 5, false) + "\n   Data:" + OctetLines2({0x41}));
     // IPXCP lists the body of every code but 1 to 4 without a heading.
     EXPECT_EQ(Field(kIpxcp, Control(5, 1, {0x41, 0x42})),
               Header("Terminate-Request", 1, 6, true) + OctetLines2({0x41, 0x42}));
     EXPECT_EQ(Field(kBacp, Control(1, 1, {0x01, 0x06, 0x11, 0x22, 0x33, 0x44}), 1),
               "\n Conf-Req 001 10 FP Dec: 287454020  HEX: 11223344H");
-    EXPECT_EQ(Field(kBacp, Control(7, 1, {0x41})), Header("Code-Reject", 1, 5, true) + "\n   Rejected-Packet:" +
-                                                       OctetLines2({0x41}));
+    EXPECT_EQ(Field(kBacp, Control(7, 1, {0x41})),
+              Header("Code-Reject", 1, 5, true) + "\n   Rejected-Packet:" + OctetLines2({0x41}));
 }
 
 // A BAP packet and the lines after its header at level 2.
@@ -190,8 +190,14 @@ struct BapCase {
 
 class BapPackets : public ::testing::TestWithParam<BapCase> {};
 
-const char* const kBapNames[] = {"", "Call-Request", "Call-Response", "Callback-Req", "Callback-Response",
-                                 "Link-Drop-Query-Request", "Link-Drop-Query-Response", "Call-Status-Indication",
+const char* const kBapNames[] = {"",
+                                 "Call-Request",
+                                 "Call-Response",
+                                 "Callback-Req",
+                                 "Callback-Response",
+                                 "Link-Drop-Query-Request",
+                                 "Link-Drop-Query-Response",
+                                 "Call-Status-Indication",
                                  "Call-Status-Response"};
 
 TEST_P(BapPackets, Level2) {
@@ -243,8 +249,8 @@ TEST(Bap, SummaryAndUnknownType) {
                      " 00000001   Configuration Option: Link-Type", " 00000101   Length: 005",
                      kPad9 + "    Link Speed value:  00064 0x0040H", " 00000011    Link Type",
                      " -------1     ISDN ------1-     X.25"}));
-    EXPECT_EQ(Field(kBap, Control(9, 1, {0x41})), Header("Unknown Code Type Dec: 009  HEX: 09H", 1, 5, true) +
-                                                      OctetLines2({0x41}));
+    EXPECT_EQ(Field(kBap, Control(9, 1, {0x41})),
+              Header("Unknown Code Type Dec: 009  HEX: 09H", 1, 5, true) + OctetLines2({0x41}));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ inline std::string Row(const std::string& hex, const std::string& chars) {
 // A datagram from 10.0.0.1 to 10.0.0.2, identification 1, TTL 64, checksum
 // 0; IHL and Total Length follow the options and the payload.
 inline Bytes Ipv4(uint8_t protocol, const Bytes& payload, const Bytes& options = {}, uint8_t flags = 0x00,
-           uint8_t offset = 0x00, uint8_t tos = 0x00) {
+                  uint8_t offset = 0x00, uint8_t tos = 0x00) {
     const uint16_t total = uint16_t(20 + options.size() + payload.size());
     // clang-format off
     return Cat({{uint8_t(0x40 | (5 + options.size() / 4)), tos, uint8_t(total >> 8), uint8_t(total), 0x00, 0x01,

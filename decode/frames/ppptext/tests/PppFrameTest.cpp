@@ -31,29 +31,28 @@ TEST_P(PppRecognition, Result) {
     EXPECT_EQ(d.ppp->IsProtocolPPP(c.data.data(), uint16_t(c.data.size()), c.b2), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PppRecognition,
-    ::testing::Values(Recognition{"address_control", {0xFF, 0x03, 0xC0, 0x21}, 1, 1, 0},
-                      Recognition{"b2_ppp_level_on", {0xFF, 0x03, 0xC0, 0x21}, 5, 1, 2},
-                      Recognition{"b2_ppp_level_off", {0xFF, 0x03, 0xC0, 0x21}, 5, 0, 3},
-                      Recognition{"snap", {0xAA, 0xAA, 0x03, 0x00}, 1, 1, 0},
-                      Recognition{"snap_needs_four", {0xAA, 0xAA, 0x03}, 1, 1, 2},
-                      Recognition{"nlpid", {0xFE, 0xFE, 0x03}, 1, 1, 0},
-                      Recognition{"one_octet", {0xFF}, 1, 1, 2},
-                      Recognition{"other", {0x12, 0x34}, 1, 0, 3},
-                      Recognition{"empty", {}, 1, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PppRecognition,
+                         ::testing::Values(Recognition{"address_control", {0xFF, 0x03, 0xC0, 0x21}, 1, 1, 0},
+                                           Recognition{"b2_ppp_level_on", {0xFF, 0x03, 0xC0, 0x21}, 5, 1, 2},
+                                           Recognition{"b2_ppp_level_off", {0xFF, 0x03, 0xC0, 0x21}, 5, 0, 3},
+                                           Recognition{"snap", {0xAA, 0xAA, 0x03, 0x00}, 1, 1, 0},
+                                           Recognition{"snap_needs_four", {0xAA, 0xAA, 0x03}, 1, 1, 2},
+                                           Recognition{"nlpid", {0xFE, 0xFE, 0x03}, 1, 1, 0},
+                                           Recognition{"one_octet", {0xFF}, 1, 1, 2},
+                                           Recognition{"other", {0x12, 0x34}, 1, 0, 3},
+                                           Recognition{"empty", {}, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PppFrame, LcpConfigureRequestAtThreeLevels) {
     Decoder d;
     const Bytes f = Cat({kAddressControl, kLcpConfReq});
     EXPECT_EQ(d.Frame(f, 1), "\n 0xFFH 0x03H LCP\n Conf-Req 001 14 MRU 01500 MN Dec: 305419896  HEX: 12345678H");
-    EXPECT_EQ(d.Frame(f, 2), Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
-                                    " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Configure-Request",
-                                    "  Identifier: 001 ", "   Length: 00014",
-                                    "   Configuration Option:  Maximum-Receive-Unit", "   Length: 004",
-                                    "    MRU value:  01500", "   Configuration Option:  Magic-Number",
-                                    "   Length: 006", "Magic-Number: Dec: 305419896  HEX: 12345678H"}));
+    EXPECT_EQ(d.Frame(f, 2),
+              Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
+                     " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Configure-Request", "  Identifier: 001 ",
+                     "   Length: 00014", "   Configuration Option:  Maximum-Receive-Unit", "   Length: 004",
+                     "    MRU value:  01500", "   Configuration Option:  Magic-Number", "   Length: 006",
+                     "Magic-Number: Dec: 305419896  HEX: 12345678H"}));
     EXPECT_EQ(d.Frame(f, 3),
               Lines({"", " 11111111 PPP Address octet: 0xFFH", " 00000011 PPP Control octet: 0x03H",
                      kPad9 + " Protocol: C021H  Link Control Protocol (LCP)", " 00000001  Code: Configure-Request",
@@ -75,8 +74,7 @@ TEST(PppFrame, OtherB2) {
     // No PPP header: a blank line, then the hex rows.
     EXPECT_EQ(d.Frame({0x12, 0x34}, 2, 1), Lines({" ", Row("1234", ".4")}));
     // With the header the frame is decoded as on B2 5.
-    EXPECT_EQ(d.Frame(Cat({kAddressControl, kLcpTermReq}), 2, 1),
-              d.Frame(Cat({kAddressControl, kLcpTermReq}), 2, 5));
+    EXPECT_EQ(d.Frame(Cat({kAddressControl, kLcpTermReq}), 2, 1), d.Frame(Cat({kAddressControl, kLcpTermReq}), 2, 5));
 }
 
 TEST(PppFrame, WithoutAddressAndControlTheProtocolFieldLeads) {
@@ -90,8 +88,8 @@ TEST(PppFrame, LlcWithNlpid) {
     EXPECT_EQ(d.Frame(Cat({{0xFE, 0xFE, 0x03, 0xCF}, kLcpTermReq}), 2),
               Lines({"", " LLC Header", "  Destination SAP: 0xFEH", "  Source SAP: 0xFEH",
                      "  Control field/Frame type: 3 03H", "  NLPID: 0xCFH PPP",
-                     " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Terminate-Request",
-                     "  Identifier: 007 ", "   Length: 00004"}));
+                     " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Terminate-Request", "  Identifier: 007 ",
+                     "   Length: 00004"}));
     // Another NLPID: its name, the rest as octet lines.
     EXPECT_EQ(d.Frame({0xFE, 0xFE, 0x03, 0xCC, 0x45}, 2),
               Lines({"", " LLC Header", "  Destination SAP: 0xFEH", "  Source SAP: 0xFEH",
@@ -100,7 +98,10 @@ TEST(PppFrame, LlcWithNlpid) {
 
 TEST(PppFrame, LlcWithSnap) {
     Decoder d;
-    const std::vector<std::string> head = {"", " LLC Header", "  Destination SAP: 0xAAH", "  Source SAP: 0xAAH",
+    const std::vector<std::string> head = {"",
+                                           " LLC Header",
+                                           "  Destination SAP: 0xAAH",
+                                           "  Source SAP: 0xAAH",
                                            "  Control field/Frame type: 3 03H",
                                            " Sub-Network Access Protocol (SNAP) Header"};
     auto with = [&](std::initializer_list<std::string> rest) {
@@ -122,20 +123,19 @@ TEST(PppFrame, LlcWithSnap) {
     EXPECT_EQ(d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x00, 0x08}, 2),
               with({"  OUI: 0 000000H", "  Ethertype 1st octet"}));
     EXPECT_EQ(d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00}, 2), with({"  OUI 1st octet", "  OUI 2nd octet"}));
-    EXPECT_EQ(d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x0C, 0x20}, 2),
-              with({"  OUI: 12 00000CH", OctetLine2(0x20)}));
+    EXPECT_EQ(d.Frame({0xAA, 0xAA, 0x03, 0x00, 0x00, 0x0C, 0x20}, 2), with({"  OUI: 12 00000CH", OctetLine2(0x20)}));
 }
 
 TEST(PppFrame, OneOctetProtocolField) {
     Decoder d;
-    EXPECT_EQ(d.Frame({0xFF, 0x03, 0x21, 0x60}, 2),
-              Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
-                     " One octet Protocol field: Protocol:  Internet Protocol (IP)", "  Version / IHL",
-                     "   Version: Internet Protocol Version 6 (IPv6)", "   Internet Header Length: 00",
-                     OctetLine2(0x60)}));
+    EXPECT_EQ(
+        d.Frame({0xFF, 0x03, 0x21, 0x60}, 2),
+        Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
+               " One octet Protocol field: Protocol:  Internet Protocol (IP)", "  Version / IHL",
+               "   Version: Internet Protocol Version 6 (IPv6)", "   Internet Header Length: 00", OctetLine2(0x60)}));
     // A two-octet field cut after its first octet.
-    EXPECT_EQ(d.Frame({0xFF, 0x03, 0xC0}, 2), Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H",
-                                                     " Protocol field high: 192"}));
+    EXPECT_EQ(d.Frame({0xFF, 0x03, 0xC0}, 2),
+              Lines({"", " PPP Address octet: 0xFFH", " PPP Control octet: 0x03H", " Protocol field high: 192"}));
 }
 
 struct ProtocolName {
@@ -189,11 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PppNames, Ethertypes) {
     const std::pair<uint16_t, const char*> cases[] = {
-        {0x0100, "IEEE802.3 Length Field"}, {0x0150, "Experimental"},       {0x05DC, "IEEE802.3 Length Field"},
-        {0x05DD, "Unknown"},                {0x8300, "Walker Richter & Quinn"}, {0x0800, "Internet IP (IPv4)"},
-        {0x0806, "ARP"},                    {0x0807, "XNS Compatability"},  {0x8035, "Reverse ARP"},
-        {0x86DD, "IPv6"},                   {0x880B, "PPP"},                {0x9000, "Loopback"},
-        {0xFFFF, "Reserved"},               {0xFFFE, "Unknown"},
+        {0x0100, "IEEE802.3 Length Field"},
+        {0x0150, "Experimental"},
+        {0x05DC, "IEEE802.3 Length Field"},
+        {0x05DD, "Unknown"},
+        {0x8300, "Walker Richter & Quinn"},
+        {0x0800, "Internet IP (IPv4)"},
+        {0x0806, "ARP"},
+        {0x0807, "XNS Compatability"},
+        {0x8035, "Reverse ARP"},
+        {0x86DD, "IPv6"},
+        {0x880B, "PPP"},
+        {0x9000, "Loopback"},
+        {0xFFFF, "Reserved"},
+        {0xFFFE, "Unknown"},
     };
     for (const auto& [value, text] : cases) EXPECT_STREQ(PPPDecoderBase::NameEthertype(value), text) << value;
 }
@@ -218,9 +227,8 @@ TEST(PppMultilink, LongSequenceNumbers) {
                       " Protocol: C021H  Link Control Protocol (LCP)", "  Code: Terminate-Request",
                       "  Identifier: 007 ", "   Length: 00004"}));
     // Only three octets: the two after the first as octet lines.
-    EXPECT_EQ(d.Frame(Mp({0x80, 0x00, 0x05}), 2),
-              MpText({"   Beginning Fragment", "   Not the Ending Fragment", "  Sequence Number",
-                      "  Sequence Number"}));
+    EXPECT_EQ(d.Frame(Mp({0x80, 0x00, 0x05}), 2), MpText({"   Beginning Fragment", "   Not the Ending Fragment",
+                                                          "  Sequence Number", "  Sequence Number"}));
     // A later fragment carries no protocol field; reserved bits are shown.
     EXPECT_EQ(d.Frame(Mp({0x4F, 0x00, 0x00, 0x06, 0xC0, 0x21}), 2),
               MpText({"   Not the Beginning Fragment", "   Ending Fragment", "   reserved 0F Hex",
@@ -246,12 +254,11 @@ TEST(PppMultilink, ShortSequenceNumbersAfterConfigureAck) {
 
 TEST(PppSummary, EachFrameWritesItsOwnLine) {
     Decoder d;
-    const Bytes ipTcp = {0xFF, 0x03, 0x00, 0x21, 0x45, 0x00, 0x00, 0x28, 0x00, 0x01, 0x00, 0x00, 0x40, 0x06,
-                         0x00, 0x00, 0x0A, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02, 0x04, 0x01, 0x00, 0x17,
-                         0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x10, 0x01, 0x00, 0x12, 0x34,
-                         0x00, 0x00};
-    const std::vector<Bytes> frames = {Cat({kAddressControl, kLcpConfReq}), ipTcp, Mp({0x80, 0x00, 0x00, 0x05}),
-                                       {0xFF, 0x03, 0xC0}, {0xFF}};
+    const Bytes ipTcp = {0xFF, 0x03, 0x00, 0x21, 0x45, 0x00, 0x00, 0x28, 0x00, 0x01, 0x00, 0x00, 0x40, 0x06, 0x00,
+                         0x00, 0x0A, 0x00, 0x00, 0x01, 0x0A, 0x00, 0x00, 0x02, 0x04, 0x01, 0x00, 0x17, 0x00, 0x00,
+                         0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x50, 0x10, 0x01, 0x00, 0x12, 0x34, 0x00, 0x00};
+    const std::vector<Bytes> frames = {
+        Cat({kAddressControl, kLcpConfReq}), ipTcp, Mp({0x80, 0x00, 0x00, 0x05}), {0xFF, 0x03, 0xC0}, {0xFF}};
     std::vector<std::string> alone;
     for (const Bytes& f : frames) {
         Decoder fresh;

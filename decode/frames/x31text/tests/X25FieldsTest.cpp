@@ -11,39 +11,39 @@ const std::string kAfterType = "  Packet type identifier: ";
 
 TEST_F(X25Test, CallRequestWithAddressFacilitiesAndUserData) {
     options().X25DataDisplay = 1;
-    EXPECT_EQ(Run(2, kDte,
-                  {0x10, 0x05, 0x0B, 0x45, 0x12, 0x34, 0x56, 0x78, 0x90, 0x06, 0x42, 0x07, 0x08, 0x43, 0x02, 0x07,
-                   'H', 'i'}),
-              Lines({"\n ISO 8208 / X25PLP / X31 Length: 018",
-                     "  octet 1",
-                     "   General format identifier: Modulo 8",
-                     "   Logical channel group number: 00",
-                     "   Address block format: non-TOA/NPI",
-                     "  Logical channel number: 005",
-                     "  Packet type identifier: Call request ",
-                     "  Address octet ",
-                     "   Calling DTE address length: 04 ",
-                     "   Called  DTE address length: 05 ",
-                     "  Called  DTE address: 12345",
-                     "  Calling DTE address: 6789",
-                     "  Facility length: 006",
-                     "  Facilities",
-                     "   Facility code field: ",
-                     "    Class B: For double octet parameter field",
-                     "    Facility code: Flow control parameter negotiation: packet size",
-                     "     Facility parameter octet 1: Dez: 007",
-                     "      From the called DTE: 00128",
-                     "     Facility parameter octet 2: Dez: 008",
-                     "      From the calling DTE: 00256",
-                     "   Facility code field: ",
-                     "    Class B: For double octet parameter field",
-                     "    Facility code: Flow control parameter negotiation: window size",
-                     "     Facility parameter octet 1: Dez: 002",
-                     "      From the called DTE: 002",
-                     "     Facility parameter octet 2: Dez: 007",
-                     "      From the calling DTE: 007",
-                     "  Call user data:",
-                     Row("4869", "Hi")}));
+    EXPECT_EQ(
+        Run(2, kDte,
+            {0x10, 0x05, 0x0B, 0x45, 0x12, 0x34, 0x56, 0x78, 0x90, 0x06, 0x42, 0x07, 0x08, 0x43, 0x02, 0x07, 'H', 'i'}),
+        Lines({"\n ISO 8208 / X25PLP / X31 Length: 018",
+               "  octet 1",
+               "   General format identifier: Modulo 8",
+               "   Logical channel group number: 00",
+               "   Address block format: non-TOA/NPI",
+               "  Logical channel number: 005",
+               "  Packet type identifier: Call request ",
+               "  Address octet ",
+               "   Calling DTE address length: 04 ",
+               "   Called  DTE address length: 05 ",
+               "  Called  DTE address: 12345",
+               "  Calling DTE address: 6789",
+               "  Facility length: 006",
+               "  Facilities",
+               "   Facility code field: ",
+               "    Class B: For double octet parameter field",
+               "    Facility code: Flow control parameter negotiation: packet size",
+               "     Facility parameter octet 1: Dez: 007",
+               "      From the called DTE: 00128",
+               "     Facility parameter octet 2: Dez: 008",
+               "      From the calling DTE: 00256",
+               "   Facility code field: ",
+               "    Class B: For double octet parameter field",
+               "    Facility code: Flow control parameter negotiation: window size",
+               "     Facility parameter octet 1: Dez: 002",
+               "      From the called DTE: 002",
+               "     Facility parameter octet 2: Dez: 007",
+               "      From the calling DTE: 007",
+               "  Call user data:",
+               Row("4869", "Hi")}));
 }
 
 TEST_F(X25Test, CallConnectedWithTextRows) {
@@ -65,17 +65,17 @@ TEST_F(X25Test, ClearRequestWithAddressAndUserData) {
 
 // With the TOA/NPI format the rest of the body is listed octet by octet.
 TEST_F(X25Test, TopNpiAddressBlockIsListed) {
-    EXPECT_EQ(After(Run(2, kDte, {0x90, 0x05, 0x0B, 0x12, 0x34}), "   Logical channel group number: "),
-              Lines({"   Address block format: TOA/NPI", "  Logical channel number: 005",
-                     "  Packet type identifier: Call request ", " Hex: 12 Dez: 018 ASCII: .",
-                     " Hex: 34 Dez: 052 ASCII: 4"}));
+    EXPECT_EQ(
+        After(Run(2, kDte, {0x90, 0x05, 0x0B, 0x12, 0x34}), "   Logical channel group number: "),
+        Lines({"   Address block format: TOA/NPI", "  Logical channel number: 005",
+               "  Packet type identifier: Call request ", " Hex: 12 Dez: 018 ASCII: .", " Hex: 34 Dez: 052 ASCII: 4"}));
 }
 
 struct BodyCase {
     const char* name;
     uint32_t direction;
     Bytes packet;
-    std::string expected;  // after the packet type line
+    std::string expected; // after the packet type line
 };
 void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
@@ -92,9 +92,9 @@ Bytes Facilities(Bytes field) {
     p.insert(p.end(), field.begin(), field.end());
     return p;
 }
-const std::string kNoAddress = Lines({"  Address octet ", "   Calling DTE address length: 00 ",
-                                      "   Called  DTE address length: 00 ", "  Called  DTE address: ",
-                                      "  Calling DTE address: "});
+const std::string kNoAddress =
+    Lines({"  Address octet ", "   Calling DTE address length: 00 ", "   Called  DTE address length: 00 ",
+           "  Called  DTE address: ", "  Calling DTE address: "});
 std::string FacilityLines(const std::string& length, std::initializer_list<std::string> lines) {
     return kNoAddress + "\n  Facility length: " + length + "\n  Facilities\n" + Lines(lines);
 }
@@ -234,20 +234,29 @@ TEST_F(X25Test, LogicalChannelTypeRanges) {
     Bytes p = {0x10, 0x00, 0xF3, 0x00, 0x10, 0xC8, 0x0E};
     for (uint8_t i = 1; i <= 14; ++i) p.push_back(i);
     const std::string text = After(Run(2, kDte, p), "  Registration length: ");
-    EXPECT_EQ(text, Lines({"  Registration: Logical channel type ranges", "  Length:014", "  Octet  1:",
+    EXPECT_EQ(text, Lines({"  Registration: Logical channel type ranges",
+                           "  Length:014",
+                           "  Octet  1:",
                            "   Logical channel group number for parameter LIC: 01",
-                           "  Octet  2: Logical channel number for parameter LIC: 002", "  Octet  3:",
+                           "  Octet  2: Logical channel number for parameter LIC: 002",
+                           "  Octet  3:",
                            "   Logical channel group number for parameter HIC: 03",
-                           "  Octet  4: Logical channel number for parameter HIC: 004", "  Octet  5:",
+                           "  Octet  4: Logical channel number for parameter HIC: 004",
+                           "  Octet  5:",
                            "   Logical channel group number for parameter LTC: 05",
-                           "  Octet  6: Logical channel number for parameter LTC: 006", "  Octet  7:",
+                           "  Octet  6: Logical channel number for parameter LTC: 006",
+                           "  Octet  7:",
                            "   Logical channel group number for parameter HTC: 07",
-                           "  Octet  8: Logical channel number for parameter HTC: 008", "  Octet  9:",
+                           "  Octet  8: Logical channel number for parameter HTC: 008",
+                           "  Octet  9:",
                            "   Logical channel group number for parameter LOC: 09",
-                           "  Octet 10: Logical channel number for parameter LOC: 010", "  Octet 11:",
+                           "  Octet 10: Logical channel number for parameter LOC: 010",
+                           "  Octet 11:",
                            "   Logical channel group number for parameter HOC: 11",
-                           "  Octet 12: Logical channel number for parameter HOC: 012", "  Octet 13:",
-                           "   Total logical channel group numbers: 13", "  Octet 14: Total logical channel numbers: 014"}));
+                           "  Octet 12: Logical channel number for parameter HOC: 012",
+                           "  Octet 13:",
+                           "   Total logical channel group numbers: 13",
+                           "  Octet 14: Total logical channel numbers: 014"}));
 }
 
 struct CauseCase {
@@ -298,22 +307,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         std::pair<uint8_t, std::string>{0x00, "No additional information"},
         std::pair<uint8_t, std::string>{0x02, "No additional information: Invalid P(R)"},
-        std::pair<uint8_t, std::string>{0x05,
-                                        "No additional information:  Value is reserved. Not decoded yet. Hex: 05 Dez: 005"},
+        std::pair<uint8_t, std::string>{
+            0x05, "No additional information:  Value is reserved. Not decoded yet. Hex: 05 Dez: 005"},
         std::pair<uint8_t, std::string>{0x15, "Packet type invalid: For state p2"},
-        std::pair<uint8_t, std::string>{0x1A, "Packet type invalid:  Value is reserved. Not decoded yet. Hex: 0A Dez: 010"},
-        std::pair<uint8_t, std::string>{0x29, "Packet not allowed: Restart or registration  packet with nonzero in bits 1 "
-                                              "to 4 of octet 1, or bits 1 to 8 of octet 2"},
+        std::pair<uint8_t, std::string>{0x1A,
+                                        "Packet type invalid:  Value is reserved. Not decoded yet. Hex: 0A Dez: 010"},
+        std::pair<uint8_t, std::string>{0x29,
+                                        "Packet not allowed: Restart or registration  packet with nonzero in bits 1 "
+                                        "to 4 of octet 1, or bits 1 to 8 of octet 2"},
         std::pair<uint8_t, std::string>{0x35, "Time expired: For call deflection"},
-        std::pair<uint8_t, std::string>{0x42, "Call set-up, call clearing or registration problem: Faclity parameter not "
-                                              "allowed"},
+        std::pair<uint8_t, std::string>{0x42,
+                                        "Call set-up, call clearing or registration problem: Faclity parameter not "
+                                        "allowed"},
         std::pair<uint8_t, std::string>{0x55, "Miscellaneous: ICRD problem"},
         std::pair<uint8_t, std::string>{0x60, "Not assigned "},
         std::pair<uint8_t, std::string>{0x61, "Not assigned  Value is reserved. Not decoded yet. Hex: 01 Dez: 001"},
         std::pair<uint8_t, std::string>{0x7A, "International problem: Maintance action"},
         std::pair<uint8_t, std::string>{0x90, "Reserved for network specific diagnostic information "},
-        std::pair<uint8_t, std::string>{0xF3, "Reserved for network specific diagnostic information  Value is reserved. "
-                                              "Not decoded yet. Hex: 03 Dez: 003"}));
+        std::pair<uint8_t, std::string>{0xF3,
+                                        "Reserved for network specific diagnostic information  Value is reserved. "
+                                        "Not decoded yet. Hex: 03 Dez: 003"}));
 
 TEST_F(X25Test, AddressSubfield) {
     // No entry point reaches it: the level is set as an entry would.

@@ -56,8 +56,8 @@ struct RecordingPpp : ls::PppEntries {
         uint32_t capacity;
     };
     std::vector<Call> calls;
-    void ProtocolOutputPPP(const uint8_t* frame, uint16_t length, uint8_t teSide, uint16_t b2, uint16_t b3,
-                           char* out, uint32_t capacity) override {
+    void ProtocolOutputPPP(const uint8_t* frame, uint16_t length, uint8_t teSide, uint16_t b2, uint16_t b3, char* out,
+                           uint32_t capacity) override {
         calls.push_back({Bytes(frame, frame + length), teSide, b2, b3, out, capacity});
         if (out && capacity > 3) strcat(out, "PPP");
     }
@@ -66,10 +66,9 @@ struct RecordingPpp : ls::PppEntries {
 
 struct FakeFrameDecoder : ls::FrameDecoderEntry {
     ls::PppEntries* ppp = nullptr;
-    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t,
-                            uint16_t, uint32_t) override {}
-    uint16_t ProtocolOutputLayer3(const uint8_t*, uint16_t, uint16_t, uint16_t, uint32_t, char*,
-                                  uint32_t) override {
+    void ProtocolOutputHDLC(char*, uint16_t, uint16_t, uint32_t, uint32_t, const uint8_t*, uint16_t, uint16_t, uint16_t,
+                            uint32_t) override {}
+    uint16_t ProtocolOutputLayer3(const uint8_t*, uint16_t, uint16_t, uint16_t, uint32_t, char*, uint32_t) override {
         return 0;
     }
     ls::PppEntries* Ppp() override { return ppp; }

@@ -69,8 +69,7 @@ TEST_F(X25Test, UserDataAsTextRowsOrNotAtAll) {
     options().X25DataDisplay = 2;
     EXPECT_EQ(After(Run(2, kDte, {0x10, 0x05, 0x00, 'O', 'K', 0x07}), "  User data:"), "   OK\x07");
     options().X25DataDisplay = 0;
-    EXPECT_EQ(After(Run(2, kDte, {0x10, 0x05, 0x00, 'O', 'K'}), "   Packet send sequence number: "),
-              "  User data:");
+    EXPECT_EQ(After(Run(2, kDte, {0x10, 0x05, 0x00, 'O', 'K'}), "   Packet send sequence number: "), "  User data:");
 }
 
 TEST_F(X25Test, HeaderAndTypeOnly) {
@@ -98,8 +97,8 @@ TEST_F(X25Test, RestartAtLevel3) {
 TEST_F(X25Test, UnknownModulusListsTheOctets) {
     EXPECT_EQ(Run(2, kDte, {0x30, 0x05, 0x22}),
               Lines({"\n ISO 8208 / X25PLP / X31 Length: 003", "  octet 1",
-                     "   General format identifier: General format identifier extension",
-                     " Hex: 05 Dez: 005 ASCII: .", " Hex: 22 Dez: 034 ASCII: \""}));
+                     "   General format identifier: General format identifier extension", " Hex: 05 Dez: 005 ASCII: .",
+                     " Hex: 22 Dez: 034 ASCII: \""}));
 }
 
 struct SummaryCase {
@@ -155,7 +154,7 @@ struct TypeCase {
     const char* name;
     uint32_t direction;
     Bytes packet;
-    std::string expected;  // after the logical channel number line
+    std::string expected; // after the logical channel number line
 };
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 

@@ -34,8 +34,9 @@ protected:
         using ls::test::Concat;
         const std::vector<ls::test::Bytes> records = {
             // X.75 I-frame from the TE: call request with both addresses.
-            ls::test::ProTraceRecord(Trace(0, 2, kDte),
-                                     Concat({{0x01, 0x00}, {0x10, 0x05, 0x0B, 0x45, 0x12, 0x34, 0x56, 0x78, 0x90, 0x00}})),
+            ls::test::ProTraceRecord(
+                Trace(0, 2, kDte),
+                Concat({{0x01, 0x00}, {0x10, 0x05, 0x0B, 0x45, 0x12, 0x34, 0x56, 0x78, 0x90, 0x00}})),
             // X.75 I-frame from the NT: a data packet with user data.
             ls::test::ProTraceRecord(Trace(0, 2, 0), Concat({{0x03, 0x22}, {0x10, 0x05, 0x22, 0x41, 0x42}})),
             // LAPD, SAPI 16, modulo 128: an RR packet from the DTE.

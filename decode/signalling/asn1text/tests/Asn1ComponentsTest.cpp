@@ -214,7 +214,7 @@ TEST(Asn1Components, ObjectIdentifierTextIsBounded) {
 TEST(Asn1Components, LengthThenInvokeIdentifier) {
     struct Read {
         const char* what;
-        Bytes data;   // from the component's identifier octet on
+        Bytes data; // from the component's identifier octet on
         uint16_t count;
         Text expected;
     };

@@ -378,15 +378,15 @@ struct FakeAsn1 : ls::Asn1Entries {
         uint8_t indent;
     };
     std::vector<Call> calls;
-    void Record(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out,
-                uint32_t capacity, uint16_t tag, uint16_t level, uint8_t indent) {
+    void Record(bool components, const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
+                uint16_t tag, uint16_t level, uint8_t indent) {
         calls.push_back({components, data, pos, remaining, capacity, tag, level, indent});
         ls::BoundedAppend(out, capacity, components ? "<components>" : "<elements>");
         pos = uint16_t(pos + remaining);
         remaining = 0;
     }
-    void ASN1Ablauf(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
-                    uint16_t tag, uint16_t level, uint8_t indent) override {
+    void ASN1Ablauf(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity, uint16_t tag,
+                    uint16_t level, uint8_t indent) override {
         Record(false, data, pos, remaining, out, capacity, tag, level, indent);
     }
     void ASN1Components(const uint8_t* data, uint16_t& pos, uint16_t& remaining, char* out, uint32_t capacity,
@@ -399,7 +399,7 @@ struct FakeAsn1 : ls::Asn1Entries {
 
 TEST(DSS1Elements, FacilityAndNotificationGoToTheAsn1Decoder) {
     Decoder d;
-    auto* asn1 = new FakeAsn1;   // owned by the decoder, in place of its own
+    auto* asn1 = new FakeAsn1; // owned by the decoder, in place of its own
     delete d.dss1.asn1;
     d.dss1.asn1 = asn1;
     const Bytes m = Message({0x01}, 0x62).Ie(0x1C, {0x91, 0xA1, 0x03, 0x02, 0x01, 0x01}).b;
@@ -408,7 +408,7 @@ TEST(DSS1Elements, FacilityAndNotificationGoToTheAsn1Decoder) {
     ASSERT_EQ(asn1->calls.size(), 1u);
     const FakeAsn1::Call c = asn1->calls[0];
     EXPECT_TRUE(c.components);
-    EXPECT_EQ(c.data, m.data() + 6);   // the facility contents
+    EXPECT_EQ(c.data, m.data() + 6); // the facility contents
     EXPECT_EQ(c.pos, 0);
     EXPECT_EQ(c.remaining, 5);
     EXPECT_EQ(c.tag, 1);

@@ -19,21 +19,21 @@ const Bytes kRun = {0x6C, 0x04, 0x81, '0', '3', '0', 0x70, 0x02, 0x80, '1'};
 
 TEST(DSS1Entries, ElementRunWithIndentFive) {
     Decoder d;
-    ls::Dss1Entries& entries = d.dss1;   // as the CAPI decoder sees it
+    ls::Dss1Entries& entries = d.dss1; // as the CAPI decoder sees it
     d.ctx.options.DSS1Level = 2;
     d.out.assign(d.out.size(), 0);
     entries.ProtocolOutputDSS1InfoElements(kRun.data(), uint8_t(kRun.size()), 0, d.out.data(), 30000, 5);
     // The run opens with an empty line, as a message does; every line gets
     // the indent.
-    EXPECT_EQ(std::string(d.out.data()),
-              "     \n   Calling party number\n" +
-                  Indented({"     Length: 04", "     octet 3", "      Type of number: unknown",
-                            "      Numbering plan identification: ISDN/telephony numbering plan (Recommendation "
-                            "E.164)",
-                            "     IA5: 030", "   Called party number", "     Length: 02", "     octet 3",
-                            "      Type of number: unknown", "      Numbering plan identification: Unknown",
-                            "     IA5: 1"},
-                           "     "));
+    EXPECT_EQ(
+        std::string(d.out.data()),
+        "     \n   Calling party number\n" +
+            Indented({"     Length: 04", "     octet 3", "      Type of number: unknown",
+                      "      Numbering plan identification: ISDN/telephony numbering plan (Recommendation "
+                      "E.164)",
+                      "     IA5: 030", "   Called party number", "     Length: 02", "     octet 3",
+                      "      Type of number: unknown", "      Numbering plan identification: Unknown", "     IA5: 1"},
+                     "     "));
     EXPECT_EQ(d.dss1.indent, 0);
     EXPECT_EQ(d.Elements(kRun, 1, 5), "      <030 >1");
     EXPECT_EQ(d.Elements(kRun, 0, 5), "");
@@ -71,7 +71,8 @@ TEST(DSS1Entries, KeepWithinTheRoomGiven) {
 
 TEST(DSS1Entries, RunCutShortShowsTheOverrun) {
     Decoder d;
-    EXPECT_EQ(d.Elements({0x70, 0x05, 0x80, '1'}, 2),
-              Lines({"\n   Called party number", "     Length: 05", " Possible Length too short: Possible: 02 Wanted 05",
-                     " Hex: 80 Dez: 128 ASCII: \x80", " Hex: 31 Dez: 049 ASCII: 1"}));
+    EXPECT_EQ(
+        d.Elements({0x70, 0x05, 0x80, '1'}, 2),
+        Lines({"\n   Called party number", "     Length: 05", " Possible Length too short: Possible: 02 Wanted 05",
+               " Hex: 80 Dez: 128 ASCII: \x80", " Hex: 31 Dez: 049 ASCII: 1"}));
 }

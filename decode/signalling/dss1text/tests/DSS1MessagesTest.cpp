@@ -7,7 +7,7 @@ using namespace dss1test;
 
 TEST(DSS1Messages, ConnectWithDateTimeAndConnectedNumber) {
     const Bytes m = Message({0x81}, 0x07)
-                        .Ie(0x29, {0x04, 0x08, 0x1B, 0x0A, 0x1E})   // 04.08.27 10:30, no seconds
+                        .Ie(0x29, {0x04, 0x08, 0x1B, 0x0A, 0x1E}) // 04.08.27 10:30, no seconds
                         .Ie(0x4C, {0xC1, '5', '6', '7'})
                         .b;
     Decoder d;
@@ -57,8 +57,8 @@ TEST(DSS1Messages, ReleaseCompleteWithTimerDiagnostic) {
     const Bytes m = Message({0x81}, 0x5A).Ie(0x08, {0x82, 0xE6, '3', '0', '1'}).b;
     Decoder d;
     // Listed octets close the line at every level, the summary line included.
-    EXPECT_EQ(d.Message(m, 1), Lines({" DSS 1 1/001 L:11 REL COMP  C102Hex: 30 Dez: 048 ASCII: 0",
-                                      "Hex: 31 Dez: 049 ASCII: 1"}));
+    EXPECT_EQ(d.Message(m, 1),
+              Lines({" DSS 1 1/001 L:11 REL COMP  C102Hex: 30 Dez: 048 ASCII: 0", "Hex: 31 Dez: 049 ASCII: 1"}));
     // clang-format off
     EXPECT_EQ(d.Message(m, 3), Lines({"\n 00001000 DSS1 1/001 Length: 11",
                                       " 01011010 RELEASE COMPLETE",
@@ -226,8 +226,7 @@ TEST(DSS1Messages, RestartWithTheGlobalCallReference) {
                      "      Coding standard: CCITT standardized coding",
                      "      Global interface state value: REST0 - Null"}));
     EXPECT_EQ(d.Message(Message({0x80}, 0x7D).Ie(0x14, {0x1F}).b, 1), " DSS 1 1/000 L:07 STA       Cs:31 BIT/CIS");
-    EXPECT_EQ(d.Message(Message({0x80, 0x00}, 0x7D).Ie(0x14, {0x00}).b, 1),
-              " DSS 1 1/00000 L:08 STA       Cs:R0");
+    EXPECT_EQ(d.Message(Message({0x80, 0x00}, 0x7D).Ie(0x14, {0x00}).b, 1), " DSS 1 1/00000 L:08 STA       Cs:R0");
     EXPECT_EQ(d.Message(Message({0x00}, 0x7D).Ie(0x14, {0x3D}).b, 2),
               Lines({"\n DSS1 0/000 Length: 07", " STATUS", "   Call state", "     Length: 01", "    octet 3",
                      "      Coding standard: ISO/IEC standard"}));

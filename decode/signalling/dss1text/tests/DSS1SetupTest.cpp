@@ -9,15 +9,15 @@ namespace {
 
 Bytes SetupMessage() {
     return Message({0x01}, 0x05)
-        .Ie(0x04, {0x80, 0x90, 0xA3})                    // speech, 64 kbit/s, G.711 A-law
-        .Ie(0x18, {0x89})                                // B1, exclusive
-        .Ie(0x6C, {0x01, 0x81, '1', '2', '3'})           // E.164, octet 3a
-        .Ie(0x6D, {0x80, 0x50, '1', '2'})                // NSAP subaddress, IA5 AFI
+        .Ie(0x04, {0x80, 0x90, 0xA3})          // speech, 64 kbit/s, G.711 A-law
+        .Ie(0x18, {0x89})                      // B1, exclusive
+        .Ie(0x6C, {0x01, 0x81, '1', '2', '3'}) // E.164, octet 3a
+        .Ie(0x6D, {0x80, 0x50, '1', '2'})      // NSAP subaddress, IA5 AFI
         .Ie(0x70, {0x80, '4', '5', '6'})
         .Ie(0x71, {0x80, 0x50, '7'})
-        .Ie(0x7D, {0x91, 0x81})                          // telephony
-        .Ie(0x7C, {0x88, 0x90})                          // UDI, 64 kbit/s
-        .Ie(0x1E, {0x82, 0x88})                          // in-band information
+        .Ie(0x7D, {0x91, 0x81}) // telephony
+        .Ie(0x7C, {0x88, 0x90}) // UDI, 64 kbit/s
+        .Ie(0x1E, {0x82, 0x88}) // in-band information
         .b;
 }
 

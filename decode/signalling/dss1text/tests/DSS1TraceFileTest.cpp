@@ -21,8 +21,7 @@ protected:
     std::vector<std::string> Convert(uint16_t level) {
         options.TimeStampFormat = 0;
         options.Q921Level = options.DSS1Level = level;
-        const ls::test::Bytes setup =
-            Message({0x01}, 0x05).Ie(0x04, {0x80, 0x90, 0xA3}).Ie(0x70, {0x80, '1', '2'}).b;
+        const ls::test::Bytes setup = Message({0x01}, 0x05).Ie(0x04, {0x80, 0x90, 0xA3}).Ie(0x70, {0x80, '1', '2'}).b;
         const ls::test::Bytes status = Message({0x81}, 0x7D).Ie(0x14, {0x0A}).b;
         using ls::test::Concat;
         using ls::test::LapdSignalling;

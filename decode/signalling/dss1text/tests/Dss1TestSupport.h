@@ -36,16 +36,15 @@ public:
     std::string Content(uint8_t id, const Bytes& c, uint16_t level, uint32_t direction = 0, uint8_t indent = 0) {
         ctx.options.DSS1Level = level;
         out.assign(out.size(), 0);
-        EXPECT_EQ(dss1.ProtocolOutputDSS1InfoElemContent(c.data(), uint8_t(c.size()), id, direction, out.data(),
-                                                         30000, indent),
+        EXPECT_EQ(dss1.ProtocolOutputDSS1InfoElemContent(c.data(), uint8_t(c.size()), id, direction, out.data(), 30000,
+                                                         indent),
                   0);
         return out.data();
     }
     std::string Elements(const Bytes& ies, uint16_t level, uint8_t indent = 0, uint32_t room = 30000) {
         ctx.options.DSS1Level = level;
         out.assign(out.size(), 0);
-        EXPECT_EQ(dss1.ProtocolOutputDSS1InfoElements(ies.data(), uint8_t(ies.size()), 0, out.data(), room, indent),
-                  0);
+        EXPECT_EQ(dss1.ProtocolOutputDSS1InfoElements(ies.data(), uint8_t(ies.size()), 0, out.data(), room, indent), 0);
         return out.data();
     }
 };

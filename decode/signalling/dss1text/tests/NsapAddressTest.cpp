@@ -72,15 +72,14 @@ TEST(NsapAddress, DccFormat) {
 TEST(NsapAddress, IcdFormatNamesTheDesignator) {
     Printer p;
     const std::string atmForum = p.Print(Address({0x47, 0x00, 0x79}, 17), 2);
-    EXPECT_NE(atmForum.find(Lines({"     AFI: ICD (Intern. Code Designator) Address Format",
-                                   "     ICD 1st octet:  Dec: 0  HEX: 00H",
-                                   "     ICD 2nd octet:  Dec: 121  HEX: 79H ATM Forum",
-                                   "     HO-DSP 1st octet:  Dec: 1  HEX: 01H"})),
+    EXPECT_NE(atmForum.find(Lines(
+                  {"     AFI: ICD (Intern. Code Designator) Address Format", "     ICD 1st octet:  Dec: 0  HEX: 00H",
+                   "     ICD 2nd octet:  Dec: 121  HEX: 79H ATM Forum", "     HO-DSP 1st octet:  Dec: 1  HEX: 01H"})),
               std::string::npos)
         << atmForum;
     EXPECT_NE(atmForum.find("\n     SEL octet:  Dec: 17  HEX: 11H"), std::string::npos);
-    EXPECT_NE(p.Print({0x47, 0x01, 0x54}, 2).find(
-                  "     ICD 2nd octet:  Dec: 84  HEX: 54H Identification number of economic subjects: (ICO)"),
+    EXPECT_NE(p.Print({0x47, 0x01, 0x54}, 2)
+                  .find("     ICD 2nd octet:  Dec: 84  HEX: 54H Identification number of economic subjects: (ICO)"),
               std::string::npos);
     // A designator without a name: the line ends after the value and a blank.
     const std::string unnamed = p.Print({0x47, 0x09, 0x99}, 2);
@@ -107,9 +106,9 @@ TEST(NsapAddress, E164Format) {
 TEST(NsapAddress, ShortAndUnknownAddresses) {
     Printer p;
     EXPECT_EQ(p.Print({0x39, 0x27, 0x6F}, 2),
-              "\n\n" + Lines({"     AFI: DCC (Data Country Code) Address Format",
-                              "     DCC 1st octet:  Dec: 39  HEX: 27H", "     DCC 2nd octet:  Dec: 111  HEX: 6FH",
-                              "     DCC: GERMANY"}));
+              "\n\n" +
+                  Lines({"     AFI: DCC (Data Country Code) Address Format", "     DCC 1st octet:  Dec: 39  HEX: 27H",
+                         "     DCC 2nd octet:  Dec: 111  HEX: 6FH", "     DCC: GERMANY"}));
     EXPECT_EQ(p.Print({0x39}, 2), "\n\n     AFI: DCC (Data Country Code) Address Format");
     EXPECT_EQ(p.Print({0x50, 1, 2, 3, 4}, 2),
               "\n\n" + Lines({"     AFI:  080 50H", " Hex: 01 Dez: 001 ASCII: .", " Hex: 02 Dez: 002 ASCII: .",
@@ -124,11 +123,11 @@ TEST(NsapAddress, NameTables) {
         uint16_t code;
         const char* name;
     };
-    for (const Country& c : {Country{0x276, "GERMANY"}, Country{0x249, "FRANCE, METROPOLITAN"},
-                             Country{0x626, "EAST TIMOR"}, Country{0x891, "YUGOSLAVIA"},
-                             Country{0x275, "PALESTINIAN TERRITORY, OCCUPIED"},
-                             Country{0x191, "CROATIA (local name: Hrvatska)"}, Country{0x004, "AFGHANISTAN"},
-                             Country{0x894, "ZAMBIA"}, Country{0x999, "unknown"}, Country{0x27A, "unknown"}})
+    for (const Country& c :
+         {Country{0x276, "GERMANY"}, Country{0x249, "FRANCE, METROPOLITAN"}, Country{0x626, "EAST TIMOR"},
+          Country{0x891, "YUGOSLAVIA"}, Country{0x275, "PALESTINIAN TERRITORY, OCCUPIED"},
+          Country{0x191, "CROATIA (local name: Hrvatska)"}, Country{0x004, "AFGHANISTAN"}, Country{0x894, "ZAMBIA"},
+          Country{0x999, "unknown"}, Country{0x27A, "unknown"}})
         EXPECT_STREQ(NSAPAddress::NameDCCCountry(c.code), c.name) << std::hex << c.code;
     EXPECT_STREQ(NSAPAddress::NameICDRegistry(1), "not assigned");
     EXPECT_STREQ(NSAPAddress::NameICDRegistry(12), "European Computer Manufacturers Association : ECMA");

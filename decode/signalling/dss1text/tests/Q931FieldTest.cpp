@@ -115,7 +115,8 @@ TEST(Q931Fields, TypeMismatchOnlyInTheBroadbandDecoder) {
     auto ton = [](Q931InfoElem& q) { return q.OutputTypeOfNumber(0x12); };
     EXPECT_EQ(b.Run(2, ton, 2931), "      Type of number: international number Type mismatch");
     EXPECT_EQ(b.Run(2, ton, 1), "      Type of number: international number");
-    EXPECT_EQ(b.Run(2, [](Q931InfoElem& q) { return q.OutputTypeOfNumber(0x11); }, 2931),
+    EXPECT_EQ(b.Run(
+                  2, [](Q931InfoElem& q) { return q.OutputTypeOfNumber(0x11); }, 2931),
               "      Type of number: international number");
 }
 
@@ -126,9 +127,10 @@ TEST(SignallingBase, IA5RunStopsAtTheFirstOctetAbove0x7E) {
         q.OutputIA5Run(digits, sizeof digits);
         return uint16_t(0);
     };
-    EXPECT_EQ(b.Run(2, run), Lines({"     IA5: 0304567", " Hex: 85 Dez: 133 ASCII: \x85", " Hex: 01 Dez: 001 ASCII: ."}));
+    EXPECT_EQ(b.Run(2, run),
+              Lines({"     IA5: 0304567", " Hex: 85 Dez: 133 ASCII: \x85", " Hex: 01 Dez: 001 ASCII: ."}));
     EXPECT_EQ(b.Run(3, run), Lines({"              IA5: 0304567", " 10000101 Hex: 85 Dez: 133 ASCII: \x85",
-                                   " 00000001 Hex: 01 Dez: 001 ASCII: ."}));
+                                    " 00000001 Hex: 01 Dez: 001 ASCII: ."}));
 }
 
 TEST(SignallingBase, PrintableRunShowsItsLabelAtEveryLevel) {
@@ -143,10 +145,12 @@ TEST(SignallingBase, PrintableRunShowsItsLabelAtEveryLevel) {
     EXPECT_EQ(b.Run(3, run), "              IA5: .A\xE4");
     EXPECT_EQ(b.Run(0, run), "A\xE4");
     // Nothing at all for an empty run.
-    EXPECT_EQ(b.Run(2, [&](Q931InfoElem& q) {
-        q.OutputPrintableRun(text, 0, "     IA5: ", 9);
-        return uint16_t(0);
-    }), "");
+    EXPECT_EQ(b.Run(2,
+                    [&](Q931InfoElem& q) {
+                        q.OutputPrintableRun(text, 0, "     IA5: ", 9);
+                        return uint16_t(0);
+                    }),
+              "");
 }
 
 TEST(SignallingBase, LengthLineOnlyInTheBreakdown) {
@@ -189,7 +193,7 @@ TEST(Q931HandOver, NsapAddressGoesToThePrinterOrIsListed) {
     delete b.q.nsap;
     b.q.nsap = nullptr;
     EXPECT_EQ(b.Run(2, run), "digits Hex: 39 Dez: 057 ASCII: 9\n Hex: 27 Dez: 039 ASCII: '");
-    auto* nsap = new FakeNsap;   // owned by the decoder
+    auto* nsap = new FakeNsap; // owned by the decoder
     b.q.nsap = nsap;
     b.q.indent = 3;
     // The pending line is closed before the printer appends.

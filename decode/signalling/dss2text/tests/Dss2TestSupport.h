@@ -3,16 +3,16 @@
 // the DSS2 tests.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BasicDecoderContext.h"
-#include "Q2931.h"
 #include "Layer3Messages.h"
+#include "Q2931.h"
 
 namespace dss2test {
 
@@ -24,8 +24,15 @@ using Bytes = std::vector<uint8_t>;
 struct Message {
     Bytes b;
     Message(uint32_t callReference, uint8_t type, bool destination = false) {
-        b = {0x09, 0x03, uint8_t((destination ? 0x80 : 0) | ((callReference >> 16) & 0x7F)),
-             uint8_t(callReference >> 8), uint8_t(callReference), type, 0x80, 0, 0};
+        b = {0x09,
+             0x03,
+             uint8_t((destination ? 0x80 : 0) | ((callReference >> 16) & 0x7F)),
+             uint8_t(callReference >> 8),
+             uint8_t(callReference),
+             type,
+             0x80,
+             0,
+             0};
     }
     Message& Ie(uint8_t id, std::initializer_list<uint8_t> contents, uint8_t octet2 = 0x80) {
         b.push_back(id);
@@ -82,9 +89,8 @@ public:
         out.assign(out.size(), 0);
         std::unique_ptr<uint8_t[]> exact(new uint8_t[c.size() ? c.size() : 1]);
         std::copy(c.begin(), c.end(), exact.get());
-        EXPECT_EQ(q.ProtocolOutputDSS2InfoElemFromCAPI(exact.get(), uint16_t(c.size()), id, 0, out.data(), 30000,
-                                                       indent),
-                  0);
+        EXPECT_EQ(
+            q.ProtocolOutputDSS2InfoElemFromCAPI(exact.get(), uint16_t(c.size()), id, 0, out.data(), 30000, indent), 0);
         return out.data();
     }
 };

@@ -69,8 +69,8 @@ TEST_F(Dss2TraceFile, LapdAndSscopFrames) {
                  ls::test::ProTraceRecord(sscop, sd)});
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0], "01 TE C 00/064 I   S 000 R 000    Q.2931 1/0000005  CONN     L:5  AAL 0");
-    EXPECT_TRUE(EndsWith(t[1], " SD     N(S): 1  Q.2931 0/0000005  CONN ACK L:0 \n   4142" + std::string(50, ' ') +
-                                   "AB"))
+    EXPECT_TRUE(
+        EndsWith(t[1], " SD     N(S): 1  Q.2931 0/0000005  CONN ACK L:0 \n   4142" + std::string(50, ' ') + "AB"))
         << t[1];
 
     // The breakdown of the SSCOP record: each pad octet on a line of its own.
@@ -101,12 +101,12 @@ TEST_F(Dss2TraceFile, CapiElementsGoToDss2WithTheBroadbandOption) {
         if (res == 0) break;
     }
     // The calling party number as the broadband decoder shows it, five blanks in.
-    EXPECT_NE(all.find(Lines({"          octet 5", "           With extension", "           Type of number: unknown",
-                              "           Addressing/numbering plan identification: ISDN numbering plan "
-                              "(Recommendation E.164)",
-                              "          octet 5a", "           Presentation indicator: presentation allowed",
-                              "           Screening indicator: user-provided, verified and passed",
-                              "          IA5: 12"})),
-              std::string::npos)
+    EXPECT_NE(
+        all.find(Lines({"          octet 5", "           With extension", "           Type of number: unknown",
+                        "           Addressing/numbering plan identification: ISDN numbering plan "
+                        "(Recommendation E.164)",
+                        "          octet 5a", "           Presentation indicator: presentation allowed",
+                        "           Screening indicator: user-provided, verified and passed", "          IA5: 12"})),
+        std::string::npos)
         << all;
 }

@@ -16,7 +16,7 @@ struct ContentCase {
     uint8_t id;
     Bytes content;
     uint16_t level;
-    std::string expected;   // a part of the text (level 2) or the whole text (level 1)
+    std::string expected; // a part of the text (level 2) or the whole text (level 1)
 };
 
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.what; }
@@ -88,14 +88,11 @@ TEST_P(Q2931Content, Decodes) {
     const ContentCase& c = GetParam();
     Decoder d;
     const std::string t = d.Content(c.id, c.content, c.level);
-    if (c.level == 1)
-        EXPECT_EQ(t, c.expected);
-    else
-        EXPECT_TRUE(Has(t, c.expected)) << t;
+    if (c.level == 1) EXPECT_EQ(t, c.expected);
+    else EXPECT_TRUE(Has(t, c.expected)) << t;
     // Every cut of the contents stays inside them.
     for (size_t n = 1; n < c.content.size(); ++n)
-        for (uint16_t level : {1, 2, 3})
-            d.Content(c.id, Bytes(c.content.begin(), c.content.begin() + long(n)), level);
+        for (uint16_t level : {1, 2, 3}) d.Content(c.id, Bytes(c.content.begin(), c.content.begin() + long(n)), level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Q2931Content, ::testing::ValuesIn(kContents), [](const auto& info) {
@@ -150,7 +147,7 @@ TEST(Q2931Elements, CalledPartyNumberInNsapForm) {
     Decoder d;
     for (const Form& f : forms) {
         Message m(5, 0x05);
-        Bytes contents = {0x82};   // unknown type, NSAP plan
+        Bytes contents = {0x82}; // unknown type, NSAP plan
         contents.insert(contents.end(), f.address.begin(), f.address.end());
         m.b.insert(m.b.end(), {0x70, 0x80, 0x00, uint8_t(contents.size())});
         m.b.insert(m.b.end(), contents.begin(), contents.end());
@@ -159,11 +156,13 @@ TEST(Q2931Elements, CalledPartyNumberInNsapForm) {
         // The pending line is closed before the printer's empty line.
         EXPECT_TRUE(Has(t, "\n      Addressing/numbering plan identification: NSAP addressing (ISO/IEC 8348)\n\n"
                            "     AFI: "))
-            << f.what << "\n" << t;
+            << f.what << "\n"
+            << t;
         EXPECT_TRUE(Has(t, f.shown)) << f.what << "\n" << t;
         EXPECT_TRUE(Has(t, "     SEL octet:  Dec: 17  HEX: 11H\n Quality of Service parameter") ||
                     Has(t, "     SEL octet:  Dec: 11  HEX: 0BH\n Quality of Service parameter"))
-            << f.what << "\n" << t;
+            << f.what << "\n"
+            << t;
     }
 }
 
@@ -181,9 +180,9 @@ TEST(Q2931Forum, ForumElementContents) {
     Decoder d;
     d.ctx.options.ForumIEDecoding = 1;
     const Bytes m = Message(5, 0x05)
-                        .Ie(0x70, {0x92, 0x39, 0x27}, 0xE0)   // international, ATM end system address
-                        .Ie(0x5E, {0x83, 0x80}, 0xE0)         // bearer class 3
-                        .Ie(0x54, {0x00, 0x80, 0x05}, 0xE0)   // endpoint reference 5
+                        .Ie(0x70, {0x92, 0x39, 0x27}, 0xE0) // international, ATM end system address
+                        .Ie(0x5E, {0x83, 0x80}, 0xE0)       // bearer class 3
+                        .Ie(0x54, {0x00, 0x80, 0x05}, 0xE0) // endpoint reference 5
                         .Build();
     const std::string t = d.Message(m, 2);
     EXPECT_TRUE(Has(t, "\n      Type of number: international number\n"
@@ -221,6 +220,5 @@ TEST(Q2931Forum, ImplementationAgreementNames) {
     EXPECT_TRUE(Has(t, "\n      Cause value: user rejects all calls with calling line identification restriction "
                        "(CLIR)"))
         << t;
-    EXPECT_TRUE(Has(d.Message(Message(5, 0x05).Ie(0x08, {0x80, 0x97}).Build(), 2),
-                    "(CLIR)\n wrong Coding Standard"));
+    EXPECT_TRUE(Has(d.Message(Message(5, 0x05).Ie(0x08, {0x80, 0x97}).Build(), 2), "(CLIR)\n wrong Coding Standard"));
 }

@@ -17,18 +17,19 @@ std::string Head(const char* callReferenceLow, const char* value, const char* ty
                   "   Call reference middle: 0"}) +
            "\n   Call reference low:    " + callReferenceLow + "\n   Call reference value:  " + value + "\n " + type +
            "\n" +
-           Lines({"     Message type octet 2", "      Extension", "      Flag: message instruction field not significant",
+           Lines({"     Message type octet 2", "      Extension",
+                  "      Flag: message instruction field not significant",
                   "      Msg action indicator: clear call not significant", "     (MessageLength) "}) +
            "\n     MessageLength: " + length;
 }
 
 Bytes SetupMessage() {
     return Message(5, 0x05)
-        .Ie(0x58, {0x05, 0x8C, 0x05, 0xC0, 0x81, 0x05, 0xC0, 0x84, 0x01})  // AAL 5, 1472 each way, assured
-        .Ie(0x59, {0x82, 0x00, 0x01, 0x70, 0x83, 0x00, 0x01, 0x70})        // peak cell rates 368
-        .Ie(0x5E, {0x10, 0x85, 0x80})                                      // BCOB-X, CBR, timing required
-        .Ie(0x5C, {0x01, 0x01})                                            // QoS class 1 both ways
-        .Ie(0x5F, {0xCC, 0xE6})                                            // LAN LLC, X.25 packet layer
+        .Ie(0x58, {0x05, 0x8C, 0x05, 0xC0, 0x81, 0x05, 0xC0, 0x84, 0x01}) // AAL 5, 1472 each way, assured
+        .Ie(0x59, {0x82, 0x00, 0x01, 0x70, 0x83, 0x00, 0x01, 0x70})       // peak cell rates 368
+        .Ie(0x5E, {0x10, 0x85, 0x80})                                     // BCOB-X, CBR, timing required
+        .Ie(0x5C, {0x01, 0x01})                                           // QoS class 1 both ways
+        .Ie(0x5F, {0xCC, 0xE6})                                           // LAN LLC, X.25 packet layer
         .Build();
 }
 
@@ -88,8 +89,8 @@ TEST(Q2931Messages, ConnectAcknowledgeWithoutElementsStillSummarises) {
 TEST(Q2931Messages, ConnectCarriesConnectionIdentifierAndAal) {
     Decoder d;
     const Bytes m = Message(5, 0x07, true)
-                        .Ie(0x5A, {0x88, 0x00, 0x00, 0x00, 0x20})   // explicit VPCI 0, VCI 32
-                        .Ie(0x58, {0x00})                             // AAL for voice
+                        .Ie(0x5A, {0x88, 0x00, 0x00, 0x00, 0x20}) // explicit VPCI 0, VCI 32
+                        .Ie(0x58, {0x00})                         // AAL for voice
                         .Build();
     EXPECT_EQ(d.Message(m, 1), " Q.2931 1/0000005  CONN     L:14  CI:exclVPCI;exclVCI VPCI:0 VCI:32  AAL 0");
     const std::string t = d.Message(m, 2);
@@ -107,8 +108,8 @@ TEST(Q2931Messages, ConnectCarriesConnectionIdentifierAndAal) {
 TEST(Q2931Messages, ReleaseWithCausesAndAStrayCalledNumber) {
     Decoder d;
     const Bytes m = Message(5, 0x4D)
-                        .Ie(0x08, {0x80, 0xE4, 0x5A})   // user, cause 100, diagnostic: connection identifier
-                        .Ie(0x70, {0x81, '1', '2'})     // not carried by RELEASE
+                        .Ie(0x08, {0x80, 0xE4, 0x5A}) // user, cause 100, diagnostic: connection identifier
+                        .Ie(0x70, {0x81, '1', '2'})   // not carried by RELEASE
                         .Build();
     const std::string t = d.Message(m, 2);
     EXPECT_NE(t.find(Header(" Cause", 3) + "\n" +

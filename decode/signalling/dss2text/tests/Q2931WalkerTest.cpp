@@ -14,7 +14,7 @@ struct EarlyEnd {
     const char* what;
     Bytes message;
     uint16_t result;
-    std::vector<std::string> shown;     // at level 2
+    std::vector<std::string> shown; // at level 2
     std::vector<std::string> notShown;
 };
 
@@ -80,13 +80,12 @@ TEST_P(Q2931EarlyEnd, ShowsWhatIsThereAndStops) {
     for (uint16_t level : {1, 3, 4, 255}) d.Message(c.message, level);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Q2931EarlyEnd, ::testing::ValuesIn(kEarlyEnds),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Q2931EarlyEnd, ::testing::ValuesIn(kEarlyEnds), [](const auto& info) {
+    std::string n = info.param.what;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 TEST(Q2931Walker, OtherProtocolDiscriminatorsAreNamedAndDumped) {
     Decoder d;
@@ -151,7 +150,8 @@ TEST(Q2931Walker, LengthAndCodingMarks) {
     Decoder d;
     // A connection identifier may have 9 octets with its header.
     const Bytes tooLong = Message(5, 0x02).Ie(0x5A, {0x88, 0, 0, 0, 0x20, 0}).Build();
-    EXPECT_TRUE(Has(d.Message(tooLong, 2), "\n     Information element length: 6 information element length too big\n"));
+    EXPECT_TRUE(
+        Has(d.Message(tooLong, 2), "\n     Information element length: 6 information element length too big\n"));
     EXPECT_TRUE(Has(d.Message(tooLong, 1), " CI: infelem len too big"));
     // Decoded in full all the same.
     EXPECT_TRUE(Has(d.Message(tooLong, 2), "     VCI value: 32 identifier for the virtual call\n" + OctetLine(0)));
@@ -173,10 +173,8 @@ TEST(Q2931Walker, LengthAndCodingMarks) {
 
 TEST(Q2931Walker, CauseTwentyTwoWalksTheNewDestination) {
     Decoder d;
-    const Bytes m = Message(5, 0x4D)
-                        .Ie(0x08, {0x80, 0x96, 0x70, 0x80, 0x00, 0x03, 0x81, '4', '5'})
-                        .Ie(0x70, {0x81, '6'})
-                        .Build();
+    const Bytes m =
+        Message(5, 0x4D).Ie(0x08, {0x80, 0x96, 0x70, 0x80, 0x00, 0x03, 0x81, '4', '5'}).Ie(0x70, {0x81, '6'}).Build();
     const std::string t = d.Message(m, 2);
     EXPECT_TRUE(Has(t, Lines({"      Cause value: 22. Cause: Number changed", " Called party number",
                               "     Information element octet 2", "     (Information element length)",

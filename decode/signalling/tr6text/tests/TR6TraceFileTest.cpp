@@ -3,8 +3,8 @@
 // 1TR6 decoder, or else to DSS1.
 #include <gtest/gtest.h>
 
-#include "TraceConversion.h"
 #include "Tr6TestSupport.h"
+#include "TraceConversion.h"
 
 using namespace tr6test;
 using ls::test::EndsWith;
@@ -67,6 +67,8 @@ TEST_F(Tr6TraceFile, WithoutTheNationalOptionDss1ShowsTheDiscriminator) {
     const std::vector<std::string> t = Convert(2, 0);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[1].find("1TR6"), std::string::npos) << t[1];
-    const std::string row = "   01854508 01BB" + std::string(41, ' ') + ".\x85" "E..\xBB";
+    const std::string row = "   01854508 01BB" + std::string(41, ' ') +
+                            ".\x85"
+                            "E..\xBB";
     EXPECT_TRUE(EndsWith(t[1], Lines({"\n National use: 0x41 ", row.c_str()}))) << t[1];
 }

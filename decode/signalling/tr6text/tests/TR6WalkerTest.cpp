@@ -225,7 +225,7 @@ TEST(TR6Walker, EveryPrefixOfAMessage) {
         for (size_t n = 1; n <= m.size(); ++n) {
             const Bytes prefix(m.begin(), m.begin() + long(n));
             const std::string text = d.Decode(prefix, level);
-            if (n < 4) continue;   // not yet the whole header
+            if (n < 4) continue; // not yet the whole header
             char length[8];
             std::snprintf(length, sizeof length, "%02zu", n);
             // Level 4 shows none of the header's fields, only the call

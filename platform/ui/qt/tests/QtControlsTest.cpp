@@ -28,7 +28,7 @@ constexpr std::array<char, 16 * 16 + 1> Solid(char colour) {
 constexpr auto kRed = Solid('r');
 constexpr auto kGreen = Solid('g');
 constexpr auto kBlue = Solid('b');
-constexpr char kDots[] = "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk";   // 6 x 6
+constexpr char kDots[] = "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"; // 6 x 6
 constexpr BitmapTemplate kIcons[] = {
     {1, 16, 16, kRed.data(), kPalette}, {2, 16, 16, kGreen.data(), kPalette}, {3, 16, 16, kBlue.data(), kPalette}};
 constexpr BitmapTemplate kBitmaps[] = {{701, 6, 6, kDots, kPalette}};
@@ -58,15 +58,16 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
     QtApplication app;
     qt::QtBackend& qt = app.qt;
     std::vector<int> changed;
-    const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam l) {
-        if (m == msg::kNotify && reinterpret_cast<const NotifyHeader*>(l)->code == lvn::kGetDispInfo) {
-            auto* r = reinterpret_cast<ListTextRequest*>(l);
-            r->text = r->subItem == 1 ? "1.0" : "";
-        } else if (m == msg::kNotify && reinterpret_cast<const NotifyHeader*>(l)->code == lvn::kItemChanged) {
-            changed.push_back(reinterpret_cast<const ListNotify*>(l)->item);
-        }
-        return LResult(0);
-    });
+    const WindowHandle dialog =
+        CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam l) {
+            if (m == msg::kNotify && reinterpret_cast<const NotifyHeader*>(l)->code == lvn::kGetDispInfo) {
+                auto* r = reinterpret_cast<ListTextRequest*>(l);
+                r->text = r->subItem == 1 ? "1.0" : "";
+            } else if (m == msg::kNotify && reinterpret_cast<const NotifyHeader*>(l)->code == lvn::kItemChanged) {
+                changed.push_back(reinterpret_cast<const ListNotify*>(l)->item);
+            }
+            return LResult(0);
+        });
     const WindowHandle list = GetDlgItem(dialog, 503);
     ImageList images;
     images.images = {kLibrary.Icon(1), kLibrary.Icon(2), kLibrary.Icon(3)};
@@ -82,14 +83,14 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
         ListInsertItem(list, i, ListItemDesc{names[i], false, 0, states[i]});
         ListSetItemText(list, i, 1, "1." + std::to_string(i));
     }
-    ListInsertItem(list, 3, ListItemDesc{"", true});   // texts asked of the dialog, no picture
+    ListInsertItem(list, 3, ListItemDesc{"", true}); // texts asked of the dialog, no picture
     ListSelect(list, 0);
     ShowWindow(dialog, true);
 
     qt::QtBackend::View v = qt.ViewOf(list);
     EXPECT_EQ(v.columns, (std::vector<std::string>{"component:150", "version:100"}));
     EXPECT_EQ(v.rows, (std::vector<std::string>{"Off|1.0", "On|1.1", "Fixed|1.2", "|1.0"}));
-    EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0}));   // each overlay over image 0
+    EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0})); // each overlay over image 0
     EXPECT_EQ(v.selectedRow, 0);
 
     // A click on a row's picture reaches the list's procedure, which a
@@ -115,7 +116,7 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
     EXPECT_EQ(qt.PressKey(list, key::kAdd), list);
     EXPECT_EQ(qt.PressKey(list, key::kSpace), list);
     EXPECT_EQ(seen, (std::vector<std::string>{"icon 0", "key 107", "key 32"}));
-    EXPECT_EQ(changed, (std::vector<int>{0, 2}));   // the tick, then the choice
+    EXPECT_EQ(changed, (std::vector<int>{0, 2})); // the tick, then the choice
     SetWindowProc(list, previous);
     DestroyWindow(dialog);
 }
@@ -128,7 +129,7 @@ TEST(QtControls, APageWithAPictureASeparatorAndAHeading) {
     SetWindowFont(title, FontDesc{"Ariel", ScreenHeight(12), 700});
     ShowWindow(dialog, true);
     EXPECT_TRUE(qt.ViewOf(GetDlgItem(dialog, 701)).picture);
-    EXPECT_EQ(qt.PixelAt(dialog, Point{2, 2}), 0x000000u);   // bitmap 701 at the top left
+    EXPECT_EQ(qt.PixelAt(dialog, Point{2, 2}), 0x000000u); // bitmap 701 at the top left
     EXPECT_TRUE(qt.ViewOf(ChildWindows(dialog)[2]).separator);
     EXPECT_TRUE(qt.ViewOf(title).bold);
     EXPECT_EQ(qt.ViewOf(title).pointSize, 12);
@@ -157,7 +158,7 @@ TEST(QtControls, APaintedWindowShowsItsColourAndPicture) {
     EXPECT_EQ(qt.PixelAt(w, Point{39, 19}), 0xF2C94Cu);
     EXPECT_EQ(qt.PixelAt(w, Point{40, 10}), 0x0089D3u);
     EXPECT_EQ(qt.PixelAt(w, Point{300, 190}), 0x0089D3u);
-    MoveWindow(w, Rect{0, 0, 640, 400});   // a plain window takes its new size
+    MoveWindow(w, Rect{0, 0, 640, 400}); // a plain window takes its new size
     dc = BeginPaint(w);
     FillRect(dc, GetClientRect(w), 0x0089D3);
     EndPaint(dc);

@@ -67,7 +67,7 @@ TEST(QtPrinting, EveryPageWithItsHeaderIntoThePdfFile) {
         const std::unique_ptr<PrinterDevice> dc = qt::MakePdfPrinterDevice(pdf);
         ASSERT_NE(dc, nullptr);
         EXPECT_GT(dc->PageWidth(), 0);
-        EXPECT_GT(dc->PageHeight(), dc->PageWidth());   // portrait
+        EXPECT_GT(dc->PageHeight(), dc->PageWidth()); // portrait
         EXPECT_GT(dc->Metrics().height, 0);
         EXPECT_GT(dc->TextWidth("Page: 10"), dc->TextWidth("Page: 1"));
         ASSERT_TRUE(dc->StartDocument("report1.txt"));
@@ -107,7 +107,7 @@ TEST(QtPrinting, AnAbortedJobLeavesNoFile) {
         PrintPage(*dc, 1);
         ASSERT_TRUE(dc->StartPage());
         dc->AbortDocument();
-        EXPECT_FALSE(dc->EndDocument());   // nothing left to end
+        EXPECT_FALSE(dc->EndDocument()); // nothing left to end
     }
     EXPECT_FALSE(Exists(first));
 
