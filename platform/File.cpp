@@ -106,16 +106,22 @@ bool AppendFile::Create(const char* path, bool writeThrough) {
 
 void AppendFile::Close() {
     if (fd_ >= 0) {
-        // Room taken ahead and not used goes back to the file system.
-        if (reserved_ > size_) ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, size_, reserved_ - size_);
+        // Room taken ahead and not used goes back to the file system; the end
+        // is asked for, as another writer may have appended too.
+        const int64_t end = Size();
+        if (end >= 0 && reserved_ > end)
+            ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, end, reserved_ - end);
         ::close(fd_);
     }
     fd_ = -1;
 }
 
 bool AppendFile::Reserve(size_t n) {
+    if (!reserving_ || size_ + int64_t(n) <= reserved_) return true;
+    // The end as it stands, in case another writer appended as well.
+    if (const int64_t now = Size(); now > size_) size_ = now;
     const int64_t end = size_ + int64_t(n);
-    if (!reserving_ || end <= reserved_) return true;
+    if (end <= reserved_) return true;
     // A step ahead, so that most appends need no call of their own; on a
     // disk with less room than that, just what this append needs.
     const int64_t step = end - size_ < kReserveStep ? size_ + kReserveStep : end;

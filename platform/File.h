@@ -73,7 +73,7 @@ private:
     bool Reserve(size_t n);
 
     int fd_ = -1;
-    int64_t size_ = 0;      // what this file holds: only it appends
+    int64_t size_ = 0;      // the end as this file last knew it
     int64_t reserved_ = 0;  // the end of the room taken ahead
     bool reserving_ = true; // false where the file system cannot reserve
 };
