@@ -28,14 +28,27 @@ public:
     static const char* NameICDRegistry(uint16_t icd);
 
 private:
+    // Whether field lines are closed at this level (2, 3 and 255); at the
+    // others the fields' values run on in the pending line.
+    bool LinesClose() const;
+    // The field lines composed as one text.
+    struct FieldBlock;
+    // Whether the field lines, with a name of this length, are composed as
+    // one text: where lines close, without an indent, from an empty line.
+    bool BlockFits(std::string_view name) const;
     // The octet at `index` as a field line, when the address holds it.
     void OctetField(const uint8_t* a, uint16_t count, uint16_t index, std::string_view label,
                     const char* after = nullptr);
     // `n` field lines from the octet `first` on, with the labels given.
     void NumberedFields(const uint8_t* a, uint16_t count, uint16_t first, uint16_t n, const std::string_view* labels);
+    // The values of the octets first..end-1 (those the address holds), where
+    // lines do not close: one after the other onto the pending line.
+    void ValueRun(const uint8_t* a, uint16_t count, uint16_t first, uint16_t end);
     // The HO-DSP (`hoDsp` octets from `first`), the ESI (octets 13 to 18),
-    // the SEL (19) and the octets after it.
-    void DomainPartAndSystem(const uint8_t* a, uint16_t count, uint16_t first, uint16_t hoDsp);
+    // the SEL (19) and the octets after it; with a block, the field lines go
+    // into it behind those it holds, and the block is written.
+    void DomainPartAndSystem(const uint8_t* a, uint16_t count, uint16_t first, uint16_t hoDsp,
+                             FieldBlock* block = nullptr);
     // Everything after the SEL, as octet lines.
     void Rest(const uint8_t* a, uint16_t count, uint16_t from);
 };

@@ -90,7 +90,7 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         DetailClose(r->detail);
     } else {
         Summary(ls::GetCauseName(cause, 0));
-        DetailClose(ls::GetCauseName(cause, 1));
+        if (w.LinesClose()) DetailClose(ls::GetCauseName(cause, 1));
     }
     if (!w.ExtensionOctets()) return;
 

@@ -157,10 +157,7 @@ void RateSubfield(Walk& w, const RateRow& r) {
     uint32_t value = 0;
     for (const std::string_view part : kParts) {
         if (!w.MoveOn()) return;
-        q.AddOctetBits(w.cur(), 0, r.stem);
-        q.Detail(part);
-        if (q.detailLevel > 1) q.LineAppendDecimal(w.cur(), 1);
-        q.CloseLine();
+        w.NumberLineHere(r.stem, kDecimal, part);
         value = value << 8 | w.cur();
     }
     w.ValueLine(r.valueLabel, r.token, value);
@@ -168,22 +165,22 @@ void RateSubfield(Walk& w, const RateRow& r) {
 
 // The identifier of the next subfield of an AAL chain: true when it is the
 // expected one; else its reserved line and the rest of the contents.
-bool Subfield(Walk& w, uint8_t expected, const char* text) {
+LS_BUILDER_INLINE bool Subfield(Walk& w, uint8_t expected, std::string_view text) {
     if (!w.MoveOn()) return false;
-    w.q.AddOctetBits(w.cur(), 0, "     ");
     if (w.cur() != expected) {
+        w.q.AddOctetBits(w.cur(), 0, std::string_view("     "));
         w.q.AddValueText("Unknown ", w.cur(), 0xFF, 1, 1);
         w.Tail();
         return false;
     }
-    w.q.DetailClose(text);
+    w.TextLine("     ", text);
     return true;
 }
 
 // The value octet of a subfield with its label; false when there is none.
-bool ValueOctet(Walk& w, const char* label) {
+LS_BUILDER_INLINE bool ValueOctet(Walk& w, std::string_view label) {
     if (!w.MoveOn()) return false;
-    w.q.AddOctetBits(w.cur(), 0, label);
+    if (w.LinesClose()) w.q.AddOctetBits(w.cur(), 0, label);
     return true;
 }
 
@@ -390,6 +387,68 @@ void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& rem
     if (!m || remaining == 0) return;
     Walk w(*this, m, pos, remaining);
     VpciVci(w, octet5, false);
+}
+
+namespace {
+
+// Copies a short text of a table (no more than 64 characters), reading
+// nothing outside it.
+char* PutShort(char* d, std::string_view s) {
+    const size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        __builtin_memcpy(d, s.data(), 8);
+        __builtin_memcpy(d + n - 8, s.data() + n - 8, 8);
+    } else {
+        __builtin_memcpy(d, s.data(), n);
+    }
+    return d + n;
+}
+
+} // namespace
+
+void Walk::OctetLineShown(std::string_view label) {
+    q.AddOctetBits(cur(), 1, label);
+    if (!(cur() & 0x80)) q.AddBitRange(cur(), 8, 8, 1, std::string_view("      With extension"));
+}
+
+void Walk::TextLineShown(std::string_view label, std::string_view text) { q.AddBitsLine(cur(), 8, 1, label, text); }
+
+void Walk::NumberLineShown(std::string_view label, std::string_view part, Digits digits) {
+    if (!LinesClose()) {
+        // The value alone: the label and the part are not shown here.
+        Value(digits, cur());
+        return;
+    }
+    // The part and the digits are the line's value.
+    constexpr size_t kPart = 64;
+    if (part.size() > kPart) {
+        q.AddOctetBits(cur(), 0, label);
+        q.Detail(part);
+        Value(digits, cur());
+        q.CloseLine();
+        return;
+    }
+    char t[kPart + 10];
+    const char* const e = PutValue(PutShort(t, part), digits, cur());
+    q.AddBitsLine(cur(), 8, 1, label, std::string_view(t, size_t(e - t)));
+}
+
+void Walk::ValueLineShown(std::string_view label, std::string_view token, uint32_t value, Digits digits) {
+    // At levels 2 and 3 the label and the value are one detail text, padded
+    // at level 3; level 255 shows the token as well.
+    constexpr size_t kLabel = 96;
+    const uint16_t lv = q.detailLevel;
+    if ((lv == 2 || lv == 3) && label.size() <= kLabel) {
+        char t[kLabel + 10];
+        __builtin_memcpy(t, label.data(), label.size());
+        const char* const e = PutValue(t + label.size(), digits, value);
+        q.DetailClose(std::string_view(t, size_t(e - t)), 9);
+        return;
+    }
+    q.Detail(label, 9);
+    q.Summary(token);
+    Value(digits, value);
+    q.CloseLine();
 }
 
 bool dss2::VpciLines(Walk& w, bool firstInHand) {

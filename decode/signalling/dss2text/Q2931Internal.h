@@ -43,32 +43,57 @@ struct Digits {
 constexpr Digits kDecimal{};
 constexpr Digits Hex(unsigned digits) { return Digits{digits}; }
 
-// The cursor of the broadband decoders, with their printing patterns.
+// The cursor of the broadband decoders, with their printing patterns. Where
+// lines close (levels 2, 3 and 255) a line is written whole; at level 1 the
+// lines that carry no summary token cost a test of the level.
 struct Walk : Q931Walk {
     Q2931& q;
     Walk(Q2931& dec, const uint8_t* m, uint16_t& position, uint16_t& remaining)
         : Q931Walk(dec, m, position, remaining), q(dec) {}
 
+    // Whether lines close at this level: kind 2 texts then show, and lines
+    // are written whole.
+    bool LinesClose() const {
+        const uint16_t lv = q.detailLevel;
+        return lv == 2 || lv == 3 || lv == 255;
+    }
+    // The octet in hand with its picture and, when bit 8 is clear, the
+    // extension mark (a label of known length).
+    LS_BUILDER_INLINE void OctetLine(std::string_view label = "     octet") {
+        if (LinesClose()) OctetLineShown(label);
+    }
+    void OctetLineShown(std::string_view label);
+    // The octet in hand's line where lines close: picture, label and a
+    // detail text.
+    LS_BUILDER_INLINE void TextLine(std::string_view label, std::string_view text) {
+        if (LinesClose()) TextLineShown(label, text);
+    }
+    void TextLineShown(std::string_view label, std::string_view text);
     // To the next octet and its line: picture, label, above level 1 its value
     // in `digits`, the line closed. False when there is no next octet.
-    bool NumberLine(const char* label, Digits digits = kDecimal) {
+    LS_BUILDER_INLINE bool NumberLine(std::string_view label, Digits digits = kDecimal) {
         if (!MoveOn()) return false;
         NumberLineHere(label, digits);
         return true;
     }
-    // The same line for the octet in hand.
-    void NumberLineHere(const char* label, Digits digits = kDecimal) {
-        q.AddOctetBits(cur(), 0, label);
-        if (q.detailLevel > 1) Value(digits, cur());
-        q.CloseLine();
+    // The same line for the octet in hand; `part` (a detail text) follows
+    // the label.
+    LS_BUILDER_INLINE void NumberLineHere(std::string_view label, Digits digits = kDecimal, std::string_view part = {}) {
+        if (q.detailLevel > 1) NumberLineShown(label, part, digits);
+    }
+    // NumberLineHere above level 1.
+    void NumberLineShown(std::string_view label, std::string_view part, Digits digits);
+    // The digits of a value in `digits` at `p` (room for 8); returns the end.
+    static char* PutValue(char* p, Digits digits, uint32_t value) {
+        return digits.hex ? ls::PutHex(p, value, digits.hex) : ls::PutDecimal(p, value, 1);
     }
     // A value onto the line.
-    void Value(Digits digits, uint32_t value) {
+    LS_BUILDER_INLINE void Value(Digits digits, uint32_t value) {
         if (digits.hex) q.LineAppendHex(value, digits.hex);
         else q.LineAppendDecimal(value, 1);
     }
     // Two or three octet lines "<stem> high:  " ... and the value they make.
-    bool Number16(const char* high, const char* low, uint32_t& value) {
+    LS_BUILDER_INLINE bool Number16(std::string_view high, std::string_view low, uint32_t& value) {
         if (!NumberLine(high)) return false;
         value = cur();
         if (!NumberLine(low)) return false;
@@ -76,12 +101,16 @@ struct Walk : Q931Walk {
         return true;
     }
     // A value line: label (detail, padded), token (summary), the value.
-    void ValueLine(std::string_view label, std::string_view token, uint32_t value, Digits digits = kDecimal) {
-        q.Detail(label, 9);
-        q.Summary(token);
-        Value(digits, value);
-        q.CloseLine();
+    LS_BUILDER_INLINE void ValueLine(std::string_view label, std::string_view token, uint32_t value, Digits digits = kDecimal) {
+        if (q.detailLevel == 1) {
+            q.LineAppend(token);
+            Value(digits, value);
+        } else {
+            ValueLineShown(label, token, value, digits);
+        }
     }
+    // ValueLine at the levels other than 1.
+    void ValueLineShown(std::string_view label, std::string_view token, uint32_t value, Digits digits);
     // The octets from the one in hand to the end, listed.
     void ListFromHere() {
         q.AddOctetLines(c + pos, uint16_t(end - pos));
