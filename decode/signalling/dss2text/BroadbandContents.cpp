@@ -391,8 +391,8 @@ void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& rem
 
 namespace {
 
-// Copies a short text of a table (no more than 64 characters), reading
-// nothing outside it.
+// Copies a text of a table, reading nothing outside it (a short one with
+// two moves).
 char* PutShort(char* d, std::string_view s) {
     const size_t n = s.size();
     if (n >= 8 && n <= 16) {
@@ -404,11 +404,39 @@ char* PutShort(char* d, std::string_view s) {
     return d + n;
 }
 
+// The decimal digits of every octet value.
+struct OctetDigits {
+    char text[256][4];
+    uint8_t length[256];
+    constexpr OctetDigits() : text(), length() {
+        for (unsigned v = 0; v < 256; ++v) {
+            unsigned n = 0;
+            if (v >= 100) text[v][n++] = char('0' + v / 100);
+            if (v >= 10) text[v][n++] = char('0' + v / 10 % 10);
+            text[v][n++] = char('0' + v % 10);
+            length[v] = uint8_t(n);
+        }
+    }
+};
+constexpr OctetDigits kOctetDigits{};
+
 } // namespace
 
 void Walk::OctetLineShown(std::string_view label) {
-    q.AddOctetBits(cur(), 1, label);
-    if (!(cur() & 0x80)) q.AddBitRange(cur(), 8, 8, 1, std::string_view("      With extension"));
+    const uint8_t o = cur();
+    if (o & 0x80) {
+        q.AddOctetBits(o, 1, label);
+    } else if (q.indent == 0 && q.LineEmpty()) {
+        // The extension mark's line (bit 8 is 0) written with the octet's:
+        // without an indent the line feed between them is all there is.
+        const bool pictures = q.detailLevel == 3 || q.detailLevel == 255;
+        q.AddBitsLine(o, 8, 1, label,
+                      pictures ? std::string_view("\n 0-------      With extension")
+                               : std::string_view("\n      With extension"));
+    } else {
+        q.AddOctetBits(o, 1, label);
+        q.AddBitRange(o, 8, 8, 1, std::string_view("      With extension"));
+    }
 }
 
 void Walk::TextLineShown(std::string_view label, std::string_view text) { q.AddBitsLine(cur(), 8, 1, label, text); }
@@ -429,7 +457,13 @@ void Walk::NumberLineShown(std::string_view label, std::string_view part, Digits
         return;
     }
     char t[kPart + 10];
-    const char* const e = PutValue(PutShort(t, part), digits, cur());
+    char* e = PutShort(t, part);
+    if (digits.hex) {
+        e = PutValue(e, digits, cur());
+    } else {
+        __builtin_memcpy(e, kOctetDigits.text[cur()], 4);
+        e += kOctetDigits.length[cur()];
+    }
     q.AddBitsLine(cur(), 8, 1, label, std::string_view(t, size_t(e - t)));
 }
 
