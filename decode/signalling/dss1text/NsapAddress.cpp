@@ -109,8 +109,15 @@ private:
         if (p != text) *p++ = '\n';
     }
     void Put(std::string_view s) {
-        __builtin_memcpy(p, s.data(), s.size());
-        p += s.size();
+        const size_t n = s.size();
+        if (n >= 16 && n <= 32) {
+            // The labels: two moves that overlap inside the text.
+            __builtin_memcpy(p, s.data(), 16);
+            __builtin_memcpy(p + n - 16, s.data() + n - 16, 16);
+        } else {
+            __builtin_memcpy(p, s.data(), n);
+        }
+        p += n;
     }
 
     char text[20 * 64 + kName + FieldTexts::kRow];

@@ -391,15 +391,20 @@ void Q2931::ProtocolOutputVPCIVCI(const uint8_t* m, uint16_t& pos, uint16_t& rem
 
 namespace {
 
-// Copies a text of a table, reading nothing outside it (a short one with
-// two moves).
-char* PutShort(char* d, std::string_view s) {
+// Copies a text of a table with moves of up to 16 characters, reading and
+// writing nothing outside it; returns the end.
+LS_BUILDER_INLINE char* PutShort(char* d, std::string_view s) {
+    const char* const t = s.data();
     const size_t n = s.size();
-    if (n >= 8 && n <= 16) {
-        __builtin_memcpy(d, s.data(), 8);
-        __builtin_memcpy(d + n - 8, s.data() + n - 8, 8);
+    if (n >= 16) {
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) __builtin_memcpy(d + i, t + i, 16);
+        if (i < n) __builtin_memcpy(d + n - 16, t + n - 16, 16);
+    } else if (n >= 8) {
+        __builtin_memcpy(d, t, 8);
+        __builtin_memcpy(d + n - 8, t + n - 8, 8);
     } else {
-        __builtin_memcpy(d, s.data(), n);
+        for (size_t i = 0; i < n; ++i) d[i] = t[i];
     }
     return d + n;
 }
@@ -474,8 +479,7 @@ void Walk::ValueLineShown(std::string_view label, std::string_view token, uint32
     const uint16_t lv = q.detailLevel;
     if ((lv == 2 || lv == 3) && label.size() <= kLabel) {
         char t[kLabel + 10];
-        __builtin_memcpy(t, label.data(), label.size());
-        const char* const e = PutValue(t + label.size(), digits, value);
+        const char* const e = PutValue(PutShort(t, label), digits, value);
         q.DetailClose(std::string_view(t, size_t(e - t)), 9);
         return;
     }

@@ -2,6 +2,7 @@
 // addresses and the name tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,15 @@ struct Printer {
     NSAPAddress nsap{&ctx};
     std::vector<char> out = std::vector<char>(8192, 0);
 
-    std::string Print(const std::vector<uint8_t>& a, uint16_t level) {
+    // The text of the address in `capacity` bytes (all of the buffer when 0).
+    std::string Print(const std::vector<uint8_t>& a, uint16_t level, uint8_t indent = 0, uint32_t capacity = 0) {
         out.assign(out.size(), 0);
         std::unique_ptr<uint8_t[]> exact(new uint8_t[a.size() + 1]);
         std::copy(a.begin(), a.end(), exact.get());
-        nsap.OutputNSAPAddress(exact.get(), uint16_t(a.size()), out.data(), uint32_t(out.size()), 2931, level, 0);
+        const uint32_t room = capacity ? capacity : uint32_t(out.size());
+        nsap.OutputNSAPAddress(exact.get(), uint16_t(a.size()), out.data(), room, 2931, level, indent);
+        EXPECT_EQ(out[room - 1], 0);
+        EXPECT_TRUE(std::all_of(out.begin() + room, out.end(), [](char c) { return c == 0; })) << "written past";
         return out.data();
     }
 };
@@ -116,6 +121,50 @@ TEST(NsapAddress, ShortAndUnknownAddresses) {
     // Nothing of the printer's own line is left for the next address.
     EXPECT_EQ(p.Print({0x39}, 1), "\n\nDCC ");
     EXPECT_EQ(p.Print({0x50}, 1), "\n\n 080 50H");
+}
+
+TEST(NsapAddress, SummaryRunsTheFieldValuesOnOneLine) {
+    // Level 1 shows the format token and the fields' values one after the
+    // other; octets after the SEL are listed, the first on the same line.
+    struct Case {
+        std::vector<uint8_t> address;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Address({0x39, 0x27, 0x6F}, 18),
+         "\n\nDCC  Dec: 39  HEX: 27H Dec: 111  HEX: 6FH GERMANY Dec: 1  HEX: 01H Dec: 2  HEX: 02H Dec: 3  HEX: 03H"
+         " Dec: 4  HEX: 04H Dec: 5  HEX: 05H Dec: 6  HEX: 06H Dec: 7  HEX: 07H Dec: 8  HEX: 08H Dec: 9  HEX: 09H"
+         " Dec: 10  HEX: 0AH Dec: 11  HEX: 0BH Dec: 12  HEX: 0CH Dec: 13  HEX: 0DH Dec: 14  HEX: 0EH"
+         " Dec: 15  HEX: 0FH Dec: 16  HEX: 10H Dec: 17  HEX: 11HHex: 12 Dez: 018 ASCII: ."},
+        {{0x39, 0x27}, "\n\nDCC  Dec: 39  HEX: 27H"},
+        {{0x47, 0x00, 0x79, 0xFF, 0x80}, "\n\nICD  Dec: 0  HEX: 00H Dec: 121  HEX: 79H ATM Forum Dec: 255  HEX: FFH"
+                                        " Dec: 128  HEX: 80H"},
+        {{0x45, 0x00, 0x49, 0x89, 0x12, 0x34, 0x56, 0x78, 0x9F, 0x64, 0x0A},
+         "\n\nE.164 04989123456789F Dec: 100  HEX: 64H Dec: 10  HEX: 0AH"},
+    };
+    Printer p;
+    for (const Case& c : cases) EXPECT_EQ(p.Print(c.address, 1), c.text);
+}
+
+TEST(NsapAddress, CutAtTheCapacityAndIndented) {
+    // However little room the caller gives, the text is the start of the
+    // whole one; nothing is written past it.
+    Printer p;
+    for (const auto& address : {Address({0x39, 0x27, 0x6F}, 18), Address({0x47, 0x00, 0x79}, 17),
+                                Address({0x45, 0x00, 0x49, 0x89, 0x12, 0x34, 0x56, 0x78, 0x9F}, 11)})
+        for (const uint16_t level : {1, 2, 3, 255}) {
+            const std::string whole = p.Print(address, level);
+            for (uint32_t capacity = 1; capacity <= whole.size() + 1; capacity += 7)
+                ASSERT_EQ(p.Print(address, level, 0, capacity), whole.substr(0, capacity - 1))
+                    << "level " << level << ", capacity " << capacity;
+        }
+    // With an indent every line carries it (the first is the empty line).
+    EXPECT_EQ(p.Print({0x39, 0x27, 0x6F, 0x01}, 2, 2),
+              "  \n\n" + Lines({"       AFI: DCC (Data Country Code) Address Format",
+                                 "       DCC 1st octet:  Dec: 39  HEX: 27H",
+                                 "       DCC 2nd octet:  Dec: 111  HEX: 6FH",
+                                 "       DCC: GERMANY",
+                                 "       HO-DSP 1st octet:  Dec: 1  HEX: 01H"}));
 }
 
 TEST(NsapAddress, NameTables) {
