@@ -66,8 +66,7 @@ struct NSAPAddress::FieldBlock {
 
     // The field line of the octet at `index`, when the address holds it;
     // `after` (a name, with a blank before it) ends the line.
-    void Field(const uint8_t* a, uint16_t count, uint16_t index, std::string_view label,
-               std::string_view after = {}) {
+    void Field(const uint8_t* a, uint16_t count, uint16_t index, std::string_view label, std::string_view after = {}) {
         if (index >= count) return;
         const uint8_t o = a[index];
         NewLine();

@@ -78,7 +78,8 @@ struct Walk : Q931Walk {
     }
     // The same line for the octet in hand; `part` (a detail text) follows
     // the label.
-    LS_BUILDER_INLINE void NumberLineHere(std::string_view label, Digits digits = kDecimal, std::string_view part = {}) {
+    LS_BUILDER_INLINE void NumberLineHere(std::string_view label, Digits digits = kDecimal,
+                                          std::string_view part = {}) {
         if (q.detailLevel > 1) NumberLineShown(label, part, digits);
     }
     // NumberLineHere above level 1.
@@ -101,7 +102,8 @@ struct Walk : Q931Walk {
         return true;
     }
     // A value line: label (detail, padded), token (summary), the value.
-    LS_BUILDER_INLINE void ValueLine(std::string_view label, std::string_view token, uint32_t value, Digits digits = kDecimal) {
+    LS_BUILDER_INLINE void ValueLine(std::string_view label, std::string_view token, uint32_t value,
+                                     Digits digits = kDecimal) {
         if (q.detailLevel == 1) {
             q.LineAppend(token);
             Value(digits, value);

@@ -137,8 +137,9 @@ TEST(NsapAddress, SummaryRunsTheFieldValuesOnOneLine) {
          " Dec: 10  HEX: 0AH Dec: 11  HEX: 0BH Dec: 12  HEX: 0CH Dec: 13  HEX: 0DH Dec: 14  HEX: 0EH"
          " Dec: 15  HEX: 0FH Dec: 16  HEX: 10H Dec: 17  HEX: 11HHex: 12 Dez: 018 ASCII: ."},
         {{0x39, 0x27}, "\n\nDCC  Dec: 39  HEX: 27H"},
-        {{0x47, 0x00, 0x79, 0xFF, 0x80}, "\n\nICD  Dec: 0  HEX: 00H Dec: 121  HEX: 79H ATM Forum Dec: 255  HEX: FFH"
-                                        " Dec: 128  HEX: 80H"},
+        {{0x47, 0x00, 0x79, 0xFF, 0x80},
+         "\n\nICD  Dec: 0  HEX: 00H Dec: 121  HEX: 79H ATM Forum Dec: 255  HEX: FFH"
+         " Dec: 128  HEX: 80H"},
         {{0x45, 0x00, 0x49, 0x89, 0x12, 0x34, 0x56, 0x78, 0x9F, 0x64, 0x0A},
          "\n\nE.164 04989123456789F Dec: 100  HEX: 64H Dec: 10  HEX: 0AH"},
     };
@@ -161,10 +162,8 @@ TEST(NsapAddress, CutAtTheCapacityAndIndented) {
     // With an indent every line carries it (the first is the empty line).
     EXPECT_EQ(p.Print({0x39, 0x27, 0x6F, 0x01}, 2, 2),
               "  \n\n" + Lines({"       AFI: DCC (Data Country Code) Address Format",
-                                 "       DCC 1st octet:  Dec: 39  HEX: 27H",
-                                 "       DCC 2nd octet:  Dec: 111  HEX: 6FH",
-                                 "       DCC: GERMANY",
-                                 "       HO-DSP 1st octet:  Dec: 1  HEX: 01H"}));
+                                "       DCC 1st octet:  Dec: 39  HEX: 27H", "       DCC 2nd octet:  Dec: 111  HEX: 6FH",
+                                "       DCC: GERMANY", "       HO-DSP 1st octet:  Dec: 1  HEX: 01H"}));
 }
 
 TEST(NsapAddress, NameTables) {
