@@ -539,7 +539,8 @@ TEST(OutputLine, OnePassLinesAsTheirParts) {
          }},
     };
     for (const Op& op : ops)
-        for (const std::string_view label : {std::string_view("  Label: "), std::string_view(), std::string_view(longLabel)})
+        for (const std::string_view label :
+             {std::string_view("  Label: "), std::string_view(), std::string_view(longLabel)})
             for (const uint16_t level : kLevels)
                 for (const bool pending : {false, true})
                     for (const uint8_t indent : {uint8_t(0), uint8_t(2)})
@@ -561,9 +562,9 @@ TEST(OutputLine, OnePassLinesAsTheirParts) {
                                 for (size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 'x') << op.name;
                                 texts[way] = out.data();
                             }
-                            ASSERT_EQ(texts[0], texts[1]) << op.name << " label " << label.size() << " level " << level
-                                                          << " pending " << pending << " indent " << int(indent)
-                                                          << " capacity " << capacity;
+                            ASSERT_EQ(texts[0], texts[1])
+                                << op.name << " label " << label.size() << " level " << level << " pending " << pending
+                                << " indent " << int(indent) << " capacity " << capacity;
                         }
 }
 

@@ -98,7 +98,7 @@ public:
     // The bit picture of bits hi..lo with a label, then ShowValue.
     template <size_t N>
     LS_BUILDER_INLINE uint16_t Field(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, uint8_t mask,
-                   const ValueText (&table)[N], Order order = Order::TokenFirst) {
+                                     const ValueText (&table)[N], Order order = Order::TokenFirst) {
         ShowField(octet, hi, lo, label, mask, table, N, order);
         return uint16_t(octet & mask);
     }
