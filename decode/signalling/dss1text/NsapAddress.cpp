@@ -61,8 +61,9 @@ bool NSAPAddress::LinesClose() const { return detailLevel == 2 || detailLevel ==
 // appended at once they are the same bytes as line by line (the line feed
 // before each line is the one that closes the line before it).
 struct NSAPAddress::FieldBlock {
-    // Bit pictures and the padding of detail lines (levels 3 and 255).
-    explicit FieldBlock(uint16_t level) : pictures(level == 3 || level == 255) {}
+    // `pictures`: bit pictures and the padding of detail lines (levels 3 and
+    // 255).
+    explicit FieldBlock(bool pictures) : pictures(pictures) {}
 
     // The field line of the octet at `index`, when the address holds it;
     // `after` (a name, with a blank before it) ends the line.
@@ -70,12 +71,7 @@ struct NSAPAddress::FieldBlock {
         if (index >= count) return;
         const uint8_t o = a[index];
         NewLine();
-        if (pictures) {
-            const uint64_t picture = 0x3030303030303030ull + ls::kOctetBitBytes.of[o];
-            *p = ' ';
-            __builtin_memcpy(p + 1, &picture, 8);
-            p += 9;
-        }
+        if (pictures) p = PutBitPicture(p, o, 8, 1);
         Put(label);
         __builtin_memcpy(p, kFieldTexts.text[o], FieldTexts::kRow);
         p += kFieldTexts.length[o];
@@ -200,7 +196,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
         DetailClose("DCC (Data Country Code) Address Format");
         const std::string_view country = count > 2 ? NameDCCCountry(uint16_t(a[1] << 4 | a[2] >> 4)) : "";
         if (BlockFits(country)) {
-            FieldBlock b(detailLevel);
+            FieldBlock b(PicturesShown());
             b.Field(a, count, 1, kDcc[0]);
             b.Field(a, count, 2, kDcc[1]);
             if (count > 2) b.NameLine("     DCC: ", country);
@@ -229,7 +225,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
             registry = NameICDRegistry(bcd ? uint16_t(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]) : 0);
         }
         if (BlockFits(registry ? registry : "")) {
-            FieldBlock b(detailLevel);
+            FieldBlock b(PicturesShown());
             b.Field(a, count, 1, kIcd[0]);
             if (registry) b.Field(a, count, 2, kIcd[1], registry);
             DomainPartAndSystem(a, count, 3, 10, &b);
@@ -262,7 +258,7 @@ void NSAPAddress::OutputNSAPAddress(const uint8_t* a, uint16_t count, char* text
             CloseLine();
         }
         if (BlockFits("")) {
-            FieldBlock b(detailLevel);
+            FieldBlock b(PicturesShown());
             DomainPartAndSystem(a, count, 9, 4, &b);
             break;
         }

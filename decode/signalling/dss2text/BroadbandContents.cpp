@@ -434,10 +434,9 @@ void Walk::OctetLineShown(std::string_view label) {
     } else if (q.indent == 0 && q.LineEmpty()) {
         // The extension mark's line (bit 8 is 0) written with the octet's:
         // without an indent the line feed between them is all there is.
-        const bool pictures = q.detailLevel == 3 || q.detailLevel == 255;
         q.AddBitsLine(o, 8, 1, label,
-                      pictures ? std::string_view("\n 0-------      With extension")
-                               : std::string_view("\n      With extension"));
+                      q.PicturesShown() ? std::string_view("\n 0-------      With extension")
+                                        : std::string_view("\n      With extension"));
     } else {
         q.AddOctetBits(o, 1, label);
         q.AddBitRange(o, 8, 8, 1, std::string_view("      With extension"));
