@@ -79,7 +79,7 @@ const char* TeiSummaryFormat(uint8_t type) {
     }
 }
 
-// The label of a TEI management message by its type; none (null) for an
+// The label of a TEI management message by its type; none (empty) for an
 // unknown type.
 std::string_view TeiBreakdownLabel(uint8_t type) {
     switch (type) {

@@ -29,14 +29,14 @@ template <size_t N> struct PaddedText {
 // block goes to the builder as one text of lines joined by line feeds, which
 // the builder closes and cuts at the caller's capacity as it would the lines
 // one by one. It may stand in only where the builder's pending line is empty
-// and its lines have no indent (Fits); a decoder writes its breakdown as a
-// template of the builder's calls, run on the builder itself elsewhere.
+// and its lines have no indent (WithLevelLines chooses); a decoder writes its
+// breakdown as a template of the builder's calls, run on the builder itself
+// elsewhere. `kFull`: the lines of level 3.
 //
 // The block is emitted before anything else writes through the builder (Emit
 // and the end of the object); a line left open then stays the builder's
 // pending line. A line must stay below kLongestLine characters and holds no
-// line feed. `kFull`: the
-// lines of level 3.
+// line feed.
 template <bool kFull> class LevelLines {
 public:
     using TextKind = ProtocolOutputLine::TextKind;
@@ -197,7 +197,7 @@ private:
     ProtocolOutputLine& b_;
     char* p_ = text_; // the end of the block
     // The block: lines below kEmitAt and the longest line behind them, with
-    // room for the widest number.
+    // room for the widest padded text.
     char text_[kEmitAt + kLongestLine + 16];
 };
 
