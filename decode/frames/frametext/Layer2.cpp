@@ -81,7 +81,7 @@ std::string_view TeiSummaryName(uint8_t type) {
     }
 }
 
-// The label of a TEI management message by its type; none (null) for an
+// The label of a TEI management message by its type; none (empty) for an
 // unknown type.
 std::string_view TeiBreakdownLabel(uint8_t type) {
     switch (type) {
@@ -103,9 +103,18 @@ bool Q921Command(uint8_t octet1, uint32_t direction) {
     return direction ? !cr : cr;
 }
 
-std::string_view ExtensionText(uint8_t octet) {
-    return (octet & 1) ? std::string_view("no extension") : std::string_view("with extension");
-}
+// The short values of the breakdown lines, each row padded for one move.
+struct ShortValues {
+    char extension[2][16] = {"with extension", "no extension"};
+    char cr[2][9] = {"Response", "Command"};
+    char pf[3][8] = {"", "P ", "F "};
+};
+constexpr ShortValues kShortValues{};
+
+ls::PaddedText<16> ExtensionText(uint8_t octet) { return {kShortValues.extension[octet & 1], (octet & 1) ? 12u : 14u}; }
+ls::PaddedText<8> CrText(bool command) { return {kShortValues.cr[command], command ? 7u : 8u}; }
+// The P/F token where the bit is set, none where it is not.
+ls::PaddedText<8> PfText(bool set, bool command) { return {kShortValues.pf[set ? 2 - command : 0], set ? 2u : 0u}; }
 
 // The numbers of the breakdown lines (0 to 127, all a field of the address
 // or control octets can hold) as "%d" writes them with a blank behind, and
@@ -128,8 +137,9 @@ struct FieldNumbers {
 };
 constexpr FieldNumbers kFieldNumbers{};
 
-// "%d" of v (below 128), with a blank behind it when `blank` is set.
-std::string_view Number(unsigned v, bool blank = false) {
+// "%d" of v (below 128), with a blank behind it when `blank` is set (the
+// rows behind it pad it to 8 characters).
+ls::PaddedText<8> Number(unsigned v, bool blank = false) {
     return {kFieldNumbers.plain[v & 0x7F], size_t(kFieldNumbers.digits[v & 0x7F] + (blank ? 1 : 0))};
 }
 // "%3d " of v (below 128).
@@ -407,10 +417,9 @@ void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, ui
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
-    const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
     out.AddOctetBits(a1, 1, "  Address octet 1");
     out.AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
-    out.AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    out.AddBitsLine(a1, 2, 2, "   C/R: ", CrText(command));
     out.AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
@@ -451,11 +460,11 @@ void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, ui
         const uint8_t c2 = f.u8();
         out.AddOctetBits(c2, 1, "  Frame octet 2");
         out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
-        out.AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
+        out.AddBitsLine(c2, 1, 1, "   P/F: ", PfText(c2 & 1, command));
     } else {
         out.AddOctetBits(c, 1, "  Frame octet 1");
         out.AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c).data());
-        out.AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
+        out.AddBitsLine(c, 5, 5, "   P/F: ", PfText(c & 0x10, command));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
             out.AddOctetBits(f.u8(), 1, "  Management entity identifier");
