@@ -4,7 +4,11 @@
 #include "Q2931.h"
 
 #include "BoundedText.h"
+#include "Q2931Internal.h"
 #include "SortedTable.h"
+
+using dss2::NumberBitsLine;
+using dss2::WholeLines;
 
 Q2931::Q2931(ls::DecoderContext* context) : Q931InfoElem(context) {
     protocolTag = kItuTag;
@@ -78,12 +82,18 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
     }
     ++pos;
     const uint8_t l2 = m[pos];
-    if (detailLevel > 1) AddOctetBits(l2, 0, "     MessageLength: ");
     const uint16_t messageLength = uint16_t(l1 << 8 | l2);
-    Summary("L:");
-    LineAppendDecimal(uint32_t(messageLength), 1);
-    Summary(" ");
-    CloseLine();
+    if (detailLevel == 1) {
+        LineAppendDecimal(uint32_t(messageLength), 1, "L:", " ");
+    } else if (WholeLines(*this)) {
+        NumberBitsLine(*this, l2, 8, 1, "     MessageLength: ", messageLength);
+    } else {
+        if (detailLevel > 1) AddOctetBits(l2, 0, "     MessageLength: ");
+        Summary("L:");
+        LineAppendDecimal(uint32_t(messageLength), 1);
+        Summary(" ");
+        CloseLine();
+    }
     if (--remaining == 0) {
         EndEntry();
         return 0;
@@ -140,29 +150,37 @@ bool Q2931::CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, 
         CloseLine();
         break;
     default: {
+        value = uint32_t(cr[0] & 0x7F) << 16 | uint32_t(cr[1]) << 8 | cr[2];
+        const bool whole = WholeLines(*this);
         // The octet lines show at the breakdown levels only (their numbers
         // above level 1).
         if (detailLevel > 1) {
             CloseLine();
             AddOctetBits(cr[0], 1, "   octet");
-            AddBitRange(cr[0], 8, 8, 0, "     Call reference flag: ");
-            DetailClose(cr[0] & 0x80 ? "destination side of the call reference"
+            AddBitsLine(cr[0], 8, 8, "     Call reference flag: ",
+                        cr[0] & 0x80 ? "destination side of the call reference"
                                      : "originating side of the call reference");
-            AddBitRange(cr[0], 7, 1, 0, "   Call reference high:   ");
-            LineAppendDecimal(uint32_t(cr[0] & 0x7F), 1);
-            CloseLine();
-            AddOctetBits(cr[1], 0, "   Call reference middle: ");
-            LineAppendDecimal(uint32_t(cr[1]), 1);
-            CloseLine();
-            AddOctetBits(cr[2], 0, "   Call reference low:    ");
-            LineAppendDecimal(uint32_t(cr[2]), 1);
-            CloseLine();
-            Detail("   Call reference value:  ", 9);
+            NumberBitsLine(*this, cr[0], 7, 1, "   Call reference high:   ", cr[0] & 0x7F);
+            NumberBitsLine(*this, cr[1], 8, 1, "   Call reference middle: ", cr[1]);
+            NumberBitsLine(*this, cr[2], 8, 1, "   Call reference low:    ", cr[2]);
+            if (!whole) Detail("   Call reference value:  ", 9);
         }
-        value = uint32_t(cr[0] & 0x7F) << 16 | uint32_t(cr[1]) << 8 | cr[2];
+        if (value == 0) CallSide = kGlobalCallReference;
+        if (whole) {
+            // The value line written whole: padded at level 3.
+            ls::ShortText<64> t;
+            if (detailLevel == 3) t.Put("         ", 9);
+            t.Put("   Call reference value:  ");
+            t.Put(flag, 2);
+            t.Decimal(value, 7);
+            t.Put(" ");
+            if (value == 0) t.Put("global ");
+            else if (value == 0x7FFFFF) t.Put("dummy ");
+            DetailClose(std::string_view(t.text, t.size()));
+            break;
+        }
         LineAppendDecimal(value, 7, flag, " ");
         if (value == 0) {
-            CallSide = kGlobalCallReference;
             Detail("global ");
             Summary("global ");
         } else if (value == 0x7FFFFF) {
@@ -188,13 +206,18 @@ uint16_t Q2931::ProtocolOutputQ2931MessageType(const uint8_t* m, uint16_t& pos, 
     if (detailLevel > 1) {
         AddOctetBits(o2, 1, "     Message type octet 2");
         AddBitRange(o2, 8, 8, 1, "      Extension");
-        SingleBit(o2, 5, "      Flag: ", "follow explicit instructions", "message instruction field not significant");
-        AddBitRange(o2, 2, 1, 0, "      Msg action indicator: ");
-        static constexpr std::string_view kActions[] = {"clear call", "discard and ignore", "discard and report status",
+        AddBitsLine(o2, 5, 5, "      Flag: ",
+                    o2 & 0x10 ? "follow explicit instructions" : "message instruction field not significant");
+        // The action, and without the flag its mark.
+        static constexpr std::string_view kActions[] = {"clear call not significant",
+                                                        "discard and ignore not significant",
+                                                        "discard and report status not significant",
+                                                        "reserved not significant",
+                                                        "clear call",
+                                                        "discard and ignore",
+                                                        "discard and report status",
                                                         "reserved"};
-        Detail(kActions[o2 & 3]);
-        if (o2 & 0x10) CloseLine();
-        else DetailClose(" not significant");
+        AddBitsLine(o2, 2, 1, "      Msg action indicator: ", kActions[(o2 & 3) | (o2 & 0x10 ? 4 : 0)]);
     }
     --remaining;
     return result;
@@ -248,12 +271,20 @@ constexpr MessageRow kForumMessages[] = {
 
 constexpr auto kTypeOf = [](const MessageRow& r) { return r.type; };
 static_assert(ls::SortedByKey(kItuMessages, kTypeOf) && ls::SortedByKey(kForumMessages, kTypeOf));
+constexpr auto kItuTypes = ls::IndexByKey<256>(kItuMessages, kTypeOf);
+constexpr auto kForumTypes = ls::IndexByKey<256>(kForumMessages, kTypeOf);
+
+// The call reference rule of both message tables: the restart messages need
+// the global call reference, every other message another one.
+bool Applicable(uint8_t type, uint32_t callReference) {
+    const bool restart = type == 0x46 || type == 0x4E;
+    return restart == (callReference == 0);
+}
 
 } // namespace
 
 void Q2931::CheckCallReference(uint8_t type, uint32_t callReference) {
-    const bool restart = type == 0x46 || type == 0x4E;
-    if (restart != (callReference == 0)) {
+    if (!Applicable(type, callReference)) {
         DetailClose(" inapplicable with this call reference");
         Summary(" inappl ");
     } else {
@@ -262,8 +293,13 @@ void Q2931::CheckCallReference(uint8_t type, uint32_t callReference) {
 }
 
 uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
+    const MessageRow* r = ls::FindIndexed(kItuMessages, kItuTypes, type);
+    if (r && pad == 0 && WholeLines(*this) && Applicable(type, callReference)) {
+        AddBitsLine(type, 8, 1, " ", r->name);
+        return kNamedType;
+    }
     if (detailLevel > 1) AddOctetBits(type, 0, " ");
-    if (const MessageRow* r = ls::FindSorted(kItuMessages, kTypeOf, type)) {
+    if (r) {
         Detail(r->name, pad);
         Summary(r->token);
         CheckCallReference(type, callReference);
@@ -286,7 +322,7 @@ uint16_t Q2931::Q2931MessageNames(uint8_t type, uint32_t callReference, uint16_t
 
 uint16_t Q2931::ForumMessageNames(uint8_t type, uint32_t callReference, uint16_t pad) {
     AddOctetBits(type, 0, " ");
-    if (const MessageRow* r = ls::FindSorted(kForumMessages, kTypeOf, type)) {
+    if (const MessageRow* r = ls::FindIndexed(kForumMessages, kForumTypes, type)) {
         Detail(r->name, pad);
         Summary(r->token);
         CheckCallReference(type, callReference);

@@ -214,7 +214,7 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemName(uint8_t id, uint16_t close, uint16_t codeset, uint16_t pad) {
     if (codeset != 0) return NameFrom(kShiftElements.rows, id, close, pad);
-    const uint16_t result = NameFrom(kItuElements, id, close, pad);
+    const uint16_t result = NameLine(FindItuElement(id), id, close, pad);
     // The call state's maximum holds for the ITU-T coding only.
     if (id == 0x14 && CurrentCodingStandard != 0) MaxInfoElemLength = kNone;
     return result;
@@ -287,14 +287,19 @@ uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& rem
     if (!o || remaining == 0) return 0;
     if (detailLevel > 1) AddOctetBits(o[0], 1, "     (Information element length)");
     if (--remaining == 0) return 0;
-    if (detailLevel > 1) AddOctetBits(o[1], 0, "     Information element length: ");
     const uint16_t length = uint16_t(o[0] << 8 | o[1]);
-    if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
-    if (MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength) {
-        Summary(" infelem len too big");
-        Detail(" information element length too big");
+    const bool tooBig = MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength;
+    if (!tooBig && WholeLines(*this)) {
+        NumberBitsLine(*this, o[1], 8, 1, "     Information element length: ", length);
+    } else {
+        if (detailLevel > 1) AddOctetBits(o[1], 0, "     Information element length: ");
+        if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
+        if (tooBig) {
+            Summary(" infelem len too big");
+            Detail(" information element length too big");
+        }
+        CloseLine();
     }
-    CloseLine();
     return OutputTraceTooShort(uint16_t(remaining - 1), length, 2);
 }
 

@@ -30,6 +30,26 @@ struct ValueRow {
     ls::KnownText summary;
 };
 
+// Levels 2 and 3: there every breakdown line closes, every detail text shows
+// and no summary token does, so a line is written whole in one pass.
+inline bool WholeLines(const Q2931& q) { return q.detailLevel == 2 || q.detailLevel == 3; }
+
+// A breakdown line of bits hi..lo: picture, label and `value` in decimal, the
+// line closed; the same text as AddBitRange(octet, hi, lo, 0, label),
+// LineAppendDecimal(value, 1) and CloseLine() at every level.
+LS_BUILDER_INLINE void NumberBitsLine(Q2931& q, uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                      uint32_t value) {
+    if (WholeLines(q)) {
+        ls::ShortText<12> digits;
+        digits.Decimal(value);
+        q.AddBitsLine(octet, hi, lo, label, {digits.text, digits.size()});
+        return;
+    }
+    q.AddBitRange(octet, hi, lo, 0, label);
+    q.LineAppendDecimal(value, 1);
+    q.CloseLine();
+}
+
 // The row holding `value`, or null.
 const ValueRow* FindRow(const ValueRow* rows, size_t n, unsigned value);
 template <size_t N> const ValueRow* FindRow(const ValueRow (&rows)[N], unsigned value) {
@@ -157,9 +177,19 @@ void SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, con
 // Every table of names is sorted by identifier (each says so beside it).
 template <typename Row, size_t N>
 uint16_t Q2931::NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad) {
+    return NameLine(ls::FindSorted(rows, q931::kIdOf, id), id, close, pad);
+}
+
+template <typename Row> uint16_t Q2931::NameLine(const Row* r, uint8_t id, uint16_t close, uint16_t pad) {
     MaxInfoElemLength = 0xFFFF;
+    if (r && pad < 8 && dss2::WholeLines(*this)) {
+        // Picture, a blank and (at level 3) the padding, the name: one line.
+        constexpr std::string_view kBlanks = "         ";
+        AddBitsLine(id, 8, 1, kBlanks.substr(0, detailLevel == 3 ? 1u + pad : 1u), r->name);
+        MaxInfoElemLength = r->maximum;
+        return 0;
+    }
     if (detailLevel > 1) AddOctetBits(id, 0, " ");
-    const Row* r = ls::FindSorted(rows, q931::kIdOf, id);
     if (!r) {
         AddValueText("  Unknown Information element ", id, 0xFF, 1, 1);
         return 1;
