@@ -155,6 +155,11 @@ private:
     void BeginEntry(char* out, uint32_t capacity);
     // Appends a pending line and empties it.
     void EndEntry();
+    // The call reference, message type and message length; false when the
+    // walk stops, else `pos` on the second length octet and `remaining`
+    // counting what follows it.
+    bool MessageHeader(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint32_t& callReference,
+                       uint16_t& typeResult);
     // The message header and call reference; false when the walk stops.
     bool CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint32_t& value);
     // The same message type result, named by either table, then octet 2.
