@@ -95,6 +95,35 @@ constexpr std::string_view TypeActionText(uint8_t o2) {
     return kActions[(o2 & 3) | (o2 & 0x10 ? 4 : 0)];
 }
 
+// The header lines after the protocol line in one block (levels 2 and 3);
+// `flag` is the flag and slash of the value, `mark` what follows it.
+__attribute__((noinline)) void HeaderLines(Q2931& q, const uint8_t* m, std::string_view name, uint32_t value,
+                                           const char* flag, std::string_view mark) {
+    const uint8_t* cr = m + 2;
+    const uint8_t o2 = m[6];
+    q.CloseLine();
+    char text[dss2::LineBlock::kRoom];
+    dss2::LineBlock b(q, text);
+    b.Octet(cr[0], kCrOctet);
+    b.Bits(cr[0], 8, 8, kCrFlag, CrFlagText(cr[0]));
+    b.Number(cr[0], 7, 1, kCrHigh, cr[0] & 0x7F);
+    b.Number(cr[1], 8, 1, kCrMiddle, cr[1]);
+    b.Number(cr[2], 8, 1, kCrLow, cr[2]);
+    b.Text(kCrValue, 9);
+    b.Append({flag, 2});
+    b.Decimal(value, 7);
+    b.Append(" ");
+    b.Append(mark);
+    b.Octet(m[5], " ", name);
+    b.Octet(o2, kTypeOctet2);
+    b.Bits(o2, 8, 8, kTypeExtension);
+    b.Bits(o2, 5, 5, kTypeFlag, TypeFlagText(o2));
+    b.Bits(o2, 2, 1, kTypeAction, TypeActionText(o2));
+    b.Octet(m[7], kLengthHigh);
+    b.Number(m[8], 8, 1, kLengthLow, uint32_t(m[7] << 8 | m[8]));
+    b.Write();
+}
+
 // The header of a message of the usual form: a three-octet call reference,
 // a named message type and both length octets. At level 1 its summary, and
 // at levels 2 and 3 (with a message type the call reference allows) its lines
@@ -106,47 +135,34 @@ bool UsualHeader(Q2931& q, const uint8_t* m, uint16_t length, uint32_t& callRefe
         return false;
     const uint8_t* cr = m + 2;
     const uint32_t value = uint32_t(cr[0] & 0x7F) << 16 | uint32_t(cr[1]) << 8 | cr[2];
-    const uint8_t type = m[5], o2 = m[6];
+    const uint8_t type = m[5];
     const MessageRow* r = ls::FindIndexed(kItuMessages, kItuTypes, type);
     if (!r) return false;
     const bool applicable = Applicable(type, value);
-    const uint16_t messageLength = uint16_t(m[7] << 8 | m[8]);
     const char flag[2] = {char('0' + (cr[0] >> 7)), '/'};
     const std::string_view mark = value == 0 ? "global " : value == 0x7FFFFF ? "dummy " : "";
     if (whole) {
         if (!applicable) return false;
-        q.CloseLine();
-        dss2::LineBlock b(q);
-        b.Octet(cr[0], kCrOctet);
-        b.Bits(cr[0], 8, 8, kCrFlag, CrFlagText(cr[0]));
-        b.Number(cr[0], 7, 1, kCrHigh, cr[0] & 0x7F);
-        b.Number(cr[1], 8, 1, kCrMiddle, cr[1]);
-        b.Number(cr[2], 8, 1, kCrLow, cr[2]);
-        b.Text(kCrValue, 9);
-        b.Append({flag, 2});
-        b.Decimal(value, 7);
-        b.Append(" ");
-        b.Append(mark);
-        b.Octet(type, " ", r->name);
-        b.Octet(o2, kTypeOctet2);
-        b.Bits(o2, 8, 8, kTypeExtension);
-        b.Bits(o2, 5, 5, kTypeFlag, TypeFlagText(o2));
-        b.Bits(o2, 2, 1, kTypeAction, TypeActionText(o2));
-        b.Octet(m[7], kLengthHigh);
-        b.Number(m[8], 8, 1, kLengthLow, messageLength);
-        b.Write();
+        HeaderLines(q, m, r->name, value, flag, mark);
     } else {
-        ls::ShortText<64> t;
-        t.Put(flag, 2);
-        t.Decimal(value, 7);
-        t.Put(" ");
-        t.Put(mark.data(), mark.size());
-        t.Put(r->token.text, r->token.length);
-        if (!applicable) t.Put(" inappl ");
-        t.Put("L:");
-        t.Decimal(messageLength);
-        t.Put(" ");
-        q.LineAppend(std::string_view(t.text, t.size()));
+        // "f/nnnnnnn " and its mark, the token, "L:" and the length.
+        char text[64];
+        char* p = text;
+        __builtin_memcpy(p, flag, 2);
+        p = ls::PutDecimal(p + 2, value, 7);
+        *p++ = ' ';
+        __builtin_memcpy(p, mark.data(), mark.size());
+        p += mark.size();
+        __builtin_memcpy(p, r->token.text, r->token.length);
+        p += r->token.length;
+        if (!applicable) {
+            __builtin_memcpy(p, " inappl ", 8);
+            p += 8;
+        }
+        __builtin_memcpy(p, "L:", 2);
+        p = ls::PutDecimal(p + 2, uint32_t(m[7] << 8 | m[8]));
+        *p++ = ' ';
+        q.LineAppend(std::string_view(text, size_t(p - text)));
     }
     if (value == 0) q.CallSide = Q2931::kGlobalCallReference;
     q.CurrentMessageType = type;

@@ -177,6 +177,18 @@ constexpr std::string_view kLengthLow = "     Information element length: ";
 constexpr std::string_view kInapplicable = " inappl ";
 constexpr std::string_view kTooBig = " infelem len too big";
 
+// The four header lines of an element in one block (levels 2 and 3).
+__attribute__((noinline)) void ElementLines(Q2931& q, const uint8_t* e, const ElementRow& r, uint16_t length) {
+    char text[LineBlock::kRoom];
+    LineBlock b(q, text);
+    // The name line is padded by two blanks at level 3.
+    b.Octet(e[0], q.detailLevel == 3 ? "   " : " ", r.name);
+    b.Octet(e[1], kOctet2Line);
+    b.Octet(e[2], kLengthHigh);
+    b.Number(e[3], 8, 1, kLengthLow, length);
+    b.Write();
+}
+
 // The header of an ITU-T element of the usual form: a known identifier,
 // octet 2 without extension, flag or other coding standard, both length
 // octets. At level 1 its tokens, and at levels 2 and 3 (when the message type
@@ -196,13 +208,7 @@ bool UsualElementHeader(Q2931& q, const uint8_t* m, uint16_t& pos, uint16_t& rem
     const bool tooBig = r->maximum != kNone && uint32_t(length) + 4 > r->maximum;
     if (whole) {
         if (!carried || tooBig) return false;
-        LineBlock b(q);
-        // The name line is padded by two blanks at level 3.
-        b.Octet(e[0], q.detailLevel == 3 ? "   " : " ", r->name);
-        b.Octet(e[1], kOctet2Line);
-        b.Octet(e[2], kLengthHigh);
-        b.Number(e[3], 8, 1, kLengthLow, length);
-        b.Write();
+        ElementLines(q, e, *r, length);
     } else {
         if (r->token) q.Summary(r->token);
         if (!carried) q.Summary(kInapplicable);

@@ -53,17 +53,19 @@ LS_BUILDER_INLINE void NumberBitsLine(Q2931& q, uint8_t octet, uint16_t hi, uint
 // Breakdown lines composed in a local buffer and written in one append at
 // levels 2 and 3 (see WholeLines): the same text as writing each line by
 // itself, the pictures drawn at level 3. Its lines are made of compiled-in
-// labels and short values, far fewer than the buffer holds.
+// labels and short values, far fewer than kRoom characters. The buffer is the
+// caller's own variable, so that the position stays in a register.
 class LineBlock {
 public:
-    explicit LineBlock(Q2931& q) : q_(q), pictures_(q.detailLevel == 3) {}
+    static constexpr size_t kRoom = 1024;
+    LineBlock(Q2931& q, char (&buffer)[kRoom]) : q_(q), pictures_(q.detailLevel == 3), start_(buffer), p_(buffer) {}
     // A line: the picture of bits hi..lo of `octet`, label and value.
     LS_BUILDER_INLINE void Bits(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
                                 std::string_view value = {}) {
         NewLine();
         if (pictures_) Picture(octet, hi, lo);
-        t_.Put(label.data(), label.size());
-        t_.Put(value.data(), value.size());
+        Put(label);
+        Put(value);
     }
     LS_BUILDER_INLINE void Octet(uint8_t octet, std::string_view label, std::string_view value = {}) {
         Bits(octet, 8, 1, label, value);
@@ -71,26 +73,30 @@ public:
     // A line of bits hi..lo with the value in decimal after its label.
     LS_BUILDER_INLINE void Number(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint32_t value) {
         Bits(octet, hi, lo, label);
-        t_.Decimal(value);
+        Decimal(value);
     }
     // A line without a picture: at level 3 `pad` blanks (at most 16) before it.
     LS_BUILDER_INLINE void Text(std::string_view text, uint16_t pad = 0) {
         NewLine();
-        if (pictures_) t_.Put("                ", pad);
-        t_.Put(text.data(), text.size());
+        if (pictures_) Put({"                ", pad});
+        Put(text);
     }
     // More of the last line.
-    LS_BUILDER_INLINE void Append(std::string_view text) { t_.Put(text.data(), text.size()); }
-    LS_BUILDER_INLINE void Decimal(uint32_t value, unsigned width = 1) { t_.Decimal(value, width); }
+    LS_BUILDER_INLINE void Append(std::string_view text) { Put(text); }
+    LS_BUILDER_INLINE void Decimal(uint32_t value, unsigned width = 1) { p_ = ls::PutDecimal(p_, value, width); }
     // The lines written and closed.
-    void Write() {
-        if (t_.size()) q_.DetailClose(std::string_view(t_.text, t_.size()));
-        t_.clear();
+    LS_BUILDER_INLINE void Write() {
+        if (p_ != start_) q_.DetailClose(std::string_view(start_, size_t(p_ - start_)));
+        p_ = start_;
     }
 
 private:
+    LS_BUILDER_INLINE void Put(std::string_view text) {
+        __builtin_memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
     LS_BUILDER_INLINE void NewLine() {
-        if (t_.size()) t_.Put("\n", 1);
+        if (p_ != start_) *p_++ = '\n';
     }
     // The builder's picture: a blank, then bit 8 to bit 1, each bit inside
     // hi..lo as its digit and "-" outside.
@@ -99,13 +105,14 @@ private:
         const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
         const uint64_t chars =
             ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
-        t_.Put(" ", 1);
-        __builtin_memcpy(t_.end, &chars, 8);
-        t_.end += 8;
+        p_[0] = ' ';
+        __builtin_memcpy(p_ + 1, &chars, 8);
+        p_ += 9;
     }
     Q2931& q_;
     const bool pictures_;
-    ls::ShortText<1024> t_;
+    char* const start_;
+    char* p_;
 };
 
 // The row holding `value`, or null.
