@@ -63,6 +63,8 @@ bool Applicable(uint8_t type, uint32_t callReference) {
 }
 
 // The labels of the header lines.
+constexpr std::string_view kProtocolLine = " Q.2931 user-network call/connection control messages ";
+constexpr std::string_view kProtocolToken = " Q.2931 ";
 constexpr std::string_view kCrOctet = "   octet";
 constexpr std::string_view kCrFlag = "     Call reference flag: ";
 constexpr std::string_view kCrHigh = "   Call reference high:   ";
@@ -95,15 +97,17 @@ constexpr std::string_view TypeActionText(uint8_t o2) {
     return kActions[(o2 & 3) | (o2 & 0x10 ? 4 : 0)];
 }
 
-// The header lines after the protocol line in one block (levels 2 and 3);
+// The header lines in one block (levels 2 and 3);
 // `flag` is the flag and slash of the value, `mark` what follows it.
-__attribute__((noinline)) void HeaderLines(Q2931& q, const uint8_t* m, std::string_view name, uint32_t value,
-                                           const char* flag, std::string_view mark) {
+__attribute__((noinline)) void HeaderLines(Q2931& q, const uint8_t* m, bool protocolLine, std::string_view name,
+                                           uint32_t value, const char* flag, std::string_view mark) {
     const uint8_t* cr = m + 2;
     const uint8_t o2 = m[6];
-    q.CloseLine();
     char text[dss2::LineBlock::kRoom];
     dss2::LineBlock b(q, text);
+    // The empty line, on it the protocol line.
+    b.Append("\n");
+    if (protocolLine) b.Continue(m[0], kProtocolLine);
     b.Octet(cr[0], kCrOctet);
     b.Bits(cr[0], 8, 8, kCrFlag, CrFlagText(cr[0]));
     b.Number(cr[0], 7, 1, kCrHigh, cr[0] & 0x7F);
@@ -126,10 +130,11 @@ __attribute__((noinline)) void HeaderLines(Q2931& q, const uint8_t* m, std::stri
 
 // The header of a message of the usual form: a three-octet call reference,
 // a named message type and both length octets. At level 1 its summary, and
-// at levels 2 and 3 (with a message type the call reference allows) its lines
-// after the protocol line, are composed whole and written in one append: the
-// same text as the walk's steps. `m` holds `length` octets.
-bool UsualHeader(Q2931& q, const uint8_t* m, uint16_t length, uint32_t& callReference) {
+// at levels 2 and 3 (with a message type the call reference allows) its
+// lines, are composed whole and written in one append: the same text as the
+// walk's steps. `m` holds `length` octets; `protocolLine` asks for the
+// protocol line (and token).
+bool UsualHeader(Q2931& q, const uint8_t* m, uint16_t length, bool protocolLine, uint32_t& callReference) {
     const bool whole = WholeLines(q);
     if ((!whole && q.detailLevel != 1) || q.protocolTag != Q2931::kItuTag || length < 9 || (m[1] & 0x0F) != 3)
         return false;
@@ -143,11 +148,16 @@ bool UsualHeader(Q2931& q, const uint8_t* m, uint16_t length, uint32_t& callRefe
     const std::string_view mark = value == 0 ? "global " : value == 0x7FFFFF ? "dummy " : "";
     if (whole) {
         if (!applicable) return false;
-        HeaderLines(q, m, r->name, value, flag, mark);
+        HeaderLines(q, m, protocolLine, r->name, value, flag, mark);
     } else {
-        // "f/nnnnnnn " and its mark, the token, "L:" and the length.
+        // The protocol token, "f/nnnnnnn " and its mark, the message
+        // type's token, "L:" and the length.
         char text[64];
         char* p = text;
+        if (protocolLine) {
+            __builtin_memcpy(p, kProtocolToken.data(), kProtocolToken.size());
+            p += kProtocolToken.size();
+        }
         __builtin_memcpy(p, flag, 2);
         p = ls::PutDecimal(p + 2, value, 7);
         *p++ = ' ';
@@ -205,23 +215,23 @@ uint16_t Q2931::ProtocolOutputQ2931(const uint8_t* m, uint16_t length, uint32_t 
         EndEntry();
         return 0;
     }
-    if (detailLevel > 1) AddText(0, "\n");
-    if (b3 == kSignallingB3) {
-        AddOctetBits(pd, 0, " Q.2931 user-network call/connection control messages ");
-        Summary(" Q.2931 ");
-    }
-    // The fixed header: discriminator, call reference of three octets with its
-    // length, two message type octets, two length octets.
-    OutputTraceTooShort(length, 9, 4);
     uint16_t pos = 0;
     uint16_t remaining = uint16_t(length - 1);
     uint32_t callReference = 0;
     uint16_t typeResult = kNamedType;
-    if (UsualHeader(*this, m, length, callReference)) {
+    if (UsualHeader(*this, m, length, b3 == kSignallingB3, callReference)) {
         pos = 8;
         remaining = uint16_t(length - 9);
-    } else if (!MessageHeader(m, pos, remaining, callReference, typeResult)) {
-        remaining = 0;
+    } else {
+        if (detailLevel > 1) AddText(0, "\n");
+        if (b3 == kSignallingB3) {
+            AddOctetBits(pd, 0, kProtocolLine);
+            Summary(kProtocolToken);
+        }
+        // The fixed header: discriminator, call reference of three octets
+        // with its length, two message type octets, two length octets.
+        OutputTraceTooShort(length, 9, 4);
+        if (!MessageHeader(m, pos, remaining, callReference, typeResult)) remaining = 0;
     }
     if (remaining == 0) {
         EndEntry();

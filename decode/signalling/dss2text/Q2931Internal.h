@@ -81,6 +81,11 @@ public:
         if (pictures_) Put({"                ", pad});
         Put(text);
     }
+    // The picture of an octet and a label onto the last line.
+    LS_BUILDER_INLINE void Continue(uint8_t octet, std::string_view label) {
+        if (pictures_) Picture(octet, 8, 1);
+        Put(label);
+    }
     // More of the last line.
     LS_BUILDER_INLINE void Append(std::string_view text) { Put(text); }
     LS_BUILDER_INLINE void Decimal(uint32_t value, unsigned width = 1) { p_ = ls::PutDecimal(p_, value, width); }
