@@ -195,19 +195,20 @@ __attribute__((noinline)) void ElementLines(Q2931& q, const uint8_t* e, const El
 // carries the element and its length is within the maximum) its four lines
 // in one block: the same text as the element step's. Leaves `pos` and
 // `remaining` where the step leaves them after the first length octet, `n`
-// the content octets present.
-bool UsualElementHeader(Q2931& q, const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t& n) {
+// the content octets present; returns the element's row (null for another
+// form, nothing done).
+const ElementRow* UsualElementHeader(Q2931& q, const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t& n) {
     const bool whole = WholeLines(q);
-    if ((!whole && q.detailLevel != 1) || remaining < 4) return false;
+    if ((!whole && q.detailLevel != 1) || remaining < 4) return nullptr;
     const uint8_t* e = m + pos;
     const ElementRow* r = FindItuElement(e[0]);
-    if (!r || (e[1] & 0xF0) != 0x80) return false;
+    if (!r || (e[1] & 0xF0) != 0x80) return nullptr;
     const bool carried = q.CurrentMessageType == 0xFF ||
                          Carries(kItuApplicable, kItuTypes, kItuSets, q.CurrentMessageType, e[0], q.CallSide);
     const uint16_t length = uint16_t(e[2] << 8 | e[3]);
     const bool tooBig = r->maximum != kNone && uint32_t(length) + 4 > r->maximum;
     if (whole) {
-        if (!carried || tooBig) return false;
+        if (!carried || tooBig) return nullptr;
         ElementLines(q, e, *r, length);
     } else {
         if (r->token) q.Summary(r->token);
@@ -218,8 +219,19 @@ bool UsualElementHeader(Q2931& q, const uint8_t* m, uint16_t& pos, uint16_t& rem
     q.MaxInfoElemLength = r->maximum;
     pos = uint16_t(pos + 2);
     remaining = uint16_t(remaining - 3);
-    n = q.OutputTraceTooShort(uint16_t(remaining - 1), length, 2);
-    return true;
+    const uint16_t present = uint16_t(remaining - 1);
+    n = length <= present ? length : q.OutputTraceTooShort(present, length, 2);
+    return r;
+}
+
+// The contents of an ITU-T element through its row (null for none): its
+// decoder, else the octets listed.
+uint16_t DecodeContents(Q2931& q, const ElementRow* r, const uint8_t* m, uint16_t pos, uint16_t length) {
+    if (!r || !r->decode) {
+        q.AddOctetLines(m + pos, length);
+        return 0;
+    }
+    return r->decode(q, m, pos, length, uint16_t(q.CallSide));
 }
 
 } // namespace
@@ -236,7 +248,8 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
     if (!m || remaining == 0) return 0;
     const uint8_t id = m[pos];
     uint16_t n = 0;
-    if (forum || !UsualElementHeader(*this, m, pos, remaining, n)) {
+    const ElementRow* usual = forum ? nullptr : UsualElementHeader(*this, m, pos, remaining, n);
+    if (!usual) {
         // The element's own coding standard, for the marks its name line carries.
         if (remaining > 1) CurrentCodingStandard = m[pos + 1] & 0x60;
         const uint16_t outside =
@@ -264,7 +277,7 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
     ++pos;
     if (forum || (CurrentCodingStandard == 0x60 && options->ForumIEDecoding))
         ProtocolOutputForumInfoElemContent(m, pos, n, id, 0);
-    else if (CurrentCodingStandard == 0x00) ProtocolOutputDSS2InfoElemContent(m, pos, n, id, 0);
+    else if (CurrentCodingStandard == 0x00) DecodeContents(*this, usual ? usual : FindItuElement(id), m, pos, n);
     else AddOctetLines(m + pos, n);
     pos = uint16_t(pos + n - 1);
     return 0;
@@ -376,10 +389,6 @@ void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
 uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos, uint16_t length, uint8_t id,
                                                   uint16_t codeset) {
     if (!m || length == 0) return 0;
-    const ElementRow* r = codeset != 0 ? ls::FindSorted(kShiftElements.rows, kIdOf, id) : FindItuElement(id);
-    if (!r || !r->decode) {
-        AddOctetLines(m + pos, length);
-        return 0;
-    }
-    return r->decode(*this, m, pos, length, uint16_t(CallSide));
+    return DecodeContents(*this, codeset != 0 ? ls::FindSorted(kShiftElements.rows, kIdOf, id) : FindItuElement(id), m,
+                          pos, length);
 }
