@@ -61,13 +61,13 @@ public:
     LineBlock(Q2931& q, char (&buffer)[kRoom]) : q_(q), pictures_(q.detailLevel == 3), start_(buffer), p_(buffer) {}
     // A line: the picture of bits hi..lo of `octet`, label and value.
     LS_BUILDER_INLINE void Bits(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
-                                std::string_view value = {}) {
+                                std::string_view value = "") {
         NewLine();
         if (pictures_) Picture(octet, hi, lo);
         Put(label);
         Put(value);
     }
-    LS_BUILDER_INLINE void Octet(uint8_t octet, std::string_view label, std::string_view value = {}) {
+    LS_BUILDER_INLINE void Octet(uint8_t octet, std::string_view label, std::string_view value = "") {
         Bits(octet, 8, 1, label, value);
     }
     // A line of bits hi..lo with the value in decimal after its label.
