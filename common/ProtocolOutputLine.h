@@ -146,6 +146,43 @@ public:
         EndLine(n);
         if (bits & kCloses) ClosePending(n);
     }
+    // A breakdown line of a number in one pass: the picture of bits hi..lo,
+    // `label`, the value zero-padded to `width` digits, the line closed at
+    // every level; the same text as AddBitRange(octet, hi, lo, 0, label),
+    // LineAppendDecimal(value, width) and AppendLine(line).
+    LS_BUILDER_INLINE void AddBitsNumberLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                             uint32_t value, unsigned width) {
+        const unsigned bits = LevelBits(detailLevel);
+        const bool labelled = bits & (kKind2 | kCloses);
+        if (width <= 10 && LineLength() == 0) {
+            char digits[24]; // PutDecimal's room
+            const size_t count = size_t(ls::PutDecimal(digits, value, width) - digits);
+            const uint64_t picture =
+                labelled && (bits & kPictures) ? Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)) : 0;
+            if (WholeLine(0, picture, label.data(), labelled ? label.size() : 0, digits, count)) return;
+        }
+        AddBitRange(octet, hi, lo, 0, label);
+        LineAppendDecimal(value, width);
+        AppendLine(line);
+    }
+    // A line of one text in one pass: the same text as LineAppend(text)
+    // followed by AppendLine(line). With PutBitPicture a caller composes a
+    // line of its own in a local buffer and hands it over whole.
+    LS_BUILDER_INLINE void AddWholeLine(std::string_view text) {
+        if (LineLength() == 0 && WholeLine(0, 0, text.data(), text.size())) return;
+        LineAppend(text);
+        AppendLine(line);
+    }
+    // Whether bit pictures are drawn (levels 3 and 255).
+    bool PicturesShown() const { return LevelBits(detailLevel) & kPictures; }
+    // The picture of bits hi..lo of `octet` as AddBitRange draws it (a blank
+    // and eight characters) written at p; returns its end.
+    LS_BUILDER_INLINE static char* PutBitPicture(char* p, uint8_t octet, uint16_t hi, uint16_t lo) {
+        const uint64_t chars = Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1));
+        p[0] = ' ';
+        __builtin_memcpy(p + 1, &chars, 8);
+        return p + 9;
+    }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
     void AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex, uint16_t showDec);

@@ -509,3 +509,76 @@ TEST(OutputLine, ClosedLinesNearTheCapacity) {
         }
     }
 }
+
+// The one-pass lines write what composing them in parts writes, at every
+// level, behind a pending text, with an indent and cut at the capacity.
+TEST(OutputLine, OnePassLinesAsTheirParts) {
+    const std::string longLabel(300, 'L');
+    const struct Op {
+        const char* name;
+        void (*whole)(ProtocolOutputLine&, std::string_view);
+        void (*parts)(ProtocolOutputLine&, std::string_view);
+    } ops[] = {
+        {"number", [](ProtocolOutputLine& b, std::string_view label) { b.AddBitsNumberLine(0xA5, 7, 5, label, 7, 2); },
+         [](ProtocolOutputLine& b, std::string_view label) {
+             b.AddBitRange(0xA5, 7, 5, 0, label);
+             b.LineAppendDecimal(7, 2);
+             b.AppendLine(b.line);
+         }},
+        {"wide number",
+         [](ProtocolOutputLine& b, std::string_view label) { b.AddBitsNumberLine(0x3C, 8, 1, label, 123456, 12); },
+         [](ProtocolOutputLine& b, std::string_view label) {
+             b.AddBitRange(0x3C, 8, 1, 0, label);
+             b.LineAppendDecimal(123456, 12);
+             b.AppendLine(b.line);
+         }},
+        {"text", [](ProtocolOutputLine& b, std::string_view text) { b.AddWholeLine(text); },
+         [](ProtocolOutputLine& b, std::string_view text) {
+             b.LineAppend(text);
+             b.AppendLine(b.line);
+         }},
+    };
+    for (const Op& op : ops)
+        for (const std::string_view label :
+             {std::string_view("  Label: "), std::string_view(), std::string_view(longLabel)})
+            for (const uint16_t level : kLevels)
+                for (const bool pending : {false, true})
+                    for (const uint8_t indent : {uint8_t(0), uint8_t(2)})
+                        for (size_t capacity = 1; capacity < 340; capacity += 7) {
+                            std::string texts[2];
+                            for (int way = 0; way < 2; ++way) {
+                                std::vector<char> out(capacity + 16, 'x');
+                                ls::BasicDecoderContext ctx;
+                                ProtocolOutputLine b(&ctx);
+                                out[0] = 0;
+                                b.SetOutput(out.data(), uint32_t(capacity));
+                                b.detailLevel = 2;
+                                b.AddText(1, "head");
+                                b.detailLevel = level;
+                                b.indent = indent;
+                                if (pending) b.LineAppend("P");
+                                (way ? op.parts : op.whole)(b, label);
+                                b.FlushLine();
+                                for (size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 'x') << op.name;
+                                texts[way] = out.data();
+                            }
+                            ASSERT_EQ(texts[0], texts[1])
+                                << op.name << " label " << label.size() << " level " << level << " pending " << pending
+                                << " indent " << int(indent) << " capacity " << capacity;
+                        }
+}
+
+TEST(OutputLine, OnePassLineTexts) {
+    Builder t(3);
+    t.b.AddBitsNumberLine(0x05, 8, 1, "     Length: ", 5, 2);
+    t.b.AddBitsNumberLine(0x83, 7, 1, "      Channel number: ", 3, 2);
+    char picture[9];
+    ProtocolOutputLine::PutBitPicture(picture, 0xA5, 7, 5);
+    t.b.AddWholeLine(std::string(picture, 9) + " IA5: 123");
+    EXPECT_EQ(t.Out(), " 00000101     Length: 05\n -0000011      Channel number: 03\n -010---- IA5: 123");
+    Builder two(2);
+    EXPECT_FALSE(two.b.PicturesShown());
+    EXPECT_TRUE(t.b.PicturesShown());
+    two.b.AddBitsNumberLine(0x05, 8, 1, "     Length: ", 5, 2);
+    EXPECT_EQ(two.Out(), "     Length: 05");
+}

@@ -35,67 +35,110 @@ inline uint16_t SideOf(uint32_t direction) { return direction ? DSS1::kUserSide 
 
 } // namespace
 
-uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
-                                  uint32_t capacity) {
-    BeginEntry(text, capacity);
-    if (!message || length == 0) return 0;
-    const uint16_t lv = detailLevel;
-    if (lv == 2 || lv == 3 || lv == 255) LineAppend("\n");
-    uint16_t side = SideOf(direction);
-    const uint8_t pd = message[0];
+namespace {
 
-    if (pd != kDss1Discriminator) {
-        OutputOtherDiscriminator(message, length);
-        EndEntry();
-        return 0;
+// The first line at levels 2 and 3 composed and handed over whole: the blank
+// line, the discriminator, the call reference and the length. The call
+// reference (crLength octets) is in the message. Returns crLength.
+uint16_t HeaderLine(DSS1& d, const uint8_t* message, uint16_t length, uint16_t& side) {
+    const uint16_t crLength = message[1] & 0x0F;
+    ls::ShortText<96> t;
+    t.Put("\n");
+    if (d.PicturesShown()) t.end = ProtocolOutputLine::PutBitPicture(t.end, message[0], 8, 1);
+    t.Put(" DSS1 ");
+    if (crLength == 0) {
+        t.Put("0 ");
+    } else {
+        uint32_t value = message[2] & 0x7F;
+        for (uint16_t k = 1; k < crLength; ++k) value = value << 8 | message[2 + k];
+        const char flagText[2] = {char('0' + (message[2] >> 7)), '/'};
+        t.Put(flagText, 2);
+        t.Decimal(value, 1u + 2u * crLength);
+        t.Put(" ");
+        if (value == 0) side = DSS1::kGlobalCallReference;
     }
-    if (lv == 0) {
-        ClearLine();
-        return 0;
-    }
+    t.Put("Length: ");
+    t.Decimal(length, 2);
+    d.AddWholeLine(std::string_view(t.text, t.size()));
+    return crLength;
+}
 
-    AddOctetBits(pd, 0, " DSS1 ");
-    Summary(" DSS 1 ");
+// The same line composed in parts, at any level; a call reference that is
+// cut short or too long ends the message. Returns the position of the last
+// octet of the call reference, 0 when the message ends.
+uint32_t HeaderInParts(DSS1& d, const uint8_t* message, uint16_t length, uint16_t& side) {
+    const uint16_t lv = d.detailLevel;
+    d.AddOctetBits(message[0], 0, " DSS1 ");
+    d.Summary(" DSS 1 ");
 
     // Call reference: its length in the low four bits of octet 1.
     if (length < 2) {
-        OutputTraceTooShort(0, 1, 3);
-        EndEntry();
+        d.OutputTraceTooShort(0, 1, 3);
         return 0;
     }
     const uint16_t crLength = message[1] & 0x0F;
     if (crLength >= 4) {
-        LineAppendF(" Error in Call reference length Hex: %02X Dez: %03d", crLength, crLength);
-        AppendLine(line);
-        EndEntry();
+        d.LineAppendF(" Error in Call reference length Hex: %02X Dez: %03d", crLength, crLength);
+        d.AppendLine(d.line);
         return 0;
     }
     if (2u + crLength > length) {
-        OutputTraceTooShort(uint16_t(length - 2), crLength, 3);
-        ListOctets(message, 2, length);
-        EndEntry();
+        d.OutputTraceTooShort(uint16_t(length - 2), crLength, 3);
+        d.ListOctets(message, 2, length);
         return 0;
     }
     if (crLength == 0) {
-        Detail("0 ");
-        Summary("0 ");
+        d.Detail("0 ");
+        d.Summary("0 ");
     } else {
         const unsigned flag = message[2] >> 7;
         uint32_t value = message[2] & 0x7F;
         for (uint16_t k = 1; k < crLength; ++k) value = value << 8 | message[2 + k];
         // flag/value with 3, 5 or 7 digits.
         const char flagText[2] = {char('0' + flag), '/'};
-        LineAppendN(flagText, 2);
-        LineAppendDecimal(value, 1u + 2u * crLength, "", " ");
-        if (value == 0) side = kGlobalCallReference;
+        d.LineAppendN(flagText, 2);
+        d.LineAppendDecimal(value, 1u + 2u * crLength, "", " ");
+        if (value == 0) side = DSS1::kGlobalCallReference;
     }
-    uint32_t pos = 1u + crLength;
-
     if (lv > 1) {
-        LineAppendDecimal(length, 2, "Length: ");
-        AppendLine(line);
+        d.LineAppendDecimal(length, 2, "Length: ");
+        d.AppendLine(d.line);
     } else {
-        LineAppendDecimal(length, 2, "L:");
+        d.LineAppendDecimal(length, 2, "L:");
+    }
+    return 1u + crLength;
+}
+
+} // namespace
+
+uint16_t DSS1::ProtocolOutputDSS1(const uint8_t* message, uint16_t length, uint32_t direction, char* text,
+                                  uint32_t capacity) {
+    BeginEntry(text, capacity);
+    if (!message || length == 0) return 0;
+    const uint16_t lv = detailLevel;
+    uint16_t side = SideOf(direction);
+    const uint8_t pd = message[0];
+    uint32_t pos;
+    if (pd == kDss1Discriminator && (lv == 2 || lv == 3) && length >= 2 && (message[1] & 0x0F) < 4 &&
+        2u + (message[1] & 0x0F) <= length) {
+        pos = 1u + HeaderLine(*this, message, length, side);
+    } else {
+        // The breakdown levels start with a blank line.
+        if (lv == 2 || lv == 3 || lv == 255) LineAppend("\n");
+        if (pd != kDss1Discriminator) {
+            OutputOtherDiscriminator(message, length);
+            EndEntry();
+            return 0;
+        }
+        if (lv == 0) {
+            ClearLine();
+            return 0;
+        }
+        pos = HeaderInParts(*this, message, length, side);
+        if (pos == 0) {
+            EndEntry();
+            return 0;
+        }
     }
 
     if (pos + 1 < length) {
@@ -160,8 +203,12 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
 }
 
 void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
-    AddOctetBits(type, 0, "");
     const char* name = ls::GetQ931MessageName(type, uint16_t(detailLevel - 1));
+    if (name[0] && name[1] && detailLevel > 1) {
+        AddBitsLine(type, 8, 1, "", name);
+        return;
+    }
+    AddOctetBits(type, 0, "");
     if (!name[0] || !name[1]) { // no name (shorter than two characters)
         if (detailLevel > 1) {
             LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);

@@ -265,9 +265,15 @@ void DSS1::OutputCause(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     const uint8_t cause = o4 & 0x7F;
     AddOctetBits(o4, 1, "     octet 4");
     OutputCauseClass(o4);
-    AddBitRange(o4, 7, 1, 0, "      Cause number: ");
-    Summary(ls::GetCauseName(cause, 0));
-    DetailClose(ls::GetCauseName(cause, 1));
+    if (detailLevel == 255) {
+        AddBitRange(o4, 7, 1, 0, "      Cause number: ");
+        Summary(ls::GetCauseName(cause, 0));
+        DetailClose(ls::GetCauseName(cause, 1));
+    } else {
+        // The token shows at level 1 only, where the line does not.
+        if (detailLevel == 1) Summary(ls::GetCauseName(cause, 0));
+        else AddBitsLine(o4, 7, 1, "      Cause number: ", ls::GetCauseName(cause, 1));
+    }
     w.ListWhileExtended();
     if (!w.MoveOn()) return;
 
@@ -386,10 +392,7 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t& pos, uint16_t
               "Indicated channel is preferred");
     SingleBit(o3, 3, "      D-channel indicator: ", "The channel identified is the D-channel",
               "The channel identified is not the D-channel");
-    if (!(o3 & 0x04)) {
-        AddBitRange(o3, 2, 1, 0, "      Information channel selection: ");
-        ShowValue(o3, 0x23, kChannelSelection);
-    }
+    if (!(o3 & 0x04)) ShowField(o3, 2, 1, "      Information channel selection: ", 0x23, kChannelSelection);
     if (o3 & 0x40) {
         // The interface identifier, up to the octet with bit 8 set.
         const uint16_t n = w.RunToBit8();
@@ -411,9 +414,7 @@ void DSS1::OutputChannelIdentification(const uint8_t* c, uint16_t& pos, uint16_t
                 while (w.MoveOn()) {
                     const uint8_t o = w.cur();
                     AddOctetBits(o, 1, "     Channel number octet");
-                    AddBitRange(o, 7, 1, 0, "      Channel number: ");
-                    LineAppendDecimal(o & 0x7F, 2);
-                    AppendLine(line);
+                    AddBitsNumberLine(o, 7, 1, "      Channel number: ", o & 0x7F, 2);
                     if (o & 0x80) break;
                 }
             }
@@ -496,7 +497,7 @@ void DSS1::OutputExtendedFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem
 }
 
 void DSS1::OutputDateTime(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
-    static const char* const kLabels[6] = {
+    static constexpr std::string_view kLabels[6] = {
         "     octet 3: Date: Year  : ", "     octet 4: Date: Month : ", "     octet 5: Date: Day   : ",
         "     octet 6: Time: Hour  : ", "     octet 7: Time: Minute: ", "     octet 8: Time: Second: ",
     };
@@ -505,17 +506,19 @@ void DSS1::OutputDateTime(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     Walk w(*this, c, pos, rem);
     for (int k = 0; k < 6 && (k == 0 || w.MoveOn()); ++k) {
         if (kSeparators[k]) Summary(kSeparators[k]);
-        AddOctetBits(w.cur(), 0, kLabels[k]);
-        LineAppendDecimal(w.cur(), 2);
-        if (detailLevel > 1) AppendLine(line);
+        if (detailLevel > 1) {
+            AddBitsNumberLine(w.cur(), 8, 1, kLabels[k], w.cur(), 2);
+        } else {
+            AddOctetBits(w.cur(), 0, kLabels[k]);
+            LineAppendDecimal(w.cur(), 2);
+        }
     }
     w.Tail();
 }
 
 void DSS1::OutputSignal(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     Walk w(*this, c, pos, rem);
-    AddOctetBits(w.cur(), 0, "     octet 3: Signal value: ");
-    ShowValue(w.cur(), 0xFF, kSignal);
+    ShowField(w.cur(), 8, 1, "     octet 3: Signal value: ", 0xFF, kSignal);
     w.Tail();
 }
 

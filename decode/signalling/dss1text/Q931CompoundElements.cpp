@@ -382,15 +382,22 @@ void Q931InfoElem::OutputHighLayerCompatibility(const uint8_t* content, uint16_t
     w.OctetLine();
     const uint8_t o3 = w.cur();
     if (OutputCodingStandard(o3) == 0) return w.Tail();
-    AddBitRange(o3, 5, 3, 0, "      Interpretation:");
-    if ((o3 & 0x1C) == 0x10)
-        DetailClose(" First (primary or only) high layer characteristics identification (in octet) to be used in "
+    if ((o3 & 0x1C) == 0x10) {
+        AddBitsLine(o3, 5, 3, "      Interpretation:",
+                    " First (primary or only) high layer characteristics identification (in octet) to be used in "
                     "the call");
-    else AddValueText("", o3, 0x1C, 1, 1);
-    AddBitRange(o3, 2, 1, 0, "      Presentation method of protocol profile: ");
+    } else {
+        AddBitRange(o3, 5, 3, 0, "      Interpretation:");
+        AddValueText("", o3, 0x1C, 1, 1);
+    }
     const bool profile = (o3 & 0x03) == 1;
-    if (profile) DetailClose("High layer protocol profile (without specification of attributes)");
-    else AddValueText("", o3, 0x03, 1, 1);
+    if (profile) {
+        AddBitsLine(o3, 2, 1, "      Presentation method of protocol profile: ",
+                    "High layer protocol profile (without specification of attributes)");
+    } else {
+        AddBitRange(o3, 2, 1, 0, "      Presentation method of protocol profile: ");
+        AddValueText("", o3, 0x03, 1, 1);
+    }
     if (!w.ExtensionRun()) return;
     if (profile) {
         if (!w.MoveOn()) return;

@@ -297,8 +297,8 @@ constexpr VT kPISNTypeOfNumber[] = {
 // value from a table.
 struct SummarisedField {
     uint8_t hi, lo, mask;
-    const char* label;
-    const char* summary;
+    std::string_view label;
+    std::string_view summary;
     const VT* table;
     size_t rows;
 };
@@ -326,9 +326,15 @@ constexpr SummarisedField kModemTypeField{6, 1, 0x3F, "      Modem type: ",
 // clang-format on
 
 uint16_t ShowSummarised(Q931InfoElem& d, uint8_t octet, const SummarisedField& f) {
-    d.AddBitRange(octet, f.hi, f.lo, 0, f.label);
-    d.Summary(f.summary);
-    d.ShowValue(octet, f.mask, f.table, f.rows);
+    if (d.detailLevel == 255) {
+        // The field's token shows inside the line.
+        d.AddBitRange(octet, f.hi, f.lo, 0, f.label);
+        d.Summary(f.summary);
+        d.ShowValue(octet, f.mask, f.table, f.rows);
+    } else {
+        d.Summary(f.summary);
+        d.ShowField(octet, f.hi, f.lo, f.label, f.mask, f.table, f.rows);
+    }
     return uint16_t(octet & f.mask);
 }
 
@@ -342,16 +348,21 @@ uint16_t Q931InfoElem::OutputCodingStandard(uint8_t octet) {
 uint16_t Q931InfoElem::OutputLocation(uint8_t octet) { return Field(octet, 4, 1, "      Location: ", 0x0F, kLocation); }
 
 uint16_t Q931InfoElem::OutputTypeOfNumber(uint8_t octet) {
-    AddBitRange(octet, 7, 5, 0, "      Type of number: ");
     const unsigned type = octet & 0x70;
     const VT* row = Find(kTypeOfNumber, type);
+    // The broadband decoder flags a numbering plan that does not go with the type.
+    const bool mismatch = protocolTag == ls::tag::kQ2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1;
+    if (row && !mismatch) {
+        AddBitsLine(octet, 7, 5, "      Type of number: ", row->detail);
+        return uint16_t(type);
+    }
+    AddBitRange(octet, 7, 5, 0, "      Type of number: ");
     if (!row) {
         AddValueText("", octet, 0x70, 1, 1);
         return uint16_t(type);
     }
     Detail(row->detail);
-    // The broadband decoder flags a numbering plan that does not go with the type.
-    if (protocolTag == ls::tag::kQ2931 && type >= 0x10 && type <= 0x40 && (octet & 0x0F) > 1) Detail(" Type mismatch");
+    Detail(" Type mismatch");
     CloseLine();
     return uint16_t(type);
 }
@@ -381,10 +392,15 @@ uint16_t Q931InfoElem::OutputTransferMode(uint8_t octet) {
 }
 
 uint16_t Q931InfoElem::OutputTransferRate(uint8_t octet, uint8_t mode) {
-    AddBitRange(octet, 5, 1, 0, "      Information transfer rate: ");
-    if (mode == 0x00) ShowValue(octet, 0x1F, kCircuitRate, Order::DetailFirst);
-    else if (mode == 0x40) ShowValue(octet, 0x1F, kPacketRate, Order::DetailFirst);
-    else AddValueText("", octet, 0x1F, 1, 1);
+    constexpr std::string_view kLabel = "      Information transfer rate: ";
+    if (mode == 0x00) {
+        ShowField(octet, 5, 1, kLabel, 0x1F, kCircuitRate, Order::DetailFirst);
+    } else if (mode == 0x40) {
+        ShowField(octet, 5, 1, kLabel, 0x1F, kPacketRate, Order::DetailFirst);
+    } else {
+        AddBitRange(octet, 5, 1, 0, kLabel);
+        AddValueText("", octet, 0x1F, 1, 1);
+    }
     return uint16_t(octet & 0x1F);
 }
 

@@ -4,6 +4,7 @@
 // the end. `pos` and `rem` are the caller's position and count, kept up to date
 // as the walk moves; nothing at or past `end` is ever read.
 #include <cstdint>
+#include <string_view>
 
 #include "Q931InfoElem.h"
 
@@ -37,7 +38,7 @@ struct Q931Walk {
         return true;
     }
     // The octet with its picture and, when bit 8 is clear, the extension mark.
-    void OctetLine(const char* label = "     octet") {
+    void OctetLine(std::string_view label = "     octet") {
         d.AddOctetBits(cur(), 1, label);
         if (!(cur() & 0x80)) d.AddBitRange(cur(), 8, 8, 1, "      With extension");
     }

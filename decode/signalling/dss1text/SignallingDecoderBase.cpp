@@ -6,11 +6,7 @@
 SignallingDecoderBase::SignallingDecoderBase(ls::DecoderContext* context) : ProtocolOutputLine(context) {}
 
 uint16_t SignallingDecoderBase::OutputLengthOctet(uint8_t length) {
-    if (detailLevel > 1) {
-        AddOctetBits(length, 0, "     Length: ");
-        LineAppendDecimal(length, 2);
-        AppendLine(line);
-    }
+    if (detailLevel > 1) AddBitsNumberLine(length, 8, 1, "     Length: ", length, 2);
     return 2;
 }
 
@@ -28,6 +24,27 @@ void SignallingDecoderBase::OutputPrintableRun(const uint8_t* data, uint16_t len
 
 void SignallingDecoderBase::OutputIA5Run(const uint8_t* data, uint16_t length) {
     if (length == 0 || !data) return;
+    if ((detailLevel == 2 || detailLevel == 3) && length <= 255) {
+        // The line composed here and handed over whole: the blanks (at level
+        // 3), the label and the characters.
+        char text[9 + 10 + 255];
+        char* p = text;
+        if (detailLevel == 3) {
+            __builtin_memset(p, ' ', 9);
+            p += 9;
+        }
+        __builtin_memcpy(p, "     IA5: ", 10);
+        p += 10;
+        uint16_t i = 0;
+        for (; i < length; ++i) {
+            const uint8_t o = data[i];
+            if (o >= 0x7F) break;
+            *p++ = o < 0x20 ? '.' : char(o);
+        }
+        AddWholeLine(std::string_view(text, size_t(p - text)));
+        if (i < length) AddOctetLines(data + i, uint16_t(length - i));
+        return;
+    }
     PadDetail(9);
     Detail("     IA5: ");
     uint16_t i = 0;
@@ -64,15 +81,40 @@ const SignallingDecoderBase::ValueText* SignallingDecoderBase::FindIn(const Valu
     return nullptr;
 }
 
-void SignallingDecoderBase::ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order) {
-    const ValueText* row = FindIn(table, n, octet & mask);
+namespace {
+
+// ShowValue of the row found (null for none).
+void ShowRow(SignallingDecoderBase& d, uint8_t octet, uint8_t mask, const SignallingDecoderBase::ValueText* row,
+             SignallingDecoderBase::Order order) {
+    using Order = SignallingDecoderBase::Order;
     if (!row) {
-        AddValueText("", octet, mask, 1, 1);
+        d.AddValueText("", octet, mask, 1, 1);
         return;
     }
-    if (order == Order::TokenFirst && row->summary) Summary(row->summary.view());
-    DetailClose(row->detail.view());
-    if (order == Order::DetailFirst && row->summary) Summary(row->summary.view());
+    if (order == Order::TokenFirst && row->summary) d.Summary(row->summary.view());
+    d.DetailClose(row->detail.view());
+    if (order == Order::DetailFirst && row->summary) d.Summary(row->summary.view());
+}
+
+} // namespace
+
+void SignallingDecoderBase::ShowValue(uint8_t octet, uint8_t mask, const ValueText* table, size_t n, Order order) {
+    ShowRow(*this, octet, mask, FindIn(table, n, octet & mask), order);
+}
+
+void SignallingDecoderBase::ShowFieldOf(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
+                                        const ValueText* row, Order order) {
+    // A token shows only at level 1, where the breakdown line does not, and
+    // at level 255, inside the line: that line and the reserved form are
+    // composed in parts.
+    if (!row || detailLevel == 255) {
+        AddBitRange(octet, hi, lo, 0, label);
+        ShowRow(*this, octet, mask, row, order);
+    } else if (detailLevel == 1) {
+        if (row->summary) Summary(row->summary.view());
+    } else {
+        AddBitsLine(octet, hi, lo, label, row->detail.view());
+    }
 }
 
 namespace {

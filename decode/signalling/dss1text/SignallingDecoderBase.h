@@ -97,18 +97,29 @@ public:
     }
     // The bit picture of bits hi..lo with a label, then ShowValue.
     template <size_t N>
-    uint16_t Field(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, uint8_t mask,
-                   const ValueText (&table)[N], Order order = Order::TokenFirst) {
-        AddBitRange(octet, hi, lo, 0, label);
-        ShowValue(octet, mask, table, N, order);
+    LS_BUILDER_INLINE uint16_t Field(uint8_t octet, uint16_t hi, uint16_t lo, const char* label, uint8_t mask,
+                                     const ValueText (&table)[N], Order order = Order::TokenFirst) {
+        ShowField(octet, hi, lo, label, mask, table, N, order);
         return uint16_t(octet & mask);
     }
+    // The same in one pass where the line allows: the same text as
+    // AddBitRange(octet, hi, lo, 0, label) followed by ShowValue.
+    LS_BUILDER_INLINE void ShowField(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
+                                     const ValueText* table, size_t n, Order order = Order::TokenFirst) {
+        ShowFieldOf(octet, hi, lo, label, mask, FindIn(table, n, octet & mask), order);
+    }
+    template <size_t N>
+    LS_BUILDER_INLINE void ShowField(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
+                                     const ValueText (&table)[N], Order order = Order::TokenFirst) {
+        ShowFieldOf(octet, hi, lo, label, mask, FindIn(table, N, octet & mask), order);
+    }
+    void ShowFieldOf(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
+                     const ValueText* row, Order order);
     // A one-bit field: picture, label, then the text for 1 or for 0 (closing).
     // Inlined, so that the literals' lengths are known at the call.
     LS_BUILDER_INLINE void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
                                      const char* whenClear) {
-        AddBitRange(octet, bit, bit, 0, label);
-        if ((octet >> (bit - 1)) & 1) DetailClose(whenSet);
-        else DetailClose(whenClear);
+        const std::string_view set(whenSet), clear(whenClear);
+        AddBitsLine(octet, bit, bit, label, ((octet >> (bit - 1)) & 1) ? set : clear);
     }
 };
