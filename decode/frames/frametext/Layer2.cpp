@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "BProtocols.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "LevelLines.h"
 #include "ProtocolTags.h"
 #include "Protos.h"
 #include "X25PL.h"
@@ -27,7 +29,7 @@ const char* SummaryUName(uint8_t c) {
     }
 }
 
-const char* BreakdownUName(uint8_t c) {
+std::string_view BreakdownUName(uint8_t c) {
     switch (c & 0xEF) {
     case 0x03: return "   UI";
     case 0x0F: return "   DM";
@@ -50,7 +52,7 @@ const char* SName(uint8_t c) {
 }
 
 // The note of a TEI management message by its type and action indicator.
-const char* TeiNote(uint8_t type, unsigned ai) {
+std::string_view TeiNote(uint8_t type, unsigned ai) {
     const bool any = ai == 127;
     const bool single = ai >= 64 && ai <= 126;
     switch (type) {
@@ -65,20 +67,23 @@ const char* TeiNote(uint8_t type, unsigned ai) {
     }
 }
 
-const char* TeiSummaryFormat(uint8_t type) {
+// The summary of a TEI management message, before its action indicator.
+std::string_view TeiSummaryName(uint8_t type) {
     switch (type) {
-    case 1: return "Identity Request %03d";
-    case 2: return "Identity Assigned %03d";
-    case 3: return "Identity Denied %03d";
-    case 4: return "Identity Check Request %03d";
-    case 5: return "Identity Check Response %03d";
-    case 6: return "Identity Remove %03d";
-    case 7: return "Identity Verify %03d";
-    default: return nullptr;
+    case 1: return "Identity Request ";
+    case 2: return "Identity Assigned ";
+    case 3: return "Identity Denied ";
+    case 4: return "Identity Check Request ";
+    case 5: return "Identity Check Response ";
+    case 6: return "Identity Remove ";
+    case 7: return "Identity Verify ";
+    default: return {};
     }
 }
 
-const char* TeiBreakdownLabel(uint8_t type) {
+// The label of a TEI management message by its type; none (null) for an
+// unknown type.
+std::string_view TeiBreakdownLabel(uint8_t type) {
     switch (type) {
     case 1: return "  Identity request";
     case 2: return "  Identity assigned";
@@ -87,7 +92,7 @@ const char* TeiBreakdownLabel(uint8_t type) {
     case 5: return "  Identity check response";
     case 6: return "  Identity remove";
     case 7: return "  Identity verify";
-    default: return nullptr;
+    default: return {};
     }
 }
 
@@ -130,6 +135,46 @@ std::string_view Number(unsigned v, bool blank = false) {
 // "%3d " of v (below 128).
 std::string_view WideNumber(unsigned v) { return {kFieldNumbers.wide[v & 0x7F], 4}; }
 
+// The numbers of the summary line: "%03d" of a sequence number or TEI (below
+// 128), from a table of four characters copied as one word, and "%02d" of a
+// SAPI (below 64).
+struct SummaryNumbers {
+    char of[128][4];
+    constexpr SummaryNumbers() : of() {
+        for (unsigned v = 0; v < 128; ++v) {
+            of[v][0] = char('0' + v / 100);
+            of[v][1] = char('0' + v / 10 % 10);
+            of[v][2] = char('0' + v % 10);
+            of[v][3] = ' ';
+        }
+    }
+};
+constexpr SummaryNumbers kSummaryNumbers{};
+
+// Appends n characters (a literal's) at q.
+template <size_t N> char* Put(char* q, const char (&text)[N]) {
+    __builtin_memcpy(q, text, N - 1);
+    return q + N - 1;
+}
+
+// "%03d" of v (below 128).
+char* PutThreeDigits(char* q, unsigned v) {
+    __builtin_memcpy(q, kSummaryNumbers.of[v & 0x7F], 4);
+    return q + 3;
+}
+
+// "%02d" of v (below 100).
+char* PutTwoDigits(char* q, unsigned v) {
+    __builtin_memcpy(q, ls::kDigitPairs + 2 * (v % 100), 2);
+    return q + 2;
+}
+
+// Two characters, one of two texts of two.
+char* PutPair(char* q, bool first, const char* a, const char* b) {
+    __builtin_memcpy(q, first ? a : b, 2);
+    return q + 2;
+}
+
 } // namespace
 
 void Protos::FinishLayer2Line(uint16_t b2) {
@@ -165,42 +210,55 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
     } else {
         command = Q921Command(a1, direction);
     }
-    // The summary is composed in `s` and appended to the line in one piece
-    // wherever it ends.
-    ls::ShortText<96> s;
+    // The summary is composed in `s` (at most 34 characters, and PutDecimal's
+    // room) and appended to the line in one piece wherever it ends. Where the
+    // line is shown, nothing is pending and the caller's text has room for
+    // the whole line, `s` lies in the text behind its line feed, and the
+    // line is written there as closing it would write it.
+    constexpr size_t kSummaryRoom = 96;
+    char local[kSummaryRoom];
+    char* s = local;
+    char* end = nullptr;
+    if (detailLevel != 0 && LineEmpty() && !indent) {
+        end = OutEnd();
+        if (end && size_t(end - out) + 2 + kSummaryRoom <= outCapacity) s = end + (end != out);
+    }
+    char* q = PutPair(s, command, "C ", "R ");
+    // Moves what is composed onto the pending line (the caller's text as it
+    // was: its first character is put back where `s` began it).
+    auto toLine = [&] {
+        LineAppendN(s, size_t(q - s));
+        if (s == out) out[0] = 0;
+        s = q = local;
+    };
     auto finish = [&] {
-        LineAppendN(s.text, s.size());
+        toLine();
         FinishLayer2Line(b2);
     };
-    s.Put(command ? "C " : "R ", 2);
 
     size_t p;
     if (x75) {
-        s.Decimal(a1, 2);
-        s.Put(" ", 1);
+        q = ls::PutDecimal(q, a1, 2);
+        *q++ = ' ';
         p = 1;
     } else {
         // A frame shorter than its address leaves the token pending.
-        if (!f.holds(0, 2)) {
-            LineAppendN(s.text, s.size());
-            return;
-        }
+        if (!f.holds(0, 2)) return toLine();
         const uint8_t a2 = f.at(1);
         if (v120) {
-            s.Decimal((a1 & 0xFC) * 32 + (a2 >> 1), 4);
-            s.Put(" ", 1);
+            q = ls::PutDecimal(q, (a1 & 0xFC) * 32 + (a2 >> 1), 4);
+            *q++ = ' ';
         } else {
-            s.Decimal(a1 >> 2, 2);
-            s.Put("/", 1);
-            s.Decimal(a2 >> 1, 3);
-            s.Put(" ", 1);
+            q = PutTwoDigits(q, a1 >> 2);
+            *q++ = '/';
+            q = PutThreeDigits(q, a2 >> 1);
+            *q++ = ' ';
         }
         p = 2;
     }
     if (!f.holds(p, 1)) return finish();
 
     const uint8_t c = f.at(p);
-    const char* pfToken = command ? "P " : "F ";
     if ((c & 1) == 0) {
         unsigned ns, nr;
         bool poll;
@@ -216,14 +274,24 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             poll = c & 0x10;
             p += 1;
         }
-        s.Put(direction ? "I   S " : "I   R ", 6);
-        s.Decimal(direction ? ns : nr, 3);
-        s.Put(direction ? " R " : " S ", 3);
-        s.Decimal(direction ? nr : ns, 3);
-        s.Put(poll ? " P " : "   ", 3);
+        if (direction) {
+            q = Put(q, "I   S ");
+            q = PutThreeDigits(q, ns);
+            q = Put(q, " R ");
+            q = PutThreeDigits(q, nr);
+        } else {
+            q = Put(q, "I   R ");
+            q = PutThreeDigits(q, nr);
+            q = Put(q, " S ");
+            q = PutThreeDigits(q, ns);
+        }
+        q = poll ? Put(q, " P ") : Put(q, "   ");
         if (!f.holds(p, 1)) return finish();
     } else if ((c & 3) == 1) {
-        s.Put(SName(c));
+        const char* name = SName(c);
+        const size_t nameLength = __builtin_strlen(name);
+        __builtin_memcpy(q, name, nameLength);
+        q += nameLength;
         unsigned nr;
         bool pf;
         if (x75) {
@@ -237,161 +305,203 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             p += 2;
         }
         if (direction) {
-            s.Put("      R ", 8);
-            s.Decimal(nr, 3);
-            s.Put(" ", 1);
+            q = Put(q, "      R ");
+            q = PutThreeDigits(q, nr);
+            *q++ = ' ';
         } else {
-            s.Put("R ", 2);
-            s.Decimal(nr, 3);
-            s.Put("       ", 7);
+            q = Put(q, "R ");
+            q = PutThreeDigits(q, nr);
+            q = Put(q, "       ");
         }
-        s.Put(pf ? pfToken : "  ", 2);
+        q = pf ? PutPair(q, command, "P ", "F ") : Put(q, "  ");
         if (!f.holds(p, 1)) return finish();
     } else {
-        s.Put(SummaryUName(c));
+        __builtin_memcpy(q, SummaryUName(c), 16);
+        q += 16;
         if (b2 == 8 && (c & 0xEF) == 0x03 && f.holds(p + 1, 1) && f.at(p + 1) == 0x0F) {
             if (!f.holds(p, 6)) return finish();
-            s.Put("ID ", 3);
-            s.Decimal(f.at(p + 2) + 256 * f.at(p + 3), 5);
-            s.Put(" ", 1);
-            LineAppendN(s.text, s.size());
-            s.clear();
+            // "ID %05d ", then the message with its action indicator as
+            // "%03d" and its note.
+            q = Put(q, "ID ");
+            q = ls::PutDecimal(q, f.at(p + 2) + 256 * f.at(p + 3), 5);
+            *q++ = ' ';
             const uint8_t type = f.at(p + 4);
             const unsigned ai = f.at(p + 5) >> 1;
-            if (const char* fmt = TeiSummaryFormat(type)) {
-                LineAppendF(fmt, ai);
+            // The rest goes through the pending line.
+            toLine();
+            if (const std::string_view name = TeiSummaryName(type); !name.empty()) {
+                LineAppend(name);
+                LineAppendN(s, size_t(PutThreeDigits(s, ai) - s));
                 LineAppend(TeiNote(type, ai));
             } else {
-                LineAppendF("Unknown message type Hex: %02X", type);
+                q = Put(q, "Unknown message type Hex: ");
+                q = ls::PutHex2(q, type);
+                LineAppendN(s, size_t(q - s));
+                q = s;
             }
             p += 5;
         }
         p += 1;
-        s.Put((c & 0x10) ? pfToken : "  ", 2);
+        q = (c & 0x10) ? PutPair(q, command, "P ", "F ") : Put(q, "  ");
     }
-    LineAppendN(s.text, s.size());
-
-    if (detailLevel != 0) FlushLine();
-    ClearLine();
-    if (f.holds(p, 1)) ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
+    if (s != local) {
+        if (end != out) *end = '\n';
+        *q = 0;
+        ClearLine();
+        end = q;
+    } else {
+        LineAppendN(s, size_t(q - s));
+        if (detailLevel != 0) FlushLine();
+        ClearLine();
+        end = nullptr;
+    }
+    if (!f.holds(p, 1)) return;
+    uint32_t room;
+    if (end) {
+        room = uint32_t(outCapacity - size_t(end - out));
+    } else {
+        end = OutEnd();
+        room = OutRoom();
+    }
+    // D-channel signalling, the field of nearly every frame here, goes
+    // straight to its decoder.
+    const ls::bproto::B3Protocol* row = ls::bproto::FindB3(b3);
+    if (row && row->kind == ls::bproto::B3Kind::kSignalling)
+        Signalling(data + p, uint16_t(length - p), b3, direction, end, room);
+    else ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, end, room);
 }
 
-void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
-                                uint32_t direction) {
-    const ZOLMProtokollDekodieren& o = *options;
-    protocolTag = ls::tag::kQ921;
-    detailLevel = o.Q921Level;
-    ls::ByteReader f(data, length);
-    // Each breakdown line below is written in one pass: picture, label and
-    // value.
+namespace {
 
+// The Q.921 breakdown, written through `out`: the builder itself or, at levels
+// 2 and 3, a block of its lines (LevelLines). Each line is written in one
+// pass: picture, label and value.
+template <typename Out>
+void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3,
+                   uint32_t l2Flags, uint32_t direction) {
+    ls::ByteReader f(data, length);
     {
         ls::ShortText<32> t;
         t.Put(" Q.921 Length: ");
         t.Decimal(length);
-        AddField(1, std::string_view(t.text, t.size()), 9, TextKind::kDetail);
+        out.AddField(1, std::string_view(t.text, t.size()), 9, ProtocolOutputLine::TextKind::kDetail);
     }
 
     // Each octet is taken only while the frame holds one; where it ends, the
     // breakdown ends with it.
     auto finish = [&] {
-        FlushLine();
-        ClearLine();
-        if (!f.empty()) ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), OutRoom());
+        ls::EmitLines(out);
+        b.FlushLine();
+        b.ClearLine();
+        if (!f.empty())
+            b.ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, b.OutEnd(), b.OutRoom());
     };
-    if (f.empty()) return;
+    // The rest of the frame dumped behind the breakdown.
+    auto dump = [&](const uint8_t* from, uint16_t count) {
+        ls::EmitLines(out);
+        b.HexRows(from, count);
+        b.FlushLine();
+        b.ClearLine();
+    };
+    if (f.empty()) return ls::EmitLines(out);
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
     const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
-    AddOctetBits(a1, 1, "  Address octet 1");
-    AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
-    AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
-    AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
+    out.AddOctetBits(a1, 1, "  Address octet 1");
+    out.AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
+    out.AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    out.AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
         const uint8_t a2 = f.u8();
-        AddOctetBits(a2, 1, "  Address octet 2");
-        AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
-        AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
+        out.AddOctetBits(a2, 1, "  Address octet 2");
+        out.AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
+        out.AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
-            DetailClose("Address field length error");
-            HexRows(f.here(), uint16_t(f.remaining()));
-            FlushLine();
-            ClearLine();
-            return;
+            out.DetailClose("Address field length error");
+            return dump(f.here(), uint16_t(f.remaining()));
         }
     }
     if (f.empty()) return finish();
 
     const uint8_t c = f.u8();
     if ((c & 1) == 0) {
-        AddOctetBits(c, 1, "  Frame octet 1");
-        AddBitRange(c, 1, 1, 1, "   I-Frame");
+        out.AddOctetBits(c, 1, "  Frame octet 1");
+        out.AddBitRange(c, 1, 1, 1, "   I-Frame");
         if (l2Flags & 1) {
-            AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
+            out.AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
             if (f.empty()) return finish();
             const uint8_t c2 = f.u8();
-            AddOctetBits(c2, 1, "  Frame octet 2");
-            AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
-            AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
+            out.AddOctetBits(c2, 1, "  Frame octet 2");
+            out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
+            out.AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
         } else {
-            AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
-            AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
-            AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
+            out.AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
+            out.AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
+            out.AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
         }
     } else if ((c & 3) == 1) {
-        const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
-        if (name) AddOctetBits(c, 1, name);
+        const std::string_view name = (c & 0x0F) == 1   ? std::string_view("  RR")
+                                      : (c & 0x0F) == 5 ? std::string_view("  RNR")
+                                      : (c & 0x0F) == 9 ? std::string_view("  REJ")
+                                                        : std::string_view();
+        if (!name.empty()) out.AddOctetBits(c, 1, name);
         if (f.empty()) return finish();
         const uint8_t c2 = f.u8();
-        AddOctetBits(c2, 1, "  Frame octet 2");
-        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
-        AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
+        out.AddOctetBits(c2, 1, "  Frame octet 2");
+        out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
+        out.AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
     } else {
-        AddOctetBits(c, 1, "  Frame octet 1");
-        AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c));
-        AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
+        out.AddOctetBits(c, 1, "  Frame octet 1");
+        out.AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c).data());
+        out.AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
-            AddOctetBits(f.u8(), 1, "  Management entity identifier");
+            out.AddOctetBits(f.u8(), 1, "  Management entity identifier");
             if (f.empty()) return finish();
             const uint8_t r1 = f.u8();
-            AddOctetBits(r1, 1, "  Reference Number");
+            out.AddOctetBits(r1, 1, "  Reference Number");
             if (f.empty()) return finish();
             const uint8_t r2 = f.u8();
-            AddOctetBits(r2, 0, "  ( Reference Number) : ");
+            out.AddOctetBits(r2, 0, "  ( Reference Number) : ");
             ls::ShortText<32> id;
             id.Put("ID ");
             id.Decimal(r1 + 256 * r2, 5);
             id.Put("  ");
-            DetailClose(std::string_view(id.text, id.size()));
+            out.DetailClose(std::string_view(id.text, id.size()));
             if (f.empty()) return finish();
             const uint8_t type = f.u8();
-            const char* label = TeiBreakdownLabel(type);
-            if (!label) {
-                AddOctetBits(type, 0, "  ");
+            const std::string_view label = TeiBreakdownLabel(type);
+            if (label.empty()) {
+                out.AddOctetBits(type, 0, "  ");
                 char unknown[] = "Unknown message type Hex: xx";
                 ls::PutHex2(unknown + 26, type);
-                DetailClose(unknown);
-                HexRows(f.here() - 1, uint16_t(f.remaining() + 1));
-                FlushLine();
-                ClearLine();
-                return;
+                out.DetailClose(unknown);
+                return dump(f.here() - 1, uint16_t(f.remaining() + 1));
             }
-            AddOctetBits(type, 1, label);
+            out.AddOctetBits(type, 1, label);
             if (f.empty()) return finish();
             const uint8_t aiOctet = f.u8();
             const unsigned ai = aiOctet >> 1;
-            AddOctetBits(aiOctet, 1, "  octet");
-            AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            Detail(Number(ai));
-            DetailClose(TeiNote(type, ai));
-            AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
-            if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
+            out.AddOctetBits(aiOctet, 1, "  octet");
+            out.AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
+            out.Detail(Number(ai));
+            out.DetailClose(TeiNote(type, ai));
+            out.AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
+            if (!f.empty() && !(aiOctet & 1)) out.AddOctetBits(f.u8(), 1, "  octet");
         }
     }
     finish();
+}
+
+} // namespace
+
+void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
+                                uint32_t direction) {
+    protocolTag = ls::tag::kQ921;
+    detailLevel = options->Q921Level;
+    ls::WithLevelLines(*this, [&](auto& out) { Q921Breakdown(*this, out, data, length, b2, b3, l2Flags, direction); });
 }
 
 void Protos::ProtocolOutputFax(const uint8_t* data, uint16_t length) {
