@@ -206,8 +206,7 @@ __attribute__((noinline)) void ProtocolOutputLine::AppendOtherLine(char* text) {
     if (text == line) lineLength_ = 0;
 }
 
-void ProtocolOutputLine::AddBitsLineOf(uint8_t octet, unsigned shown, std::string_view label,
-                                       std::string_view value) {
+void ProtocolOutputLine::AddBitsLineOf(uint8_t octet, unsigned shown, std::string_view label, std::string_view value) {
     const unsigned bits = LevelBits(detailLevel);
     // The usual case first, with as little as it needs: lines close (and
     // kind 2 shows) and nothing is pending; the line goes whole behind the

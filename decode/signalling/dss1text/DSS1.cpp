@@ -316,10 +316,8 @@ constexpr UndecodedRow kUndecoded[] = {
 static_assert(ls::SortedByKey(kUndecoded, q931::kIdOf));
 
 // Any other identifier.
-constexpr UndecodedRow kUnknownIe = {0,
-                                     {"   Unknown DSS1 Q.9XX Information element Hex value: 0x", 3, " "},
-                                     {" UnkDSS1Q9XXInfoElem 0x", 2, ""},
-                                     true};
+constexpr UndecodedRow kUnknownIe = {
+    0, {"   Unknown DSS1 Q.9XX Information element Hex value: 0x", 3, " "}, {" UnkDSS1Q9XXInfoElem 0x", 2, ""}, true};
 
 using VT = Q931InfoElem::ValueText;
 

@@ -116,7 +116,8 @@ public:
     }
     LS_BUILDER_INLINE void ShowFieldRow(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
                                         const ValueText* row, Order order) {
-        if (row && (detailLevel == 2 || detailLevel == 3)) AddBitsLineOf(octet, BitRangeMask(hi, lo), label, row->detail);
+        if (row && (detailLevel == 2 || detailLevel == 3))
+            AddBitsLineOf(octet, BitRangeMask(hi, lo), label, row->detail);
         else ShowFieldOf(octet, hi, lo, label, mask, row, order);
     }
     void ShowFieldOf(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
