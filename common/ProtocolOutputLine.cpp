@@ -290,37 +290,11 @@ void ProtocolOutputLine::AddOctetLines(const uint8_t* data, uint16_t count) {
     }
 }
 
-namespace {
-
-// The hex digits of four octets, data[3] first, as eight characters in a
-// little-endian word.
-inline uint64_t HexDigits4(const uint8_t* data) {
-    uint64_t x = uint64_t(data[3]) | uint64_t(data[2]) << 16 | uint64_t(data[1]) << 32 | uint64_t(data[0]) << 48;
-    x = (x >> 4 & 0x000F000F000F000Full) | (x << 8 & 0x0F000F000F000F00ull); // one nibble per byte, high first
-    const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
-    return x + 0x3030303030303030ull + letters * 7;
-}
-
-// For hex pictures of octets lo to hi (of 4 to 1, octet 4 first): the bytes
-// of the digits shown, by hi (0 to 4) and lo (0 to 5).
-struct HexOctetMasks {
-    uint64_t of[5][6];
-    constexpr HexOctetMasks() : of() {
-        for (unsigned hi = 0; hi <= 4; ++hi)
-            for (unsigned lo = 0; lo <= 5; ++lo)
-                for (unsigned p = 1; p <= 4; ++p)
-                    if (p <= hi && p >= lo) of[hi][lo] |= uint64_t(0xFFFF) << (16 * (4 - p));
-    }
-};
-constexpr HexOctetMasks kHexOctetMasks{};
-
-} // namespace
-
 void ProtocolOutputLine::Hex32Shown(const uint8_t* data, uint16_t flush) {
     if (detailLevel > 2 && data) {
         // " %02X%02X%02X%02X" of the fourth to the first octet, nine blanks.
         char t[] = " xxxxxxxx         ";
-        const uint64_t digits = HexDigits4(data);
+        const uint64_t digits = HexPicture(data, 4, 1);
         __builtin_memcpy(t + 1, &digits, 8);
         if (flush && LineLength() == 0 && WholeLine(0, 0, t, 18)) return;
         LineAppendN(t, 18);
@@ -333,19 +307,9 @@ void ProtocolOutputLine::HexOctetsShown(const uint8_t* data, uint16_t hi, uint16
         if (hi <= 4 && lo <= hi + 1) {
             // Four pairs, octet 4 first: the octets lo to hi in hex, "--" for
             // the others; then nine blanks.
-            char t[] = " ------------------";
-            // Only the octets shown are read.
-            const unsigned from = lo ? lo : 1;
-            // clang-format off
-            const uint8_t octets[4] = {from <= 1 && 1 <= hi ? data[0] : uint8_t(0),
-                                       from <= 2 && 2 <= hi ? data[1] : uint8_t(0),
-                                       from <= 3 && 3 <= hi ? data[2] : uint8_t(0),
-                                       from <= 4 && 4 <= hi ? data[3] : uint8_t(0)};
-            // clang-format on
-            const uint64_t shown = kHexOctetMasks.of[hi][lo];
-            const uint64_t digits = (HexDigits4(octets) & shown) | (0x2D2D2D2D2D2D2D2Dull & ~shown);
+            char t[] = " xxxxxxxx         ";
+            const uint64_t digits = HexPicture(data, hi, lo);
             __builtin_memcpy(t + 1, &digits, 8);
-            __builtin_memcpy(t + 9, "         ", 9);
             const uint32_t length = noPad ? 9 : 18;
             if (flush && LineLength() == 0 && WholeLine(0, 0, t, length)) return;
             LineAppendN(t, length);

@@ -203,6 +203,21 @@ public:
     void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush) {
         if (detailLevel > 1) HexOctetsShown(data, hi, lo, noPad, flush);
     }
+    // The hex picture of four octets, the fourth (data[3]) first: the two
+    // digits of each of the octets lo to hi (only those are read), "--" for
+    // the others; eight characters in a little-endian word. For hi <= 4 and
+    // lo <= hi + 1 (a lo of 0 counts as 1).
+    LS_BUILDER_INLINE static uint64_t HexPicture(const uint8_t* data, unsigned hi, unsigned lo) {
+        const unsigned from = lo ? lo : 1;
+        if (from > hi) return 0x2D2D2D2D2D2D2D2Dull;
+        uint64_t x = 0; // octet p in bytes 2 (4 - p) and 2 (4 - p) + 1
+        for (unsigned p = from; p <= hi; ++p) x |= uint64_t(data[p - 1]) << (16 * (4 - p));
+        x = (x >> 4 & 0x000F000F000F000Full) | (x << 8 & 0x0F000F000F000F00ull); // one nibble per byte, high first
+        const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+        const uint64_t digits = x + 0x3030303030303030ull + letters * 7;
+        const uint64_t shown = ~0ull >> (64 - 16 * (hi - from + 1)) << (16 * (4 - hi));
+        return (digits & shown) | (0x2D2D2D2D2D2D2D2Dull & ~shown);
+    }
     // `remaining` counts the octets that really follow `pos` in `data`: the
     // walk reads no octet beyond pos + remaining.
     void SkipExtensionOctets(const uint8_t* data, uint16_t& pos, uint16_t& remaining);

@@ -6,6 +6,7 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "LevelLines.h"
 #include "ProtocolTags.h"
 #include "Protos.h"
 #include "X25PL.h"
@@ -27,7 +28,7 @@ const char* SummaryUName(uint8_t c) {
     }
 }
 
-const char* BreakdownUName(uint8_t c) {
+std::string_view BreakdownUName(uint8_t c) {
     switch (c & 0xEF) {
     case 0x03: return "   UI";
     case 0x0F: return "   DM";
@@ -50,7 +51,7 @@ const char* SName(uint8_t c) {
 }
 
 // The note of a TEI management message by its type and action indicator.
-const char* TeiNote(uint8_t type, unsigned ai) {
+std::string_view TeiNote(uint8_t type, unsigned ai) {
     const bool any = ai == 127;
     const bool single = ai >= 64 && ai <= 126;
     switch (type) {
@@ -78,7 +79,9 @@ const char* TeiSummaryFormat(uint8_t type) {
     }
 }
 
-const char* TeiBreakdownLabel(uint8_t type) {
+// The label of a TEI management message by its type; none (null) for an
+// unknown type.
+std::string_view TeiBreakdownLabel(uint8_t type) {
     switch (type) {
     case 1: return "  Identity request";
     case 2: return "  Identity assigned";
@@ -87,7 +90,7 @@ const char* TeiBreakdownLabel(uint8_t type) {
     case 5: return "  Identity check response";
     case 6: return "  Identity remove";
     case 7: return "  Identity verify";
-    default: return nullptr;
+    default: return {};
     }
 }
 
@@ -276,122 +279,137 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
     if (f.holds(p, 1)) ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
 }
 
-void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
-                                uint32_t direction) {
-    const ZOLMProtokollDekodieren& o = *options;
-    protocolTag = ls::tag::kQ921;
-    detailLevel = o.Q921Level;
-    ls::ByteReader f(data, length);
-    // Each breakdown line below is written in one pass: picture, label and
-    // value.
+namespace {
 
+// The Q.921 breakdown, written through `out`: the builder itself or, at levels
+// 2 and 3, a block of its lines (LevelLines). Each line is written in one
+// pass: picture, label and value.
+template <typename Out>
+void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3,
+                   uint32_t l2Flags, uint32_t direction) {
+    ls::ByteReader f(data, length);
     {
         ls::ShortText<32> t;
         t.Put(" Q.921 Length: ");
         t.Decimal(length);
-        AddField(1, std::string_view(t.text, t.size()), 9, TextKind::kDetail);
+        out.AddField(1, std::string_view(t.text, t.size()), 9, ProtocolOutputLine::TextKind::kDetail);
     }
 
     // Each octet is taken only while the frame holds one; where it ends, the
     // breakdown ends with it.
     auto finish = [&] {
-        FlushLine();
-        ClearLine();
-        if (!f.empty()) ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, OutEnd(), OutRoom());
+        ls::EmitLines(out);
+        b.FlushLine();
+        b.ClearLine();
+        if (!f.empty())
+            b.ProtocolOutputLayer3(f.here(), uint16_t(f.remaining()), b2, b3, direction, b.OutEnd(), b.OutRoom());
     };
-    if (f.empty()) return;
+    // The rest of the frame dumped behind the breakdown.
+    auto dump = [&](const uint8_t* from, uint16_t count) {
+        ls::EmitLines(out);
+        b.HexRows(from, count);
+        b.FlushLine();
+        b.ClearLine();
+    };
+    if (f.empty()) return ls::EmitLines(out);
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
     const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
-    AddOctetBits(a1, 1, "  Address octet 1");
-    AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
-    AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
-    AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
+    out.AddOctetBits(a1, 1, "  Address octet 1");
+    out.AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
+    out.AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    out.AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
         const uint8_t a2 = f.u8();
-        AddOctetBits(a2, 1, "  Address octet 2");
-        AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
-        AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
+        out.AddOctetBits(a2, 1, "  Address octet 2");
+        out.AddBitsLine(a2, 8, 2, "   TEI = ", WideNumber(a2 >> 1));
+        out.AddBitsLine(a2, 1, 1, "   Address field extension bit: ", ExtensionText(a2));
         if (!(a2 & 1)) {
-            DetailClose("Address field length error");
-            HexRows(f.here(), uint16_t(f.remaining()));
-            FlushLine();
-            ClearLine();
-            return;
+            out.DetailClose("Address field length error");
+            return dump(f.here(), uint16_t(f.remaining()));
         }
     }
     if (f.empty()) return finish();
 
     const uint8_t c = f.u8();
     if ((c & 1) == 0) {
-        AddOctetBits(c, 1, "  Frame octet 1");
-        AddBitRange(c, 1, 1, 1, "   I-Frame");
+        out.AddOctetBits(c, 1, "  Frame octet 1");
+        out.AddBitRange(c, 1, 1, 1, "   I-Frame");
         if (l2Flags & 1) {
-            AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
+            out.AddBitsLine(c, 8, 2, "   N(S): ", Number(c >> 1));
             if (f.empty()) return finish();
             const uint8_t c2 = f.u8();
-            AddOctetBits(c2, 1, "  Frame octet 2");
-            AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
-            AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
+            out.AddOctetBits(c2, 1, "  Frame octet 2");
+            out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1));
+            out.AddBitsLine(c2, 1, 1, "   P/F: ", Number(c2 & 1));
         } else {
-            AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
-            AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
-            AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
+            out.AddBitsLine(c, 8, 6, "   N(R): ", Number(c >> 5));
+            out.AddBitsLine(c, 4, 2, "   N(S): ", Number((c >> 1) & 7));
+            out.AddBitsLine(c, 5, 5, "   P/F: ", Number((c >> 4) & 1));
         }
     } else if ((c & 3) == 1) {
-        const char* name = (c & 0x0F) == 1 ? "  RR" : (c & 0x0F) == 5 ? "  RNR" : (c & 0x0F) == 9 ? "  REJ" : nullptr;
-        if (name) AddOctetBits(c, 1, name);
+        const std::string_view name = (c & 0x0F) == 1   ? std::string_view("  RR")
+                                      : (c & 0x0F) == 5 ? std::string_view("  RNR")
+                                      : (c & 0x0F) == 9 ? std::string_view("  REJ")
+                                                        : std::string_view();
+        if (!name.empty()) out.AddOctetBits(c, 1, name);
         if (f.empty()) return finish();
         const uint8_t c2 = f.u8();
-        AddOctetBits(c2, 1, "  Frame octet 2");
-        AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
-        AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
+        out.AddOctetBits(c2, 1, "  Frame octet 2");
+        out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
+        out.AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
     } else {
-        AddOctetBits(c, 1, "  Frame octet 1");
-        AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c));
-        AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
+        out.AddOctetBits(c, 1, "  Frame octet 1");
+        out.AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c).data());
+        out.AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
-            AddOctetBits(f.u8(), 1, "  Management entity identifier");
+            out.AddOctetBits(f.u8(), 1, "  Management entity identifier");
             if (f.empty()) return finish();
             const uint8_t r1 = f.u8();
-            AddOctetBits(r1, 1, "  Reference Number");
+            out.AddOctetBits(r1, 1, "  Reference Number");
             if (f.empty()) return finish();
             const uint8_t r2 = f.u8();
-            AddOctetBits(r2, 0, "  ( Reference Number) : ");
+            out.AddOctetBits(r2, 0, "  ( Reference Number) : ");
             ls::ShortText<32> id;
             id.Put("ID ");
             id.Decimal(r1 + 256 * r2, 5);
             id.Put("  ");
-            DetailClose(std::string_view(id.text, id.size()));
+            out.DetailClose(std::string_view(id.text, id.size()));
             if (f.empty()) return finish();
             const uint8_t type = f.u8();
-            const char* label = TeiBreakdownLabel(type);
-            if (!label) {
-                AddOctetBits(type, 0, "  ");
+            const std::string_view label = TeiBreakdownLabel(type);
+            if (label.empty()) {
+                out.AddOctetBits(type, 0, "  ");
                 char unknown[] = "Unknown message type Hex: xx";
                 ls::PutHex2(unknown + 26, type);
-                DetailClose(unknown);
-                HexRows(f.here() - 1, uint16_t(f.remaining() + 1));
-                FlushLine();
-                ClearLine();
-                return;
+                out.DetailClose(unknown);
+                return dump(f.here() - 1, uint16_t(f.remaining() + 1));
             }
-            AddOctetBits(type, 1, label);
+            out.AddOctetBits(type, 1, label);
             if (f.empty()) return finish();
             const uint8_t aiOctet = f.u8();
             const unsigned ai = aiOctet >> 1;
-            AddOctetBits(aiOctet, 1, "  octet");
-            AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
-            Detail(Number(ai));
-            DetailClose(TeiNote(type, ai));
-            AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
-            if (!f.empty() && !(aiOctet & 1)) AddOctetBits(f.u8(), 1, "  octet");
+            out.AddOctetBits(aiOctet, 1, "  octet");
+            out.AddBitRange(aiOctet, 8, 2, 0, "   Action indicator: ");
+            out.Detail(Number(ai));
+            out.DetailClose(TeiNote(type, ai));
+            out.AddBitsLine(aiOctet, 1, 1, "   Action indicator field extension bit: ", ExtensionText(aiOctet));
+            if (!f.empty() && !(aiOctet & 1)) out.AddOctetBits(f.u8(), 1, "  octet");
         }
     }
     finish();
+}
+
+} // namespace
+
+void Protos::ProtocolOutputQ921(const uint8_t* data, uint16_t length, uint16_t b2, uint16_t b3, uint32_t l2Flags,
+                                uint32_t direction) {
+    protocolTag = ls::tag::kQ921;
+    detailLevel = options->Q921Level;
+    ls::WithLevelLines(*this, [&](auto& out) { Q921Breakdown(*this, out, data, length, b2, b3, l2Flags, direction); });
 }
 
 void Protos::ProtocolOutputFax(const uint8_t* data, uint16_t length) {

@@ -4,6 +4,7 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "LevelLines.h"
 #include "ProtocolTags.h"
 #include "SortedTable.h"
 
@@ -24,75 +25,76 @@ Q2110::Word Q2110::WordAt(const uint8_t* pdu, uint16_t length, uint16_t index) {
     return w;
 }
 
-void Q2110::NumberWord(const Word& w, std::string_view label) {
-    AddHex32(w.le, 1);
-    AddHexOctets(w.le, 3, 1, 0, 0);
-    if (detailLevel != 0) {
-        LineAppend(label);
-        LineAppendDecimal(w.number, 1, "", " ");
+template <typename Out> void Q2110::NumberWord(Out& out, const Word& w, std::string_view label) {
+    out.AddHex32(w.le, 1);
+    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    if (out.detailLevel != 0) {
+        out.LineAppend(label);
+        out.LineAppendDecimal(w.number, 1, "", " ");
     }
-    CloseLine();
+    out.CloseLine();
 }
 
-void Q2110::UnnumberedWord(const Word& w) {
-    AddHex32(w.le, 1);
-    AddHexOctets(w.le, 3, 1, 0, 0);
-    if (detailLevel >= 3) Detail(" reserved");
-    CloseLine();
+template <typename Out> void Q2110::UnnumberedWord(Out& out, const Word& w) {
+    out.AddHex32(w.le, 1);
+    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    if (out.detailLevel >= 3) out.Detail(" reserved");
+    out.CloseLine();
 }
 
-void Q2110::ReservedWord(const Word& w) {
-    AddHex32(w.le, 0);
-    if (detailLevel >= 3) Detail(" reserved");
-    CloseLine();
+template <typename Out> void Q2110::ReservedWord(Out& out, const Word& w) {
+    out.AddHex32(w.le, 0);
+    if (out.detailLevel >= 3) out.Detail(" reserved");
+    out.CloseLine();
 }
 
-void Q2110::ReservedFirstOctet(const Word& w) {
-    AddHexOctets(w.le, 4, 4, 0, 0);
-    if (detailLevel >= 3) Detail(" reserved");
-    CloseLine();
+template <typename Out> void Q2110::ReservedFirstOctet(Out& out, const Word& w) {
+    out.AddHexOctets(w.le, 4, 4, 0, 0);
+    if (out.detailLevel >= 3) out.Detail(" reserved");
+    out.CloseLine();
 }
 
-void Q2110::NumberedReservedWord(const Word& w, std::string_view label) {
-    NumberWord(w, label);
-    ReservedFirstOctet(w);
+template <typename Out> void Q2110::NumberedReservedWord(Out& out, const Word& w, std::string_view label) {
+    NumberWord(out, w, label);
+    ReservedFirstOctet(out, w);
 }
 
-void Q2110::SequenceWord(const Word& w) {
-    AddHex32(w.le, 1);
-    AddHexOctets(w.le, 1, 1, 0, 0);
-    if (detailLevel != 0) LineAppendDecimal(w.last, 1, " N(SQ): ", " ");
-    CloseLine();
-    AddHexOctets(w.le, 4, 2, 0, 0);
-    if (detailLevel >= 3) Detail(" reserved");
-    CloseLine();
+template <typename Out> void Q2110::SequenceWord(Out& out, const Word& w) {
+    out.AddHex32(w.le, 1);
+    out.AddHexOctets(w.le, 1, 1, 0, 0);
+    if (out.detailLevel != 0) out.LineAppendDecimal(w.last, 1, " N(SQ): ", " ");
+    out.CloseLine();
+    out.AddHexOctets(w.le, 4, 2, 0, 0);
+    if (out.detailLevel >= 3) out.Detail(" reserved");
+    out.CloseLine();
 }
 
-void Q2110::ListElement(const Word& w, std::string_view detail, std::string_view summary) {
-    AddHex32(w.le, 1);
-    AddHexOctets(w.le, 3, 1, 0, 0);
-    Detail(detail);
-    Summary(summary);
-    if (detailLevel != 0) LineAppendDecimal(w.number, 1, "", " ");
-    CloseLine();
+template <typename Out>
+void Q2110::ListElement(Out& out, const Word& w, std::string_view detail, std::string_view summary) {
+    out.AddHex32(w.le, 1);
+    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    out.Detail(detail);
+    out.Summary(summary);
+    if (out.detailLevel != 0) out.LineAppendDecimal(w.number, 1, "", " ");
+    out.CloseLine();
 }
 
-void Q2110::TypeOctet(const Word& w, TypeFields fields, std::string_view typeName) {
+template <typename Out> void Q2110::TypeOctet(Out& out, const Word& w, TypeFields fields, std::string_view typeName) {
     const uint8_t o = w.first;
-    AddHexOctets(w.le, 4, 4, 0, 0);
-    AddOctetBits(o, 1, "  octet");
-    const bool full = detailLevel >= 3;
+    out.AddHexOctets(w.le, 4, 4, 0, 0);
+    out.AddOctetBits(o, 1, "  octet");
+    const bool full = out.detailLevel >= 3;
     if (fields == TypeFields::PadReservedType || fields == TypeFields::EndBits) {
         const char digit = char('0' + (o >> 6));
-        AddBitsLine(o, 8, 7, "   PL (Pad Length): ", std::string_view(&digit, 1));
+        out.AddBitsLine(o, 8, 7, "   PL (Pad Length): ", std::string_view(&digit, 1));
     }
-    if (fields == TypeFields::PadReservedType && full) AddBitRange(o, 6, 5, 1, "   reserved");
-    if (fields == TypeFields::ReservedNibbleType && full) AddBitRange(o, 8, 5, 1, "   reserved");
+    if (fields == TypeFields::PadReservedType && full) out.AddBitRange(o, 6, 5, 1, "   reserved");
+    if (fields == TypeFields::ReservedNibbleType && full) out.AddBitRange(o, 8, 5, 1, "   reserved");
     if (fields == TypeFields::EndBits) {
-        if (full) AddBitRange(o, 6, 6, 1, "   reserved");
-        AddBitRange(o, 5, 5, 1, "   Source (S) bit");
+        if (full) out.AddBitRange(o, 6, 6, 1, "   reserved");
+        out.AddBitRange(o, 5, 5, 1, "   Source (S) bit");
     }
-    AddBitsLine(o, 4, 1, "   PDU Type: ", typeName);
+    out.AddBitsLine(o, 4, 1, "   PDU Type: ", typeName);
 }
 
 void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length) {
@@ -100,6 +102,20 @@ void Q2110::WrongLength(std::string_view text, const uint8_t* pdu, uint16_t leng
     PadDetail(9);
     DetailClose(text);
     HexRows(pdu, length);
+}
+
+void Q2110::Undecoded(const PduRow* row, const uint8_t* pdu, uint16_t n) {
+    if (n >= 4 && !row) {
+        // No PDU type (0).
+        Detail(" Unknown PDU Type");
+        Summary(" Unk PDU ");
+        char num[12];
+        Summary(std::string_view(num, size_t(ls::PutDecimal(num, pdu[n - 4] & 0x0F) - num)));
+        FlushLine();
+    }
+    if (row && row->wrongLength) WrongLength(row->wrongLength, pdu, n);
+    else HexRows(pdu, n);
+    FlushLine();
 }
 
 void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint16_t tailLength, uint16_t frameLen,
@@ -111,76 +127,60 @@ void Q2110::ProtocolOutputQ2110(const uint8_t* tail, const uint8_t* frame, uint1
     b3Protocol = b3;
     direction = dir;
     if (!tail) tailLength = 0;
+    // The breakdown lines of levels 2 and 3 go to the builder in blocks.
+    ls::WithLevelLines(*this, [&](auto& out) { Pdu(out, tail, tailLength); });
+}
 
-    const uint8_t* pdu = tail;
-    const uint16_t n = tailLength;
-    DetailClose(" Q.2110 protocol");
-    if (n < 4) {
-        HexRows(pdu, n);
-        FlushLine();
-        return;
-    }
-
-    const uint8_t type = pdu[n - 4] & 0x0F;
-    const PduRow* row = FindPdu(type);
-    if (!row) {
-        // No PDU type (0).
-        Detail(" Unknown PDU Type");
-        Summary(" Unk PDU ");
-        char num[12];
-        Summary(std::string_view(num, size_t(ls::PutDecimal(num, type) - num)));
-        FlushLine();
-        HexRows(pdu, n);
-        FlushLine();
-        return;
-    }
-    if (row->exact ? n != row->length : n < row->length) {
-        if (row->wrongLength) WrongLength(row->wrongLength, pdu, n);
-        else HexRows(pdu, n);
-        FlushLine();
-        return;
+template <typename Out> void Q2110::Pdu(Out& out, const uint8_t* pdu, uint16_t n) {
+    out.DetailClose(" Q.2110 protocol");
+    const PduRow* row = n < 4 ? nullptr : FindPdu(pdu[n - 4] & 0x0F);
+    if (!row || (row->exact ? n != row->length : n < row->length)) {
+        // What is not broken down goes through the builder itself.
+        ls::EmitLines(out);
+        return Undecoded(row, pdu, n);
     }
     const Word last = WordAt(pdu, n, 0);
-    Summary(row->token);
-    if (row->number) NumberWord(last, row->number);
-    else UnnumberedWord(last);
-    TypeOctet(last, row->fields, row->name);
-    (this->*row->rest)(pdu, n);
+    out.Summary(row->token);
+    if (row->number) NumberWord(out, last, row->number);
+    else UnnumberedWord(out, last);
+    TypeOctet(out, last, row->fields, row->name);
+    switch (row->rest) {
+    case Rest::kSequenceAndPayload:
+        SequenceWord(out, WordAt(pdu, n, 1));
+        Payload(out, pdu, uint16_t(n - 8));
+        break;
+    case Rest::kReservedAndPayload:
+        ReservedWord(out, WordAt(pdu, n, 1));
+        Payload(out, pdu, uint16_t(n - 8));
+        break;
+    case Rest::kReserved: ReservedWord(out, WordAt(pdu, n, 1)); break;
+    case Rest::kSequence: SequenceWord(out, WordAt(pdu, n, 1)); break;
+    case Rest::kPayload: Payload(out, pdu, uint16_t(n - 4)); break;
+    case Rest::kPoll: NumberedReservedWord(out, WordAt(pdu, n, 1), " N(PS): "); break;
+    case Rest::kStat: StatRest(out, pdu, n); break;
+    case Rest::kUstat:
+        NumberedReservedWord(out, WordAt(pdu, n, 1), " N(MR): ");
+        ListElement(out, WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
+        ListElement(out, WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
+        break;
+    }
+    ls::EmitLines(out);
     FlushLine();
 }
 
-// The words after the last one, and the payload.
-void Q2110::SequenceAndPayload(const uint8_t* pdu, uint16_t n) {
-    SequenceWord(WordAt(pdu, n, 1));
-    ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
+template <typename Out> void Q2110::Payload(Out& out, const uint8_t* payload, uint16_t length) {
+    ls::EmitLines(out);
+    ProtocolOutputQ2110Payload(payload, length);
 }
 
-void Q2110::ReservedAndPayload(const uint8_t* pdu, uint16_t n) {
-    ReservedWord(WordAt(pdu, n, 1));
-    ProtocolOutputQ2110Payload(pdu, uint16_t(n - 8));
-}
-
-void Q2110::Reserved(const uint8_t* pdu, uint16_t n) { ReservedWord(WordAt(pdu, n, 1)); }
-
-void Q2110::Sequence(const uint8_t* pdu, uint16_t n) { SequenceWord(WordAt(pdu, n, 1)); }
-
-void Q2110::Payload(const uint8_t* pdu, uint16_t n) { ProtocolOutputQ2110Payload(pdu, uint16_t(n - 4)); }
-
-void Q2110::PollRest(const uint8_t* pdu, uint16_t n) { NumberedReservedWord(WordAt(pdu, n, 1), " N(PS): "); }
-
-void Q2110::StatRest(const uint8_t* pdu, uint16_t n) {
-    NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
-    NumberedReservedWord(WordAt(pdu, n, 2), " N(PS): ");
+template <typename Out> void Q2110::StatRest(Out& out, const uint8_t* pdu, uint16_t n) {
+    NumberedReservedWord(out, WordAt(pdu, n, 1), " N(MR): ");
+    NumberedReservedWord(out, WordAt(pdu, n, 2), " N(PS): ");
     const uint16_t elements = uint16_t((n - 12) / 4);
     for (uint16_t i = 0; i < elements; ++i)
-        ListElement(WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");
+        ListElement(out, WordAt(pdu, n, uint16_t(3 + i)), " List element (a SD PDU N(S)): ", " LE: ");
+    ls::EmitLines(out);
     for (uint16_t left = uint16_t((n - 12) % 4); left > 0; --left) AddOctetLines(pdu + left - 1, 1);
-}
-
-void Q2110::UstatRest(const uint8_t* pdu, uint16_t n) {
-    NumberedReservedWord(WordAt(pdu, n, 1), " N(MR): ");
-    ListElement(WordAt(pdu, n, 2), " List element 2: ", " LE2: ");
-    ListElement(WordAt(pdu, n, 3), " List element 1 ( a SD PDU N(S)): ", " LE1: ");
 }
 
 // One row per PDU type, by type: its summary token, its name, the text of a
@@ -191,21 +191,21 @@ const Q2110::PduRow* Q2110::FindPdu(uint8_t type) {
     using TF = TypeFields;
     // clang-format off
     static constexpr PduRow kPdus[] = {
-        {kBgn,   " BGN   ", "BGN (Begin)",                          " BGN wrong length ",   8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::SequenceAndPayload},
-        {kBgak,  " BGAK  ", "BGAK (Begin acknowledge)",             " BGAK wrong length ",  8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::ReservedAndPayload},
-        {kEnd,   " END   ", "END (End)",                            nullptr,                8,  false, nullptr,    TF::EndBits,            &Q2110::ReservedAndPayload},
-        {kEndak, " ENDAK ", "ENDAK (End acknowledge)",              " ENDAK wrong length ", 8,  true,  nullptr,    TF::Type,               &Q2110::Reserved},
-        {kRs,    " RS    ", "RS (Resynchronization)",               nullptr,                8,  false, " N(MR): ", TF::PadReservedType,    &Q2110::SequenceAndPayload},
-        {kRsak,  " RSAK  ", "RSAK (Resynchronisation acknowledge)", " RSAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               &Q2110::Reserved},
-        {kBgrej, " BGREJ ", "BGREJ (Begin reject)",                 " BGREJ wrong length ", 8,  false, nullptr,    TF::PadReservedType,    &Q2110::ReservedAndPayload},
-        {kSd,    " SD    ", "SD (Sequenced Data)",                  nullptr,                4,  false, " N(S): ",  TF::PadReservedType,    &Q2110::Payload},
-        {kEr,    " ER    ", "ER (Error recovery)",                  " ER wrong length ",    8,  true,  " N(MR): ", TF::Type,               &Q2110::Sequence},
-        {kPoll,  " POLL  ", "POLL (Status Request)",                " POLL wrong length ",  8,  true,  " N(S): ",  TF::ReservedNibbleType, &Q2110::PollRest},
-        {kStat,  " STAT  ", "STAT (Solicited status)",              " STAT wrong length ",  12, false, " N(R): ",  TF::Type,               &Q2110::StatRest},
-        {kUstat, " USTAT ", "USTAT (Unsolicited Status)",           " USTAT wrong length ", 16, true,  " N(R): ",  TF::Type,               &Q2110::UstatRest},
-        {kUd,    " UD    ", "UD (Unnumbered Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    &Q2110::Payload},
-        {kMd,    " MD    ", "MD (Management Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    &Q2110::Payload},
-        {kErak,  " ERAK  ", "ERAK (Error recovery acknowledge)",    " ERAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               &Q2110::Reserved},
+        {kBgn,   " BGN   ", "BGN (Begin)",                          " BGN wrong length ",   8,  false, " N(MR): ", TF::PadReservedType,    Rest::kSequenceAndPayload},
+        {kBgak,  " BGAK  ", "BGAK (Begin acknowledge)",             " BGAK wrong length ",  8,  false, " N(MR): ", TF::PadReservedType,    Rest::kReservedAndPayload},
+        {kEnd,   " END   ", "END (End)",                            nullptr,                8,  false, nullptr,    TF::EndBits,            Rest::kReservedAndPayload},
+        {kEndak, " ENDAK ", "ENDAK (End acknowledge)",              " ENDAK wrong length ", 8,  true,  nullptr,    TF::Type,               Rest::kReserved},
+        {kRs,    " RS    ", "RS (Resynchronization)",               nullptr,                8,  false, " N(MR): ", TF::PadReservedType,    Rest::kSequenceAndPayload},
+        {kRsak,  " RSAK  ", "RSAK (Resynchronisation acknowledge)", " RSAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               Rest::kReserved},
+        {kBgrej, " BGREJ ", "BGREJ (Begin reject)",                 " BGREJ wrong length ", 8,  false, nullptr,    TF::PadReservedType,    Rest::kReservedAndPayload},
+        {kSd,    " SD    ", "SD (Sequenced Data)",                  nullptr,                4,  false, " N(S): ",  TF::PadReservedType,    Rest::kPayload},
+        {kEr,    " ER    ", "ER (Error recovery)",                  " ER wrong length ",    8,  true,  " N(MR): ", TF::Type,               Rest::kSequence},
+        {kPoll,  " POLL  ", "POLL (Status Request)",                " POLL wrong length ",  8,  true,  " N(S): ",  TF::ReservedNibbleType, Rest::kPoll},
+        {kStat,  " STAT  ", "STAT (Solicited status)",              " STAT wrong length ",  12, false, " N(R): ",  TF::Type,               Rest::kStat},
+        {kUstat, " USTAT ", "USTAT (Unsolicited Status)",           " USTAT wrong length ", 16, true,  " N(R): ",  TF::Type,               Rest::kUstat},
+        {kUd,    " UD    ", "UD (Unnumbered Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    Rest::kPayload},
+        {kMd,    " MD    ", "MD (Management Data)",                 nullptr,                4,  false, nullptr,    TF::PadReservedType,    Rest::kPayload},
+        {kErak,  " ERAK  ", "ERAK (Error recovery acknowledge)",    " ERAK wrong length ",  8,  true,  " N(MR): ", TF::Type,               Rest::kReserved},
     };
     // clang-format on
     static_assert(ls::SortedByKey(kPdus, [](const PduRow& r) { return r.type; }));

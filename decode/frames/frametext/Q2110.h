@@ -37,23 +37,26 @@ private:
     };
     static Word WordAt(const uint8_t* pdu, uint16_t length, uint16_t index);
 
+    // The words of the trailer, written through `out`: this builder or, at
+    // levels 2 and 3, a block of its lines (ls::LevelLines).
     // The word's hex forms, `label` and its number.
-    void NumberWord(const Word& w, std::string_view label);
+    template <typename Out> void NumberWord(Out& out, const Word& w, std::string_view label);
     // The word's hex forms with its last three octets reserved.
-    void UnnumberedWord(const Word& w);
+    template <typename Out> void UnnumberedWord(Out& out, const Word& w);
     // The whole word in hex, reserved.
-    void ReservedWord(const Word& w);
+    template <typename Out> void ReservedWord(Out& out, const Word& w);
     // A first octet that is reserved.
-    void ReservedFirstOctet(const Word& w);
+    template <typename Out> void ReservedFirstOctet(Out& out, const Word& w);
     // A numbered word whose first octet is reserved.
-    void NumberedReservedWord(const Word& w, std::string_view label);
+    template <typename Out> void NumberedReservedWord(Out& out, const Word& w, std::string_view label);
     // A word of three reserved octets and N(SQ) in its last octet.
-    void SequenceWord(const Word& w);
+    template <typename Out> void SequenceWord(Out& out, const Word& w);
     // A list element: detail and summary labels and its number.
-    void ListElement(const Word& w, std::string_view detail, std::string_view summary);
+    template <typename Out>
+    void ListElement(Out& out, const Word& w, std::string_view detail, std::string_view summary);
     // The first octet of the last word: its picture and sub-fields.
     enum class TypeFields { Type, PadReservedType, ReservedNibbleType, EndBits };
-    void TypeOctet(const Word& w, TypeFields fields, std::string_view typeName);
+    template <typename Out> void TypeOctet(Out& out, const Word& w, TypeFields fields, std::string_view typeName);
     void WrongLength(std::string_view text, const uint8_t* pdu, uint16_t length);
 
     // The PDU types, bits 4-1 of the last word's first octet.
@@ -75,15 +78,24 @@ private:
         kErak = 15,
     };
     // What follows the last word's type octet: the other words, the payload.
-    using Rest = void (Q2110::*)(const uint8_t* pdu, uint16_t n);
-    void SequenceAndPayload(const uint8_t* pdu, uint16_t n);
-    void ReservedAndPayload(const uint8_t* pdu, uint16_t n);
-    void Reserved(const uint8_t* pdu, uint16_t n);
-    void Sequence(const uint8_t* pdu, uint16_t n);
-    void Payload(const uint8_t* pdu, uint16_t n);
-    void PollRest(const uint8_t* pdu, uint16_t n);
-    void StatRest(const uint8_t* pdu, uint16_t n);
-    void UstatRest(const uint8_t* pdu, uint16_t n);
+    enum class Rest : uint8_t {
+        kSequenceAndPayload,
+        kReservedAndPayload,
+        kReserved,
+        kSequence,
+        kPayload,
+        kPoll,
+        kStat,
+        kUstat
+    };
+    struct PduRow;
+    // The PDU of `n` octets at `pdu` broken down.
+    template <typename Out> void Pdu(Out& out, const uint8_t* pdu, uint16_t n);
+    // A PDU too short for a type, of no type (row null) or of the wrong
+    // length: its octets dumped.
+    void Undecoded(const PduRow* row, const uint8_t* pdu, uint16_t n);
+    template <typename Out> void Payload(Out& out, const uint8_t* payload, uint16_t length);
+    template <typename Out> void StatRest(Out& out, const uint8_t* pdu, uint16_t n);
     struct PduRow {
         uint8_t type;
         std::string_view token;

@@ -53,12 +53,17 @@ protected:
 
     std::string Run(uint16_t b2, uint16_t b3, uint32_t l2Flags, uint32_t direction, Bytes frame,
                     uint16_t tailLength = 0, uint16_t frameLength = 0) {
-        text.assign(kCapacity + 64, '\x5A');
+        return RunIn(kCapacity, b2, b3, l2Flags, direction, frame, tailLength, frameLength);
+    }
+    // The same into a text of `room` bytes (NUL included).
+    std::string RunIn(uint32_t room, uint16_t b2, uint16_t b3, uint32_t l2Flags, uint32_t direction, Bytes frame,
+                      uint16_t tailLength = 0, uint16_t frameLength = 0) {
+        text.assign(room + 64, '\x5A');
         text[0] = 0;
         protos->ProtocolOutputHDLC(text.data(), b2, b3, l2Flags, direction, frame.data(), uint16_t(frame.size()),
-                                   tailLength, frameLength, kCapacity);
-        for (size_t i = kCapacity; i < text.size(); ++i) EXPECT_EQ(text[i], '\x5A') << "written past the room";
-        return std::string(text.data());
+                                   tailLength, frameLength, room);
+        for (size_t i = room; i < text.size(); ++i) EXPECT_EQ(text[i], '\x5A') << "written past the room " << room;
+        return std::string(text.data(), strnlen(text.data(), room));
     }
 
     ZOLMProtokollDekodieren& options() { return ctx.options; }

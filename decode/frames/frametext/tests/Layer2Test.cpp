@@ -170,27 +170,91 @@ TEST_F(FrameTest, Q921BreakdownLevel3) {
                      " 0111-111   SABME", " ---1----   P/F: P "}));
 }
 
+// The lines of a management message at level 2, and at level 3 behind the
+// picture of their octet.
 TEST_F(FrameTest, Q921TeiBreakdown) {
-    options().Q921Level = 2;
-    options().TransparentB3Level = 2;
-    auto head = [](const char* length) {
-        return Lines({length, "  Address octet 1", "   SAPI = 63", "   C/R: Command",
-                      "   Address field extension bit: with extension", "  Address octet 2", "   TEI = 127 ",
-                      "   Address field extension bit: no extension", "  Frame octet 1", "   UI", "   P/F: ",
-                      "  Management entity identifier", "  Reference Number", "  ( Reference Number) : ID 12345  "});
+    struct Line {
+        const char* picture; // null: none at level 3 either
+        const char* text;
     };
-    // Ai with its extension bit clear: the octet after it is shown, the rest
-    // goes to layer 3.
-    EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x01, 0xFE, 0x41, 0x42}),
-              head(" Q.921 Length: 10") + "\n" +
-                  Lines({"  Identity request", "  octet", "   Action indicator: 127 (Any TEI value acceptable)",
-                         "   Action indicator field extension bit: with extension", "  octet"}) +
-                  "\n" + Row("42", "B"));
-    // An unknown type is dumped from the type octet on; nothing goes further.
-    EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x09, 0xFF, 0x41}),
-              head(" Q.921 Length: 9") + "\n  Unknown message type Hex: 09\n" +
-                  Row("09FF41", ".\xFF"
-                                "A"));
+    auto lines = [](uint16_t level, std::initializer_list<Line> rows) {
+        std::string s;
+        for (const Line& l : rows) {
+            if (!s.empty()) s += "\n";
+            if (level == 3) s += l.picture ? " " + std::string(l.picture) : std::string(9, ' ');
+            s += l.text;
+        }
+        return s;
+    };
+    auto head = [&](uint16_t level, const char* length) {
+        return lines(level, {{nullptr, length},
+                             {"11111100", "  Address octet 1"},
+                             {"111111--", "   SAPI = 63"},
+                             {"------0-", "   C/R: Command"},
+                             {"-------0", "   Address field extension bit: with extension"},
+                             {"11111111", "  Address octet 2"},
+                             {"1111111-", "   TEI = 127 "},
+                             {"-------1", "   Address field extension bit: no extension"},
+                             {"00000011", "  Frame octet 1"},
+                             {"0000-011", "   UI"},
+                             {"---0----", "   P/F: "},
+                             {"00001111", "  Management entity identifier"},
+                             {"00111001", "  Reference Number"},
+                             {"00110000", "  ( Reference Number) : ID 12345  "}});
+    };
+    for (uint16_t level : {2, 3}) {
+        options().Q921Level = level;
+        options().TransparentB3Level = level;
+        // The rows of the rest of the frame: at level 3 the first is padded.
+        const std::string rows = level == 3 ? "\n         " : "\n";
+        // Ai with its extension bit clear: the octet after it is shown, the
+        // rest goes to layer 3.
+        EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x01, 0xFE, 0x41, 0x42}),
+                  head(level, " Q.921 Length: 10") + "\n" +
+                      lines(level, {{"00000001", "  Identity request"},
+                                    {"11111110", "  octet"},
+                                    {"1111111-", "   Action indicator: 127 (Any TEI value acceptable)"},
+                                    {"-------0", "   Action indicator field extension bit: with extension"},
+                                    {"01000001", "  octet"}}) +
+                      rows + Row("42", "B"))
+            << level;
+        // An unknown type is dumped from the type octet on; nothing goes
+        // further.
+        EXPECT_EQ(Run(8, 0, 1, TE, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x09, 0xFF, 0x41}),
+                  head(level, " Q.921 Length: 9") + "\n" +
+                      lines(level, {{"00001001", "  Unknown message type Hex: 09"}}) + rows +
+                      Row("09FF41", ".\xFF"
+                                    "A"))
+            << level;
+    }
+}
+
+// The breakdown lines are written in blocks; a text too small for them is cut
+// where it would be cut line by line: the whole text, cut at the room.
+TEST_F(FrameTest, BreakdownCutAtTheRoom) {
+    struct Frame {
+        uint16_t b2, b3;
+        uint32_t l2Flags;
+        Bytes octets;
+        uint16_t tail;
+    };
+    const Frame frames[] = {
+        {8, 0, 1, {0xFC, 0xFF, 0x03, 0x0F, 0x39, 0x30, 0x04, 0xFF}, 0},                  // TEI check request
+        {8, 0, 1, {0x00, 0x80, 0x01, 0x41}, 0},                                          // address length error
+        {13, 0, 0, {0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0x0B, 0, 0, 5}, 20}, // STAT
+    };
+    for (uint16_t level : {2, 3}) {
+        options().Q921Level = level;
+        options().Q2110Level = level;
+        options().TransparentB3Level = level;
+        for (const Frame& f : frames) {
+            const std::string whole = Run(f.b2, f.b3, f.l2Flags, TE, f.octets, f.tail, f.tail);
+            ASSERT_GT(whole.size(), 100u);
+            for (uint32_t room = 1; room <= whole.size() + 1; ++room)
+                ASSERT_EQ(RunIn(room, f.b2, f.b3, f.l2Flags, TE, f.octets, f.tail, f.tail), whole.substr(0, room - 1))
+                    << "level " << level << ", room " << room;
+        }
+    }
 }
 
 TEST_F(FrameTest, Q921BreakdownShortAndBadAddress) {

@@ -1,5 +1,7 @@
 // SSCOP PDUs: types, trailer words, wrong lengths, payload to layer 3 and the
 // octets layer 3 leaves.
+#include <cstdio>
+
 #include "FrameFixture.h"
 
 namespace {
@@ -137,6 +139,28 @@ TEST_F(SscopTest, TrailerWordsLevel3) {
                      " ----1010   PDU Type: POLL (Status Request)", " 00000007         ",
                      " --000007          N(PS): 7 ", " 00------          reserved"}));
     EXPECT_EQ(Pdu({0x06, 0, 0}), " Q.2110 protocol\n         " + Row("060000", "..."));
+}
+
+// A status list longer than one block of lines: every element in order.
+TEST_F(SscopTest, LongStatusListLevel3) {
+    options().Q2110Level = 3;
+    constexpr uint32_t kElements = 300;
+    auto number = [](uint32_t i) { return 0x010000 * (i % 3) + 7 * i + 1; };
+    Bytes pdu;
+    for (uint32_t i = kElements; i-- > 0;)
+        pdu.insert(pdu.end(), {0, uint8_t(number(i) >> 16), uint8_t(number(i) >> 8), uint8_t(number(i))});
+    pdu.insert(pdu.end(), {0, 0, 0, 3, 0, 0, 0, 4, 0x0B, 0, 0, 5});
+    std::string expected = Lines({" Q.2110 protocol", " 0B000005         ", " --000005          N(R): 5 ",
+                                  " 0B------          00001011  octet", " ----1011   PDU Type: STAT (Solicited status)",
+                                  " 00000004         ", " --000004          N(MR): 4 ", " 00------          reserved",
+                                  " 00000003         ", " --000003          N(PS): 3 ", " 00------          reserved"});
+    for (uint32_t i = 0; i < kElements; ++i) {
+        char lines[96];
+        snprintf(lines, sizeof lines, "\n 00%06X         \n --%06X          List element (a SD PDU N(S)): %u ",
+                 number(i), number(i), number(i));
+        expected += lines;
+    }
+    EXPECT_EQ(Pdu(pdu), expected);
 }
 
 TEST_F(SscopTest, StatusListsLevel2) {

@@ -1,0 +1,217 @@
+#pragma once
+// The breakdown lines of levels 2 and 3 composed in a local block and handed
+// to the builder as one text: for a decoder whose lines are many and short,
+// the builder's work per line (the level filter, the pending line, the close)
+// then falls to a few moves.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "BoundedText.h"
+#include "ProtocolOutputLine.h"
+
+#define LS_LINES_INLINE __attribute__((always_inline)) inline
+
+namespace ls {
+
+// Stands in for a builder at level 2 or 3 (3 draws the pictures and pads):
+// it has the builder's operations that the breakdowns call, by the same names
+// and with the same text, and keeps the lines it composes in a block. The
+// block goes to the builder as one text of lines joined by line feeds, which
+// the builder closes and cuts at the caller's capacity as it would the lines
+// one by one. It may stand in only where the builder's pending line is empty
+// and its lines have no indent (Fits); a decoder writes its breakdown as a
+// template of the builder's calls, run on the builder itself elsewhere.
+//
+// The block is emitted before anything else writes through the builder (Emit
+// and the end of the object); a line left open then stays the builder's
+// pending line. A line must stay below kLongestLine characters. `kFull`: the
+// lines of level 3.
+template <bool kFull> class LevelLines {
+public:
+    using TextKind = ProtocolOutputLine::TextKind;
+
+    explicit LevelLines(ProtocolOutputLine& b) : detailLevel(kFull ? 3 : 2), b_(b) {}
+    ~LevelLines() { Emit(); }
+    LevelLines(const LevelLines&) = delete;
+    LevelLines& operator=(const LevelLines&) = delete;
+
+    // Hands the block to the builder: the closed lines as one text, closed,
+    // and an open line onto the pending line.
+    void Emit() {
+        EmitClosed();
+        if (p_ != text_) b_.LineAppendN(text_, size_t(p_ - text_));
+        p_ = line_ = text_;
+    }
+
+    // The builder's operations, as the builder does them at levels 2 and 3.
+    // Each composes at a local end (a character written could be the end's
+    // own, for all the compiler knows) and closes the line where the builder
+    // would.
+    LS_LINES_INLINE void AddField(uint16_t flush, std::string_view text, uint16_t pad, TextKind kind) {
+        char* p = p_;
+        if (kind == TextKind::kDetail) {
+            if (pad && kFull) p = Fill(p, pad);
+            p = Copy(p, text.data(), text.size());
+        }
+        End(p, flush);
+    }
+    LS_LINES_INLINE void Summary(std::string_view) {}
+    template <typename Text> LS_LINES_INLINE void Detail(Text text) { End(Put(p_, text), 0); }
+    template <typename Text> LS_LINES_INLINE void DetailClose(Text text) { End(Put(p_, text), 1); }
+    LS_LINES_INLINE void CloseLine() { End(p_, 1); }
+    template <typename Text> LS_LINES_INLINE void LineAppend(Text text) { End(Put(p_, text), 0); }
+    LS_LINES_INLINE void LineAppendDecimal(uint32_t value, unsigned width, const char* prefix = "",
+                                           const char* suffix = "") {
+        End(Put(ls::PutDecimal(Put(p_, prefix), value, width), suffix), 0);
+    }
+    template <typename Text> LS_LINES_INLINE void AddOctetBits(uint8_t octet, uint16_t flush, Text text) {
+        End(Put(Pictured(p_, octet, 0xFF), text), flush, kFull);
+    }
+    template <typename Text>
+    LS_LINES_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, Text text) {
+        End(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), text), flush, kFull);
+    }
+    LS_LINES_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                     std::string_view value) {
+        End(Put(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), label), value), 1, kFull);
+    }
+    template <typename Text>
+    LS_LINES_INLINE void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
+                                         uint16_t flush, Text text) {
+        End(Put(Pictured(p_, octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u)), text), flush, kFull);
+    }
+    LS_LINES_INLINE void AddHex32(const uint8_t* data, uint16_t flush) { AddHexOctets(data, 4, 1, 0, flush); }
+    // For 1 <= lo <= hi <= 4, as the breakdowns call it.
+    LS_LINES_INLINE void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush) {
+        char* p = p_;
+        if (kFull) {
+            const uint64_t digits = ProtocolOutputLine::HexPicture(data, hi, lo);
+            p[0] = ' ';
+            __builtin_memcpy(p + 1, &digits, 8);
+            p += 9;
+            if (!noPad) p = Fill(p, 9);
+        }
+        End(p, flush, kFull);
+    }
+
+    const uint16_t detailLevel;
+
+private:
+    static constexpr size_t kLongestLine = 1024;
+    // Lines are handed on once the block holds this much.
+    static constexpr size_t kEmitAt = 4096;
+
+    // The closed lines to the builder, as one text without the last line
+    // feed.
+    void EmitClosed() {
+        if (line_ != text_) b_.AddField(1, std::string_view(text_, size_t(line_ - text_ - 1)), 0, TextKind::kDetail);
+        const size_t open = size_t(p_ - line_);
+        if (open) __builtin_memmove(text_, line_, open);
+        line_ = text_;
+        p_ = text_ + open;
+    }
+    // The block now ends at p; with `close`, the line is closed. `written`:
+    // the line is known to hold characters.
+    LS_LINES_INLINE void End(char* p, uint16_t close, bool written = false) {
+        if (close && (written || p != line_)) { // a line of no characters is not closed
+            *p++ = '\n';
+            line_ = p;
+            p_ = p;
+            if (size_t(p - text_) >= kEmitAt) EmitClosed();
+            return;
+        }
+        p_ = p;
+    }
+    // The picture of the bits `shown` of the octet at p (at level 3).
+    LS_LINES_INLINE static char* Pictured(char* p, uint8_t octet, unsigned shown) {
+        if (!kFull) return p;
+        const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
+        const uint64_t picture =
+            ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
+        p[0] = ' ';
+        __builtin_memcpy(p + 1, &picture, 8);
+        return p + 9;
+    }
+    // The bits hi..lo of an octet as a mask, as the builder takes them.
+    LS_LINES_INLINE static unsigned RangeMask(unsigned hi, unsigned lo) {
+        if (hi == 0 || hi < lo || lo > 8) return 0;
+        if (hi > 8) hi = 8;
+        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
+    }
+    LS_LINES_INLINE static char* Put(char* p, const char* text) {
+        return text ? Copy(p, text, __builtin_strlen(text)) : p;
+    }
+    LS_LINES_INLINE static char* Put(char* p, std::string_view text) { return Copy(p, text.data(), text.size()); }
+    // Copies n characters, a short text with words that overlap inside it
+    // (nothing outside it is read). Inlined for a short local text, the
+    // compiler cannot see that n stays below its size on the long path,
+    // hence the pragmas.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+    LS_LINES_INLINE static char* Copy(char* d, const char* s, size_t n) {
+        if (n > 64) {
+            __builtin_memcpy(d, s, n);
+        } else if (n > 16) {
+            Words<16>(d, s, n);
+        } else if (n >= 8) {
+            Words<8>(d, s, n);
+        } else if (n >= 4) {
+            Words<4>(d, s, n);
+        } else if (n) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+        return d + n;
+    }
+    // N <= n <= 4 N characters in words of N, the last one ending at n.
+    template <size_t N> LS_LINES_INLINE static void Words(char* d, const char* s, size_t n) {
+        struct Word {
+            char c[N];
+        } w[4];
+        const size_t k = (n - 1) / N; // whole words before the last
+        for (size_t i = 0; i < k; ++i) __builtin_memcpy(&w[i], s + i * N, N);
+        __builtin_memcpy(&w[3], s + n - N, N);
+        for (size_t i = 0; i < k; ++i) __builtin_memcpy(d + i * N, &w[i], N);
+        __builtin_memcpy(d + n - N, &w[3], N);
+    }
+#pragma GCC diagnostic pop
+    LS_LINES_INLINE static char* Fill(char* d, unsigned count) {
+        __builtin_memset(d, ' ', count);
+        return d + count;
+    }
+
+    ProtocolOutputLine& b_;
+    char* line_ = text_; // where the open line starts
+    char* p_ = text_;    // the end of the block
+    // The block: lines below kEmitAt and the longest line behind them, with
+    // room for the widest number.
+    char text_[kEmitAt + kLongestLine + 16];
+};
+
+// Before a breakdown written as a template writes through the builder
+// itself: the block of a LevelLines goes first; the builder has nothing to
+// hand on.
+inline void EmitLines(ProtocolOutputLine&) {}
+template <bool kFull> void EmitLines(LevelLines<kFull>& lines) { lines.Emit(); }
+
+// Runs `breakdown` with the output its builder's level and state allow: a
+// LevelLines where one may stand in (levels 2 and 3, the pending line empty,
+// no indent), the builder itself elsewhere.
+template <typename Breakdown> void WithLevelLines(ProtocolOutputLine& b, Breakdown&& breakdown) {
+    if (b.indent == 0 && b.LineEmpty() && b.detailLevel == 3) {
+        LevelLines<true> lines(b);
+        breakdown(lines);
+    } else if (b.indent == 0 && b.LineEmpty() && b.detailLevel == 2) {
+        LevelLines<false> lines(b);
+        breakdown(lines);
+    } else {
+        breakdown(b);
+    }
+}
+
+} // namespace ls
