@@ -48,7 +48,7 @@ void ReadFile::Close() {
     bufLen_ = bufPos_ = 0;
 }
 
-long ReadFile::Read(void* dest, size_t n) {
+long ReadFile::ReadOn(void* dest, size_t n) {
     if (fd_ < 0 || error_) return -1;
     auto* out = static_cast<uint8_t*>(dest);
     size_t got = 0;

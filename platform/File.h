@@ -27,7 +27,15 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     // Bytes read (0 at the end), or -1 on failure. After a failure of the
     // system's read every further call fails as well, and Error() tells why.
-    long Read(void* buf, size_t n);
+    // What the read-ahead buffer holds is copied here; the rest is read on.
+    long Read(void* buf, size_t n) {
+        if (fd_ >= 0 && !error_ && n <= bufLen_ - bufPos_) {
+            __builtin_memcpy(buf, buf_ + bufPos_, n);
+            bufPos_ += n;
+            return long(n);
+        }
+        return ReadOn(buf, n);
+    }
     // The errno of the read that failed, 0 while reading works.
     int Error() const { return error_; }
     int64_t Position() const { return fd_ >= 0 ? bufStart_ + int64_t(bufPos_) : -1; }
@@ -36,6 +44,9 @@ public:
     bool SetPosition(int64_t pos);
 
 private:
+    // Read beyond what the buffer holds.
+    long ReadOn(void* buf, size_t n);
+
     int fd_ = -1;
     int error_ = 0;
     uint8_t* buf_ = nullptr;

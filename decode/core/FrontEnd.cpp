@@ -112,21 +112,6 @@ void FrontEnd::AddLineText(uint16_t flush, const char* text) {
     line[0] = 0;
 }
 
-long FrontEnd::ReadBody(void* buf, uint32_t n) {
-    if (!file || !buf || bodyLength_ < 0) return -1;
-    long want = long(n);
-    if (want > bodyLength_ - bodyRead_) want = bodyLength_ - bodyRead_;
-    auto* p = static_cast<uint8_t*>(buf);
-    if (recordBuffer_ && p >= recordBuffer_ && p < recordBuffer_ + kRecordBufferSize) {
-        const long room = long(recordBuffer_ + kRecordBufferSize - p);
-        if (want > room) want = room;
-    }
-    if (want <= 0) return 0;
-    const long got = file->Read(buf, size_t(want));
-    if (got > 0) bodyRead_ += got;
-    return got;
-}
-
 uint32_t FrontEnd::ReportReadError() {
     char msg[160];
     snprintf(msg, sizeof msg, "Error reading the trace file: %s", strerror(file->Error()));
@@ -150,7 +135,8 @@ uint32_t FrontEnd::ListeAuslesenCapi(uint32_t position) { return capi ? capi->Ap
 // Hands the record whose header is at the start of the record buffer to its
 // decoder. Records that would not fit the record buffer are refused with a
 // line and skipped whole.
-uint32_t FrontEnd::DispatchRecord(const CallTexts& t) {
+// Inlined into its one caller.
+__attribute__((always_inline)) inline uint32_t FrontEnd::DispatchRecord(const CallTexts& t) {
     uint8_t* record = recordBuffer_;
     const ls::ByteReader header(record, kHeaderSize);
     const uint16_t totalLength = header.u16le_at(2);

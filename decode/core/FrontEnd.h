@@ -5,14 +5,12 @@
 #include <cstdint>
 
 #include "DecoderContext.h"
+#include "File.h"
 #include "ZOLMProtokollDekodieren.h"
 
 class HandleListe;
 class Ruzerov;
 struct HandleEntry;
-namespace ls::platform {
-class ReadFile;
-}
 
 namespace ls::core {
 
@@ -108,7 +106,20 @@ public:
     // body, nor past the record buffer when `buf` lies in it); the count
     // actually read, or -1 when reading failed. What a record decoder leaves
     // unread is skipped by the reader, so the next record is read in step.
-    long ReadBody(void* buf, uint32_t n);
+    long ReadBody(void* buf, uint32_t n) {
+        if (!file || !buf || bodyLength_ < 0) return -1;
+        long want = long(n);
+        if (want > bodyLength_ - bodyRead_) want = bodyLength_ - bodyRead_;
+        auto* p = static_cast<uint8_t*>(buf);
+        if (recordBuffer_ && p >= recordBuffer_ && p < recordBuffer_ + kRecordBufferSize) {
+            const long room = long(recordBuffer_ + kRecordBufferSize - p);
+            if (want > room) want = room;
+        }
+        if (want <= 0) return 0;
+        const long got = file->Read(buf, size_t(want));
+        if (got > 0) bodyRead_ += got;
+        return got;
+    }
 
     // ---- state (as the record decoders share it)
     ZOLMProtokollDekodieren& opt; // the owner's option words

@@ -44,10 +44,61 @@ uint32_t UnknownCommand(FrontEnd& z, const Record& r) {
     return kMaint;
 }
 
-uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t) {
-    // Fields belong to the fixed part: one the fixed part does not hold is 0.
-    auto field16 = [&](uint32_t off) -> uint16_t { return off + 2 <= r.fixedLength ? r.U16(off) : 0; };
-    auto field32 = [&](uint32_t off) -> uint32_t { return off + 4 <= r.fixedLength ? r.U32(off) : 0; };
+// Room for the time stamp and the head of a trace line (the widest long-form
+// head with its lengths note and a negative handle): where the text has it,
+// both are written into it in place.
+constexpr size_t kHeadRoom = 128;
+
+// Writes the head of a trace line at p: " %d/%d ", the lengths of a long frame,
+// the handle as "%02d " and the side; returns the end (no NUL).
+__attribute__((always_inline)) inline char* PutTraceHead(char* p, bool longForm, uint16_t pairFirst,
+                                                         uint16_t pairSecond, uint16_t frameLength, uint16_t tailLength,
+                                                         uint32_t varLength, uint32_t handle, uint32_t direction) {
+    if (longForm) {
+        *p++ = ' ';
+        p = ls::PutDecimal(p, pairFirst);
+        *p++ = '/';
+        p = ls::PutDecimal(p, pairSecond);
+        *p++ = ' ';
+        if (frameLength > varLength && tailLength != 0)
+            p += snprintf(p, 64, " frameLength: %d  tailLength: %d ", frameLength, tailLength);
+    }
+    if (int32_t(handle) >= 0) {
+        p = ls::PutDecimal(p, handle, 2);
+        *p++ = ' ';
+    } else {
+        p += snprintf(p, 16, "%02d ", int32_t(handle));
+    }
+    __builtin_memcpy(p, direction == 0x1000 ? "TE " : "NT ", 3);
+    return p + 3;
+}
+
+// Inlined into the record dispatch, as nearly every record of a trace is one.
+__attribute__((always_inline)) inline uint32_t ProTraceData(FrontEnd& z, const Record& r,
+                                                            const FrontEnd::CallTexts& t) {
+    // Fields belong to the fixed part: one the fixed part does not hold is 0,
+    // as is what lies beyond the record (the first 40 octets are read from a
+    // copy padded with zeros when the record holds fewer).
+    const uint8_t* fixed = r.data;
+    uint8_t padded[40];
+    if (r.size < sizeof padded) {
+        __builtin_memset(padded, 0, sizeof padded);
+        if (r.size) __builtin_memcpy(padded, r.data, r.size);
+        fixed = padded;
+    }
+    const uint32_t fixedLength = r.fixedLength;
+    auto load16 = [&](uint32_t off) {
+        uint16_t v;
+        __builtin_memcpy(&v, fixed + off, 2);
+        return v;
+    };
+    auto load32 = [&](uint32_t off) {
+        uint32_t v;
+        __builtin_memcpy(&v, fixed + off, 4);
+        return v;
+    };
+    auto field16 = [&](uint32_t off) -> uint16_t { return off + 2 <= fixedLength ? load16(off) : 0; };
+    auto field32 = [&](uint32_t off) -> uint32_t { return off + 4 <= fixedLength ? load32(off) : 0; };
     const uint32_t direction = field32(10) & 0x1000;
     const uint32_t handle = field32(14);
     const uint16_t b1 = field16(18), b2 = field16(20), b3 = field16(22);
@@ -55,11 +106,11 @@ uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t
     const uint32_t timeStamp = field32(26);
     // The short form (fixed part of 30) has no lost count: its frame starts at 30.
     const uint16_t lost = field16(30);
-    const bool longForm = r.fixedLength >= 40;
-    const uint16_t pairFirst = longForm ? r.U16(32) : 0xFFFF;
-    const uint16_t pairSecond = longForm ? r.U16(34) : 0xFFFF;
-    const uint16_t tailLength = longForm ? r.U16(36) : 0;
-    const uint16_t frameLength = longForm ? r.U16(38) : 0;
+    const bool longForm = fixedLength >= 40;
+    const uint16_t pairFirst = longForm ? load16(32) : 0xFFFF;
+    const uint16_t pairSecond = longForm ? load16(34) : 0xFFFF;
+    const uint16_t tailLength = longForm ? load16(36) : 0;
+    const uint16_t frameLength = longForm ? load16(38) : 0;
     const uint32_t varLength = r.VarLength();
 
     if (z.opt.DisplayFlags & 2) z.OutputBProtocols(b1, b2, b3);
@@ -83,48 +134,40 @@ uint32_t ProTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t
     if (!z.IsProtocolShown(b2, b3) && !(z.opt.DisplayFlags & 1)) return kProtocolTrace;
     if (!z.out || !z.outCapacity) return kProtocolTrace;
 
+    char* const out = z.out;
+    const size_t cap = z.outCapacity;
     const bool selected = t.handleFilter == kAllFilter || t.handleFilter == handle;
-    // The text's length is followed through the stamp and the head of the
-    // line, so that it is measured once before the frame decoder and once after.
-    size_t len = ls::BoundedLength(z.out, z.outCapacity);
-    if (z.opt.TimeStampFormat && selected) {
-        char stamp[FrontEnd::kTimeStampSize];
-        const size_t n = z.FormatTimeStamp(timeStamp, stamp);
-        if (len < z.outCapacity) len = ls::AppendAt(z.out, z.outCapacity, len, stamp, n);
+    // A text that nothing is written behind is emptied.
+    if (!selected) {
+        out[0] = 0;
+        return kProtocolTrace;
     }
-    const size_t l0 = len;
-    size_t after = l0;
-    if (selected) {
-        // " %d/%d ", the lengths of a long frame, the handle as "%02d " and the side.
-        ls::ShortText<FrontEnd::kLineSize> head;
-        if (longForm) {
-            head.Put(" ", 1);
-            head.Decimal(pairFirst);
-            head.Put("/", 1);
-            head.Decimal(pairSecond);
-            head.Put(" ", 1);
-            if (frameLength > varLength && tailLength != 0)
-                head.end += snprintf(head.end, 64, " frameLength: %d  tailLength: %d ", frameLength, tailLength);
+    size_t len = out[0] ? ls::BoundedLength(out, cap) : 0;
+    const bool stamped = z.opt.TimeStampFormat != 0;
+    if (len + kHeadRoom < cap) {
+        // Stamp and head written in place.
+        char* p = out + len;
+        if (stamped) p += z.FormatTimeStamp(timeStamp, p);
+        p = PutTraceHead(p, longForm, pairFirst, pairSecond, frameLength, tailLength, varLength, handle, direction);
+        *p = 0;
+        len = size_t(p - out);
+    } else {
+        if (stamped) {
+            char stamp[FrontEnd::kTimeStampSize];
+            const size_t n = z.FormatTimeStamp(timeStamp, stamp);
+            if (len < cap) len = ls::AppendAt(out, cap, len, stamp, n);
         }
-        if (int32_t(handle) >= 0) {
-            head.Decimal(handle, 2);
-            head.Put(" ", 1);
-        } else {
-            head.end += snprintf(head.end, 16, "%02d ", int32_t(handle));
-        }
-        head.Put(direction == 0x1000 ? "TE " : "NT ", 3);
-        len = ls::AppendAt(z.out, z.outCapacity, len, head.text, head.size());
-        const size_t l1 = len;
-        if (z.protos)
-            z.protos->ProtocolOutputHDLC(z.out + l1, b2, b3, layer2Flags, direction, r.Var(), uint16_t(varLength),
-                                         tailLength, frameLength, uint32_t(z.outCapacity - l1));
-        after = ls::BoundedLength(z.out, z.outCapacity);
-        if (after <= l1) {
-            z.out[0] = 0;
-            after = 0;
-        }
+        char head[kHeadRoom];
+        const char* end =
+            PutTraceHead(head, longForm, pairFirst, pairSecond, frameLength, tailLength, varLength, handle, direction);
+        len = ls::AppendAt(out, cap, len, head, size_t(end - head));
     }
-    if (after == l0) z.out[0] = 0;
+    if (z.protos)
+        z.protos->ProtocolOutputHDLC(out + len, b2, b3, layer2Flags, direction, r.Var(), uint16_t(varLength),
+                                     tailLength, frameLength, uint32_t(cap - len));
+    // Everything before the frame decoder's text is free of NULs: a text the
+    // frame decoder left empty is emptied whole.
+    if (out[len] == 0) out[0] = 0;
     return kProtocolTrace;
 }
 

@@ -24,33 +24,6 @@ const char* Record::Text(uint32_t off, uint32_t max, char* buf, uint32_t room) c
     return buf;
 }
 
-Record MakeRecord(const uint8_t* record, uint32_t held) {
-    Record r;
-    r.data = record;
-    ls::ByteReader v(record, held);
-    r.maintVersion = v.u16le_at(0);
-    r.totalLength = v.u16le_at(2);
-    r.fixedLength = v.u16le_at(4);
-    r.command = v.u16le_at(6);
-    r.refNumber = v.u16le_at(8);
-    r.size = held < r.totalLength ? held : r.totalLength;
-    return r;
-}
-
-long ReadRecordBody(FrontEnd& z, uint8_t* record, uint32_t bufferSize) {
-    const uint32_t total = ls::ByteReader(record, 10).u16le_at(2);
-    if (total <= 10 || bufferSize <= 10) return 0;
-    const uint32_t want = total - 10;
-    const uint32_t fits = want < bufferSize - 10 ? want : bufferSize - 10;
-    const long got = z.ReadBody(record + 10, fits);
-    if (got < 0) return 0;
-    // A body not yet written (none of it, or part of it) is incomplete: the
-    // position goes back so that a recording reads the record once it is whole.
-    if (uint32_t(got) < fits) return -1;
-    // The reader itself steps past what does not fit.
-    return long(10 + fits);
-}
-
 void Line(FrontEnd& z, uint16_t flush, const char* text) { z.AddLineText(flush, text); }
 
 void LineF(FrontEnd& z, uint16_t flush, const char* fmt, ...) {

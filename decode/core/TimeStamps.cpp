@@ -25,14 +25,17 @@ size_t FrontEnd::FormatTimeStamp(uint32_t counter, char* stamp) {
         n = counter % 1000000u;
     } else {
         n = first ? counter : counter - lastCounter;
-        if (n >= 3600000000u) {
-            ++clockHour;
-            n -= 3600000000u;
+        // Records mostly follow within a second.
+        if (n >= 1000000u) {
+            if (n >= 3600000000u) {
+                ++clockHour;
+                n -= 3600000000u;
+            }
+            clockMinute = uint16_t(clockMinute + n / 60000000u);
+            n %= 60000000u;
+            clockSecond = uint16_t(clockSecond + n / 1000000u);
+            n %= 1000000u;
         }
-        clockMinute = uint16_t(clockMinute + n / 60000000u);
-        n %= 60000000u;
-        clockSecond = uint16_t(clockSecond + n / 1000000u);
-        n %= 1000000u;
     }
     clockMillisecond = uint16_t(clockMillisecond + n / 1000u);
     clockMicrosecond = uint16_t(clockMicrosecond + n % 1000u);

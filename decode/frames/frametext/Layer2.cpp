@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "BProtocols.h"
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "LevelLines.h"
@@ -66,20 +67,21 @@ std::string_view TeiNote(uint8_t type, unsigned ai) {
     }
 }
 
-const char* TeiSummaryFormat(uint8_t type) {
+// The summary of a TEI management message, before its action indicator.
+std::string_view TeiSummaryName(uint8_t type) {
     switch (type) {
-    case 1: return "Identity Request %03d";
-    case 2: return "Identity Assigned %03d";
-    case 3: return "Identity Denied %03d";
-    case 4: return "Identity Check Request %03d";
-    case 5: return "Identity Check Response %03d";
-    case 6: return "Identity Remove %03d";
-    case 7: return "Identity Verify %03d";
-    default: return nullptr;
+    case 1: return "Identity Request ";
+    case 2: return "Identity Assigned ";
+    case 3: return "Identity Denied ";
+    case 4: return "Identity Check Request ";
+    case 5: return "Identity Check Response ";
+    case 6: return "Identity Remove ";
+    case 7: return "Identity Verify ";
+    default: return {};
     }
 }
 
-// The label of a TEI management message by its type; none (null) for an
+// The label of a TEI management message by its type; none (empty) for an
 // unknown type.
 std::string_view TeiBreakdownLabel(uint8_t type) {
     switch (type) {
@@ -101,9 +103,18 @@ bool Q921Command(uint8_t octet1, uint32_t direction) {
     return direction ? !cr : cr;
 }
 
-std::string_view ExtensionText(uint8_t octet) {
-    return (octet & 1) ? std::string_view("no extension") : std::string_view("with extension");
-}
+// The short values of the breakdown lines, each row padded for one move.
+struct ShortValues {
+    char extension[2][16] = {"with extension", "no extension"};
+    char cr[2][9] = {"Response", "Command"};
+    char pf[3][8] = {"", "P ", "F "};
+};
+constexpr ShortValues kShortValues{};
+
+ls::PaddedText<16> ExtensionText(uint8_t octet) { return {kShortValues.extension[octet & 1], (octet & 1) ? 12u : 14u}; }
+ls::PaddedText<8> CrText(bool command) { return {kShortValues.cr[command], command ? 7u : 8u}; }
+// The P/F token where the bit is set, none where it is not.
+ls::PaddedText<8> PfText(bool set, bool command) { return {kShortValues.pf[set ? 2 - command : 0], set ? 2u : 0u}; }
 
 // The numbers of the breakdown lines (0 to 127, all a field of the address
 // or control octets can hold) as "%d" writes them with a blank behind, and
@@ -126,12 +137,53 @@ struct FieldNumbers {
 };
 constexpr FieldNumbers kFieldNumbers{};
 
-// "%d" of v (below 128), with a blank behind it when `blank` is set.
-std::string_view Number(unsigned v, bool blank = false) {
+// "%d" of v (below 128), with a blank behind it when `blank` is set (the
+// rows behind it pad it to 8 characters).
+ls::PaddedText<8> Number(unsigned v, bool blank = false) {
     return {kFieldNumbers.plain[v & 0x7F], size_t(kFieldNumbers.digits[v & 0x7F] + (blank ? 1 : 0))};
 }
 // "%3d " of v (below 128).
 std::string_view WideNumber(unsigned v) { return {kFieldNumbers.wide[v & 0x7F], 4}; }
+
+// The numbers of the summary line: "%03d" of a sequence number or TEI (below
+// 128), from a table of four characters copied as one word, and "%02d" of a
+// SAPI (below 64).
+struct SummaryNumbers {
+    char of[128][4];
+    constexpr SummaryNumbers() : of() {
+        for (unsigned v = 0; v < 128; ++v) {
+            of[v][0] = char('0' + v / 100);
+            of[v][1] = char('0' + v / 10 % 10);
+            of[v][2] = char('0' + v % 10);
+            of[v][3] = ' ';
+        }
+    }
+};
+constexpr SummaryNumbers kSummaryNumbers{};
+
+// Appends n characters (a literal's) at q.
+template <size_t N> char* Put(char* q, const char (&text)[N]) {
+    __builtin_memcpy(q, text, N - 1);
+    return q + N - 1;
+}
+
+// "%03d" of v (below 128).
+char* PutThreeDigits(char* q, unsigned v) {
+    __builtin_memcpy(q, kSummaryNumbers.of[v & 0x7F], 4);
+    return q + 3;
+}
+
+// "%02d" of v (below 100).
+char* PutTwoDigits(char* q, unsigned v) {
+    __builtin_memcpy(q, ls::kDigitPairs + 2 * (v % 100), 2);
+    return q + 2;
+}
+
+// Two characters, one of two texts of two.
+char* PutPair(char* q, bool first, const char* a, const char* b) {
+    __builtin_memcpy(q, first ? a : b, 2);
+    return q + 2;
+}
 
 } // namespace
 
@@ -168,42 +220,55 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
     } else {
         command = Q921Command(a1, direction);
     }
-    // The summary is composed in `s` and appended to the line in one piece
-    // wherever it ends.
-    ls::ShortText<96> s;
+    // The summary is composed in `s` (at most 34 characters, and PutDecimal's
+    // room) and appended to the line in one piece wherever it ends. Where the
+    // line is shown, nothing is pending and the caller's text has room for
+    // the whole line, `s` lies in the text behind its line feed, and the
+    // line is written there as closing it would write it.
+    constexpr size_t kSummaryRoom = 96;
+    char local[kSummaryRoom];
+    char* s = local;
+    char* end = nullptr;
+    if (detailLevel != 0 && LineEmpty() && !indent) {
+        end = OutEnd();
+        if (end && size_t(end - out) + 2 + kSummaryRoom <= outCapacity) s = end + (end != out);
+    }
+    char* q = PutPair(s, command, "C ", "R ");
+    // Moves what is composed onto the pending line (the caller's text as it
+    // was: its first character is put back where `s` began it).
+    auto toLine = [&] {
+        LineAppendN(s, size_t(q - s));
+        if (s == out) out[0] = 0;
+        s = q = local;
+    };
     auto finish = [&] {
-        LineAppendN(s.text, s.size());
+        toLine();
         FinishLayer2Line(b2);
     };
-    s.Put(command ? "C " : "R ", 2);
 
     size_t p;
     if (x75) {
-        s.Decimal(a1, 2);
-        s.Put(" ", 1);
+        q = ls::PutDecimal(q, a1, 2);
+        *q++ = ' ';
         p = 1;
     } else {
         // A frame shorter than its address leaves the token pending.
-        if (!f.holds(0, 2)) {
-            LineAppendN(s.text, s.size());
-            return;
-        }
+        if (!f.holds(0, 2)) return toLine();
         const uint8_t a2 = f.at(1);
         if (v120) {
-            s.Decimal((a1 & 0xFC) * 32 + (a2 >> 1), 4);
-            s.Put(" ", 1);
+            q = ls::PutDecimal(q, (a1 & 0xFC) * 32 + (a2 >> 1), 4);
+            *q++ = ' ';
         } else {
-            s.Decimal(a1 >> 2, 2);
-            s.Put("/", 1);
-            s.Decimal(a2 >> 1, 3);
-            s.Put(" ", 1);
+            q = PutTwoDigits(q, a1 >> 2);
+            *q++ = '/';
+            q = PutThreeDigits(q, a2 >> 1);
+            *q++ = ' ';
         }
         p = 2;
     }
     if (!f.holds(p, 1)) return finish();
 
     const uint8_t c = f.at(p);
-    const char* pfToken = command ? "P " : "F ";
     if ((c & 1) == 0) {
         unsigned ns, nr;
         bool poll;
@@ -219,14 +284,24 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             poll = c & 0x10;
             p += 1;
         }
-        s.Put(direction ? "I   S " : "I   R ", 6);
-        s.Decimal(direction ? ns : nr, 3);
-        s.Put(direction ? " R " : " S ", 3);
-        s.Decimal(direction ? nr : ns, 3);
-        s.Put(poll ? " P " : "   ", 3);
+        if (direction) {
+            q = Put(q, "I   S ");
+            q = PutThreeDigits(q, ns);
+            q = Put(q, " R ");
+            q = PutThreeDigits(q, nr);
+        } else {
+            q = Put(q, "I   R ");
+            q = PutThreeDigits(q, nr);
+            q = Put(q, " S ");
+            q = PutThreeDigits(q, ns);
+        }
+        q = poll ? Put(q, " P ") : Put(q, "   ");
         if (!f.holds(p, 1)) return finish();
     } else if ((c & 3) == 1) {
-        s.Put(SName(c));
+        const char* name = SName(c);
+        const size_t nameLength = __builtin_strlen(name);
+        __builtin_memcpy(q, name, nameLength);
+        q += nameLength;
         unsigned nr;
         bool pf;
         if (x75) {
@@ -240,43 +315,70 @@ void Protos::Layer2Summary(const uint8_t* data, uint16_t length, uint16_t b2, ui
             p += 2;
         }
         if (direction) {
-            s.Put("      R ", 8);
-            s.Decimal(nr, 3);
-            s.Put(" ", 1);
+            q = Put(q, "      R ");
+            q = PutThreeDigits(q, nr);
+            *q++ = ' ';
         } else {
-            s.Put("R ", 2);
-            s.Decimal(nr, 3);
-            s.Put("       ", 7);
+            q = Put(q, "R ");
+            q = PutThreeDigits(q, nr);
+            q = Put(q, "       ");
         }
-        s.Put(pf ? pfToken : "  ", 2);
+        q = pf ? PutPair(q, command, "P ", "F ") : Put(q, "  ");
         if (!f.holds(p, 1)) return finish();
     } else {
-        s.Put(SummaryUName(c));
+        __builtin_memcpy(q, SummaryUName(c), 16);
+        q += 16;
         if (b2 == 8 && (c & 0xEF) == 0x03 && f.holds(p + 1, 1) && f.at(p + 1) == 0x0F) {
             if (!f.holds(p, 6)) return finish();
-            s.Put("ID ", 3);
-            s.Decimal(f.at(p + 2) + 256 * f.at(p + 3), 5);
-            s.Put(" ", 1);
-            LineAppendN(s.text, s.size());
-            s.clear();
+            // "ID %05d ", then the message with its action indicator as
+            // "%03d" and its note.
+            q = Put(q, "ID ");
+            q = ls::PutDecimal(q, f.at(p + 2) + 256 * f.at(p + 3), 5);
+            *q++ = ' ';
             const uint8_t type = f.at(p + 4);
             const unsigned ai = f.at(p + 5) >> 1;
-            if (const char* fmt = TeiSummaryFormat(type)) {
-                LineAppendF(fmt, ai);
+            // The rest goes through the pending line.
+            toLine();
+            if (const std::string_view name = TeiSummaryName(type); !name.empty()) {
+                LineAppend(name);
+                LineAppendN(s, size_t(PutThreeDigits(s, ai) - s));
                 LineAppend(TeiNote(type, ai));
             } else {
-                LineAppendF("Unknown message type Hex: %02X", type);
+                q = Put(q, "Unknown message type Hex: ");
+                q = ls::PutHex2(q, type);
+                LineAppendN(s, size_t(q - s));
+                q = s;
             }
             p += 5;
         }
         p += 1;
-        s.Put((c & 0x10) ? pfToken : "  ", 2);
+        q = (c & 0x10) ? PutPair(q, command, "P ", "F ") : Put(q, "  ");
     }
-    LineAppendN(s.text, s.size());
-
-    if (detailLevel != 0) FlushLine();
-    ClearLine();
-    if (f.holds(p, 1)) ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, OutEnd(), OutRoom());
+    if (s != local) {
+        if (end != out) *end = '\n';
+        *q = 0;
+        ClearLine();
+        end = q;
+    } else {
+        LineAppendN(s, size_t(q - s));
+        if (detailLevel != 0) FlushLine();
+        ClearLine();
+        end = nullptr;
+    }
+    if (!f.holds(p, 1)) return;
+    uint32_t room;
+    if (end) {
+        room = uint32_t(outCapacity - size_t(end - out));
+    } else {
+        end = OutEnd();
+        room = OutRoom();
+    }
+    // D-channel signalling, the field of nearly every frame here, goes
+    // straight to its decoder.
+    const ls::bproto::B3Protocol* row = ls::bproto::FindB3(b3);
+    if (row && row->kind == ls::bproto::B3Kind::kSignalling)
+        Signalling(data + p, uint16_t(length - p), b3, direction, end, room);
+    else ProtocolOutputLayer3(data + p, uint16_t(length - p), b2, b3, direction, end, room);
 }
 
 namespace {
@@ -315,10 +417,9 @@ void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, ui
 
     const uint8_t a1 = f.u8();
     const bool command = Q921Command(a1, direction);
-    const std::string_view pfToken = command ? std::string_view("P ") : std::string_view("F ");
     out.AddOctetBits(a1, 1, "  Address octet 1");
     out.AddBitsLine(a1, 8, 3, "   SAPI = ", Number(a1 >> 2));
-    out.AddBitsLine(a1, 2, 2, "   C/R: ", command ? std::string_view("Command") : std::string_view("Response"));
+    out.AddBitsLine(a1, 2, 2, "   C/R: ", CrText(command));
     out.AddBitsLine(a1, 1, 1, "   Address field extension bit: ", ExtensionText(a1));
 
     if (!(a1 & 1) && !f.empty()) {
@@ -359,11 +460,11 @@ void Q921Breakdown(Protos& b, Out& out, const uint8_t* data, uint16_t length, ui
         const uint8_t c2 = f.u8();
         out.AddOctetBits(c2, 1, "  Frame octet 2");
         out.AddBitsLine(c2, 8, 2, "   N(R): ", Number(c2 >> 1, true));
-        out.AddBitsLine(c2, 1, 1, "   P/F: ", (c2 & 1) ? pfToken : std::string_view(""));
+        out.AddBitsLine(c2, 1, 1, "   P/F: ", PfText(c2 & 1, command));
     } else {
         out.AddOctetBits(c, 1, "  Frame octet 1");
         out.AddTwoBitRanges(c, 8, 5, 3, 1, 1, BreakdownUName(c).data());
-        out.AddBitsLine(c, 5, 5, "   P/F: ", (c & 0x10) ? pfToken : std::string_view(""));
+        out.AddBitsLine(c, 5, 5, "   P/F: ", PfText(c & 0x10, command));
 
         if ((c & 0xEF) == 0x03 && f.holds(f.pos(), 1) && f.at(f.pos()) == 0x0F) {
             out.AddOctetBits(f.u8(), 1, "  Management entity identifier");

@@ -14,34 +14,48 @@
 
 namespace ls {
 
+// A short text in a table that holds N characters from the text's start (its
+// own and those behind it), so that a LevelLines copies it in one move; to
+// the builder it is a string view.
+template <size_t N> struct PaddedText {
+    const char* text;
+    size_t size;
+    constexpr operator std::string_view() const { return {text, size}; }
+};
+
 // Stands in for a builder at level 2 or 3 (3 draws the pictures and pads):
 // it has the builder's operations that the breakdowns call, by the same names
 // and with the same text, and keeps the lines it composes in a block. The
 // block goes to the builder as one text of lines joined by line feeds, which
 // the builder closes and cuts at the caller's capacity as it would the lines
 // one by one. It may stand in only where the builder's pending line is empty
-// and its lines have no indent (Fits); a decoder writes its breakdown as a
-// template of the builder's calls, run on the builder itself elsewhere.
+// and its lines have no indent (WithLevelLines chooses); a decoder writes its
+// breakdown as a template of the builder's calls, run on the builder itself
+// elsewhere. `kFull`: the lines of level 3.
 //
 // The block is emitted before anything else writes through the builder (Emit
 // and the end of the object); a line left open then stays the builder's
-// pending line. A line must stay below kLongestLine characters. `kFull`: the
-// lines of level 3.
+// pending line. A line must stay below kLongestLine characters and holds no
+// line feed.
 template <bool kFull> class LevelLines {
 public:
     using TextKind = ProtocolOutputLine::TextKind;
 
     explicit LevelLines(ProtocolOutputLine& b) : detailLevel(kFull ? 3 : 2), b_(b) {}
-    ~LevelLines() { Emit(); }
+    ~LevelLines() {
+        if (p_ != text_) Emit();
+    }
     LevelLines(const LevelLines&) = delete;
     LevelLines& operator=(const LevelLines&) = delete;
 
-    // Hands the block to the builder: the closed lines as one text, closed,
-    // and an open line onto the pending line.
+    // Hands the block to the builder: the closed lines as one text without
+    // the last line feed, closed, and an open line onto the pending line.
     void Emit() {
-        EmitClosed();
-        if (p_ != text_) b_.LineAppendN(text_, size_t(p_ - text_));
-        p_ = line_ = text_;
+        char* open = p_;
+        while (open != text_ && open[-1] != '\n') --open;
+        if (open != text_) b_.AddField(1, std::string_view(text_, size_t(open - 1 - text_)), 0, TextKind::kDetail);
+        if (open != p_) b_.LineAppendN(open, size_t(p_ - open));
+        p_ = text_;
     }
 
     // The builder's operations, as the builder does them at levels 2 and 3.
@@ -72,8 +86,8 @@ public:
     LS_LINES_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, Text text) {
         End(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), text), flush, kFull);
     }
-    LS_LINES_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
-                                     std::string_view value) {
+    template <typename Value>
+    LS_LINES_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, Value value) {
         End(Put(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), label), value), 1, kFull);
     }
     template <typename Text>
@@ -102,23 +116,14 @@ private:
     // Lines are handed on once the block holds this much.
     static constexpr size_t kEmitAt = 4096;
 
-    // The closed lines to the builder, as one text without the last line
-    // feed.
-    void EmitClosed() {
-        if (line_ != text_) b_.AddField(1, std::string_view(text_, size_t(line_ - text_ - 1)), 0, TextKind::kDetail);
-        const size_t open = size_t(p_ - line_);
-        if (open) __builtin_memmove(text_, line_, open);
-        line_ = text_;
-        p_ = text_ + open;
-    }
-    // The block now ends at p; with `close`, the line is closed. `written`:
-    // the line is known to hold characters.
+    // The block now ends at p; with `close`, the line is closed (the open
+    // line starts behind the last line feed). `written`: the line is known to
+    // hold characters.
     LS_LINES_INLINE void End(char* p, uint16_t close, bool written = false) {
-        if (close && (written || p != line_)) { // a line of no characters is not closed
+        if (close && (written || (p != text_ && p[-1] != '\n'))) { // a line of no characters is not closed
             *p++ = '\n';
-            line_ = p;
             p_ = p;
-            if (size_t(p - text_) >= kEmitAt) EmitClosed();
+            if (p >= text_ + kEmitAt) Emit();
             return;
         }
         p_ = p;
@@ -143,6 +148,10 @@ private:
         return text ? Copy(p, text, __builtin_strlen(text)) : p;
     }
     LS_LINES_INLINE static char* Put(char* p, std::string_view text) { return Copy(p, text.data(), text.size()); }
+    template <size_t N> LS_LINES_INLINE static char* Put(char* p, PaddedText<N> text) {
+        __builtin_memcpy(p, text.text, N);
+        return p + text.size;
+    }
     // Copies n characters, a short text with words that overlap inside it
     // (nothing outside it is read). Inlined for a short local text, the
     // compiler cannot see that n stays below its size on the long path,
@@ -186,10 +195,9 @@ private:
     }
 
     ProtocolOutputLine& b_;
-    char* line_ = text_; // where the open line starts
-    char* p_ = text_;    // the end of the block
+    char* p_ = text_; // the end of the block
     // The block: lines below kEmitAt and the longest line behind them, with
-    // room for the widest number.
+    // room for the widest padded text.
     char text_[kEmitAt + kLongestLine + 16];
 };
 
@@ -202,7 +210,7 @@ template <bool kFull> void EmitLines(LevelLines<kFull>& lines) { lines.Emit(); }
 // Runs `breakdown` with the output its builder's level and state allow: a
 // LevelLines where one may stand in (levels 2 and 3, the pending line empty,
 // no indent), the builder itself elsewhere.
-template <typename Breakdown> void WithLevelLines(ProtocolOutputLine& b, Breakdown&& breakdown) {
+template <typename Breakdown> LS_LINES_INLINE void WithLevelLines(ProtocolOutputLine& b, Breakdown&& breakdown) {
     if (b.indent == 0 && b.LineEmpty() && b.detailLevel == 3) {
         LevelLines<true> lines(b);
         breakdown(lines);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "BoundedText.h"
 #include "DecoderContext.h"
 #include "ProtocolOutputLine.h"
 
@@ -100,10 +101,10 @@ private:
         uint8_t type;
         std::string_view token;
         std::string_view name;
-        const char* wrongLength;
+        ls::KnownText wrongLength;
         uint16_t length;
         bool exact;
-        const char* number;
+        ls::KnownText number;
         TypeFields fields;
         Rest rest;
     };

@@ -115,6 +115,43 @@ TEST_F(FrameTest, TeiSummaryEdges) {
               "C 63/127 UI              ID 12345 Identity Request 127 (Any TEI value acceptable)P \n" + Row("41", "A"));
 }
 
+// The summary line behind a text already there and cut at the room the
+// caller gives (NUL included), whether it is written in place or through the
+// pending line; nothing is written past the room.
+TEST_F(FrameTest, SummaryCutAtTheRoom) {
+    options().TransparentB3Level = 0;
+    const std::string line = "C 00/064 I   R 003 S 002   "; // 27 characters
+    struct Case {
+        const char* before;
+        uint32_t room;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", 1, ""},
+        {"", 2, "C"},
+        {"", 10, "C 00/064 "},
+        {"", 28, line},
+        {"", 97, line},
+        {"", 98, line},
+        {"", 300, line},
+        {"AB", 3, "AB"},
+        {"AB", 4, "AB\n"},
+        {"AB", 10, "AB\nC 00/0"},
+        {"AB", 30, "AB\n" + line.substr(0, 26)},
+        {"AB", 31, "AB\n" + line},
+        {"AB", 99, "AB\n" + line},
+        {"AB", 100, "AB\n" + line},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> buf(c.room + 64, '\x5A');
+        strcpy(buf.data(), c.before);
+        const Bytes frame = {0x02, 0x81, 0x04, 0x06, 0x41};
+        protos->ProtocolOutputHDLC(buf.data(), 8, 0, 1, NT, frame.data(), uint16_t(frame.size()), 0, 0, c.room);
+        EXPECT_EQ(std::string(buf.data()), c.expected) << c.before << " in " << c.room;
+        for (size_t i = c.room; i < buf.size(); ++i) ASSERT_EQ(buf[i], '\x5A') << "written past the room";
+    }
+}
+
 // At level 0 no layer-2 text, but the information field still reaches layer 3.
 TEST_F(FrameTest, Level0StillHandsOn) {
     options().Q921Level = 0;
