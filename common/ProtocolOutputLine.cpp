@@ -206,6 +206,48 @@ __attribute__((noinline)) void ProtocolOutputLine::AppendOtherLine(char* text) {
     if (text == line) lineLength_ = 0;
 }
 
+void ProtocolOutputLine::AddBitsLineOf(uint8_t octet, unsigned shown, std::string_view label, std::string_view value) {
+    const unsigned bits = LevelBits(detailLevel);
+    // The usual case first, with as little as it needs: lines close (and
+    // kind 2 shows) and nothing is pending; the line goes whole behind the
+    // caller's text where it has room.
+    if ((bits & kCloses) && lineLength_ == 0 && line[0] == 0) {
+        const bool pictured = bits & kPictures;
+        const size_t total = (pictured ? 9 : 0) + label.size() + value.size();
+        if (total == 0) return;
+        if (char* p = WholeLineAt(total)) {
+            if (pictured) {
+                const uint64_t picture = Picture(octet, shown);
+                p[0] = ' ';
+                __builtin_memcpy(p + 1, &picture, 8);
+                p += 9;
+            }
+            p = PutPiece(p, label.data(), label.size());
+            p = PutPiece(p, value.data(), value.size());
+            *p = 0;
+            outLength_ = size_t(p - out);
+            return;
+        }
+    }
+    BitsLineInParts(octet, shown, label, value);
+}
+
+__attribute__((noinline)) void ProtocolOutputLine::BitsLineInParts(uint8_t octet, unsigned shown,
+                                                                   std::string_view label, std::string_view value) {
+    const unsigned bits = LevelBits(detailLevel);
+    if (!(bits & (kKind2 | kCloses))) return;
+    uint32_t n = LineLength();
+    const uint64_t picture = (bits & kPictures) ? Picture(octet, shown) : 0;
+    if ((bits & kCloses) && n == 0 &&
+        WholeLine(0, picture, label.data(), label.size(), value.data(), (bits & kKind2) ? value.size() : 0))
+        return;
+    if (picture) n = PutPicture(n, picture);
+    n = PutText(n, label.data(), label.size());
+    if (bits & kKind2) n = PutText(n, value.data(), value.size());
+    EndLine(n);
+    if (bits & kCloses) ClosePending(n);
+}
+
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
                                          uint16_t flush, const char* text) {
     if (detailLevel == 3) AddPictured(octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u), flush, text);

@@ -146,6 +146,14 @@ public:
         EndLine(n);
         if (bits & kCloses) ClosePending(n);
     }
+    // The same with the bits drawn given as a mask (bit 8 is 0x80; as
+    // BitRangeMask(hi, lo) gives them), out of line: a call site that is not
+    // to carry the whole line's code.
+    void AddBitsLineOf(uint8_t octet, unsigned shown, std::string_view label, std::string_view value);
+    // The bits AddBitRange(octet, hi, lo, ...) draws, as a mask.
+    LS_BUILDER_INLINE static constexpr unsigned BitRangeMask(unsigned hi, unsigned lo) {
+        return RangeMask(hi ? hi : 1, lo ? lo : 1);
+    }
     // A breakdown line of a number in one pass: the picture of bits hi..lo,
     // `label`, the value zero-padded to `width` digits, the line closed at
     // every level; the same text as AddBitRange(octet, hi, lo, 0, label),
@@ -382,7 +390,7 @@ private:
 
     // The bits hi..lo of an octet as a mask (bit 8 the most significant);
     // none when hi is 0 or below lo.
-    LS_BUILDER_INLINE static unsigned RangeMask(unsigned hi, unsigned lo) {
+    LS_BUILDER_INLINE static constexpr unsigned RangeMask(unsigned hi, unsigned lo) {
         if (hi == 0 || hi < lo || lo > 8) return 0;
         if (hi > 8) hi = 8;
         return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
@@ -540,6 +548,8 @@ private:
     }
     // AppendLine of a text other than the pending line.
     void AppendOtherLine(char* text);
+    // AddBitsLineOf wherever the line is not written whole.
+    void BitsLineInParts(uint8_t octet, unsigned shown, std::string_view label, std::string_view value);
 
     // Length of the pending line. The remembered length is checked against
     // the line before use, so an append made straight into `line` and a line

@@ -3,7 +3,6 @@
 // and the dispatch of element contents.
 #include "DSS1.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "NameTables.h"
@@ -78,7 +77,8 @@ uint32_t HeaderInParts(DSS1& d, const uint8_t* message, uint16_t length, uint16_
     }
     const uint16_t crLength = message[1] & 0x0F;
     if (crLength >= 4) {
-        d.LineAppendF(" Error in Call reference length Hex: %02X Dez: %03d", crLength, crLength);
+        d.LineAppendHex(crLength, 2, " Error in Call reference length Hex: ");
+        d.LineAppendDecimal(crLength, 3, " Dez: ");
         d.AppendLine(d.line);
         return 0;
     }
@@ -195,7 +195,8 @@ void DSS1::WalkElements(const uint8_t* data, uint32_t pos, uint32_t length, uint
         // The element claims more octets than the message holds.
         PadDetail(9);
         Detail(" Possible Length too short:");
-        LineAppendF(" Possible: %02d Wanted %02d", int(length - pos - 1), ieLength);
+        LineAppendDecimal(length - pos - 1, 2, " Possible: ");
+        LineAppendDecimal(ieLength, 2, " Wanted ");
         CloseLine();
         ListOctets(data, pos + 1, length);
         return;
@@ -211,10 +212,11 @@ void DSS1::ProtocolOutputDSS1MessageType(uint8_t type) {
     AddOctetBits(type, 0, "");
     if (!name[0] || !name[1]) { // no name (shorter than two characters)
         if (detailLevel > 1) {
-            LineAppendF(" Unknown message type Hex: %02X Dez: %03d", type, type);
+            LineAppendHex(type, 2, " Unknown message type Hex: ");
+            LineAppendDecimal(type, 3, " Dez: ");
             CloseLine();
         } else {
-            LineAppendF(" UnkMsg%02X", type);
+            LineAppendHex(type, 2, " UnkMsg");
         }
         return;
     }
@@ -281,22 +283,29 @@ constexpr auto kElementIndex = ls::IndexByKey<128>(kElements, q931::kIdOf);
 
 const IeRow* FindIe(uint8_t id) { return ls::FindIndexed(kElements, kElementIndex, id); }
 
+// A text with the identifier in hex: prefix, the digits (at least `width`),
+// suffix.
+struct IdText {
+    const char* prefix;
+    unsigned width;
+    const char* suffix;
+};
+
 // Identifiers that are named but not decoded: their detail and summary texts
-// (printf forms of the identifier) and whether the octet's picture comes
-// first.
+// and whether the octet's picture comes first.
 struct UndecodedRow {
     uint8_t id;
-    const char* detail;
-    const char* summary;
+    IdText detail;
+    IdText summary;
     bool picture;
 };
 
-constexpr const char* kQ93xBackward =
-    "    Undecoded DSS1 Q.93X Information element (reserved to ensure backward compatibility) Hex value: %03X";
-constexpr const char* kQ93x = "    Undecoded DSS1 Q.93X Information element Hex value: %03X ";
-constexpr const char* kQ93xToken = "    Undec Q.93X InfElem:%03X";
-constexpr const char* kQ95x = "    Undecoded DSS1 Q.95X Information element Hex value: %03X";
-constexpr const char* kQ95xToken = "    Undec Q.95X InfElem:%03X";
+constexpr IdText kQ93xBackward = {
+    "    Undecoded DSS1 Q.93X Information element (reserved to ensure backward compatibility) Hex value: ", 3, ""};
+constexpr IdText kQ93x = {"    Undecoded DSS1 Q.93X Information element Hex value: ", 3, " "};
+constexpr IdText kQ93xToken = {"    Undec Q.93X InfElem:", 3, ""};
+constexpr IdText kQ95x = {"    Undecoded DSS1 Q.95X Information element Hex value: ", 3, ""};
+constexpr IdText kQ95xToken = {"    Undec Q.95X InfElem:", 3, ""};
 
 constexpr UndecodedRow kUndecoded[] = {
     {0x0C, kQ93xBackward, kQ93xToken, true}, {0x19, kQ93x, kQ93xToken, false}, {0x24, kQ93xBackward, kQ93xToken, true},
@@ -307,8 +316,8 @@ constexpr UndecodedRow kUndecoded[] = {
 static_assert(ls::SortedByKey(kUndecoded, q931::kIdOf));
 
 // Any other identifier.
-constexpr UndecodedRow kUnknownIe = {0, "   Unknown DSS1 Q.9XX Information element Hex value: 0x%03X ",
-                                     " UnkDSS1Q9XXInfoElem 0x%02X", true};
+constexpr UndecodedRow kUnknownIe = {
+    0, {"   Unknown DSS1 Q.9XX Information element Hex value: 0x", 3, " "}, {" UnkDSS1Q9XXInfoElem 0x", 2, ""}, true};
 
 using VT = Q931InfoElem::ValueText;
 
@@ -391,12 +400,10 @@ void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
     if (!r) r = &kUnknownIe;
     if (detailLevel > 1) {
         if (r->picture) AddOctetBits(id, 0, "");
-        char text[128];
-        snprintf(text, sizeof text, r->detail, id);
-        LineAppend(text);
+        LineAppendHex(id, r->detail.width, r->detail.prefix, r->detail.suffix);
         AppendLine(line);
     } else if (detailLevel == 1) {
-        LineAppendF(r->summary, id);
+        LineAppendHex(id, r->summary.width, r->summary.prefix, r->summary.suffix);
     }
 }
 

@@ -2,7 +2,6 @@
 // contents with the element cursor from the octet in hand to the end, reads
 // nothing past them and lists, in one place at its end, whatever it does not
 // decode.
-#include <cstdio>
 
 #include "DSS1.h"
 #include "NameTables.h"
@@ -187,7 +186,7 @@ void FeatureIdentifier(Walk& w) {
     d.PadDetail(9);
     d.Detail("      Feature identifier number: ");
     if (!(w.cur() & 0x80)) {
-        d.LineAppendF("%03d", w.cur() & 0x7F);
+        d.LineAppendDecimal(w.cur() & 0x7F, 3);
         d.CloseLine();
         return;
     }
@@ -241,7 +240,8 @@ void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t& pos, uint16_t& rem)
     if (nsap && w.MoveOn()) {
         const uint8_t afi = w.cur();
         AddOctetBits(afi, 0, "     octet 4: AFI");
-        LineAppendF(" %03d %02XH", afi, afi);
+        LineAppendDecimal(afi, 3, " ");
+        LineAppendHex(afi, 2, " ", "H");
         CloseLine();
         if (afi == 0x50) w.PrintableRest("         IA5: ", 5);
     }
@@ -372,7 +372,7 @@ void DSS1::OutputCallState(const uint8_t* c, uint16_t& pos, uint16_t& rem, uint1
             Detail(prefix);
             Summary(prefix);
         }
-        LineAppendF("%d", value);
+        LineAppendDecimal(value, 1);
         if (side == kGlobalCallReference) ShowValue(o3, 0x3F, kGlobalState);
         else if (value == 22) DetailClose(side == kNetworkSide ? " - Call abort" : " - Reserved, not decoded yet");
         else if (const VT* row = Find(kCallState, value)) DetailClose(row->detail);
@@ -476,7 +476,7 @@ void DSS1::OutputSegmentedMessage(const uint8_t* c, uint16_t& pos, uint16_t& rem
     SingleBit(o3, 8, "      First segment indicator: ", "First segment of segmented message",
               "Subsequent segment to first message");
     AddBitRange(o3, 7, 1, 0, "      Number of segments remaining: ");
-    LineAppendF("%03d", o3 & 0x7F);
+    LineAppendDecimal(o3 & 0x7F, 3);
     AppendLine(line);
     if (w.MoveOn()) {
         const uint8_t o4 = w.cur();
@@ -570,7 +570,7 @@ void DSS1::OutputEndpointIdentifier(const uint8_t* c, uint16_t& pos, uint16_t& r
     AddOctetBits(o3, 1, "     octet 3");
     AddBitRange(o3, 7, 1, 0, "");
     Detail("      User service identifier: ");
-    LineAppendF("%03d", o3 & 0x7F);
+    LineAppendDecimal(o3 & 0x7F, 3);
     CloseLine();
     w.Tail();
 }
@@ -612,7 +612,7 @@ void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint
     Walk w(*this, c, pos, rem);
     const uint8_t idLength = w.cur();
     AddOctetBits(idLength, 0, "     octet 3: Length of network identification:");
-    LineAppendF(" %02d", idLength);
+    LineAppendDecimal(idLength, 2, " ");
     AppendLine(line);
     // Octets 3.1 and the identification characters take idLength octets;
     // the network-specific facility itself follows them.

@@ -49,7 +49,7 @@ void DSS1::OutputTransitDelayValue(const uint8_t* c) {
     if (!(a & 0x80) && !(b & 0x80) && (d & 0x80)) {
         // Up to 21 bits: printed whole, not cut to 16 bits.
         const uint32_t value = uint32_t(a) * 16384u + uint32_t(b) * 128u + (d & 0x7Fu);
-        LineAppendF(" %05u", value);
+        LineAppendDecimal(value, 5, " ");
         AppendLine(line);
     } else {
         DetailClose(" Incorrect octet(s)");
@@ -110,13 +110,13 @@ void DSS1::OutputPacketLayerBinaryParameters(const uint8_t* c, uint16_t& pos, ui
 void DSS1::OutputForwardBackwardValues(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
     Walk w(*this, c, pos, rem);
     AddOctetBits(w.cur(), 0, "     octet 3: Forward value: ");
-    LineAppendF(" %03d", w.cur() & 0x7F);
+    LineAppendDecimal(w.cur() & 0x7F, 3, " ");
     CloseLine();
     w.ListWhileExtended();
     if (w.MoveOn()) {
         const uint8_t o4 = w.cur();
         AddOctetBits(o4, 0, "     octet 4: Backward value: ");
-        LineAppendF(" %03d", o4 & 0x7F);
+        LineAppendDecimal(o4 & 0x7F, 3, " ");
         CloseLine();
         w.ListWhileExtended();
     }

@@ -143,7 +143,7 @@ bool InformationTransfer(Walk& w, bool lowLayer, uint16_t& capability, uint8_t& 
         if (!w.MoveOn()) return false;
         w.OctetLine();
         d.AddBitRange(w.cur(), 7, 1, 0, "      Rate multiplier:");
-        d.LineAppendF(" %03d", w.cur() & 0x7F);
+        d.LineAppendDecimal(w.cur() & 0x7F, 3, " ");
         d.CloseLine();
         if (!w.ExtensionRun()) return false;
     }
@@ -469,7 +469,7 @@ void Q931InfoElem::OutputNetworkIdentification(const uint8_t* content, uint16_t&
     AddBitRange(o, 4, 1, 0, "      Network identification plan: ");
     if (o == 0x20) {
         Detail("Coding according to national specification: ");
-        LineAppendF("%03X", o);
+        LineAppendHex(o, 3);
         CloseLine();
     } else {
         ShowValue(o, 0x0F, kNetworkIdPlan);

@@ -106,7 +106,7 @@ struct Q931Walk {
     // A "%03d" of bits 7-1, written into the line at every level, then the
     // line closed.
     void Number7(uint8_t octet) {
-        d.LineAppendF("%03d", octet & 0x7F);
+        d.LineAppendDecimal(octet & 0x7F, 3);
         d.CloseLine();
     }
 };

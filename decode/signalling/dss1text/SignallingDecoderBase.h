@@ -103,15 +103,22 @@ public:
         return uint16_t(octet & mask);
     }
     // The same in one pass where the line allows: the same text as
-    // AddBitRange(octet, hi, lo, 0, label) followed by ShowValue.
+    // AddBitRange(octet, hi, lo, 0, label) followed by ShowValue. The line of
+    // the breakdown levels is written whole; every other form by ShowFieldOf.
     LS_BUILDER_INLINE void ShowField(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
                                      const ValueText* table, size_t n, Order order = Order::TokenFirst) {
-        ShowFieldOf(octet, hi, lo, label, mask, FindIn(table, n, octet & mask), order);
+        ShowFieldRow(octet, hi, lo, label, mask, FindIn(table, n, octet & mask), order);
     }
     template <size_t N>
     LS_BUILDER_INLINE void ShowField(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
                                      const ValueText (&table)[N], Order order = Order::TokenFirst) {
-        ShowFieldOf(octet, hi, lo, label, mask, FindIn(table, N, octet & mask), order);
+        ShowFieldRow(octet, hi, lo, label, mask, FindIn(table, N, octet & mask), order);
+    }
+    LS_BUILDER_INLINE void ShowFieldRow(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
+                                        const ValueText* row, Order order) {
+        if (row && (detailLevel == 2 || detailLevel == 3))
+            AddBitsLineOf(octet, BitRangeMask(hi, lo), label, row->detail);
+        else ShowFieldOf(octet, hi, lo, label, mask, row, order);
     }
     void ShowFieldOf(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
                      const ValueText* row, Order order);
@@ -120,6 +127,6 @@ public:
     LS_BUILDER_INLINE void SingleBit(uint8_t octet, uint16_t bit, const char* label, const char* whenSet,
                                      const char* whenClear) {
         const std::string_view set(whenSet), clear(whenClear);
-        AddBitsLine(octet, bit, bit, label, ((octet >> (bit - 1)) & 1) ? set : clear);
+        AddBitsLineOf(octet, BitRangeMask(bit, bit), label, ((octet >> (bit - 1)) & 1) ? set : clear);
     }
 };

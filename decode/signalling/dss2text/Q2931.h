@@ -155,6 +155,11 @@ private:
     void BeginEntry(char* out, uint32_t capacity);
     // Appends a pending line and empties it.
     void EndEntry();
+    // The call reference, message type and message length; false when the
+    // walk stops, else `pos` on the second length octet and `remaining`
+    // counting what follows it.
+    bool MessageHeader(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint32_t& callReference,
+                       uint16_t& typeResult);
     // The message header and call reference; false when the walk stops.
     bool CallReference(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint32_t& value);
     // The same message type result, named by either table, then octet 2.
@@ -167,6 +172,8 @@ private:
     uint16_t Octet2(const uint8_t* octet2, uint16_t outsideTable, uint16_t& remaining, bool forum);
     // The name line of either table.
     template <typename Row, size_t N> uint16_t NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad);
+    // The name line of the row found (null for none).
+    template <typename Row> uint16_t NameLine(const Row* row, uint8_t id, uint16_t close, uint16_t pad);
     // The embedded elements of a cause 22 diagnostic (new destination).
     void EmbeddedElements(const uint8_t* m, uint16_t& pos, uint16_t& remaining);
     // Nesting depth of embedded element walks (cause 22 inside cause 22 ...).

@@ -169,6 +169,73 @@ const ElementRow* FindForumElement(uint8_t id);
 
 } // namespace dss2
 
+namespace {
+
+constexpr std::string_view kOctet2Line = "     Information element octet 2";
+constexpr std::string_view kLengthHigh = "     (Information element length)";
+constexpr std::string_view kLengthLow = "     Information element length: ";
+constexpr std::string_view kInapplicable = " inappl ";
+constexpr std::string_view kTooBig = " infelem len too big";
+
+// The four header lines of an element in one block (levels 2 and 3).
+__attribute__((noinline)) void ElementLines(Q2931& q, const uint8_t* e, const ElementRow& r, uint16_t length) {
+    char text[LineBlock::kRoom];
+    LineBlock b(q, text);
+    // The name line is padded by two blanks at level 3.
+    b.Octet(e[0], q.detailLevel == 3 ? "   " : " ", r.name);
+    b.Octet(e[1], kOctet2Line);
+    b.Octet(e[2], kLengthHigh);
+    b.Number(e[3], 8, 1, kLengthLow, length);
+    b.Write();
+}
+
+// The header of an ITU-T element of the usual form: a known identifier,
+// octet 2 without extension, flag or other coding standard, both length
+// octets. At level 1 its tokens, and at levels 2 and 3 (when the message type
+// carries the element and its length is within the maximum) its four lines
+// in one block: the same text as the element step's. Leaves `pos` and
+// `remaining` where the step leaves them after the first length octet, `n`
+// the content octets present; returns the element's row (null for another
+// form, nothing done).
+const ElementRow* UsualElementHeader(Q2931& q, const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t& n) {
+    const bool whole = WholeLines(q);
+    if ((!whole && q.detailLevel != 1) || remaining < 4) return nullptr;
+    const uint8_t* e = m + pos;
+    const ElementRow* r = FindItuElement(e[0]);
+    if (!r || (e[1] & 0xF0) != 0x80) return nullptr;
+    const bool carried = q.CurrentMessageType == 0xFF ||
+                         Carries(kItuApplicable, kItuTypes, kItuSets, q.CurrentMessageType, e[0], q.CallSide);
+    const uint16_t length = uint16_t(e[2] << 8 | e[3]);
+    const bool tooBig = r->maximum != kNone && uint32_t(length) + 4 > r->maximum;
+    if (whole) {
+        if (!carried || tooBig) return nullptr;
+        ElementLines(q, e, *r, length);
+    } else {
+        if (r->token) q.Summary(r->token);
+        if (!carried) q.Summary(kInapplicable);
+        if (tooBig) q.Summary(kTooBig);
+    }
+    q.CurrentCodingStandard = 0;
+    q.MaxInfoElemLength = r->maximum;
+    pos = uint16_t(pos + 2);
+    remaining = uint16_t(remaining - 3);
+    const uint16_t present = uint16_t(remaining - 1);
+    n = length <= present ? length : q.OutputTraceTooShort(present, length, 2);
+    return r;
+}
+
+// The contents of an ITU-T element through its row (null for none): its
+// decoder, else the octets listed.
+uint16_t DecodeContents(Q2931& q, const ElementRow* r, const uint8_t* m, uint16_t pos, uint16_t length) {
+    if (!r || !r->decode) {
+        q.AddOctetLines(m + pos, length);
+        return 0;
+    }
+    return r->decode(q, m, pos, length, uint16_t(q.CallSide));
+}
+
+} // namespace
+
 uint16_t Q2931::ProtocolOutputDSS2InfoElement(const uint8_t* m, uint16_t& pos, uint16_t& remaining, uint16_t codeset) {
     return ElementStep(m, pos, remaining, false);
 }
@@ -180,23 +247,27 @@ uint16_t Q2931::ProtocolOutputForumInfoElement(const uint8_t* m, uint16_t& pos, 
 uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining, bool forum) {
     if (!m || remaining == 0) return 0;
     const uint8_t id = m[pos];
-    // The element's own coding standard, for the marks its name line carries.
-    if (remaining > 1) CurrentCodingStandard = m[pos + 1] & 0x60;
-    const uint16_t outside =
-        forum ? ProtocolOutputForumInfoElemName(id, 0, 0, 2) : ProtocolOutputDSS2InfoElemName(id, 0, 0, 2);
-    if (CurrentMessageType != 0xFF) {
-        if (forum) CheckForumInfoElemApplicable(id);
-        else CheckQ2931InfoElemApplicable(id);
+    uint16_t n = 0;
+    const ElementRow* usual = forum ? nullptr : UsualElementHeader(*this, m, pos, remaining, n);
+    if (!usual) {
+        // The element's own coding standard, for the marks its name line carries.
+        if (remaining > 1) CurrentCodingStandard = m[pos + 1] & 0x60;
+        const uint16_t outside =
+            forum ? ProtocolOutputForumInfoElemName(id, 0, 0, 2) : ProtocolOutputDSS2InfoElemName(id, 0, 0, 2);
+        if (CurrentMessageType != 0xFF) {
+            if (forum) CheckForumInfoElemApplicable(id);
+            else CheckQ2931InfoElemApplicable(id);
+        }
+        CloseLine();
+        if (--remaining == 0) return 0;
+
+        ++pos;
+        pos = uint16_t(pos + Octet2(m + pos, outside, remaining, forum));
+        if (remaining == 0 || --remaining == 0) return 0;
+
+        ++pos;
+        n = ProtocolOutputDSS2InfoElemLength(m + pos, remaining);
     }
-    CloseLine();
-    if (--remaining == 0) return 0;
-
-    ++pos;
-    pos = uint16_t(pos + Octet2(m + pos, outside, remaining, forum));
-    if (remaining == 0 || --remaining == 0) return 0;
-
-    ++pos;
-    const uint16_t n = ProtocolOutputDSS2InfoElemLength(m + pos, remaining);
     if (remaining == 0) return 0;
     ++pos;
     if (--remaining == 0) return 0;
@@ -206,7 +277,7 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
     ++pos;
     if (forum || (CurrentCodingStandard == 0x60 && options->ForumIEDecoding))
         ProtocolOutputForumInfoElemContent(m, pos, n, id, 0);
-    else if (CurrentCodingStandard == 0x00) ProtocolOutputDSS2InfoElemContent(m, pos, n, id, 0);
+    else if (CurrentCodingStandard == 0x00) DecodeContents(*this, usual ? usual : FindItuElement(id), m, pos, n);
     else AddOctetLines(m + pos, n);
     pos = uint16_t(pos + n - 1);
     return 0;
@@ -214,7 +285,7 @@ uint16_t Q2931::ElementStep(const uint8_t* m, uint16_t& pos, uint16_t& remaining
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemName(uint8_t id, uint16_t close, uint16_t codeset, uint16_t pad) {
     if (codeset != 0) return NameFrom(kShiftElements.rows, id, close, pad);
-    const uint16_t result = NameFrom(kItuElements, id, close, pad);
+    const uint16_t result = NameLine(FindItuElement(id), id, close, pad);
     // The call state's maximum holds for the ITU-T coding only.
     if (id == 0x14 && CurrentCodingStandard != 0) MaxInfoElemLength = kNone;
     return result;
@@ -245,7 +316,7 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
         // Of the lines below only the reserved action's value shows here.
         if (shown && !kActions[o2 & 7]) AddValueText("", o2, 7, 1, 1);
     } else {
-        AddOctetBits(o2, 1, "     Information element octet 2");
+        AddOctetBits(o2, 1, kOctet2Line);
     }
     if (shown && detailLevel > 1) {
         if (!(o2 & 0x80)) AddBitRange(o2, 8, 8, 1, "      With extension");
@@ -285,23 +356,28 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
 
 uint16_t Q2931::ProtocolOutputDSS2InfoElemLength(const uint8_t* o, uint16_t& remaining) {
     if (!o || remaining == 0) return 0;
-    if (detailLevel > 1) AddOctetBits(o[0], 1, "     (Information element length)");
+    if (detailLevel > 1) AddOctetBits(o[0], 1, kLengthHigh);
     if (--remaining == 0) return 0;
-    if (detailLevel > 1) AddOctetBits(o[1], 0, "     Information element length: ");
     const uint16_t length = uint16_t(o[0] << 8 | o[1]);
-    if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
-    if (MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength) {
-        Summary(" infelem len too big");
-        Detail(" information element length too big");
+    const bool tooBig = MaxInfoElemLength != kNone && uint32_t(length) + 4 > MaxInfoElemLength;
+    if (!tooBig && WholeLines(*this)) {
+        NumberBitsLine(*this, o[1], 8, 1, kLengthLow, length);
+    } else {
+        if (detailLevel > 1) AddOctetBits(o[1], 0, kLengthLow);
+        if (detailLevel > 1) LineAppendDecimal(uint32_t(length), 1);
+        if (tooBig) {
+            Summary(kTooBig);
+            Detail(" information element length too big");
+        }
+        CloseLine();
     }
-    CloseLine();
     return OutputTraceTooShort(uint16_t(remaining - 1), length, 2);
 }
 
 void Q2931::CheckQ2931InfoElemApplicable(uint8_t id) {
     if (Carries(kItuApplicable, kItuTypes, kItuSets, CurrentMessageType, id, CallSide)) return;
     DetailClose(" inapplicable in this message type");
-    Summary(" inappl ");
+    Summary(kInapplicable);
 }
 
 void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
@@ -313,10 +389,6 @@ void Q2931::CheckForumInfoElemApplicable(uint8_t id) {
 uint16_t Q2931::ProtocolOutputDSS2InfoElemContent(const uint8_t* m, uint16_t pos, uint16_t length, uint8_t id,
                                                   uint16_t codeset) {
     if (!m || length == 0) return 0;
-    const ElementRow* r = codeset != 0 ? ls::FindSorted(kShiftElements.rows, kIdOf, id) : FindItuElement(id);
-    if (!r || !r->decode) {
-        AddOctetLines(m + pos, length);
-        return 0;
-    }
-    return r->decode(*this, m, pos, length, uint16_t(CallSide));
+    return DecodeContents(*this, codeset != 0 ? ls::FindSorted(kShiftElements.rows, kIdOf, id) : FindItuElement(id), m,
+                          pos, length);
 }

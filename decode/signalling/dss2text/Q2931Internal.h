@@ -30,6 +30,96 @@ struct ValueRow {
     ls::KnownText summary;
 };
 
+// Levels 2 and 3: there every breakdown line closes, every detail text shows
+// and no summary token does, so a line is written whole in one pass.
+inline bool WholeLines(const Q2931& q) { return q.detailLevel == 2 || q.detailLevel == 3; }
+
+// A breakdown line of bits hi..lo: picture, label and `value` in decimal, the
+// line closed; the same text as AddBitRange(octet, hi, lo, 0, label),
+// LineAppendDecimal(value, 1) and CloseLine() at every level.
+LS_BUILDER_INLINE void NumberBitsLine(Q2931& q, uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                      uint32_t value) {
+    if (WholeLines(q)) {
+        ls::ShortText<12> digits;
+        digits.Decimal(value);
+        q.AddBitsLine(octet, hi, lo, label, {digits.text, digits.size()});
+        return;
+    }
+    q.AddBitRange(octet, hi, lo, 0, label);
+    q.LineAppendDecimal(value, 1);
+    q.CloseLine();
+}
+
+// Breakdown lines composed in a local buffer and written in one append at
+// levels 2 and 3 (see WholeLines): the same text as writing each line by
+// itself, the pictures drawn at level 3. Its lines are made of compiled-in
+// labels and short values, far fewer than kRoom characters. The buffer is the
+// caller's own variable, so that the position stays in a register.
+class LineBlock {
+public:
+    static constexpr size_t kRoom = 1024;
+    LineBlock(Q2931& q, char (&buffer)[kRoom]) : q_(q), pictures_(q.detailLevel == 3), start_(buffer), p_(buffer) {}
+    // A line: the picture of bits hi..lo of `octet`, label and value.
+    LS_BUILDER_INLINE void Bits(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                std::string_view value = "") {
+        NewLine();
+        if (pictures_) Picture(octet, hi, lo);
+        Put(label);
+        Put(value);
+    }
+    LS_BUILDER_INLINE void Octet(uint8_t octet, std::string_view label, std::string_view value = "") {
+        Bits(octet, 8, 1, label, value);
+    }
+    // A line of bits hi..lo with the value in decimal after its label.
+    LS_BUILDER_INLINE void Number(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint32_t value) {
+        Bits(octet, hi, lo, label);
+        Decimal(value);
+    }
+    // A line without a picture: at level 3 `pad` blanks (at most 16) before it.
+    LS_BUILDER_INLINE void Text(std::string_view text, uint16_t pad = 0) {
+        NewLine();
+        if (pictures_) Put({"                ", pad});
+        Put(text);
+    }
+    // The picture of an octet and a label onto the last line.
+    LS_BUILDER_INLINE void Continue(uint8_t octet, std::string_view label) {
+        if (pictures_) Picture(octet, 8, 1);
+        Put(label);
+    }
+    // More of the last line.
+    LS_BUILDER_INLINE void Append(std::string_view text) { Put(text); }
+    LS_BUILDER_INLINE void Decimal(uint32_t value, unsigned width = 1) { p_ = ls::PutDecimal(p_, value, width); }
+    // The lines written and closed.
+    LS_BUILDER_INLINE void Write() {
+        if (p_ != start_) q_.DetailClose(std::string_view(start_, size_t(p_ - start_)));
+        p_ = start_;
+    }
+
+private:
+    LS_BUILDER_INLINE void Put(std::string_view text) {
+        __builtin_memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    LS_BUILDER_INLINE void NewLine() {
+        if (p_ != start_) *p_++ = '\n';
+    }
+    // The builder's picture: a blank, then bit 8 to bit 1, each bit inside
+    // hi..lo as its digit and "-" outside.
+    LS_BUILDER_INLINE void Picture(uint8_t octet, uint16_t hi, uint16_t lo) {
+        const unsigned shown = ((1u << hi) - 1u) & ~((1u << (lo - 1)) - 1u);
+        const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
+        const uint64_t chars =
+            ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
+        p_[0] = ' ';
+        __builtin_memcpy(p_ + 1, &chars, 8);
+        p_ += 9;
+    }
+    Q2931& q_;
+    const bool pictures_;
+    char* const start_;
+    char* p_;
+};
+
 // The row holding `value`, or null.
 const ValueRow* FindRow(const ValueRow* rows, size_t n, unsigned value);
 template <size_t N> const ValueRow* FindRow(const ValueRow (&rows)[N], unsigned value) {
@@ -188,9 +278,19 @@ void SubfieldLoop(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, con
 // Every table of names is sorted by identifier (each says so beside it).
 template <typename Row, size_t N>
 uint16_t Q2931::NameFrom(const Row (&rows)[N], uint8_t id, uint16_t close, uint16_t pad) {
+    return NameLine(ls::FindSorted(rows, q931::kIdOf, id), id, close, pad);
+}
+
+template <typename Row> uint16_t Q2931::NameLine(const Row* r, uint8_t id, uint16_t close, uint16_t pad) {
     MaxInfoElemLength = 0xFFFF;
+    if (r && pad < 8 && dss2::WholeLines(*this)) {
+        // Picture, a blank and (at level 3) the padding, the name: one line.
+        constexpr std::string_view kBlanks = "         ";
+        AddBitsLine(id, 8, 1, kBlanks.substr(0, detailLevel == 3 ? 1u + pad : 1u), r->name);
+        MaxInfoElemLength = r->maximum;
+        return 0;
+    }
     if (detailLevel > 1) AddOctetBits(id, 0, " ");
-    const Row* r = ls::FindSorted(rows, q931::kIdOf, id);
     if (!r) {
         AddValueText("  Unknown Information element ", id, 0xFF, 1, 1);
         return 1;

@@ -127,3 +127,18 @@ TEST(Q2931Messages, ReleaseWithCausesAndAStrayCalledNumber) {
         << t;
     EXPECT_EQ(d.Message(m, 1), " Q.2931 0/0000005  REL      L:14  C100 CI: > inappl 12");
 }
+
+TEST(Q2931Messages, TextCutAtAnyRoomIsTheWholeTextCut) {
+    // A text cut at the caller's room is the start of the whole text, however
+    // its lines are written (the message header and element headers whole,
+    // the contents line by line).
+    Decoder d;
+    const Bytes m = SetupMessage();
+    for (uint16_t level : {1, 2, 3}) {
+        const std::string whole = d.Message(m, level, kUser);
+        ASSERT_GT(whole.size(), 40u);
+        for (uint32_t room = 1; room <= whole.size() + 1; ++room)
+            ASSERT_EQ(d.Message(m, level, kUser, Q2931::kSignallingB3, room), whole.substr(0, room - 1))
+                << "level " << level << ", room " << room;
+    }
+}
