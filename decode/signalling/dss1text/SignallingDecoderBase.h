@@ -118,7 +118,10 @@ public:
                                         const ValueText* row, Order order) {
         if (row && (detailLevel == 2 || detailLevel == 3))
             AddBitsLineOf(octet, BitRangeMask(hi, lo), label, row->detail);
-        else ShowFieldOf(octet, hi, lo, label, mask, row, order);
+        else if (row && detailLevel == 1) {
+            // The summary shows only the token.
+            if (row->summary) Summary(row->summary.view());
+        } else ShowFieldOf(octet, hi, lo, label, mask, row, order);
     }
     void ShowFieldOf(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, uint8_t mask,
                      const ValueText* row, Order order);
