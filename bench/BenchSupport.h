@@ -74,7 +74,12 @@ inline void ReportFrames(benchmark::State& state, int64_t frames, int64_t bytes)
 // The whole benchmark loop over one file.
 inline void ConvertLoop(benchmark::State& state, const std::string& path, const ZOLMProtokollDekodieren& options,
                         bool cap) {
+    // A conversion's report reaches its file in 256 KiB writes (the report
+    // writer's buffer); the sink writes alike, so the figures are the
+    // conversion's and not one system call per 4 KiB of text.
+    static char buffer[256 * 1024];
     std::FILE* sink = std::fopen("/dev/null", "wb");
+    if (sink) std::setvbuf(sink, buffer, _IOFBF, sizeof buffer);
     Converted c;
     for (auto _ : state) {
         if (!Convert(path, options, cap, sink, c)) {
