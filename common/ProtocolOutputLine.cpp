@@ -234,18 +234,7 @@ void ProtocolOutputLine::AddBitsLineOf(uint8_t octet, unsigned shown, std::strin
 
 __attribute__((noinline)) void ProtocolOutputLine::BitsLineInParts(uint8_t octet, unsigned shown,
                                                                    std::string_view label, std::string_view value) {
-    const unsigned bits = LevelBits(detailLevel);
-    if (!(bits & (kKind2 | kCloses))) return;
-    uint32_t n = LineLength();
-    const uint64_t picture = (bits & kPictures) ? Picture(octet, shown) : 0;
-    if ((bits & kCloses) && n == 0 &&
-        WholeLine(0, picture, label.data(), label.size(), value.data(), (bits & kKind2) ? value.size() : 0))
-        return;
-    if (picture) n = PutPicture(n, picture);
-    n = PutText(n, label.data(), label.size());
-    if (bits & kKind2) n = PutText(n, value.data(), value.size());
-    EndLine(n);
-    if (bits & kCloses) ClosePending(n);
+    BitsLine(octet, shown, label, value);
 }
 
 void ProtocolOutputLine::AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,

@@ -133,18 +133,7 @@ public:
     // 0, label) followed by AddField(1, value, 0, 2).
     LS_BUILDER_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
                                        std::string_view value) {
-        const unsigned bits = LevelBits(detailLevel);
-        if (!(bits & (kKind2 | kCloses))) return;
-        uint32_t n = LineLength();
-        const uint64_t picture = (bits & kPictures) ? Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1)) : 0;
-        if ((bits & kCloses) && n == 0 &&
-            WholeLine(0, picture, label.data(), label.size(), value.data(), (bits & kKind2) ? value.size() : 0))
-            return;
-        if (picture) n = PutPicture(n, picture);
-        n = PutText(n, label.data(), label.size());
-        if (bits & kKind2) n = PutText(n, value.data(), value.size());
-        EndLine(n);
-        if (bits & kCloses) ClosePending(n);
+        BitsLine(octet, RangeMask(hi ? hi : 1, lo ? lo : 1), label, value);
     }
     // The same with the bits drawn given as a mask (bit 8 is 0x80; as
     // BitRangeMask(hi, lo) gives them), out of line: a call site that is not
@@ -186,10 +175,28 @@ public:
     // The picture of bits hi..lo of `octet` as AddBitRange draws it (a blank
     // and eight characters) written at p; returns its end.
     LS_BUILDER_INLINE static char* PutBitPicture(char* p, uint8_t octet, uint16_t hi, uint16_t lo) {
-        const uint64_t chars = Picture(octet, RangeMask(hi ? hi : 1, lo ? lo : 1));
+        return PutBitPictureOf(p, octet, RangeMask(hi ? hi : 1, lo ? lo : 1));
+    }
+    // The same with the bits drawn given as a mask (as BitRangeMask gives them).
+    LS_BUILDER_INLINE static char* PutBitPictureOf(char* p, uint8_t octet, unsigned shown) {
+        const uint64_t chars = Picture(octet, shown);
         p[0] = ' ';
         __builtin_memcpy(p + 1, &chars, 8);
         return p + 9;
+    }
+    // Where closed lines of at most `room` characters in all go straight
+    // behind the caller's text, as a one-pass line does: with the pending line
+    // empty, no indent and room for all of them. Null where that does not
+    // hold. Else the caller writes its lines there, joined by line feeds, and
+    // hands their end to EndLinesAt before anything else goes through the
+    // builder: the same text as closing each line by itself.
+    LS_BUILDER_INLINE char* LinesAt(size_t room) { return LineLength() == 0 ? WholeLineAt(room) : nullptr; }
+    // The end of the lines written from `start` (as LinesAt gave it): the
+    // caller's text ends there. No line at all leaves it as it was.
+    LS_BUILDER_INLINE void EndLinesAt(char* start, char* end) {
+        if (end == start && start != out) --end; // the line feed written before the first line
+        *end = 0;
+        outLength_ = size_t(end - out);
     }
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
@@ -415,6 +422,21 @@ private:
         const unsigned bits = LevelBits(detailLevel);
         if (!(bits & (kKind2 | kCloses))) return;
         PicturedLine(bits, octet, shown, flush, text, length);
+    }
+    // AddBitsLine with the bits drawn as a mask.
+    LS_BUILDER_INLINE void BitsLine(uint8_t octet, unsigned shown, std::string_view label, std::string_view value) {
+        const unsigned bits = LevelBits(detailLevel);
+        if (!(bits & (kKind2 | kCloses))) return;
+        uint32_t n = LineLength();
+        const uint64_t picture = (bits & kPictures) ? Picture(octet, shown) : 0;
+        if ((bits & kCloses) && n == 0 &&
+            WholeLine(0, picture, label.data(), label.size(), value.data(), (bits & kKind2) ? value.size() : 0))
+            return;
+        if (picture) n = PutPicture(n, picture);
+        n = PutText(n, label.data(), label.size());
+        if (bits & kKind2) n = PutText(n, value.data(), value.size());
+        EndLine(n);
+        if (bits & kCloses) ClosePending(n);
     }
     LS_BUILDER_INLINE void PicturedLine(unsigned bits, uint8_t octet, unsigned shown, uint16_t flush, const char* text,
                                         size_t length) {

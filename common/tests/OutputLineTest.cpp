@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -486,6 +487,27 @@ TEST(OutputLine, HexValuesAsPrintfWritesThem) {
     }
 }
 
+namespace {
+
+// What `write` adds through a builder behind a closed line "head" in a text
+// of `capacity` octets (the text as a string); a write past the capacity
+// fails the test.
+template <typename Write> std::string BehindHead(size_t capacity, Write&& write) {
+    std::vector<char> out(capacity + 16, 'x');
+    ls::BasicDecoderContext ctx;
+    ProtocolOutputLine b(&ctx);
+    out[0] = 0;
+    b.SetOutput(out.data(), uint32_t(capacity));
+    b.detailLevel = 2;
+    b.AddText(1, "head");
+    write(b);
+    EXPECT_EQ(std::string(out.begin() + std::ptrdiff_t(capacity), out.end()), std::string(16, 'x'))
+        << "written past the capacity " << capacity;
+    return out.data();
+}
+
+} // namespace
+
 // A line is closed whole or cut at the caller's capacity, whatever room is
 // left behind it, and nothing is written past the capacity.
 TEST(OutputLine, ClosedLinesNearTheCapacity) {
@@ -494,17 +516,11 @@ TEST(OutputLine, ClosedLinesNearTheCapacity) {
         for (uint8_t indent : {uint8_t(0), uint8_t(3)}) {
             const std::string want = "head\n" + std::string(indent, ' ') + text;
             for (size_t capacity = want.size() - 2; capacity < want.size() + 80; ++capacity) {
-                std::vector<char> out(capacity + 16, 'x');
-                ls::BasicDecoderContext ctx;
-                ProtocolOutputLine b(&ctx);
-                out[0] = 0;
-                b.SetOutput(out.data(), uint32_t(capacity));
-                b.detailLevel = 2;
-                b.AddText(1, "head");
-                b.indent = indent;
-                b.AddText(1, text.c_str());
-                EXPECT_EQ(std::string(out.data()), want.substr(0, capacity - 1)) << n << " " << capacity;
-                for (size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 'x') << n << " " << capacity;
+                const std::string got = BehindHead(capacity, [&](ProtocolOutputLine& b) {
+                    b.indent = indent;
+                    b.AddText(1, text.c_str());
+                });
+                EXPECT_EQ(got, want.substr(0, capacity - 1)) << n << " " << capacity;
             }
         }
     }
@@ -546,22 +562,14 @@ TEST(OutputLine, OnePassLinesAsTheirParts) {
                     for (const uint8_t indent : {uint8_t(0), uint8_t(2)})
                         for (size_t capacity = 1; capacity < 340; capacity += 7) {
                             std::string texts[2];
-                            for (int way = 0; way < 2; ++way) {
-                                std::vector<char> out(capacity + 16, 'x');
-                                ls::BasicDecoderContext ctx;
-                                ProtocolOutputLine b(&ctx);
-                                out[0] = 0;
-                                b.SetOutput(out.data(), uint32_t(capacity));
-                                b.detailLevel = 2;
-                                b.AddText(1, "head");
-                                b.detailLevel = level;
-                                b.indent = indent;
-                                if (pending) b.LineAppend("P");
-                                (way ? op.parts : op.whole)(b, label);
-                                b.FlushLine();
-                                for (size_t i = capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 'x') << op.name;
-                                texts[way] = out.data();
-                            }
+                            for (int way = 0; way < 2; ++way)
+                                texts[way] = BehindHead(capacity, [&](ProtocolOutputLine& b) {
+                                    b.detailLevel = level;
+                                    b.indent = indent;
+                                    if (pending) b.LineAppend("P");
+                                    (way ? op.parts : op.whole)(b, label);
+                                    b.FlushLine();
+                                });
                             ASSERT_EQ(texts[0], texts[1])
                                 << op.name << " label " << label.size() << " level " << level << " pending " << pending
                                 << " indent " << int(indent) << " capacity " << capacity;
@@ -581,4 +589,33 @@ TEST(OutputLine, OnePassLineTexts) {
     EXPECT_TRUE(t.b.PicturesShown());
     two.b.AddBitsNumberLine(0x05, 8, 1, "     Length: ", 5, 2);
     EXPECT_EQ(two.Out(), "     Length: 05");
+}
+
+// Lines written where LinesAt points and ended with EndLinesAt make the text
+// that closing the same lines as one text makes; no lines leave the text as
+// it was; where the lines may not go straight behind the text (a pending
+// line, an indent, too little room) there is no such place.
+TEST(OutputLine, LinesWrittenInPlace) {
+    for (const char* head : {"", "head"})
+        for (const std::string_view lines :
+             {std::string_view(), std::string_view("one\n two"), std::string_view("\nx")}) {
+            Builder whole(3), inPlace(3);
+            for (Builder* t : {&whole, &inPlace})
+                if (head[0]) t->b.AddText(1, head);
+            if (!lines.empty()) whole.b.DetailClose(lines);
+            char* const start = inPlace.b.LinesAt(64);
+            ASSERT_NE(start, nullptr);
+            if (!lines.empty()) std::memcpy(start, lines.data(), lines.size());
+            inPlace.b.EndLinesAt(start, start + lines.size());
+            EXPECT_EQ(inPlace.Out(), whole.Out()) << head << " / " << lines;
+            inPlace.b.AddText(1, "next");
+            whole.b.AddText(1, "next");
+            EXPECT_EQ(inPlace.Out(), whole.Out()) << head << " / " << lines;
+        }
+    Builder pending(3), indented(3);
+    pending.b.LineAppend("P");
+    indented.b.indent = 2;
+    EXPECT_EQ(pending.b.LinesAt(8), nullptr);
+    EXPECT_EQ(indented.b.LinesAt(8), nullptr);
+    EXPECT_EQ(Builder(3).b.LinesAt(sizeof Builder::out - 1), nullptr);
 }

@@ -1,35 +1,22 @@
 #pragma once
-// The breakdown lines of levels 2 and 3 composed in a local block and handed
-// to the builder as one text: for a decoder whose lines are many and short,
-// the builder's work per line (the level filter, the pending line, the close)
-// then falls to a few moves.
+// The breakdown lines of levels 2 and 3 composed as one block of closed lines
+// (ClosedLines), through the builder's own operations: a breakdown written
+// once as a template runs on the block or on the builder.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "BoundedText.h"
+#include "ClosedLines.h"
 #include "ProtocolOutputLine.h"
-
-#define LS_LINES_INLINE __attribute__((always_inline)) inline
 
 namespace ls {
 
-// A short text in a table that holds N characters from the text's start (its
-// own and those behind it), so that a LevelLines copies it in one move; to
-// the builder it is a string view.
-template <size_t N> struct PaddedText {
-    const char* text;
-    size_t size;
-    constexpr operator std::string_view() const { return {text, size}; }
-};
-
 // Stands in for a builder at level 2 or 3 (3 draws the pictures and pads):
 // it has the builder's operations that the breakdowns call, by the same names
-// and with the same text, and keeps the lines it composes in a block. The
-// block goes to the builder as one text of lines joined by line feeds, which
-// the builder closes and cuts at the caller's capacity as it would the lines
-// one by one. It may stand in only where the builder's pending line is empty
-// and its lines have no indent (WithLevelLines chooses); a decoder writes its
+// and with the same text, and composes their lines as a block of closed
+// lines. It may stand in only where the builder's pending line is empty and
+// its lines have no indent (WithLevelLines chooses); a decoder writes its
 // breakdown as a template of the builder's calls, run on the builder itself
 // elsewhere. `kFull`: the lines of level 3.
 //
@@ -37,26 +24,11 @@ template <size_t N> struct PaddedText {
 // and the end of the object); a line left open then stays the builder's
 // pending line. A line must stay below kLongestLine characters and holds no
 // line feed.
-template <bool kFull> class LevelLines {
+template <bool kFull> class LevelLines : public ClosedLines {
 public:
     using TextKind = ProtocolOutputLine::TextKind;
 
-    explicit LevelLines(ProtocolOutputLine& b) : detailLevel(kFull ? 3 : 2), b_(b) {}
-    ~LevelLines() {
-        if (p_ != text_) Emit();
-    }
-    LevelLines(const LevelLines&) = delete;
-    LevelLines& operator=(const LevelLines&) = delete;
-
-    // Hands the block to the builder: the closed lines as one text without
-    // the last line feed, closed, and an open line onto the pending line.
-    void Emit() {
-        char* open = p_;
-        while (open != text_ && open[-1] != '\n') --open;
-        if (open != text_) b_.AddField(1, std::string_view(text_, size_t(open - 1 - text_)), 0, TextKind::kDetail);
-        if (open != p_) b_.LineAppendN(open, size_t(p_ - open));
-        p_ = text_;
-    }
+    explicit LevelLines(ProtocolOutputLine& b) : ClosedLines(b, text_, sizeof text_), detailLevel(kFull ? 3 : 2) {}
 
     // The builder's operations, as the builder does them at levels 2 and 3.
     // Each composes at a local end (a character written could be the end's
@@ -80,20 +52,20 @@ public:
         End(Put(ls::PutDecimal(Put(p_, prefix), value, width), suffix), 0);
     }
     template <typename Text> LS_LINES_INLINE void AddOctetBits(uint8_t octet, uint16_t flush, Text text) {
-        End(Put(Pictured(p_, octet, 0xFF), text), flush, kFull);
+        End(Put(Picture(p_, octet, 0xFF), text), flush, kFull);
     }
     template <typename Text>
     LS_LINES_INLINE void AddBitRange(uint8_t octet, uint16_t hi, uint16_t lo, uint16_t flush, Text text) {
-        End(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), text), flush, kFull);
+        End(Put(Picture(p_, octet, ProtocolOutputLine::BitRangeMask(hi, lo)), text), flush, kFull);
     }
     template <typename Value>
     LS_LINES_INLINE void AddBitsLine(uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label, Value value) {
-        End(Put(Put(Pictured(p_, octet, RangeMask(hi ? hi : 1, lo ? lo : 1)), label), value), 1, kFull);
+        End(Put(Put(Picture(p_, octet, ProtocolOutputLine::BitRangeMask(hi, lo)), label), value), 1, kFull);
     }
     template <typename Text>
     LS_LINES_INLINE void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2,
                                          uint16_t flush, Text text) {
-        End(Put(Pictured(p_, octet, RangeMask(hi1, lo1) | (hi2 ? RangeMask(hi2, lo2) : 0u)), text), flush, kFull);
+        End(Put(Picture(p_, octet, Mask(hi1, lo1) | Mask(hi2, lo2)), text), flush, kFull);
     }
     LS_LINES_INLINE void AddHex32(const uint8_t* data, uint16_t flush) { AddHexOctets(data, 4, 1, 0, flush); }
     // For 1 <= lo <= hi <= 4, as the breakdowns call it.
@@ -120,84 +92,26 @@ private:
     // line starts behind the last line feed). `written`: the line is known to
     // hold characters.
     LS_LINES_INLINE void End(char* p, uint16_t close, bool written = false) {
-        if (close && (written || (p != text_ && p[-1] != '\n'))) { // a line of no characters is not closed
+        if (close && (written || (p != start_ && p[-1] != '\n'))) { // a line of no characters is not closed
             *p++ = '\n';
             p_ = p;
-            if (p >= text_ + kEmitAt) Emit();
+            if (p >= start_ + kEmitAt) Restart();
             return;
         }
         p_ = p;
     }
     // The picture of the bits `shown` of the octet at p (at level 3).
-    LS_LINES_INLINE static char* Pictured(char* p, uint8_t octet, unsigned shown) {
-        if (!kFull) return p;
-        const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
-        const uint64_t picture =
-            ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
-        p[0] = ' ';
-        __builtin_memcpy(p + 1, &picture, 8);
-        return p + 9;
+    LS_LINES_INLINE static char* Picture(char* p, uint8_t octet, unsigned shown) {
+        return kFull ? Pictured(p, octet, shown) : p;
     }
-    // The bits hi..lo of an octet as a mask, as the builder takes them.
-    LS_LINES_INLINE static unsigned RangeMask(unsigned hi, unsigned lo) {
-        if (hi == 0 || hi < lo || lo > 8) return 0;
-        if (hi > 8) hi = 8;
-        return ((1u << hi) - 1u) & ~((1u << (lo ? lo - 1 : 0)) - 1u);
-    }
-    LS_LINES_INLINE static char* Put(char* p, const char* text) {
-        return text ? Copy(p, text, __builtin_strlen(text)) : p;
-    }
-    LS_LINES_INLINE static char* Put(char* p, std::string_view text) { return Copy(p, text.data(), text.size()); }
-    template <size_t N> LS_LINES_INLINE static char* Put(char* p, PaddedText<N> text) {
-        __builtin_memcpy(p, text.text, N);
-        return p + text.size;
-    }
-    // Copies n characters, a short text with words that overlap inside it
-    // (nothing outside it is read). Inlined for a short local text, the
-    // compiler cannot see that n stays below its size on the long path,
-    // hence the pragmas.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wstringop-overread"
-#endif
-    LS_LINES_INLINE static char* Copy(char* d, const char* s, size_t n) {
-        if (n > 64) {
-            __builtin_memcpy(d, s, n);
-        } else if (n > 16) {
-            Words<16>(d, s, n);
-        } else if (n >= 8) {
-            Words<8>(d, s, n);
-        } else if (n >= 4) {
-            Words<4>(d, s, n);
-        } else if (n) {
-            d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
-        }
-        return d + n;
-    }
-    // N <= n <= 4 N characters in words of N, the last one ending at n.
-    template <size_t N> LS_LINES_INLINE static void Words(char* d, const char* s, size_t n) {
-        struct Word {
-            char c[N];
-        } w[4];
-        const size_t k = (n - 1) / N; // whole words before the last
-        for (size_t i = 0; i < k; ++i) __builtin_memcpy(&w[i], s + i * N, N);
-        __builtin_memcpy(&w[3], s + n - N, N);
-        for (size_t i = 0; i < k; ++i) __builtin_memcpy(d + i * N, &w[i], N);
-        __builtin_memcpy(d + n - N, &w[3], N);
-    }
-#pragma GCC diagnostic pop
-    LS_LINES_INLINE static char* Fill(char* d, unsigned count) {
-        __builtin_memset(d, ' ', count);
-        return d + count;
+    // The bits hi..lo as a mask, none for a hi of 0, as the builder takes
+    // them in AddTwoBitRanges.
+    LS_LINES_INLINE static unsigned Mask(unsigned hi, unsigned lo) {
+        return hi ? ProtocolOutputLine::BitRangeMask(hi, lo) : 0u;
     }
 
-    ProtocolOutputLine& b_;
-    char* p_ = text_; // the end of the block
-    // The block: lines below kEmitAt and the longest line behind them, with
-    // room for the widest padded text.
+    // The local block: lines below kEmitAt and the longest line behind them,
+    // with room for the widest padded text.
     char text_[kEmitAt + kLongestLine + 16];
 };
 

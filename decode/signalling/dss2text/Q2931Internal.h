@@ -103,16 +103,9 @@ private:
     LS_BUILDER_INLINE void NewLine() {
         if (p_ != start_) *p_++ = '\n';
     }
-    // The builder's picture: a blank, then bit 8 to bit 1, each bit inside
-    // hi..lo as its digit and "-" outside.
+    // The builder's picture of bits hi..lo.
     LS_BUILDER_INLINE void Picture(uint8_t octet, uint16_t hi, uint16_t lo) {
-        const unsigned shown = ((1u << hi) - 1u) & ~((1u << (lo - 1)) - 1u);
-        const uint64_t inside = ls::kOctetBitBytes.of[shown & 0xFF] * 0xFF;
-        const uint64_t chars =
-            ((0x3030303030303030ull + ls::kOctetBitBytes.of[octet]) & inside) | (0x2D2D2D2D2D2D2D2Dull & ~inside);
-        p_[0] = ' ';
-        __builtin_memcpy(p_ + 1, &chars, 8);
-        p_ += 9;
+        p_ = ProtocolOutputLine::PutBitPicture(p_, octet, hi, lo);
     }
     Q2931& q_;
     const bool pictures_;
