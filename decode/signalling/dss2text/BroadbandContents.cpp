@@ -2,6 +2,8 @@
 // layer parameters, the traffic descriptor and ABR subfields, octet 6 of the
 // broadband bearer capability, B-HLI, broadband sending complete and the
 // VPCI/VCI pair.
+#include <span>
+
 #include "Q2931Internal.h"
 #include "SortedTable.h"
 
@@ -136,6 +138,20 @@ constexpr RateRow kAbrRates[] = {
 constexpr auto kRateIdOf = [](const RateRow& r) { return r.id; };
 static_assert(ls::SortedByKey(kTrafficRates, kRateIdOf) && ls::SortedByKey(kAbrRates, kRateIdOf));
 
+// Whether the `count` octets after the one in hand are there and their lines
+// may be composed as one block (see LineBlock): at levels 2 and 3, with no
+// indent and nothing pending.
+LS_BUILDER_INLINE bool InOneBlock(const Walk& w, uint16_t count) {
+    const Q2931& q = w.q;
+    return WholeLines(q) && q.indent == 0 && q.LineEmpty() && w.Rest() >= count;
+}
+
+// The line Walk::ValueLine writes at levels 2 and 3, into a block.
+LS_BUILDER_INLINE void ValueLineOf(LineBlock& b, std::string_view label, uint32_t value) {
+    b.Text(label, 9);
+    b.Decimal(value);
+}
+
 // One rate subfield, the identifier in hand.
 void RateSubfield(Walk& w, const RateRow& r) {
     Q2931& q = w.q;
@@ -154,6 +170,21 @@ void RateSubfield(Walk& w, const RateRow& r) {
     }
     // Each octet line is the stem and its part, as one detail text.
     static constexpr std::string_view kParts[] = {" high:   ", " middle: ", " low:    "};
+    if (InOneBlock(w, 3)) {
+        // The identifier's line closed above, the octet lines and the value
+        // line as one block.
+        const uint8_t* o = w.c + w.pos + 1;
+        char text[LineBlock::kRoom];
+        LineBlock b(q, text);
+        for (size_t i = 0; i < 3; ++i) {
+            b.Bits(o[i], 8, 1, r.stem, kParts[i]);
+            b.Decimal(o[i]);
+        }
+        ValueLineOf(b, r.valueLabel, uint32_t(o[0]) << 16 | uint32_t(o[1]) << 8 | o[2]);
+        b.Write();
+        w.Skip(3);
+        return;
+    }
     uint32_t value = 0;
     for (const std::string_view part : kParts) {
         if (!w.MoveOn()) return;
@@ -228,28 +259,71 @@ void Aal1Chain(Walk& w) {
     w.Tail();
 }
 
+// A two-octet subfield of the AAL 3/4 and 5 chain: its identifier (none for
+// the second MID value, which follows the first without one), the lines of
+// its two octets and its value line.
+struct SizeField {
+    uint8_t id;
+    std::string_view idText, high, low, value, token;
+};
+constexpr SizeField kAal345Fields[] = {
+    {0x8C, "Forward maximum CPCS-SDU size identifier", "     Forward maximum CPCS-SDU size high:  ",
+     "     Forward maximum CPCS-SDU size low:   ", "     Forward maximum CPCS-SDU size value: ", " FM CPCS-SDU:"},
+    {0x81, "Backward maximum CPCS-SDU size identifier", "     Backward maximum CPCS-SDU size high:  ",
+     "     Backward maximum CPCS-SDU size low:   ", "     Backward maximum CPCS-SDU size value: ", " BM CPCS-SDU:"},
+    // AAL 3/4 only.
+    {0x82, "MID range identifier", "     MID range (lowest MID value) high:  ",
+     "     MID range (lowest MID value) low:   ", "     MID range (lowest MDI value): ", " MIDlow:"},
+    {0,
+     {},
+     "     MID range (highest MID value) high:  ",
+     "     MID range (highest MID value) low:   ",
+     "     MID range (highest MID value): ",
+     " MIDhigh:"},
+};
+// The octets of the fields of AAL 5 and of AAL 3/4.
+constexpr uint16_t kAal5Octets = 6, kAal34Octets = 11;
+
+// One size field step by step; false when the contents end or it is not the
+// expected one. Inlined for each field, so that its texts' lengths are known.
+LS_BUILDER_INLINE bool SizeFieldSteps(Walk& w, const SizeField& f) {
+    uint32_t value = 0;
+    if ((f.id && !Subfield(w, f.id, f.idText)) || !w.Number16(f.high, f.low, value)) return false;
+    w.ValueLine(f.value, f.token, value);
+    return true;
+}
+bool Aal345Fields(Walk& w, bool aal34) {
+    return SizeFieldSteps(w, kAal345Fields[0]) && SizeFieldSteps(w, kAal345Fields[1]) &&
+           (!aal34 || (SizeFieldSteps(w, kAal345Fields[2]) && SizeFieldSteps(w, kAal345Fields[3])));
+}
+
+// The same lines as one block where every field is there as expected (and
+// InOneBlock holds for their octets).
+bool Aal345FieldsInOneBlock(Walk& w, bool aal34) {
+    const uint16_t count = aal34 ? kAal34Octets : kAal5Octets;
+    const uint8_t* const o = w.c + w.pos + 1;
+    if (o[0] != 0x8C || o[3] != 0x81 || (aal34 && o[6] != 0x82)) return false;
+    char text[LineBlock::kRoom];
+    LineBlock b(w.q, text);
+    const uint8_t* p = o;
+    for (const SizeField& f : std::span(kAal345Fields, aal34 ? 4 : 2)) {
+        if (f.id) b.Bits(*p++, 8, 1, "     ", f.idText);
+        b.Bits(p[0], 8, 1, f.high);
+        b.Decimal(p[0]);
+        b.Bits(p[1], 8, 1, f.low);
+        b.Decimal(p[1]);
+        ValueLineOf(b, f.value, uint32_t(p[0]) << 8 | p[1]);
+        p += 2;
+    }
+    b.Write();
+    w.Skip(count);
+    return true;
+}
+
 void Aal345Chain(Walk& w, bool aal34) {
     Q2931& q = w.q;
-    uint32_t size = 0;
-    if (!Subfield(w, 0x8C, "Forward maximum CPCS-SDU size identifier") ||
-        !w.Number16("     Forward maximum CPCS-SDU size high:  ", "     Forward maximum CPCS-SDU size low:   ", size))
-        return;
-    w.ValueLine("     Forward maximum CPCS-SDU size value: ", " FM CPCS-SDU:", size);
-    if (!Subfield(w, 0x81, "Backward maximum CPCS-SDU size identifier") ||
-        !w.Number16("     Backward maximum CPCS-SDU size high:  ", "     Backward maximum CPCS-SDU size low:   ", size))
-        return;
-    w.ValueLine("     Backward maximum CPCS-SDU size value: ", " BM CPCS-SDU:", size);
-    if (aal34) {
-        uint32_t mid = 0;
-        if (!Subfield(w, 0x82, "MID range identifier") ||
-            !w.Number16("     MID range (lowest MID value) high:  ", "     MID range (lowest MID value) low:   ", mid))
-            return;
-        w.ValueLine("     MID range (lowest MDI value): ", " MIDlow:", mid);
-        if (!w.Number16(
-                "     MID range (highest MID value) high:  ", "     MID range (highest MID value) low:   ", mid))
-            return;
-        w.ValueLine("     MID range (highest MID value): ", " MIDhigh:", mid);
-    }
+    const bool inOneBlock = InOneBlock(w, aal34 ? kAal34Octets : kAal5Octets) && Aal345FieldsInOneBlock(w, aal34);
+    if (!inOneBlock && !Aal345Fields(w, aal34)) return;
     if (!Subfield(w, 0x84, "SSCS-type identifier") || !ValueOctet(w, "     SSCS type: ")) return;
     q.Summary(" SSCS:");
     TokenAndText(q, w.cur(), 0xFF, kSscsType);

@@ -33,6 +33,25 @@ const ContentCase kContents[] = {
      "     Source clock frequency recovery method: adaptive clock method"},
     {"AAL 5 subfield out of order", 0x58, {0x05, 0x8C, 0x05, 0xC0, 0x82, 0x01}, 2,
      "     Forward maximum CPCS-SDU size value: 1472\n     Unknown  Hex: 82 Dez: 130\n Hex: 01 Dez: 001 ASCII: ."},
+    {"AAL 3/4 with its MID range", 0x58,
+     {0x03, 0x8C, 0x01, 0x00, 0x81, 0x01, 0x00, 0x82, 0x00, 0x01, 0x03, 0xFF, 0x84, 0x02}, 2,
+     "\n     Backward maximum CPCS-SDU size value: 256\n     MID range identifier\n"
+     "     MID range (lowest MID value) high:  0\n     MID range (lowest MID value) low:   1\n"
+     "     MID range (lowest MDI value): 1\n     MID range (highest MID value) high:  3\n"
+     "     MID range (highest MID value) low:   255\n     MID range (highest MID value): 1023\n"
+     "     SSCS-type identifier\n"},
+    {"AAL 5 pictures and padding", 0x58, {0x05, 0x8C, 0x05, 0xC0, 0x81, 0x05, 0xC0, 0x84, 0x01}, 3,
+     "\n 10001100     Forward maximum CPCS-SDU size identifier\n"
+     " 00000101     Forward maximum CPCS-SDU size high:  5\n 11000000     Forward maximum CPCS-SDU size low:   192\n"
+     "              Forward maximum CPCS-SDU size value: 1472\n 10000001     Backward maximum CPCS-SDU size identifier\n"},
+    {"AAL 5 ending inside the backward size", 0x58, {0x05, 0x8C, 0x05, 0xC0, 0x81, 0x05}, 2,
+     "\n     Backward maximum CPCS-SDU size identifier\n     Backward maximum CPCS-SDU size high:  5"},
+    {"peak cell rate pictures and padding", 0x59, {0x82, 0x00, 0x01, 0x70}, 3,
+     " 10000010     Forward peak cell rate identifier (CLP=0) \n"
+     " 00000000     Forward peak cell rate (for CLP=0) high:   0\n"
+     " 00000001     Forward peak cell rate (for CLP=0) middle: 1\n"
+     " 01110000     Forward peak cell rate (for CLP=0) low:    112\n"
+     "              Forward peak cell rate (for CLP=0) value:  368"},
     {"CBR rate 97728 on the detail line", 0x58, {0x01, 0x85, 0x01, 0x86, 0x08}, 2,
      "\n     CBR rate: 9772897728 kbit/s"},
     {"CBR rate 97728 not in the summary", 0x58, {0x01, 0x85, 0x01, 0x86, 0x08}, 1, " AAL 1 voice CBR:"},
@@ -104,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Q2931Content, ::testing::ValuesIn(kContents), []
 
 TEST(Q2931Entries, CapiElementsAreIndentedAndUseTheLastSide) {
     Decoder d;
+    EXPECT_TRUE(
+        Has(d.Content(0x58, {0x05, 0x8C, 0x05, 0xC0, 0x81, 0x05, 0xC0, 0x84, 0x01}, 2, 5),
+            "\n          Forward maximum CPCS-SDU size high:  5\n          Forward maximum CPCS-SDU size low:   192\n"
+            "          Forward maximum CPCS-SDU size value: 1472\n"));
     EXPECT_EQ(d.Content(0x6C, {0x01, 0x81, '1', '2'}, 2, 5),
               Lines({"          octet 5", "           With extension", "           Type of number: unknown",
                      "           Addressing/numbering plan identification: ISDN numbering plan (Recommendation "
