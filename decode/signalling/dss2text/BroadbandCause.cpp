@@ -110,8 +110,7 @@ void Q2931::ProtocolOutputDSS2Cause(const uint8_t* m, uint16_t& pos, uint16_t& r
         if (!w.MoveOn()) return;
         const uint8_t o7 = w.cur();
         w.OctetLine("     octet 7");
-        AddBitRange(o7, 7, 3, 0, "      Rejection reason: ");
-        TokenAndText(*this, o7, 0x7C, kRejection);
+        BitsTokenAndText(*this, o7, 7, 3, "      Rejection reason: ", 0x7C, kRejection);
         OutputCondition(o7);
         if (!w.ExtensionOctets()) return;
         const uint8_t reason = o7 & 0x7C;
@@ -221,10 +220,8 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 if (!w.MoveOn()) return;
                 const uint8_t o6a = w.cur();
                 w.OctetLine("     octet 6a");
-                AddBitRange(o6a, 7, 6, 0, "      Mode: ");
-                TokenAndText(*this, o6a, 0x60, kLayer2Mode);
-                AddBitRange(o6a, 2, 1, 0, "      Q.933 use: ");
-                TokenAndText(*this, o6a, 0x03, kQ933Use);
+                BitsTokenAndText(*this, o6a, 7, 6, "      Mode: ", 0x60, kLayer2Mode);
+                BitsTokenAndText(*this, o6a, 2, 1, "      Q.933 use: ", 0x03, kQ933Use);
                 if (!(o6a & 0x80)) {
                     if (!w.MoveOn()) return;
                     const uint8_t o6b = w.cur();
@@ -246,14 +243,13 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 if (!w.MoveOn()) return;
                 const uint8_t o7a = w.cur();
                 w.OctetLine("     octet 7a");
-                AddBitRange(o7a, 7, 6, 0, "      Mode: ");
-                TokenAndText(*this, o7a, 0x60, kLayer3Mode, kUserLayer3Info);
+                BitsTokenAndText(*this, o7a, 7, 6, "      Mode: ", 0x60, kLayer3Mode, kUserLayer3Info);
                 if (!(o7a & 0x80)) {
                     if (!w.MoveOn()) return;
                     const uint8_t o7b = w.cur();
                     w.OctetLine("     octet 7b");
-                    AddBitRange(o7b, 4, 1, 0, "      Default packet size: ");
-                    TokenAndText(*this, o7b, 0x0F, kPacketSize, kUserLayer3Info);
+                    BitsTokenAndText(*this, o7b, 4, 1, "      Default packet size: ", 0x0F, kPacketSize,
+                                     kUserLayer3Info);
                     if (!(o7b & 0x80)) {
                         if (!w.MoveOn()) return;
                         const uint8_t o7c = w.cur();

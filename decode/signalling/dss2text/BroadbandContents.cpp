@@ -394,10 +394,8 @@ void Q2931::ProtocolOutputBBCOctet6(const uint8_t* m, uint16_t& pos, uint16_t& r
     if (!w.MoveOn()) return;
     const uint8_t o6 = w.cur();
     w.OctetLine("     octet 6");
-    AddBitRange(o6, 7, 6, 0, "      Susceptibility to clipping: ");
-    TokenAndText(*this, o6, 0x60, kClipping);
-    AddBitRange(o6, 2, 1, 0, "      User-plane connection configuration: ");
-    TokenAndText(*this, o6, 0x03, kUserPlane);
+    BitsTokenAndText(*this, o6, 7, 6, "      Susceptibility to clipping: ", 0x60, kClipping);
+    BitsTokenAndText(*this, o6, 2, 1, "      User-plane connection configuration: ", 0x03, kUserPlane);
     w.ExtensionOctets();
 }
 

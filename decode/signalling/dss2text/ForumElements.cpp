@@ -198,10 +198,8 @@ void Q2931::ForumConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t l
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
-    AddBitRange(o5, 5, 4, 0, "      ");
-    TokenAndText(*this, o5, 0x18, kExplicitVpci, "VP-associated signalling ");
-    AddBitRange(o5, 3, 1, 0, "      Preferred/exclusive: ");
-    TokenAndText(*this, o5, 0x07, kExclusive);
+    BitsTokenAndText(*this, o5, 5, 4, "      ", 0x18, kExplicitVpci, "VP-associated signalling ");
+    BitsTokenAndText(*this, o5, 3, 1, "      Preferred/exclusive: ", 0x07, kExclusive);
     if (!w.ExtensionOctets()) return;
     if (!VpciLines(w, false)) return;
     CloseLine();
@@ -230,8 +228,7 @@ void Q2931::ForumBearerCapability(const uint8_t* m, uint16_t pos, uint16_t lengt
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
-    AddBitRange(o5, 5, 1, 0, "      Bearer class: ");
-    TokenAndText(*this, o5, 0x1F, kBearerClass);
+    BitsTokenAndText(*this, o5, 5, 1, "      Bearer class: ", 0x1F, kBearerClass);
     if (!(o5 & 0x80) && (o5 & 0x10)) {
         if (!w.MoveOn()) return;
         const uint8_t o5a = w.cur();
@@ -239,8 +236,7 @@ void Q2931::ForumBearerCapability(const uint8_t* m, uint16_t pos, uint16_t lengt
         AddBitRange(o5a, 5, 3, 0, "      Traffic type: ");
         Summary(" TrafType:");
         TokenAndText(*this, o5a, 0x1C, kTrafficType);
-        AddBitRange(o5a, 2, 1, 0, "      Timing requirements: ");
-        TokenAndText(*this, o5a, 0x03, kTimingRequirements);
+        BitsTokenAndText(*this, o5a, 2, 1, "      Timing requirements: ", 0x03, kTimingRequirements);
     }
     if (!w.ExtensionOctets()) return;
     ProtocolOutputBBCOctet6(m, pos, length);
@@ -255,8 +251,7 @@ void Q2931::ForumPartyNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
-    AddBitRange(o5, 7, 5, 0, "      Type of number: ");
-    TokenAndText(*this, o5, 0x70, kTypeOfNumber);
+    BitsTokenAndText(*this, o5, 7, 5, "      Type of number: ", 0x70, kTypeOfNumber);
     AddBitRange(o5, 4, 1, 0, "      Addressing/numbering plan identification: ");
     const uint8_t plan = o5 & 0x0F;
     const uint8_t type = o5 & 0x70;
@@ -292,10 +287,8 @@ void Q2931::ForumTransitNetwork(const uint8_t* m, uint16_t pos, uint16_t length)
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 7, 5, 0, "      Type of network identification: ");
-    TokenAndText(*this, o5, 0x70, kNetworkType);
-    AddBitRange(o5, 4, 1, 0, "      Network identification plan: ");
-    TokenAndText(*this, o5, 0x0F, kNetworkPlan);
+    BitsTokenAndText(*this, o5, 7, 5, "      Type of network identification: ", 0x70, kNetworkType);
+    BitsTokenAndText(*this, o5, 4, 1, "      Network identification plan: ", 0x0F, kNetworkPlan);
     if (!w.ExtensionOctets()) return;
     OutputPrintableRun(m + pos + 1, uint16_t(w.end - pos - 1), "     IA5: ", 9);
     pos = uint16_t(w.end - 1);

@@ -185,8 +185,7 @@ uint8_t ShiftOctet(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, co
     Walk w(q, m, pos, length);
     const uint8_t o5 = w.cur();
     q.AddOctetBits(o5, 1, "     octet 5");
-    q.AddBitRange(o5, 3, 1, 0, label);
-    TokenAndText(q, o5, 0x07, rows, n);
+    BitsTokenAndText(q, o5, 3, 1, label, 0x07, rows, n);
     w.Tail();
     return o5 & 0x07;
 }
@@ -240,10 +239,8 @@ void Q2931::OutputConnectionIdentifier(const uint8_t* m, uint16_t pos, uint16_t 
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
-    AddBitRange(o5, 5, 4, 0, "      ");
-    TokenAndText(*this, o5, 0x18, kAssociatedSignalling, "VP-associated signalling ");
-    AddBitRange(o5, 3, 1, 0, "      Preferred/exclusive: ");
-    TokenAndText(*this, o5, 0x07, kExclusive);
+    BitsTokenAndText(*this, o5, 5, 4, "      ", 0x18, kAssociatedSignalling, "VP-associated signalling ");
+    BitsTokenAndText(*this, o5, 3, 1, "      Preferred/exclusive: ", 0x07, kExclusive);
     if (!w.ExtensionOctets()) return;
     VpciVci(w, o5, false);
     w.Tail();
@@ -253,12 +250,10 @@ void Q2931::OutputOAMTrafficDescriptor(const uint8_t* m, uint16_t pos, uint16_t 
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
-    AddBitRange(o5, 7, 6, 0, "      Shaping indicator");
-    TokenAndText(*this, o5, 0x60, kShaping);
+    BitsTokenAndText(*this, o5, 7, 6, "      Shaping indicator", 0x60, kShaping);
     SingleBit(o5, 5, "      Compliance Indicator:", "the use of end-to-end OAM F5 is mandatory",
               "no user-originated fault management");
-    AddBitRange(o5, 3, 1, 0, "      User fault management fault management indicator");
-    TokenAndText(*this, o5, 0x07, kFaultManagement);
+    BitsTokenAndText(*this, o5, 3, 1, "      User fault management fault management indicator", 0x07, kFaultManagement);
     if (!w.ExtensionOctets() || !w.MoveOn()) return;
     const uint8_t o6 = w.cur();
     w.OctetLine("     octet 6");
@@ -293,8 +288,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         AddBitRange(o5a, 5, 3, 0, "      Traffic type: ");
         if (o5a & 0x10) AddValueText("", o5a, 0x1C, 1, 1);
         else TokenAndText(*this, o5a, 0x1C, kTrafficType);
-        AddBitRange(o5a, 2, 1, 0, "      Timing requirements: ");
-        TokenAndText(*this, o5a, 0x03, kTimingRequirements);
+        BitsTokenAndText(*this, o5a, 2, 1, "      Timing requirements: ", 0x03, kTimingRequirements);
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
         Summary("BTC:");
         // Named by bits 5-1, but a reserved value shows bits 7-1.
@@ -318,8 +312,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
     AddBitRange(o7, 7, 6, 0, "      Layer id: ");
     LineAppendDecimal(uint32_t((o7 >> 5) & 3), 1);
     CloseLine();
-    AddBitRange(o7, 5, 1, 0, "      User information layer 2 protocol: ");
-    TokenAndText(*this, o7, 0x1F, kLayer2);
+    BitsTokenAndText(*this, o7, 5, 1, "      User information layer 2 protocol: ", 0x1F, kLayer2);
     w.Tail();
 }
 
@@ -358,8 +351,7 @@ void Q2931::OutputSPCStatus(const uint8_t* m, uint16_t pos, uint16_t length) {
         if (!w.MoveOn()) return;
         const uint8_t o9a = w.cur();
         w.OctetLine("     octet 9a");
-        AddBitRange(o9a, 5, 1, 0, "      Inactive reason: ");
-        TokenAndText(*this, o9a, 0x1F, kInactiveReason);
+        BitsTokenAndText(*this, o9a, 5, 1, "      Inactive reason: ", 0x1F, kInactiveReason);
     }
     w.Tail();
 }
@@ -376,8 +368,7 @@ void Q2931::OutputBroadbandPartyNumber(const uint8_t* m, uint16_t pos, uint16_t 
     const uint8_t o5 = w.cur();
     w.OctetLine("     octet 5");
     OutputTypeOfNumber(o5);
-    AddBitRange(o5, 4, 1, 0, "      Addressing/numbering plan identification: ");
-    TokenAndText(*this, o5, 0x0F, kNumberingPlan);
+    BitsTokenAndText(*this, o5, 4, 1, "      Addressing/numbering plan identification: ", 0x0F, kNumberingPlan);
     if (!(o5 & 0x80)) {
         if (!w.MoveOn()) return;
         const uint8_t o5a = w.cur();
@@ -397,8 +388,7 @@ void Q2931::OutputBroadbandPartySubaddress(const uint8_t* m, uint16_t pos, uint1
     Walk w(*this, m, pos, length);
     const uint8_t o5 = w.cur();
     AddOctetBits(o5, 1, "     octet 5");
-    AddBitRange(o5, 7, 5, 0, "      Type of sub-address: ");
-    TokenAndText(*this, o5, 0x70, kSubaddressType);
+    BitsTokenAndText(*this, o5, 7, 5, "      Type of sub-address: ", 0x70, kSubaddressType);
     if ((o5 & 0x70) == 0x20)
         SingleBit(o5, 4, "      Odd/even indicator: ", "Odd number of address signals",
                   "Even number of address signals");
@@ -422,8 +412,7 @@ void dss2::OneField(Q2931& q, const uint8_t* m, uint16_t pos, uint16_t length, b
     const uint8_t o5 = w.cur();
     if (extension) w.OctetLine("     octet 5");
     else q.AddOctetBits(o5, 1, "     octet 5");
-    q.AddBitRange(o5, hi, lo, 0, label);
-    TokenAndText(q, o5, mask, rows, n);
+    BitsTokenAndText(q, o5, hi, lo, label, mask, rows, n);
     w.Tail();
 }
 

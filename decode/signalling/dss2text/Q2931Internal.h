@@ -225,6 +225,24 @@ void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow (&rows)[
     TokenAndText(q, octet, mask, rows, N, reserved);
 }
 
+// The picture of bits hi..lo of `octet` and `label`, then TokenAndText: the
+// same text, at levels 2 and 3 written as one line where the value has a row.
+LS_BUILDER_INLINE void BitsTokenAndText(Q2931& q, uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                        uint8_t mask, const ValueRow* rows, size_t n, const char* reserved = "") {
+    if (WholeLines(q)) {
+        // No summary token shows here: the detail text closes the line.
+        if (const ValueRow* r = FindRow(rows, n, octet & mask))
+            return q.AddBitsLineOf(octet, ProtocolOutputLine::BitRangeMask(hi, lo), label, r->detail);
+    }
+    q.AddBitRange(octet, hi, lo, 0, label);
+    TokenAndText(q, octet, mask, rows, n, reserved);
+}
+template <size_t N>
+LS_BUILDER_INLINE void BitsTokenAndText(Q2931& q, uint8_t octet, uint16_t hi, uint16_t lo, std::string_view label,
+                                        uint8_t mask, const ValueRow (&rows)[N], const char* reserved = "") {
+    BitsTokenAndText(q, octet, hi, lo, label, mask, rows, N, reserved);
+}
+
 // The two VPCI octet lines and the VPCI's value line, left open. The first
 // VPCI octet is the next one, or the one in hand when `firstInHand`. False
 // when the contents end first.
