@@ -298,9 +298,8 @@ bool Aal345Fields(Walk& w, bool aal34) {
 }
 
 // The same lines as one block where every field is there as expected (and
-// InOneBlock holds for their octets).
-bool Aal345FieldsInOneBlock(Walk& w, bool aal34) {
-    const uint16_t count = aal34 ? kAal34Octets : kAal5Octets;
+// InOneBlock holds for their `count` octets).
+bool Aal345FieldsInOneBlock(Walk& w, bool aal34, uint16_t count) {
     const uint8_t* const o = w.c + w.pos + 1;
     if (o[0] != 0x8C || o[3] != 0x81 || (aal34 && o[6] != 0x82)) return false;
     char text[LineBlock::kRoom];
@@ -322,7 +321,8 @@ bool Aal345FieldsInOneBlock(Walk& w, bool aal34) {
 
 void Aal345Chain(Walk& w, bool aal34) {
     Q2931& q = w.q;
-    const bool inOneBlock = InOneBlock(w, aal34 ? kAal34Octets : kAal5Octets) && Aal345FieldsInOneBlock(w, aal34);
+    const uint16_t count = aal34 ? kAal34Octets : kAal5Octets;
+    const bool inOneBlock = InOneBlock(w, count) && Aal345FieldsInOneBlock(w, aal34, count);
     if (!inOneBlock && !Aal345Fields(w, aal34)) return;
     if (!Subfield(w, 0x84, "SSCS-type identifier") || !ValueOctet(w, "     SSCS type: ")) return;
     q.Summary(" SSCS:");
