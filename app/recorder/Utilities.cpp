@@ -119,8 +119,7 @@ std::string PriorityClassText(uint32_t processId, uint32_t priorityClass) {
     case p::kRealtimeClass: name = "REALTIME PRIORITY CLASS"; break;
     }
     char text[128];
-    // "%d08" prints the id followed by the characters "08", as it always did.
-    std::snprintf(text, sizeof text, "ProcessId: %d08\n%s", int(processId), name);
+    std::snprintf(text, sizeof text, "ProcessId: %08d\n%s", int(processId), name);
     return text;
 }
 
@@ -145,7 +144,7 @@ std::string ThreadPriorityText(uint32_t threadId, int priority) {
     default: std::snprintf(name, sizeof name, "UNKNOWN THREAD PRIORITY %d", priority); break;
     }
     char text[128];
-    std::snprintf(text, sizeof text, "ThreadId: %d08\n%s", int(threadId), name);
+    std::snprintf(text, sizeof text, "ThreadId: %08d\n%s", int(threadId), name);
     return text;
 }
 

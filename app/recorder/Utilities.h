@@ -49,10 +49,10 @@ std::string SystemErrorText(int code);
 // The system's reason for an errno in English, whatever the locale (for the
 // reports' fixed note lines).
 std::string EnglishSystemReason(int code);
-// "ProcessId: %d08\n" and the class name; caption "Priority Class".
+// "ProcessId: %08d\n" and the class name; caption "Priority Class".
 void ShowPriorityClass(ls::ui::WindowHandle owner, ls::platform::PriorityControl& priorities);
 std::string PriorityClassText(uint32_t processId, uint32_t priorityClass);
-// "ThreadId: %d08\n" and the priority name; caption "Thread Priority".
+// "ThreadId: %08d\n" and the priority name; caption "Thread Priority".
 void ShowThreadPriority(ls::ui::WindowHandle owner, ls::platform::PriorityControl& priorities);
 std::string ThreadPriorityText(uint32_t threadId, int priority);
 int MessageBoxPrintf(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
