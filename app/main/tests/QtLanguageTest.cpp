@@ -135,8 +135,9 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3})); // from level 1
 }
 
-// The info box: its link shows the link cursor, and Escape closes it.
-TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
+// The info box: its link is underlined and shows the link cursor, and
+// Escape closes it.
+TEST(QtLanguage, TheInfoBoxsLinkIsUnderlinedAndEscapeClosesIt) {
     ProgramFiles program;
     QtApplication app;
     qt::QtBackend& qt = app.qt;
@@ -149,6 +150,8 @@ TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
             if (!qt.ViewOf(box).shown) return false;
             EXPECT_TRUE(qt.ViewOf(GetDlgItem(box, 7)).ownCursor);
             EXPECT_FALSE(qt.ViewOf(GetDlgItem(box, 5)).ownCursor);
+            EXPECT_TRUE(qt.ViewOf(GetDlgItem(box, 7)).underline);
+            EXPECT_FALSE(qt.ViewOf(GetDlgItem(box, 5)).underline);
             qt.PressKey(GetDlgItem(box, 1), key::kEscape);
             return true;
         },

@@ -37,10 +37,8 @@ namespace {
 // A text that tells its parent when it is clicked.
 class LinkLabel : public QLabel {
 public:
+    // Its font is underlined where the fonts are set (Change::kFont).
     LinkLabel(WindowHandle handle, QWidget* parent) : QLabel(parent), handle_(handle) {
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
         setStyleSheet("color: #008080;"); // the link's colour: red 0, green 128, blue 128
     }
 
@@ -495,7 +493,12 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         if (QApplication::focusWidget() != w) w->setFocus();
         break;
     case Change::kFont:
-        if (!top) w->setFont(FontOfRole(ControlFontRole(h), QApplication::font(w)));
+        if (!top) {
+            // A link is drawn underlined, and so is a font given with the attribute.
+            QFont font = FontOfRole(ControlFontRole(h), QApplication::font(w));
+            font.setUnderline(GetWindowFont(h).underline || GetWindowKind(h) == ControlKind::kLink);
+            w->setFont(font);
+        }
         break;
     case Change::kPaint:
         if (top) top->Client()->update();
