@@ -202,7 +202,12 @@ void MainWindow::OnConversionDone(int error) {
         MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
-        MessageBox(window_, Text(3889), product::kName, mb::kOk | mb::kIconInformation);
+        std::string reports;
+        if (conversion_)
+            for (const std::string& name : conversion_->WrittenReports())
+                reports += (reports.empty() ? "" : "\n") + name;
+        MessageBox(window_, LanguageText(Language(), 3889, reports.c_str()), product::kName,
+                   mb::kOk | mb::kIconInformation);
     }
     DiscardConversion();
 }
@@ -223,7 +228,9 @@ void MainWindow::OnDiskFull() {
     state_.flags.quiet = true;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
-    MessageBox(window_, LanguageText(Language(), 3859, lost), Text(2201), mb::kOk | mb::kIconError);
+    const std::string& trace = state_.reports.trace;
+    MessageBox(window_, LanguageText(Language(), 3859, ls::platform::FolderOf(trace).c_str(), trace.c_str(), lost),
+               Text(2201), mb::kOk | mb::kIconError);
 }
 
 // ---- files

@@ -226,6 +226,13 @@ int TraceSession::Succeeded() {
     return 0;
 }
 
+std::vector<std::string> TraceSession::WrittenReports() const {
+    std::vector<std::string> names;
+    if (proWriter_) names.push_back(proName_);
+    if (txtWriter_) names.push_back(txtName_);
+    return names;
+}
+
 bool TraceSession::OpenReportWriters() {
     const bool anyPro = !viewing_.protocols || !viewing_.capi || !viewing_.special;
     const bool anyTxt = viewing_.protocols || viewing_.capi || viewing_.special;

@@ -153,6 +153,9 @@ public:
     // report that was refused. Read once the decode thread has ended.
     int WriteError() const { return writeError_; }
     const char* FailedReport() const { return failedReport_; }
+    // The reports the session writes its text to (those the viewing flags
+    // need), .pro first.
+    std::vector<std::string> WrittenReports() const;
 
     int State() const { return state_.load(); }
     // The running recording lost its link to the trace service (and asked

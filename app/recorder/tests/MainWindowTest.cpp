@@ -286,7 +286,10 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
-        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box) + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
+        // Box 3813 names the level as its column does.
+        const std::string first =
+            box == 3813 ? "Both filter levels are \"Off\": there is nothing to record." : f.T(box);
+        EXPECT_EQ(f.ui.Boxes()[0].text, first + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
         EXPECT_TRUE(PathExists(before.c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
@@ -419,7 +422,9 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
         ui.AnswerFileDialog(FileDialogResult{true, input, 0});
         Command(cmd::kConvertTraceFile);
         ASSERT_TRUE(WaitForBox(ui, ++boxes)) << input;
-        EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended.");
+        // Where the reports went: both, as the viewing flags (0, 1, 0) write to both.
+        EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended. The reports are in:\n" +
+                                              WithExtension(input, ".pro") + "\n" + WithExtension(input, ".txt"));
         EXPECT_EQ(ui.Boxes().back().caption, "TavrinTRACE");
         EXPECT_EQ(window->Conversion(), nullptr);
         EXPECT_EQ(settings.lastOpenFile, input);
@@ -789,8 +794,9 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     PostMessage(W(), wm::kDiskFull, 0, 0);
     PumpPending();
     ASSERT_EQ(ui.Boxes().size(), boxes + 1); // no question before the stop
-    EXPECT_EQ(ui.Boxes().back().text,
-              "The disk is full and does not clear: the recording has been ended. 6 records could not be stored.");
+    EXPECT_EQ(ui.Boxes().back().text, "The disk of the data folder " + dir.Path() +
+                                          " is full and does not clear: the recording into " + trace +
+                                          " has been ended. 6 records could not be stored.");
     EXPECT_EQ(Status(), "Report set 1 closed");
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
