@@ -146,8 +146,10 @@ void MainWindow::OnStopTimer() {
     KillTimer(window_, timer::kStop);
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
-    // A recording that the service's loss ended says so until the next start.
-    SetStatusText(lost ? LanguageText(Language(), 3855, ReportSetInUse()) : std::string());
+    // A recording that the service's loss ended says so until the next
+    // start: shortly in the part, whole in its tool tip.
+    if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
+    else SetStatusText("");
     OpenReportsAfterStop();
     UpdateTitle();
 }

@@ -689,16 +689,27 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(ui.Boxes().empty());
-    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    // A short text that fits part 0, the whole sentence in its tool tip.
+    const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
+    auto tip = [&] {
+        for (const ToolInfo& t : ToolTipTools(window->ToolTips()))
+            if (t.id == 0) return t.text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(Status(), "Connection lost");
+    EXPECT_EQ(tip(), lost);
     std::string pro;
     ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
     const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
     ASSERT_GE(pro.size(), note.size());
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
     Ticks(50); // the clock's seconds leave it
-    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    EXPECT_EQ(Status(), "Connection lost");
+    Command(cmd::kEnglish); // the tools are made again with the language
+    EXPECT_EQ(tip(), lost);
     Command(cmd::kStartRecording);
     EXPECT_EQ(Status(), "Recording to report set 2");
+    EXPECT_EQ(tip(), "TavrinTRACE"); // the quick help's own again
     // A stop by the user says nothing of the kind.
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
