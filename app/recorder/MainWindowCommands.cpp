@@ -239,16 +239,18 @@ void MainWindow::OnDiskFull() {
 
 int MainWindow::ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension) {
     // The value is a folder (the data path at first) or the file chosen last.
-    char file[kPathSize] = "";
+    std::string file;
     std::string folder = value;
     if (!IsFolder(value)) {
         folder = ls::platform::FolderOf(value);
-        std::snprintf(file, sizeof file, "%s", value);
+        file = value;
     }
     uint32_t error = 0;
     if (OpenFileDialog(folder.c_str(), TextOrBlank(Language(), filter), extension, kOpenFlags, file, window_,
                        TextOrBlank(Language(), title), &error)) {
-        std::snprintf(value, sizeof value, "%s", file);
+        // The choice becomes the value, and the command works on the value.
+        if (!PathFits(file, kPathChars, window_, Language())) return 0;
+        std::snprintf(value, sizeof value, "%s", file.c_str());
         return 1;
     }
     if (error) ShowSystemError(int(error), window_, product::kName);

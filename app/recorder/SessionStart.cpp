@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
+#include "Utilities.h"
 #include "Windows.h"
 
 namespace ls::recorder {
@@ -123,6 +124,7 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
     case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));
+    case F::kNameTooLong: return PathTooLongText(lang, f.file, f.limit);
     default: return std::string();
     }
 }

@@ -101,16 +101,18 @@ public:
     struct OpenFailure {
         enum Kind {
             kNone,
-            kReport,   // a report cannot be opened for writing (`file`, `error`)
-            kInput,    // a conversion's trace file cannot be read (`file`, `error`)
-            kConnect,  // the link cannot connect (`error`: the system's reason, or 0)
-            kLogin,    // the service refused the login (`status`)
-            kNoSource, // the service has no trace source of the device's name (`file`: the name)
+            kReport,      // a report cannot be opened for writing (`file`, `error`)
+            kInput,       // a conversion's trace file cannot be read (`file`, `error`)
+            kConnect,     // the link cannot connect (`error`: the system's reason, or 0)
+            kLogin,       // the service refused the login (`status`)
+            kNoSource,    // the service has no trace source of the device's name (`file`: the name)
+            kNameTooLong, // a name (`file`) longer than its field holds (`limit` characters)
             kOther,
         } kind = kNone;
         std::string file;
         int error = 0;
         uint16_t status = 0;
+        size_t limit = 0;
     };
     const OpenFailure& LastOpenFailure() const { return failure_; }
     // A conversion whose file is no trace file: its first record could not

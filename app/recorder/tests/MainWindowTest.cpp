@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "DialogInput.h"
+#include "LongPaths.h"
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
 #include "PumpUntil.h"
@@ -812,4 +815,41 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(Start());
+}
+
+// A chosen file becomes the Paths value of its command, which holds 259
+// characters: a longer path is refused with a box that names it and the
+// limit, and no command acts on the cut name, which is another file ("x"
+// for "x.cdm"). A path of 259 characters is taken whole.
+TEST_F(MainWindowTest, AChosenPathLongerThanTheSettingsHoldIsRefusedNotCut) {
+    const std::string folder = FolderOfLength(dir, 257);
+    const std::string chosen = folder + "/x.cdm", cut = folder + "/x";
+    ASSERT_EQ(cut, chosen.substr(0, kPathChars));
+    const std::string name = folder.substr(dir.Path().size() + 1);
+    dir.WriteCdm(StoredRecording(), name + "/x.cdm");
+    dir.WriteCdm(StoredRecording(), name + "/x");
+    Open();
+    for (uint16_t command : {cmd::kPrintTextFile, cmd::kOpenTextFile, cmd::kConvertTraceFile}) {
+        ui.AnswerFileDialog(FileDialogResult{true, chosen, 0});
+        Command(command);
+    }
+    PumpUntil([] { return false; }, 30); // a conversion would have told its end by now
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(3, "The path " + chosen +
+                                                          " is 263 characters long, longer than the limit of 259 "
+                                                          "characters. Nothing was done with it."));
+    EXPECT_TRUE(companions.printed.empty());
+    EXPECT_TRUE(documents.opened.empty());
+    EXPECT_EQ(window->Conversion(), nullptr);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"x", "x.cdm"}));
+    EXPECT_EQ(settings.lastOpenFile, dir.Path());
+    EXPECT_EQ(settings.lastPrintFile, dir.Path());
+
+    ui.AnswerFileDialog(FileDialogResult{true, cut, 0});
+    Command(cmd::kPrintTextFile);
+    ASSERT_EQ(companions.printed.size(), 1u);
+    EXPECT_EQ(companions.printed[0].first, cut);
+    EXPECT_EQ(settings.lastPrintFile, cut);
 }

@@ -153,17 +153,17 @@ TEST(Utilities, LanguageLibraryAndPriorities) {
 
 TEST(Utilities, Dialogs) {
     ls::test::ScriptedUi ui;
-    char file[kPathSize] = "/data/old.cdm";
+    std::string file = "/data/old.cdm";
     ui.AnswerFileDialog({true, "/data/new.cdm", 0});
     EXPECT_EQ(OpenFileDialog("/data", nullptr, "cdm", 0, file, 3, "Convert"), 1);
-    EXPECT_STREQ(file, "/data/new.cdm");
+    EXPECT_EQ(file, "/data/new.cdm");
     ASSERT_EQ(ui.FileDialogs().size(), 1u);
     EXPECT_EQ(ui.FileDialogs()[0].filter, "all|*.*|"); // a missing filter offers everything
     EXPECT_EQ(ui.FileDialogs()[0].fileName, "/data/old.cdm");
     uint32_t error = 1;
     EXPECT_EQ(OpenFileDialog("/data", "f", "cdm", 0, file, 3, "Convert", &error), 0); // cancelled
     EXPECT_EQ(error, 0u);
-    EXPECT_STREQ(file, "/data/new.cdm");
+    EXPECT_EQ(file, "/data/new.cdm");
 
     EXPECT_EQ(ChooseFolder(0, nullptr, "/tmp", &error, 1), "");
     EXPECT_EQ(error, kFolderCancelled);
