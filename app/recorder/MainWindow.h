@@ -90,7 +90,7 @@ public:
     void UpdateTitle();
     void EnableFilterButtons(bool on);
     void SetToolbarButtons(bool start, bool stop);
-    // Part 0 of the status bar; `tip` is the part's tool tip while the text
+    // Status part 0; `tip` is the part's tool tip while the text
     // shows (empty: the quick help's own, text 3850).
     void SetStatusText(const std::string& text, const std::string& tip = {});
     void OnSize();

@@ -174,7 +174,7 @@ std::vector<std::string> Parts(const std::string& joined) {
     return parts;
 }
 
-// Part 0 is 170 pixels wide; its label keeps 4 of them clear on either side.
+// Status part 0 is 170 pixels wide; its label keeps 4 of them clear on either side.
 constexpr int kPart0Room = 170 - 2 * 4;
 
 } // namespace
