@@ -111,7 +111,8 @@ int RecorderCompanions::RunProgramOptions(WindowHandle parent) {
 }
 
 int RecorderCompanions::PrintTextFile(WindowHandle owner, const char* path, const char* bodyFace) {
-    return ls::recorder::PrintTextFile(LoadLibrary(ls::resources::kResourceLibrary), owner, path, "", bodyFace);
+    return ls::recorder::PrintTextFile(LoadLibrary(ls::resources::kResourceLibrary), owner, path, "", bodyFace,
+                                       settings_ ? settings_->languageLibrary : nullptr);
 }
 
 int RecorderCompanions::ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned flags) {

@@ -232,8 +232,7 @@ void MainWindow::AddStatusTips() {
     if (toolTip_ != kNoWindow) DestroyWindow(toolTip_);
     toolTip_ = CreateToolTip(window_);
     if (toolTip_ == kNoWindow) return;
-    for (uint32_t part = 0; part < 3; ++part)
-        ToolTipAddTool(toolTip_, ToolInfo{statusBar_, part, TextOrBlank(Language(), 3850 + part)});
+    for (uint32_t part = 0; part < 3; ++part) ToolTipAddTool(toolTip_, ToolInfo{statusBar_, part, StatusTip(part)});
     ToolTipActivate(toolTip_, settings_->quickHelp != 0);
 }
 
@@ -256,8 +255,15 @@ void MainWindow::SetToolbarButtons(bool start, bool stop) {
     ToolbarEnableButton(toolbar_, cmd::kStopRecording, stop);
 }
 
-void MainWindow::SetStatusText(const std::string& text) {
-    if (statusBar_ != kNoWindow) StatusSetText(statusBar_, 0, text, kNoBorders);
+void MainWindow::SetStatusText(const std::string& text, const std::string& tip) {
+    if (statusBar_ == kNoWindow) return;
+    StatusSetText(statusBar_, 0, text, kNoBorders);
+    statusTip_ = tip;
+    if (toolTip_ != kNoWindow) ToolTipUpdateTipText(toolTip_, ToolInfo{statusBar_, 0, StatusTip(0)});
+}
+
+std::string MainWindow::StatusTip(uint32_t part) const {
+    return part == 0 && !statusTip_.empty() ? statusTip_ : TextOrBlank(Language(), 3850 + part);
 }
 
 void MainWindow::OnClockTimer() {

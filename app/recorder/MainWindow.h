@@ -90,7 +90,9 @@ public:
     void UpdateTitle();
     void EnableFilterButtons(bool on);
     void SetToolbarButtons(bool start, bool stop);
-    void SetStatusText(const std::string& text);
+    // Status part 0; `tip` is the part's tool tip while the text
+    // shows (empty: the quick help's own, text 3850).
+    void SetStatusText(const std::string& text, const std::string& tip = {});
     void OnSize();
     void OnPaint();
     void OnInitMenuPopup(ls::ui::MenuHandle popup, int position);
@@ -168,6 +170,8 @@ private:
     int ReportSetInUse() const;
     // Status part 0 while a recording's writes are refused, and back.
     void ShowStoreState();
+    // The tool tip of a status part.
+    std::string StatusTip(uint32_t part) const;
 
     MainWindowEnvironment env_;
     RecorderSettings* settings_;
@@ -181,6 +185,7 @@ private:
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
+    std::string statusTip_; // the tool tip of status part 0 ("": text 3850)
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

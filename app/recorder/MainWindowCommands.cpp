@@ -146,8 +146,10 @@ void MainWindow::OnStopTimer() {
     KillTimer(window_, timer::kStop);
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
-    // A recording that the service's loss ended says so until the next start.
-    SetStatusText(lost ? LanguageText(Language(), 3855, ReportSetInUse()) : std::string());
+    // A recording that the service's loss ended says so until the next
+    // start: shortly in the part, whole in its tool tip.
+    if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
+    else SetStatusText("");
     OpenReportsAfterStop();
     UpdateTitle();
 }
@@ -202,7 +204,12 @@ void MainWindow::OnConversionDone(int error) {
         MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
-        MessageBox(window_, Text(3889), product::kName, mb::kOk | mb::kIconInformation);
+        std::string reports;
+        if (conversion_)
+            for (const std::string& name : conversion_->WrittenReports())
+                reports += (reports.empty() ? "" : "\n") + name;
+        MessageBox(window_, LanguageText(Language(), 3889, reports.c_str()), product::kName,
+                   mb::kOk | mb::kIconInformation);
     }
     DiscardConversion();
 }
@@ -223,23 +230,27 @@ void MainWindow::OnDiskFull() {
     state_.flags.quiet = true;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
-    MessageBox(window_, LanguageText(Language(), 3859, lost), Text(2201), mb::kOk | mb::kIconError);
+    const std::string& trace = state_.reports.trace;
+    MessageBox(window_, LanguageText(Language(), 3859, ls::platform::FolderOf(trace).c_str(), trace.c_str(), lost),
+               Text(2201), mb::kOk | mb::kIconError);
 }
 
 // ---- files
 
 int MainWindow::ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension) {
     // The value is a folder (the data path at first) or the file chosen last.
-    char file[kPathSize] = "";
+    std::string file;
     std::string folder = value;
     if (!IsFolder(value)) {
         folder = ls::platform::FolderOf(value);
-        std::snprintf(file, sizeof file, "%s", value);
+        file = value;
     }
     uint32_t error = 0;
     if (OpenFileDialog(folder.c_str(), TextOrBlank(Language(), filter), extension, kOpenFlags, file, window_,
                        TextOrBlank(Language(), title), &error)) {
-        std::snprintf(value, sizeof value, "%s", file);
+        // The choice becomes the value, and the command works on the value.
+        if (!PathFits(file, kPathChars, window_, Language())) return 0;
+        std::snprintf(value, sizeof value, "%s", file.c_str());
         return 1;
     }
     if (error) ShowSystemError(int(error), window_, product::kName);

@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "DialogInput.h"
 #include "Dialogs.h"
+#include "RecorderTexts.h"
 #include "UiLanguage.h"
 #include "Utilities.h"
 #include "Windows.h"
@@ -25,16 +26,15 @@ constexpr size_t kMaxFace = 99;
 constexpr size_t kMaxLine = 255;
 constexpr const char* kReadBoxCaption = "Unable to read file for printing";
 
-// Why a file could not be read, as the read box says it.
-std::string ReadFailureReason(int error) {
-    char text[160];
+// Why a file could not be read, as the read box says it: in the language in
+// use, or as the system says it.
+std::string ReadFailureReason(const ResourceLibrary* language, int error) {
     switch (error) {
-    case EFBIG: std::snprintf(text, sizeof text, "The file is larger than %ld bytes.", kPrintFileLimit); break;
+    case EFBIG: return LanguageText(language, kPrintTooLargeText, kPrintFileLimit);
     case EISDIR:
-    case ENODEV: std::snprintf(text, sizeof text, "It is no regular file."); break;
-    default: std::snprintf(text, sizeof text, "%s.", std::strerror(error)); break;
+    case ENODEV: return LanguageText(language, kPrintNoRegularFileText);
+    default: return std::string(std::strerror(error)) + ".";
     }
-    return text;
 }
 
 } // namespace
@@ -103,6 +103,8 @@ bool PrintAbortProc(PrintState& state) {
 LResult PrintAbortDlgProc(PrintState& state, WindowHandle dialog, uint32_t message, WParam) {
     switch (message) {
     case msg::kInitDialog:
+        SetWindowText(dialog, LanguageText(state.language, kPrintingText));
+        SetDlgItemText(dialog, kPrintAbortHeading, LanguageText(state.language, kPrintingText));
         SetDlgItemText(dialog, kPrintAbortPathControl, state.path);
         // Only the dialog's button aborts: the close button is greyed.
         EnableCloseButton(dialog, false);
@@ -122,11 +124,12 @@ LResult PrintAbortDlgProc(PrintState& state, WindowHandle dialog, uint32_t messa
 namespace {
 
 // Prints the lines of the edit control; the dialog chose `request`'s pages.
-int PrintLines(const ResourceLibrary* library, WindowHandle owner, WindowHandle edit, size_t lines,
-               PrintDialogResult& choice, const std::string& path, const std::string& face) {
+int PrintLines(const ResourceLibrary* library, const ResourceLibrary* language, WindowHandle owner, WindowHandle edit,
+               size_t lines, PrintDialogResult& choice, const std::string& path, const std::string& face) {
     PrinterDevice& dc = *choice.device;
     PrintState state;
     state.owner = owner;
+    state.language = language;
     state.path = path.c_str();
     PrintLayout& l = state.layout;
     l.left = dc.PageWidth() / 10;
@@ -183,7 +186,7 @@ int PrintLines(const ResourceLibrary* library, WindowHandle owner, WindowHandle 
 } // namespace
 
 int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char* fileName, const char* directory,
-                  const char* bodyFace) {
+                  const char* bodyFace, const ResourceLibrary* language) {
     std::string path = directory ? directory : "";
     const char* name = fileName ? fileName : "";
     if (!path.empty() && name[0] != '/') path += '/';
@@ -198,7 +201,7 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
     desc.style = ctl::kMultiLine;
     const WindowHandle edit = CreateWindow(desc, nullptr);
     if (!ReadFileIntoControl(edit, path.c_str())) {
-        MessageBox(edit, path + "\n" + ReadFailureReason(errno), kReadBoxCaption,
+        MessageBox(edit, path + "\n" + ReadFailureReason(language, errno), kReadBoxCaption,
                    mb::kOk | mb::kIconWarning | mb::kForeground);
         DestroyWindow(edit);
         return 0;
@@ -207,7 +210,8 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
     const size_t lines = EditLineCount(edit);
     if (lines == 0) {
         // Nothing to print, and the user is told so rather than left waiting.
-        MessageBox(edit, path + "\nThe file is empty.", kReadBoxCaption, mb::kOk | mb::kIconWarning | mb::kForeground);
+        MessageBox(edit, path + "\n" + LanguageText(language, kPrintEmptyText), kReadBoxCaption,
+                   mb::kOk | mb::kIconWarning | mb::kForeground);
     } else {
         PrintDialogRequest request;
         request.owner = owner;
@@ -217,7 +221,7 @@ int PrintTextFile(const ResourceLibrary* library, WindowHandle owner, const char
                        mb::kOk | mb::kIconWarning | mb::kForeground);
             result = 0;
         } else if (choice.chosen) {
-            result = PrintLines(library, owner, edit, lines, choice, path, face);
+            result = PrintLines(library, language, owner, edit, lines, choice, path, face);
         }
     }
     // The hidden control goes with the job rather than staying with the owner.

@@ -17,7 +17,14 @@ namespace ls::recorder {
 // The abort dialog's template and its text control for the path.
 inline constexpr uint32_t kPrintAbortDialog = 6002;
 inline constexpr uint16_t kPrintAbortPathControl = 1120;
+inline constexpr uint16_t kPrintAbortHeading = 1121;
 inline constexpr uint16_t kPrintAbortButton = 2;
+// The texts of the language library that printing shows: the abort
+// dialog's title and heading, and the read box's reasons.
+inline constexpr uint32_t kPrintingText = 3902;
+inline constexpr uint32_t kPrintEmptyText = 3903;
+inline constexpr uint32_t kPrintTooLargeText = 3904; // a format: the limit in bytes (%ld)
+inline constexpr uint32_t kPrintNoRegularFileText = 3905;
 // The hidden edit control that breaks the text into lines.
 inline constexpr int kPrintWrapWidth = 630;
 // The largest file printed, in bytes; a larger one is refused as unreadable.
@@ -29,8 +36,9 @@ inline constexpr long kPrintFileLimit = 16L << 20;
 // the file has no lines; 0 when the file cannot be read or the printer
 // gives no device. A file that cannot be read, and one without lines, is
 // said in the box "Unable to read file for printing" with its path and why.
+// `library` holds the abort dialog's template, `language` the texts.
 int PrintTextFile(const ls::ui::ResourceLibrary* library, ls::ui::WindowHandle owner, const char* fileName,
-                  const char* directory, const char* bodyFace);
+                  const char* directory, const char* bodyFace, const ls::ui::ResourceLibrary* language);
 
 // Makes the whole file the control's text (up to a zero byte in it): 1, or
 // 0 when it cannot be opened or read, is no regular file, or is larger than
@@ -67,6 +75,7 @@ struct PrintState {
     ls::ui::WindowHandle abortDialog = ls::ui::kNoWindow;
     ls::ui::WindowHandle owner = ls::ui::kNoWindow;
     const char* path = "";
+    const ls::ui::ResourceLibrary* language = nullptr; // the texts of the abort dialog
 };
 
 // Starts a page when it is printed, draws the title (centred, header font)
@@ -77,8 +86,8 @@ void PrintPageHeader(ls::ui::PrinterDevice& dc, PrintState& state, const char* t
 // job goes on; false once the user aborted.
 bool PrintAbortProc(PrintState& state);
 
-// The abort dialog's procedure: shows the path and greys the close
-// button; its button aborts the job, enables the owner and closes it.
+// The abort dialog's procedure: shows its title, heading and the path and
+// greys the close button; its button aborts the job, enables the owner and closes it.
 ls::ui::LResult PrintAbortDlgProc(PrintState& state, ls::ui::WindowHandle dialog, uint32_t message,
                                   ls::ui::WParam wParam);
 

@@ -14,7 +14,6 @@ using namespace ls::ui;
 
 namespace {
 
-constexpr size_t kPathChars = kPathSize - 1; // of a path-sized edit
 constexpr size_t kTabChars = 30;
 constexpr size_t kCaptionChars = 100;
 
@@ -126,12 +125,12 @@ void OptionsSheet::ChooseProgram(WindowHandle page, uint16_t editId) {
         folder = slash == std::string::npos ? std::string() : current.substr(0, slash + 1);
         name = slash == std::string::npos ? current : current.substr(slash + 1);
     }
-    char file[kPathSize];
-    CopyText(file, name);
+    std::string file = name;
     uint32_t error = 0;
     const std::string filter = Text(3921).substr(0, 100);
     if (OpenFileDialog(folder.c_str(), filter.c_str(), "", kProgramDialogFlags, file, page, Text(3920).c_str(),
                        &error)) {
+        if (!PathFits(file, kPathChars, page, Lang())) return;
         CopyText(PathOf(editId), file);
         SetDlgItemText(page, editId, PathOf(editId));
     } else if (error) {
@@ -145,6 +144,7 @@ void OptionsSheet::ChooseDataFolder(WindowHandle page) {
     const int language = settings_.language == kLanguageGerman ? 0 : 1;
     const std::string folder = ChooseFolder(page, Text(3922).c_str(), working_.dataPath, &error, language);
     if (!folder.empty()) {
+        if (!PathFits(folder, kPathChars, page, Lang())) return;
         CopyText(working_.dataPath, folder);
         SetDlgItemText(page, 1042, working_.dataPath);
     } else if (error && error != kFolderCancelled) {

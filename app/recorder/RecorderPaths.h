@@ -6,5 +6,7 @@
 namespace ls::recorder {
 
 inline constexpr size_t kPathSize = 260;
+// The most characters such a path holds: a longer one is refused, never cut.
+inline constexpr size_t kPathChars = kPathSize - 1;
 
 } // namespace ls::recorder

@@ -12,6 +12,7 @@
 #include "File.h"
 #include "Product.h"
 #include "RecorderTexts.h"
+#include "Utilities.h"
 
 namespace ls::recorder {
 
@@ -85,7 +86,7 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
         if (!w.out) continue;
         w.out->clear();
         w.name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
-        if (w.name.size() > kMaxFileName) return cannotCreate(w.name, ENAMETOOLONG);
+        if (!PathFits(w.name, kMaxFileName, kNoWindow, choice.language)) return refuse();
     }
     for (const Wanted& w : wanted) {
         if (!w.out) continue;

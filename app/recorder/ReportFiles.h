@@ -64,9 +64,9 @@ inline constexpr size_t kMaxFileName = 255;
 
 // Names the files of report set `reportNumber` that are asked for into
 // `set`, in the order .pro, .txt, .cdm (a name not asked for is left as it
-// is); a file that does not exist is created empty (a failure, or a name
-// longer than kMaxFileName before any file is made, shows error 3814 with
-// the name and the reason, and refuses). When one existed already, unless
+// is); a file that does not exist is created empty (a failure shows error
+// 3814 with the name and the reason, and refuses; a name longer than
+// kMaxFileName is refused before any file is made, with PathFits's box). When one existed already, unless
 // quiet or overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to
 // go on, 0 to refuse; a refusal removes the files the call made.
 int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set);

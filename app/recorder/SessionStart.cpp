@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
+#include "Utilities.h"
 #include "Windows.h"
 
 namespace ls::recorder {
@@ -34,7 +35,8 @@ uint32_t CheckStartRecording(RecorderState& state) {
     state.madeFiles.clear();
     const bool userStart = state.startCounter == 0;
     if (state.startCounter == 0 && s.isdnFilterLevel == 0 && s.appFilterLevel == 0) {
-        MessageBox(state.mainWindow, LanguageText(lang, 3813), LanguageText(lang, 2201),
+        // Named as the level's column names it (text 3884).
+        MessageBox(state.mainWindow, LanguageText(lang, 3813, TextOrBlank(lang, 3884)), LanguageText(lang, 2201),
                    mb::kOk | mb::kIconInformation);
         return 3813;
     }
@@ -112,6 +114,8 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     using F = TraceSession::OpenFailure;
     switch (f.kind) {
     case F::kConnect:
+        // The socket refuses a text that is no IPv4 address with EINVAL.
+        if (connectionType == 2 && f.error == EINVAL) return LanguageText(lang, 3906, ipAddress ? ipAddress : "");
         if (connectionType == 2)
             return LanguageText(lang, 3840, ipAddress ? ipAddress : "", unsigned(port),
                                 std::strerror(f.error ? f.error : ECONNREFUSED));
@@ -120,6 +124,7 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
     case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));
+    case F::kNameTooLong: return PathTooLongText(lang, f.file, f.limit);
     default: return std::string();
     }
 }

@@ -122,6 +122,18 @@ int TraceSession::Open(const OpenRequest& request) {
     saveMode_ = request.saveMode;
     port_ = request.port;
 
+    // A name its field cannot hold whole is refused before any file is
+    // made: cut, it would name another file. The trace file's name goes into
+    // the begin record's field (kPathSize bytes), the reports' into their
+    // writers (kMaxFileName characters).
+    auto tooLong = [this](const std::string& name, size_t limit) {
+        failure_.limit = limit;
+        return Failed(OpenFailure::kNameTooLong, name.c_str(), ENAMETOOLONG);
+    };
+    if (reports.trace.size() > kPathChars) return tooLong(reports.trace, kPathChars);
+    for (const std::string* name : {&reports.pro, &reports.txt})
+        if (name->size() > kMaxFileName) return tooLong(*name, kMaxFileName);
+
     if (connectionType == 0) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
@@ -224,6 +236,13 @@ int TraceSession::Failed(OpenFailure::Kind kind, const char* file, int error) {
 int TraceSession::Succeeded() {
     failure_ = OpenFailure{};
     return 0;
+}
+
+std::vector<std::string> TraceSession::WrittenReports() const {
+    std::vector<std::string> names;
+    if (proWriter_) names.push_back(proName_);
+    if (txtWriter_) names.push_back(txtName_);
+    return names;
 }
 
 bool TraceSession::OpenReportWriters() {

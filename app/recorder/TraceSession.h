@@ -101,16 +101,18 @@ public:
     struct OpenFailure {
         enum Kind {
             kNone,
-            kReport,   // a report cannot be opened for writing (`file`, `error`)
-            kInput,    // a conversion's trace file cannot be read (`file`, `error`)
-            kConnect,  // the link cannot connect (`error`: the system's reason, or 0)
-            kLogin,    // the service refused the login (`status`)
-            kNoSource, // the service has no trace source of the device's name (`file`: the name)
+            kReport,      // a report cannot be opened for writing (`file`, `error`)
+            kInput,       // a conversion's trace file cannot be read (`file`, `error`)
+            kConnect,     // the link cannot connect (`error`: the system's reason, or 0)
+            kLogin,       // the service refused the login (`status`)
+            kNoSource,    // the service has no trace source of the device's name (`file`: the name)
+            kNameTooLong, // a name (`file`) longer than its field holds (`limit` characters)
             kOther,
         } kind = kNone;
         std::string file;
         int error = 0;
         uint16_t status = 0;
+        size_t limit = 0;
     };
     const OpenFailure& LastOpenFailure() const { return failure_; }
     // A conversion whose file is no trace file: its first record could not
@@ -153,6 +155,9 @@ public:
     // report that was refused. Read once the decode thread has ended.
     int WriteError() const { return writeError_; }
     const char* FailedReport() const { return failedReport_; }
+    // The reports the session writes its text to (those the viewing flags
+    // need), .pro first.
+    std::vector<std::string> WrittenReports() const;
 
     int State() const { return state_.load(); }
     // The running recording lost its link to the trace service (and asked

@@ -14,6 +14,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "ProcessStart.h"
+#include "RecorderTexts.h"
 #include "Windows.h"
 
 namespace ls::recorder {
@@ -119,8 +120,7 @@ std::string PriorityClassText(uint32_t processId, uint32_t priorityClass) {
     case p::kRealtimeClass: name = "REALTIME PRIORITY CLASS"; break;
     }
     char text[128];
-    // "%d08" prints the id followed by the characters "08", as it always did.
-    std::snprintf(text, sizeof text, "ProcessId: %d08\n%s", int(processId), name);
+    std::snprintf(text, sizeof text, "ProcessId: %08d\n%s", int(processId), name);
     return text;
 }
 
@@ -145,7 +145,7 @@ std::string ThreadPriorityText(uint32_t threadId, int priority) {
     default: std::snprintf(name, sizeof name, "UNKNOWN THREAD PRIORITY %d", priority); break;
     }
     char text[128];
-    std::snprintf(text, sizeof text, "ThreadId: %d08\n%s", int(threadId), name);
+    std::snprintf(text, sizeof text, "ThreadId: %08d\n%s", int(threadId), name);
     return text;
 }
 
@@ -255,10 +255,20 @@ std::string CommonDialogErrorName(uint32_t code) {
 
 // ---- dialogs
 
+std::string PathTooLongText(const ResourceLibrary* language, const std::string& path, size_t limit) {
+    return LanguageText(language, 3900, path.c_str(), unsigned(path.size()), unsigned(limit));
+}
+
+bool PathFits(const std::string& path, size_t limit, WindowHandle owner, const ResourceLibrary* language) {
+    if (path.size() <= limit) return true;
+    MessageBox(owner, PathTooLongText(language, path, limit), LanguageText(language, 2201), mb::kOk | mb::kIconError);
+    return false;
+}
+
 namespace {
 
 int FileDialogOf(FileDialogRequest::Kind kind, const char* initialFolder, const char* filter,
-                 const char* defaultExtension, uint32_t flags, char* file, WindowHandle owner, const char* title,
+                 const char* defaultExtension, uint32_t flags, std::string& file, WindowHandle owner, const char* title,
                  uint32_t* error) {
     FileDialogRequest r;
     r.kind = kind;
@@ -267,28 +277,25 @@ int FileDialogOf(FileDialogRequest::Kind kind, const char* initialFolder, const 
     r.filter = filter && filter[0] ? filter : "all|*.*|";
     r.defaultExtension = defaultExtension ? defaultExtension : "";
     r.initialFolder = initialFolder ? initialFolder : "";
-    r.fileName = file ? file : "";
+    r.fileName = file;
     r.flags = flags;
     const FileDialogResult result = FileDialog(r);
     if (error) *error = result.chosen ? 0 : result.error;
     if (!result.chosen) return 0;
-    if (file) {
-        file[0] = 0;
-        ls::BoundedAppend(file, kPathSize, result.path.c_str());
-    }
+    file = result.path;
     return 1;
 }
 
 } // namespace
 
 int OpenFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
-                   char* file, WindowHandle owner, const char* title, uint32_t* error) {
+                   std::string& file, WindowHandle owner, const char* title, uint32_t* error) {
     return FileDialogOf(FileDialogRequest::kOpen, initialFolder, filter, defaultExtension, flags, file, owner, title,
                         error);
 }
 
 int SaveFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
-                   char* file, WindowHandle owner, const char* title, uint32_t* error) {
+                   std::string& file, WindowHandle owner, const char* title, uint32_t* error) {
     return FileDialogOf(FileDialogRequest::kSave, initialFolder, filter, defaultExtension, flags, file, owner, title,
                         error);
 }
@@ -303,7 +310,7 @@ std::string ChooseFolder(WindowHandle owner, const char* title, const char* init
     const FileDialogResult result = FileDialog(r);
     if (result.chosen) {
         if (error) *error = 0;
-        return result.path.substr(0, kPathSize - 1);
+        return result.path;
     }
     if (error) *error = result.error ? result.error : kFolderCancelled;
     return std::string();

@@ -49,10 +49,10 @@ std::string SystemErrorText(int code);
 // The system's reason for an errno in English, whatever the locale (for the
 // reports' fixed note lines).
 std::string EnglishSystemReason(int code);
-// "ProcessId: %d08\n" and the class name; caption "Priority Class".
+// "ProcessId: %08d\n" and the class name; caption "Priority Class".
 void ShowPriorityClass(ls::ui::WindowHandle owner, ls::platform::PriorityControl& priorities);
 std::string PriorityClassText(uint32_t processId, uint32_t priorityClass);
-// "ThreadId: %d08\n" and the priority name; caption "Thread Priority".
+// "ThreadId: %08d\n" and the priority name; caption "Thread Priority".
 void ShowThreadPriority(ls::ui::WindowHandle owner, ls::platform::PriorityControl& priorities);
 std::string ThreadPriorityText(uint32_t threadId, int priority);
 int MessageBoxPrintf(const char* caption, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -70,21 +70,29 @@ int ShowException(const ExceptionInfo& e);
 
 // ---- dialogs
 
-// The open-file dialog; `file` (kPathSize bytes) holds the offered name
-// and gets the chosen one. A missing filter offers all files ("*.*"). 1
-// when a file was chosen, 0 otherwise; `error` (may be null) gets the
-// dialog's error code, 0 when cancelled.
+// The open-file dialog; `file` holds the offered name and gets the chosen
+// one, whole (PathFits checks it against a field it goes into). A missing
+// filter offers all files ("*.*"). 1 when a file was chosen, 0 otherwise;
+// `error` (may be null) gets the dialog's error code, 0 when cancelled.
 int OpenFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
-                   char* file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
+                   std::string& file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
 int SaveFileDialog(const char* initialFolder, const char* filter, const char* defaultExtension, uint32_t flags,
-                   char* file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
+                   std::string& file, ls::ui::WindowHandle owner, const char* title, uint32_t* error = nullptr);
 inline constexpr uint32_t kFolderCancelled = 0xFFFF0000u;
 // The folder chooser; language 0 German, 1 English (the default title).
-// Cancelled: an empty path and error kFolderCancelled. Returns the path.
+// Cancelled: an empty path and error kFolderCancelled. Returns the whole path.
 std::string ChooseFolder(ls::ui::WindowHandle owner, const char* title, const char* initialFolder, uint32_t* error,
                          int language);
 // "%X : %s" with the dialog error's name.
 std::string CommonDialogErrorName(uint32_t code);
+
+// True when the path has at most `limit` characters. Otherwise box 3900
+// (caption 2201) names the path and the limit, and false: a path that does
+// not fit the field it goes into is refused, never cut.
+bool PathFits(const std::string& path, size_t limit, ls::ui::WindowHandle owner,
+              const ls::ui::ResourceLibrary* language);
+// The text of that box.
+std::string PathTooLongText(const ls::ui::ResourceLibrary* language, const std::string& path, size_t limit);
 
 // ---- window placement
 

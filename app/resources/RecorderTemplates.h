@@ -125,18 +125,19 @@ inline constexpr ControlTemplate kInfoControls[] = {
     {ControlKind::kButton, 1, "", {140, 176, 220, 204}, ctl::kDefault},
 };
 
-// ---- dialog 6002: printing in progress. Control 1120 shows the file's
-// path; the button cancels the job.
+// ---- dialog 6002: printing in progress. Control 1121 is the heading,
+// control 1120 shows the file's path, the button cancels the job; the title
+// and the heading come from the language library.
 
 inline constexpr ControlTemplate kPrintAbortControls[] = {
-    {ControlKind::kStatic, 0, "Printing", {16, 14, 344, 34}, ctl::kAlignCenter | ctl::kBold},
+    {ControlKind::kStatic, 1121, "", {16, 14, 344, 34}, ctl::kAlignCenter | ctl::kBold},
     {ControlKind::kStatic, 1120, "", {16, 38, 344, 74}, ctl::kAlignCenter},
     {ControlKind::kButton, 2, "Cancel", {140, 86, 220, 114}, ctl::kDefault},
 };
 
 inline constexpr DialogTemplate kDialogs[] = {
     {2224, "", 360, 216, kInfoControls},
-    {6002, "Printing", 360, 128, kPrintAbortControls},
+    {6002, "", 360, 128, kPrintAbortControls},
     {8000, ls::recorder::product::kName, 468, 168, kMainControls},
 };
 

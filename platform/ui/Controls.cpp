@@ -310,6 +310,19 @@ bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool) {
     });
 }
 
+bool ToolTipUpdateTipText(WindowHandle tip, const ToolInfo& tool) {
+    bool found = false;
+    ChangeToolTip(tip, [&](ToolTipState& t) {
+        for (ToolInfo& have : t.tools) {
+            if (have.window != tool.window || have.id != tool.id) continue;
+            found = true;
+            return std::exchange(have.text, tool.text) != tool.text;
+        }
+        return false;
+    });
+    return found;
+}
+
 bool ToolTipActivate(WindowHandle tip, bool active) {
     return ChangeToolTip(tip, [&](ToolTipState& t) { return std::exchange(t.active, active) != active; });
 }

@@ -280,6 +280,9 @@ struct ToolInfo {
 // is active (it starts active).
 WindowHandle CreateToolTip(WindowHandle owner);
 bool ToolTipAddTool(WindowHandle tip, const ToolInfo& tool);
+// Gives the tool of the same window and id the text of `tool`; false when
+// the control has no such tool.
+bool ToolTipUpdateTipText(WindowHandle tip, const ToolInfo& tool);
 bool ToolTipActivate(WindowHandle tip, bool active);
 bool ToolTipIsActive(WindowHandle tip);
 std::vector<ToolInfo> ToolTipTools(WindowHandle tip);

@@ -107,3 +107,23 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
     EXPECT_EQ(pro, expected.pro);
     EXPECT_EQ(txt, expected.txt);
 }
+
+// An address that is no address is said as such, not as the system's
+// "Invalid argument" of the connect.
+TEST(ProgramRecording, AnAddressThatIsNoAddressIsSaidSo) {
+    StartUpFixture s;
+    ProgramSources sources{ls::service::QipcCalls{}};
+    s.start.sources = &sources;
+    ls::platform::IniFile(s.dir.File("linescope.ini")).WriteString("QIPCRemote", "IPAddress", "300.1.2.3");
+    s.loop = [&](WindowHandle main) {
+        EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }, 10000));
+        EXPECT_EQ(MainWindow::Of(main)->Recording(), nullptr);
+        return StartUpFixture::Close(main);
+    };
+    EXPECT_EQ(s.Run({"-S"}), 0);
+    ASSERT_EQ(s.ui.Boxes().size(), 1u);
+    EXPECT_EQ(s.ui.Boxes()[0].text,
+              "The connection to the trace service cannot be opened.\n300.1.2.3 is no IP address. Enter the trace "
+              "service's address in the configuration wizard (File menu) as four numbers from 0 to 255, such as "
+              "127.0.0.1.");
+}

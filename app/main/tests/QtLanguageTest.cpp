@@ -10,10 +10,12 @@
 
 #include "DialogInput.h"
 #include "Printing.h"
+#include "ProgramSources.h"
 #include "QtProgram.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
 #include "RecorderTexts.h"
+#include "TracePeer.h"
 #include "Utilities.h"
 
 using namespace ls::recorder;
@@ -135,8 +137,9 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     EXPECT_EQ(levels, (std::vector<uint16_t>{2, 3, 0, 3})); // from level 1
 }
 
-// The info box: its link shows the link cursor, and Escape closes it.
-TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
+// The info box: its link is underlined and shows the link cursor, and
+// Escape closes it.
+TEST(QtLanguage, TheInfoBoxsLinkIsUnderlinedAndEscapeClosesIt) {
     ProgramFiles program;
     QtApplication app;
     qt::QtBackend& qt = app.qt;
@@ -149,6 +152,8 @@ TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
             if (!qt.ViewOf(box).shown) return false;
             EXPECT_TRUE(qt.ViewOf(GetDlgItem(box, 7)).ownCursor);
             EXPECT_FALSE(qt.ViewOf(GetDlgItem(box, 5)).ownCursor);
+            EXPECT_TRUE(qt.ViewOf(GetDlgItem(box, 7)).underline);
+            EXPECT_FALSE(qt.ViewOf(GetDlgItem(box, 5)).underline);
             qt.PressKey(GetDlgItem(box, 1), key::kEscape);
             return true;
         },
@@ -157,8 +162,25 @@ TEST(QtLanguage, TheInfoBoxClosesWithEscape) {
     // clang-format on
 }
 
-// A status text wider than its part ends in "..." and is whole in the
-// part's tool tip (the lost link's text does not fit the 170 pixels of part 0).
+namespace {
+
+// The parts of the status bar split on '|'.
+std::vector<std::string> Parts(const std::string& joined) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t bar; (bar = joined.find('|', from)) != std::string::npos; from = bar + 1)
+        parts.push_back(joined.substr(from, bar - from));
+    parts.push_back(joined.substr(from));
+    return parts;
+}
+
+// Status part 0 is 170 pixels wide; its label keeps 4 of them clear on either side.
+constexpr int kPart0Room = 170 - 2 * 4;
+
+} // namespace
+
+// A status text wider than its part ends in "..." inside the part's margins
+// and is whole in the part's tool tip.
 TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     ProgramFiles program;
     QtApplication app;
@@ -180,8 +202,67 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     const std::string shown = wide.statusTexts.substr(0, wide.statusTexts.find('|'));
     EXPECT_LT(shown.size(), lost.size());
     EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+    EXPECT_LE(qt.TextWidth(FontDesc{}, shown), kPart0Room) << shown; // the "..." is not clipped
     EXPECT_EQ(lost.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
     EXPECT_EQ(wide.statusTips.substr(0, wide.statusTips.find('|')), lost);
     EXPECT_EQ(narrow.statusTexts.substr(0, narrow.statusTexts.find('|')), "Report set 1 closed");
     EXPECT_EQ(narrow.statusTips.substr(0, narrow.statusTips.find('|')), "TavrinTRACE"); // the quick help's again
+}
+
+// The status texts in both languages fit their parts at the window's own
+// width: a recording whose trace service goes away says so in part 0 with a
+// short text of its own and the whole sentence in the part's tool tip, and
+// the texts of a recording, of its stop and the date and time show whole.
+TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguages) {
+    for (const char* language : {"10", "11"}) {
+        SCOPED_TRACE(language);
+        const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(PeerOptions{});
+        ASSERT_NE(peer, nullptr);
+        ProgramSources sources{ls::service::QipcCalls{}};
+        ProgramFiles program;
+        program.sources = &sources;
+        ls::platform::IniFile ini = program.Ini();
+        ini.WriteString("Options", "Language", language);
+        ini.WriteString("Capi", "TypeOfConnection", "2");
+        ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
+        ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
+        ini.WriteString("Paths", "DataPath", program.dir.Path().c_str());
+        QtApplication app;
+        qt::QtBackend& qt = app.qt;
+        std::vector<std::string> texts, shown;
+        std::string lostTip;
+        const ResourceLibrary* lang = nullptr;
+        // clang-format off
+        EXPECT_TRUE(RunSteps(program, qt, {
+            [&] { return qt.ViewOf(gMain).shown && qt.ClickMenuEntry(gMain, cmd::kStartRecording); },
+            [&] {
+                if (!MainWindow::Of(gMain)->Recording()) return false;
+                peer->Stop(); // the service goes away
+                return true;
+            },
+            [&] {
+                MainWindow& w = *MainWindow::Of(gMain);
+                if (w.Recording()) return false;
+                lang = w.Settings().languageLibrary;
+                const qt::QtBackend::View view = qt.ViewOf(gMain);
+                texts.push_back(LanguageText(lang, 3901));
+                shown.push_back(Parts(view.statusTexts)[0]);
+                lostTip = Parts(view.statusTips)[0];
+                // Recording and closed, with the widest set number.
+                for (uint32_t id : {3853u, 3854u}) {
+                    texts.push_back(LanguageText(lang, id, 5));
+                    w.SetStatusText(texts.back());
+                    shown.push_back(Parts(qt.ViewOf(gMain).statusTexts)[0]);
+                }
+                for (int part : {1, 2}) {
+                    texts.push_back(StatusText(w.StatusBar(), part).substr(1)); // after the "\t" that centres it
+                    shown.push_back(Parts(qt.ViewOf(gMain).statusTexts)[size_t(part)]);
+                }
+                return true;
+            },
+        }));
+        // clang-format on
+        EXPECT_EQ(shown, texts);
+        EXPECT_EQ(lostTip, LanguageText(lang, 3855, 1));
+    }
 }

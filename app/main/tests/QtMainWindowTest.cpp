@@ -21,6 +21,8 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     TempDir& dir = program.dir;
     program.Ini().WriteString("Paths", "DataPath", dir.Path().c_str());
     const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
+    const std::string done =
+        "The conversion has ended. The reports are in:\n" + dir.File("stored.pro") + "\n" + dir.File("stored.txt");
 
     QtApplication app;
     qt::QtBackend& qt = app.qt;
@@ -49,7 +51,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
         case 1:
             // The decode thread has told its end: box 3889 is up.
             if (qt.MessageBoxText().empty()) return false;
-            EXPECT_EQ(qt.MessageBoxText(), "The conversion has ended.");
+            EXPECT_EQ(qt.MessageBoxText(), done);
             EXPECT_TRUE(qt.AnswerMessageBox(mb::kIdOk));
             ++step;
             return false;
@@ -69,7 +71,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     EXPECT_TRUE(opened.statusShown);
     EXPECT_EQ(opened.statusTexts.substr(0, 1), "|"); // part 0 empty, then the date
     EXPECT_EQ(files.titles, (std::vector<std::string>{"Convert trace file"}));
-    EXPECT_EQ(files.boxes, (std::vector<std::string>{"The conversion has ended."}));
+    EXPECT_EQ(files.boxes, (std::vector<std::string>{done}));
     // The reports beside the trace file (what they hold is the sessions' tests' concern).
     std::string pro, txt;
     EXPECT_TRUE(ls::platform::ReadWholeFile(dir.File("stored.pro"), pro));

@@ -62,7 +62,7 @@ inline int Loop(WindowHandle main) {
 }
 
 // The program's ini file, registry and locks in a temporary folder, drawn
-// offscreen; Run starts it without the logo.
+// offscreen; Run starts it without the logo, with `sources` when set.
 struct ProgramFiles {
     ProgramFiles() {
         if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -72,11 +72,13 @@ struct ProgramFiles {
     int Run() const {
         StartUpEnvironment start;
         start.args = {"-N"};
+        start.sources = sources;
         start.lockFolder = dir.Path();
         start.changeDirectory = false;
         return RunRecorder(start);
     }
 
+    SourceFactory* sources = nullptr;
     TempDir dir;
     EnvValue ini{"LINESCOPE_INI", dir.File("linescope.ini")};
     EnvValue registry{"LINESCOPE_REGISTRY_ROOT", dir.File("registry")};

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "LongPaths.h"
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
 #include "SessionFixture.h"
@@ -179,5 +181,51 @@ TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(c.f.Text(pro), "earlier") << input;
         EXPECT_EQ(c.f.Text(txt), "text") << input;
+    }
+}
+
+// A name that its field cannot hold whole is refused before any file is
+// made: the trace file's 259 characters, the reports' 255. Cut, the name
+// would be another file ("x" for "x.cdm", which a cut conversion read).
+TEST(Conversion, ANameLongerThanItsFieldIsRefusedBeforeAnyFileIsMade) {
+    Conversion c;
+    const TempDir& dir = c.f.dir;
+    enum Refused { kNone, kInput, kReport };
+    struct Case {
+        size_t folder;    // the length of the input's folder
+        const char* name; // the input in it
+        Refused refused;
+        size_t limit;
+    } cases[] = {
+        {257, "x.cdm", kInput, 259}, // 263 characters; "x", its cut, is a trace file too
+        {257, "y", kReport, 255},    // 259, but its reports 263
+        {249, "z.cdm", kNone, 0},    // 255, and its reports too: converted whole
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string folder = FolderOfLength(dir, k.folder, k.name[0]);
+        const std::string name = folder.substr(dir.Path().size() + 1);
+        const std::string input = dir.WriteCdm(StoredRecording(), name + "/" + k.name);
+        const std::string cut = input.substr(0, kPathSize - 1);
+        if (cut != input) dir.WriteCdm(StoredRecording(), cut.substr(dir.Path().size() + 1));
+        int result = 0;
+        TraceSession::OpenFailure failure;
+        const std::unique_ptr<TraceSession> s = c.Run(input, &result, &failure);
+        const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+        if (k.refused == kNone) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->WrittenReports(), (std::vector<std::string>{pro, txt}));
+            s->Close();
+            EXPECT_GT(std::filesystem::file_size(pro), 0u);
+            continue;
+        }
+        EXPECT_EQ(s, nullptr);
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(failure.kind, TraceSession::OpenFailure::kNameTooLong);
+        EXPECT_EQ(failure.file, k.refused == kInput ? input : pro);
+        EXPECT_EQ(failure.limit, k.limit);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++files;
+        EXPECT_EQ(files, cut == input ? 1u : 2u); // the input (and its cut) alone
     }
 }

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "DialogInput.h"
+#include "LongPaths.h"
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
 #include "PumpUntil.h"
@@ -286,7 +289,10 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         ls::test::PumpUntil([] { return false; }, 30);
         const uint32_t box = c.box ? c.box : 3816;
         ASSERT_EQ(f.ui.Boxes().size(), 1u) << c.type << ": " << f.ui.Boxes().back().text;
-        EXPECT_EQ(f.ui.Boxes()[0].text, f.T(box) + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
+        // Box 3813 names the level as its column does.
+        const std::string first =
+            box == 3813 ? "Both filter levels are \"Off\": there is nothing to record." : f.T(box);
+        EXPECT_EQ(f.ui.Boxes()[0].text, first + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
         EXPECT_TRUE(PathExists(before.c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
@@ -419,7 +425,9 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
         ui.AnswerFileDialog(FileDialogResult{true, input, 0});
         Command(cmd::kConvertTraceFile);
         ASSERT_TRUE(WaitForBox(ui, ++boxes)) << input;
-        EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended.");
+        // Where the reports went: both, as the viewing flags (0, 1, 0) write to both.
+        EXPECT_EQ(ui.Boxes().back().text, "The conversion has ended. The reports are in:\n" +
+                                              WithExtension(input, ".pro") + "\n" + WithExtension(input, ".txt"));
         EXPECT_EQ(ui.Boxes().back().caption, "TavrinTRACE");
         EXPECT_EQ(window->Conversion(), nullptr);
         EXPECT_EQ(settings.lastOpenFile, input);
@@ -684,16 +692,27 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(ui.Boxes().empty());
-    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    // A short text that fits part 0, the whole sentence in its tool tip.
+    const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
+    auto tip = [&] {
+        for (const ToolInfo& t : ToolTipTools(window->ToolTips()))
+            if (t.id == 0) return t.text;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(Status(), "Connection lost");
+    EXPECT_EQ(tip(), lost);
     std::string pro;
     ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
     const std::string note = "*** Recording ended: the connection to the trace service was lost.\n";
     ASSERT_GE(pro.size(), note.size());
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
     Ticks(50); // the clock's seconds leave it
-    EXPECT_EQ(Status(), "The connection to the trace service was lost; report set 1 closed.");
+    EXPECT_EQ(Status(), "Connection lost");
+    Command(cmd::kEnglish); // the tools are made again with the language
+    EXPECT_EQ(tip(), lost);
     Command(cmd::kStartRecording);
     EXPECT_EQ(Status(), "Recording to report set 2");
+    EXPECT_EQ(tip(), "TavrinTRACE"); // the quick help's own again
     // A stop by the user says nothing of the kind.
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
@@ -789,10 +808,48 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     PostMessage(W(), wm::kDiskFull, 0, 0);
     PumpPending();
     ASSERT_EQ(ui.Boxes().size(), boxes + 1); // no question before the stop
-    EXPECT_EQ(ui.Boxes().back().text,
-              "The disk is full and does not clear: the recording has been ended. 6 records could not be stored.");
+    EXPECT_EQ(ui.Boxes().back().text, "The disk of the data folder " + dir.Path() +
+                                          " is full and does not clear: the recording into " + trace +
+                                          " has been ended. 6 records could not be stored.");
     EXPECT_EQ(Status(), "Report set 1 closed");
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(Start());
+}
+
+// A chosen file becomes the Paths value of its command, which holds 259
+// characters: a longer path is refused with a box that names it and the
+// limit, and no command acts on the cut name, which is another file ("x"
+// for "x.cdm"). A path of 259 characters is taken whole.
+TEST_F(MainWindowTest, AChosenPathLongerThanTheSettingsHoldIsRefusedNotCut) {
+    const std::string folder = FolderOfLength(dir, 257);
+    const std::string chosen = folder + "/x.cdm", cut = folder + "/x";
+    ASSERT_EQ(cut, chosen.substr(0, kPathChars));
+    const std::string name = folder.substr(dir.Path().size() + 1);
+    dir.WriteCdm(StoredRecording(), name + "/x.cdm");
+    dir.WriteCdm(StoredRecording(), name + "/x");
+    Open();
+    for (uint16_t command : {cmd::kPrintTextFile, cmd::kOpenTextFile, cmd::kConvertTraceFile}) {
+        ui.AnswerFileDialog(FileDialogResult{true, chosen, 0});
+        Command(command);
+    }
+    PumpUntil([] { return false; }, 30); // a conversion would have told its end by now
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(3, "The path " + chosen +
+                                                          " is 263 characters long, longer than the limit of 259 "
+                                                          "characters. Nothing was done with it."));
+    EXPECT_TRUE(companions.printed.empty());
+    EXPECT_TRUE(documents.opened.empty());
+    EXPECT_EQ(window->Conversion(), nullptr);
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"x", "x.cdm"}));
+    EXPECT_EQ(settings.lastOpenFile, dir.Path());
+    EXPECT_EQ(settings.lastPrintFile, dir.Path());
+
+    ui.AnswerFileDialog(FileDialogResult{true, cut, 0});
+    Command(cmd::kPrintTextFile);
+    ASSERT_EQ(companions.printed.size(), 1u);
+    EXPECT_EQ(companions.printed[0].first, cut);
+    EXPECT_EQ(settings.lastPrintFile, cut);
 }

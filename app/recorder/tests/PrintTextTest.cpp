@@ -32,6 +32,7 @@ struct PrintFixture : ::testing::Test {
         SetPrintBackend(&printer);
         ls::resources::RegisterRecorderLibraries();
         library = LoadLibrary(ls::resources::kResourceLibrary);
+        language = LoadLibrary(ls::resources::kEnglishLibrary);
         owner = CreateWindow(WindowDesc{}, nullptr);
     }
     ~PrintFixture() override {
@@ -47,7 +48,9 @@ struct PrintFixture : ::testing::Test {
     std::string Write(const std::string& text) {
         return dir.Write("report.txt", ls::test::Bytes(text.begin(), text.end()));
     }
-    int Print(const std::string& path) { return PrintTextFile(library, owner, path.c_str(), "", "Courier New"); }
+    int Print(const std::string& path) {
+        return PrintTextFile(library, owner, path.c_str(), "", "Courier New", language);
+    }
     // The body lines printed on the job's page (from 1).
     static std::vector<std::string> Body(const PrintJobRecord& job, int page) {
         std::vector<std::string> lines;
@@ -61,6 +64,7 @@ struct PrintFixture : ::testing::Test {
     ls::test::ScriptedUi ui;
     HeadlessPrinter printer;
     const ResourceLibrary* library = nullptr;
+    const ResourceLibrary* language = nullptr;
     WindowHandle owner = kNoWindow;
 };
 
@@ -75,50 +79,67 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         int result;
         size_t dialogs;
         const char* boxCaption; // null: no box
-        const char* reason;     // the read box's line after the path
+        const char* reason;     // the read box's line after the path, in English
+        const char* german;     // ... and in German
     };
+    // The captions and the device box are the system's own English texts in
+    // either language; the reasons follow the language (the system's reason
+    // for an errno is its own).
     constexpr const char* kRead = "Unable to read file for printing";
     const Case cases[] = {
-        {"empty file", 0, "", {true}, 1, 0, kRead, "The file is empty."},
-        {"unreadable", 1, "", {true}, 0, 0, kRead, "No such file or directory."},
-        {"a pipe", 2, "", {true}, 0, 0, kRead, "It is no regular file."},
-        {"too large", 3, "", {true}, 0, 0, kRead, "The file is larger than 16777216 bytes."},
-        {"cancelled", 0, "a\n", {false}, 1, 1, nullptr, nullptr},
-        {"no device", 0, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error", nullptr},
+        {"empty file", 0, "", {true}, 1, 0, kRead, "The file is empty.", "Die Datei ist leer."},
+        {"unreadable", 1, "", {true}, 0, 0, kRead, "No such file or directory.", "No such file or directory."},
+        {"a pipe", 2, "", {true}, 0, 0, kRead, "It is no regular file.", "Sie ist keine gew\xf6hnliche Datei."},
+        {"too large",
+         3,
+         "",
+         {true},
+         0,
+         0,
+         kRead,
+         "The file is larger than 16777216 bytes.",
+         "Die Datei ist gr\xf6\xdf"
+         "er als 16777216 Bytes."},
+        {"cancelled", 0, "a\n", {false}, 1, 1, nullptr, nullptr, nullptr},
+        {"no device", 0, "a\n", {true, 1, 0xFFFF, true}, 0, 1, "Printer Error", nullptr, nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HeadlessPrinter p;
-        SetPrintBackend(&p);
-        ui.Clear();
-        p.AnswerPrintDialog(c.answer);
-        std::string path = c.unreadable == 1 ? dir.File("gone.txt") : Write(c.text);
-        if (c.unreadable == 2) {
-            path = dir.File("pipe.txt");
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    for (const bool german : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (german ? " (German)" : ""));
+            language = LoadLibrary(german ? ls::resources::kGermanLibrary : ls::resources::kEnglishLibrary);
+            if (c.unreadable == 2) ::unlink(dir.File("pipe.txt").c_str());
+            HeadlessPrinter p;
+            SetPrintBackend(&p);
+            ui.Clear();
+            p.AnswerPrintDialog(c.answer);
+            std::string path = c.unreadable == 1 ? dir.File("gone.txt") : Write(c.text);
+            if (c.unreadable == 2) {
+                path = dir.File("pipe.txt");
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            }
+            if (c.unreadable == 3) {
+                ASSERT_EQ(::truncate(path.c_str(), ls::recorder::kPrintFileLimit + 1), 0);
+            }
+            EXPECT_EQ(Print(path), c.result);
+            EXPECT_EQ(p.Dialogs().size(), c.dialogs);
+            EXPECT_TRUE(p.Jobs().empty());
+            EXPECT_TRUE(ChildWindows(owner).empty()); // the hidden edit control is gone
+            EXPECT_TRUE(IsWindowEnabled(owner));
+            const std::vector<BoxRequest> boxes = ui.Boxes();
+            if (!c.boxCaption) {
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, c.boxCaption);
+            const char* reason = german ? c.german : c.reason;
+            EXPECT_EQ(boxes[0].text, reason ? path + "\n" + reason : "No Print Device Context!");
+            EXPECT_EQ(boxes[0].style & mb::kIconMask, mb::kIconWarning);
+            EXPECT_NE(boxes[0].style & mb::kForeground, 0u);
+            if (!c.reason) {
+                EXPECT_EQ(boxes[0].owner, owner);
+            }
         }
-        if (c.unreadable == 3) {
-            ASSERT_EQ(::truncate(path.c_str(), ls::recorder::kPrintFileLimit + 1), 0);
-        }
-        EXPECT_EQ(Print(path), c.result);
-        EXPECT_EQ(p.Dialogs().size(), c.dialogs);
-        EXPECT_TRUE(p.Jobs().empty());
-        EXPECT_TRUE(ChildWindows(owner).empty()); // the hidden edit control is gone
-        EXPECT_TRUE(IsWindowEnabled(owner));
-        const std::vector<BoxRequest> boxes = ui.Boxes();
-        if (!c.boxCaption) {
-            EXPECT_TRUE(boxes.empty());
-            continue;
-        }
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].caption, c.boxCaption);
-        EXPECT_EQ(boxes[0].text, c.reason ? path + "\n" + c.reason : "No Print Device Context!");
-        EXPECT_EQ(boxes[0].style & mb::kIconMask, mb::kIconWarning);
-        EXPECT_NE(boxes[0].style & mb::kForeground, 0u);
-        if (!c.reason) {
-            EXPECT_EQ(boxes[0].owner, owner);
-        }
-    }
     SetPrintBackend(&printer);
 }
 
@@ -205,6 +226,7 @@ TEST_F(PrintFixture, ALineWiderThanTheControlIsPrintedAsSeveral) {
 }
 
 TEST_F(PrintFixture, AbortCancelsTheJobAndEnablesTheOwnerAtOnce) {
+    language = LoadLibrary(ls::resources::kGermanLibrary); // the dialog speaks the language in use
     const std::string path = Lines(4 * kLinesPerPage);
     printer.AnswerPrintDialog({true});
     WindowHandle dialog = kNoWindow;
@@ -214,6 +236,8 @@ TEST_F(PrintFixture, AbortCancelsTheJobAndEnablesTheOwnerAtOnce) {
         ASSERT_TRUE(IsWindow(dialog));
         EXPECT_FALSE(IsWindowEnabled(owner));
         if (page == 1) {
+            EXPECT_EQ(GetWindowText(dialog), "Drucken");
+            EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 1121)), "Drucken");
             EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 1120)), path);
             EXPECT_FALSE(IsCloseButtonEnabled(dialog)); // greyed
             EXPECT_EQ(GetWindowText(GetDlgItem(dialog, 2)), GetUiLanguage().buttons.cancel);

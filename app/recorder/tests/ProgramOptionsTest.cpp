@@ -151,6 +151,33 @@ TEST_F(ProgramOptionsTest, ChooseButtonsAskTheFileAndFolderDialogs) {
     EXPECT_STREQ(settings.dataPath, "/srv/traces");
 }
 
+// A program or data folder chosen with a path longer than the 259
+// characters its setting holds is refused with a box naming it and the
+// limit; the value stays as it was rather than becoming the cut path.
+TEST_F(ProgramOptionsTest, ChosenPathsLongerThanTheSettingsHoldAreRefused) {
+    const std::string program = "/opt/" + std::string(300, 'p'), folder = "/srv/" + std::string(255, 'f');
+    ui.AnswerFileDialog(FileDialogResult{true, program, 0});
+    ui.AnswerFileDialog(FileDialogResult{true, folder, 0});
+    ui.AnswerModal([&](WindowHandle sheet) {
+        const WindowHandle page = Page(sheet);
+        ClickButton(GetDlgItem(page, 1140));
+        ClickButton(GetDlgItem(page, 1142));
+        ClickButton(SheetButton(sheet, sheetid::kOk));
+    });
+    settings.autoSave = 0;
+    EXPECT_EQ(RunProgramOptions(settings, kNoWindow), 1);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "The path " + program +
+                                  " is 305 characters long, longer than the limit of 259 "
+                                  "characters. Nothing was done with it.",
+                              "The path " + folder +
+                                  " is 260 characters long, longer than the limit of 259 "
+                                  "characters. Nothing was done with it.",
+                          }));
+    EXPECT_STREQ(settings.program1, "/opt/one");
+    EXPECT_EQ(std::string(settings.dataPath), dir.Path());
+}
+
 TEST(DigitsOnlyEditProc, SwallowsPrintableCharactersButDigitsAndThePoint) {
     int passed = 0;
     const WindowProc previous = [&](WindowHandle, uint32_t, WParam, LParam) { return LResult(++passed); };

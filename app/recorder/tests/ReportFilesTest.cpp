@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "LongPaths.h"
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
 #include "ReportFiles.h"
@@ -142,17 +143,16 @@ TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIs
     // "/report3.pro" is 12 characters: a folder of 243 gives a name of 255,
     // one of 244 to 247 a name the buffers would still hold.
     for (size_t length : {244u, 247u, 243u}) {
-        const std::string folder = dir.File(std::to_string(length));
-        const std::string deep = folder + "/" + std::string(length - folder.size() - 1, 'd');
+        const std::string deep = FolderOfLength(dir, length);
         ASSERT_EQ(deep.size(), length);
-        ASSERT_TRUE(ls::platform::MakeFolders(deep));
         c.dataPath = deep.c_str();
         const size_t boxes = ui.Boxes().size();
         if (length > 243) {
             EXPECT_EQ(PrepareReportFiles(c, set), 0) << length;
             ASSERT_EQ(ui.Boxes().size(), boxes + 1) << length;
-            EXPECT_EQ(ui.Boxes().back().text,
-                      "The report file " + deep + "/report3.pro cannot be created: File name too long.");
+            EXPECT_EQ(ui.Boxes().back().text, "The path " + deep + "/report3.pro is " + std::to_string(length + 12) +
+                                                  " characters long, longer than the limit of 255 characters. "
+                                                  "Nothing was done with it.");
             EXPECT_EQ(ui.Boxes().back().caption, "Error");
             EXPECT_TRUE(std::filesystem::is_empty(deep)) << length;
         } else {

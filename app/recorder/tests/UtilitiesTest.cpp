@@ -83,8 +83,10 @@ TEST(Utilities, FileNamesAndTheIniPath) {
 }
 
 TEST(Utilities, BoxTexts) {
-    EXPECT_EQ(PriorityClassText(77, 64), "ProcessId: 7708\nIDLE PRIORITY CLASS");
-    EXPECT_EQ(PriorityClassText(5, 33), "ProcessId: 508\nUNKNOWN PRIORITY CLASS");
+    // The id zero-padded to eight digits (pid 9533 is not "953308").
+    EXPECT_EQ(PriorityClassText(9533, 64), "ProcessId: 00009533\nIDLE PRIORITY CLASS");
+    EXPECT_EQ(PriorityClassText(5, 33), "ProcessId: 00000005\nUNKNOWN PRIORITY CLASS");
+    EXPECT_EQ(PriorityClassText(123456789, 32), "ProcessId: 123456789\nNORMAL PRIORITY CLASS");
     struct Thread {
         int priority;
         const char* text;
@@ -97,7 +99,7 @@ TEST(Utilities, BoxTexts) {
                             {-2, "THREAD PRIORITY IDLE"},
                             {-1, "THREAD PRIORITY BELOW NORMAL"},
                             {3, "UNKNOWN THREAD PRIORITY 3"}}) {
-        EXPECT_EQ(ThreadPriorityText(9, t.priority), std::string("ThreadId: 908\n") + t.text) << t.priority;
+        EXPECT_EQ(ThreadPriorityText(9, t.priority), std::string("ThreadId: 00000009\n") + t.text) << t.priority;
     }
     EXPECT_EQ(SystemErrorText(2), "Code = 2 \nNo such file or directory\nHex value: 000002\nDec value: 00000002");
 
@@ -151,17 +153,17 @@ TEST(Utilities, LanguageLibraryAndPriorities) {
 
 TEST(Utilities, Dialogs) {
     ls::test::ScriptedUi ui;
-    char file[kPathSize] = "/data/old.cdm";
+    std::string file = "/data/old.cdm";
     ui.AnswerFileDialog({true, "/data/new.cdm", 0});
     EXPECT_EQ(OpenFileDialog("/data", nullptr, "cdm", 0, file, 3, "Convert"), 1);
-    EXPECT_STREQ(file, "/data/new.cdm");
+    EXPECT_EQ(file, "/data/new.cdm");
     ASSERT_EQ(ui.FileDialogs().size(), 1u);
     EXPECT_EQ(ui.FileDialogs()[0].filter, "all|*.*|"); // a missing filter offers everything
     EXPECT_EQ(ui.FileDialogs()[0].fileName, "/data/old.cdm");
     uint32_t error = 1;
     EXPECT_EQ(OpenFileDialog("/data", "f", "cdm", 0, file, 3, "Convert", &error), 0); // cancelled
     EXPECT_EQ(error, 0u);
-    EXPECT_STREQ(file, "/data/new.cdm");
+    EXPECT_EQ(file, "/data/new.cdm");
 
     EXPECT_EQ(ChooseFolder(0, nullptr, "/tmp", &error, 1), "");
     EXPECT_EQ(error, kFolderCancelled);

@@ -356,6 +356,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
     v.bold = w->font().bold();
+    v.underline = w->font().underline();
     v.pointSize = w->font().pointSize();
     if (auto* label = qobject_cast<QLabel*>(w)) v.picture = !label->pixmap().isNull();
     if (auto* frame = qobject_cast<QFrame*>(w)) v.separator = frame->frameShape() == QFrame::HLine;

@@ -76,6 +76,7 @@ public:
         int selectedRow = -1;
         bool picture = false;     // a picture control shows its picture
         bool bold = false;        // a text is drawn in a bold face
+        bool underline = false;   // ... underlined
         int pointSize = 0;        // ... of this size
         std::string text;         // what a button or text control shows
         bool closeButton = false; // a top-level window's title has its close button

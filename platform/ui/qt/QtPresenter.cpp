@@ -37,10 +37,8 @@ namespace {
 // A text that tells its parent when it is clicked.
 class LinkLabel : public QLabel {
 public:
+    // Its font is underlined where the fonts are set (Change::kFont).
     LinkLabel(WindowHandle handle, QWidget* parent) : QLabel(parent), handle_(handle) {
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
         setStyleSheet("color: #008080;"); // the link's colour: red 0, green 128, blue 128
     }
 
@@ -495,7 +493,12 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         if (QApplication::focusWidget() != w) w->setFocus();
         break;
     case Change::kFont:
-        if (!top) w->setFont(FontOfRole(ControlFontRole(h), QApplication::font(w)));
+        if (!top) {
+            // A link is drawn underlined, and so is a font given with the attribute.
+            QFont font = FontOfRole(ControlFontRole(h), QApplication::font(w));
+            font.setUnderline(GetWindowFont(h).underline || GetWindowKind(h) == ControlKind::kLink);
+            w->setFont(font);
+        }
         break;
     case Change::kPaint:
         if (top) top->Client()->update();
@@ -662,12 +665,19 @@ void QtBackend::Impl::RefreshStatus(WindowHandle h) {
         const QString text = StatusPartText(StatusText(h, int(i)), align);
         label->setAlignment(align | Qt::AlignVCenter);
         // A text wider than its part ends in "..." and shows whole as the
-        // part's tool tip.
-        // (A text may reach into the label's margins, as the date does.)
-        const int room = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : 0;
+        // part's tool tip. A text is drawn from the margin its alignment
+        // starts at and may reach into the other one (a centred one, as the
+        // date, into both); one that is cut ends inside both margins, so that
+        // its "..." is not clipped.
+        const QMargins margins = label->contentsMargins();
+        const int width = label->maximumWidth() < QWIDGETSIZE_MAX ? label->maximumWidth() : 0;
+        const int room = align & Qt::AlignHCenter ? width
+                         : align & Qt::AlignRight ? width - margins.right()
+                                                  : width - margins.left();
         const QFontMetrics metrics(label->font());
-        const bool wide = room > 0 && metrics.horizontalAdvance(text) > room;
-        label->setText(wide ? metrics.elidedText(text, Qt::ElideRight, room) : text);
+        const bool wide = width > 0 && metrics.horizontalAdvance(text) > room;
+        label->setText(wide ? metrics.elidedText(text, Qt::ElideRight, width - margins.left() - margins.right())
+                            : text);
         cut = cut || wide || label->property("wholeText").isValid();
         label->setProperty("wholeText", wide ? QVariant(text) : QVariant());
     }

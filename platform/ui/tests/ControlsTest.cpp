@@ -166,6 +166,11 @@ TEST_F(ControlsTest, ToolbarStatusBarAndToolTips) {
     EXPECT_FALSE(ToolTipIsActive(tip));
     ASSERT_EQ(ToolTipTools(tip).size(), 1u);
     EXPECT_EQ(ToolTipTools(tip)[0].text, "Date");
+    // A tool's text changes in place; a tool the control does not have is not added.
+    EXPECT_TRUE(ToolTipUpdateTipText(tip, ToolInfo{status, 1, "Today"}));
+    EXPECT_FALSE(ToolTipUpdateTipText(tip, ToolInfo{status, 2, "Time"}));
+    ASSERT_EQ(ToolTipTools(tip).size(), 1u);
+    EXPECT_EQ(ToolTipTools(tip)[0].text, "Today");
 }
 
 TEST_F(ControlsTest, MenusFromTemplatesAndAccelerators) {
