@@ -118,6 +118,129 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
     return found;
 }
 
+// The path made absolute (against the process's folder) and lexically
+// normal, without a trailing '/'.
+std::string Normal(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.is_relative()) {
+        std::error_code ignored;
+        p = std::filesystem::current_path(ignored) / p;
+    }
+    std::string n = p.lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+}
+
+// A path of this machine as the system resolves it: absolute, no "." and no
+// "..". Each ".." is taken in the folder the part before it really is:
+// where that is the folder the path names (the part is no link, or a link
+// whose target lies in that same folder) the path keeps its written form;
+// otherwise it goes on from the real path of where the system lands, and
+// `real` is set. Links without a ".." behind them stay as written.
+struct Resolved {
+    std::string path;
+    bool real = false;
+};
+
+Resolved ResolveClimbs(const std::string& host) {
+    Resolved r;
+    std::string path; // without its trailing '/': "" is the root
+    const std::string whole = !host.empty() && host[0] == '/' ? host : Normal(".") + "/" + host;
+    for (size_t i = 0; i < whole.size();) {
+        while (i < whole.size() && whole[i] == '/') ++i;
+        size_t e = whole.find('/', i);
+        if (e == std::string::npos) e = whole.size();
+        const std::string part = whole.substr(i, e - i);
+        i = e;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            path += "/" + part;
+            continue;
+        }
+        const size_t cut = path.rfind('/');
+        const std::string named = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        const std::string climb = path + "/..";
+        struct stat reached, seems;
+        if (::stat(climb.c_str(), &reached) == 0 &&
+            (::stat(named.empty() ? "/" : named.c_str(), &seems) != 0 || reached.st_dev != seems.st_dev ||
+             reached.st_ino != seems.st_ino)) {
+            if (char* real = ::realpath(climb.c_str(), nullptr)) {
+                path = std::strcmp(real, "/") == 0 ? std::string() : std::string(real);
+                std::free(real);
+                r.real = true;
+                continue;
+            }
+        }
+        path = named;
+    }
+    r.path = path.empty() ? "/" : path;
+    return r;
+}
+
+// The folder in the form of a resolved path: lexically normal, or, for a
+// real form, with its nearest existing part replaced by its real path.
+std::string FolderForm(const std::string& folder, bool real) {
+    const std::string normal = Normal(folder);
+    if (!real) return normal;
+    std::string head = normal, rest;
+    for (;;) {
+        if (char* resolved = ::realpath(head.c_str(), nullptr)) {
+            std::string out = std::strcmp(resolved, "/") == 0 ? std::string() : std::string(resolved);
+            std::free(resolved);
+            out += rest;
+            return out.empty() ? "/" : out;
+        }
+        const size_t cut = head.rfind('/');
+        if (head == "/" || cut == std::string::npos) return normal;
+        rest = head.substr(cut) + rest;
+        head = cut == 0 ? "/" : head.substr(0, cut);
+    }
+}
+
+bool AtOrBelow(const std::string& path, const std::string& folder) {
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder == "/" || path[folder.size()] == '/'));
+}
+
+// The folder of the drive that holds a resolved path of this machine (a
+// mapped drive's folder, or a letter's folder below the root); empty for
+// none.
+std::string DriveFolderHolding(const Resolved& r) {
+    const DriveState& s = State();
+    for (const auto& [letter, folder] : s.mapped)
+        if (AtOrBelow(r.path, FolderForm(folder, r.real))) return folder;
+    if (s.root.empty()) return std::string();
+    const std::string root = FolderForm(s.root, r.real);
+    if (!AtOrBelow(r.path, root) || r.path.size() < root.size() + 2) return std::string();
+    const size_t at = root == "/" ? 1 : root.size() + 1;
+    const char letter = r.path[at];
+    const bool single = r.path.size() == at + 1 || r.path[at + 1] == '/';
+    if (!single || !std::islower(static_cast<unsigned char>(letter))) return std::string();
+    const char drive = char(std::toupper(static_cast<unsigned char>(letter)));
+    return s.mapped.count(drive) ? std::string() : DriveFolder(drive);
+}
+
+// InsideDrives, with the path the system resolves and the folder of the
+// drive it lies on. A drive path lies on its own drive; a path of this
+// machine on whichever drive holds it.
+bool OnItsDrive(const std::string& path, std::string* resolved, std::string* driveFolder) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    const Resolved r = ResolveClimbs(host);
+    std::string folder;
+    if (path[0] == '/') {
+        folder = DriveFolderHolding(r);
+    } else {
+        const std::string full = FullPath(path);
+        folder = full.size() < 3 ? std::string() : DriveFolder(full[0]);
+        if (!folder.empty() && !AtOrBelow(r.path, FolderForm(folder, r.real))) folder.clear();
+    }
+    if (folder.empty()) return false;
+    if (resolved) *resolved = r.path;
+    if (driveFolder) *driveFolder = folder;
+    return true;
+}
+
 bool Failed(uint32_t* error, uint32_t code) {
     if (error) *error = code;
     return false;
@@ -219,24 +342,18 @@ std::string FullPath(const std::string& path) {
     return full;
 }
 
-bool InsideDrives(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (full.size() < 3) return false;
+bool InsideDrives(const std::string& path) { return OnItsDrive(path, nullptr, nullptr); }
+
+std::string FullPathOnDrive(const std::string& path) {
+    if (path.empty() || path[0] != '/') return FullPath(path);
     const std::string host = ToHostPath(path);
-    const std::string folder = DriveFolder(full[0]);
-    if (host.empty() || folder.empty()) return false;
-    // A path of this machine may climb out with "..": compare normal forms.
-    std::string h = std::filesystem::path(host).lexically_normal().string();
-    std::string f = std::filesystem::path(folder).lexically_normal().string();
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
-    return h == f || (h.size() > f.size() && h.compare(0, f.size(), f) == 0 && (f == "/" || h[f.size()] == '/'));
+    return FromHostPath(ResolveClimbs(host).path);
 }
 
 bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {
-    const std::string full = FullPath(path);
+    const std::string full = FullPathOnDrive(path);
     return full.size() == 3 && full[1] == ':';
 }
 

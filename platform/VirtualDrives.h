@@ -46,13 +46,22 @@ std::string FromHostPath(const std::string& hostPath);
 // the root ("C:\"). Empty as ToHostPath.
 std::string FullPath(const std::string& path);
 
-// True when the path lies on a drive: its FullPath is "X:\..." and the
-// folder of this machine it stands for (ToHostPath, "." and ".." taken as
-// written) is that drive's folder or lies below it. A path of this machine
-// outside the drives and a network path do not; what lies behind a symbolic
-// link below a drive's folder counts as on the drive.
+// True when the path lies on a drive: the folder of this machine it stands
+// for (ToHostPath) is a drive's folder or lies below it (a drive path's own
+// drive; for a path of this machine, any drive), judged on the path the
+// system resolves. A ".." is taken where the system takes it, in the folder
+// the part before it really is: a climb out of a symbolic link lies where it
+// lands (outside, unless that is on a drive too). A link below a drive's
+// folder that points elsewhere counts as on the drive itself, and so does
+// what lies below it. A path of this machine outside the drives and a
+// network path do not.
 bool InsideDrives(const std::string& path);
-// True for the root of a drive ("C:\", "c:", "C:\Windows\..").
+// The full drive path (FullPath) of a drive path, or of a path of this
+// machine that lies on a drive (where the system resolves it, as the drives
+// root names it); empty for any other.
+std::string FullPathOnDrive(const std::string& path);
+// True for the root of a drive ("C:\", "c:", "C:\Windows\..", the drive's
+// folder of this machine).
 bool IsDriveRoot(const std::string& path);
 // True for a network path ("\\server\share", also written with '/').
 bool IsNetworkPath(const std::string& path);

@@ -158,6 +158,45 @@ TEST(VirtualDrives, OnlyPathsOnADriveLieInsideTheDrives) {
     }
 }
 
+// Where the system takes a ".." after a symbolic link: in the folder the
+// link really is. A link that points elsewhere is a place on the drive
+// itself; a climb out of it is judged where it lands.
+TEST(VirtualDrives, AClimbOutOfALinkLiesWhereTheSystemLands) {
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    ASSERT_TRUE(MakeFolders(out + "/a/b/sub"));
+    ASSERT_TRUE(MakeDirectories("C:\\Users\\me"));
+    ASSERT_TRUE(MakeDirectories("C:\\Data\\Deep"));
+    const std::string docs = ToHostPath("C:\\Users\\me") + "/Documents";
+    ASSERT_EQ(::symlink((out + "/a/b").c_str(), docs.c_str()), 0);
+    ASSERT_EQ(::symlink(ToHostPath("C:\\Data\\Deep").c_str(), ToHostPath("C:\\Inner").c_str()), 0);
+    std::string docsBs = docs.substr(1); // the same with '\\' between its parts
+    for (char& c : docsBs)
+        if (c == '/') c = '\\';
+    const std::string drives = box.Drives();
+    const struct {
+        std::string path;
+        bool inside;
+    } kCases[] = {
+        {"C:\\Users\\me\\Documents\\x.txt", true}, // the link's target is the place
+        {docs + "/x.txt", true},
+        {docs + "/sub/../x.txt", true},                // a climb inside what the link points to
+        {"C:\\Users\\me\\Documents\\..\\..\\x", true}, // a drive path takes ".." itself: C:\Users\x
+        {docs + "/../../x.txt", false},                // out of the link: <outside>/x.txt
+        {docs + "/../..", false},
+        {"/\\" + docsBs + "\\..\\..\\x.txt", false},
+        {docs + "/../../../drives/c/x.txt", true}, // out and back onto the drive
+        {ToHostPath("C:\\Inner") + "/../x", true}, // a link on the drive to the drive: C:\Data\x
+        {drives + "/d/x", true},                   // a path of this machine on another drive
+        {drives + "/c/missing/../x", true},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(InsideDrives(c.path), c.inside) << c.path;
+    EXPECT_TRUE(IsDriveRoot(drives + "/c/Users/.."));
+    EXPECT_TRUE(IsDriveRoot(drives + "/d"));
+    EXPECT_FALSE(IsDriveRoot(drives + "/c/Users"));
+    EXPECT_EQ(FullPathOnDrive(ToHostPath("C:\\Inner") + "/../x"), "C:\\Data\\x");
+}
+
 TEST(VirtualDrives, SymbolicLinksAreToldApart) {
     DrivesSandbox box;
     ASSERT_TRUE(MakeDirectories("C:\\Real\\Sub"));
