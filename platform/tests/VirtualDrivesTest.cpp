@@ -7,6 +7,7 @@
 
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
+#include "FileVersion.h"
 #include "PendingOperations.h"
 
 using namespace ls::platform;
@@ -217,6 +218,47 @@ TEST(VirtualDrives, SymbolicLinksAreToldApart) {
     EXPECT_TRUE(IsSymbolicLink("C:\\Links\\ToFolder\\"));
     EXPECT_FALSE(IsSymbolicLink("C:\\Links\\ToFolder\\Sub"));
     EXPECT_FALSE(IsSymbolicLink("C:\\Real"));
+}
+
+// A pipe is neither read nor replaced, and nothing waits on one (the alarm
+// ends a test that would); a link to a file is replaced itself.
+TEST(VirtualDrives, CopiesTakeAndReplaceOnlyRegularFiles) {
+    DrivesSandbox box;
+    const std::string outsideFile = box.Outside() + "/target.txt";
+    Write(outsideFile, "keep");
+    ASSERT_TRUE(MakeDirectories("C:\\App\\Folder"));
+    Write(ToHostPath("C:\\App\\file.txt"), "new");
+    ASSERT_EQ(::mkfifo(ToHostPath("C:\\App\\pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(outsideFile.c_str(), ToHostPath("C:\\App\\link.txt").c_str()), 0);
+    const TreeWatch outside = box.WatchOutside();
+    ::alarm(60);
+    const struct {
+        const char* source;
+        const char* target;
+        uint32_t error;
+    } kCases[] = {
+        {"C:\\App\\pipe", "C:\\App\\copy.txt", winerr::kNoRegularFile},
+        {"C:\\App\\Folder", "C:\\App\\copy.txt", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\pipe", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\Folder", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\link.txt", winerr::kSuccess},
+    };
+    for (const auto& c : kCases) {
+        uint32_t error = 99;
+        EXPECT_EQ(CopyFile(c.source, c.target, &error), c.error == winerr::kSuccess) << c.source << " " << c.target;
+        EXPECT_EQ(error, c.error) << c.source << " " << c.target;
+    }
+    uint32_t ms = 0, ls = 0;
+    EXPECT_FALSE(GetFixedFileVersion("C:\\App\\pipe", ms, ls));
+    ::alarm(0);
+    EXPECT_FALSE(PathExists("C:\\App\\copy.txt"));
+    struct stat st;
+    ASSERT_EQ(::lstat(ToHostPath("C:\\App\\pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(IsSymbolicLink("C:\\App\\link.txt"));
+    EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\link.txt")), "new");
+    EXPECT_EQ(outside.Changes(), std::vector<std::string>{});
+    EXPECT_EQ(ListDirectory("C:\\App").size(), 4u); // no copy left behind
 }
 
 TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
