@@ -346,8 +346,13 @@ int RemoveComponent(const char* product) {
         const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
-            // A folder on no drive or a drive's root is never taken: its value goes.
+            // A folder on no drive, a drive's root or a standard folder is
+            // never taken: its value goes.
             if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
+            if (IsStandardFolder(dir.c_str())) {
+                DebugLog("RemoveComponent(%s): a standard folder, skipped", dir.c_str());
+                continue;
+            }
             RemovePath(dir.c_str());
             if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
         }
