@@ -246,3 +246,22 @@ TEST(Containment, PipesAsSourceOrTargetFailTheProduct) {
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
 }
+
+// A target written with '/' or with "." and ".." parts is kept in the
+// record as the folder the files went to.
+TEST(Containment, ATargetIsRecordedAsTheSystemResolvesIt) {
+    SetupWorld world;
+    SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+    WriteCopyingProduct("QDL/Sub/../P/.");
+    ProductList* list = Catalogue();
+    ASSERT_EQ(list->Count(), 1);
+    InstallSelectedProducts(ls::ui::kNoWindow, list);
+    EXPECT_EQ(Entry(list, 1)->Abort, 0u);
+    List_ClearAll(list);
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\P\\p.bin"), "program");
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("P"), "Path"), "C:\\QDL\\P");
+    int result = 0;
+    RemoveNamed("P", result);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
+}
