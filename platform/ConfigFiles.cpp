@@ -64,16 +64,12 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
 
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
     struct stat st;
-    int refused = 0;
-    if (::fstat(fd, &st) != 0) refused = errno;
-    else if (!S_ISREG(st.st_mode)) refused = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
-    else if (uint64_t(st.st_size) > maxBytes) refused = EFBIG;
-    if (refused) {
+    const int fd = OpenRegularFile(path.c_str(), &st);
+    if (fd < 0) return false;
+    if (uint64_t(st.st_size) > maxBytes) {
         ::close(fd);
-        errno = refused;
+        errno = EFBIG;
         return false;
     }
     content.reserve(size_t(st.st_size));

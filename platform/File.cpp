@@ -10,6 +10,23 @@
 
 namespace ls::platform {
 
+int OpenRegularFile(const char* path, struct stat* status) {
+    // Non-blocking, so that a pipe without a writer cannot hold the open up;
+    // a regular file reads the same either way.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int why = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        errno = why;
+        return -1;
+    }
+    if (status) *status = st;
+    return fd;
+}
+
 bool ReadFile::Open(const char* path) {
     Close();
     if (!buf_) buf_ = new (std::nothrow) uint8_t[kBufferSize];
@@ -17,16 +34,9 @@ bool ReadFile::Open(const char* path) {
         errno = ENOMEM;
         return false;
     }
-    // Non-blocking, so that a pipe without a writer cannot hold the open up;
-    // a regular file reads the same either way.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    const bool known = ::fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        const int why = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
-        ::close(fd);
-        errno = why;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        if (errno == ENODEV) errno = ENOTSUP;
         return false;
     }
     fd_ = fd;

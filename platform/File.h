@@ -1,8 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace ls::platform {
+
+// Opens a file for reading without waiting for anything (a pipe without a
+// writer, a device): only a regular file is kept open. -1 otherwise, with
+// errno EISDIR for a folder, ENODEV for anything else that is no regular
+// file, or the system's reason when it cannot be opened. `status` (may be
+// null) gets the file's status.
+int OpenRegularFile(const char* path, struct stat* status = nullptr);
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has

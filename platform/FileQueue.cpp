@@ -3,6 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+#include <utility>
 
 #include "PendingOperations.h"
 #include "VirtualDrives.h"
@@ -45,9 +50,89 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-// The paths an operation changes: its target, and a rename's source.
-bool OnDrives(const FileQueue::Operation& o) {
-    return InsideDrives(o.target) && (o.op != fileop::kRename || InsideDrives(o.source));
+// The folders one commit changes files in, each checked and opened once
+// (FolderHandle::OpenOnDrives) and kept open, so that a link or another
+// folder put in its place while the commit runs changes nothing. With too
+// many open at once all are closed; one opened again must be the folder
+// opened first. A folder refused access (also one found replaced at its
+// open) stays refused for the commit: a link in its place would pass a
+// fresh check.
+class CommitFolders {
+public:
+    // The open folder that holds the path's last part, and that part's
+    // name; null with the Win32 error for a folder on no drive
+    // (kInvalidDrive), one that is missing (kPathNotFound, made first when
+    // `create`) or was replaced, and for a drive's root. The caller's share
+    // keeps it open while it works in it.
+    std::shared_ptr<const FolderHandle> Holding(const std::string& path, bool create, std::string& name,
+                                                uint32_t& error) {
+        std::string folder;
+        if (IsDriveRoot(path)) {
+            error = winerr::kAccessDenied; // a drive's root is no file
+            return nullptr;
+        }
+        if (!SplitHostPath(path, folder, name)) {
+            error = InsideDrives(path) ? winerr::kPathNotFound : winerr::kInvalidDrive;
+            return nullptr;
+        }
+        if (auto it = open_.find(folder); it != open_.end()) return it->second;
+        if (refused_.count(folder)) {
+            error = winerr::kAccessDenied;
+            return nullptr;
+        }
+        auto handle = std::make_shared<FolderHandle>();
+        struct stat st;
+        if (!handle->OpenOnDrives(folder, create, &error) || ::fstat(handle->Descriptor(), &st) != 0) {
+            if (handle->IsOpen()) error = winerr::kGeneric;
+            if (error == winerr::kAccessDenied) refused_.insert(folder);
+            return nullptr;
+        }
+        const auto [first, fresh] = seen_.try_emplace(folder, st.st_dev, st.st_ino);
+        if (!fresh && first->second != std::make_pair(st.st_dev, st.st_ino)) {
+            refused_.insert(folder);
+            error = winerr::kAccessDenied;
+            return nullptr;
+        }
+        if (open_.size() >= kMaxOpen) open_.clear();
+        open_.emplace(folder, handle);
+        return handle;
+    }
+
+private:
+    static constexpr size_t kMaxOpen = 64;
+    std::map<std::string, std::shared_ptr<const FolderHandle>> open_;
+    std::map<std::string, std::pair<dev_t, ino_t>> seen_;
+    std::set<std::string> refused_;
+};
+
+// One attempt at an operation on the name in its target's folder (null
+// when that could not be had: `error` tells why); true when done.
+// `delayed` is set when it was left for the next start.
+bool CarryOut(const FileQueue::Operation& o, const FolderHandle* folder, const std::string& name,
+              CommitFolders& folders, uint32_t& error, bool& delayed) {
+    if (o.op == fileop::kDelete) {
+        if (!folder) return error == winerr::kPathNotFound; // no folder: nothing to delete
+        if (EntryKindIn(*folder, name) == EntryKind::kNone) return true;
+        if (FileInUseIn(*folder, name)) {
+            delayed = ScheduleDelete(o.target);
+            error = delayed ? 0 : winerr::kSharingViolation;
+            return delayed;
+        }
+        return DeleteFileIn(*folder, name, &error);
+    }
+    if (!folder) return false;
+    if (o.op == fileop::kRename) {
+        std::string fromName;
+        const auto from = folders.Holding(o.source, false, fromName, error);
+        return from && MoveFileBetween(*from, fromName, *folder, name, &error);
+    }
+    const bool replaceLater = (o.flags & (copy::kInUseNeedsReboot | copy::kForceInUse)) != 0;
+    if (replaceLater && FileInUseIn(*folder, name)) {
+        // A copy beside the target, moved over it at the next start.
+        delayed = CopyFileInto(o.source, *folder, name + ".new", &error) && ScheduleMove(o.target + ".new", o.target);
+        return delayed;
+    }
+    return CopyFileInto(o.source, *folder, name, &error);
 }
 
 uint32_t Notify(FileQueueCallback cb, void* ctx, uint32_t n, const FilePaths* p, uintptr_t p2 = 0) {
@@ -195,6 +280,7 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
     std::vector<Operation> ops;
     ops.swap(ops_);
     bool aborted = false;
+    CommitFolders folders;
     Notify(callback, context, spfilenotify::kStartQueue, nullptr);
 
     static const struct {
@@ -222,42 +308,21 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                 break;
             }
             if (start == fileop::kSkip) continue;
-            const bool onDrives = OnDrives(o);
-            if (onDrives && kind.op == fileop::kCopy && (o.flags & copy::kNoOverwrite) && PathExists(o.target) &&
-                !Notify(callback, context, spfilenotify::kTargetExists, &paths)) {
+            // A copy's folder is made when missing; only a regular file there is asked for.
+            const bool copying = kind.op == fileop::kCopy;
+            std::string name;
+            uint32_t error = 0;
+            auto folder = folders.Holding(o.target, copying, name, error);
+            if (folder && copying && (o.flags & copy::kNoOverwrite) && EntryKindIn(*folder, name) == EntryKind::kFile &&
+                !Notify(callback, context, spfilenotify::kTargetExists, &paths))
                 continue; // the callback keeps the target
-            }
             bool delayed = false;
             for (int attempt = 0;; ++attempt) {
-                uint32_t error = 0;
-                bool done = false;
-                if (!onDrives) {
-                    error = winerr::kInvalidDrive; // what lies on no drive is never touched
-                } else if (kind.op == fileop::kDelete) {
-                    if (!PathExists(o.target)) {
-                        done = true; // nothing to delete
-                    } else if (FileInUse(o.target)) {
-                        delayed = ScheduleDelete(o.target);
-                        done = delayed;
-                        error = delayed ? 0 : winerr::kSharingViolation;
-                    } else {
-                        done = DeleteFile(o.target, &error);
-                    }
-                } else if (kind.op == fileop::kRename) {
-                    done = MoveFile(o.source, o.target, &error);
-                } else {
-                    const size_t slash = o.target.find_last_of("\\/");
-                    if (slash != std::string::npos) MakeDirectories(o.target.substr(0, slash));
-                    const bool replaceLater = (o.flags & (copy::kInUseNeedsReboot | copy::kForceInUse)) != 0;
-                    if (replaceLater && FileInUse(o.target)) {
-                        // A copy beside the target, moved over it at the next start.
-                        const std::string beside = o.target + ".new";
-                        done = CopyFile(o.source, beside, &error) && ScheduleMove(beside, o.target);
-                        delayed = done;
-                    } else {
-                        done = CopyFile(o.source, o.target, &error);
-                    }
+                if (attempt > 0) {
+                    error = 0;
+                    if (!folder) folder = folders.Holding(o.target, copying, name, error);
                 }
+                const bool done = CarryOut(o, folder.get(), name, folders, error, delayed);
                 paths.win32Error = done ? 0 : (error ? error : winerr::kGeneric);
                 if (done) break;
                 const uint32_t answer = Notify(callback, context, kind.error, &paths);
@@ -265,7 +330,9 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                     aborted = true;
                     break;
                 }
-                if (!onDrives || answer != fileop::kRetry || attempt >= kMaxRetries) break;
+                // What lies on no drive is never touched, nor tried again.
+                if (paths.win32Error == winerr::kInvalidDrive || answer != fileop::kRetry || attempt >= kMaxRetries)
+                    break;
             }
             if (aborted) break;
             if (delayed) Notify(callback, context, spfilenotify::kFileOpDelayed, &paths);

@@ -19,20 +19,25 @@
 //     kStartSubqueue (param1 = the operation, param2 = its count)
 //       kStartDelete / kStartRename / kStartCopy (param1 = FilePaths*):
 //           kDoIt goes on, kSkip passes this file, kAbort ends the commit
-//       copies only, when the target exists and the copy has kNoOverwrite:
+//       copies only, when the target exists as a regular file (or a link to
+//       one) and the copy has kNoOverwrite:
 //       kTargetExists (FilePaths*): non-zero copies, 0 skips
 //       on failure kDeleteError / kRenameError / kCopyError (FilePaths* with
 //           the Win32 error): kRetry tries again, kSkip passes, kAbort ends;
 //           a target (or a rename's source) that lies on no drive
 //           (InsideDrives) is not touched: the error is kInvalidDrive, told
-//           once, never retried
+//           once, never retried; a copy's source that is no regular file,
+//           or a target that exists as anything else, is kNoRegularFile
 //       a target in use with kInUseNeedsReboot (copies) or a file in use
 //           (deletions): the operation is left for the next start (pending-
 //           operations file) and kFileOpDelayed (FilePaths*) is told
 //       kEndDelete / kEndRename / kEndCopy (FilePaths*, Win32 error 0 when done)
 //     kEndSubqueue (param1 = the operation)
 //   kEndQueue (param1 = 1 when not aborted)
-// Paths are drive paths (see VirtualDrives.h).
+// Each folder that files are deleted from, renamed in or copied to is
+// checked and opened once per commit (FolderHandle::OpenOnDrives) and its
+// files are changed relative to it: a link put in its place meanwhile
+// changes nothing. Paths are drive paths (see VirtualDrives.h).
 namespace ls::platform {
 
 namespace spfilenotify {

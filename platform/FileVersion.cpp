@@ -2,10 +2,10 @@
 #include "FileVersion.h"
 
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
+#include "File.h"
 #include "VirtualDrives.h"
 
 namespace ls::platform {
@@ -23,7 +23,8 @@ uint32_t Le32(const uint8_t* p) {
 
 bool GetFixedFileVersion(const std::string& path, uint32_t& mostSignificant, uint32_t& leastSignificant) {
     const std::string host = ToHostPath(path);
-    const int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe or device is no program file: never waited for, never read.
+    const int fd = host.empty() ? -1 : OpenRegularFile(host.c_str());
     if (fd < 0) return false;
     // Read in pieces; the last bytes of a piece are kept so that a block
     // across two pieces is found.

@@ -9,7 +9,8 @@
 // such block in the file counts; a file without one has no version.
 namespace ls::platform {
 
-// False when the file cannot be read or holds no such block.
+// False when the file cannot be read, is no regular file (a pipe or device is
+// not waited for) or holds no such block.
 bool GetFixedFileVersion(const std::string& path, uint32_t& mostSignificant, uint32_t& leastSignificant);
 
 } // namespace ls::platform

@@ -2,8 +2,10 @@
 #include "VirtualDrives.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -14,7 +16,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "ConfigFiles.h"
@@ -118,6 +122,129 @@ std::string FindEntry(const std::string& folder, const std::string& name) {
     return found;
 }
 
+// The path made absolute (against the process's folder) and lexically
+// normal, without a trailing '/'.
+std::string Normal(const std::string& path) {
+    std::filesystem::path p(path);
+    if (p.is_relative()) {
+        std::error_code ignored;
+        p = std::filesystem::current_path(ignored) / p;
+    }
+    std::string n = p.lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+}
+
+// A path of this machine as the system resolves it: absolute, no "." and no
+// "..". Each ".." is taken in the folder the part before it really is:
+// where that is the folder the path names (the part is no link, or a link
+// whose target lies in that same folder) the path keeps its written form;
+// otherwise it goes on from the real path of where the system lands, and
+// `real` is set. Links without a ".." behind them stay as written.
+struct Resolved {
+    std::string path;
+    bool real = false;
+};
+
+Resolved ResolveClimbs(const std::string& host) {
+    Resolved r;
+    std::string path; // without its trailing '/': "" is the root
+    const std::string whole = !host.empty() && host[0] == '/' ? host : Normal(".") + "/" + host;
+    for (size_t i = 0; i < whole.size();) {
+        while (i < whole.size() && whole[i] == '/') ++i;
+        size_t e = whole.find('/', i);
+        if (e == std::string::npos) e = whole.size();
+        const std::string part = whole.substr(i, e - i);
+        i = e;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            path += "/" + part;
+            continue;
+        }
+        const size_t cut = path.rfind('/');
+        const std::string named = cut == std::string::npos ? std::string() : path.substr(0, cut);
+        const std::string climb = path + "/..";
+        struct stat reached, seems;
+        if (::stat(climb.c_str(), &reached) == 0 &&
+            (::stat(named.empty() ? "/" : named.c_str(), &seems) != 0 || reached.st_dev != seems.st_dev ||
+             reached.st_ino != seems.st_ino)) {
+            if (char* real = ::realpath(climb.c_str(), nullptr)) {
+                path = std::strcmp(real, "/") == 0 ? std::string() : std::string(real);
+                std::free(real);
+                r.real = true;
+                continue;
+            }
+        }
+        path = named;
+    }
+    r.path = path.empty() ? "/" : path;
+    return r;
+}
+
+// The folder in the form of a resolved path: lexically normal, or, for a
+// real form, with its nearest existing part replaced by its real path.
+std::string FolderForm(const std::string& folder, bool real) {
+    const std::string normal = Normal(folder);
+    if (!real) return normal;
+    std::string head = normal, rest;
+    for (;;) {
+        if (char* resolved = ::realpath(head.c_str(), nullptr)) {
+            std::string out = std::strcmp(resolved, "/") == 0 ? std::string() : std::string(resolved);
+            std::free(resolved);
+            out += rest;
+            return out.empty() ? "/" : out;
+        }
+        const size_t cut = head.rfind('/');
+        if (head == "/" || cut == std::string::npos) return normal;
+        rest = head.substr(cut) + rest;
+        head = cut == 0 ? "/" : head.substr(0, cut);
+    }
+}
+
+bool AtOrBelow(const std::string& path, const std::string& folder) {
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder == "/" || path[folder.size()] == '/'));
+}
+
+// The folder of the drive that holds a resolved path of this machine (a
+// mapped drive's folder, or a letter's folder below the root); empty for
+// none.
+std::string DriveFolderHolding(const Resolved& r) {
+    const DriveState& s = State();
+    for (const auto& [letter, folder] : s.mapped)
+        if (AtOrBelow(r.path, FolderForm(folder, r.real))) return folder;
+    if (s.root.empty()) return std::string();
+    const std::string root = FolderForm(s.root, r.real);
+    if (!AtOrBelow(r.path, root) || r.path.size() < root.size() + 2) return std::string();
+    const size_t at = root == "/" ? 1 : root.size() + 1;
+    const char letter = r.path[at];
+    const bool single = r.path.size() == at + 1 || r.path[at + 1] == '/';
+    if (!single || !std::islower(static_cast<unsigned char>(letter))) return std::string();
+    const char drive = char(std::toupper(static_cast<unsigned char>(letter)));
+    return s.mapped.count(drive) ? std::string() : DriveFolder(drive);
+}
+
+// InsideDrives, with the path the system resolves and the folder of the
+// drive it lies on. A drive path lies on its own drive; a path of this
+// machine on whichever drive holds it.
+bool OnItsDrive(const std::string& path, std::string* resolved, std::string* driveFolder) {
+    const std::string host = ToHostPath(path);
+    if (host.empty()) return false;
+    const Resolved r = ResolveClimbs(host);
+    std::string folder;
+    if (path[0] == '/') {
+        folder = DriveFolderHolding(r);
+    } else {
+        const std::string full = FullPath(path);
+        folder = full.size() < 3 ? std::string() : DriveFolder(full[0]);
+        if (!folder.empty() && !AtOrBelow(r.path, FolderForm(folder, r.real))) folder.clear();
+    }
+    if (folder.empty()) return false;
+    if (resolved) *resolved = r.path;
+    if (driveFolder) *driveFolder = folder;
+    return true;
+}
+
 bool Failed(uint32_t* error, uint32_t code) {
     if (error) *error = code;
     return false;
@@ -219,24 +346,18 @@ std::string FullPath(const std::string& path) {
     return full;
 }
 
-bool InsideDrives(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (full.size() < 3) return false;
+bool InsideDrives(const std::string& path) { return OnItsDrive(path, nullptr, nullptr); }
+
+std::string FullPathOnDrive(const std::string& path) {
+    if (path.empty() || path[0] != '/') return FullPath(path);
     const std::string host = ToHostPath(path);
-    const std::string folder = DriveFolder(full[0]);
-    if (host.empty() || folder.empty()) return false;
-    // A path of this machine may climb out with "..": compare normal forms.
-    std::string h = std::filesystem::path(host).lexically_normal().string();
-    std::string f = std::filesystem::path(folder).lexically_normal().string();
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
-    return h == f || (h.size() > f.size() && h.compare(0, f.size(), f) == 0 && (f == "/" || h[f.size()] == '/'));
+    return FromHostPath(ResolveClimbs(host).path);
 }
 
 bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {
-    const std::string full = FullPath(path);
+    const std::string full = FullPathOnDrive(path);
     return full.size() == 3 && full[1] == ':';
 }
 
@@ -392,45 +513,158 @@ uint32_t WinErrorFromErrno(int error) {
     }
 }
 
-bool FileInUse(const std::string& path) {
-    const std::string host = ToHostPath(path);
-    if (host.empty()) return false;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+// True when another process holds a lock on the name (flock): the probe's
+// own lock, if it got one, goes with its descriptor. Opened without waiting.
+bool LockedAt(int dir, const char* name) {
+    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd); // drops the probe's own lock, if it got one
+    ::close(fd);
     return busy;
 }
 
-bool DeleteFile(const std::string& path, uint32_t* error) {
+// A new file beside `name` in the folder, under a name of its own (mode
+// 0600 until its bits are set); -1 with errno.
+int CreateBeside(int dir, const std::string& name, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", mix & 0xFFFFFFu);
+        temp = name + suffix;
+        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+FolderCheckHook gFolderCheckHook = nullptr;
+
+} // namespace
+
+bool FileInUse(const std::string& path) {
     const std::string host = ToHostPath(path);
-    struct stat st;
-    if (host.empty() || ::lstat(host.c_str(), &st) != 0) return Failed(error, winerr::kFileNotFound);
-    if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
-    if (FileInUse(path)) return Failed(error, winerr::kSharingViolation);
-    if (::unlink(host.c_str()) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return !host.empty() && LockedAt(AT_FDCWD, host.c_str());
+}
+
+bool SplitHostPath(const std::string& path, std::string& folder, std::string& name) {
+    std::string host = ToHostPath(path);
+    while (host.size() > 1 && host.back() == '/') host.pop_back();
+    const size_t cut = host.rfind('/');
+    name = cut == std::string::npos ? host : host.substr(cut + 1);
+    folder = cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : host.substr(0, cut);
+    return !name.empty() && name != "/" && name != "." && name != "..";
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+void FolderHandle::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool FolderHandle::Open(const std::string& folder, uint32_t* error) {
+    Close();
+    const std::string host = ToHostPath(folder);
+    if (host.empty()) return Failed(error, winerr::kPathNotFound);
+    fd_ = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
     return Succeeded(error);
 }
 
-bool CopyFile(const std::string& source, const std::string& target, uint32_t* error) {
-    const std::string from = ToHostPath(source);
-    const std::string to = ToHostPath(target);
-    if (from.empty() || to.empty()) return Failed(error, winerr::kPathNotFound);
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Failed(error, WinErrorFromErrno(errno));
-    struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t* error) {
+    Close();
+    std::string resolved, driveFolder;
+    if (!OnItsDrive(folder, &resolved, &driveFolder)) return Failed(error, winerr::kInvalidDrive);
+    if (create) MakeFolders(driveFolder); // a drive's own folder is made on its first use
+    // The nearest part that exists, as it is at the check.
+    std::string head = resolved;
+    std::vector<std::string> missing;
+    struct stat checked;
+    while (::stat(head.c_str(), &checked) != 0) {
+        if (!create || errno != ENOENT || head == "/")
+            return Failed(error,
+                          errno == ENOENT || errno == ENOTDIR ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+        const size_t cut = head.rfind('/');
+        missing.push_back(head.substr(cut + 1));
+        head = cut == 0 ? std::string("/") : head.substr(0, cut);
+    }
+    if (gFolderCheckHook) gFolderCheckHook(head);
+    int fd = ::open(head.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino) {
+        ::close(fd); // another folder was put in place of the one checked
         return Failed(error, winerr::kAccessDenied);
     }
-    if (FileInUse(target)) {
-        ::close(in);
-        return Failed(error, winerr::kSharingViolation);
+    // Each missing part made and entered inside the one before.
+    for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
+        if (::mkdirat(fd, part->c_str(), 0755) != 0 && errno != EEXIST) {
+            const uint32_t e = WinErrorFromErrno(errno);
+            ::close(fd);
+            return Failed(error, e);
+        }
+        const int next = ::openat(fd, part->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int why = errno;
+        ::close(fd);
+        if (next < 0) return Failed(error, WinErrorFromErrno(why));
+        fd = next;
     }
-    std::string temp = to + ".XXXXXX";
-    const int out = ::mkstemp(temp.data());
+    fd_ = fd;
+    return Succeeded(error);
+}
+
+void SetFolderCheckHook(FolderCheckHook hook) { gFolderCheckHook = hook; }
+
+EntryKind EntryKindIn(const FolderHandle& folder, const std::string& name) {
+    struct stat st;
+    if (!folder.IsOpen() || ::fstatat(folder.Descriptor(), name.c_str(), &st, 0) != 0) return EntryKind::kNone;
+    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+}
+
+bool FileInUseIn(const FolderHandle& folder, const std::string& name) {
+    return folder.IsOpen() && LockedAt(folder.Descriptor(), name.c_str());
+}
+
+bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    struct stat st;
+    const int dir = folder.Descriptor();
+    if (!folder.IsOpen() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Failed(error, winerr::kFileNotFound);
+    if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
+    if (LockedAt(dir, name.c_str())) return Failed(error, winerr::kSharingViolation);
+    if (::unlinkat(dir, name.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    const std::string from = ToHostPath(source);
+    if (from.empty() || !folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    struct stat st;
+    const int in = OpenRegularFile(from.c_str(), &st);
+    if (in < 0)
+        return Failed(error, errno == EISDIR || errno == ENODEV ? winerr::kNoRegularFile : WinErrorFromErrno(errno));
+    const int dir = folder.Descriptor();
+    uint32_t refused = 0;
+    if (EntryKindIn(folder, name) == EntryKind::kOther) refused = winerr::kNoRegularFile;
+    else if (LockedAt(dir, name.c_str())) refused = winerr::kSharingViolation;
+    std::string temp;
+    const int out = refused ? -1 : CreateBeside(dir, name, temp);
     if (out < 0) {
-        const uint32_t e = WinErrorFromErrno(errno);
+        const uint32_t e = refused ? refused : WinErrorFromErrno(errno);
         ::close(in);
         return Failed(error, e == winerr::kFileNotFound ? winerr::kPathNotFound : e);
     }
@@ -452,24 +686,48 @@ bool CopyFile(const std::string& source, const std::string& target, uint32_t* er
     ::fchmod(out, st.st_mode & 0777);
     if (::close(out) != 0) ok = false;
     ::close(in);
-    if (ok && ::rename(temp.c_str(), to.c_str()) != 0) ok = false;
+    if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) ok = false;
     if (!ok) {
         const uint32_t e = WinErrorFromErrno(errno);
-        ::unlink(temp.c_str());
+        ::unlinkat(dir, temp.c_str(), 0);
         return Failed(error, e ? e : winerr::kGeneric);
     }
     return Succeeded(error);
 }
 
-bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
-    const std::string a = ToHostPath(from);
-    const std::string b = ToHostPath(to);
+bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
+                     const std::string& toName, uint32_t* error) {
     struct stat st;
-    if (a.empty() || b.empty() || ::lstat(a.c_str(), &st) != 0) return Failed(error, winerr::kFileNotFound);
-    if (::lstat(b.c_str(), &st) == 0) return Failed(error, winerr::kFileExists);
-    if (FileInUse(from)) return Failed(error, winerr::kSharingViolation);
-    if (::rename(a.c_str(), b.c_str()) != 0) return Failed(error, WinErrorFromErrno(errno));
+    if (!from.IsOpen() || !to.IsOpen() || ::fstatat(from.Descriptor(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Failed(error, winerr::kFileNotFound);
+    if (::fstatat(to.Descriptor(), toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return Failed(error, winerr::kFileExists);
+    if (LockedAt(from.Descriptor(), fromName.c_str())) return Failed(error, winerr::kSharingViolation);
+    if (::renameat(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str()) != 0)
+        return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);
+}
+
+bool DeleteFile(const std::string& path, uint32_t* error) {
+    std::string folder, name;
+    FolderHandle dir;
+    if (!SplitHostPath(path, folder, name)) return Failed(error, winerr::kFileNotFound);
+    return dir.Open(folder, error) && DeleteFileIn(dir, name, error);
+}
+
+bool CopyFile(const std::string& source, const std::string& target, uint32_t* error) {
+    std::string folder, name;
+    FolderHandle dir;
+    if (!SplitHostPath(target, folder, name)) return Failed(error, winerr::kPathNotFound);
+    return dir.Open(folder, error) && CopyFileInto(source, dir, name, error);
+}
+
+bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
+    std::string fromFolder, fromName, toFolder, toName;
+    FolderHandle a, b;
+    if (!SplitHostPath(from, fromFolder, fromName)) return Failed(error, winerr::kFileNotFound);
+    if (!SplitHostPath(to, toFolder, toName)) return Failed(error, winerr::kPathNotFound);
+    return a.Open(fromFolder, error) && b.Open(toFolder, error) && MoveFileBetween(a, fromName, b, toName, error);
 }
 
 } // namespace ls::platform

@@ -46,13 +46,22 @@ std::string FromHostPath(const std::string& hostPath);
 // the root ("C:\"). Empty as ToHostPath.
 std::string FullPath(const std::string& path);
 
-// True when the path lies on a drive: its FullPath is "X:\..." and the
-// folder of this machine it stands for (ToHostPath, "." and ".." taken as
-// written) is that drive's folder or lies below it. A path of this machine
-// outside the drives and a network path do not; what lies behind a symbolic
-// link below a drive's folder counts as on the drive.
+// True when the path lies on a drive: the folder of this machine it stands
+// for (ToHostPath) is a drive's folder or lies below it (a drive path's own
+// drive; for a path of this machine, any drive), judged on the path the
+// system resolves. A ".." is taken where the system takes it, in the folder
+// the part before it really is: a climb out of a symbolic link lies where it
+// lands (outside, unless that is on a drive too). A link below a drive's
+// folder that points elsewhere counts as on the drive itself, and so does
+// what lies below it. A path of this machine outside the drives and a
+// network path do not.
 bool InsideDrives(const std::string& path);
-// True for the root of a drive ("C:\", "c:", "C:\Windows\..").
+// The full drive path (FullPath) of a drive path, or of a path of this
+// machine that lies on a drive (where the system resolves it, as the drives
+// root names it); empty for any other.
+std::string FullPathOnDrive(const std::string& path);
+// True for the root of a drive ("C:\", "c:", "C:\Windows\..", the drive's
+// folder of this machine).
 bool IsDriveRoot(const std::string& path);
 // True for a network path ("\\server\share", also written with '/').
 bool IsNetworkPath(const std::string& path);
@@ -118,6 +127,7 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 // Win32 error numbers of the failures the callers tell apart.
 namespace winerr {
 inline constexpr uint32_t kSuccess = 0;
+inline constexpr uint32_t kNoRegularFile = 1; // (invalid function) a pipe, device or folder for a file
 inline constexpr uint32_t kFileNotFound = 2;
 inline constexpr uint32_t kPathNotFound = 3;
 inline constexpr uint32_t kAccessDenied = 5;
@@ -138,12 +148,69 @@ bool FileInUse(const std::string& path);
 // it is missing, a directory or in use.
 bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // Copies a file over the target (made with the source's permission bits);
-// false when the source cannot be read or the target is in use or cannot be
-// written. The target is written beside and renamed over, so a failure
-// leaves the old target whole.
+// false when the source cannot be read or is no regular file, or when the
+// target is in use, cannot be written or exists as anything but a regular
+// file or a symbolic link to one (kNoRegularFile; a pipe is never waited
+// for). The target is written beside and renamed over, so a failure leaves
+// the old target whole; a link in its place is replaced, never written
+// through.
 bool CopyFile(const std::string& source, const std::string& target, uint32_t* error = nullptr);
 // Renames a file or directory; false when the target exists or the source
 // is in use.
 bool MoveFile(const std::string& from, const std::string& to, uint32_t* error = nullptr);
+
+// The folder of this machine that holds a path's last part, and that part
+// (ToHostPath); false for a path without one (empty, a root, "..").
+bool SplitHostPath(const std::string& path, std::string& folder, std::string& name);
+
+// A folder held open: its files are created, replaced and deleted relative
+// to it (the calls below), so that what was checked and opened is what is
+// changed, whatever is renamed or linked in its place afterwards.
+class FolderHandle {
+public:
+    FolderHandle() = default;
+    ~FolderHandle() { Close(); }
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    // Opens an existing folder (a drive path or a path of this machine);
+    // false with the Win32 error.
+    bool Open(const std::string& folder, uint32_t* error = nullptr);
+    // Opens a folder that lies on a drive (InsideDrives), resolved and
+    // checked once: kInvalidDrive for one on no drive, kAccessDenied when
+    // another folder was put in its place between the check and the open.
+    // `create` makes its missing parts first (each 0755, a drive's own
+    // folder as CreateDirectory makes it), each inside the one made before,
+    // so that a link put in the way is not followed.
+    bool OpenOnDrives(const std::string& folder, bool create, uint32_t* error = nullptr);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// What a name of an open folder stands for, links followed: nothing (a
+// link to nothing too), a regular file, or anything else (a folder, a
+// pipe, ...).
+enum class EntryKind { kNone, kFile, kOther };
+EntryKind EntryKindIn(const FolderHandle& folder, const std::string& name);
+// The file services above on a name (no folder part) of an open folder; the
+// name is never followed where it is changed (a link there is deleted or
+// replaced itself).
+bool FileInUseIn(const FolderHandle& folder, const std::string& name);
+bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
+bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name,
+                  uint32_t* error = nullptr);
+bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
+                     const std::string& toName, uint32_t* error = nullptr);
+
+// Tests: called by OpenOnDrives with the folder of this machine it is about
+// to open, after its check (null: none).
+using FolderCheckHook = void (*)(const std::string& hostFolder);
+void SetFolderCheckHook(FolderCheckHook hook);
 
 } // namespace ls::platform

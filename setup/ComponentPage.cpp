@@ -1,6 +1,7 @@
 // The components page (105) of the install wizard: the component list, the
 // selected product's target folder, the required and the free space, and
 // the checks at Next.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Dialogs.h"
 #include "ProductCatalogue.h"
 #include "SetupLog.h"
+#include "SetupPaths.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
 #include "SetupWindows.h"
@@ -236,11 +238,13 @@ LResult ComponentPageProc(WindowHandle page, uint32_t message, WParam wParam, LP
 
 bool CheckTargetPath(WindowHandle page) {
     const WindowHandle edit = ui::GetDlgItem(page, kTarget);
-    const std::string path = ui::GetWindowText(edit);
+    const std::string text = ui::GetWindowText(edit);
+    std::string path = text; // '/' separates parts as '\' does
+    std::replace(path.begin(), path.end(), '/', '\\');
     auto refuse = [&](bool box) {
         if (box) MsgBoxWarning(GetResourceString(927), SheetOf(page));
         ui::EditUndo(edit);
-        DebugLog("<CheckTargetPath(%s) -> 0", path.c_str());
+        DebugLog("<CheckTargetPath(%s) -> 0", text.c_str());
         return false;
     };
     if (path.size() < 3) return refuse(true);
@@ -249,8 +253,7 @@ bool CheckTargetPath(WindowHandle page) {
     // are no network drives), not one relative to a drive's current folder,
     // none that climbs with "..", none too long for the installer's buffers.
     const bool drivePath = path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) && path[2] == '\\';
-    const bool climbs = ("\\" + path + "\\").find("\\..\\") != std::string::npos;
-    if (!drivePath || climbs || path.size() >= kPathSize) return refuse(true);
+    if (!drivePath || HasPathPart(path, "..") || path.size() >= kPathSize) return refuse(true);
     return true;
 }
 

@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <zlib.h>
 
 #include "BoundedText.h"
+#include "File.h"
 #include "FileVersion.h"
 #include "IniFile.h"
 #include "ProductList.h"
@@ -32,7 +32,7 @@ uint32_t CrcUpdate(const void* buffer, uint16_t length, uint32_t running) {
 
 uint32_t FileCRC(const char* path) {
     const std::string host = path ? ls::platform::ToHostPath(path) : std::string();
-    const int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = host.empty() ? -1 : ls::platform::OpenRegularFile(host.c_str()); // never waits on a pipe
     if (fd < 0) return 0;
     auto* buffer = static_cast<uint8_t*>(MemAlloc(kPiece));
     uint32_t crc = 0;

@@ -13,7 +13,8 @@ namespace ls::setup {
 // over "123456789" gives 0x2DFD2D88. Pieces may be fed one after another.
 uint32_t CrcUpdate(const void* buffer, uint16_t length, uint32_t running);
 // CrcUpdate from 0 over the whole file, read in pieces of 64000 bytes; 0 when
-// the file cannot be read or the buffer cannot be had.
+// the file cannot be read, is no regular file (a pipe is not waited for) or
+// the buffer cannot be had.
 uint32_t FileCRC(const char* path);
 // The file's fixed version as "%ld.%ld.%ld.%ld" (high and low word of the
 // most significant double word, then of the least), empty when it has none.

@@ -35,6 +35,16 @@ constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
 
 std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
 
+// The target folder as the system takes it: a drive path written with '/'
+// or with "." and ".." parts becomes its full path, so that the record
+// names the folder the files went to.
+std::string ResolvedTarget(const char* path) {
+    const std::string target = CollapsedPath(path);
+    const bool unresolved =
+        target.find('/') != std::string::npos || HasPathPart(target, ".") || HasPathPart(target, "..");
+    return target.size() >= 2 && target[1] == ':' && unresolved ? pf::FullPath(target) : target;
+}
+
 void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
     product->Abort = 1;
     FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
@@ -209,7 +219,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
             return 0;
         }
     }
-    const std::string target = CollapsedPath(product->ManufacturerPath);
+    const std::string target = ResolvedTarget(product->ManufacturerPath);
     // Everything the product gets goes into its target: it must lie on a drive.
     if (!WritablePath(target, "InstallProduct")) {
         TakeRefusal(product);
@@ -346,8 +356,13 @@ int RemoveComponent(const char* product) {
         const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
-            // A folder on no drive or a drive's root is never taken: its value goes.
+            // A folder on no drive, a drive's root or a standard folder is
+            // never taken: its value goes.
             if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
+            if (IsStandardFolder(dir.c_str())) {
+                DebugLog("RemoveComponent(%s): a standard folder, skipped", dir.c_str());
+                continue;
+            }
             RemovePath(dir.c_str());
             if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
         }

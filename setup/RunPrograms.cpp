@@ -192,8 +192,13 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
         return pf::fileop::kSkip;
     }
     if (notification == sn::kCopyError && paths) {
-        // A copy that fails ends the commit: the summary names the file.
-        NoteFailurePlace(pf::PathExists(paths->source) ? paths->target : paths->source);
+        // A copy that fails ends the commit: the summary names the file, the
+        // source when that is missing or no regular file.
+        uint64_t size = 0;
+        const std::string& place = pf::FileSize(paths->source, size) ? paths->target : paths->source;
+        if (paths->win32Error == pf::winerr::kNoRegularFile)
+            DebugLog("%s(%s): no regular file, not copied", sn::Name(notification), place.c_str());
+        NoteFailurePlace(place);
     }
     switch (notification) {
     case sn::kTargetExists: {

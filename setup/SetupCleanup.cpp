@@ -159,7 +159,7 @@ int RemovePath(const char* directory) {
 
 void LeaveDirectory(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
-    const std::string dir = CollapsedPath(directory);
+    const std::string dir = ShortForm(CollapsedPath(directory)); // '/' and ".." as the system takes them
     const std::string current = pf::GetCurrentDirectory();
     const bool inside = ::strncasecmp(current.c_str(), dir.c_str(), dir.size()) == 0 &&
                         (current.size() == dir.size() || current[dir.size()] == '\\');
@@ -168,8 +168,8 @@ void LeaveDirectory(const char* directory) {
 
 void RemoveEmptyDirChain(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
-    for (std::string dir = CollapsedPath(directory); dir.size() > 3; dir = Parent(dir)) {
-        if (IsShellFolder(dir.c_str()) || pf::IsSymbolicLink(dir) || pf::IsDriveRoot(dir)) break;
+    for (std::string dir = ShortForm(CollapsedPath(directory)); dir.size() > 3; dir = Parent(dir)) {
+        if (IsStandardFolder(dir.c_str()) || pf::IsSymbolicLink(dir)) break;
         LeaveDirectory(dir.c_str());
         if (!pf::RemoveDirectory(dir)) break;
         DebugLog("Path %s removed", dir.c_str());

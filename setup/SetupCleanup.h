@@ -49,16 +49,17 @@ void DeleteFileInUse(const char* path);
 void DeletePathInUse(const char* directory);
 // Removes the folder's empty sub-folders, then the folder and its empty
 // parents; files are never deleted, a symbolic link counts as a file, and
-// the shell's own folders (Programs, Startup, Desktop, user's and common)
-// and the drives' roots are never removed. 1 when the folder no longer
-// exists, 0 otherwise (also for null and for a folder on no drive).
+// the standard folders (IsStandardFolder: the shell's own folders, the
+// Windows and program folders, the drives' roots) are never removed. 1 when
+// the folder no longer exists, 0 otherwise (also for null and for a folder
+// on no drive).
 int RemovePath(const char* directory);
 // When the current directory is the folder or lies below it, it moves to the
 // folder's parent (so that the folder can be removed). Nothing for null or
 // for three characters or fewer.
 void LeaveDirectory(const char* directory);
 // Removes the folder and then each parent while the removal succeeds, up to
-// the drive's root; shell folders and symbolic links stop the chain.
+// the drive's root; standard folders and symbolic links stop the chain.
 void RemoveEmptyDirChain(const char* directory);
 // Makes the folder and its missing parents. 1 when it exists afterwards; 0
 // for a path shorter than 4 characters or one on no drive (refused).

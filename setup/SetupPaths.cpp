@@ -71,6 +71,17 @@ std::string CollapsedPath(std::string path) {
     return path;
 }
 
+bool HasPathPart(const std::string& path, const char* part) {
+    const size_t n = std::strlen(part);
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start == n && path.compare(start, n, part) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 char* GetPathRoot(const char* path, char* output, size_t capacity) {
     if (!output || capacity == 0) return output;
     output[0] = 0;

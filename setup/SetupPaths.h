@@ -15,6 +15,9 @@ char* ReplaceChar(char* text, char from, char to);
 char* CollapseBackslashes(char* path);
 // The path with CollapseBackslashes applied, as a new text.
 std::string CollapsedPath(std::string path);
+// True when one of the path's parts between separators ('\' or '/') is
+// `part` (".." for a path that climbs).
+bool HasPathPart(const std::string& path, const char* part);
 // Second character ':' -> drive letter and colon; second character '\' ->
 // the text up to the first backslash after the second position (the two
 // backslashes and the server name); else empty. Returns `output`.

@@ -94,6 +94,24 @@ constexpr uint32_t kStandardFolders[] = {pf::dirid::kSourceDir, pf::dirid::kWind
                                          pf::dirid::kDrivers,   pf::dirid::kInf,         pf::dirid::kSystemDrive,
                                          pf::dirid::kBootDrive, pf::dirid::kProgramFiles};
 
+// True when the full path is a standard folder of the INF's directory ids.
+bool IsIdFolder(const pf::InfFile& inf, const std::string& full) {
+    for (uint32_t standard : kStandardFolders)
+        if (::strcasecmp(pf::FullPath(inf.DirectoryPath(standard)).c_str(), full.c_str()) == 0) return true;
+    return false;
+}
+
+// True when the full path lies strictly below one of the shell folders.
+bool BelowAShellFolder(const std::string& full) {
+    for (const ShellFolderName& f : kShellFolders) {
+        char folder[kPathSize];
+        GetShellFolder(f.name, folder);
+        const std::string shell = pf::FullPathOnDrive(folder);
+        if (!shell.empty() && full.size() > shell.size() && AtOrBelow(full, shell)) return true;
+    }
+    return false;
+}
+
 // The folder of a delete section's DestinationDirs line that its removal may
 // take: the target folder or one below it, or one strictly below the
 // standard folder its id names (a sub-folder given). Empty, with a trace
@@ -120,10 +138,7 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
     if (!RemovableFolder(path, what)) return std::string();
     const std::string full = pf::FullPath(path);
     const std::string fullTarget = target.empty() ? std::string() : pf::FullPath(target);
-    const char* why = nullptr;
-    for (uint32_t standard : kStandardFolders)
-        if (::strcasecmp(pf::FullPath(inf.DirectoryPath(standard)).c_str(), full.c_str()) == 0)
-            why = "a standard folder";
+    const char* why = IsIdFolder(inf, full) ? "a standard folder" : nullptr;
     if (!why && !fullTarget.empty() && AtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
         why = "an ancestor of the target folder";
     if (!why && !AtOrBelow(full, fullTarget)) {
@@ -150,13 +165,19 @@ void GetShellFolder(const char* name, char* out) {
 
 bool IsShellFolder(const char* path) {
     if (!path) return false;
-    const std::string full = pf::FullPath(path);
+    const std::string full = pf::FullPathOnDrive(path);
     for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
         GetShellFolder(f.name, folder);
-        if (folder[0] && ::strcasecmp(pf::FullPath(folder).c_str(), full.c_str()) == 0) return true;
+        if (folder[0] && ::strcasecmp(pf::FullPathOnDrive(folder).c_str(), full.c_str()) == 0) return true;
     }
     return false;
+}
+
+bool IsStandardFolder(const char* path) {
+    if (!path) return false;
+    const std::string full = pf::FullPathOnDrive(path);
+    return pf::IsDriveRoot(path) || IsShellFolder(path) || (!full.empty() && IsIdFolder(pf::InfFile(), full));
 }
 
 int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, ProductRecord* product) {
@@ -285,7 +306,12 @@ int UninstallShellLinks(const char* product) {
         key.DeleteValue(name);
         bool keep = false;
         for (const std::string& k : kept) keep = keep || ::strcasecmp(k.c_str(), path) == 0;
-        if (!keep && RemovableFolder(path, "UninstallShellLinks")) RemovePath(path);
+        if (keep || !RemovableFolder(path, "UninstallShellLinks")) continue;
+        // Only what the links made: their folder and its empty parents up to
+        // the shell folder it was made under, never that one or above it.
+        const std::string full = pf::FullPathOnDrive(path);
+        if (!BelowAShellFolder(full)) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
+        else RemoveEmptyDirChain(full.c_str());
     }
     return 1;
 }

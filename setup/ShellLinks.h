@@ -55,6 +55,11 @@ inline constexpr uint32_t kLinkShowCmd = 0x20;
 void GetShellFolder(const char* name, char* out);
 // True when the path is one of the six shell folders (ignoring case).
 bool IsShellFolder(const char* path);
+// True for a folder that no removal takes: a drive's root, a shell folder,
+// or a standard folder of the INFs' directory ids (the Windows, system,
+// drivers, INF and program folders). Paths of this machine count by the
+// drive path they stand for.
+bool IsStandardFolder(const char* path);
 
 // The links of every shell-link section of the product's install section,
 // each section after its confirmation when FolderFlags asks for one. 1 (0
@@ -67,8 +72,9 @@ int CreateLinkList(const ls::platform::InfFile& inf, const char* section, const 
 // Writes the link file; 0 when saved, else a failure code (0x80004005).
 int32_t CreateShellLink(const char* path, const LinkRecord& link);
 // Deletes the product's recorded links (".lnk" and ".pif") and their
-// values, and removes its folders when empty (never a Startup or Desktop
-// folder itself). 1.
+// values, and removes its link folders when empty, with their empty parents
+// up to the shell folder they lie below; a folder that lies below no shell
+// folder, and a Startup or Desktop folder itself, stays. 1.
 int UninstallShellLinks(const char* product);
 
 // Writes each line (ini file, section, key, value) of the sections named by

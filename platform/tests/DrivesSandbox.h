@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "ConfigFiles.h"
 #include "TempFiles.h"
+#include "TreeWatch.h"
 #include "VirtualDrives.h"
 
 // A temporary folder as the root of the drives and of the registry, for as
@@ -21,6 +23,17 @@ public:
     }
     const ls::test::TempDir& Dir() const { return dir_; }
     std::string Drives() const { return dir_.File("drives"); }
+    // A folder of this machine outside the drives (made on first use), and a
+    // watch over everything of the sandbox but its drives and registry.
+    std::string Outside() const {
+        const std::string folder = dir_.File("outside");
+        ls::platform::MakeFolders(folder);
+        return folder;
+    }
+    TreeWatch WatchOutside() const {
+        Outside();
+        return TreeWatch(dir_.Path(), {"drives", "registry"});
+    }
 
 private:
     ls::test::TempDir dir_;

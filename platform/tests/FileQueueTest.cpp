@@ -298,3 +298,64 @@ TEST_F(FileQueueTest, AnIniFileOnNoDriveIsNotWritten) {
     EXPECT_EQ(Read(outside), "(missing)");
     EXPECT_EQ(IniFile(ToHostPath("C:\\QDL\\p.ini")).GetString("Options", "Level", ""), "3");
 }
+
+namespace {
+
+// The folder a commit copies into, swapped for a link to a folder outside
+// the drives: the folder itself moved aside on the drive first.
+struct Swap {
+    static std::string folder, aside, outside;
+    static bool done;
+    static void Now() {
+        if (done) return;
+        done = true;
+        ASSERT_EQ(::rename(folder.c_str(), aside.c_str()), 0);
+        ASSERT_EQ(::symlink(outside.c_str(), folder.c_str()), 0);
+    }
+    static void AtCheck(const std::string& hostFolder) {
+        if (hostFolder == folder) Now();
+    }
+    // The recorder's answers, and the swap after the first file copied.
+    static uint32_t AfterFirstCopy(void* context, uint32_t n, uintptr_t p1, uintptr_t p2) {
+        const uint32_t answer = Recorder::Callback(context, n, p1, p2);
+        if (n == spfilenotify::kEndCopy) Now();
+        return answer;
+    }
+};
+std::string Swap::folder, Swap::aside, Swap::outside;
+bool Swap::done = false;
+
+} // namespace
+
+// What was checked is what is written: a copy's folder replaced by a link
+// once the commit has opened it changes nothing, and one replaced between
+// its check and its open is refused.
+TEST_F(FileQueueTest, AFolderSwappedForALinkDuringACommitSendsNothingOutside) {
+    for (const bool atCheck : {false, true}) {
+        SCOPED_TRACE(atCheck ? "between the check and the open" : "after the first file");
+        ASSERT_TRUE(MakeDirectories(atCheck ? "C:\\QDL\\Twice\\Many" : "C:\\QDL\\Once\\Many"));
+        const std::string base = atCheck ? "C:\\QDL\\Twice" : "C:\\QDL\\Once";
+        Swap::folder = ToHostPath(base + "\\Many");
+        Swap::aside = ToHostPath(base) + "/Aside";
+        Swap::outside = box.Outside();
+        Swap::done = false;
+        const TreeWatch watch = box.WatchOutside();
+        FileQueue q;
+        for (int i = 0; i < 20; ++i)
+            q.QueueCopy("S:\\help.hlp", base + "\\Many\\f" + std::to_string(i) + ".txt", copy::kNoOverwrite);
+        Recorder r;
+        r.errorAnswer = fileop::kAbort; // as the installer answers a failed copy
+        SetFolderCheckHook(atCheck ? &Swap::AtCheck : nullptr);
+        const bool committed = q.Commit(atCheck ? &Recorder::Callback : &Swap::AfterFirstCopy, &r);
+        SetFolderCheckHook(nullptr);
+        EXPECT_TRUE(Swap::done);
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+        EXPECT_EQ(committed, !atCheck);
+        if (atCheck) {
+            EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,20", "STARTCOPY f0.txt", "COPYERROR f0.txt error 5",
+                                   "ENDSUBQUEUE", "ENDQUEUE 0"}));
+        } else {
+            EXPECT_EQ(ListDirectory(base + "\\Aside").size(), 20u); // all in the folder opened
+        }
+    }
+}

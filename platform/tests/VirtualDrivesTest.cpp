@@ -7,6 +7,7 @@
 
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
+#include "FileVersion.h"
 #include "PendingOperations.h"
 
 using namespace ls::platform;
@@ -158,6 +159,45 @@ TEST(VirtualDrives, OnlyPathsOnADriveLieInsideTheDrives) {
     }
 }
 
+// Where the system takes a ".." after a symbolic link: in the folder the
+// link really is. A link that points elsewhere is a place on the drive
+// itself; a climb out of it is judged where it lands.
+TEST(VirtualDrives, AClimbOutOfALinkLiesWhereTheSystemLands) {
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    ASSERT_TRUE(MakeFolders(out + "/a/b/sub"));
+    ASSERT_TRUE(MakeDirectories("C:\\Users\\me"));
+    ASSERT_TRUE(MakeDirectories("C:\\Data\\Deep"));
+    const std::string docs = ToHostPath("C:\\Users\\me") + "/Documents";
+    ASSERT_EQ(::symlink((out + "/a/b").c_str(), docs.c_str()), 0);
+    ASSERT_EQ(::symlink(ToHostPath("C:\\Data\\Deep").c_str(), ToHostPath("C:\\Inner").c_str()), 0);
+    std::string docsBs = docs.substr(1); // the same with '\\' between its parts
+    for (char& c : docsBs)
+        if (c == '/') c = '\\';
+    const std::string drives = box.Drives();
+    const struct {
+        std::string path;
+        bool inside;
+    } kCases[] = {
+        {"C:\\Users\\me\\Documents\\x.txt", true}, // the link's target is the place
+        {docs + "/x.txt", true},
+        {docs + "/sub/../x.txt", true},                // a climb inside what the link points to
+        {"C:\\Users\\me\\Documents\\..\\..\\x", true}, // a drive path takes ".." itself: C:\Users\x
+        {docs + "/../../x.txt", false},                // out of the link: <outside>/x.txt
+        {docs + "/../..", false},
+        {"/\\" + docsBs + "\\..\\..\\x.txt", false},
+        {docs + "/../../../drives/c/x.txt", true}, // out and back onto the drive
+        {ToHostPath("C:\\Inner") + "/../x", true}, // a link on the drive to the drive: C:\Data\x
+        {drives + "/d/x", true},                   // a path of this machine on another drive
+        {drives + "/c/missing/../x", true},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(InsideDrives(c.path), c.inside) << c.path;
+    EXPECT_TRUE(IsDriveRoot(drives + "/c/Users/.."));
+    EXPECT_TRUE(IsDriveRoot(drives + "/d"));
+    EXPECT_FALSE(IsDriveRoot(drives + "/c/Users"));
+    EXPECT_EQ(FullPathOnDrive(ToHostPath("C:\\Inner") + "/../x"), "C:\\Data\\x");
+}
+
 TEST(VirtualDrives, SymbolicLinksAreToldApart) {
     DrivesSandbox box;
     ASSERT_TRUE(MakeDirectories("C:\\Real\\Sub"));
@@ -178,6 +218,47 @@ TEST(VirtualDrives, SymbolicLinksAreToldApart) {
     EXPECT_TRUE(IsSymbolicLink("C:\\Links\\ToFolder\\"));
     EXPECT_FALSE(IsSymbolicLink("C:\\Links\\ToFolder\\Sub"));
     EXPECT_FALSE(IsSymbolicLink("C:\\Real"));
+}
+
+// A pipe is neither read nor replaced, and nothing waits on one (the alarm
+// ends a test that would); a link to a file is replaced itself.
+TEST(VirtualDrives, CopiesTakeAndReplaceOnlyRegularFiles) {
+    DrivesSandbox box;
+    const std::string outsideFile = box.Outside() + "/target.txt";
+    Write(outsideFile, "keep");
+    ASSERT_TRUE(MakeDirectories("C:\\App\\Folder"));
+    Write(ToHostPath("C:\\App\\file.txt"), "new");
+    ASSERT_EQ(::mkfifo(ToHostPath("C:\\App\\pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(outsideFile.c_str(), ToHostPath("C:\\App\\link.txt").c_str()), 0);
+    const TreeWatch outside = box.WatchOutside();
+    ::alarm(60);
+    const struct {
+        const char* source;
+        const char* target;
+        uint32_t error;
+    } kCases[] = {
+        {"C:\\App\\pipe", "C:\\App\\copy.txt", winerr::kNoRegularFile},
+        {"C:\\App\\Folder", "C:\\App\\copy.txt", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\pipe", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\Folder", winerr::kNoRegularFile},
+        {"C:\\App\\file.txt", "C:\\App\\link.txt", winerr::kSuccess},
+    };
+    for (const auto& c : kCases) {
+        uint32_t error = 99;
+        EXPECT_EQ(CopyFile(c.source, c.target, &error), c.error == winerr::kSuccess) << c.source << " " << c.target;
+        EXPECT_EQ(error, c.error) << c.source << " " << c.target;
+    }
+    uint32_t ms = 0, ls = 0;
+    EXPECT_FALSE(GetFixedFileVersion("C:\\App\\pipe", ms, ls));
+    ::alarm(0);
+    EXPECT_FALSE(PathExists("C:\\App\\copy.txt"));
+    struct stat st;
+    ASSERT_EQ(::lstat(ToHostPath("C:\\App\\pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(IsSymbolicLink("C:\\App\\link.txt"));
+    EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\link.txt")), "new");
+    EXPECT_EQ(outside.Changes(), std::vector<std::string>{});
+    EXPECT_EQ(ListDirectory("C:\\App").size(), 4u); // no copy left behind
 }
 
 TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {

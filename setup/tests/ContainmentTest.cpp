@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "InstallEngine.h"
 #include "ProductCatalogue.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupWorld.h"
 #include "ShellLinks.h"
 
@@ -16,8 +18,19 @@ namespace pf = ls::platform;
 
 namespace {
 
-// Every "{OUT}" of the text replaced by the folder outside the drives, and
-// every "{OUTBS}" by the same without its leading '/' and with '\\' for '/'.
+// The link on drive C: that points outside the drives, to <outside>/a/b:
+// two ".." behind it climb to the folder outside itself.
+constexpr const char* kDocuments = "C:\\Users\\me\\Documents";
+
+void LinkDocuments(const std::string& out) {
+    ASSERT_TRUE(pf::MakeFolders(out + "/a/b"));
+    ASSERT_TRUE(pf::MakeDirectories("C:\\Users\\me"));
+    ASSERT_EQ(::symlink((out + "/a/b").c_str(), pf::ToHostPath(kDocuments).c_str()), 0);
+}
+
+// Every "{OUT}" of the text replaced by the folder outside the drives (or
+// a path that reaches it), and every "{OUTBS}" by the same without its
+// leading '/' and with '\\' for '/'.
 std::string Aim(std::string text, const std::string& out) {
     std::string backslashed = out.substr(1);
     for (char& c : backslashed)
@@ -41,6 +54,15 @@ ProductList* Catalogue() {
     BuildProductCatalogue("D:\\SETUP", list);
     CompleteTargetPaths(list);
     return list;
+}
+
+// The INF of product P: p.bin of DISK1 copied into its target (Install
+// field 5), and deleted again at its removal.
+void WriteCopyingProduct(const std::string& target) {
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, " + target +
+                                      ", DISK1,, 1\n[P.Install]\nCopyFiles = P.Files\nUninstall = P.Remove\n"
+                                      "[P.Remove]\nDelFiles = P.Files\n[P.Files]\np.bin\n"
+                                      "[DestinationDirs]\nP.Files = 32768\n");
 }
 
 // Removes the product of that name as "/r Name" does; the record, or an
@@ -111,13 +133,24 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
          1, "Der Abschnitt P.Text nennt kein bekanntes Zielverzeichnis", 0},
         {"SetupPath of this machine: read, nothing deleted", "QDL\\P, DISK1,",
          "AddReg = P.SetupPath\n" + removal + "[P.SetupPath]\n" + productKey + ", SetupPath,, {OUT}\n", 1, "", 1},
+        {"DelFiles of the removal", "QDL\\P, DISK1,", "Uninstall = P.Remove\n[P.Remove]\nDelFiles = P.Victims\n", 1,
+         Reason("{OUT}\\victim.txt"), 0},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each case aims at the folder outside as it is named, and then through
+    // two ".." behind a link on the drive that points below it.
+    std::vector<std::pair<const Case*, bool>> runs;
+    for (const Case& c : cases)
+        for (const bool climb : {false, true})
+            if (!climb || (c.install + c.body + c.reason).find("{OUT") != std::string::npos)
+                runs.emplace_back(&c, climb);
+    for (const auto& [run, climb] : runs) {
+        const Case& c = *run;
+        SCOPED_TRACE(std::string(c.name) + (climb ? ", climbing out of a link" : ""));
         SetupWorld world;
         const std::string out = world.Outside();
-        const auto aim = [&](const std::string& text) { return Aim(text, out); };
+        const std::string aimed = climb ? pf::ToHostPath(kDocuments) + "/../.." : out;
+        const auto aim = [&](const std::string& text) { return Aim(text, aimed); };
         SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
         const std::string inf =
             aim("[AppSetup]\nInstall = P.Install,, P, 1.0, " + c.install + ", 1\n[P.Install]\n" + c.body +
@@ -128,6 +161,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         // What lies outside: files and an empty tree to be taken, a copy of the INF.
         for (const char* name : {"victim.txt", "victim.lnk"}) SetupWorld::Write(out + "/" + name, "keep");
         ASSERT_TRUE(pf::MakeFolders(out + "/tree/empty"));
+        LinkDocuments(out);
         pf::CopyFile(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
         const TreeWatch watch = world.WatchOutside();
 
@@ -153,4 +187,81 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         }
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
+}
+
+// Moves and deletions left for the next start that climb out of a link are
+// dropped as paths on no drive are; those on the drive are done.
+TEST(Containment, PendingOperationsClimbingOutOfALinkAreDropped) {
+    SetupWorld world;
+    const std::string out = world.Outside();
+    LinkDocuments(out);
+    SetupWorld::Write(out + "/victim.txt", "keep");
+    SetupWorld::Write("C:\\QDL\\a.txt", "a");
+    const std::string climb = pf::ToHostPath(kDocuments) + "/../../";
+    pf::ScheduleDelete(climb + "victim.txt");
+    pf::ScheduleMove(climb + "victim.txt", "C:\\QDL\\taken.txt");
+    pf::ScheduleMove("C:\\QDL\\a.txt", climb + "a.txt");
+    pf::ScheduleDelete("C:\\Users\\me\\Documents\\..\\..\\gone"); // a drive path: C:\Users\gone
+    SetupWorld::Write("C:\\Users\\gone", "x");
+    const TreeWatch watch = world.WatchOutside();
+    CarryOutPendingOperations();
+    const std::string dropped = ": outside the drives or a drive's root, dropped";
+    EXPECT_TRUE(world.Traced("PendingDelete(" + climb + "victim.txt)" + dropped));
+    EXPECT_TRUE(world.Traced("PendingMove(" + climb + "victim.txt,C:\\QDL\\taken.txt)" + dropped));
+    EXPECT_TRUE(world.Traced("PendingMove(C:\\QDL\\a.txt," + climb + "a.txt)" + dropped));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Users\\gone"));
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\a.txt"), "a");
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+}
+
+// A pipe as a copy's source or in place of its target is never waited on
+// (the alarm ends a test that would): the product fails naming it, and the
+// pipe stays.
+TEST(Containment, PipesAsSourceOrTargetFailTheProduct) {
+    for (const bool atSource : {true, false}) {
+        SCOPED_TRACE(atSource ? "source" : "target");
+        SetupWorld world;
+        const std::string pipe = atSource ? "D:\\SETUP\\DISK1\\p.bin" : "C:\\QDL\\P\\p.bin";
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        pf::DeleteFile(pipe);
+        pf::MakeDirectories("C:\\QDL\\P");
+        ASSERT_EQ(::mkfifo(pf::ToHostPath(pipe).c_str(), 0600), 0);
+        WriteCopyingProduct("QDL\\P");
+        const TreeWatch watch = world.WatchOutside();
+        ::alarm(60);
+        ProductList* list = Catalogue();
+        ASSERT_EQ(list->Count(), 1);
+        InstallSelectedProducts(ls::ui::kNoWindow, list);
+        ::alarm(0);
+        const ProductRecord* p = Entry(list, 1);
+        EXPECT_EQ(p->Abort, 1u);
+        EXPECT_STREQ(p->AbortReason, "Fehler beim Abarbeiten der Dateiliste");
+        EXPECT_TRUE(world.Traced("SPFILENOTIFY_COPYERROR(" + pipe + "): no regular file, not copied"));
+        EXPECT_EQ(FailurePlace("P"), pipe);
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+        struct stat st;
+        ASSERT_EQ(::lstat(pf::ToHostPath(pipe).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        List_ClearAll(list);
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+}
+
+// A target written with '/' or with "." and ".." parts is kept in the
+// record as the folder the files went to.
+TEST(Containment, ATargetIsRecordedAsTheSystemResolvesIt) {
+    SetupWorld world;
+    SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+    WriteCopyingProduct("QDL/Sub/../P/.");
+    ProductList* list = Catalogue();
+    ASSERT_EQ(list->Count(), 1);
+    InstallSelectedProducts(ls::ui::kNoWindow, list);
+    EXPECT_EQ(Entry(list, 1)->Abort, 0u);
+    List_ClearAll(list);
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\P\\p.bin"), "program");
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("P"), "Path"), "C:\\QDL\\P");
+    int result = 0;
+    RemoveNamed("P", result);
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
 }

@@ -222,3 +222,64 @@ TEST(ShellLinks, DelFilesFoldersAreTakenOnlyInTheTargetOrBelowAStandardFolder) {
         EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");
     }
 }
+
+// A link section's Folder that climbs out of its shell folder: the link
+// made there goes at removal, but no folder at or above a standard folder
+// does, nor an empty one beside the link. Below its shell folder the link's
+// folder goes with its empty parents, up to that shell folder.
+TEST(ShellLinks, ARemovalTakesOnlyTheLinkFoldersBelowTheirShellFolder) {
+    const struct {
+        const char* folder; // the section's Folder, below C:\Menu\Programs
+        const char* made;   // where its link goes
+        bool climbs;        // out of C:\Menu\Programs: an empty folder beside the link stays
+        std::vector<std::string> gone, kept;
+    } kCases[] = {
+        {"QDL\\Trace", "C:\\Menu\\Programs\\QDL\\Trace", false, {"C:\\Menu\\Programs\\QDL"}, {"C:\\Menu\\Programs"}},
+        {"..\\..\\WINDOWS", "C:\\WINDOWS", true, {}, {}},
+        {"..", "C:\\Menu", true, {}, {"C:\\Menu\\Programs"}},
+        {"QDL\\..\\..\\..\\Users", "C:\\Users", true, {}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.folder);
+        SetupWorld world;
+        SetShellFolders();
+        SetupWorld::WriteInf("l.inf", std::string("[L.Install]\nShellLink = L.Group\n[L.Group]\nFolder = \"") +
+                                          c.folder + "\"\nFolderFlags = 1\nLinkList = L.Links\n" +
+                                          "[L.Links]\nTool = Tool, C:\\QDL\\T\\tool\n");
+        const std::string beside = std::string(c.made) + "\\Empty";
+        pf::MakeDirectories(c.climbs ? beside : "C:\\Menu\\Programs");
+        pf::InfFile inf;
+        ASSERT_TRUE(inf.Open("D:\\SETUP\\l.inf"));
+        ProductRecord p = Product("L", "L.Install");
+        CreateProductShellLinks(ls::ui::kNoWindow, inf, &p);
+        ASSERT_TRUE(SetupWorld::Exists(std::string(c.made) + "\\Tool.lnk"));
+        EXPECT_EQ(UninstallShellLinks("L"), 1);
+        EXPECT_FALSE(SetupWorld::Exists(std::string(c.made) + "\\Tool.lnk"));
+        EXPECT_EQ(SetupWorld::Exists(c.made), c.climbs);
+        EXPECT_EQ(SetupWorld::Exists(beside), c.climbs);
+        for (const std::string& folder : c.gone) EXPECT_FALSE(SetupWorld::Exists(folder)) << folder;
+        for (const std::string& folder : c.kept) EXPECT_TRUE(SetupWorld::Exists(folder)) << folder;
+    }
+}
+
+// A leftover folder of the Remove key that names a standard folder or a
+// drive's root (also as the folder of this machine it stands for) is not
+// taken, nor the empty folder in it, and its value goes.
+TEST(ShellLinks, LeftoverFoldersNamingAStandardFolderAreNotTaken) {
+    const char* kFolders[] = {
+        "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM32", "C:\\Program Files", "C:\\Menu\\Programs", "C:\\Desk",
+        "C:\\",        "host form of C:\\"};
+    for (const std::string given : kFolders) {
+        SCOPED_TRACE(given);
+        SetupWorld world;
+        SetShellFolders();
+        const bool host = given == "host form of C:\\";
+        const std::string empty = CollapsedPath((host ? std::string("C:\\") : given) + "\\Empty");
+        pf::MakeDirectories(empty);
+        const std::string value = host ? pf::ToHostPath("C:\\") : given;
+        SetRegString(kLocalMachine, ls::setup::Run().keys.remove, "DIR0", value.c_str());
+        RemoveComponent("Other");
+        EXPECT_TRUE(SetupWorld::Exists(empty));
+        EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");
+    }
+}

@@ -383,6 +383,9 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
         {"C:\\" + std::string(257, 'a'), false, true}, // 260 characters
         {"C:\\" + std::string(256, 'a'), true, false}, // 259
         {"C:\\a..b\\c", true, false},
+        {"C:\\a/../../x", false, true}, // '/' separates parts as '\' does
+        {"C:/..", false, true},
+        {"C:/Programme/QDL", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
