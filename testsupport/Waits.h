@@ -23,6 +23,9 @@ inline constexpr std::chrono::milliseconds kEventLimit{60000};
 // waiting thread is woken, and then has to run.
 inline constexpr std::chrono::milliseconds kLateWake{5000};
 
+// How long a call with a time limit of `limit` may take.
+inline constexpr std::chrono::milliseconds Within(std::chrono::milliseconds limit) { return limit + kLateWake; }
+
 // Polls `done` every `step` until it holds or `limit` passed; the last value.
 template <class Pred>
 bool PollUntil(Pred done, std::chrono::milliseconds limit = kEventLimit,

@@ -84,7 +84,7 @@ TEST_F(KernelTest, InstallResults) {
         auto took = std::chrono::steady_clock::now() - start;
         if (c.expected >= 101) {
             EXPECT_GE(took, std::chrono::milliseconds(c.timeoutMs));
-            EXPECT_LT(took, std::chrono::milliseconds(c.timeoutMs + 125) + ls::test::kLateWake);
+            EXPECT_LT(took, ls::test::Within(std::chrono::milliseconds(c.timeoutMs + 125)));
         }
         StopStandIn();
     }

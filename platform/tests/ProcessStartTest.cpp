@@ -102,7 +102,7 @@ TEST(ChildProcess, WaitsWithATimeOutAndGivesTheExitCode) {
     ASSERT_TRUE(s.Start(slow));
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(s.Wait(50));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms + ls::test::kLateWake);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, ls::test::Within(50ms));
     EXPECT_EQ(s.ExitCode(), ChildProcess::kStillActive);
     ::kill(pid_t(s.Pid()), SIGKILL);
     EXPECT_TRUE(s.Wait(ChildProcess::kInfinite));

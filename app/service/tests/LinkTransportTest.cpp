@@ -115,6 +115,6 @@ TEST_F(LinkLibraryTest, ServiceThatStopsTakingMessages) {
     }
     EXPECT_TRUE(WaitUntil([&] { return d.LastIsClose(); }));
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_LT(longest, Within(300));
+    EXPECT_LT(longest, ls::test::Within(300ms));
     EXPECT_EQ(link.Disconnect(2000), 1);
 }

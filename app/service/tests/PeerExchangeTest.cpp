@@ -142,10 +142,10 @@ TEST_P(PeerExchange, FaultsInWhatThePeerSends) {
         EXPECT_EQ(TraceRecords(got), want);
         auto start = std::chrono::steady_clock::now();
         link->Logout(500);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, Within(500));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(500ms));
         start = std::chrono::steady_clock::now();
         EXPECT_EQ(link->Disconnect(2000), 1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, Within(2 * 2000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2 * 2000ms));
         link.reset();
         peer.reset();
     }

@@ -112,7 +112,7 @@ TEST_P(Queue, BoundSlowsTheServiceDownAndLosesNothing) {
     EXPECT_LE(seen.mostHeld.load(), kLimit + 512);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link->Logout(2000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Within(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2000ms));
     EXPECT_EQ(link->Disconnect(2000), 1);
     EXPECT_EQ(link->LostMessages(), 0u);
 }

@@ -113,12 +113,6 @@ protected:
     void TearDown() override { ls::test::DisarmWatchdog(); }
 };
 
-// How long a call with a time limit may take: its own limit, and a thread
-// woken late on a busy machine.
-inline std::chrono::milliseconds Within(unsigned limitMs) {
-    return std::chrono::milliseconds(limitMs) + ls::test::kLateWake;
-}
-
 // A TCP trace service whose every byte the test writes.
 class ScriptedService {
 public:

@@ -107,7 +107,7 @@ TEST_F(ServiceTest, ServiceThatStopsReading) {
         if (!ok) break;
     }
     EXPECT_LT(sent, 2000);
-    EXPECT_LT(longest, Within(300));
+    EXPECT_LT(longest, ls::test::Within(300ms));
     // The stream broke off inside a message: the link is given up.
     ASSERT_TRUE(WaitUntil([&] { return d.LastIsClose(); }));
     EXPECT_FALSE(link->IsConnected());
@@ -122,7 +122,7 @@ TEST_F(ServiceTest, ServiceThatNeverAnswers) {
     ASSERT_TRUE(s.Accept());
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.Login("x", 300), Application::kNoReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Within(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(300ms));
 
     // The logout gives up at its time-out; the disconnect waits for the
     // receiver and then the dispatch thread, each at most its time-out.
@@ -131,8 +131,8 @@ TEST_F(ServiceTest, ServiceThatNeverAnswers) {
     auto logged = LoggedIn(t, d);
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(logged->Logout(300), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Within(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(300ms));
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(logged->Disconnect(2000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, Within(2 * 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2 * 2000ms));
 }
