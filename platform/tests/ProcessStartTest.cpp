@@ -122,7 +122,7 @@ TEST(ChildProcess, RunsInItsFolderWithoutAShell) {
                           nullptr};
     ChildProcess p;
     ASSERT_TRUE(p.Start(argv, folder));
-    ASSERT_TRUE(p.Wait(10000));
+    ASSERT_TRUE(p.Wait(uint32_t(ls::test::kEventLimit.count())));
     EXPECT_EQ(p.ExitCode(), 0u);
     FILE* f = std::fopen((std::string(folder) + "/out.txt").c_str(), "r");
     ASSERT_TRUE(f);
