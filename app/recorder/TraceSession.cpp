@@ -312,6 +312,11 @@ void TraceSession::DecodeLoop() {
     char* t3 = text3_.get();
     bool first = true;
     while (ruzerov_ && !stop_) {
+        // Taken before the read: once the close has asked to finish, every
+        // record is in the file, so a read that then finds no more has seen
+        // them all. Taken after it, the close could write the rest and ask
+        // in between, and the rest would never be decoded.
+        const bool finishing = finish_.load();
         t1[0] = t2[0] = t3[0] = 0;
         uint32_t result;
         if (saveMode_ > kNormal) result = ruzerov_->ProtocolOutputCAPString(t1, kTextSize, ls::filter::kAll);
@@ -349,7 +354,7 @@ void TraceSession::DecodeLoop() {
         }
         // A recording: the rest comes with the next write, which wakes us;
         // at the close, everything written has been decoded now.
-        if (finish_) break;
+        if (finishing) break;
         wake_->Wait();
     }
     // A conversion that the close cut short (the program's end) says so

@@ -12,7 +12,7 @@ class KernelTest : public LinkTest {
 protected:
     // Stops a stand-in that was started (it may still be setting up).
     void StopStandIn() {
-        Eventually([&] { return api.DeinstallKernel() == 0; }, 4000ms);
+        Eventually([&] { return api.DeinstallKernel() == 0; });
     }
 };
 
@@ -64,11 +64,18 @@ TEST_F(KernelTest, InstallResults) {
         uint32_t timeoutMs;
         uint32_t expected;
     };
+    // A stand-in that reports must have started and reported within the
+    // time-out, however busy the machine: the cases that end at the report
+    // wait as long as it takes, those that wait out the time-out long enough.
+    constexpr uint32_t kUntilReported = uint32_t(ls::test::kEventLimit.count());
+    constexpr uint32_t kLongEnough = 5000;
     const Case cases[] = {
-        // The stand-in must have reported within the time-out, also on a
-        // busy machine.
-        {"silent", 0, 101},  {"silent", 300, 101},    {"running", 1500, 102},
-        {"code=0", 3000, 0}, {"code=150", 1500, 150}, {"code=7", 3000, 7},
+        {"silent", 0, 101},
+        {"silent", 300, 101},
+        {"running", kLongEnough, 102},
+        {"code=0", kUntilReported, 0},
+        {"code=150", kLongEnough, 150},
+        {"code=7", kUntilReported, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -77,7 +84,7 @@ TEST_F(KernelTest, InstallResults) {
         auto took = std::chrono::steady_clock::now() - start;
         if (c.expected >= 101) {
             EXPECT_GE(took, std::chrono::milliseconds(c.timeoutMs));
-            EXPECT_LT(took, std::chrono::milliseconds(c.timeoutMs + 125 + 1000));
+            EXPECT_LT(took, ls::test::Within(std::chrono::milliseconds(c.timeoutMs + 125)));
         }
         StopStandIn();
     }

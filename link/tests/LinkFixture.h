@@ -19,8 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "IpcSync.h"
 #include "LinkRegistry.h"
 #include "SharedMemory.h"
+#include "Waits.h"
 #include "qipclink.h"
 
 namespace linktest {
@@ -100,30 +102,15 @@ inline std::string Joined(const std::vector<std::string>& names) {
     return s;
 }
 
-template <class Pred> bool Eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
-// A test that hangs (a wake-up lost) ends with a message instead of blocking the run.
-inline void ArmWatchdog(unsigned seconds) {
-    ::signal(SIGALRM, [](int) {
-        const char text[] = "link test hung: stopped by its watchdog\n";
-        ssize_t ignored = ::write(2, text, sizeof text - 1);
-        (void)ignored;
-        ::_exit(124);
-    });
-    ::alarm(seconds);
+// Waits for what another thread or process does; false only when it never came.
+template <class Pred> bool Eventually(Pred pred, std::chrono::milliseconds limit = ls::test::kEventLimit) {
+    return ls::test::PollUntil(pred, limit);
 }
 
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ArmWatchdog(120);
+        ls::test::ArmWatchdog();
         static std::atomic<int> counter{0};
         prefix = "lst" + std::to_string(::getpid()) + "x" + std::to_string(counter++);
         ::setenv("LINESCOPE_IPC_PREFIX", prefix.c_str(), 1);
@@ -134,8 +121,9 @@ protected:
     }
 
     void TearDown() override {
-        ::alarm(0);
+        ls::test::DisarmWatchdog();
         regset.Close();
+        info.Close();
         api.Unload();
         // The last process to leave removes every object (helper processes
         // may leave a moment after the test).
@@ -150,7 +138,7 @@ protected:
     pid_t Child(std::function<int()> body, bool die = false) {
         pid_t pid = ::fork();
         if (pid == 0) {
-            ::alarm(30);
+            ::alarm(ls::test::kHangLimitSeconds); // never outlive a broken test
             int rc = body();
             if (die) ::_exit(rc);
             api.Unload();
@@ -160,7 +148,7 @@ protected:
     }
 
     // Exit code of the child, or -1 when it did not end normally in time.
-    static int WaitChild(pid_t pid, std::chrono::milliseconds limit = 20000ms) {
+    static int WaitChild(pid_t pid, std::chrono::milliseconds limit = ls::test::kEventLimit) {
         int status = 0;
         bool done = Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit);
         if (!done) {
@@ -190,6 +178,13 @@ protected:
         return out;
     }
 
+    // The shared registry header, behind the library's back: a test may move
+    // the generation counter on without registering that often.
+    ls::link::DllInfo* Info() {
+        if (!info.IsOpen()) info.OpenExisting(names, "QDL/IPC_DEMON/DLLINFO", sizeof(ls::link::DllInfo));
+        return static_cast<ls::link::DllInfo*>(info.Data());
+    }
+
     // The shared slots, read behind the library's back to see waiting sends.
     ls::link::RegSlot* Slots() {
         if (!regset.IsOpen()) regset.OpenExisting(names, "QDL/IPC_DEMON/REGSET", 20 * sizeof(ls::link::RegSlot));
@@ -202,6 +197,15 @@ protected:
     bool MailboxFull(int slot) {
         auto* slots = Slots();
         return slots && std::atomic_ref<uint16_t>(slots[slot].bufferFull).load() != 0;
+    }
+    // Whether a thread waits in GetLink on the slot's link: its read event
+    // has a waiter.
+    bool ReaderWaits(int slot) {
+        char name[] = "QDL/IPC_DEMON/SEM/R/000";
+        std::snprintf(name + 20, 4, "%03d", slot);
+        ls::platform::SharedMemory event;
+        if (!event.OpenExisting(names, name, sizeof(ls::platform::SharedEvent))) return false;
+        return static_cast<ls::platform::SharedEvent*>(event.Data())->waiters.load() > 0;
     }
     bool WaitPending(int slot, uint32_t target) {
         return Eventually([&] { return PendingTarget(slot) == target; });
@@ -218,6 +222,7 @@ protected:
     LinkApi api;
     bool deferLoad = false;
     ls::platform::SharedMemory regset;
+    ls::platform::SharedMemory info;
 };
 
 inline int SlotOf(uint32_t handle) { return int(handle & 0xFFFF) - 1; }

@@ -28,7 +28,7 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
         if (api.Register(&own, 200, "trace service", 7) != 0) return 1;
         // Once a send of the client waits (its second message), let it wait
         // for a while.
-        if (!Eventually([&] { return PendingTarget(SlotOf(client)) == own; }, 20000ms)) return 5;
+        if (!Eventually([&] { return PendingTarget(SlotOf(client)) == own; })) return 5;
         std::this_thread::sleep_for(300ms);
         for (int i = 0; i < 2; ++i) {
             uint32_t from = 0;
@@ -41,7 +41,7 @@ TEST_F(LinkTest, ServiceAndClientInTwoProcesses) {
         // (seen twice, so that a send just placing its message is not taken
         // for one that waits).
         auto waits = [&] { return MailboxFull(SlotOf(own)) && PendingTarget(SlotOf(client)) == own; };
-        if (!Eventually([&] { return waits() && (std::this_thread::sleep_for(50ms), waits()); }, 20000ms)) return 6;
+        if (!Eventually([&] { return waits() && (std::this_thread::sleep_for(50ms), waits()); })) return 6;
         return api.Release(own) == 0 ? 0 : 4;
     });
 
@@ -175,10 +175,15 @@ TEST_F(LinkTest, HandleComingBackAfterTheGenerationWraps) {
     ASSERT_TRUE(Eventually([&] { return api.Chk(0x00020002u) == 0; }));
     ASSERT_EQ(api.Send(own, 0x00020002u, "x", 1), 0u);
     ASSERT_EQ(WaitChild(first), 0);
-    // Generations 3 to 65535, 0 and 1 pass in slot 1.
-    for (uint32_t n = 0; n < 65535; ++n) {
+    // Generations 3 to 65532 are taken as used up; 65533 to 65535, 0 and 1
+    // pass in slot 1 by real registrations, through the wrap.
+    ASSERT_NE(Info(), nullptr);
+    ASSERT_EQ(Info()->generation, 3);
+    Info()->generation = 65533;
+    for (uint32_t generation : {65533u, 65534u, 65535u, 0u, 1u}) {
         uint32_t h = 0;
         ASSERT_EQ(api.Register(&h, 0, "turn over", 0), 0u);
+        ASSERT_EQ(h, (generation << 16) + 2);
         ASSERT_EQ(api.Release(h), 0u);
     }
     pid_t second = peer("y");
@@ -247,10 +252,10 @@ TEST_F(LinkTest, HundredThousandMessagesBetweenTwoProcesses) {
     ASSERT_NE(other, 0u);
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Exchange(api, mine, other, kEachWay, 0, kEachWay));
-    EXPECT_EQ(WaitChild(peer, 120000ms), 0);
+    EXPECT_EQ(WaitChild(peer), 0);
+    // The rate is told, not bounded: it is the machine's as much as the link's.
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%u messages in %.2f s: %.0f messages/second\n", 2 * kEachWay, seconds, 2 * kEachWay / seconds);
-    EXPECT_LT(seconds, 60.0);
 }
 
 } // namespace

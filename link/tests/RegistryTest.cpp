@@ -186,7 +186,7 @@ TEST_F(LinkTest, ReleaseFreesWhoeverWaits) {
                 uint32_t length = sizeof buf;
                 result = api.Get(own, nullptr, buf, &length);
             });
-            std::this_thread::sleep_for(50ms);
+            ASSERT_TRUE(Eventually([&] { return ReaderWaits(SlotOf(own)); }));
         } else {
             ASSERT_EQ(api.Send(own, target, "fill", 4), 0u);
             waiter = std::thread([&] { result = api.Send(own, target, "wait", 4); });

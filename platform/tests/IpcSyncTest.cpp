@@ -8,6 +8,7 @@
 
 #include "IpcSync.h"
 #include "TestPrefix.h"
+#include "Waits.h"
 
 using namespace std::chrono_literals;
 using ls::platform::IpcNames;
@@ -53,7 +54,7 @@ TEST(NamedEvent, WakesAnotherProcess) {
     if (child == 0) {
         NamedEvent mine;
         if (!mine.Open(names, "ev")) ::_exit(1);
-        ::_exit(mine.Wait(5000) == WaitResult::Signalled ? 0 : 2);
+        ::_exit(mine.Wait(int(ls::test::kEventLimit.count())) == WaitResult::Signalled ? 0 : 2);
     }
     std::this_thread::sleep_for(50ms);
     e.Set();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ProcessStart.h"
+#include "Waits.h"
 
 using namespace std::chrono_literals;
 using namespace ls::platform;
@@ -57,12 +58,7 @@ TEST(ProcessAlive, TellsEndedProcesses) {
     if (child == 0) ::_exit(0);
     ProcessIdentity zombie{uint32_t(child), 0};
     // Not reaped yet: it exists but is not alive.
-    bool ended = false;
-    for (int i = 0; i < 500 && !ended; ++i) {
-        ended = !ProcessAlive(zombie);
-        if (!ended) std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ls::test::PollUntil([&] { return !ProcessAlive(zombie); }));
     EXPECT_TRUE(ProcessExists(zombie.pid));
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(ProcessAlive(zombie));
@@ -76,12 +72,7 @@ TEST(StartDetachedProcess, StartsWithoutAShell) {
     std::string marker = dir + "/marker";
     EXPECT_TRUE(StartDetachedProcess(("touch \"" + spaced + "\" " + marker + ";").c_str()));
     struct stat st;
-    bool made = false;
-    for (int i = 0; i < 500 && !made; ++i) {
-        made = ::stat((marker + ";").c_str(), &st) == 0;
-        if (!made) std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_TRUE(made);
+    EXPECT_TRUE(ls::test::PollUntil([&] { return ::stat((marker + ";").c_str(), &st) == 0; }));
     EXPECT_EQ(::stat(spaced.c_str(), &st), 0);
     EXPECT_NE(::stat(marker.c_str(), &st), 0); // the ';' was part of a name, not a command separator
 
@@ -111,7 +102,7 @@ TEST(ChildProcess, WaitsWithATimeOutAndGivesTheExitCode) {
     ASSERT_TRUE(s.Start(slow));
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(s.Wait(50));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, ls::test::Within(50ms));
     EXPECT_EQ(s.ExitCode(), ChildProcess::kStillActive);
     ::kill(pid_t(s.Pid()), SIGKILL);
     EXPECT_TRUE(s.Wait(ChildProcess::kInfinite));
@@ -131,7 +122,7 @@ TEST(ChildProcess, RunsInItsFolderWithoutAShell) {
                           nullptr};
     ChildProcess p;
     ASSERT_TRUE(p.Start(argv, folder));
-    ASSERT_TRUE(p.Wait(10000));
+    ASSERT_TRUE(p.Wait(uint32_t(ls::test::kEventLimit.count())));
     EXPECT_EQ(p.ExitCode(), 0u);
     FILE* f = std::fopen((std::string(folder) + "/out.txt").c_str(), "r");
     ASSERT_TRUE(f);

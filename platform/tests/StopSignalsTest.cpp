@@ -6,16 +6,15 @@
 #include <thread>
 
 #include "StopSignals.h"
+#include "Waits.h"
 
 using ls::platform::StopSignalWatcher;
 
 namespace {
 
 bool WaitFor(const std::atomic<int>& value, int wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (value.load() != wanted && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return value.load() == wanted;
+    return ls::test::PollUntil([&] { return value.load() == wanted; }, ls::test::kEventLimit,
+                               std::chrono::milliseconds(5));
 }
 
 void (*HandlerOf(int signal))(int) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TcpSocket.h"
+#include "Waits.h"
 
 using ls::platform::TcpSocket;
 using namespace std::chrono_literals;
@@ -70,7 +71,7 @@ TEST(TcpSocket, ExactReadsAndShutdown) {
     });
     EXPECT_FALSE(q.client.ReceiveExact(in, 1));
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(100ms));
 }
 
 TEST(TcpSocket, SendsCompleteOrTimeOut) {
@@ -82,7 +83,7 @@ TEST(TcpSocket, SendsCompleteOrTimeOut) {
     size_t sent = 0;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(p.client.SendAll(big.data(), big.size(), 200, &sent), TcpSocket::SendResult::kTimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(200ms));
     EXPECT_GT(sent, 0u);
     EXPECT_LT(sent, big.size());
 

@@ -24,12 +24,12 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
     // clang-format on
     for (const auto& c : kCases)
         EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
+}
 
-    // The program's locale decides.
+TEST(TerminalText, TheProgramsLocaleDecides) {
     const char* saved = std::setlocale(LC_CTYPE, nullptr);
     const std::string keep = saved ? saved : "C";
-    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
-        EXPECT_EQ(TerminalText("gr\xFC\xDF"), "gr\xC3\xBC\xC3\x9F");
-    }
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+    EXPECT_EQ(TerminalText("gr\xFC\xDF"), "gr\xC3\xBC\xC3\x9F");
     std::setlocale(LC_CTYPE, keep.c_str());
 }

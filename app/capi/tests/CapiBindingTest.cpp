@@ -40,7 +40,7 @@ bool Loaded(const char* path) {
     return h != nullptr;
 }
 
-bool Eventually(const std::function<bool()>& f) { return ls::test::PumpUntil(f, 3000); }
+bool Eventually(const std::function<bool()>& f) { return ls::test::PumpUntil(f); }
 
 // Loads the test library and registers one application calling back into `c`.
 uint16_t LoadAndRegister(TestCapi& lib, Counter& c) {

@@ -62,15 +62,14 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
         decoding = OptionSetOf(w->Settings().trace); // the user's settings, as the start took them
         // Every record of the peer arrives while the recording runs.
-        EXPECT_TRUE(
-            PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), kProTraceDataInd) == kRecords; }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), kProTraceDataInd) == kRecords; }));
 
         // The user's stop (F6): no question with S; trace mask 0 goes out and is confirmed.
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
         EXPECT_EQ(ToolbarIsButtonEnabled(w->Toolbar(), cmd::kStartRecording), false);
         EXPECT_EQ(StatusText(w->StatusBar(), 0), "Report set 1 closed");
-        EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), 0x0101) == 2; }, 10000));
+        EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), 0x0101) == 2; }));
         s.Ticks(20);
         EXPECT_NE(w->Recording(), nullptr);
         s.Ticks(1);

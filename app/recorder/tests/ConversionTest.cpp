@@ -13,6 +13,7 @@
 #include "SessionStart.h"
 #include "TraceText.h"
 #include "Utilities.h"
+#include "Waits.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
@@ -107,11 +108,14 @@ TEST(Conversion, FileCutShortEndsWithWhatItCouldDecode) {
     Bytes whole = Joined(StoredRecording());
     const Bytes cut(whole.begin(), whole.end() - 30); // the end record loses its last 30 bytes
     const std::string input = c.f.dir.Write("cut.cdm", cut);
-    const auto start = std::chrono::steady_clock::now();
     auto s = c.Run(input);
     ASSERT_NE(s, nullptr);
+    // It ended by itself at the cut, not waiting for the rest: the end was
+    // told before the close.
+    const auto posted = c.f.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, wm::kConversionDone);
     s->Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     const Reports want = ExpectedReports(input, OptionSetOf(c.settings.trace), false);
     EXPECT_EQ(c.f.Text(c.f.dir.File("cut.pro")), want.pro);
     EXPECT_NE(want.pro.find("ZOLM_CONNECT_MSG"), std::string::npos); // the records before the cut are there
@@ -178,7 +182,7 @@ TEST(Conversion, InputThatCannotBeReadLeavesEarlierReports) {
         EXPECT_EQ(failure.kind, TraceSession::OpenFailure::kInput) << input;
         EXPECT_EQ(failure.file, input);
         EXPECT_NE(failure.error, 0) << input;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kLateWake) << "it waited: " << input;
         EXPECT_EQ(c.f.Text(pro), "earlier") << input;
         EXPECT_EQ(c.f.Text(txt), "text") << input;
     }

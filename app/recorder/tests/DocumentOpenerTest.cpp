@@ -8,6 +8,7 @@
 #include "DocumentOpener.h"
 #include "TempFiles.h"
 #include "Utilities.h"
+#include "Waits.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
@@ -32,8 +33,8 @@ TEST(DocumentOpener, AFileNameIsOneArgumentWhateverItHolds) {
     SystemDocumentOpener opener;
     ASSERT_TRUE(opener.StartWith(program, name));
     std::string got;
-    for (int i = 0; i < 500 && !ls::platform::ReadWholeFile(out, got); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ls::test::PollUntil([&] { return ls::platform::ReadWholeFile(out, got); }, ls::test::kEventLimit,
+                        std::chrono::milliseconds(10));
     EXPECT_EQ(got, "[" + name + "]\n");
     EXPECT_FALSE(PathExists(dir.File("pwned").c_str()));
     EXPECT_FALSE(PathExists("pwned2"));

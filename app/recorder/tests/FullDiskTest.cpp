@@ -13,6 +13,7 @@
 #include "SmallDisk.h"
 #include "TraceText.h"
 #include "Utilities.h"
+#include "Waits.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
@@ -117,7 +118,7 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(f.session->StartConversion());
         f.session->WaitForConversion();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kEventLimit);
         const std::vector<ls::ui::Message> posted = f.Posted();
         EXPECT_EQ(posted.size(), 1u);
         if (!posted.empty()) {
@@ -214,7 +215,7 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
         };
         const auto start = std::chrono::steady_clock::now();
         uint32_t i = 0;
-        while (told() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        while (told() == 0 && std::chrono::steady_clock::now() - start < ls::test::kEventLimit) {
             Deliver(7, Frame(i++));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -29,12 +29,7 @@ struct MainWindowTest : ::testing::Test, MainWindowFixture {};
 
 // Waits (in real time: the decode thread runs on its own) until a box is shown.
 bool WaitForBox(const HeadlessBackend& ui, size_t count) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ui.Boxes().size() < count && std::chrono::steady_clock::now() < end) {
-        PumpPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return ui.Boxes().size() >= count;
+    return ls::test::PumpUntil([&] { return ui.Boxes().size() >= count; });
 }
 
 } // namespace

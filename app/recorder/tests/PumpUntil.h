@@ -3,6 +3,7 @@
 #include <functional>
 #include <thread>
 
+#include "Waits.h"
 #include "Windows.h"
 
 // Waiting in real time for what other threads do, while the calling
@@ -11,7 +12,7 @@ namespace ls::test {
 
 // Dispatches the calling thread's window messages until `done` holds or the
 // time is up; the last value of `done`.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = int(kEventLimit.count())) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         ls::ui::PumpPending();

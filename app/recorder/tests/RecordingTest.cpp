@@ -10,6 +10,7 @@
 #include "SessionFixture.h"
 #include "TraceText.h"
 #include "Utilities.h"
+#include "Waits.h"
 
 using namespace ls::recorder;
 using namespace ls::test;
@@ -281,14 +282,21 @@ TEST(Recording, SlowSourceIdleDecodeThread) {
     source.join();
 
     // Half a record written behind the session's back: the decode thread
-    // waits for the rest without spinning.
+    // waits for the rest without spinning. On a busy machine it may still
+    // be decoding the records before it: once it has caught up, a second
+    // passes idle.
     const Bytes last = ProTraceRecord(ProTrace{}, Dss1Setup(99));
     AppendFile(f.trace, Bytes(last.begin(), last.begin() + 20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double before = CpuSeconds();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double used = CpuSeconds() - before;
-    EXPECT_LT(used, 0.1) << "CPU seconds used while idle";
+    double used = 0;
+    ls::test::PollUntil(
+        [&] {
+            const double before = CpuSeconds();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            used = CpuSeconds() - before;
+            return used < 0.1;
+        },
+        ls::test::kEventLimit, std::chrono::milliseconds(0));
+    EXPECT_LT(used, 0.1) << "CPU seconds used in a second while idle";
 
     AppendFile(f.trace, Bytes(last.begin() + 20, last.end()));
     Deliver(LinkMessage(7, ResponderInfoConf(2, 0, 0))); // wakes the decode thread

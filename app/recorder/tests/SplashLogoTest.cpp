@@ -9,6 +9,7 @@
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
 #include "SplashLogo.h"
+#include "Waits.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -84,8 +85,8 @@ TEST_F(SplashFixture, WaitingKeepsTheCallerUntilTheLogoHasGone) {
     // The test's clock moves on once the logo is up; the caller, waiting in
     // the logo's loop, comes back when its time is over.
     std::thread time([&] {
-        for (int i = 0; i < 5000 && SplashLogoWindow() == kNoWindow; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ls::test::PollUntil([] { return SplashLogoWindow() != kNoWindow; }, ls::test::kEventLimit,
+                            std::chrono::milliseconds(1));
         clock.Advance(5000);
     });
     EXPECT_EQ(ShowSplashLogo(&kPicture, 5000, kSplashWait), 0);

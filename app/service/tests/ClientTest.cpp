@@ -67,7 +67,10 @@ TEST_F(ServiceTest, LoginReplies) {
         link.SetCallback(&Delivered::Callback, d.Value());
         ASSERT_EQ(link.Connect(2000), 1);
         ASSERT_TRUE(s.Accept());
-        auto login = std::async(std::launch::async, [&] { return link.Login("x", 400); });
+        // A reply may take as long as a busy machine needs; only the case
+        // without one runs into the time-out.
+        const unsigned limit = c.reply.empty() ? 400 : unsigned(ls::test::kEventLimit.count());
+        auto login = std::async(std::launch::async, [&] { return link.Login("x", limit); });
         s.Read();
         if (!c.reply.empty()) s.Write(FromService(3, c.reply));
         EXPECT_EQ(login.get(), c.result);
@@ -180,7 +183,8 @@ TEST_F(ServiceTest, EchoesBothWays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes buffer = {'a', 'b', 'c'};
-        auto echo = std::async(std::launch::async, [&] { return link->Echo(300, 3, buffer.data()); });
+        const unsigned limit = c.answer.empty() ? 300 : unsigned(ls::test::kEventLimit.count());
+        auto echo = std::async(std::launch::async, [&] { return link->Echo(limit, 3, buffer.data()); });
         const Bytes asked = s.Read();
         EXPECT_EQ(Bytes(asked.begin() + 24, asked.end()), (Bytes{'a', 'b', 'c'}));
         if (!c.answer.empty()) s.Write(FromService(3, c.answer, U16(asked, 10)));
@@ -263,9 +267,10 @@ TEST_F(ServiceTest, EveryMessageReachesTheCallbackInItsOrder) {
     EXPECT_TRUE(link->IsConnected());
 
     // Disconnect ends both threads at once although the service keeps the
-    // connection open, and clears the callback.
+    // connection open, and clears the callback: it waits for nothing, so it
+    // comes back long before its time limit.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(link->Disconnect(2000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(link->Disconnect(unsigned(ls::test::kEventLimit.count())), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kLateWake);
     EXPECT_FALSE(link->IsConnected());
 }

@@ -86,7 +86,7 @@ TEST_F(LinkLibraryTest, ServiceProcessThatDies) {
     ::kill(pid, SIGKILL);
     // The service's link goes with its process: the recording hears of it as
     // of a close by the service.
-    EXPECT_TRUE(WaitUntil([&] { return d.LastIsClose(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return d.LastIsClose(); }));
     EXPECT_FALSE(link.IsConnected());
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -115,6 +115,6 @@ TEST_F(LinkLibraryTest, ServiceThatStopsTakingMessages) {
     }
     EXPECT_TRUE(WaitUntil([&] { return d.LastIsClose(); }));
     EXPECT_FALSE(link.IsConnected());
-    EXPECT_LT(longest, 1500ms);
+    EXPECT_LT(longest, ls::test::Within(300ms));
     EXPECT_EQ(link.Disconnect(2000), 1);
 }

@@ -268,11 +268,12 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
     std::vector<Bytes> traced;
     for (const Bytes& record : r)
         if (ls::test::CommandOf(record) == ls::test::kProTraceDataInd) traced.push_back(record);
-    ASSERT_EQ(traced.size(), kRecords);
+    ASSERT_EQ(traced.size(), kRecords) << "the peer sent " << peer->RecordsSent() << ", the session lost "
+                                       << f.session->LostRecords() << ", the file holds " << r.size() << " records";
     for (uint32_t i = 0; i < kRecords; ++i) ASSERT_EQ(traced[i], ls::test::PeerTraceRecord(i)) << "record " << i;
     EXPECT_EQ(ls::test::CommandOf(r.back()), ls::command::kEndMsg);
     EXPECT_EQ(f.session->LostRecords(), 0u);
-    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, f.session->Options(), false);
+    const ls::test::Reports expected = ls::test::ExpectedReports(f.trace, ls::recorder::OptionSetOf(f.settings), false);
     EXPECT_EQ(f.Text(f.pro), expected.pro);
 }
 

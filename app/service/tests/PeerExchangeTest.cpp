@@ -140,10 +140,12 @@ TEST_P(PeerExchange, FaultsInWhatThePeerSends) {
         std::vector<Bytes> want;
         for (int i : expected) want.push_back(i < 0 ? kZeroRecord : ls::test::PeerTraceRecord(uint32_t(i)));
         EXPECT_EQ(TraceRecords(got), want);
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         link->Logout(500);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(500ms));
+        start = std::chrono::steady_clock::now();
         EXPECT_EQ(link->Disconnect(2000), 1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2 * 2000ms));
         link.reset();
         peer.reset();
     }

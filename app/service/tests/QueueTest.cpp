@@ -86,9 +86,11 @@ protected:
 TEST_P(Queue, DisconnectHandsOnWhatWasReceived) {
     constexpr uint32_t kRecords = 400;
     seen.delayUs = 1000;
+    seen.block = true; // the callback lags behind: it holds the first record until all were sent
     ASSERT_NO_FATAL_FAILURE(Record(kRecords));
     ASSERT_TRUE(peer->WaitRecordsSent());
-    EXPECT_LT(seen.records.load(), kRecords); // the callback lags behind
+    EXPECT_LT(seen.records.load(), kRecords);
+    seen.Unblock();
     link->Logout(2000);
     EXPECT_EQ(link->Disconnect(2000), 1);
     EXPECT_EQ(seen.records.load(), kRecords);
@@ -110,7 +112,7 @@ TEST_P(Queue, BoundSlowsTheServiceDownAndLosesNothing) {
     EXPECT_LE(seen.mostHeld.load(), kLimit + 512);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link->Logout(2000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2000ms));
     EXPECT_EQ(link->Disconnect(2000), 1);
     EXPECT_EQ(link->LostMessages(), 0u);
 }

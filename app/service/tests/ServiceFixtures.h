@@ -21,6 +21,7 @@
 #include "TcpSocket.h"
 #include "TraceLink.h"
 #include "TracePeer.h"
+#include "Waits.h"
 
 namespace svctest {
 
@@ -31,12 +32,8 @@ using ls::test::PeerOptions;
 using ls::test::TracePeer;
 
 // Polls `done` every few milliseconds until it holds or `limit` passed.
-template <class Pred> bool WaitUntil(Pred done, std::chrono::milliseconds limit = 10s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; !done();) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
+template <class Pred> bool WaitUntil(Pred done, std::chrono::milliseconds limit = ls::test::kEventLimit) {
+    return ls::test::PollUntil(done, limit);
 }
 
 // Collects every message the client hands to its callback.
@@ -61,7 +58,7 @@ public:
         std::lock_guard<std::mutex> g(lock_);
         return messages_.size();
     }
-    bool WaitCount(size_t n, std::chrono::milliseconds limit = 10s) {
+    bool WaitCount(size_t n, std::chrono::milliseconds limit = ls::test::kEventLimit) {
         std::unique_lock<std::mutex> lk(lock_);
         return changed_.wait_for(lk, limit, [&] { return messages_.size() >= n; });
     }
@@ -109,11 +106,11 @@ inline Bytes FromService(uint16_t destination, const Bytes& body, uint16_t seque
 inline uint16_t U16(const Bytes& b, size_t at) { return at + 1 < b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0; }
 inline uint32_t U32(const Bytes& b, size_t at) { return uint32_t(U16(b, at)) | uint32_t(U16(b, at + 2)) << 16; }
 
-// A test that hangs is ended by the alarm's signal instead of blocking the run.
+// A test that hangs is ended by its watchdog instead of blocking the run.
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ::alarm(120); }
-    void TearDown() override { ::alarm(0); }
+    void SetUp() override { ls::test::ArmWatchdog(); }
+    void TearDown() override { ls::test::DisarmWatchdog(); }
 };
 
 // A TCP trace service whose every byte the test writes.

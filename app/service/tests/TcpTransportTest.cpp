@@ -55,10 +55,12 @@ TEST_F(ServiceTest, StreamsThatBreak) {
         EXPECT_TRUE(d.LastIsClose());
         EXPECT_FALSE(link->IsConnected());
         EXPECT_TRUE(link->Client()->LinkLost());
+        // Nothing left to wait for: neither call runs into its time limit.
+        constexpr unsigned kLongLimit = unsigned(ls::test::kEventLimit.count());
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(link->Logout(2000), 0);
-        EXPECT_EQ(link->Disconnect(2000), 1);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+        EXPECT_EQ(link->Logout(kLongLimit), 0);
+        EXPECT_EQ(link->Disconnect(kLongLimit), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kLateWake);
         EXPECT_EQ(d.Count(), 3u);
     }
 }
@@ -105,7 +107,7 @@ TEST_F(ServiceTest, ServiceThatStopsReading) {
         if (!ok) break;
     }
     EXPECT_LT(sent, 2000);
-    EXPECT_LT(longest, 1500ms);
+    EXPECT_LT(longest, ls::test::Within(300ms));
     // The stream broke off inside a message: the link is given up.
     ASSERT_TRUE(WaitUntil([&] { return d.LastIsClose(); }));
     EXPECT_FALSE(link->IsConnected());
@@ -120,13 +122,17 @@ TEST_F(ServiceTest, ServiceThatNeverAnswers) {
     ASSERT_TRUE(s.Accept());
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link.Login("x", 300), Application::kNoReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(300ms));
 
+    // The logout gives up at its time-out; the disconnect waits for the
+    // receiver and then the dispatch thread, each at most its time-out.
     ScriptedService t;
     Delivered d;
     auto logged = LoggedIn(t, d);
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(logged->Logout(300), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(300ms));
+    start = std::chrono::steady_clock::now();
     EXPECT_EQ(logged->Disconnect(2000), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::Within(2 * 2000ms));
 }

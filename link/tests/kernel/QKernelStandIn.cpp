@@ -1,7 +1,7 @@
 // Plays the outside kernel component for the tests: started by InstallQKernel
 // with a mode and "/I<service id>", it reports its install phases, registers
 // its link under the service id and echoes every message back to its sender
-// until its stop event is set.
+// until its stop event is set; in the other modes it only waits for that.
 //
 // Modes: run (phase 1, link, phase 2, echo), silent (reports nothing),
 // running (phase 1 only), code=<n> (phase 3 with code n).
@@ -13,10 +13,11 @@
 
 #include "IpcSync.h"
 #include "SharedMemory.h"
+#include "Waits.h"
 #include "qipclink.h"
 
 int main(int argc, char** argv) {
-    ::alarm(30); // never outlive a broken test
+    ::alarm(ls::test::kHangLimitSeconds); // never outlive a broken test
     if (argc < 3 || std::strncmp(argv[argc - 1], "/I", 2) != 0) return 2;
     const char* mode = argv[1];
     auto serviceId = uint16_t(std::atoi(argv[argc - 1] + 2));
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     } else {
         if (std::strcmp(mode, "running") == 0) SetQKernelState(1, 0);
         if (std::strncmp(mode, "code=", 5) == 0) SetQKernelState(3, uint16_t(std::atoi(mode + 5)));
-        stop.Wait(3000);
+        // Until the test stops it, however long its wait for the report was.
+        stop.Wait(-1);
     }
     stop.Close();
     ls::platform::NamedEvent::Remove(names, stopName);
