@@ -423,10 +423,11 @@ uint32_t BackPageOf(uint32_t page, ProductList* catalogue) {
 
 namespace {
 
-bool LicenceFailure(WindowHandle page, uint32_t text, const char* path) {
+bool LicenceFailure(WindowHandle page, uint32_t text, const std::string& path) {
     char message[1024];
     const std::string format = GetResourceString(text);
-    FormatText(message, sizeof message, format.c_str(), path);
+    // Text 943 names the limit as well.
+    FormatText(message, sizeof message, format.c_str(), path.c_str(), static_cast<unsigned long>(kLicenceLimit >> 20));
     ui::MessageBox(page, message, Run().caption, ui::mb::kOk);
     DebugLog("<LoadLicenceText() -> %s", message);
     // The run ends at once, as cancelled.
@@ -438,15 +439,18 @@ bool LicenceFailure(WindowHandle page, uint32_t text, const char* path) {
 } // namespace
 
 bool LoadLicenceText(WindowHandle page) {
-    std::string path = std::string(Run().programDir) + "\\" + GetResourceString(933) + ".txt";
-    path = CollapsedPath(path);
+    const std::string path = CollapsedPath(std::string(Run().programDir) + "\\" + GetResourceString(933) + ".txt");
     const std::string host = pf::ToHostPath(path);
+    // The boxes show the path in one form: a drive path, or the path of this
+    // machine for a program that lies on no drive.
+    const std::string shown = path[0] == '/' ? host : path;
     pf::ReadFile file;
-    if (host.empty() || !file.Open(host.c_str())) return LicenceFailure(page, 940, path.c_str());
+    if (host.empty() || !file.Open(host.c_str())) return LicenceFailure(page, 940, shown);
     uint64_t size = 0;
-    if (!pf::FileSize(host, size) || size > kLicenceLimit) return LicenceFailure(page, 941, path.c_str());
+    if (!pf::FileSize(host, size)) return LicenceFailure(page, 941, shown);
+    if (size > kLicenceLimit) return LicenceFailure(page, 943, shown);
     char* text = static_cast<char*>(MemAlloc(uint32_t(size) + 1));
-    if (!text) return LicenceFailure(page, 942, path.c_str());
+    if (!text) return LicenceFailure(page, 942, shown);
     uint64_t got = 0;
     while (got < size) {
         const long n = file.Read(text + got, size_t(size - got));
@@ -455,7 +459,7 @@ bool LoadLicenceText(WindowHandle page) {
     }
     if (got < size) {
         MemFree(text);
-        return LicenceFailure(page, 941, path.c_str());
+        return LicenceFailure(page, 941, shown);
     }
     text[size] = 0;
     const WindowHandle edit = ui::GetDlgItem(page, kLicenceText);

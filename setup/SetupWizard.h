@@ -46,10 +46,10 @@ uint32_t BackPageOf(uint32_t page, ProductList* catalogue);
 
 // The licence text "<program folder>\<text 933>.txt" into edit 601 of the
 // page, which gets the focus. A file that cannot be opened (text 940), is
-// larger than kLicenceLimit or cannot be read (941), or no memory for it
-// (942): a box with the path, and the run ends at once as cancelled. False
-// then.
-inline constexpr size_t kLicenceLimit = 1u << 20;
+// larger than kLicenceLimit (943) or cannot be read (941), or no memory for
+// it (942): a box with the path (a path of this machine when the program
+// lies on no drive), and the run ends at once as cancelled. False then.
+inline constexpr size_t kLicenceLimit = size_t(16) << 20;
 bool LoadLicenceText(ls::ui::WindowHandle page);
 
 // The folder dialog, started at the initial folder (or the nearest folder of

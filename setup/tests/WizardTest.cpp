@@ -202,26 +202,41 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
 TEST(SetupWizard, ALicenceThatCannotBeReadEndsTheRun) {
     struct Case {
         const char* name;
+        uint16_t language;
         std::function<void()> licence;
-        const char* box;
+        std::string box;
     };
+    // A program on no drive: its licence is a file of this machine.
+    const ls::test::TempDir outside;
+    const std::string elsewhere = outside.Path();
     const Case cases[] = {
-        {"missing", [] {}, "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
-        {"a folder", [] { pf::MakeDirectories("D:\\SETUP\\Lizenz.txt"); },
+        {"missing", 0, [] {}, "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
+        {"a folder", 0, [] { pf::MakeDirectories("D:\\SETUP\\Lizenz.txt"); },
          "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
-        {"over 1 MiB", [] { WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit + 1, 'x')); },
-         "Fehler beim Lesen der Datei D:\\SETUP\\Lizenz.txt"},
+        {"too large", 0, [] { WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit + 1, 'x')); },
+         "Die Datei D:\\SETUP\\Lizenz.txt ist zu gro\xDF (mehr als 16 MBytes)"},
+        {"too large, in English", 1, [] { WizardRun::Licence("License.txt", std::string(kLicenceLimit + 1, 'x')); },
+         "The file D:\\SETUP\\License.txt is too large (more than 16 MBytes)"},
+        {"a program on no drive", 0,
+         [&] {
+             SetModulePath((elsewhere + "/setup").c_str());
+             const std::string inf = "[Version]\nSignature=\"$Chicago$\"\n[AppSetup]\n"
+                                     "Install = A.Install,, A, 1.0, Programme\\A,,, 0x1\n[A.Install]\n";
+             ls::test::WriteFile(elsewhere + "/a.inf", ls::test::Bytes(inf.begin(), inf.end()));
+         },
+         "Fehler beim Zugriff auf die Datei " + elsewhere + "/Lizenz.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WizardRun run;
+        SetLanguage(c.language);
         c.licence();
         WizardRun::QueueProgram("queued");
         EXPECT_EQ(run.Walk("", {"next"}), 1);
         EXPECT_EQ(run.BoxTexts(), Texts{c.box});
         ASSERT_EQ(run.ui.Boxes().size(), 1u);
         EXPECT_EQ(run.ui.Boxes()[0].style, ui::mb::kOk); // a plain box
-        EXPECT_EQ(run.ui.Boxes()[0].caption, kMain);
+        EXPECT_EQ(run.ui.Boxes()[0].caption, c.language == 0 ? kMain : "QDL Software-Suite Wizard");
         // Cancelled: nothing installed, the queued programs dropped, no question asked.
         EXPECT_TRUE(ls::setup::Run().cancelled);
         EXPECT_EQ(WizardRun::Installed(), Texts{});
