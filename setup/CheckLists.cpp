@@ -3,6 +3,7 @@
 #include "CheckLists.h"
 
 #include "Controls.h"
+#include "ProductCatalogue.h"
 #include "SetupLog.h"
 #include "SetupTexts.h"
 
@@ -142,18 +143,7 @@ void SetSubProducts(ui::WindowHandle list, int item, ProductList* catalogue, boo
 
 int GetParentProduct(ProductList* catalogue, int item) {
     DebugLog(">GetParentProduct(%d)", item);
-    int parent = item;
-    const ProductRecord* p = CatalogueEntry(catalogue, item);
-    if (p && IsSub(p)) {
-        for (int i = item - 1; i >= 0; --i) {
-            const ProductRecord* q = CatalogueEntry(catalogue, i);
-            if (q->Group != p->Group) break;
-            if (!IsSub(q)) {
-                parent = i;
-                break;
-            }
-        }
-    }
+    const int parent = MainProductOf(catalogue, item);
     DebugLog("<GetParentProduct(%d) -> %d", item, parent);
     return parent;
 }

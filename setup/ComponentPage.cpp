@@ -113,25 +113,12 @@ void UpdatePage(WindowHandle page) {
     UpdateWizButtons(page);
 }
 
-// Sub-products that are neither installed nor updates go where their main
-// product goes.
-void FollowMainTargets(ProductList* catalogue) {
-    for (int i = 0; i < Count(catalogue); ++i) {
-        ProductRecord* p = CatalogueEntry(catalogue, i);
-        if (!IsSubProduct(p) || TargetFixed(p) || p->PreviousInstall) continue;
-        const int main = GetParentProduct(catalogue, i);
-        if (main == i) continue;
-        CopyPath(p->ManufacturerPath, CatalogueEntry(catalogue, main)->ManufacturerPath);
-        p->DestPath[0] = 0;
-    }
-}
-
 // The edit's text becomes the selected product's target (not a sub-product's).
 void TakeTarget(WindowHandle page, ProductRecord* p) {
     if (IsSubProduct(p) || TargetFixed(p)) return;
     p->DestPath[0] = 0;
     CopyPath(p->ManufacturerPath, ui::GetWindowText(ui::GetDlgItem(page, kTarget)));
-    FollowMainTargets(Wizard().catalogue);
+    SubProductsFollowMain(Wizard().catalogue);
 }
 
 void ChangeFolder(WindowHandle page) {
@@ -143,7 +130,7 @@ void ChangeFolder(WindowHandle page) {
     if (r == 2) MsgBoxWarning(GetResourceString(927), SheetOf(page));
     if (r != 0 || ::strcasecmp(chosen, p->ManufacturerPath) == 0) return;
     CopyPath(p->ManufacturerPath, chosen);
-    FollowMainTargets(Wizard().catalogue);
+    SubProductsFollowMain(Wizard().catalogue);
     UpdateTargetPathControls(page);
     UpdateWizFreeSpaceField(page);
 }
@@ -162,7 +149,7 @@ bool NextAllowed(WindowHandle page) {
         if (!CheckTargetPath(page)) return false;
         TakeTarget(page, p);
     }
-    FollowMainTargets(catalogue);
+    SubProductsFollowMain(catalogue);
     if (!CheckFreeSpace(page, catalogue) || !ConfirmRootTarget(page, catalogue)) return false;
     // The components were chosen by the user.
     Run().userMode = true;

@@ -694,8 +694,8 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(seen, (Texts{
                         "next: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
                         "look: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
-                        // the sub-product: its own target until the main one's changes or Next
-                        "item:1: 1 [C:\\Programme\\QDL\\Filter] off change off | 5 MBytes | free | Next",
+                        // the sub-product: its main product's target, not to be changed
+                        "item:1: 1 [C:\\Programme\\QDL\\Trace] off change off | 5 MBytes | free | Next",
                         "item:2: 2 [C:\\Alt\\Tools]" + fixed + " | 5 MBytes | free | Next",
                         "tick:1: 2 [C:\\Alt\\Tools]" + fixed + " | 4 MBytes | free | Next",
                         // the main product off takes its sub-product along
@@ -726,4 +726,64 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(SetupWorld::Read("D:\\filter.bin").size(), 3u << 19);
     EXPECT_EQ(SetupWorld::Read("C:\\Alt\\Tools\\tools.bin").size(), 1u << 20);
     EXPECT_EQ(run.ui.Unscripted(), 0);
+}
+
+// A sub-product goes into its main product's folder whether the components
+// page was shown or not; removing both in one run takes the folder they
+// share without asking for a restart.
+TEST(SetupWizard, ASubProductGoesWithItsMainProductInEitherMode) {
+    struct Case {
+        const char* name;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"standard", {"next", "click:401", "next", "next", "next", "finish"}},
+        {"user defined", {"next", "click:401", "next", "click:404", "next", "item:1", "next", "next", "finish"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run(Offer::kNone);
+        WizardRun::Licence();
+        SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+        SetupWorld::Write("D:\\SETUP\\DISK1\\filter.bin", "filter\n");
+        const std::string record = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\";
+        SetupWorld::WriteInf("qdl.inf",
+                             "[AppSetup]\n"
+                             "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                             "Install = Filter.Install,, \"QDL Filter\", 1.0, Programme\\QDL\\Filter, DISK1,, 0x3\n"
+                             "[Trace.Install]\nCopyFiles = Trace.Files\nAddReg = Trace.Reg\nUninstall = Trace.Remove\n"
+                             "[Filter.Install]\nCopyFiles = Filter.Files\nAddReg = Filter.Reg\n"
+                             "Uninstall = Filter.Remove\n"
+                             "[Trace.Remove]\nDelFiles = Trace.Files\n[Filter.Remove]\nDelFiles = Filter.Files\n"
+                             "[Trace.Reg]\n" +
+                                 record +
+                                 "QDL Trace, SetupPath, , %1%\n"
+                                 "[Filter.Reg]\n" +
+                                 record +
+                                 "QDL Filter, SetupPath, , %1%\n"
+                                 "[Trace.Files]\ntrace.bin\n[Filter.Files]\nfilter.bin\n"
+                                 "[DestinationDirs]\nTrace.Files = 32768\nFilter.Files = 32768\n");
+        // The setup program stays where it is (a Windows uninstall entry names it).
+        SetupWorld::Write("D:\\SETUP\\setup", "the program");
+        SetRegString(kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL", "UninstallString",
+                     "D:\\SETUP\\setup /R");
+        EXPECT_EQ(run.Walk("", c.steps), 0);
+        EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\filter.bin"), "filter\n");
+        EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL\\Filter"));
+        EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("QDL Filter"), "Path"), "C:\\Programme\\QDL\\Trace");
+
+        // The removal of both, in a run of its own.
+        ResetRun();
+        LoadProgramTexts();
+        BuildRegistryKeyPaths();
+        run.ui.Clear();
+        run.ui.AnswerBox(ui::mb::kIdOk);
+        EXPECT_EQ(run.Walk("/r", {"tick:0", "tick:1", "finish"}), 0);
+        EXPECT_EQ(run.BoxTexts(), Texts{"Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?"});
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Filter")));
+        EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL"));
+        EXPECT_TRUE(pf::ReadPendingOperations().empty());
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
 }
