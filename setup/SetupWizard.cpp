@@ -368,6 +368,8 @@ void EndWizardRun(WindowHandle sheet) {
 }
 
 void Working(WindowHandle sheet, bool working) {
+    // What was clicked or typed while the work ran does nothing afterwards either.
+    if (!working) ui::KeepDrawn();
     Wizard().working = working;
     SetWaitCursor(working);
     if (working) ui::SheetSetWizardButtons(sheet, 0);

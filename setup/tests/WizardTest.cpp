@@ -787,3 +787,42 @@ TEST(SetupWizard, ASubProductGoesWithItsMainProductInEitherMode) {
         EXPECT_EQ(run.ui.Unscripted(), 0);
     }
 }
+
+// While a program of the installation runs, the window is drawn again now
+// and then, with the wizard's buttons disabled and the wait cursor shown;
+// here the program ends only once that has happened.
+TEST(SetupWizard, TheSheetIsKeptDrawnWhileAProgramOfTheInstallationRuns) {
+    struct Drawn : ui::HeadlessBackend {
+        void KeepDrawn() override {
+            if (sheet == ui::kNoWindow) return;
+            std::string enabled;
+            for (uint16_t id : {ui::sheetid::kBack, ui::sheetid::kNext, ui::sheetid::kCancel})
+                if (ui::IsWindowEnabled(ui::SheetButton(sheet, id))) enabled += " " + std::to_string(id);
+            seen.push_back(std::to_string(WizardRun::Shown(sheet)) + (WaitCursor() ? " waiting" : "") + enabled);
+            ls::test::WriteFile(go, {});
+        }
+        ui::WindowHandle sheet = ui::kNoWindow;
+        std::string go;
+        Texts seen;
+    } drawn;
+    WizardRun run(Offer::kNone);
+    ui::SetBackend(&drawn);
+    WizardRun::Licence();
+    drawn.go = run.Dir().File("go");
+    SetupWorld::WriteInf("slow.inf", "[AppSetup]\nInstall = S.Install,, Slow, 1.0, Programme\\Slow,,, 0x1\n"
+                                     "[S.Install]\nRunPre = \"§LS_TEST_CHILD§ await " +
+                                         drawn.go + " log §LS_TEST_LOG§ ended\", , INFINITE\n");
+    drawn.AnswerModal([&](ui::WindowHandle sheet) {
+        for (const char* step : {"next", "click:401", "next", "next"}) run.Do(sheet, step);
+        drawn.sheet = sheet;
+        run.Do(sheet, "next"); // installs
+        drawn.sheet = ui::kNoWindow;
+        run.Do(sheet, "finish");
+    });
+    EXPECT_EQ(SetupMain(""), 0);
+    ui::SetBackend(&run.ui);
+    EXPECT_EQ(run.Log(), "ended\n");
+    // While the program ran, and once at the end of the installation.
+    EXPECT_GE(drawn.seen.size(), 2u);
+    for (const std::string& s : drawn.seen) EXPECT_EQ(s, "106 waiting");
+}

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
@@ -62,7 +63,8 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() != kWakeEvent) return QObject::event(e);
         impl_->wakePending = false;
-        impl_->PumpNow();
+        if (impl_->holdLayer) impl_->layerHeld = true;
+        else impl_->PumpNow();
         return true;
     }
 
@@ -71,6 +73,31 @@ private:
 };
 
 QtBackend::Impl* gImpl = nullptr;
+
+// Takes what the user gives out of Qt's events while KeepDrawn runs.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease: return true;
+        case QEvent::Close: return watched->isWidgetType(); // a window's close button
+        default: return false;
+        }
+    }
+};
 
 // Called with the queue's lock held, on any thread: one wake-up waits at a time.
 void Wake(void* context) {
@@ -169,7 +196,10 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     impl_->timer = new QTimer(impl_->pump);
     impl_->timer->setSingleShot(true);
     impl_->timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] { impl->PumpNow(); });
+    QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] {
+        if (impl->holdLayer) impl->layerHeld = true;
+        else impl->PumpNow();
+    });
     gImpl = impl_.get();
     SetBackend(this);
     impl_->printing = MakePrintBackend(impl_.get());
@@ -301,6 +331,18 @@ void QtBackend::LanguageChanged() {
 
 std::string QtBackend::Translate(const char* context, const char* text) {
     return ToText(QCoreApplication::translate(context, text));
+}
+
+void QtBackend::KeepDrawn() {
+    if (impl_->holdLayer || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    impl_->holdLayer = true;
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+    impl_->holdLayer = false;
+    // What came for the layer meanwhile is taken by its loop.
+    if (std::exchange(impl_->layerHeld, false)) Wake(impl_.get());
 }
 
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
@@ -527,6 +569,19 @@ WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
 
 void QtBackend::CloseWindow(WindowHandle window) {
     if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
+}
+
+void QtBackend::QueueClose(WindowHandle window) {
+    if (QWidget* w = impl_->WidgetOf(window)) QCoreApplication::postEvent(w->window(), new QCloseEvent);
+}
+
+void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
+    QWidget* w = impl_->WidgetOf(window);
+    const int qtKey = QtKeyOf(key);
+    if (!w || !qtKey) return;
+    QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 } // namespace ls::ui::qt

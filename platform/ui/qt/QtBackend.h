@@ -44,6 +44,9 @@ public:
     int TextWidth(const FontDesc& font, const std::string& text) override;
     // Shows the window modally and runs Qt's event loop until it is gone.
     void RunModal(WindowHandle window) override;
+    // Runs Qt's events that wait (the drawing among them), the user's input
+    // among them dropped; the layer's messages wait.
+    void KeepDrawn() override;
 
     // ---- WindowPresenter
     void Created(WindowHandle window) override;
@@ -108,6 +111,11 @@ public:
     static std::string Translate(const char* context, const char* text);
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
+    // What a person does while the program is busy, queued for Qt's event
+    // loop to take when it next runs: a click on the window's close button,
+    // a key (key::...) pressed and released in the window's focused widget.
+    void QueueClose(WindowHandle window);
+    void QueueKey(WindowHandle window, uint16_t key);
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
     // false when no enabled widget draws it.
     bool ClickControl(WindowHandle button);

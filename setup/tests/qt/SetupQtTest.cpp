@@ -283,3 +283,64 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
     SetWizards(nullptr, nullptr);
 }
+
+namespace {
+
+// The product of the walks below: one file, and a program before the copy
+// that runs a while.
+void OfferSlowProduct() {
+    SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+    SetupWorld::Write("D:\\SETUP\\Lizenz.txt", "Lizenztext\n");
+    SetupWorld::WriteInf("qdl.inf", "[AppSetup]\n"
+                                    "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                                    "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                                    "RunPre = \"§LS_TEST_CHILD§ sleep 300\", , INFINITE\n"
+                                    "[Trace.Files]\ntrace.bin\n[DestinationDirs]\nTrace.Files = 32768\n");
+}
+
+} // namespace
+
+// The window's close button and Escape, given while the installation runs,
+// do nothing: the result page is shown, and Finish ends the run.
+TEST(SetupOnQt, InputGivenDuringTheInstallationIsDropped) {
+    QtApplication app;
+    ui::qt::QtBackend& qt = app.qt;
+    SetupWorld world;
+    ui::SetBackend(&qt);
+    SetWizards(&RunInstallWizard, &RunUninstallWizard);
+    OfferSlowProduct();
+    auto on = [](uint32_t page) { return [page] { return PageShown() == page; }; };
+    auto click = [&qt](uint16_t id) {
+        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
+    };
+    bool shown = false;
+    int exitCode = -1;
+    ASSERT_TRUE(RunWithSteps(
+        qt, "",
+        {
+            {on(101), click(ui::sheetid::kNext)},
+            {on(102), [&qt] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), 401))); }},
+            {on(102), click(ui::sheetid::kNext)},
+            {on(103), click(ui::sheetid::kNext)},
+            // The close and Escape wait in Qt's queue while Next installs.
+            {on(106),
+             [&qt] {
+                 qt.QueueClose(Sheet());
+                 qt.QueueKey(Sheet(), ui::key::kEscape);
+                 EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
+             }},
+            // A moment on the result page: Qt's loop takes what waits for it.
+            {on(107), [] {}},
+            {[&] { return PageShown() == 107 && qt.ViewOf(Sheet()).shown; },
+             [&] {
+                 shown = true;
+                 EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), ui::sheetid::kFinish)));
+             }},
+        },
+        exitCode))
+        << exitCode << " " << Trace(world);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
+    SetWizards(nullptr, nullptr);
+}
