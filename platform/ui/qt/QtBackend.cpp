@@ -166,6 +166,8 @@ void QtBackend::Impl::PumpNow() {
             }
             return;
         }
+        // The timers go on while the handler runs a loop of its own (a box).
+        Rearm();
         DispatchForLoop(m, mainWindow);
     }
     Rearm();
