@@ -135,10 +135,20 @@ void ChangeFolder(WindowHandle page) {
     UpdateWizFreeSpaceField(page);
 }
 
-// The target edit lost the focus: a valid target is taken.
+// Whether the focus is on a control of the page (not on the sheet's buttons).
+bool FocusOnPage(WindowHandle page) {
+    for (WindowHandle w = ui::GetFocus(); w != ui::kNoWindow; w = ui::GetParent(w))
+        if (w == page) return true;
+    return false;
+}
+
+// The target edit lost the focus: a valid target is taken. A refused one is
+// told (and undone) while the focus stays on the page; when it went to a
+// button of the sheet, that button's own step decides (Next checks and
+// tells), so that one click shows one box.
 void TargetLeft(WindowHandle page) {
     ProductRecord* p = Selected(page);
-    if (!p || TargetFixed(p) || IsSubProduct(p) || !CheckTargetPath(page)) return;
+    if (!p || TargetFixed(p) || IsSubProduct(p) || !CheckTargetPath(page, FocusOnPage(page))) return;
     TakeTarget(page, p);
     UpdateWizFreeSpaceField(page);
 }
@@ -221,23 +231,24 @@ LResult ComponentPageProc(WindowHandle page, uint32_t message, WParam wParam, LP
 
 // ---- the checks
 
-bool CheckTargetPath(WindowHandle page) {
+bool CheckTargetPath(WindowHandle page, bool tell) {
     const WindowHandle edit = ui::GetDlgItem(page, kTarget);
     const std::string path = ui::GetWindowText(edit);
-    auto refuse = [&](bool box) {
-        if (box) MsgBoxWarning(GetResourceString(927), SheetOf(page));
-        ui::EditUndo(edit);
+    auto refuse = [&]() {
         DebugLog("<CheckTargetPath(%s) -> 0", path.c_str());
+        if (!tell) return false;
+        MsgBoxWarning(GetResourceString(927), SheetOf(page));
+        ui::EditUndo(edit);
         return false;
     };
-    if (path.size() < 3) return refuse(true);
-    if (path[1] != ':' && path[1] != '\\') return refuse(false);
+    if (path.size() < 3) return refuse();
+    if (path[1] != ':' && path[1] != '\\') return refuse();
     // Only a full path on a drive can be a target: not a network path (there
     // are no network drives), not one relative to a drive's current folder,
     // none that climbs with "..", none too long for the installer's buffers.
     const bool drivePath = path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) && path[2] == '\\';
     const bool climbs = ("\\" + path + "\\").find("\\..\\") != std::string::npos;
-    if (!drivePath || climbs || path.size() >= kPathSize) return refuse(true);
+    if (!drivePath || climbs || path.size() >= kPathSize) return refuse();
     return true;
 }
 

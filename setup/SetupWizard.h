@@ -59,12 +59,12 @@ bool LoadLicenceText(ls::ui::WindowHandle page);
 int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags);
 
 // The checks of the components page (105) at Next, on its target edit 603
-// and the catalogue: the target typed is a full drive path (else box 927,
-// or nothing for a text that is no drive path at all, and the typing is
-// undone); every file system that the selected products' targets lie on has
-// room for them (else box 929 with the first product's drive); a drive's
-// root as the first selected product's target is confirmed (text 928).
-bool CheckTargetPath(ls::ui::WindowHandle page);
+// and the catalogue: the target typed is a full drive path (else, with
+// `tell`, box 927 and the typing undone; without, nothing changes); every
+// file system that the selected products' targets lie on has room for them
+// (else box 929 with the first product's drive); a drive's root as the
+// first selected product's target is confirmed (text 928).
+bool CheckTargetPath(ls::ui::WindowHandle page, bool tell = true);
 bool CheckFreeSpace(ls::ui::WindowHandle page, ProductList* catalogue,
                     FreeSpaceQuery query = ls::platform::FileSystemOf);
 bool ConfirmRootTarget(ls::ui::WindowHandle page, ProductList* catalogue);

@@ -71,12 +71,17 @@ public:
     }
 
     // A step: "next", "back", "finish", "cancel" (the sheet's buttons),
-    // "close" (its close button or Escape), "click:ID" (a control of the
-    // page), "lang:N" (a language in the list), "quit" (the program ends),
-    // "look" (nothing), and the steps on lists and the target below.
+    // "press:next" (Next as the mouse clicks it: the button takes the focus
+    // first), "close" (its close button or Escape), "click:ID" (a control of
+    // the page), "lang:N" (a language in the list), "quit" (the program
+    // ends), "look" (nothing), and the steps on lists and the target below.
     void Do(ui::WindowHandle sheet, const std::string& step) {
         const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
         if (step == "next") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
+        if (step == "press:next") {
+            ui::SetFocus(ui::SheetButton(sheet, ui::sheetid::kNext));
+            ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
+        }
         if (step == "back") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kBack));
         if (step == "finish") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kFinish));
         if (step == "cancel") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kCancel));
@@ -389,7 +394,7 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
         {"C:\\Programme\\QDL", true, false},
         {"D:\\", true, false},
         {"C:", false, true},                // too short
-        {"abc", false, false},              // no drive path at all: no word
+        {"abc", false, true},               // no drive path at all
         {"C:x", false, true},               // relative to the drive's current folder
         {"\\\\server\\share", false, true}, // there are no network drives
         {"C:\\a\\..\\..\\b", false, true},  // climbs
@@ -407,9 +412,13 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
         const ui::WindowHandle edit = ui::GetDlgItem(page, 603);
         ui::SetWindowText(edit, "C:\\Programme");
         ui::TypeText(edit, c.typed);
+        // Untold, a refusal changes nothing; told, it shows 927 and undoes the typing.
+        EXPECT_EQ(CheckTargetPath(page, false), c.passes);
+        EXPECT_EQ(ui::GetWindowText(edit), c.typed);
+        EXPECT_TRUE(box.ui.Boxes().empty());
         EXPECT_EQ(CheckTargetPath(page), c.passes);
         EXPECT_EQ(ui::GetWindowText(edit), c.passes ? c.typed : "C:\\Programme");
-        EXPECT_EQ(box.ui.Boxes().size(), c.box ? 1u : 0u);
+        ASSERT_EQ(box.ui.Boxes().size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(box.ui.Boxes()[0].text, "Ung\xFCltige Pfadangabe.");
         }
@@ -684,6 +693,7 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
                        (ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kNext)) ? " | Next" : ""));
     };
     run.ui.AnswerBox(ui::mb::kIdOk);  // 927 for "C:"
+    run.ui.AnswerBox(ui::mb::kIdOk);  // and for "abc"
     run.ui.AnswerBox(ui::mb::kIdNo);  // 928 for "D:\"
     run.ui.AnswerBox(ui::mb::kIdYes); // and then Yes
     EXPECT_EQ(run.Walk("", {"next",   "click:401", "next",      "look", "item:1",   "item:2", "tick:1",       "tick:0",
@@ -716,7 +726,7 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(run.pages, (Pages{101, 102, 102, 105, 105, 105, 105, 105, 105, 105, 105, 105,
                                 105, 105, 105, 105, 105, 105, 105, 105, 105, 106, 107, 0}));
     EXPECT_EQ(run.BoxTexts(),
-              (Texts{"Ung\xFCltige Pfadangabe.",
+              (Texts{"Ung\xFCltige Pfadangabe.", "Ung\xFCltige Pfadangabe.",
                      "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
                      "installieren?",
                      "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
@@ -784,6 +794,55 @@ TEST(SetupWizard, ASubProductGoesWithItsMainProductInEitherMode) {
         EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Filter")));
         EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL"));
         EXPECT_TRUE(pf::ReadPendingOperations().empty());
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
+}
+
+// A target refused as the focus leaves the edit: on the way to the sheet's
+// Next (a click gives the button the focus first) Next itself tells it and
+// the page stays; on the way to another control of the page the focus loss
+// tells it and undoes the typing. Either way box 927 comes once.
+TEST(SetupWizard, ATargetRefusedAsTheFocusLeavesIsToldOnce) {
+    struct Case {
+        const char* name;
+        Steps steps; // from the components page on
+        Pages pages;
+        Texts boxes;
+        const char* target; // where the first product went
+    };
+    const std::string invalid = "Ung\xFCltige Pfadangabe.";
+    // clang-format off
+    const Case cases[] = {
+        {"no drive path, then Next", {"type:abc", "press:next", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+        {"too short, then Next", {"type:C:", "press:next", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+        {"a drive path, then Next", {"type:E:\\Neu", "press:next", "next", "finish"},
+         {105, 106, 107, 0}, {}, "E:\\Neu"},
+        {"no drive path, then the list", {"type:abc", "leave", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run;
+        WizardRun::Licence();
+        std::vector<std::string> typed; // the edit after each step on the components page
+        run.check = [&](ui::WindowHandle sheet, const std::string&) {
+            if (ui::IsWindow(sheet) && WizardRun::Shown(sheet) == kComponentPage)
+                typed.push_back(ui::GetWindowText(ui::GetDlgItem(ui::SheetCurrentPage(sheet), 603)));
+        };
+        for (size_t i = 0; i < c.boxes.size(); ++i) run.ui.AnswerBox(ui::mb::kIdOk);
+        Steps steps = {"next", "click:401", "next", "click:404", "next"};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(run.Walk("", steps), 0);
+        EXPECT_EQ(Pages(run.pages.end() - long(c.pages.size()), run.pages.end()), c.pages);
+        EXPECT_EQ(run.BoxTexts(), c.boxes);
+        // A refused text is undone once it was told.
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(typed.back(), "C:\\Programme\\QDL\\Trace");
+        }
+        EXPECT_EQ(SetupWorld::Read(std::string(c.target) + "\\trace.bin"), "trace\n");
         EXPECT_EQ(run.ui.Unscripted(), 0);
     }
 }

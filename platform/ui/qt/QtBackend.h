@@ -119,6 +119,10 @@ public:
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
     // false when no enabled widget draws it.
     bool ClickControl(WindowHandle button);
+    // Presses and releases the left button in the middle of the control's
+    // widget as a person's click reaches it: a widget that takes the focus
+    // on a click takes it first. False when no enabled widget draws it.
+    bool MouseClick(WindowHandle control);
     // Gives the control of a sheet the focus and presses Enter there; false
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);

@@ -249,4 +249,18 @@ bool QtBackend::ClickControl(WindowHandle button) {
     return true;
 }
 
+bool QtBackend::MouseClick(WindowHandle control) {
+    QWidget* w = impl_->WidgetOf(control);
+    if (!w || !w->isEnabled() || !w->isVisible()) return false;
+    // The focus moves as the window system's press moves it.
+    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
+    const QPoint at = w->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+    return true;
+}
+
 } // namespace ls::ui::qt

@@ -344,3 +344,57 @@ TEST(SetupOnQt, InputGivenDuringTheInstallationIsDropped) {
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
     SetWizards(nullptr, nullptr);
 }
+
+// "abc" typed as the target and Next clicked: the click moves the focus to
+// Next first; the page stays with box 927 once and the text undone, and the
+// next click goes on.
+TEST(SetupOnQt, ATargetRefusedOnTheWayToNextIsToldOnce) {
+    QtApplication app;
+    ui::qt::QtBackend& qt = app.qt;
+    SetupWorld world;
+    ui::SetBackend(&qt);
+    SetWizards(&RunInstallWizard, &RunUninstallWizard);
+    OfferSlowProduct();
+    auto on = [](uint32_t page) { return [page] { return PageShown() == page; }; };
+    auto click = [&qt](uint16_t id) {
+        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
+    };
+    auto clickOnPage = [&qt](uint16_t id) {
+        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id; };
+    };
+    auto target = [] { return ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), 603); };
+    std::vector<std::string> boxes;
+    int exitCode = -1;
+    ASSERT_TRUE(RunWithSteps(qt, "",
+                             {
+                                 {on(101), click(ui::sheetid::kNext)},
+                                 {on(102), clickOnPage(401)},
+                                 {on(102), click(ui::sheetid::kNext)},
+                                 {on(103), clickOnPage(404)},
+                                 {on(103), click(ui::sheetid::kNext)},
+                                 {on(105),
+                                  [&] {
+                                      ui::SetFocus(target());
+                                      ui::TypeText(target(), "abc");
+                                      EXPECT_TRUE(qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
+                                  }},
+                                 {[&] { return !qt.MessageBoxText().empty(); },
+                                  [&] {
+                                      boxes.push_back(qt.MessageBoxText());
+                                      EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdOk));
+                                  }},
+                                 {[&] { return qt.MessageBoxText().empty() && PageShown() == 105; },
+                                  [&] {
+                                      EXPECT_EQ(ui::GetWindowText(target()), "C:\\Programme\\QDL\\Trace");
+                                      EXPECT_TRUE(qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
+                                  }},
+                                 {on(106), click(ui::sheetid::kNext)},
+                                 {on(107), click(ui::sheetid::kFinish)},
+                             },
+                             exitCode))
+        << exitCode << " " << Trace(world);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Ung\xC3\xBCltige Pfadangabe."});
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
+    SetWizards(nullptr, nullptr);
+}
