@@ -3,6 +3,7 @@
 #include "CheckLists.h"
 
 #include "Controls.h"
+#include "Painting.h"
 #include "ProductCatalogue.h"
 #include "SetupLog.h"
 #include "SetupTexts.h"
@@ -80,9 +81,7 @@ ui::WindowHandle BeginFill(ui::WindowHandle page, uint16_t id, int mode, Product
     const ui::WindowHandle list = ui::GetDlgItem(page, id);
     for (int i = 0; i < 4; ++i) ui::ListDeleteColumn(list, 0);
     ui::ListClear(list);
-    ui::Rect r;
-    ui::GetWindowRect(list, r);
-    width = r.Width();
+    width = ui::GetClientRect(list).Width();
     if (Count(catalogue) == 0) {
         ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), width});
         ui::ListAddItem(list, GetResourceString(924));

@@ -404,6 +404,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     if (auto* label = qobject_cast<QLabel*>(w)) v.picture = !label->pixmap().isNull();
     if (auto* frame = qobject_cast<QFrame*>(w)) v.separator = frame->frameShape() == QFrame::HLine;
     if (auto* list = qobject_cast<QTreeWidget*>(w)) {
+        v.clientWidth = list->viewport()->width();
         for (int c = 0; c < list->columnCount(); ++c)
             v.columns.push_back(ToText(list->headerItem()->text(c)) + ":" + std::to_string(list->columnWidth(c)));
         for (int r = 0; r < list->topLevelItemCount(); ++r) {

@@ -72,6 +72,7 @@ public:
         std::string statusTips;           // ... and their tool tips
         bool textCut = false;             // a check box's or radio button's text is wider than it shows
         std::vector<std::string> columns; // a list's column titles and widths, as "title:width"
+        int clientWidth = 0;              // ... the width its rows are shown in
         std::vector<std::string> rows;    // a list's rows: the columns' texts joined by '|'
         std::vector<uint32_t> rowIcons;   // ... the colour (0xRRGGBB) in the middle of each one's
                                           // picture; 0 for a row without

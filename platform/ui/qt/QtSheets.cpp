@@ -108,6 +108,12 @@ QWidget* QtBackend::Impl::CreateItemsWidget(WindowHandle h, ControlKind kind, QW
     list->setUniformRowHeights(true);
     list->header()->setSectionsClickable(false);
     list->header()->setStretchLastSection(false);
+    // The frame is as wide as the layer has it, so that its columns fill
+    // the client area the layer tells (a style of another width draws a line).
+    if (list->frameWidth() != kListBorderWidth) {
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(kListBorderWidth);
+    }
     auto* input = new ListInput(h, list);
     list->installEventFilter(input);
     list->viewport()->installEventFilter(input);

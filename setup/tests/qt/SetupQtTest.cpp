@@ -48,6 +48,13 @@ struct QtApplication {
     ui::qt::QtBackend qt{argc, argv};
 };
 
+// The widths of a list's columns together.
+int ColumnsWidth(const ui::qt::QtBackend::View& v) {
+    int width = 0;
+    for (const std::string& c : v.columns) width += std::stoi(c.substr(c.rfind(':') + 1));
+    return width;
+}
+
 ProductRecord Product(const char* name, uint32_t flags, bool installed) {
     ProductRecord r;
     std::memset(&r, 0, sizeof r);
@@ -151,6 +158,7 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(v.rows[0], "QDL Trace|1.0.0.0|");
     EXPECT_EQ(v.columns.size(), 3u);
     EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{kOn, kOff, kFixed}));
+    EXPECT_LE(ColumnsWidth(v), v.clientWidth - ui::kScrollBarWidth); // room for a vertical scroll bar
     changed.clear();
     EXPECT_TRUE(qt.ClickListRow(list, 1, true)); // a click on the icon ticks it
     EXPECT_EQ(ListView_GetImageState(list, 1), kCheckOn);
@@ -159,6 +167,24 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(changed, (std::vector<int>{1}));
     EXPECT_EQ(qt.PressKey(list, ui::key::kSpace), list); // the selected item, on, goes off
     EXPECT_EQ(ListView_GetImageState(list, 0), kCheckOff);
+    ui::DestroyWindow(page);
+    List_ClearAll(catalogue);
+    ui::SetBackend(nullptr);
+}
+
+// An empty catalogue's one column fills the list's client area, and no more.
+TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
+    QtApplication app;
+    SetupSandbox box;
+    ui::SetBackend(&app.qt);
+    auto* catalogue = new ProductList;
+    const ui::WindowHandle page = ui::CreateDialogFromTemplate(&kTestPages, 105, ui::kNoWindow, nullptr);
+    FillComponentList(page, catalogue);
+    ui::ShowWindow(page, true);
+    const ui::qt::QtBackend::View v = app.qt.ViewOf(ui::GetDlgItem(page, kComponentList));
+    ASSERT_EQ(v.columns.size(), 1u);
+    EXPECT_EQ(ColumnsWidth(v), v.clientWidth);
+    EXPECT_EQ(v.rows, std::vector<std::string>{"(keine Produktinformationen gefunden)"});
     ui::DestroyWindow(page);
     List_ClearAll(catalogue);
     ui::SetBackend(nullptr);
