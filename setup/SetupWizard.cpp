@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "BoundedText.h"
 #include "CheckLists.h"
@@ -473,20 +474,38 @@ bool LoadLicenceText(WindowHandle page) {
 
 // ---- the folder dialog
 
-int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags) {
-    // The dialog opens at the nearest folder of the initial one that exists.
-    std::string start = pf::FullPath(initial ? std::string(initial).substr(0, kPathSize - 1) : std::string());
-    while (!start.empty() && !pf::IsDirectory(start)) {
-        const size_t cut = start.find_last_of('\\');
-        start = cut == std::string::npos || cut < 3 ? (start.size() > 3 ? start.substr(0, 3) : std::string())
-                                                    : start.substr(0, cut);
-        if (start.size() == 3 && !pf::IsDirectory(start)) start.clear();
+namespace {
+
+// The drives that have a folder, as places of the folder dialog, by letter.
+std::vector<ui::FileDialogPlace> DrivePlaces() {
+    std::vector<ui::FileDialogPlace> places;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string root = std::string(1, letter) + ":\\";
+        if (pf::IsDirectory(root)) places.push_back(ui::FileDialogPlace{root.substr(0, 2), pf::ToHostPath(root)});
     }
+    return places;
+}
+
+} // namespace
+
+int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags) {
+    // The dialog opens at the nearest folder of the initial one that exists,
+    // at its drive's root at least: a drive without a folder yet (before the
+    // first installation) gets it, so that the dialog shows the drive. A
+    // path on no drive starts on the Windows folder's drive.
+    std::string start = pf::FullPath(initial ? std::string(initial).substr(0, kPathSize - 1) : std::string());
+    if (start.size() < 3 || start[1] != ':') start = pf::WindowsDirectory().substr(0, 3);
+    while (start.size() > 3 && !pf::IsDirectory(start)) {
+        const size_t cut = start.find_last_of('\\');
+        start = start.substr(0, cut < 3 ? 3 : cut);
+    }
+    if (!pf::IsDirectory(start)) pf::MakeDirectories(start);
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::kFolder;
     request.title = title ? title : "";
-    request.initialFolder = start.empty() ? pf::DrivesRoot() : pf::ToHostPath(start);
+    request.initialFolder = pf::IsDirectory(start) ? pf::ToHostPath(start) : pf::DrivesRoot();
     request.flags = flags;
+    request.places = DrivePlaces();
     const ui::FileDialogResult result = ui::FileDialog(request);
     if (!result.chosen || result.path.empty()) return 1;
     // The folder of this machine as the drive path it lies on.

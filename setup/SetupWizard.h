@@ -53,9 +53,11 @@ inline constexpr size_t kLicenceLimit = size_t(16) << 20;
 bool LoadLicenceText(ls::ui::WindowHandle page);
 
 // The folder dialog, started at the initial folder (or the nearest folder of
-// it that exists). 0: a folder was chosen, its drive path in `output` (260
-// characters); 1: none was chosen; 2: the folder chosen lies on no drive or
-// its path has 260 characters or more, so it cannot be a target.
+// it that exists, its drive's root at least, whose folder is made when the
+// drive has none), with the drives that have a folder as its places ("C:").
+// 0: a folder was chosen, its drive path in `output` (260 characters); 1:
+// none was chosen; 2: the folder chosen lies on no drive or its path has 260
+// characters or more, so it cannot be a target.
 int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags);
 
 // The checks of the components page (105) at Next, on its target edit 603

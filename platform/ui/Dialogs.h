@@ -42,6 +42,13 @@ struct BoxRequest {
     std::vector<std::string> buttons;
 };
 
+// A place a file dialog offers beside the folders it shows: a folder of this
+// machine under a name of its own (a drive's folder as "C:").
+struct FileDialogPlace {
+    std::string name;
+    std::string folder;
+};
+
 struct FileDialogRequest {
     enum Kind { kOpen, kSave, kFolder } kind = kOpen;
     WindowHandle owner = kNoWindow;
@@ -51,6 +58,9 @@ struct FileDialogRequest {
     std::string initialFolder;
     std::string fileName; // offered name
     uint32_t flags = 0;
+    // Offered among the dialog's places (its side bar), each shown by its
+    // name where the dialog lets a folder be named.
+    std::vector<FileDialogPlace> places;
 };
 
 struct FileDialogResult {

@@ -497,16 +497,31 @@ TEST(SetupWizard, FreeSpaceIsCheckedPerFileSystem) {
 // paths. A folder on no drive, or with a path too long, cannot be a target.
 TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
     SetupSandbox box;
-    pf::MakeDirectories("C:\\Programme\\QDL");
+    const std::string drives = box.Dir().File("drives");
+    auto places = [](const ui::FileDialogRequest& r) {
+        Texts named;
+        for (const ui::FileDialogPlace& p : r.places) named.push_back(p.name + " " + p.folder);
+        return named;
+    };
     char chosen[kPathSize] = "unchanged";
+    // Before the first installation no drive has a folder: the dialog opens
+    // on the target's drive, whose folder is made and offered as "C:".
+    box.ui.AnswerFileDialog({true, drives + "/c", 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "Title", "C:\\Programme\\QDL\\Trace", 1), 0);
+    EXPECT_STREQ(chosen, "C:\\");
+    ASSERT_EQ(box.ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(box.ui.FileDialogs()[0].initialFolder, drives + "/c");
+    EXPECT_EQ(places(box.ui.FileDialogs()[0]), Texts{"C: " + drives + "/c"});
+
+    pf::MakeDirectories("C:\\Programme\\QDL");
     box.ui.AnswerFileDialog({true, pf::ToHostPath("C:\\Programme\\QDL"), 0});
     EXPECT_EQ(BrowseForFolder(chosen, "Title", "c:\\programme\\qdl\\Trace\\", 1), 0);
     EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
-    ASSERT_EQ(box.ui.FileDialogs().size(), 1u);
+    ASSERT_EQ(box.ui.FileDialogs().size(), 2u);
     // It opens at the nearest folder that exists.
-    EXPECT_EQ(box.ui.FileDialogs()[0].initialFolder, pf::ToHostPath("C:\\Programme\\QDL"));
-    EXPECT_EQ(box.ui.FileDialogs()[0].kind, ui::FileDialogRequest::kFolder);
-    EXPECT_EQ(box.ui.FileDialogs()[0].title, "Title");
+    EXPECT_EQ(box.ui.FileDialogs()[1].initialFolder, drives + "/c/Programme/QDL");
+    EXPECT_EQ(box.ui.FileDialogs()[1].kind, ui::FileDialogRequest::kFolder);
+    EXPECT_EQ(box.ui.FileDialogs()[1].title, "Title");
 
     box.ui.AnswerFileDialog({true, box.Dir().Path(), 0}); // above the drives
     EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
@@ -515,8 +530,13 @@ TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
     EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
     box.ui.AnswerFileDialog({false, "", 0});
     EXPECT_EQ(BrowseForFolder(chosen, "", "Q:\\nowhere", 1), 1);
-    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, pf::DrivesRoot());
+    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, drives + "/q");
+    EXPECT_EQ(places(box.ui.FileDialogs().back()), (Texts{"C: " + drives + "/c", "Q: " + drives + "/q"}));
     EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
+    // A target on no drive: the dialog opens on the Windows folder's drive.
+    box.ui.AnswerFileDialog({false, "", 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "", "\\\\server\\share", 1), 1);
+    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, drives + "/c");
 }
 
 // The route by itself, from the flow table.

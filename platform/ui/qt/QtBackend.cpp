@@ -6,10 +6,14 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -22,6 +26,7 @@
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -147,6 +152,26 @@ QStringList NameFilters(const std::string& filter) {
     }
     return filters;
 }
+
+// A file dialog's folders as its views show them: a place's folder under
+// the place's name.
+class PlaceNames : public QIdentityProxyModel {
+public:
+    PlaceNames(const std::vector<FileDialogPlace>& places, QObject* parent) : QIdentityProxyModel(parent) {
+        for (const FileDialogPlace& p : places) names_.insert(QDir::cleanPath(FromText(p.folder)), FromText(p.name));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 0) {
+            const auto name =
+                names_.constFind(QIdentityProxyModel::data(index, QFileSystemModel::FilePathRole).toString());
+            if (name != names_.constEnd()) return *name;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QHash<QString, QString> names_;
+};
 
 } // namespace
 
@@ -300,6 +325,14 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
         if (!filters.isEmpty()) dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(FromText(request.defaultExtension));
         if (!request.fileName.empty()) dialog.selectFile(FromText(request.fileName));
+    }
+    if (!request.places.empty()) {
+        // Qt's own dialog: its side bar takes the places, its views name them.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QList<QUrl> urls = dialog.sidebarUrls();
+        for (const FileDialogPlace& p : request.places) urls << QUrl::fromLocalFile(FromText(p.folder));
+        dialog.setSidebarUrls(urls);
+        dialog.setProxyModel(new PlaceNames(request.places, &dialog));
     }
     FileDialogResult result;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
