@@ -27,6 +27,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -82,7 +83,7 @@ QtBackend::Impl* gImpl = nullptr;
 // Takes what the user gives out of Qt's events while KeepDrawn runs.
 class InputDropper : public QObject {
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -98,7 +99,10 @@ protected:
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
         case QEvent::TabletRelease: return true;
-        case QEvent::Close: return watched->isWidgetType(); // a window's close button
+        case QEvent::Close:
+            // A window's close button: refused, so that the window stays.
+            event->ignore();
+            return true;
         default: return false;
         }
     }
@@ -608,7 +612,11 @@ void QtBackend::CloseWindow(WindowHandle window) {
 }
 
 void QtBackend::QueueClose(WindowHandle window) {
-    if (QWidget* w = impl_->WidgetOf(window)) QCoreApplication::postEvent(w->window(), new QCloseEvent);
+    QWidget* w = impl_->WidgetOf(window);
+    if (!w) return;
+    // To the window as the window system sends it, which asks its widget.
+    QObject* target = w->window()->windowHandle();
+    QCoreApplication::postEvent(target ? target : w->window(), new QCloseEvent);
 }
 
 void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
