@@ -312,115 +312,110 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
 
 namespace {
 
-// The product of the walks below: one file, and a program before the copy
-// that runs a while.
-void OfferSlowProduct() {
-    SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
-    SetupWorld::Write("D:\\SETUP\\Lizenz.txt", "Lizenztext\n");
-    SetupWorld::WriteInf("qdl.inf", "[AppSetup]\n"
-                                    "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
-                                    "[Trace.Install]\nCopyFiles = Trace.Files\n"
-                                    "RunPre = \"§LS_TEST_CHILD§ sleep 300\", , INFINITE\n"
-                                    "[Trace.Files]\ntrace.bin\n[DestinationDirs]\nTrace.Files = 32768\n");
-}
+// The install wizard on Qt, with one product to install: one file, and a
+// program before the copy that runs a while; and the steps a person takes.
+struct WizardOnQt {
+    WizardOnQt() {
+        ui::SetBackend(&app.qt); // the sandbox's headless boxes give way to Qt's
+        SetWizards(&RunInstallWizard, &RunUninstallWizard);
+        SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+        SetupWorld::Write("D:\\SETUP\\Lizenz.txt", "Lizenztext\n");
+        SetupWorld::WriteInf("qdl.inf",
+                             "[AppSetup]\n"
+                             "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                             "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                             "RunPre = \"§LS_TEST_CHILD§ sleep 300\", , INFINITE\n"
+                             "[Trace.Files]\ntrace.bin\n[DestinationDirs]\nTrace.Files = 32768\n");
+    }
+    ~WizardOnQt() { SetWizards(nullptr, nullptr); }
+
+    static std::function<bool()> On(uint32_t page) {
+        return [page] { return PageShown() == page; };
+    }
+    // A click on one of the sheet's buttons, or on a control of its page.
+    std::function<void()> Click(uint16_t id) {
+        return [this, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
+    }
+    std::function<void()> ClickOnPage(uint16_t id) {
+        return [this, id] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id; };
+    }
+    // Runs setup through the steps; false when they were not all taken.
+    bool Walk(std::vector<Step> steps) { return RunWithSteps(qt, "", std::move(steps), exitCode); }
+
+    QtApplication app;
+    ui::qt::QtBackend& qt = app.qt;
+    SetupWorld world;
+    int exitCode = -1;
+};
 
 } // namespace
 
 // The window's close button and Escape, given while the installation runs,
 // do nothing: the result page is shown, and Finish ends the run.
 TEST(SetupOnQt, InputGivenDuringTheInstallationIsDropped) {
-    QtApplication app;
-    ui::qt::QtBackend& qt = app.qt;
-    SetupWorld world;
-    ui::SetBackend(&qt);
-    SetWizards(&RunInstallWizard, &RunUninstallWizard);
-    OfferSlowProduct();
-    auto on = [](uint32_t page) { return [page] { return PageShown() == page; }; };
-    auto click = [&qt](uint16_t id) {
-        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
-    };
+    WizardOnQt w;
     bool shown = false;
-    int exitCode = -1;
-    ASSERT_TRUE(RunWithSteps(
-        qt, "",
-        {
-            {on(101), click(ui::sheetid::kNext)},
-            {on(102), [&qt] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), 401))); }},
-            {on(102), click(ui::sheetid::kNext)},
-            {on(103), click(ui::sheetid::kNext)},
-            // The close and Escape wait in Qt's queue while Next installs.
-            {on(106),
-             [&qt] {
-                 qt.QueueClose(Sheet());
-                 qt.QueueKey(Sheet(), ui::key::kEscape);
-                 EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
-             }},
-            // A moment on the result page: Qt's loop takes what waits for it.
-            {on(107), [] {}},
-            {[&] { return PageShown() == 107 && qt.ViewOf(Sheet()).shown; },
-             [&] {
-                 shown = true;
-                 EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), ui::sheetid::kFinish)));
-             }},
-        },
-        exitCode))
-        << exitCode << " " << Trace(world);
+    ASSERT_TRUE(w.Walk({
+        {w.On(101), w.Click(ui::sheetid::kNext)},
+        {w.On(102), w.ClickOnPage(401)},
+        {w.On(102), w.Click(ui::sheetid::kNext)},
+        {w.On(103), w.Click(ui::sheetid::kNext)},
+        // The close and Escape wait in Qt's queue while Next installs.
+        {w.On(106),
+         [&] {
+             w.qt.QueueClose(Sheet());
+             w.qt.QueueKey(Sheet(), ui::key::kEscape);
+             w.Click(ui::sheetid::kNext)();
+         }},
+        // A moment on the result page: Qt's loop takes what waits for it.
+        {w.On(107), [] {}},
+        {[&] { return PageShown() == 107 && w.qt.ViewOf(Sheet()).shown; },
+         [&] {
+             shown = true;
+             w.Click(ui::sheetid::kFinish)();
+         }},
+    })) << w.exitCode
+        << " " << Trace(w.world);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(w.exitCode, 0);
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
-    SetWizards(nullptr, nullptr);
 }
 
 // "abc" typed as the target and Next clicked: the click moves the focus to
 // Next first; the page stays with box 927 once and the text undone, and the
 // next click goes on.
 TEST(SetupOnQt, ATargetRefusedOnTheWayToNextIsToldOnce) {
-    QtApplication app;
-    ui::qt::QtBackend& qt = app.qt;
-    SetupWorld world;
-    ui::SetBackend(&qt);
-    SetWizards(&RunInstallWizard, &RunUninstallWizard);
-    OfferSlowProduct();
-    auto on = [](uint32_t page) { return [page] { return PageShown() == page; }; };
-    auto click = [&qt](uint16_t id) {
-        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
-    };
-    auto clickOnPage = [&qt](uint16_t id) {
-        return [&qt, id] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id; };
-    };
+    WizardOnQt w;
     auto target = [] { return ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), 603); };
+    auto mouseOnNext = [&] { EXPECT_TRUE(w.qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext))); };
     std::vector<std::string> boxes;
-    int exitCode = -1;
-    ASSERT_TRUE(RunWithSteps(qt, "",
-                             {
-                                 {on(101), click(ui::sheetid::kNext)},
-                                 {on(102), clickOnPage(401)},
-                                 {on(102), click(ui::sheetid::kNext)},
-                                 {on(103), clickOnPage(404)},
-                                 {on(103), click(ui::sheetid::kNext)},
-                                 {on(105),
-                                  [&] {
-                                      ui::SetFocus(target());
-                                      ui::TypeText(target(), "abc");
-                                      EXPECT_TRUE(qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
-                                  }},
-                                 {[&] { return !qt.MessageBoxText().empty(); },
-                                  [&] {
-                                      boxes.push_back(qt.MessageBoxText());
-                                      EXPECT_TRUE(qt.AnswerMessageBox(ui::mb::kIdOk));
-                                  }},
-                                 {[&] { return qt.MessageBoxText().empty() && PageShown() == 105; },
-                                  [&] {
-                                      EXPECT_EQ(ui::GetWindowText(target()), "C:\\Programme\\QDL\\Trace");
-                                      EXPECT_TRUE(qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext)));
-                                  }},
-                                 {on(106), click(ui::sheetid::kNext)},
-                                 {on(107), click(ui::sheetid::kFinish)},
-                             },
-                             exitCode))
-        << exitCode << " " << Trace(world);
-    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(w.Walk({
+        {w.On(101), w.Click(ui::sheetid::kNext)},
+        {w.On(102), w.ClickOnPage(401)},
+        {w.On(102), w.Click(ui::sheetid::kNext)},
+        {w.On(103), w.ClickOnPage(404)},
+        {w.On(103), w.Click(ui::sheetid::kNext)},
+        {w.On(105),
+         [&] {
+             ui::SetFocus(target());
+             ui::TypeText(target(), "abc");
+             mouseOnNext();
+         }},
+        {[&] { return !w.qt.MessageBoxText().empty(); },
+         [&] {
+             boxes.push_back(w.qt.MessageBoxText());
+             EXPECT_TRUE(w.qt.AnswerMessageBox(ui::mb::kIdOk));
+         }},
+        {[&] { return w.qt.MessageBoxText().empty() && PageShown() == 105; },
+         [&] {
+             EXPECT_EQ(ui::GetWindowText(target()), "C:\\Programme\\QDL\\Trace");
+             mouseOnNext();
+         }},
+        {w.On(106), w.Click(ui::sheetid::kNext)},
+        {w.On(107), w.Click(ui::sheetid::kFinish)},
+    })) << w.exitCode
+        << " " << Trace(w.world);
+    EXPECT_EQ(w.exitCode, 0);
     EXPECT_EQ(boxes, std::vector<std::string>{"Ung\xC3\xBCltige Pfadangabe."});
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
-    SetWizards(nullptr, nullptr);
 }
