@@ -3,6 +3,8 @@
 #include "CheckLists.h"
 
 #include "Controls.h"
+#include "Painting.h"
+#include "ProductCatalogue.h"
 #include "SetupLog.h"
 #include "SetupTexts.h"
 
@@ -79,9 +81,7 @@ ui::WindowHandle BeginFill(ui::WindowHandle page, uint16_t id, int mode, Product
     const ui::WindowHandle list = ui::GetDlgItem(page, id);
     for (int i = 0; i < 4; ++i) ui::ListDeleteColumn(list, 0);
     ui::ListClear(list);
-    ui::Rect r;
-    ui::GetWindowRect(list, r);
-    width = r.Width();
+    width = ui::GetClientRect(list).Width();
     if (Count(catalogue) == 0) {
         ui::ListInsertColumn(list, 0, ui::ListColumnDesc{GetResourceString(925), width});
         ui::ListAddItem(list, GetResourceString(924));
@@ -142,18 +142,7 @@ void SetSubProducts(ui::WindowHandle list, int item, ProductList* catalogue, boo
 
 int GetParentProduct(ProductList* catalogue, int item) {
     DebugLog(">GetParentProduct(%d)", item);
-    int parent = item;
-    const ProductRecord* p = CatalogueEntry(catalogue, item);
-    if (p && IsSub(p)) {
-        for (int i = item - 1; i >= 0; --i) {
-            const ProductRecord* q = CatalogueEntry(catalogue, i);
-            if (q->Group != p->Group) break;
-            if (!IsSub(q)) {
-                parent = i;
-                break;
-            }
-        }
-    }
+    const int parent = MainProductOf(catalogue, item);
     DebugLog("<GetParentProduct(%d) -> %d", item, parent);
     return parent;
 }

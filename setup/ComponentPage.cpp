@@ -115,25 +115,12 @@ void UpdatePage(WindowHandle page) {
     UpdateWizButtons(page);
 }
 
-// Sub-products that are neither installed nor updates go where their main
-// product goes.
-void FollowMainTargets(ProductList* catalogue) {
-    for (int i = 0; i < Count(catalogue); ++i) {
-        ProductRecord* p = CatalogueEntry(catalogue, i);
-        if (!IsSubProduct(p) || TargetFixed(p) || p->PreviousInstall) continue;
-        const int main = GetParentProduct(catalogue, i);
-        if (main == i) continue;
-        CopyPath(p->ManufacturerPath, CatalogueEntry(catalogue, main)->ManufacturerPath);
-        p->DestPath[0] = 0;
-    }
-}
-
 // The edit's text becomes the selected product's target (not a sub-product's).
 void TakeTarget(WindowHandle page, ProductRecord* p) {
     if (IsSubProduct(p) || TargetFixed(p)) return;
     p->DestPath[0] = 0;
     CopyPath(p->ManufacturerPath, ui::GetWindowText(ui::GetDlgItem(page, kTarget)));
-    FollowMainTargets(Wizard().catalogue);
+    SubProductsFollowMain(Wizard().catalogue);
 }
 
 void ChangeFolder(WindowHandle page) {
@@ -145,15 +132,25 @@ void ChangeFolder(WindowHandle page) {
     if (r == 2) MsgBoxWarning(GetResourceString(927), SheetOf(page));
     if (r != 0 || ::strcasecmp(chosen, p->ManufacturerPath) == 0) return;
     CopyPath(p->ManufacturerPath, chosen);
-    FollowMainTargets(Wizard().catalogue);
+    SubProductsFollowMain(Wizard().catalogue);
     UpdateTargetPathControls(page);
     UpdateWizFreeSpaceField(page);
 }
 
-// The target edit lost the focus: a valid target is taken.
+// Whether the focus is on a control of the page (not on the sheet's buttons).
+bool FocusOnPage(WindowHandle page) {
+    for (WindowHandle w = ui::GetFocus(); w != ui::kNoWindow; w = ui::GetParent(w))
+        if (w == page) return true;
+    return false;
+}
+
+// The target edit lost the focus: a valid target is taken. A refused one is
+// told (and undone) while the focus stays on the page; when it went to a
+// button of the sheet, that button's own step decides (Next checks and
+// tells), so that one click shows one box.
 void TargetLeft(WindowHandle page) {
     ProductRecord* p = Selected(page);
-    if (!p || TargetFixed(p) || IsSubProduct(p) || !CheckTargetPath(page)) return;
+    if (!p || TargetFixed(p) || IsSubProduct(p) || !CheckTargetPath(page, FocusOnPage(page))) return;
     TakeTarget(page, p);
     UpdateWizFreeSpaceField(page);
 }
@@ -164,7 +161,7 @@ bool NextAllowed(WindowHandle page) {
         if (!CheckTargetPath(page)) return false;
         TakeTarget(page, p);
     }
-    FollowMainTargets(catalogue);
+    SubProductsFollowMain(catalogue);
     if (!CheckFreeSpace(page, catalogue) || !ConfirmRootTarget(page, catalogue)) return false;
     // The components were chosen by the user.
     Run().userMode = true;
@@ -236,24 +233,25 @@ LResult ComponentPageProc(WindowHandle page, uint32_t message, WParam wParam, LP
 
 // ---- the checks
 
-bool CheckTargetPath(WindowHandle page) {
+bool CheckTargetPath(WindowHandle page, bool tell) {
     const WindowHandle edit = ui::GetDlgItem(page, kTarget);
     const std::string text = ui::GetWindowText(edit);
     std::string path = text; // '/' separates parts as '\' does
     std::replace(path.begin(), path.end(), '/', '\\');
-    auto refuse = [&](bool box) {
-        if (box) MsgBoxWarning(GetResourceString(927), SheetOf(page));
-        ui::EditUndo(edit);
+    auto refuse = [&]() {
         DebugLog("<CheckTargetPath(%s) -> 0", text.c_str());
+        if (!tell) return false;
+        MsgBoxWarning(GetResourceString(927), SheetOf(page));
+        ui::EditUndo(edit);
         return false;
     };
-    if (path.size() < 3) return refuse(true);
-    if (path[1] != ':' && path[1] != '\\') return refuse(false);
+    if (path.size() < 3) return refuse();
+    if (path[1] != ':' && path[1] != '\\') return refuse();
     // Only a full path on a drive can be a target: not a network path (there
     // are no network drives), not one relative to a drive's current folder,
     // none that climbs with "..", none too long for the installer's buffers.
     const bool drivePath = path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])) && path[2] == '\\';
-    if (!drivePath || HasPathPart(path, "..") || path.size() >= kPathSize) return refuse(true);
+    if (!drivePath || HasPathPart(path, "..") || path.size() >= kPathSize) return refuse();
     return true;
 }
 

@@ -67,6 +67,24 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return ::strcasecmp(pf::FullPath(a).c_str(), pf::FullPath(b).c_str()) == 0;
 }
 
+// The full path is the full folder or lies below it.
+bool InFolder(const std::string& full, const std::string& folder) {
+    return ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
+           (full.size() == folder.size() || folder.back() == '\\' || full[folder.size()] == '\\');
+}
+
+// True when an installed product other than `removed` has the folder, or a
+// folder below it, as its target: what is left there is that product's, not
+// in use, and its own removal takes the folder.
+bool HoldsOtherTarget(const std::string& folder, const char* removed) {
+    const std::string full = pf::FullPath(folder);
+    for (const std::string& name : InstalledProducts()) {
+        const std::string target = pf::FullPath(ProductValue(name, "Path"));
+        if (::strcasecmp(name.c_str(), removed) != 0 && target.size() >= 3 && InFolder(target, full)) return true;
+    }
+    return false;
+}
+
 // True when the path belongs to an installed product other than `removed`:
 // of the products' target folders that hold it, the deepest is another
 // product's (a product in a drive's root, or in a folder around the removed
@@ -78,9 +96,7 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     for (const std::string& name : InstalledProducts()) {
         const std::string folder = pf::FullPath(ProductValue(name, "Path"));
         if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) continue;
-        const bool below = ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
-                           (folder.back() == '\\' || full[folder.size()] == '\\');
-        if (!below) continue;
+        if (!InFolder(full, folder)) continue;
         const bool others = ::strcasecmp(name.c_str(), removed) != 0;
         // A folder two products share counts for the other one.
         other = folder.size() == deepest ? other || others : others;
@@ -322,8 +338,12 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     RemoveComponent(product->Product);
     if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
-        FileExists(target.c_str()))
-        DeletePathInUse(target.c_str());
+        FileExists(target.c_str())) {
+        // A folder another product shares goes with that one's removal.
+        if (HoldsOtherTarget(target, product->Product))
+            DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());
+        else DeletePathInUse(target.c_str());
+    }
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
     // on no drive is only read.

@@ -290,6 +290,33 @@ void CompleteTargetPaths(ProductList* list) {
         p->DestPath[0] = 0;
     }
     ClearingUpProductList(list);
+    SubProductsFollowMain(list);
+}
+
+int MainProductOf(ProductList* list, int item) {
+    const int32_t count = list ? list->Count() : 0;
+    if (item < 0 || item >= count) return item;
+    const ProductRecord* p = At(list, item + 1);
+    if (!(p->InstallFlags & INSF_SUBPRODUCT)) return item;
+    for (int i = item - 1; i >= 0; --i) {
+        const ProductRecord* q = At(list, i + 1);
+        if (q->Group != p->Group) break;
+        if (!(q->InstallFlags & INSF_SUBPRODUCT)) return i;
+    }
+    return item;
+}
+
+void SubProductsFollowMain(ProductList* list) {
+    for (int i = 0; list && i < list->Count(); ++i) {
+        ProductRecord* p = At(list, i + 1);
+        if (!(p->InstallFlags & INSF_SUBPRODUCT) || p->Installed || p->PreviousInstall ||
+            (p->InstallFlags & INSF_UPDATE))
+            continue;
+        const int main = MainProductOf(list, i);
+        if (main == i) continue;
+        Set(p->ManufacturerPath, At(list, main + 1)->ManufacturerPath);
+        p->DestPath[0] = 0;
+    }
 }
 
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact) {

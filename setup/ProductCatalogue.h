@@ -47,8 +47,17 @@ int ReadInstalledProducts(int mode, ProductList* list);
 int GetProductUninstallInfo(ProductList* list, bool markAll);
 // Makes every target folder absolute: a DestPath that is a drive or network
 // path becomes it; a ManufacturerPath without ":\" is put below the Windows
-// folder's drive, with DestPath below it. DestPath is emptied.
+// folder's drive, with DestPath below it. DestPath is emptied. Then the
+// sub-products follow their main products (SubProductsFollowMain).
 void CompleteTargetPaths(ProductList* list);
+// The main product of entry `item` (counting from 0): the nearest entry
+// before it in its Group that is no sub-product; the item itself for a main
+// product, or for a sub-product without one.
+int MainProductOf(ProductList* list, int item);
+// A sub-product goes where its main product goes: every sub-product that is
+// neither installed nor an update takes its main product's ManufacturerPath
+// (its DestPath emptied). Called again whenever a main product's target changes.
+void SubProductsFollowMain(ProductList* list);
 
 // The first entry whose Product is the name (exact: case-sensitive), or, not
 // exact, the first whose Product differs case-sensitively but is alike.

@@ -215,7 +215,7 @@ int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t
     DebugLog("<ExecuteFileName(%s,%d,%lu) -> %s", expanded.c_str(), show, static_cast<unsigned long>(waitMs),
              OkText(started));
     if (!started) return 0;
-    const bool ended = child.Wait(waitMs);
+    const bool ended = WaitForProgram(child, waitMs);
     if (!ended && action && ::strcasecmp(action, "BOOTREQUEST") == 0) Boot("ExecuteFileName: BOOTREQUEST");
     if (exitCode) *exitCode = child.ExitCode();
     return 1;

@@ -93,6 +93,7 @@ constexpr StringEntry kStrings[] = {
     {940, "Fehler beim Zugriff auf die Datei %s"},
     {941, "Fehler beim Lesen der Datei %s"},
     {942, "Fehler beim Allozieren von Speicher!"},
+    {943, "Die Datei %s ist zu gro\xDF (mehr als %lu MBytes)"},
     {944, " ist bereits installiert"},
     {945, "W\xE4hlen Sie aus untenstehender Liste einen Ordner aus und best\xE4tigen Sie dieses mit einem Klick auf "
           "\"Ok\"."},
@@ -188,6 +189,7 @@ constexpr StringEntry kStrings[] = {
     {1940, "Error accessing file %s"},
     {1941, "Error reading file %s"},
     {1942, "Error allocating memory"},
+    {1943, "The file %s is too large (more than %lu MBytes)"},
     {1944, " has been already installed"},
     {1945, "Take your choice from the list below and confirm with a click on \"Ok\"."},
     {1946, "Language"},

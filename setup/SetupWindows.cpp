@@ -1,6 +1,9 @@
 // Message boxes and window services of the installer.
 #include "SetupWindows.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "Controls.h"
 #include "Dialogs.h"
 #include "SetupLog.h"
@@ -41,6 +44,23 @@ int ConfirmCancel(ls::ui::WindowHandle owner) {
 }
 
 void SetWaitCursor(bool on) { ls::ui::Backend().SetWaitCursor(on); }
+
+bool WaitForProgram(ls::platform::ChildProcess& program, uint32_t waitMs) {
+    // Often enough that the windows are drawn again without a visible lag.
+    constexpr uint32_t kDrawnEveryMs = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        uint32_t slice = kDrawnEveryMs;
+        if (waitMs != ls::platform::ChildProcess::kInfinite) {
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            if (uint64_t(waited) >= waitMs) return program.Wait(0);
+            slice = uint32_t(std::min<uint64_t>(slice, waitMs - uint64_t(waited)));
+        }
+        if (program.Wait(slice)) return true;
+        ls::ui::KeepDrawn();
+    }
+}
 
 void CentreWindow(ls::ui::WindowHandle window) {
     ls::ui::Rect r;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "ProcessStart.h"
 #include "Windows.h"
 
 // Message boxes that honour the quiet mode, and the window services of the
@@ -20,6 +21,10 @@ int ConfirmCancel(ls::ui::WindowHandle owner);
 
 // The wait cursor on or off, through the window back end.
 void SetWaitCursor(bool on);
+// Waits up to `waitMs` (ChildProcess::kInfinite: as long as it runs) for a
+// program the installer started, the windows kept drawn meanwhile and what
+// the user clicks or types dropped (ls::ui::KeepDrawn). True when it ended.
+bool WaitForProgram(ls::platform::ChildProcess& program, uint32_t waitMs);
 // Keeps the window's size and moves it to the middle of the screen, shown.
 void CentreWindow(ls::ui::WindowHandle window);
 // With `show`: shows the window and brings it to the front.

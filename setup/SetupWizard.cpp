@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "BoundedText.h"
 #include "CheckLists.h"
@@ -368,6 +369,8 @@ void EndWizardRun(WindowHandle sheet) {
 }
 
 void Working(WindowHandle sheet, bool working) {
+    // What was clicked or typed while the work ran does nothing afterwards either.
+    if (!working) ui::KeepDrawn();
     Wizard().working = working;
     SetWaitCursor(working);
     if (working) ui::SheetSetWizardButtons(sheet, 0);
@@ -423,10 +426,11 @@ uint32_t BackPageOf(uint32_t page, ProductList* catalogue) {
 
 namespace {
 
-bool LicenceFailure(WindowHandle page, uint32_t text, const char* path) {
+bool LicenceFailure(WindowHandle page, uint32_t text, const std::string& path) {
     char message[1024];
     const std::string format = GetResourceString(text);
-    FormatText(message, sizeof message, format.c_str(), path);
+    // Text 943 names the limit as well.
+    FormatText(message, sizeof message, format.c_str(), path.c_str(), static_cast<unsigned long>(kLicenceLimit >> 20));
     ui::MessageBox(page, message, Run().caption, ui::mb::kOk);
     DebugLog("<LoadLicenceText() -> %s", message);
     // The run ends at once, as cancelled.
@@ -438,15 +442,18 @@ bool LicenceFailure(WindowHandle page, uint32_t text, const char* path) {
 } // namespace
 
 bool LoadLicenceText(WindowHandle page) {
-    std::string path = std::string(Run().programDir) + "\\" + GetResourceString(933) + ".txt";
-    path = CollapsedPath(path);
+    const std::string path = CollapsedPath(std::string(Run().programDir) + "\\" + GetResourceString(933) + ".txt");
     const std::string host = pf::ToHostPath(path);
+    // The boxes show the path in one form: a drive path, or the path of this
+    // machine for a program that lies on no drive.
+    const std::string shown = path[0] == '/' ? host : path;
     pf::ReadFile file;
-    if (host.empty() || !file.Open(host.c_str())) return LicenceFailure(page, 940, path.c_str());
+    if (host.empty() || !file.Open(host.c_str())) return LicenceFailure(page, 940, shown);
     uint64_t size = 0;
-    if (!pf::FileSize(host, size) || size > kLicenceLimit) return LicenceFailure(page, 941, path.c_str());
+    if (!pf::FileSize(host, size)) return LicenceFailure(page, 941, shown);
+    if (size > kLicenceLimit) return LicenceFailure(page, 943, shown);
     char* text = static_cast<char*>(MemAlloc(uint32_t(size) + 1));
-    if (!text) return LicenceFailure(page, 942, path.c_str());
+    if (!text) return LicenceFailure(page, 942, shown);
     uint64_t got = 0;
     while (got < size) {
         const long n = file.Read(text + got, size_t(size - got));
@@ -455,7 +462,7 @@ bool LoadLicenceText(WindowHandle page) {
     }
     if (got < size) {
         MemFree(text);
-        return LicenceFailure(page, 941, path.c_str());
+        return LicenceFailure(page, 941, shown);
     }
     text[size] = 0;
     const WindowHandle edit = ui::GetDlgItem(page, kLicenceText);
@@ -467,20 +474,38 @@ bool LoadLicenceText(WindowHandle page) {
 
 // ---- the folder dialog
 
-int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags) {
-    // The dialog opens at the nearest folder of the initial one that exists.
-    std::string start = pf::FullPath(initial ? std::string(initial).substr(0, kPathSize - 1) : std::string());
-    while (!start.empty() && !pf::IsDirectory(start)) {
-        const size_t cut = start.find_last_of('\\');
-        start = cut == std::string::npos || cut < 3 ? (start.size() > 3 ? start.substr(0, 3) : std::string())
-                                                    : start.substr(0, cut);
-        if (start.size() == 3 && !pf::IsDirectory(start)) start.clear();
+namespace {
+
+// The drives that have a folder, as places of the folder dialog, by letter.
+std::vector<ui::FileDialogPlace> DrivePlaces() {
+    std::vector<ui::FileDialogPlace> places;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string root = std::string(1, letter) + ":\\";
+        if (pf::IsDirectory(root)) places.push_back(ui::FileDialogPlace{root.substr(0, 2), pf::ToHostPath(root)});
     }
+    return places;
+}
+
+} // namespace
+
+int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags) {
+    // The dialog opens at the nearest folder of the initial one that exists,
+    // at its drive's root at least: a drive without a folder yet (before the
+    // first installation) gets it, so that the dialog shows the drive. A
+    // path on no drive starts on the Windows folder's drive.
+    std::string start = pf::FullPath(initial ? std::string(initial).substr(0, kPathSize - 1) : std::string());
+    if (start.size() < 3 || start[1] != ':') start = pf::WindowsDirectory().substr(0, 3);
+    while (start.size() > 3 && !pf::IsDirectory(start)) {
+        const size_t cut = start.find_last_of('\\');
+        start = start.substr(0, cut < 3 ? 3 : cut);
+    }
+    if (!pf::IsDirectory(start)) pf::MakeDirectories(start);
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogRequest::kFolder;
     request.title = title ? title : "";
-    request.initialFolder = start.empty() ? pf::DrivesRoot() : pf::ToHostPath(start);
+    request.initialFolder = pf::IsDirectory(start) ? pf::ToHostPath(start) : pf::DrivesRoot();
     request.flags = flags;
+    request.places = DrivePlaces();
     const ui::FileDialogResult result = ui::FileDialog(request);
     if (!result.chosen || result.path.empty()) return 1;
     // The folder of this machine as the drive path it lies on.

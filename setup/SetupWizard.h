@@ -46,25 +46,27 @@ uint32_t BackPageOf(uint32_t page, ProductList* catalogue);
 
 // The licence text "<program folder>\<text 933>.txt" into edit 601 of the
 // page, which gets the focus. A file that cannot be opened (text 940), is
-// larger than kLicenceLimit or cannot be read (941), or no memory for it
-// (942): a box with the path, and the run ends at once as cancelled. False
-// then.
-inline constexpr size_t kLicenceLimit = 1u << 20;
+// larger than kLicenceLimit (943) or cannot be read (941), or no memory for
+// it (942): a box with the path (a path of this machine when the program
+// lies on no drive), and the run ends at once as cancelled. False then.
+inline constexpr size_t kLicenceLimit = size_t(16) << 20;
 bool LoadLicenceText(ls::ui::WindowHandle page);
 
 // The folder dialog, started at the initial folder (or the nearest folder of
-// it that exists). 0: a folder was chosen, its drive path in `output` (260
-// characters); 1: none was chosen; 2: the folder chosen lies on no drive or
-// its path has 260 characters or more, so it cannot be a target.
+// it that exists, its drive's root at least, whose folder is made when the
+// drive has none), with the drives that have a folder as its places ("C:").
+// 0: a folder was chosen, its drive path in `output` (260 characters); 1:
+// none was chosen; 2: the folder chosen lies on no drive or its path has 260
+// characters or more, so it cannot be a target.
 int BrowseForFolder(char* output, const char* title, const char* initial, uint32_t flags);
 
 // The checks of the components page (105) at Next, on its target edit 603
-// and the catalogue: the target typed is a full drive path (else box 927,
-// or nothing for a text that is no drive path at all, and the typing is
-// undone); every file system that the selected products' targets lie on has
-// room for them (else box 929 with the first product's drive); a drive's
-// root as the first selected product's target is confirmed (text 928).
-bool CheckTargetPath(ls::ui::WindowHandle page);
+// and the catalogue: the target typed is a full drive path (else, with
+// `tell`, box 927 and the typing undone; without, nothing changes); every
+// file system that the selected products' targets lie on has room for them
+// (else box 929 with the first product's drive); a drive's root as the
+// first selected product's target is confirmed (text 928).
+bool CheckTargetPath(ls::ui::WindowHandle page, bool tell = true);
 bool CheckFreeSpace(ls::ui::WindowHandle page, ProductList* catalogue,
                     FreeSpaceQuery query = ls::platform::FileSystemOf);
 bool ConfirmRootTarget(ls::ui::WindowHandle page, ProductList* catalogue);

@@ -36,7 +36,8 @@ int ConfirmCancelPage(ls::ui::WindowHandle page);
 // the run ends, with the sheet as owner.
 void EndWizardRun(ls::ui::WindowHandle sheet);
 // The installation or the removal starts or has ended: the wait cursor,
-// no buttons and Cancel disabled while it runs.
+// no buttons and Cancel disabled while it runs; at its end the input given
+// meanwhile is dropped.
 void Working(ls::ui::WindowHandle sheet, bool working);
 
 // Whether an item of the page's check list is on or fixed.

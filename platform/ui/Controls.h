@@ -175,6 +175,9 @@ ImageList ListImages(WindowHandle list);
 
 // The width of a vertical scroll bar, which a list's columns leave room for.
 inline constexpr int kScrollBarWidth = 16;
+// A list's frame, inside its rect on every side: its client area
+// (GetClientRect) is what lies within.
+inline constexpr int kListBorderWidth = 1;
 
 // Where a list draws its rows (in its own coordinates): below a header of
 // kListHeaderHeight, each row kListRowHeight high, the image of an item in

@@ -42,6 +42,13 @@ struct BoxRequest {
     std::vector<std::string> buttons;
 };
 
+// A place a file dialog offers beside the folders it shows: a folder of this
+// machine under a name of its own (a drive's folder as "C:").
+struct FileDialogPlace {
+    std::string name;
+    std::string folder;
+};
+
 struct FileDialogRequest {
     enum Kind { kOpen, kSave, kFolder } kind = kOpen;
     WindowHandle owner = kNoWindow;
@@ -51,6 +58,9 @@ struct FileDialogRequest {
     std::string initialFolder;
     std::string fileName; // offered name
     uint32_t flags = 0;
+    // Offered among the dialog's places (its side bar), each shown by its
+    // name where the dialog lets a folder be named.
+    std::vector<FileDialogPlace> places;
 };
 
 struct FileDialogResult {
@@ -83,6 +93,13 @@ public:
     // the thread's messages meanwhile. This one runs the modal loop of
     // Windows.h; a quit met on the way ends it and stays for the program's loop.
     virtual void RunModal(WindowHandle window);
+    // The GUI thread is busy (it waits for a program it started, say): what
+    // changed in the windows is drawn now, and the user's input given
+    // meanwhile (clicks, keys, a window's close button) is dropped, not kept
+    // for later; the thread's messages wait for its loop. Called now and
+    // then while the work goes on, and once at its end. This one does
+    // nothing: there is nothing to draw and no input but a test's.
+    virtual void KeepDrawn();
 };
 
 // The back end in use; SetBackend(nullptr) returns to the built-in headless one.
@@ -92,5 +109,6 @@ void SetBackend(DialogBackend* backend);
 // Shortcuts to the back end in use.
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style);
 FileDialogResult FileDialog(const FileDialogRequest& request);
+void KeepDrawn();
 
 } // namespace ls::ui

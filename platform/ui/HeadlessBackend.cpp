@@ -176,6 +176,8 @@ void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }
 
 void DialogBackend::SetWaitCursor(bool) {}
 
+void DialogBackend::KeepDrawn() {}
+
 int DialogBackend::TextWidth(const FontDesc&, const std::string& text) { return DefaultTextWidth(text); }
 
 namespace {
@@ -191,5 +193,7 @@ int MessageBox(WindowHandle owner, const std::string& text, const std::string& c
 }
 
 FileDialogResult FileDialog(const FileDialogRequest& request) { return Backend().FileDialog(request); }
+
+void KeepDrawn() { Backend().KeepDrawn(); }
 
 } // namespace ls::ui

@@ -1,6 +1,9 @@
 // The painted picture of windows.
 #include "Painting.h"
 
+#include <algorithm>
+
+#include "Controls.h"
 #include "WindowTable.h"
 
 namespace ls::ui {
@@ -43,7 +46,8 @@ std::vector<PaintStep> PaintSteps(WindowHandle window) {
 Rect GetClientRect(WindowHandle window) {
     Rect r;
     if (!GetWindowRect(window, r)) return Rect{};
-    return Rect{0, 0, r.Width(), r.Height()};
+    const int frame = GetWindowKind(window) == ControlKind::kList ? 2 * kListBorderWidth : 0;
+    return Rect{0, 0, std::max(r.Width() - frame, 0), std::max(r.Height() - frame, 0)};
 }
 
 } // namespace ls::ui

@@ -44,7 +44,8 @@ void DrawPicture(PaintDc& dc, Point at, std::shared_ptr<const Picture> picture);
 bool EndPaint(PaintDc& dc);
 std::vector<PaintStep> PaintSteps(WindowHandle window);
 
-// The window's area in its own coordinates: its size at (0, 0).
+// The window's area in its own coordinates: its size at (0, 0), inside the
+// frame of a list (kListBorderWidth on every side).
 Rect GetClientRect(WindowHandle window);
 
 } // namespace ls::ui

@@ -176,18 +176,32 @@ TEST(ProductCatalogue, TargetPathsAreCompleted) {
         const char* manufacturer;
         const char* dest;
         const char* expected;
+        uint32_t group = 0;
+        uint32_t flags = 0;
+        bool installed = false;
     } cases[] = {
         {"Programme\\QDL", "", "C:\\Programme\\QDL"},
         {"QDL\\", "\\Bin", "C:\\QDL\\Bin"},
         {"D:\\Abs", "Sub", "D:\\Abs"},
         {"QDL", "E:\\Direct", "E:\\Direct"},
         {"QDL", "\\\\srv\\share", "\\\\srv\\share"},
+        // A sub-product goes with its main product, unless it is installed
+        // already (or an update) or its Group has no main product before it.
+        {"QDL\\Main", "Bin", "C:\\QDL\\Main\\Bin", 1, INSF_SELECTED},
+        {"QDL\\Sub", "", "C:\\QDL\\Main\\Bin", 1, INSF_SUBPRODUCT},
+        {"E:\\Here", "", "C:\\QDL\\Main\\Bin", 1, INSF_SUBPRODUCT | INSF_RADIO},
+        {"D:\\Installed", "", "D:\\Installed", 1, INSF_SUBPRODUCT, true},
+        {"D:\\Update", "", "D:\\Update", 1, INSF_SUBPRODUCT | INSF_UPDATE},
+        {"QDL\\Alone", "", "C:\\QDL\\Alone", 2, INSF_SUBPRODUCT},
     };
     auto* list = new ProductList;
     for (const auto& c : cases) {
         ProductRecord r{};
         std::strcpy(r.ManufacturerPath, c.manufacturer);
         std::strcpy(r.DestPath, c.dest);
+        r.Group = c.group;
+        r.InstallFlags = r.OrigFlags = c.flags;
+        r.Installed = c.installed;
         list->Append(r);
     }
     CompleteTargetPaths(list);

@@ -184,7 +184,8 @@ TEST(CheckLists, TheListsColumnsTextsAndTheClickThatLeavesTheSelection) {
     std::vector<std::string> columns;
     for (const ui::ListColumnDesc& c : ui::ListColumns(page.list))
         columns.push_back(c.title + ":" + std::to_string(c.width));
-    EXPECT_EQ(columns, (std::vector<std::string>{"component:160", "version:160", "Comment:144"}));
+    // Thirds of the client area (480 less the frame), the last without a scroll bar's width.
+    EXPECT_EQ(columns, (std::vector<std::string>{"component:159", "version:159", "Comment:143"}));
     EXPECT_EQ(ui::ListItemText(page.list, 0, 0), "QDL Trace");
     EXPECT_EQ(ui::ListItemText(page.list, 0, 1), "1.0");
     EXPECT_EQ(ui::ListItemText(page.list, 0, 2), "1.0  has been already installed");
@@ -217,7 +218,7 @@ TEST(CheckLists, AnEmptyCatalogueShowsOneLineAndNoChecks) {
     CheckPage page(105, new ProductList);
     ASSERT_EQ(ui::ListColumns(page.list).size(), 1u);
     EXPECT_EQ(ui::ListColumns(page.list)[0].title, "Komponente");
-    EXPECT_EQ(ui::ListColumns(page.list)[0].width, 480);
+    EXPECT_EQ(ui::ListColumns(page.list)[0].width, 478); // the list's client area, inside its frame
     EXPECT_EQ(ui::ListItems(page.list), (std::vector<std::string>{"(keine Produktinformationen gefunden)"}));
     EXPECT_EQ(ui::ListItemImage(page.list, 0), -1);
     EXPECT_EQ(SelectedEntry(page.list, page.catalogue), nullptr);
@@ -232,8 +233,8 @@ TEST(CheckLists, TheUninstallListIsFilledAnewWithoutDoublingAnything) {
     CheckPage page(108, Catalogue({{"QDL Trace", 0}, {"Help", SUB}}));
     page.Fill(); // the page shown again
     EXPECT_EQ(ui::ListColumns(page.list).size(), 2u);
-    EXPECT_EQ(ui::ListColumns(page.list)[0].width, 320);
-    EXPECT_EQ(ui::ListColumns(page.list)[1].width, 144);
+    EXPECT_EQ(ui::ListColumns(page.list)[0].width, 318);
+    EXPECT_EQ(ui::ListColumns(page.list)[1].width, 143);
     EXPECT_EQ(ui::ListItems(page.list), (std::vector<std::string>{"QDL Trace", "  Help"}));
     EXPECT_EQ(ui::ListItemText(page.list, 1, 1), "1.0");
     EXPECT_EQ(ui::ListImages(page.list).images[2], SetupStrings().Icon(113));

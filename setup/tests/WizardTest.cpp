@@ -71,12 +71,17 @@ public:
     }
 
     // A step: "next", "back", "finish", "cancel" (the sheet's buttons),
-    // "close" (its close button or Escape), "click:ID" (a control of the
-    // page), "lang:N" (a language in the list), "quit" (the program ends),
-    // "look" (nothing), and the steps on lists and the target below.
+    // "press:next" (Next as the mouse clicks it: the button takes the focus
+    // first), "close" (its close button or Escape), "click:ID" (a control of
+    // the page), "lang:N" (a language in the list), "quit" (the program
+    // ends), "look" (nothing), and the steps on lists and the target below.
     void Do(ui::WindowHandle sheet, const std::string& step) {
         const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
         if (step == "next") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
+        if (step == "press:next") {
+            ui::SetFocus(ui::SheetButton(sheet, ui::sheetid::kNext));
+            ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
+        }
         if (step == "back") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kBack));
         if (step == "finish") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kFinish));
         if (step == "cancel") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kCancel));
@@ -202,26 +207,41 @@ TEST(SetupWizard, TheRouteFollowsWhatIsInstalled) {
 TEST(SetupWizard, ALicenceThatCannotBeReadEndsTheRun) {
     struct Case {
         const char* name;
+        uint16_t language;
         std::function<void()> licence;
-        const char* box;
+        std::string box;
     };
+    // A program on no drive: its licence is a file of this machine.
+    const ls::test::TempDir outside;
+    const std::string elsewhere = outside.Path();
     const Case cases[] = {
-        {"missing", [] {}, "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
-        {"a folder", [] { pf::MakeDirectories("D:\\SETUP\\Lizenz.txt"); },
+        {"missing", 0, [] {}, "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
+        {"a folder", 0, [] { pf::MakeDirectories("D:\\SETUP\\Lizenz.txt"); },
          "Fehler beim Zugriff auf die Datei D:\\SETUP\\Lizenz.txt"},
-        {"over 1 MiB", [] { WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit + 1, 'x')); },
-         "Fehler beim Lesen der Datei D:\\SETUP\\Lizenz.txt"},
+        {"too large", 0, [] { WizardRun::Licence("Lizenz.txt", std::string(kLicenceLimit + 1, 'x')); },
+         "Die Datei D:\\SETUP\\Lizenz.txt ist zu gro\xDF (mehr als 16 MBytes)"},
+        {"too large, in English", 1, [] { WizardRun::Licence("License.txt", std::string(kLicenceLimit + 1, 'x')); },
+         "The file D:\\SETUP\\License.txt is too large (more than 16 MBytes)"},
+        {"a program on no drive", 0,
+         [&] {
+             SetModulePath((elsewhere + "/setup").c_str());
+             const std::string inf = "[Version]\nSignature=\"$Chicago$\"\n[AppSetup]\n"
+                                     "Install = A.Install,, A, 1.0, Programme\\A,,, 0x1\n[A.Install]\n";
+             ls::test::WriteFile(elsewhere + "/a.inf", ls::test::Bytes(inf.begin(), inf.end()));
+         },
+         "Fehler beim Zugriff auf die Datei " + elsewhere + "/Lizenz.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WizardRun run;
+        SetLanguage(c.language);
         c.licence();
         WizardRun::QueueProgram("queued");
         EXPECT_EQ(run.Walk("", {"next"}), 1);
         EXPECT_EQ(run.BoxTexts(), Texts{c.box});
         ASSERT_EQ(run.ui.Boxes().size(), 1u);
         EXPECT_EQ(run.ui.Boxes()[0].style, ui::mb::kOk); // a plain box
-        EXPECT_EQ(run.ui.Boxes()[0].caption, kMain);
+        EXPECT_EQ(run.ui.Boxes()[0].caption, c.language == 0 ? kMain : "QDL Software-Suite Wizard");
         // Cancelled: nothing installed, the queued programs dropped, no question asked.
         EXPECT_TRUE(ls::setup::Run().cancelled);
         EXPECT_EQ(WizardRun::Installed(), Texts{});
@@ -374,7 +394,7 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
         {"C:\\Programme\\QDL", true, false},
         {"D:\\", true, false},
         {"C:", false, true},                // too short
-        {"abc", false, false},              // no drive path at all: no word
+        {"abc", false, true},               // no drive path at all
         {"C:x", false, true},               // relative to the drive's current folder
         {"\\\\server\\share", false, true}, // there are no network drives
         {"C:\\a\\..\\..\\b", false, true},  // climbs
@@ -395,9 +415,13 @@ TEST(SetupWizard, TargetPathsMustBeFullDrivePaths) {
         const ui::WindowHandle edit = ui::GetDlgItem(page, 603);
         ui::SetWindowText(edit, "C:\\Programme");
         ui::TypeText(edit, c.typed);
+        // Untold, a refusal changes nothing; told, it shows 927 and undoes the typing.
+        EXPECT_EQ(CheckTargetPath(page, false), c.passes);
+        EXPECT_EQ(ui::GetWindowText(edit), c.typed);
+        EXPECT_TRUE(box.ui.Boxes().empty());
         EXPECT_EQ(CheckTargetPath(page), c.passes);
         EXPECT_EQ(ui::GetWindowText(edit), c.passes ? c.typed : "C:\\Programme");
-        EXPECT_EQ(box.ui.Boxes().size(), c.box ? 1u : 0u);
+        ASSERT_EQ(box.ui.Boxes().size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(box.ui.Boxes()[0].text, "Ung\xFCltige Pfadangabe.");
         }
@@ -476,16 +500,31 @@ TEST(SetupWizard, FreeSpaceIsCheckedPerFileSystem) {
 // paths. A folder on no drive, or with a path too long, cannot be a target.
 TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
     SetupSandbox box;
-    pf::MakeDirectories("C:\\Programme\\QDL");
+    const std::string drives = box.Dir().File("drives");
+    auto places = [](const ui::FileDialogRequest& r) {
+        Texts named;
+        for (const ui::FileDialogPlace& p : r.places) named.push_back(p.name + " " + p.folder);
+        return named;
+    };
     char chosen[kPathSize] = "unchanged";
+    // Before the first installation no drive has a folder: the dialog opens
+    // on the target's drive, whose folder is made and offered as "C:".
+    box.ui.AnswerFileDialog({true, drives + "/c", 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "Title", "C:\\Programme\\QDL\\Trace", 1), 0);
+    EXPECT_STREQ(chosen, "C:\\");
+    ASSERT_EQ(box.ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(box.ui.FileDialogs()[0].initialFolder, drives + "/c");
+    EXPECT_EQ(places(box.ui.FileDialogs()[0]), Texts{"C: " + drives + "/c"});
+
+    pf::MakeDirectories("C:\\Programme\\QDL");
     box.ui.AnswerFileDialog({true, pf::ToHostPath("C:\\Programme\\QDL"), 0});
     EXPECT_EQ(BrowseForFolder(chosen, "Title", "c:\\programme\\qdl\\Trace\\", 1), 0);
     EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
-    ASSERT_EQ(box.ui.FileDialogs().size(), 1u);
+    ASSERT_EQ(box.ui.FileDialogs().size(), 2u);
     // It opens at the nearest folder that exists.
-    EXPECT_EQ(box.ui.FileDialogs()[0].initialFolder, pf::ToHostPath("C:\\Programme\\QDL"));
-    EXPECT_EQ(box.ui.FileDialogs()[0].kind, ui::FileDialogRequest::kFolder);
-    EXPECT_EQ(box.ui.FileDialogs()[0].title, "Title");
+    EXPECT_EQ(box.ui.FileDialogs()[1].initialFolder, drives + "/c/Programme/QDL");
+    EXPECT_EQ(box.ui.FileDialogs()[1].kind, ui::FileDialogRequest::kFolder);
+    EXPECT_EQ(box.ui.FileDialogs()[1].title, "Title");
 
     box.ui.AnswerFileDialog({true, box.Dir().Path(), 0}); // above the drives
     EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
@@ -494,8 +533,13 @@ TEST(SetupWizard, TheFolderDialogMapsFoldersToDrivePaths) {
     EXPECT_EQ(BrowseForFolder(chosen, "", "C:\\", 1), 2);
     box.ui.AnswerFileDialog({false, "", 0});
     EXPECT_EQ(BrowseForFolder(chosen, "", "Q:\\nowhere", 1), 1);
-    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, pf::DrivesRoot());
+    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, drives + "/q");
+    EXPECT_EQ(places(box.ui.FileDialogs().back()), (Texts{"C: " + drives + "/c", "Q: " + drives + "/q"}));
     EXPECT_STREQ(chosen, "C:\\Programme\\QDL");
+    // A target on no drive: the dialog opens on the Windows folder's drive.
+    box.ui.AnswerFileDialog({false, "", 0});
+    EXPECT_EQ(BrowseForFolder(chosen, "", "\\\\server\\share", 1), 1);
+    EXPECT_EQ(box.ui.FileDialogs().back().initialFolder, drives + "/c");
 }
 
 // The route by itself, from the flow table.
@@ -672,6 +716,7 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
                        (ui::IsWindowEnabled(ui::SheetButton(sheet, ui::sheetid::kNext)) ? " | Next" : ""));
     };
     run.ui.AnswerBox(ui::mb::kIdOk);  // 927 for "C:"
+    run.ui.AnswerBox(ui::mb::kIdOk);  // and for "abc"
     run.ui.AnswerBox(ui::mb::kIdNo);  // 928 for "D:\"
     run.ui.AnswerBox(ui::mb::kIdYes); // and then Yes
     EXPECT_EQ(run.Walk("", {"next",   "click:401", "next",      "look", "item:1",   "item:2", "tick:1",       "tick:0",
@@ -682,8 +727,8 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(seen, (Texts{
                         "next: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
                         "look: 0 [C:\\Programme\\QDL\\Trace] change | 5 MBytes | free | Next",
-                        // the sub-product: its own target until the main one's changes or Next
-                        "item:1: 1 [C:\\Programme\\QDL\\Filter] off change off | 5 MBytes | free | Next",
+                        // the sub-product: its main product's target, not to be changed
+                        "item:1: 1 [C:\\Programme\\QDL\\Trace] off change off | 5 MBytes | free | Next",
                         "item:2: 2 [C:\\Alt\\Tools]" + fixed + " | 5 MBytes | free | Next",
                         "tick:1: 2 [C:\\Alt\\Tools]" + fixed + " | 4 MBytes | free | Next",
                         // the main product off takes its sub-product along
@@ -704,7 +749,7 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(run.pages, (Pages{101, 102, 102, 105, 105, 105, 105, 105, 105, 105, 105, 105,
                                 105, 105, 105, 105, 105, 105, 105, 105, 105, 106, 107, 0}));
     EXPECT_EQ(run.BoxTexts(),
-              (Texts{"Ung\xFCltige Pfadangabe.",
+              (Texts{"Ung\xFCltige Pfadangabe.", "Ung\xFCltige Pfadangabe.",
                      "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
                      "installieren?",
                      "Wollen Sie die Komponente\n\n\\QDL Trace\n\nwirklich im Hauptverzeichnis des Datentr\xE4gers D: "
@@ -714,4 +759,152 @@ TEST(SetupWizard, TheComponentsPageTakesTargetsThatPassItsChecks) {
     EXPECT_EQ(SetupWorld::Read("D:\\filter.bin").size(), 3u << 19);
     EXPECT_EQ(SetupWorld::Read("C:\\Alt\\Tools\\tools.bin").size(), 1u << 20);
     EXPECT_EQ(run.ui.Unscripted(), 0);
+}
+
+// A sub-product goes into its main product's folder whether the components
+// page was shown or not; removing both in one run takes the folder they
+// share without asking for a restart.
+TEST(SetupWizard, ASubProductGoesWithItsMainProductInEitherMode) {
+    struct Case {
+        const char* name;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"standard", {"next", "click:401", "next", "next", "next", "finish"}},
+        {"user defined", {"next", "click:401", "next", "click:404", "next", "item:1", "next", "next", "finish"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run(Offer::kNone);
+        WizardRun::Licence();
+        SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+        SetupWorld::Write("D:\\SETUP\\DISK1\\filter.bin", "filter\n");
+        const std::string record = "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\";
+        SetupWorld::WriteInf("qdl.inf",
+                             "[AppSetup]\n"
+                             "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                             "Install = Filter.Install,, \"QDL Filter\", 1.0, Programme\\QDL\\Filter, DISK1,, 0x3\n"
+                             "[Trace.Install]\nCopyFiles = Trace.Files\nAddReg = Trace.Reg\nUninstall = Trace.Remove\n"
+                             "[Filter.Install]\nCopyFiles = Filter.Files\nAddReg = Filter.Reg\n"
+                             "Uninstall = Filter.Remove\n"
+                             "[Trace.Remove]\nDelFiles = Trace.Files\n[Filter.Remove]\nDelFiles = Filter.Files\n"
+                             "[Trace.Reg]\n" +
+                                 record +
+                                 "QDL Trace, SetupPath, , %1%\n"
+                                 "[Filter.Reg]\n" +
+                                 record +
+                                 "QDL Filter, SetupPath, , %1%\n"
+                                 "[Trace.Files]\ntrace.bin\n[Filter.Files]\nfilter.bin\n"
+                                 "[DestinationDirs]\nTrace.Files = 32768\nFilter.Files = 32768\n");
+        // The setup program stays where it is (a Windows uninstall entry names it).
+        SetupWorld::Write("D:\\SETUP\\setup", "the program");
+        SetRegString(kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QDL", "UninstallString",
+                     "D:\\SETUP\\setup /R");
+        EXPECT_EQ(run.Walk("", c.steps), 0);
+        EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\filter.bin"), "filter\n");
+        EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL\\Filter"));
+        EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("QDL Filter"), "Path"), "C:\\Programme\\QDL\\Trace");
+
+        // The removal of both, in a run of its own.
+        ResetRun();
+        LoadProgramTexts();
+        BuildRegistryKeyPaths();
+        run.ui.Clear();
+        run.ui.AnswerBox(ui::mb::kIdOk);
+        EXPECT_EQ(run.Walk("/r", {"tick:0", "tick:1", "finish"}), 0);
+        EXPECT_EQ(run.BoxTexts(), Texts{"Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?"});
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Filter")));
+        EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL"));
+        EXPECT_TRUE(pf::ReadPendingOperations().empty());
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
+}
+
+// A target refused as the focus leaves the edit: on the way to the sheet's
+// Next (a click gives the button the focus first) Next itself tells it and
+// the page stays; on the way to another control of the page the focus loss
+// tells it and undoes the typing. Either way box 927 comes once.
+TEST(SetupWizard, ATargetRefusedAsTheFocusLeavesIsToldOnce) {
+    struct Case {
+        const char* name;
+        Steps steps; // from the components page on
+        Pages pages;
+        Texts boxes;
+        const char* target; // where the first product went
+    };
+    const std::string invalid = "Ung\xFCltige Pfadangabe.";
+    // clang-format off
+    const Case cases[] = {
+        {"no drive path, then Next", {"type:abc", "press:next", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+        {"too short, then Next", {"type:C:", "press:next", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+        {"a drive path, then Next", {"type:E:\\Neu", "press:next", "next", "finish"},
+         {105, 106, 107, 0}, {}, "E:\\Neu"},
+        {"no drive path, then the list", {"type:abc", "leave", "press:next", "next", "finish"},
+         {105, 105, 106, 107, 0}, {invalid}, "C:\\Programme\\QDL\\Trace"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WizardRun run;
+        WizardRun::Licence();
+        std::vector<std::string> typed; // the edit after each step on the components page
+        run.check = [&](ui::WindowHandle sheet, const std::string&) {
+            if (ui::IsWindow(sheet) && WizardRun::Shown(sheet) == kComponentPage)
+                typed.push_back(ui::GetWindowText(ui::GetDlgItem(ui::SheetCurrentPage(sheet), 603)));
+        };
+        for (size_t i = 0; i < c.boxes.size(); ++i) run.ui.AnswerBox(ui::mb::kIdOk);
+        Steps steps = {"next", "click:401", "next", "click:404", "next"};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        EXPECT_EQ(run.Walk("", steps), 0);
+        EXPECT_EQ(Pages(run.pages.end() - long(c.pages.size()), run.pages.end()), c.pages);
+        EXPECT_EQ(run.BoxTexts(), c.boxes);
+        // A refused text is undone once it was told.
+        if (!c.boxes.empty()) {
+            EXPECT_EQ(typed.back(), "C:\\Programme\\QDL\\Trace");
+        }
+        EXPECT_EQ(SetupWorld::Read(std::string(c.target) + "\\trace.bin"), "trace\n");
+        EXPECT_EQ(run.ui.Unscripted(), 0);
+    }
+}
+
+// While a program of the installation runs, the window is drawn again now
+// and then, with the wizard's buttons disabled and the wait cursor shown;
+// here the program ends only once that has happened.
+TEST(SetupWizard, TheSheetIsKeptDrawnWhileAProgramOfTheInstallationRuns) {
+    struct Drawn : ui::HeadlessBackend {
+        void KeepDrawn() override {
+            if (sheet == ui::kNoWindow) return;
+            std::string enabled;
+            for (uint16_t id : {ui::sheetid::kBack, ui::sheetid::kNext, ui::sheetid::kCancel})
+                if (ui::IsWindowEnabled(ui::SheetButton(sheet, id))) enabled += " " + std::to_string(id);
+            seen.push_back(std::to_string(WizardRun::Shown(sheet)) + (WaitCursor() ? " waiting" : "") + enabled);
+            ls::test::WriteFile(go, {});
+        }
+        ui::WindowHandle sheet = ui::kNoWindow;
+        std::string go;
+        Texts seen;
+    } drawn;
+    WizardRun run(Offer::kNone);
+    ui::SetBackend(&drawn);
+    WizardRun::Licence();
+    drawn.go = run.Dir().File("go");
+    SetupWorld::WriteInf("slow.inf", "[AppSetup]\nInstall = S.Install,, Slow, 1.0, Programme\\Slow,,, 0x1\n"
+                                     "[S.Install]\nRunPre = \"§LS_TEST_CHILD§ await " +
+                                         drawn.go + " log §LS_TEST_LOG§ ended\", , INFINITE\n");
+    drawn.AnswerModal([&](ui::WindowHandle sheet) {
+        for (const char* step : {"next", "click:401", "next", "next"}) run.Do(sheet, step);
+        drawn.sheet = sheet;
+        run.Do(sheet, "next"); // installs
+        drawn.sheet = ui::kNoWindow;
+        run.Do(sheet, "finish");
+    });
+    EXPECT_EQ(SetupMain(""), 0);
+    ui::SetBackend(&run.ui);
+    EXPECT_EQ(run.Log(), "ended\n");
+    // While the program ran, and once at the end of the installation.
+    EXPECT_GE(drawn.seen.size(), 2u);
+    for (const std::string& s : drawn.seen) EXPECT_EQ(s, "106 waiting");
 }

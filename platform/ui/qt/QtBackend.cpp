@@ -3,12 +3,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -21,6 +26,8 @@
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -62,7 +69,8 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() != kWakeEvent) return QObject::event(e);
         impl_->wakePending = false;
-        impl_->PumpNow();
+        if (impl_->holdLayer) impl_->layerHeld = true;
+        else impl_->PumpNow();
         return true;
     }
 
@@ -71,6 +79,34 @@ private:
 };
 
 QtBackend::Impl* gImpl = nullptr;
+
+// Takes what the user gives out of Qt's events while KeepDrawn runs.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease: return true;
+        case QEvent::Close:
+            // A window's close button: refused, so that the window stays.
+            event->ignore();
+            return true;
+        default: return false;
+        }
+    }
+};
 
 // Called with the queue's lock held, on any thread: one wake-up waits at a time.
 void Wake(void* context) {
@@ -121,6 +157,26 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// A file dialog's folders as its views show them: a place's folder under
+// the place's name.
+class PlaceNames : public QIdentityProxyModel {
+public:
+    PlaceNames(const std::vector<FileDialogPlace>& places, QObject* parent) : QIdentityProxyModel(parent) {
+        for (const FileDialogPlace& p : places) names_.insert(QDir::cleanPath(FromText(p.folder)), FromText(p.name));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 0) {
+            const auto name =
+                names_.constFind(QIdentityProxyModel::data(index, QFileSystemModel::FilePathRole).toString());
+            if (name != names_.constEnd()) return *name;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    QHash<QString, QString> names_;
+};
+
 } // namespace
 
 void QtBackend::Impl::PumpNow() {
@@ -139,6 +195,8 @@ void QtBackend::Impl::PumpNow() {
             }
             return;
         }
+        // The timers go on while the handler runs a loop of its own (a box).
+        Rearm();
         DispatchForLoop(m, mainWindow);
     }
     Rearm();
@@ -169,7 +227,10 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
     impl_->timer = new QTimer(impl_->pump);
     impl_->timer->setSingleShot(true);
     impl_->timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] { impl->PumpNow(); });
+    QObject::connect(impl_->timer, &QTimer::timeout, impl_->pump, [impl = impl_.get()] {
+        if (impl->holdLayer) impl->layerHeld = true;
+        else impl->PumpNow();
+    });
     gImpl = impl_.get();
     SetBackend(this);
     impl_->printing = MakePrintBackend(impl_.get());
@@ -269,6 +330,14 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
         dialog.setDefaultSuffix(FromText(request.defaultExtension));
         if (!request.fileName.empty()) dialog.selectFile(FromText(request.fileName));
     }
+    if (!request.places.empty()) {
+        // Qt's own dialog: its side bar takes the places, its views name them.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QList<QUrl> urls = dialog.sidebarUrls();
+        for (const FileDialogPlace& p : request.places) urls << QUrl::fromLocalFile(FromText(p.folder));
+        dialog.setSidebarUrls(urls);
+        dialog.setProxyModel(new PlaceNames(request.places, &dialog));
+    }
     FileDialogResult result;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         result.chosen = true;
@@ -301,6 +370,18 @@ void QtBackend::LanguageChanged() {
 
 std::string QtBackend::Translate(const char* context, const char* text) {
     return ToText(QCoreApplication::translate(context, text));
+}
+
+void QtBackend::KeepDrawn() {
+    if (impl_->holdLayer || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    impl_->holdLayer = true;
+    InputDropper dropper;
+    QCoreApplication::instance()->installEventFilter(&dropper);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&dropper);
+    impl_->holdLayer = false;
+    // What came for the layer meanwhile is taken by its loop.
+    if (std::exchange(impl_->layerHeld, false)) Wake(impl_.get());
 }
 
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
@@ -361,6 +442,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     if (auto* label = qobject_cast<QLabel*>(w)) v.picture = !label->pixmap().isNull();
     if (auto* frame = qobject_cast<QFrame*>(w)) v.separator = frame->frameShape() == QFrame::HLine;
     if (auto* list = qobject_cast<QTreeWidget*>(w)) {
+        v.clientWidth = list->viewport()->width();
         for (int c = 0; c < list->columnCount(); ++c)
             v.columns.push_back(ToText(list->headerItem()->text(c)) + ":" + std::to_string(list->columnWidth(c)));
         for (int r = 0; r < list->topLevelItemCount(); ++r) {
@@ -528,6 +610,23 @@ WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
 
 void QtBackend::CloseWindow(WindowHandle window) {
     if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
+}
+
+void QtBackend::QueueClose(WindowHandle window) {
+    QWidget* w = impl_->WidgetOf(window);
+    if (!w) return;
+    // To the window as the window system sends it, which asks its widget.
+    QObject* target = w->window()->windowHandle();
+    QCoreApplication::postEvent(target ? target : w->window(), new QCloseEvent);
+}
+
+void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
+    QWidget* w = impl_->WidgetOf(window);
+    const int qtKey = QtKeyOf(key);
+    if (!w || !qtKey) return;
+    QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 } // namespace ls::ui::qt

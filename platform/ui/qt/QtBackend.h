@@ -44,6 +44,9 @@ public:
     int TextWidth(const FontDesc& font, const std::string& text) override;
     // Shows the window modally and runs Qt's event loop until it is gone.
     void RunModal(WindowHandle window) override;
+    // Runs Qt's events that wait (the drawing among them), the user's input
+    // among them dropped; the layer's messages wait.
+    void KeepDrawn() override;
 
     // ---- WindowPresenter
     void Created(WindowHandle window) override;
@@ -69,6 +72,7 @@ public:
         std::string statusTips;           // ... and their tool tips
         bool textCut = false;             // a check box's or radio button's text is wider than it shows
         std::vector<std::string> columns; // a list's column titles and widths, as "title:width"
+        int clientWidth = 0;              // ... the width its rows are shown in
         std::vector<std::string> rows;    // a list's rows: the columns' texts joined by '|'
         std::vector<uint32_t> rowIcons;   // ... the colour (0xRRGGBB) in the middle of each one's
                                           // picture; 0 for a row without
@@ -109,9 +113,18 @@ public:
     static std::string Translate(const char* context, const char* text);
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
+    // What a person does while the program is busy, queued for Qt's event
+    // loop to take when it next runs: a click on the window's close button,
+    // a key (key::...) pressed and released in the window's focused widget.
+    void QueueClose(WindowHandle window);
+    void QueueKey(WindowHandle window, uint16_t key);
     // Clicks the button (of a dialog or sheet) as its widget is clicked;
     // false when no enabled widget draws it.
     bool ClickControl(WindowHandle button);
+    // Presses and releases the left button in the middle of the control's
+    // widget as a person's click reaches it: a widget that takes the focus
+    // on a click takes it first. False when no enabled widget draws it.
+    bool MouseClick(WindowHandle control);
     // Gives the control of a sheet the focus and presses Enter there; false
     // when no widget draws it or it is in no sheet.
     bool PressEnter(WindowHandle focus);

@@ -110,6 +110,8 @@ struct QtBackend::Impl {
     bool quit = false;
     int quitCode = 0;
     bool mainLoopRunning = false; // RunLoop is in Qt's event loop
+    bool holdLayer = false;       // KeepDrawn runs: the layer's messages wait
+    bool layerHeld = false;       // ... and a wake-up or timer came meanwhile
     void PumpNow();
     void Rearm();
 

@@ -108,6 +108,12 @@ QWidget* QtBackend::Impl::CreateItemsWidget(WindowHandle h, ControlKind kind, QW
     list->setUniformRowHeights(true);
     list->header()->setSectionsClickable(false);
     list->header()->setStretchLastSection(false);
+    // The frame is as wide as the layer has it, so that its columns fill
+    // the client area the layer tells (a style of another width draws a line).
+    if (list->frameWidth() != kListBorderWidth) {
+        list->setFrameStyle(QFrame::Box | QFrame::Plain);
+        list->setLineWidth(kListBorderWidth);
+    }
     auto* input = new ListInput(h, list);
     list->installEventFilter(input);
     list->viewport()->installEventFilter(input);
@@ -246,6 +252,20 @@ bool QtBackend::ClickControl(WindowHandle button) {
     auto* b = qobject_cast<QAbstractButton*>(impl_->WidgetOf(button));
     if (!b || !b->isEnabled() || !b->isVisible()) return false;
     b->click();
+    return true;
+}
+
+bool QtBackend::MouseClick(WindowHandle control) {
+    QWidget* w = impl_->WidgetOf(control);
+    if (!w || !w->isEnabled() || !w->isVisible()) return false;
+    // The focus moves as the window system's press moves it.
+    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
+    const QPoint at = w->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
     return true;
 }
 

@@ -211,6 +211,10 @@ TEST(Painting, StepsAreKeptUntilThePictureIsMadeAnew) {
     SetPresenter(&presenter);
     const WindowHandle w = CreateWindow(WindowDesc{kNoWindow, 0, "", Rect{10, 10, 650, 490}}, nullptr);
     EXPECT_EQ(GetClientRect(w), (Rect{0, 0, 640, 480}));
+    // A list's client area lies inside its frame.
+    const WindowHandle list =
+        CreateWindow(WindowDesc{w, 7, "", Rect{0, 0, 300, 100}, true, ControlKind::kList}, nullptr);
+    EXPECT_EQ(GetClientRect(list), (Rect{0, 0, 300 - 2 * kListBorderWidth, 100 - 2 * kListBorderWidth}));
     auto picture = std::make_shared<Picture>(Picture{2, 1, {0x112233, 0x445566}});
     PaintDc dc = BeginPaint(w);
     FillRect(dc, GetClientRect(w), 0x0089D3);

@@ -8,6 +8,7 @@
 //   exists FILE PATH appends "PATH present" or "PATH missing" to FILE
 //   args FILE        appends the arguments after it, one per line, to FILE
 //   sleep MS         waits
+//   await FILE       waits until FILE (a path of this machine) exists, at most a minute
 //   exit N           ends with exit code N
 // Without an exit step it ends with 0.
 #include <cstdio>
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (step == "sleep" && i + 1 < argc) {
             ls::platform::SleepMs(unsigned(std::atoi(argv[++i])));
+        } else if (step == "await" && i + 1 < argc) {
+            for (int waited = 0; ::access(argv[i + 1], F_OK) != 0 && waited < 60000; waited += 10)
+                ls::platform::SleepMs(10);
+            ++i;
         } else if (step == "exit" && i + 1 < argc) {
             return std::atoi(argv[++i]);
         } else {

@@ -48,6 +48,13 @@ struct QtApplication {
     ui::qt::QtBackend qt{argc, argv};
 };
 
+// The widths of a list's columns together.
+int ColumnsWidth(const ui::qt::QtBackend::View& v) {
+    int width = 0;
+    for (const std::string& c : v.columns) width += std::stoi(c.substr(c.rfind(':') + 1));
+    return width;
+}
+
 ProductRecord Product(const char* name, uint32_t flags, bool installed) {
     ProductRecord r;
     std::memset(&r, 0, sizeof r);
@@ -151,6 +158,7 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(v.rows[0], "QDL Trace|1.0.0.0|");
     EXPECT_EQ(v.columns.size(), 3u);
     EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{kOn, kOff, kFixed}));
+    EXPECT_LE(ColumnsWidth(v), v.clientWidth - ui::kScrollBarWidth); // room for a vertical scroll bar
     changed.clear();
     EXPECT_TRUE(qt.ClickListRow(list, 1, true)); // a click on the icon ticks it
     EXPECT_EQ(ListView_GetImageState(list, 1), kCheckOn);
@@ -159,6 +167,24 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     EXPECT_EQ(changed, (std::vector<int>{1}));
     EXPECT_EQ(qt.PressKey(list, ui::key::kSpace), list); // the selected item, on, goes off
     EXPECT_EQ(ListView_GetImageState(list, 0), kCheckOff);
+    ui::DestroyWindow(page);
+    List_ClearAll(catalogue);
+    ui::SetBackend(nullptr);
+}
+
+// An empty catalogue's one column fills the list's client area, and no more.
+TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
+    QtApplication app;
+    SetupSandbox box;
+    ui::SetBackend(&app.qt);
+    auto* catalogue = new ProductList;
+    const ui::WindowHandle page = ui::CreateDialogFromTemplate(&kTestPages, 105, ui::kNoWindow, nullptr);
+    FillComponentList(page, catalogue);
+    ui::ShowWindow(page, true);
+    const ui::qt::QtBackend::View v = app.qt.ViewOf(ui::GetDlgItem(page, kComponentList));
+    ASSERT_EQ(v.columns.size(), 1u);
+    EXPECT_EQ(ColumnsWidth(v), v.clientWidth);
+    EXPECT_EQ(v.rows, std::vector<std::string>{"(keine Produktinformationen gefunden)"});
     ui::DestroyWindow(page);
     List_ClearAll(catalogue);
     ui::SetBackend(nullptr);
@@ -282,4 +308,114 @@ TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
     EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL\\Trace"));
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
     SetWizards(nullptr, nullptr);
+}
+
+namespace {
+
+// The install wizard on Qt, with one product to install: one file, and a
+// program before the copy that runs a while; and the steps a person takes.
+struct WizardOnQt {
+    WizardOnQt() {
+        ui::SetBackend(&app.qt); // the sandbox's headless boxes give way to Qt's
+        SetWizards(&RunInstallWizard, &RunUninstallWizard);
+        SetupWorld::Write("D:\\SETUP\\DISK1\\trace.bin", "trace\n");
+        SetupWorld::Write("D:\\SETUP\\Lizenz.txt", "Lizenztext\n");
+        SetupWorld::WriteInf("qdl.inf",
+                             "[AppSetup]\n"
+                             "Install = Trace.Install,, \"QDL Trace\", 1.0, Programme\\QDL\\Trace, DISK1,, 0x1\n"
+                             "[Trace.Install]\nCopyFiles = Trace.Files\n"
+                             "RunPre = \"§LS_TEST_CHILD§ sleep 300\", , INFINITE\n"
+                             "[Trace.Files]\ntrace.bin\n[DestinationDirs]\nTrace.Files = 32768\n");
+    }
+    ~WizardOnQt() { SetWizards(nullptr, nullptr); }
+
+    static std::function<bool()> On(uint32_t page) {
+        return [page] { return PageShown() == page; };
+    }
+    // A click on one of the sheet's buttons, or on a control of its page.
+    std::function<void()> Click(uint16_t id) {
+        return [this, id] { EXPECT_TRUE(qt.ClickControl(ui::SheetButton(Sheet(), id))) << id; };
+    }
+    std::function<void()> ClickOnPage(uint16_t id) {
+        return [this, id] { EXPECT_TRUE(qt.ClickControl(ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), id))) << id; };
+    }
+    // Runs setup through the steps; false when they were not all taken.
+    bool Walk(std::vector<Step> steps) { return RunWithSteps(qt, "", std::move(steps), exitCode); }
+
+    QtApplication app;
+    ui::qt::QtBackend& qt = app.qt;
+    SetupWorld world;
+    int exitCode = -1;
+};
+
+} // namespace
+
+// The window's close button and Escape, given while the installation runs,
+// do nothing: the result page is shown, and Finish ends the run.
+TEST(SetupOnQt, InputGivenDuringTheInstallationIsDropped) {
+    WizardOnQt w;
+    bool shown = false;
+    ASSERT_TRUE(w.Walk({
+        {w.On(101), w.Click(ui::sheetid::kNext)},
+        {w.On(102), w.ClickOnPage(401)},
+        {w.On(102), w.Click(ui::sheetid::kNext)},
+        {w.On(103), w.Click(ui::sheetid::kNext)},
+        // The close and Escape wait in Qt's queue while Next installs.
+        {w.On(106),
+         [&] {
+             w.qt.QueueClose(Sheet());
+             w.qt.QueueKey(Sheet(), ui::key::kEscape);
+             w.Click(ui::sheetid::kNext)();
+         }},
+        // A moment on the result page: Qt's loop takes what waits for it.
+        {w.On(107), [] {}},
+        {[&] { return PageShown() == 107 && w.qt.ViewOf(Sheet()).shown; },
+         [&] {
+             shown = true;
+             w.Click(ui::sheetid::kFinish)();
+         }},
+    })) << w.exitCode
+        << " " << Trace(w.world);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
+}
+
+// "abc" typed as the target and Next clicked: the click moves the focus to
+// Next first; the page stays with box 927 once and the text undone, and the
+// next click goes on.
+TEST(SetupOnQt, ATargetRefusedOnTheWayToNextIsToldOnce) {
+    WizardOnQt w;
+    auto target = [] { return ui::GetDlgItem(ui::SheetCurrentPage(Sheet()), 603); };
+    auto mouseOnNext = [&] { EXPECT_TRUE(w.qt.MouseClick(ui::SheetButton(Sheet(), ui::sheetid::kNext))); };
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(w.Walk({
+        {w.On(101), w.Click(ui::sheetid::kNext)},
+        {w.On(102), w.ClickOnPage(401)},
+        {w.On(102), w.Click(ui::sheetid::kNext)},
+        {w.On(103), w.ClickOnPage(404)},
+        {w.On(103), w.Click(ui::sheetid::kNext)},
+        {w.On(105),
+         [&] {
+             ui::SetFocus(target());
+             ui::TypeText(target(), "abc");
+             mouseOnNext();
+         }},
+        {[&] { return !w.qt.MessageBoxText().empty(); },
+         [&] {
+             boxes.push_back(w.qt.MessageBoxText());
+             EXPECT_TRUE(w.qt.AnswerMessageBox(ui::mb::kIdOk));
+         }},
+        {[&] { return w.qt.MessageBoxText().empty() && PageShown() == 105; },
+         [&] {
+             EXPECT_EQ(ui::GetWindowText(target()), "C:\\Programme\\QDL\\Trace");
+             mouseOnNext();
+         }},
+        {w.On(106), w.Click(ui::sheetid::kNext)},
+        {w.On(107), w.Click(ui::sheetid::kFinish)},
+    })) << w.exitCode
+        << " " << Trace(w.world);
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Ung\xC3\xBCltige Pfadangabe."});
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
 }
