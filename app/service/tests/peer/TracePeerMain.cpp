@@ -1,13 +1,15 @@
 // trace_peer: a trace service to try the recorder with.
 //
 //   trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]
+//              [--refuse STATUS | --silent]
 //
 // --tcp listens on 127.0.0.1 (PORT, or one the system picks; the program
 // prints it), --link registers as the local service in the shared-memory
 // link library (the objects named by LINESCOPE_IPC_PREFIX). Both may be
 // given; without either, --tcp. After the recorder's start requests it sends
-// N protocol trace records (20), MS milliseconds apart (100). It runs until
-// interrupted.
+// N protocol trace records (20), MS milliseconds apart (100). --refuse
+// refuses every login with STATUS; --silent reads and answers nothing. It
+// runs until interrupted.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n");
+    std::fprintf(stderr, "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n"
+                         "                  [--refuse STATUS | --silent]\n");
     return 2;
 }
 
@@ -55,6 +58,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(a, "--device") == 0 && next && *next) {
             options.sources = {{5, 1, next}};
             ++i;
+        } else if (std::strcmp(a, "--refuse") == 0 && Number(next, 65535, n) && n != 0) {
+            options.loginStatus = uint16_t(n);
+            ++i;
+        } else if (std::strcmp(a, "--silent") == 0) {
+            options.answer = false;
         } else {
             return Usage();
         }
