@@ -103,13 +103,13 @@ void MainWindow::OnSourceOpened() {
 
 void MainWindow::ContinueStart(int open) {
     RecorderSettings& s = *settings_;
+    std::string text;
     if (open != 0) {
         const bool link = s.connectionType == 1 || s.connectionType == 2;
-        std::string text = Text(link ? 3820 : 3816);
+        text = Text(link ? 3820 : 3816);
         const std::string reason =
             OpenFailureReason(Language(), recording_->LastOpenFailure(), s.connectionType, s.ipAddress, s.port);
         if (!reason.empty()) text += "\n" + reason;
-        MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
     } else {
         const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
         if (recording_->StartMonitor(uint8_t(controller)) == 0) {
@@ -118,7 +118,7 @@ void MainWindow::ContinueStart(int open) {
             SetToolbarButtons(false, true);
             return;
         }
-        MessageBox(window_, Text(3817), Text(2201), mb::kOk | mb::kIconInformation);
+        text = Text(3817);
     }
     state_.startCounter = 0;
     DiscardRecording();
@@ -128,6 +128,8 @@ void MainWindow::ContinueStart(int open) {
     SetToolbarButtons(true, false);
     SetStatusText("");
     UpdateTitle();
+    // The window behind the box is idle again.
+    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
 }
 
 bool MainWindow::Starting() const { return recording_ && recording_->Opening(); }
@@ -205,12 +207,13 @@ void MainWindow::OnLoginRefused(uint32_t result) {
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
                                            : LanguageText(Language(), 3827, int(result));
-    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
     DiscardRecording();
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
     SetStatusText("");
     UpdateTitle();
+    // The window behind the box is idle again.
+    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
 }
 
 void MainWindow::OnConversionDone(int error) {
