@@ -94,7 +94,7 @@ void MainWindow::StartRecording() {
     // The window stays responsive while the service is asked (OnSourceOpened).
     EnableFilterButtons(false);
     SetToolbarButtons(false, false);
-    SetStatusText(Text(3866));
+    SetStatusText(Text(3904));
 }
 
 void MainWindow::OnSourceOpened() {
@@ -111,9 +111,11 @@ void MainWindow::ContinueStart(int open) {
             OpenFailureReason(Language(), recording_->LastOpenFailure(), s.connectionType, s.ipAddress, s.port);
         if (!reason.empty()) text += "\n" + reason;
     } else {
+        // Once the open has replaced the set's files, the set is taken: its
+        // number is in the settings file before the first record is written.
+        if (recording_->FilesMade()) ReportSetTaken(state_);
         const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
         if (recording_->StartMonitor(uint8_t(controller)) == 0) {
-            ReportSetTaken(state_);
             EnableFilterButtons(false);
             SetToolbarButtons(false, true);
             return;

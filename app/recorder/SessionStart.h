@@ -42,10 +42,11 @@ struct RecorderState {
 // by the user keeps the names of the files it made in `madeFiles` (and
 // removes them itself when it refuses after making them).
 uint32_t CheckStartRecording(RecorderState& state);
-// The recording has started in the set the pre-check named: status part 0
-// says so (3853), and the report number moves on (from 5 to 1) and is written
-// to the settings file at once, so that the next start, also one after a
-// crash, takes the next set. A start that fails takes no set.
+// The recording's session has replaced the files of the set the pre-check
+// named, and starts: status part 0 says so (3853), and the report number
+// moves on (from 5 to 1) and is written to the settings file at once, so that
+// the next start, also one after a crash, takes the next set. A start that
+// fails before its files are replaced takes no set.
 void ReportSetTaken(RecorderState& state);
 
 // The box for a result of the CAPI open test (caption 2201).

@@ -104,6 +104,8 @@ public:
     int FinishOpen();
     // BeginOpen has returned kOpening and FinishOpen is not yet called.
     bool Opening() const { return opening_.load(); }
+    // The open made the session's files (a recording's replace its report set).
+    bool FilesMade() const { return reportsMade_; }
     // What the connect and the login may each take.
     static constexpr unsigned kLinkTimeoutMs = 5000;
     // The state: 0 when started.
