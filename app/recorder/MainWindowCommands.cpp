@@ -94,7 +94,7 @@ void MainWindow::StartRecording() {
     // The window stays responsive while the service is asked (OnSourceOpened).
     EnableFilterButtons(false);
     SetToolbarButtons(false, false);
-    SetStatusText(Text(3904));
+    SetStatusText(Text(3914));
 }
 
 void MainWindow::OnSourceOpened() {

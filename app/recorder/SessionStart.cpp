@@ -123,10 +123,10 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
                                 std::strerror(f.error ? f.error : ECONNREFUSED));
         return LanguageText(lang, 3841);
     case F::kLogin: return LanguageText(lang, 3842, unsigned(f.status));
-    case F::kLoginNoReply: return LanguageText(lang, 3900, TraceSession::kLinkTimeoutMs / 1000);
-    case F::kLoginClosed: return LanguageText(lang, 3901);
-    case F::kLoginMalformed: return LanguageText(lang, 3902);
-    case F::kLoginBusy: return LanguageText(lang, 3903);
+    case F::kLoginNoReply: return LanguageText(lang, 3910, TraceSession::kLinkTimeoutMs / 1000);
+    case F::kLoginClosed: return LanguageText(lang, 3911);
+    case F::kLoginMalformed: return LanguageText(lang, 3912);
+    case F::kLoginBusy: return LanguageText(lang, 3913);
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
     case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));
