@@ -48,7 +48,7 @@ bool MakeFolders(const std::string& path) {
     return true;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& content) {
+bool ReplaceFile(const std::string& path, const std::string& content, bool durable) {
     const std::string folder = FolderOf(path);
     if (!folder.empty() && !MakeFolders(folder)) return false;
     std::string temp = path + ".XXXXXX";
@@ -56,9 +56,18 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
     if (fd < 0) return false;
     ::fchmod(fd, 0600);
     bool ok = WriteAll(fd, content.data(), content.size());
+    if (ok && durable && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
     if (!ok) ::unlink(temp.c_str());
+    if (ok && durable) {
+        // The rename itself lives in the folder.
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
     return ok;
 }
 

@@ -24,8 +24,11 @@ std::string FolderOf(const std::string& path);
 
 // Replaces `path` with `content`: the missing folders are made (0700), the
 // file is written as a temporary file of mode 0600 beside it and renamed over
-// the old one. False, with the old file untouched, when that fails.
-bool ReplaceFile(const std::string& path, const std::string& content);
+// the old one. False, with the old file untouched, when that fails. With
+// `durable` the new file is on the disk before the rename, and the rename
+// before the call returns, so that a crash or a power loss leaves either the
+// old file or the new one.
+bool ReplaceFile(const std::string& path, const std::string& content, bool durable = false);
 
 // The lines of a text split at "\n" (the line breaks dropped; no empty last
 // line for a text that ends with one).

@@ -133,7 +133,7 @@ bool IniFile::HasKey(const char* section, const char* key) const {
     return Lookup(section, key, value);
 }
 
-bool IniFile::WriteString(const char* section, const char* key, const char* value) const {
+bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable) const {
     if (!section || path_.empty()) return false;
     std::string content;
     ReadWholeFile(path_, content); // a missing file is an empty one
@@ -186,13 +186,13 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
         out += l;
         out += '\n';
     }
-    return ReplaceFile(path_, out);
+    return ReplaceFile(path_, out, durable);
 }
 
-bool IniFile::WriteInt(const char* section, const char* key, int value) const {
+bool IniFile::WriteInt(const char* section, const char* key, int value, bool durable) const {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    return WriteString(section, key, text);
+    return WriteString(section, key, text, durable);
 }
 
 } // namespace ls::platform

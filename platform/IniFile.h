@@ -41,9 +41,10 @@ public:
     bool HasKey(const char* section, const char* key) const;
 
     // Sets the key to `value`; a null value removes the key, a null key the
-    // whole section. False when the file cannot be written.
-    bool WriteString(const char* section, const char* key, const char* value) const;
-    bool WriteInt(const char* section, const char* key, int value) const;
+    // whole section. False when the file cannot be written. With `durable`
+    // the file is on the disk when the call returns (ReplaceFile).
+    bool WriteString(const char* section, const char* key, const char* value, bool durable = false) const;
+    bool WriteInt(const char* section, const char* key, int value, bool durable = false) const;
 
 private:
     bool Lookup(const char* section, const char* key, std::string& value) const;

@@ -47,6 +47,17 @@ static void Put(const std::string& path, const Bytes& bytes, const char* mode) {
 void WriteFile(const std::string& path, const Bytes& bytes) { Put(path, bytes, "wb"); }
 void AppendFile(const std::string& path, const Bytes& bytes) { Put(path, bytes, "ab"); }
 
+Bytes FileBytes(const std::string& path) {
+    Bytes bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 GrowingFile::GrowingFile(const std::string& path) : path_(path) {
     f_ = std::fopen(path.c_str(), "wb");
     if (!f_) throw std::runtime_error("cannot create " + path);

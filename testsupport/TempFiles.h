@@ -34,6 +34,8 @@ private:
 
 void WriteFile(const std::string& path, const Bytes& bytes);
 void AppendFile(const std::string& path, const Bytes& bytes);
+// The file's bytes; empty when it cannot be read.
+Bytes FileBytes(const std::string& path);
 
 // A file that grows while it is read: created empty, each Append reaches the
 // file at once, as a recorder writing a trace would.

@@ -350,7 +350,7 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
     }
     case 1:
         EnableMenuItem(popup, cmd::kStartRecording, !recording_);
-        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr);
+        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr && !Starting());
         break;
     case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;
     case 3:

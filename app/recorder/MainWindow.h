@@ -107,6 +107,10 @@ public:
 
     // ---- recording (cmd::kStartRecording, cmd::kStopRecording) and the messages of the sessions
     void StartRecording();
+    // wm::kSourceOpened: the start's link has connected and logged in, or failed to.
+    void OnSourceOpened();
+    // A start waits for its trace service (the session's open runs).
+    bool Starting() const;
     void StopRecording();
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
@@ -163,6 +167,9 @@ private:
     // Clears the link's slot, then closes and deletes the recording session.
     void DiscardRecording();
     void DiscardConversion();
+    // The start once its session is open (0) or not (the open's result):
+    // the recording starts and takes its report set, or the box says why.
+    void ContinueStart(int open);
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();

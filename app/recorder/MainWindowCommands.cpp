@@ -53,8 +53,10 @@ void MainWindow::DiscardConversion() {
 void MainWindow::StartRecording() {
     // A recording that runs already only sets the controls. (Asked after the
     // pre-check, as it once was, the pre-check would take the next report
-    // set and the names of the running recording would be lost.)
+    // set and the names of the running recording would be lost.) A start
+    // that waits for its trace service is not started twice.
     if (recording_) {
+        if (Starting()) return;
         EnableFilterButtons(false);
         SetToolbarButtons(false, true);
         return;
@@ -73,45 +75,69 @@ void MainWindow::StartRecording() {
     SetRecordingSession(recording_.get());
     UpdateTitle();
     state_.flags.userStop = false;
-    const int open = recording_->Open({.owner = window_,
-                                       .sessionKind = TraceSession::kRecording,
-                                       .capiInterface = s.capiInterface,
-                                       .devicePath = s.devicePath,
-                                       .reports = state_.reports,
-                                       .settings = s.trace,
-                                       .viewingFlags = s.viewing.Packed(),
-                                       .saveMode = s.saveMode,
-                                       .connectionType = s.connectionType,
-                                       .port = s.port,
-                                       .ipAddress = s.ipAddress,
-                                       .applicationName = s.applicationName});
+    const int open = recording_->BeginOpen({.owner = window_,
+                                            .sessionKind = TraceSession::kRecording,
+                                            .capiInterface = s.capiInterface,
+                                            .devicePath = s.devicePath,
+                                            .reports = state_.reports,
+                                            .settings = s.trace,
+                                            .viewingFlags = s.viewing.Packed(),
+                                            .saveMode = s.saveMode,
+                                            .connectionType = s.connectionType,
+                                            .port = s.port,
+                                            .ipAddress = s.ipAddress,
+                                            .applicationName = s.applicationName});
+    if (open != TraceSession::kOpening) {
+        ContinueStart(open);
+        return;
+    }
+    // The window stays responsive while the service is asked (OnSourceOpened).
+    EnableFilterButtons(false);
+    SetToolbarButtons(false, false);
+    SetStatusText(Text(3914));
+}
+
+void MainWindow::OnSourceOpened() {
+    if (Starting()) ContinueStart(recording_->FinishOpen());
+}
+
+void MainWindow::ContinueStart(int open) {
+    RecorderSettings& s = *settings_;
+    std::string text;
     if (open != 0) {
         const bool link = s.connectionType == 1 || s.connectionType == 2;
-        std::string text = Text(link ? 3820 : 3816);
+        text = Text(link ? 3820 : 3816);
         const std::string reason =
             OpenFailureReason(Language(), recording_->LastOpenFailure(), s.connectionType, s.ipAddress, s.port);
         if (!reason.empty()) text += "\n" + reason;
-        MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
     } else {
+        // Once the open has replaced the set's files, the set is taken: its
+        // number is in the settings file before the first record is written.
+        if (recording_->FilesMade()) ReportSetTaken(state_);
         const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
         if (recording_->StartMonitor(uint8_t(controller)) == 0) {
-            state_.madeFiles.clear();
             EnableFilterButtons(false);
             SetToolbarButtons(false, true);
             return;
         }
-        MessageBox(window_, Text(3817), Text(2201), mb::kOk | mb::kIconInformation);
+        text = Text(3817);
     }
     state_.startCounter = 0;
     DiscardRecording();
-    // The empty files this start made go again (the report number has moved on).
+    // The empty files this start made go again; the report number stays.
     RemoveMadeFiles(state_.madeFiles);
     EnableFilterButtons(true);
+    SetToolbarButtons(true, false);
     SetStatusText("");
     UpdateTitle();
+    // The window behind the box is idle again.
+    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
 }
 
+bool MainWindow::Starting() const { return recording_ && recording_->Opening(); }
+
 void MainWindow::StopRecording() {
+    if (Starting()) return; // nothing is recorded yet
     if (!recording_) {
         EnableFilterButtons(true);
         SetToolbarButtons(true, false);
@@ -185,11 +211,13 @@ void MainWindow::OnLoginRefused(uint32_t result) {
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
                                            : LanguageText(Language(), 3827, int(result));
-    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
     DiscardRecording();
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
+    SetStatusText("");
     UpdateTitle();
+    // The window behind the box is idle again.
+    MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
 }
 
 void MainWindow::OnConversionDone(int error) {
@@ -414,14 +442,19 @@ void MainWindow::NextThreadPriority() {
 bool MainWindow::OnClose() {
     WriteSettings(*settings_, window_);
     if (recording_) {
-        if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()),
-                                              product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+        // A start that still waits for its service has recorded nothing: no
+        // question, and the files it made go again.
+        const bool starting = Starting();
+        if (!state_.flags.quiet && !starting &&
+            MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
+                       mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
         const uint16_t type = settings_->connectionType;
         if (type >= 3 && type <= 5) recording_->Stop();
         DiscardRecording();
+        if (starting) RemoveMadeFiles(state_.madeFiles);
     }
     DestroyWindow(window_);
     return true;

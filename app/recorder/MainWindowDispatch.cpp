@@ -106,6 +106,7 @@ constexpr MessageRow kMessages[] = {
     {wm::kLoginRefused, [](W& w, WParam, LParam result) -> LResult { return w.OnLoginRefused(uint32_t(result)), 0; }},
     {wm::kConversionDone, [](W& w, WParam, LParam error) -> LResult { return w.OnConversionDone(int(error)), 0; }},
     {wm::kDiskFull, [](W& w, WParam, LParam) -> LResult { return w.OnDiskFull(), 0; }},
+    {wm::kSourceOpened, [](W& w, WParam, LParam) -> LResult { return w.OnSourceOpened(), 0; }},
     {wm::kServiceNotice,
      [](W& w, WParam, LParam) -> LResult {
          MessageBox(w.Window(), LanguageText(w.Settings().languageLibrary, 3829), product::kName,

@@ -19,6 +19,9 @@ inline constexpr uint32_t kServiceNotice = 0x8007;
 // Ours: the recording's trace file has stored no record for a while, as
 // records kept coming (the disk stays full); the main window ends it.
 inline constexpr uint32_t kDiskFull = 0x8008;
+// Ours: the recording session's link has connected and logged in, or failed
+// to (TraceSession::BeginOpen); the window calls FinishOpen.
+inline constexpr uint32_t kSourceOpened = 0x8020;
 // Ours: a second copy of the program asked this one to come to the front.
 inline constexpr uint32_t kBringToFront = 0x8010;
 // Ours: a signal asks the program to end (SIGTERM, SIGINT, SIGHUP).

@@ -102,9 +102,10 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
         ::close(fd2);
         made.push_back(w.name);
     }
-    const bool goOn = existing == 0 || choice.quiet || choice.overwrite ||
-                      MessageBox(kNoWindow, LanguageText(choice.language, 3952), product::kName,
-                                 mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
+    const bool goOn =
+        existing == 0 || choice.quiet || choice.overwrite ||
+        MessageBox(kNoWindow, LanguageText(choice.language, 3952, int(choice.reportNumber), choice.dataPath),
+                   product::kName, mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
     if (!goOn) return refuse();
     if (choice.made) *choice.made = std::move(made);
     return 1;
@@ -134,6 +135,14 @@ int64_t TextFileWriter::OpenAppend(const char* mode) {
     if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
     used_ = 0;
     return end_;
+}
+
+bool TextFileWriter::Empty() {
+    if (fd_ < 0) return false;
+    used_ = 0;
+    if (::ftruncate(fd_, 0) != 0) return false;
+    end_ = 0;
+    return true;
 }
 
 void TextFileWriter::WriteLine(const char* text) {

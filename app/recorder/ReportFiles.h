@@ -66,8 +66,9 @@ inline constexpr size_t kMaxFileName = 255;
 // `set`, in the order .pro, .txt, .cdm (a name not asked for is left as it
 // is); a file that does not exist is created empty (a failure shows error
 // 3814 with the name and the reason, and refuses; a name longer than
-// kMaxFileName is refused before any file is made, with PathFits's box). When one existed already, unless
-// quiet or overwrite, question 3952 (caption "TavrinTRACE") decides. 1 to
+// kMaxFileName is refused before any file is made, with PathFits's box).
+// When one existed already, unless quiet or overwrite, question 3952 with
+// the set's number and folder (caption "TavrinTRACE") decides. 1 to
 // go on, 0 to refuse; a refusal removes the files the call made.
 int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set);
 // Removes the files a start made (ReportSetChoice::made) and forgets them.
@@ -94,6 +95,9 @@ public:
     // Opens the named file with the mode unless one is open; the end
     // position, or 0 when it cannot be opened.
     int64_t OpenAppend(const char* mode);
+    // Cuts the open file to nothing, as a new report; false without a file
+    // or when the system refuses.
+    bool Empty();
     // Writes the text and one line feed; nothing without text or file.
     void WriteLine(const char* text);
     // Marks the end of one record's text: a refused write counts the

@@ -80,8 +80,6 @@ uint32_t CheckStartRecording(RecorderState& state) {
     // An automatic restart removes nothing it finds or makes.
     if (userStart) choice.made = &state.madeFiles;
     if (!PrepareReportFiles(choice, state.reports)) return 1;
-    if (state.statusText) state.statusText(LanguageText(lang, 3853, int(s.reportNumber)));
-    s.reportNumber = uint16_t(s.reportNumber >= 5 ? 1 : s.reportNumber + 1);
     if (state.startCounter == 0) state.startCounter = 1;
 
     if ((s.connectionType == 1 || s.connectionType == 3) && state.registry) {
@@ -100,6 +98,14 @@ uint32_t CheckStartRecording(RecorderState& state) {
         }
     }
     return 0;
+}
+
+void ReportSetTaken(RecorderState& state) {
+    RecorderSettings& s = *state.settings;
+    if (state.statusText) state.statusText(LanguageText(Language(state), 3853, int(s.reportNumber)));
+    s.reportNumber = uint16_t(s.reportNumber >= 5 ? 1 : s.reportNumber + 1);
+    WriteReportNumber(s);
+    state.madeFiles.clear(); // they are the recording's now
 }
 
 std::string WithExtension(const std::string& name, const char* extension) {
@@ -121,6 +127,10 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
                                 std::strerror(f.error ? f.error : ECONNREFUSED));
         return LanguageText(lang, 3841);
     case F::kLogin: return LanguageText(lang, 3842, unsigned(f.status));
+    case F::kLoginNoReply: return LanguageText(lang, 3910, TraceSession::kLinkTimeoutMs / 1000);
+    case F::kLoginClosed: return LanguageText(lang, 3911);
+    case F::kLoginMalformed: return LanguageText(lang, 3912);
+    case F::kLoginBusy: return LanguageText(lang, 3913);
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
     case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));

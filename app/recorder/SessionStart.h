@@ -38,17 +38,24 @@ struct RecorderState {
 // Before a recording: 0 to go on, else a code (3813 no filter level, 2 no
 // disk space, 1 no report files, 5 no maintenance login, 3809 no CAPI
 // controller, or the CAPI open test's result with bit 31 set). Every start,
-// the automatic restart too, takes the next report set; a start by the user
-// keeps the names of the files it made in `madeFiles` (and removes them
-// itself when it refuses after making them).
+// the automatic restart too, names the next report set in `reports`; a start
+// by the user keeps the names of the files it made in `madeFiles` (and
+// removes them itself when it refuses after making them).
 uint32_t CheckStartRecording(RecorderState& state);
+// The recording's session has replaced the files of the set the pre-check
+// named, and starts: status part 0 says so (3853), and the report number
+// moves on (from 5 to 1) and is written to the settings file at once, so that
+// the next start, also one after a crash, takes the next set. A start that
+// fails before its files are replaced takes no set.
+void ReportSetTaken(RecorderState& state);
 
 // The box for a result of the CAPI open test (caption 2201).
 void ShowStartError(const RecorderState& state, uint32_t code);
 
 // Why an open failed, as a line for the box that says it ("" when the
 // failure gives no reason): the address or the link, the system's reason, the
-// refused login, the missing trace source, the report or trace file.
+// refused or unanswered login, the missing trace source, the report or trace
+// file.
 std::string OpenFailureReason(const ls::ui::ResourceLibrary* language, const TraceSession::OpenFailure& failure,
                               uint16_t connectionType, const char* ipAddress, uint16_t port);
 

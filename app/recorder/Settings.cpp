@@ -318,6 +318,8 @@ void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
     ini.WriteInt(kVersion, "Beta", product::kBeta);
 }
 
+bool WriteReportNumber(const RecorderSettings& s) { return s.ini.WriteInt(kOptions, "Number", s.reportNumber, true); }
+
 void ApplyFilterLevels(RecorderSettings& s) {
     ApplyLevel(s.trace, kIsdnLevels, s.isdnFilterLevel);
     ApplyLevel(s.trace, kApplicationLevels, s.appFilterLevel);

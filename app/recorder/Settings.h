@@ -89,6 +89,11 @@ void RestoreWindowPosition(RecorderSettings& s, ls::ui::WindowHandle window);
 // Writes every value that is written back; the window position only with a
 // window. The password and the values that are only read are never written.
 void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window);
+// Writes Options/Number alone, at once and durably (the file replaced as a
+// whole): a recording that has taken its report set does not wait for the
+// program's end, so that after a crash the next start takes the next set.
+// False when the file cannot be written.
+bool WriteReportNumber(const RecorderSettings& s);
 // Expands the two filter levels into the settings block.
 void ApplyFilterLevels(RecorderSettings& s);
 

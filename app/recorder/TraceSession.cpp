@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "BoundedText.h"
 #include "Priority.h"
@@ -102,14 +104,16 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
 TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) { connectionType_ = 3; }
 
 TraceSession::~TraceSession() {
+    // An owner that did not close waits here for the open's thread.
+    cancelOpen_ = true;
+    if (openThread_.joinable()) openThread_.join();
     std::lock_guard<std::mutex> g(gSlotLock);
     if (gRecordingSession == this) gRecordingSession = nullptr;
 }
 
-int TraceSession::Open(const OpenRequest& request) {
+void TraceSession::TakeRequest(const OpenRequest& request) {
     const ReportSet& reports = request.reports;
-    const uint16_t connectionType = request.connectionType;
-    connectionType_ = connectionType;
+    connectionType_ = request.connectionType;
     failure_ = OpenFailure{};
     failure_.kind = OpenFailure::kOther; // until the open gets through
     settings_ = request.settings;
@@ -121,7 +125,17 @@ int TraceSession::Open(const OpenRequest& request) {
     text3_.reset(new char[kTextSize]());
     saveMode_ = request.saveMode;
     port_ = request.port;
+    CopyName(capiInterface_, request.capiInterface, 100);
+    CopyName(devicePath_, request.devicePath);
+    CopyName(traceFileName_, reports.trace.c_str());
+    proName_ = reports.pro;
+    txtName_ = reports.txt;
+    CopyName(ipAddress_, request.ipAddress);
+    CopyName(applicationName_, request.applicationName ? request.applicationName : product::kName);
+    owner_ = request.owner;
+}
 
+int TraceSession::NamesFit(const ReportSet& reports) {
     // A name its field cannot hold whole is refused before any file is
     // made: cut, it would name another file. The trace file's name goes into
     // the begin record's field (kPathSize bytes), the reports' into their
@@ -133,40 +147,138 @@ int TraceSession::Open(const OpenRequest& request) {
     if (reports.trace.size() > kPathChars) return tooLong(reports.trace, kPathChars);
     for (const std::string* name : {&reports.pro, &reports.txt})
         if (name->size() > kMaxFileName) return tooLong(*name, kMaxFileName);
+    return 0;
+}
 
-    if (connectionType == 0) {
+int TraceSession::Open(const OpenRequest& request) {
+    TakeRequest(request);
+    if (const int names = NamesFit(request.reports); names != 0) return names;
+    // A recording without a source (connection type 0) touches no file:
+    // StartMonitor refuses it.
+    if (connectionType_ == 0 && sessionKind_ == kRecording) return Succeeded();
+    if (connectionType_ == 0) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
-        const char* input = reports.trace.c_str();
-        if (SameFile(input, reports.pro.c_str()) || SameFile(input, reports.txt.c_str())) return kReportIsInput;
+        const char* input = request.reports.trace.c_str();
+        if (SameFile(input, proName_.c_str()) || SameFile(input, txtName_.c_str())) return kReportIsInput;
         ls::platform::ReadFile file;
         errno = 0;
         if (!input[0] || !file.Open(input))
             return Failed(OpenFailure::kInput, input, input[0] && errno ? errno : ENOENT);
+        return OpenFiles();
     }
+    // A recording replaces its report set only once its source is there.
+    if (const int source = OpenSource(); source != 0) return source;
+    return OpenFiles();
+}
 
+int TraceSession::BeginOpen(const OpenRequest& request) {
+    if (request.connectionType != 1 && request.connectionType != 2) return Open(request);
+    TakeRequest(request);
+    if (const int names = NamesFit(request.reports); names != 0) return names;
+    cancelOpen_ = false;
+    opening_ = true;
+    try {
+        openThread_ = std::thread([this] {
+            sourceResult_ = OpenSource();
+            ls::ui::PostMessage(owner_, wm::kSourceOpened, 0, 0);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller waits for the service.
+        sourceResult_ = OpenSource();
+        ls::ui::PostMessage(owner_, wm::kSourceOpened, 0, 0);
+    }
+    return kOpening;
+}
+
+int TraceSession::FinishOpen() {
+    if (!opening_) return -1;
+    if (openThread_.joinable()) openThread_.join();
+    opening_ = false;
+    if (sourceResult_ != 0) return sourceResult_;
+    return OpenFiles();
+}
+
+int TraceSession::OpenSource() {
+    if (connectionType_ >= 3 && connectionType_ <= 5) {
+        capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
+        if (!capi_) return -1;
+        return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
+    }
+    if (connectionType_ != 1 && connectionType_ != 2) return -1;
+    link_ = env_.sources ? env_.sources->MakeLink(connectionType_, ipAddress_, port_) : nullptr;
+    if (!link_) return -1;
+    link_->SetCallback(&LinkCallback, uintptr_t(owner_));
+    if (!link_->Connect(kLinkTimeoutMs)) {
+        const int error = link_->ConnectError();
+        link_.reset();
+        return Failed(OpenFailure::kConnect, nullptr, error);
+    }
+    if (cancelOpen_) return -1;
+    if (const uint16_t status = link_->Login(applicationName_, kLinkTimeoutMs); status != 0) {
+        const OpenFailure::Kind kind = LoginFailure(status, link_->LastLoginEnd());
+        destinationId_ = 0;
+        link_->Disconnect(2000);
+        link_.reset();
+        failure_.status = status;
+        return Failed(kind);
+    }
+    if (cancelOpen_) return -1;
+    uint8_t list[4096] = {};
+    link_->QueryList(4, list, sizeof list);
+    const char* device = DeviceNameOf(devicePath_);
+    // Entries {u16 id, u16 value, name NUL}, one behind the other.
+    for (size_t at = 0; at + 5 <= sizeof list;) {
+        const uint16_t id = Get16(list + at);
+        if (id == 0) break;
+        const char* name = reinterpret_cast<const char*>(list + at + 4);
+        const size_t n = strnlen(name, sizeof list - at - 4);
+        if (at + 4 + n >= sizeof list) break; // no NUL inside the buffer
+        if (strcmp(name, device) == 0) {
+            destinationId_ = id;
+            return 0;
+        }
+        at += n + 5;
+    }
+    return Failed(OpenFailure::kNoSource, device);
+}
+
+TraceSession::OpenFailure::Kind TraceSession::LoginFailure(uint16_t status, TraceLinkSource::LoginEnd end) {
+    using F = OpenFailure;
+    if (end == TraceLinkSource::LoginEnd::kRefused) return F::kLogin;
+    switch (status) {
+    case linkstatus::kNoReply:
+        return end == TraceLinkSource::LoginEnd::kChannelClosed ? F::kLoginClosed : F::kLoginNoReply;
+    case linkstatus::kMalformedReply: return F::kLoginMalformed;
+    case linkstatus::kBusy: return F::kLoginBusy;
+    default: return F::kLogin;
+    }
+}
+
+int TraceSession::OpenFiles() {
+    const bool conversion = connectionType_ == 0;
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
-
-    CopyName(capiInterface_, request.capiInterface, 100);
-    CopyName(devicePath_, request.devicePath);
-    CopyName(traceFileName_, reports.trace.c_str());
-    proName_ = reports.pro;
-    txtName_ = reports.txt;
-    CopyName(ipAddress_, request.ipAddress);
-    CopyName(applicationName_, request.applicationName ? request.applicationName : product::kName);
+    const bool named = traceFileName_[0] || !proName_.empty() || !txtName_.empty();
+    // The writers open first, appending: a report that cannot be written
+    // refuses the open before any file of an earlier recording is replaced.
+    if (ruzerov_ && named && !OpenReportWriters()) return -1; // the writers said which and why
 
     // The recording's trace file; a conversion reads its input through the
-    // front end only.
-    if (!reports.trace.empty() && connectionType != 0) traceFile_.Create(traceFileName_, env_.writeThrough);
-
-    for (const std::string* name : {&proName_, &txtName_}) {
-        if (name->empty()) continue;
-        if (std::FILE* f = std::fopen(name->c_str(), "w")) std::fclose(f);
+    // front end only. A record may come from the link meanwhile.
+    if (traceFileName_[0] && !conversion) {
+        std::lock_guard<std::recursive_mutex> g(recordLock_);
+        traceFile_.Create(traceFileName_, env_.writeThrough);
     }
-    owner_ = request.owner;
+    // The reports start empty.
+    for (const auto& [name, writer] :
+         {std::pair{&proName_, proWriter_.get()}, std::pair{&txtName_, txtWriter_.get()}}) {
+        if (name->empty()) continue;
+        if (writer) writer->Empty();
+        else if (std::FILE* f = std::fopen(name->c_str(), "w")) std::fclose(f);
+    }
+    reportsMade_ = true;
 
-    if (ruzerov_ && (!reports.pro.empty() || !reports.trace.empty() || !reports.txt.empty())) {
-        if (!OpenReportWriters()) return -1; // the writers said which and why
+    if (ruzerov_ && named) {
         ruzerov_->ProtoDekodierer(&options_);
         ruzerov_->ApplikationsVersion(product::kVersionText);
         errno = 0;
@@ -175,55 +287,11 @@ int TraceSession::Open(const OpenRequest& request) {
             const int error = errno ? errno : ENOENT;
             // A conversion without its input would have nothing to read: its
             // box says why. A recording's trace file is said at once.
-            if (connectionType == 0) return Failed(OpenFailure::kInput, traceFileName_, error);
+            if (conversion) return Failed(OpenFailure::kInput, traceFileName_, error);
             ShowSystemError(error, owner_, product::kName);
         }
     }
-
-    if (connectionType == 0) return Succeeded();
-
-    if (connectionType >= 3 && connectionType <= 5) {
-        capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
-        if (!capi_) return -1;
-        const int opened = int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
-        return opened == 0 ? Succeeded() : opened;
-    }
-
-    if (connectionType == 1 || connectionType == 2) {
-        link_ = env_.sources ? env_.sources->MakeLink(connectionType, ipAddress_, port_) : nullptr;
-        if (!link_) return -1;
-        link_->SetCallback(&LinkCallback, uintptr_t(owner_));
-        if (!link_->Connect(5000)) {
-            const int error = link_->ConnectError();
-            link_.reset();
-            return Failed(OpenFailure::kConnect, nullptr, error);
-        }
-        if (const uint16_t status = link_->Login(applicationName_, 5000); status != 0) {
-            destinationId_ = 0;
-            link_->Disconnect(2000);
-            link_.reset();
-            failure_.status = status;
-            return Failed(OpenFailure::kLogin);
-        }
-        uint8_t list[4096] = {};
-        link_->QueryList(4, list, sizeof list);
-        const char* device = DeviceNameOf(devicePath_);
-        // Entries {u16 id, u16 value, name NUL}, one behind the other.
-        for (size_t at = 0; at + 5 <= sizeof list;) {
-            const uint16_t id = Get16(list + at);
-            if (id == 0) break;
-            const char* name = reinterpret_cast<const char*>(list + at + 4);
-            const size_t n = strnlen(name, sizeof list - at - 4);
-            if (at + 4 + n >= sizeof list) break; // no NUL inside the buffer
-            if (strcmp(name, device) == 0) {
-                destinationId_ = id;
-                return Succeeded();
-            }
-            at += n + 5;
-        }
-        return Failed(OpenFailure::kNoSource, device);
-    }
-    return -1;
+    return Succeeded();
 }
 
 int TraceSession::Failed(OpenFailure::Kind kind, const char* file, int error) {
@@ -443,8 +511,9 @@ void TraceSession::ReportLostLink() {
 }
 
 size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wake) {
-    if (!record || length == 0 || !traceFile_.IsOpen()) return 0;
+    if (!record || length == 0) return 0;
     std::lock_guard<std::recursive_mutex> g(recordLock_);
+    if (!traceFile_.IsOpen()) return 0;
     // Whole or not at all: a reader never loses step with the records.
     const size_t written = traceFile_.Append(record, length);
     if (written != length) {
@@ -638,6 +707,10 @@ int TraceSession::Stop() {
 }
 
 int TraceSession::Close() {
+    // An open still waiting for the service gives up after the step it is in.
+    cancelOpen_ = true;
+    if (openThread_.joinable()) openThread_.join();
+    opening_ = false;
     // The source falls silent first and the end record is written; then a
     // recording's decode thread decodes what is left in the file, so the
     // reports hold every record, the end record too. A conversion stops at once.
@@ -667,7 +740,9 @@ int TraceSession::Close() {
     txtWriter_.reset();
     if (proWriter_) proWriter_->Close();
     proWriter_.reset();
-    if (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_) {
+    // Only reports this session made go: an open that failed leaves those
+    // of an earlier recording.
+    if (reportsMade_ && (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_)) {
         if (!txtName_.empty()) ::unlink(txtName_.c_str());
         if (!proName_.empty()) ::unlink(proName_.c_str());
     }

@@ -88,8 +88,26 @@ public:
         const char* ipAddress = nullptr;
         const char* applicationName = nullptr; // null: the product's name
     };
-    // 0 on success; -1, kReportIsInput, or the CAPI source's open result.
+    // 0 on success; -1, kReportIsInput, or the CAPI source's open result. A
+    // recording opens its source first (the link connected and logged in)
+    // and replaces its report set only then: an open that fails leaves the
+    // files of an earlier recording as they were.
     int Open(const OpenRequest& request);
+    // Open in two steps, so that the caller need not wait for the trace
+    // service: for a link (connection types 1 and 2) the connect, login and
+    // list run on a thread of the session's own, and kOpening says so; the
+    // owner window gets wm::kSourceOpened when they are done and then calls
+    // FinishOpen, which opens the files as Open does. Other sessions are
+    // opened at once, with Open's result.
+    static constexpr int kOpening = -2;
+    int BeginOpen(const OpenRequest& request);
+    int FinishOpen();
+    // BeginOpen has returned kOpening and FinishOpen is not yet called.
+    bool Opening() const { return opening_.load(); }
+    // The open made the session's files (a recording's replace its report set).
+    bool FilesMade() const { return reportsMade_; }
+    // What the connect and the login may each take.
+    static constexpr unsigned kLinkTimeoutMs = 5000;
     // The state: 0 when started.
     int StartMonitor(uint8_t controller);
     bool StartConversion();
@@ -101,12 +119,16 @@ public:
     struct OpenFailure {
         enum Kind {
             kNone,
-            kReport,      // a report cannot be opened for writing (`file`, `error`)
-            kInput,       // a conversion's trace file cannot be read (`file`, `error`)
-            kConnect,     // the link cannot connect (`error`: the system's reason, or 0)
-            kLogin,       // the service refused the login (`status`)
-            kNoSource,    // the service has no trace source of the device's name (`file`: the name)
-            kNameTooLong, // a name (`file`) longer than its field holds (`limit` characters)
+            kReport,         // a report cannot be opened for writing (`file`, `error`)
+            kInput,          // a conversion's trace file cannot be read (`file`, `error`)
+            kConnect,        // the link cannot connect (`error`: the system's reason, or 0)
+            kLogin,          // the service refused the login (`status`)
+            kLoginNoReply,   // no answer to the login within kLinkTimeoutMs
+            kLoginClosed,    // the connection closed before the login's answer
+            kLoginMalformed, // the login's answer was malformed
+            kLoginBusy,      // the client was busy with another request
+            kNoSource,       // the service has no trace source of the device's name (`file`: the name)
+            kNameTooLong,    // a name (`file`) longer than its field holds (`limit` characters)
             kOther,
         } kind = kNone;
         std::string file;
@@ -169,6 +191,13 @@ public:
     uint16_t DestinationId() const { return destinationId_; }
 
 private:
+    // The parts of an open: the request taken, the source opened (on the
+    // open's thread for a link; 0 or the failure), the files made.
+    void TakeRequest(const OpenRequest& request);
+    int NamesFit(const ReportSet& reports);
+    int OpenSource();
+    int OpenFiles();
+    static OpenFailure::Kind LoginFailure(uint16_t status, TraceLinkSource::LoginEnd end);
     void DecodeLoop();
     // A running recording's link is gone: the quiet stop, posted once.
     void ReportLostLink();
@@ -209,6 +238,11 @@ private:
     uint32_t sessionKind_ = kRecording;
     bool decoderHasFile_ = false; // the front end opened the trace file
     OpenFailure failure_;
+    std::thread openThread_;
+    std::atomic<bool> opening_{false};
+    std::atomic<bool> cancelOpen_{false}; // Close: the open's thread stops after its step
+    int sourceResult_ = -1;               // OpenSource's, read once its thread has ended
+    bool reportsMade_ = false;            // the open made this session's reports
     std::atomic<bool> notTraceFile_{false};
     std::mutex noteLock_;
     std::vector<std::string> notes_; // under noteLock_

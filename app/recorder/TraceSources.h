@@ -16,6 +16,15 @@ namespace ls::recorder {
 // given with the callback. The result is ignored.
 using LinkCallbackFn = int (*)(const uint8_t* message, size_t length, uintptr_t value);
 
+// The client's own results of a link's requests, beside the statuses a
+// service gives.
+namespace linkstatus {
+inline constexpr uint16_t kMalformedReply = 6;
+inline constexpr uint16_t kNotConnected = 7;
+inline constexpr uint16_t kBusy = 8; // already logged in, or another request holds the client
+inline constexpr uint16_t kNoReply = 10;
+} // namespace linkstatus
+
 class TraceLinkSource {
 public:
     virtual ~TraceLinkSource() = default;
@@ -25,8 +34,14 @@ public:
     // Why the last Connect failed: the system's error code, or 0 when there
     // is none to give (the local service is not there).
     virtual int ConnectError() = 0;
-    // 0 accepted, else the refusal or failure code.
+    // 0 accepted, else the refusal or failure code: one of the client's own
+    // (linkstatus), or the service's status.
     virtual uint16_t Login(const char* applicationName, unsigned timeoutMs) = 0;
+    // What ended the last Login that failed, where its code cannot say it: the
+    // service's refusal (whose status may have any value, the client's own
+    // codes too), or the channel that closed before an answer came.
+    enum class LoginEnd : uint8_t { kUnknown, kRefused, kChannelClosed };
+    virtual LoginEnd LastLoginEnd() { return LoginEnd::kUnknown; }
     // Fills the zeroed buffer with entries {u16 id, u16 value, name NUL};
     // the bytes of the list, 0 when there is none.
     virtual uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) = 0;

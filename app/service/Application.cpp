@@ -282,6 +282,7 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         break;
     case LINK_REFUSED | LINK_LOGIN:
         m_replyStatus = status();
+        m_loginRefused = true;
         Raise(m_loginEvent);
         after = After::kEnd;
         break;

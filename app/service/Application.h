@@ -50,10 +50,10 @@ public:
     // Results of Login, Echo and SubmitRecords beside the service's own status.
     enum Status : uint16_t {
         kOk = 0,
-        kMalformedReply = 6,
-        kNotConnected = 7,
-        kBusy = 8, // already logged in, or the request lock not had in time
-        kNoReply = 10,
+        kMalformedReply = ls::recorder::linkstatus::kMalformedReply,
+        kNotConnected = ls::recorder::linkstatus::kNotConnected,
+        kBusy = ls::recorder::linkstatus::kBusy, // already logged in, or the request lock not had in time
+        kNoReply = ls::recorder::linkstatus::kNoReply,
     };
 
     Application();
@@ -90,6 +90,10 @@ public:
     // Logs in under `name`: kOk, kBusy, kNoReply, kMalformedReply, or the
     // service's refusal status.
     uint16_t Login(const char* name, unsigned timeoutMs);
+    // What ended the last Login that failed, beyond its result: the service's
+    // refusal, or the channel that closed before an answer.
+    using LoginEnd = ls::recorder::TraceLinkSource::LoginEnd;
+    LoginEnd LastLoginEnd() const { return m_loginEnd.load(); }
     // Sends the logout and waits up to `timeoutMs` for the receiver to end;
     // 1 when it did, 0 on time-out or when not connected. What the receiver
     // has not read by then is read by the disconnect.
@@ -189,6 +193,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_loginEvent = false, m_listEvent = false, m_recordsEvent = false, m_echoEvent = false;
+    bool m_loginRefused = false; // the login's reply was the service's refusal
     uint16_t m_replyStatus = 0;
     uint8_t* m_listCursor = nullptr; // null: no QueryList waits
     uint32_t m_listRemaining = 0;
@@ -206,6 +211,7 @@ private:
     std::atomic<bool> m_logoutSent{false};     // its answer may still be unread
     std::atomic<bool> m_waitingForRoom{false}; // the receiver waits for the queue
     std::atomic<bool> m_discard{false};        // the receiver counts data messages as lost
+    std::atomic<LoginEnd> m_loginEnd{LoginEnd::kUnknown};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_leaving{false};

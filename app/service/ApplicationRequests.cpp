@@ -17,18 +17,26 @@ bool Application::TakeRequestLock(std::unique_lock<std::timed_mutex>& lock, unsi
 bool Application::SendRequest(const uint8_t* message, size_t length) { return length != 0 && Send(message); }
 
 uint16_t Application::Login(const char* name, unsigned timeoutMs) {
+    m_loginEnd = LoginEnd::kUnknown;
     if (m_linkId.load() != 0) return kBusy;
     std::unique_lock<std::timed_mutex> request;
     if (!TakeRequestLock(request, timeoutMs)) return kBusy;
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_loginEvent = false;
+        m_loginRefused = false;
     }
     uint8_t message[32 + 256];
     const size_t n = BuildLogin(message, sizeof message, m_linkId.load(), NextSequence(), name, ProgramVersion());
     // A request that did not go out gets no reply.
-    if (!SendRequest(message, n) || !WaitReply(m_loginEvent, timeoutMs)) return kNoReply;
+    if (!SendRequest(message, n)) {
+        m_loginEnd = LoginEnd::kChannelClosed;
+        return kNoReply;
+    }
+    if (!WaitReply(m_loginEvent, timeoutMs)) return kNoReply;
     std::lock_guard<std::mutex> g(m_lock);
+    if (m_loginRefused) m_loginEnd = LoginEnd::kRefused;
+    else if (m_replyStatus == kNoReply) m_loginEnd = LoginEnd::kChannelClosed; // woken by the channel's end
     return m_replyStatus;
 }
 

@@ -47,6 +47,11 @@ uint16_t TraceLink::Login(const char* applicationName, unsigned timeoutMs) {
     return result;
 }
 
+TraceLink::LoginEnd TraceLink::LastLoginEnd() {
+    Application* a = Client();
+    return a ? a->LastLoginEnd() : LoginEnd::kUnknown;
+}
+
 uint32_t TraceLink::QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) {
     Application* a = Client();
     return a ? a->QueryList(kind, buffer, size) : 0;

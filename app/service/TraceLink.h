@@ -39,6 +39,7 @@ public:
     int ConnectTo(const char* host, uint16_t port, unsigned timeoutMs);
     // The login's result; on success the link id is kept for data messages.
     uint16_t Login(const char* applicationName, unsigned timeoutMs) override;
+    LoginEnd LastLoginEnd() override;
     uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override;
     int Logout(unsigned timeoutMs) override;
     int Disconnect(unsigned timeoutMs) override;

@@ -2,12 +2,17 @@
 // from the command line with switch S on the headless back end, with the
 // program's own sources, it records at once and asks nothing, the user's
 // stop closes the recording at the 21st tick of timer 3, and the trace file
-// and reports hold the whole recording.
+// and reports hold the whole recording. Starts that the service does not
+// let through leave the report set of an earlier recording as it was, and
+// the program killed while it records keeps that recording's set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "Controls.h"
+#include "EnvValue.h"
+#include "ProcessStart.h"
 #include "ProgramSources.h"
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
@@ -125,4 +130,149 @@ TEST(ProgramRecording, AnAddressThatIsNoAddressIsSaidSo) {
               "The connection to the trace service cannot be opened.\n300.1.2.3 is no IP address. Enter the trace "
               "service's address in the configuration wizard (File menu) as four numbers from 0 to 255, such as "
               "127.0.0.1.");
+}
+
+// A start by the user, the question about the earlier recording answered Yes,
+// that the service does not let through: the earlier set stays byte for
+// byte, the box says what happened, and the next start takes the same set.
+// While the login waits the window goes on: it repaints, and a second start
+// is not taken.
+TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
+    struct Case {
+        const char* name;
+        bool listening;
+        PeerOptions options;
+        std::string (*why)(uint16_t port); // the box's second line
+    } cases[] = {
+        {"nothing listens",
+         false,
+         {},
+         [](uint16_t port) {
+             return "The trace service at 127.0.0.1, port " + std::to_string(port) +
+                    ", cannot be reached: Connection refused.";
+         }},
+        // The service's status 10 is the client's code of a missing answer; still a refusal.
+        {"refused",
+         true,
+         {.loginStatus = 10},
+         [](uint16_t) { return std::string("The trace service refused the login (status 10)."); }},
+        {"never answers",
+         true,
+         {.answer = false},
+         [](uint16_t) { return std::string("The trace service did not answer the login within 5 seconds."); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(c.options);
+        ASSERT_NE(peer, nullptr);
+        const uint16_t port = peer->Port();
+        if (!c.listening) peer.reset(); // the port is free again: nothing answers there
+        MainWindowFixture f;
+        ProgramSources sources{ls::service::QipcCalls{}};
+        f.env.sources = &sources;
+        std::strcpy(f.settings.ipAddress, "127.0.0.1");
+        f.settings.port = port;
+        const std::vector<Bytes> earlier = {PeerTraceRecord(0), {'p', 'r', 'o', '\n'}, {'t', 'x', 't', '\n'}};
+        const char* names[] = {"report1.cdm", "report1.pro", "report1.txt"};
+        for (int i = 0; i < 3; ++i) f.dir.Write(names[i], earlier[size_t(i)]);
+        f.Open();
+        f.ui.AnswerBox(mb::kIdYes); // overwrite the earlier recording
+        PostMessage(f.W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+        PumpPending();
+        if (c.listening && !c.options.answer) {
+            ASSERT_TRUE(PumpUntil([&] { return !peer->Received().empty(); })) << c.name; // the login is out
+            EXPECT_TRUE(f.window->Starting());
+            InvalidateWindow(f.W());
+            EXPECT_EQ(PumpPending(), 1u); // the repaint
+            PostMessage(f.W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+            PumpPending();
+            EXPECT_EQ(f.ui.Boxes().size(), 1u); // the question of the first start only
+        }
+        ASSERT_TRUE(WaitForStart(*f.window)) << c.name;
+        ls::test::PumpUntil([] { return false; }, 50); // nothing else comes
+        EXPECT_EQ(f.BoxTexts(), (std::vector<std::string>{"Report set 1 in " + f.dir.Path() +
+                                                              " holds the reports of an earlier recording; they "
+                                                              "will be overwritten. Go on?",
+                                                          f.T(3820) + "\n" + c.why(port)}))
+            << c.name;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(FileBytes(f.dir.File(names[i])), earlier[size_t(i)]) << c.name;
+        EXPECT_EQ(f.window->Recording(), nullptr) << c.name;
+        EXPECT_EQ(f.Status(), "") << c.name;
+        EXPECT_EQ(f.settings.reportNumber, 1) << c.name;
+        EXPECT_EQ(ls::platform::IniFile(f.dir.File("linescope.ini")).GetInt("Options", "Number", 0), 0) << c.name;
+        if (peer) {
+            EXPECT_EQ(peer->Received().size(), 1u) << c.name; // one login: the second start was dropped
+        }
+    }
+}
+
+// The program run as a child process; one the test leaves running is killed.
+struct Program {
+    ~Program() {
+        if (process.Pid() && !process.Wait(0)) {
+            ::kill(pid_t(process.Pid()), SIGKILL);
+            process.Wait(10000);
+        }
+    }
+    ls::platform::ChildProcess process;
+};
+
+// The program killed (kill -9) while it records: the report set's number is
+// in the settings file already, so the next start with S, which asks
+// nothing, takes the next set and leaves the killed recording's as it was.
+TEST(ProgramRecording, AStartAfterAKillTakesTheNextSet) {
+    PeerOptions options;
+    options.records = 100000;
+    options.intervalMs = 10;
+    const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(options);
+    ASSERT_NE(peer, nullptr);
+    TempDir dir;
+    const std::string data = dir.File("data");
+    {
+        ls::platform::IniFile ini(dir.File("linescope.ini"));
+        ini.WriteString("Capi", "TypeOfConnection", "2");
+        ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
+        ini.WriteString("QIPCRemote", "IPAddress", "127.0.0.1");
+        ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
+        ini.WriteString("Paths", "DataPath", data.c_str());
+        ini.WriteString("Options", "Language", "11");
+    }
+    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
+    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path()); // its locks
+    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
+    EnvValue prefix("LINESCOPE_IPC_PREFIX", "kill-test");
+    EnvValue platform("QT_QPA_PLATFORM", "offscreen");
+    const char* const argv[] = {LS_LINESCOPE, "-S", nullptr};
+    auto records = [&](int set) {
+        size_t n = 0;
+        for (const Bytes& r : RecordsOf(data + "/report" + std::to_string(set) + ".cdm"))
+            n += CommandOf(r) == kProTraceDataInd;
+        return n;
+    };
+    auto number = [&] { return ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Number", 0); };
+
+    Program first;
+    ASSERT_TRUE(first.process.Start(argv, dir.Path().c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return records(1) >= 3; }, 120000)) << "the first program records";
+    EXPECT_EQ(number(), 2); // written by the start, not at the end
+    ::kill(pid_t(first.process.Pid()), SIGKILL);
+    ASSERT_TRUE(first.process.Wait(30000));
+    std::vector<Bytes> killed;
+    for (const char* ext : {".cdm", ".pro", ".txt"}) killed.push_back(FileBytes(data + "/report1" + ext));
+    ASSERT_FALSE(killed[0].empty());
+
+    Program second;
+    ASSERT_TRUE(second.process.Start(argv, dir.Path().c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return records(2) >= 3; }, 120000)) << "the second program records";
+    EXPECT_EQ(number(), 3);
+    ::kill(pid_t(second.process.Pid()), SIGTERM); // ends as File / Exit does
+    ASSERT_TRUE(second.process.Wait(60000));
+    EXPECT_EQ(second.process.ExitCode(), 0u);
+    int i = 0;
+    for (const char* ext : {".cdm", ".pro", ".txt"})
+        EXPECT_EQ(FileBytes(data + "/report1" + ext), killed[size_t(i++)]) << ext;
+    const std::vector<Bytes> r = RecordsOf(data + "/report2.cdm");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(CommandOf(r.front()), ls::command::kInfoBegin);
+    EXPECT_EQ(CommandOf(r.back()), ls::command::kEndMsg);
+    EXPECT_EQ(number(), 3);
 }

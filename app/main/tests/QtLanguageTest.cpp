@@ -236,8 +236,10 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguages) {
         EXPECT_TRUE(RunSteps(program, qt, {
             [&] { return qt.ViewOf(gMain).shown && qt.ClickMenuEntry(gMain, cmd::kStartRecording); },
             [&] {
-                if (!MainWindow::Of(gMain)->Recording()) return false;
-                peer->Stop(); // the service goes away
+                // Recording, not still logging in: then the service goes away.
+                const MainWindow& w = *MainWindow::Of(gMain);
+                if (!w.Recording() || w.Starting()) return false;
+                peer->Stop();
                 return true;
             },
             [&] {

@@ -9,6 +9,7 @@
 #include "Controls.h"
 #include "MainWindow.h"
 #include "Menus.h"
+#include "PumpUntil.h"
 #include "RecorderFakes.h"
 #include "RecorderResources.h"
 #include "RecorderTexts.h"
@@ -62,6 +63,12 @@ public:
     std::vector<unsigned> logoMs;
 };
 
+// Dispatches the window's messages until a start that waits for its trace
+// service has gone on (recording, or refused); false when it still waits.
+inline bool WaitForStart(const ls::recorder::MainWindow& w) {
+    return PumpUntil([&] { return !w.Starting(); }, 20000);
+}
+
 // An English recorder set up for a remote trace service (connection type 2).
 struct MainWindowFixture {
     MainWindowFixture() {
@@ -105,9 +112,11 @@ struct MainWindowFixture {
         return *window;
     }
     ls::ui::WindowHandle W() const { return window->Window(); }
+    // Sends the command and waits for a start it made to go on.
     void Command(uint16_t id) {
         ls::ui::PostMessage(W(), ls::ui::msg::kCommand, ls::ui::CommandParam(id), 0);
         ls::ui::PumpPending();
+        WaitForStart(*window);
     }
     // Moves the test clock on by `n` ticks of timer 3.
     void Ticks(int n) {

@@ -221,9 +221,9 @@ TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoReco
     EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
 }
 
-// A restart whose source cannot be opened leaves the reports of its set: only
-// a user's start removes what it made. (Its trace file, empty, goes at the
-// session's close as every empty trace file does.)
+// A restart whose source cannot be opened leaves the files of its set: only
+// a user's start removes what it made. It takes no set: the next start names
+// the same.
 TEST_F(MainWindowTest, AnAutomaticRestartThatCannotOpenRemovesNothing) {
     settings.connectionType = 4;
     Open();
@@ -235,13 +235,16 @@ TEST_F(MainWindowTest, AnAutomaticRestartThatCannotOpenRemovesNothing) {
     EXPECT_EQ(window->Recording(), nullptr);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text.rfind(T(3816), 0), 0u);
-    for (const char* name : {"report1.cdm", "report1.pro", "report2.pro", "report2.txt"})
+    for (const char* name : {"report1.cdm", "report1.pro", "report2.pro", "report2.txt", "report2.cdm"})
         EXPECT_TRUE(PathExists(dir.File(name).c_str())) << name;
-    EXPECT_FALSE(PathExists(dir.File("report2.cdm").c_str()));
-    EXPECT_EQ(settings.reportNumber, 3);
+    EXPECT_EQ(settings.reportNumber, 2);
 }
 
-TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
+// A start that fails says why and leaves no session; it takes no report set,
+// and the set's files of an earlier recording stay as they were, byte for
+// byte (the files the start made go again).
+TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
+    using End = TraceLinkSource::LoginEnd;
     struct Case {
         uint16_t type;
         uint16_t isdn, app;
@@ -250,10 +253,18 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         std::string why; // the box's second line
         uint16_t loginResult = 0;
         const char* device = "\\\\.\\ISDN1";
+        End loginEnd = End::kUnknown;
     } cases[] = {
         {2, 0, 0, true, 3813, ""}, // both filter levels 0
         {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
         {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
+        // The client's own codes, and a refusal whose status is one of them.
+        {2, 1, 1, true, 3820, "The trace service did not answer the login within 5 seconds.", 10},
+        {2, 1, 1, true, 3820, "The trace service closed the connection without answering the login.", 10,
+         "\\\\.\\ISDN1", End::kChannelClosed},
+        {2, 1, 1, true, 3820, "The trace service answered the login with a malformed message.", 6},
+        {2, 1, 1, true, 3820, "The trace service is busy with another request; try again later.", 8},
+        {2, 1, 1, true, 3820, "The trace service refused the login (status 10).", 10, "\\\\.\\ISDN1", End::kRefused},
         {2, 1, 1, true, 3820,
          "The trace service has no trace source named \"ISDN2\". Choose the source in the configuration wizard "
          "(File menu), or name it as CapiDeviceName in the [Capi] section of the settings.",
@@ -273,11 +284,14 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         std::snprintf(f.settings.devicePath, sizeof f.settings.devicePath, "%s", c.device);
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
         f.sources.nextLink.loginResult = c.loginResult;
+        f.sources.nextLink.loginEnd = c.loginEnd;
         f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
-        // A report of the set that was there before the start stays; the
-        // files the start made go again.
-        const std::string before = f.dir.Write("report1.txt", Bytes{'x'});
-        f.settings.overwrite = 1; // no question for it
+        // Two files of set 1 from an earlier recording; the .pro is made by the start.
+        const Bytes trace = {0x02, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFB, 0xFF, 0x00, 0x00};
+        const Bytes txt = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'};
+        f.dir.Write("report1.cdm", trace);
+        f.dir.Write("report1.txt", txt);
+        f.settings.overwrite = 1; // no question for them
         f.Open();
         f.Command(cmd::kStartRecording);
         // Nothing the start left running adds a box afterwards.
@@ -288,9 +302,9 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         const std::string first =
             box == 3813 ? "Both filter levels are \"Off\": there is nothing to record." : f.T(box);
         EXPECT_EQ(f.ui.Boxes()[0].text, first + (c.why.empty() ? "" : "\n" + c.why)) << c.type;
-        EXPECT_TRUE(PathExists(before.c_str())) << c.why;
+        EXPECT_EQ(FileBytes(f.dir.File("report1.cdm")), trace) << c.why;
+        EXPECT_EQ(FileBytes(f.dir.File("report1.txt")), txt) << c.why;
         EXPECT_FALSE(PathExists(f.dir.File("report1.pro").c_str())) << c.why;
-        EXPECT_FALSE(PathExists(f.dir.File("report1.cdm").c_str())) << c.why;
         EXPECT_EQ(f.ui.Boxes()[0].owner, f.W()) << c.type; // the pre-check's boxes too
         EXPECT_EQ(f.window->Recording(), nullptr);
         EXPECT_EQ(f.FilterButtons(), 1);
@@ -298,8 +312,65 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveNoSession) {
         EXPECT_FALSE(f.StopButton());
         EXPECT_EQ(f.Status(), "");
         EXPECT_EQ(GetWindowText(f.W()), "TavrinTRACE");
-        EXPECT_EQ(f.settings.reportNumber, box == 3813 ? 1 : 2); // the levels are checked before a report set is taken
+        EXPECT_EQ(f.settings.reportNumber, 1) << c.why; // the next start takes the same set
     }
+}
+
+// The connect and login run beside the window: it repaints and says that it
+// connects, a second start is not taken, the menu offers neither start nor
+// stop; the answer that never came is said as such. A close meanwhile asks
+// nothing and waits for the service's step to end.
+TEST_F(MainWindowTest, TheWindowAnswersWhileTheStartWaitsForItsService) {
+    Gate gate;
+    sources.nextLink.loginGate = &gate;
+    sources.nextLink.loginResult = 10; // no reply within the time
+    Open();
+    PostMessage(W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+    PumpPending();
+    ASSERT_TRUE(gate.WaitForCaller());
+    EXPECT_TRUE(window->Starting());
+    EXPECT_EQ(Status(), "Connecting...");
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(StopButton());
+    EXPECT_EQ(FilterButtons(), 0);
+    InvalidateWindow(W());
+    EXPECT_EQ(PumpPending(), 1u); // the repaint
+    TraceSession* waiting = window->Recording();
+    PostMessage(W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+    PostMessage(W(), msg::kCommand, CommandParam(cmd::kStopRecording), 0);
+    PumpPending();
+    EXPECT_EQ(window->Recording(), waiting);
+    EXPECT_EQ(sources.linksMade, 1);
+    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_FALSE(Entry(1, cmd::kStartRecording).Enabled());
+    EXPECT_FALSE(Entry(1, cmd::kStopRecording).Enabled());
+    gate.Open();
+    ASSERT_TRUE(WaitForStart(*window));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{T(3820) + "\nThe trace service did not answer the login within 5 seconds."}));
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(Status(), "");
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(FilterButtons(), 1);
+    EXPECT_EQ(settings.reportNumber, 1);
+
+    Gate closing;
+    sources.nextLink.loginGate = &closing;
+    sources.nextLink.loginResult = 0;
+    PostMessage(W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+    PumpPending();
+    ASSERT_TRUE(closing.WaitForCaller());
+    std::thread answer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        closing.Open();
+    });
+    const WindowHandle w = W();
+    SendMessage(w, msg::kClose);
+    answer.join();
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(ui.Boxes().size(), 1u); // no question
+    EXPECT_FALSE(PathExists(dir.File("report1.cdm").c_str()));
 }
 
 TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
@@ -507,6 +578,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
         EXPECT_EQ(ui.Boxes()[0].text, c.text);
         EXPECT_EQ(ui.Boxes()[0].caption, "Error");
         EXPECT_EQ(window->Recording(), nullptr);
+        EXPECT_EQ(Status(), ""); // the idle window's, not the ended recording's
         EXPECT_TRUE(Start());
         EXPECT_FALSE(StopButton());
         EXPECT_EQ(FilterButtons(), 1);

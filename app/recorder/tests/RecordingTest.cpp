@@ -173,6 +173,18 @@ TEST(Recording, LinkOpenFailures) {
         f.sources.nextLink.connects = 0;
         EXPECT_EQ(f.Open(1), -1);
     }
+    // The reports of an earlier recording stay, also where the close removes
+    // the session's own (save modes 0 and 1).
+    for (const uint16_t saveMode : {0, 1, 2}) {
+        SessionFixture f;
+        f.sources.nextLink.loginResult = 2;
+        const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'};
+        for (const std::string* name : {&f.pro, &f.txt, &f.trace}) WriteFile(*name, earlier);
+        EXPECT_EQ(f.Open(1, saveMode), -1);
+        f.session->Close();
+        for (const std::string* name : {&f.pro, &f.txt, &f.trace})
+            EXPECT_EQ(FileBytes(*name), earlier) << *name << " save mode " << saveMode;
+    }
 }
 
 TEST(Recording, CapiRecordsInTheirOrderAndTheRestart) {

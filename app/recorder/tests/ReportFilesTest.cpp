@@ -89,7 +89,9 @@ TEST_F(PrepareReportFilesTest, NamesCreatesAndAsksOnlyWhenNeeded) {
     ui.AnswerBox(ls::ui::mb::kIdNo);
     EXPECT_EQ(PrepareReportFiles(c, set), 0);
     ASSERT_EQ(ui.Boxes().size(), 1u);
-    EXPECT_EQ(ui.Boxes()[0].text, "Reports of an earlier recording exist and will be overwritten. Go on?");
+    // It names the set and its folder.
+    EXPECT_EQ(ui.Boxes()[0].text, "Report set 3 in " + data +
+                                      " holds the reports of an earlier recording; they will be overwritten. Go on?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
     c.quiet = true;
     EXPECT_EQ(PrepareReportFiles(c, set), 1);
@@ -171,6 +173,8 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     FixedSpace space;
     space.free = kFiveMiB;
     RecorderSettings s;
+    s.languageLibrary = English();
+    s.ini.SetPath(dir.File("linescope.ini"));
     std::strcpy(s.dataPath, dir.Path().c_str());
     s.connectionType = 2;
     s.overwrite = 1;
@@ -184,6 +188,7 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
         state.startCounter = 0; // every stop resets it
         ASSERT_EQ(CheckStartRecording(state), 0u);
         sets.push_back(state.reports.trace);
+        ReportSetTaken(state); // the recording started
     }
     EXPECT_EQ(sets[0], dir.File("report1.cdm"));
     EXPECT_EQ(sets[4], dir.File("report5.cdm"));
@@ -191,11 +196,18 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     EXPECT_EQ(s.reportNumber, 2);
     EXPECT_EQ(state.startCounter, 1);
     ASSERT_EQ(status.size(), 6u);
+    EXPECT_EQ(status[5], "Recording to report set 1");
+    // Each taken set is in the settings file at once.
+    EXPECT_EQ(s.ini.GetInt("Options", "Number", 0), 2);
 
-    // An automatic restart takes the next set as well and asks nothing about disk space.
+    // An automatic restart takes the next set as well and asks nothing about
+    // disk space; one that does not get to record takes none.
     space.free = 0;
-    ASSERT_EQ(CheckStartRecording(state), 0u);
-    EXPECT_EQ(state.reports.trace, dir.File("report2.cdm"));
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_EQ(CheckStartRecording(state), 0u);
+        EXPECT_EQ(state.reports.trace, dir.File("report2.cdm"));
+    }
+    EXPECT_EQ(s.reportNumber, 2);
     EXPECT_TRUE(ui.Boxes().empty());
 
     // Both filter levels 0: nothing starts.

@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -20,10 +22,39 @@ using ls::recorder::CapiDataBlock;
 using ls::recorder::CapiReasons;
 using ls::recorder::LinkCallbackFn;
 
+// A door a fake's call waits at until the test opens it; it tells when a
+// call has come to it.
+class Gate {
+public:
+    void Pass() {
+        std::unique_lock<std::mutex> lk(lock_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lk, [&] { return open_; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> g(lock_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    bool WaitForCaller(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        std::unique_lock<std::mutex> lk(lock_);
+        return changed_.wait_for(lk, limit, [&] { return waiting_ > 0; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int waiting_ = 0;
+};
+
 // How a fake link answers.
 struct LinkScript {
     int connects = 1;
     uint16_t loginResult = 0;
+    ls::recorder::TraceLinkSource::LoginEnd loginEnd = ls::recorder::TraceLinkSource::LoginEnd::kUnknown;
+    Gate* loginGate = nullptr; // the login waits there
     std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
     bool connected = true;
     // Logout goes down first and then hands the service's logout reply to
@@ -37,8 +68,8 @@ struct LinkScript {
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
-        : connects(s.connects), loginResult(s.loginResult), list(s.list), connected(s.connected),
-          lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback) {}
+        : connects(s.connects), loginResult(s.loginResult), loginEnd(s.loginEnd), loginGate(s.loginGate), list(s.list),
+          connected(s.connected), lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -47,9 +78,11 @@ public:
     int ConnectError() override { return connectError; }
     uint16_t Login(const char* name, unsigned) override {
         loginName = name ? name : "";
+        if (loginGate) loginGate->Pass();
         if (loginResult && refusalToCallback) Refuse(loginResult);
         return loginResult;
     }
+    LoginEnd LastLoginEnd() override { return loginEnd; }
     uint32_t QueryList(uint16_t kind, uint8_t* buffer, uint32_t size) override {
         listKind = kind;
         uint32_t at = 0;
@@ -104,6 +137,8 @@ public:
     uint16_t echoResult = 0;
     std::vector<std::pair<unsigned, Bytes>> echoes;
     uint16_t loginResult;
+    LoginEnd loginEnd;
+    Gate* loginGate;
     std::vector<std::pair<uint16_t, std::string>> list;
     std::atomic<bool> connected;
     bool lateLogoutReply;
@@ -167,6 +202,7 @@ public:
         port = p;
         auto l = std::make_unique<FakeLink>(nextLink);
         link = l.get();
+        ++linksMade;
         return l;
     }
     std::unique_ptr<ls::recorder::CapiSource> MakeCapi() override {
@@ -186,6 +222,7 @@ public:
     FakeLink* link = nullptr;
     FakeCapi* capi = nullptr;
     uint16_t linkType = 0, port = 0;
+    int linksMade = 0;
     std::string address;
     uint32_t openTest = 0;
     uint8_t profile[64] = {1, 0, 2, 0};

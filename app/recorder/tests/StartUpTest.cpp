@@ -59,6 +59,7 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
         ran = true;
         MainWindow* w = MainWindow::Of(main);
         EXPECT_NE(w->Recording(), nullptr); // started as soon as the window existed
+        EXPECT_TRUE(WaitForStart(*w));
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE [TavrinTRACE-127.0.0.1]");
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
@@ -68,6 +69,7 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
         // After the first stop the program asks again.
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
+        EXPECT_TRUE(WaitForStart(*w));
         EXPECT_NE(w->Recording(), nullptr);
         s.ui.AnswerBox(mb::kIdYes);
         return StartUp::Close(main);
@@ -92,6 +94,7 @@ TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
         // So it stays while a recording changes the title.
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
+        EXPECT_TRUE(WaitForStart(*MainWindow::Of(main)));
         EXPECT_EQ(s.Run({}), 1);
         // A second copy asked for the wizard says why it cannot run it.
         EXPECT_EQ(s.Run({"-P"}), 1);
@@ -126,6 +129,7 @@ TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
     s.loop = [&](WindowHandle main) {
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();
+        EXPECT_TRUE(WaitForStart(*MainWindow::Of(main)));
         EXPECT_NE(MainWindow::Of(main)->Recording(), nullptr);
         ::kill(::getpid(), SIGTERM);
         Message m;

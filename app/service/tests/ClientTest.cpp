@@ -42,22 +42,31 @@ TEST_F(ServiceTest, SequenceNumbersAndTheServicesClose) {
     EXPECT_EQ(link->Disconnect(2000), 1);
 }
 
+// Each result of a login, and what ended one that failed where the result
+// cannot say it: a refusal whose status is one of the client's own codes, a
+// connection that closed before an answer.
 TEST_F(ServiceTest, LoginReplies) {
+    using End = Application::LoginEnd;
     struct Case {
         const char* name;
         Bytes reply; // empty: none comes
         uint16_t result;
         uint16_t linkId;
+        End end = End::kUnknown;
+        bool close = false; // the service closes instead of answering
     };
-    Bytes refusal;
+    Bytes refusal, refusal10;
     ls::test::PutU16(refusal, 2);
+    ls::test::PutU16(refusal10, 10);
     const Case cases[] = {
         {"accepted", Words({LINK_ACCEPTED | LINK_LOGIN, 0x1234}), 0, 3},
         {"accepted, body of 7 bytes", Words({LINK_ACCEPTED | LINK_LOGIN}, Bytes{1, 2, 3}), 6, 0},
         {"accepted, body of 4 bytes", Words({LINK_ACCEPTED | LINK_LOGIN}), 6, 0},
-        {"refused with status 2", Words({LINK_REFUSED | LINK_LOGIN}, refusal), 2, 0},
-        {"refused without a status", Words({LINK_REFUSED | LINK_LOGIN}, Bytes{2}), 6, 0},
+        {"refused with status 2", Words({LINK_REFUSED | LINK_LOGIN}, refusal), 2, 0, End::kRefused},
+        {"refused with status 10", Words({LINK_REFUSED | LINK_LOGIN}, refusal10), 10, 0, End::kRefused},
+        {"refused without a status", Words({LINK_REFUSED | LINK_LOGIN}, Bytes{2}), 6, 0, End::kRefused},
         {"no reply", {}, 10, 0},
+        {"closed instead", {}, 10, 0, End::kChannelClosed, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,8 +82,10 @@ TEST_F(ServiceTest, LoginReplies) {
         auto login = std::async(std::launch::async, [&] { return link.Login("x", limit); });
         s.Read();
         if (!c.reply.empty()) s.Write(FromService(3, c.reply));
+        if (c.close) s.Close();
         EXPECT_EQ(login.get(), c.result);
         EXPECT_EQ(link.LinkId(), c.linkId);
+        EXPECT_EQ(link.LastLoginEnd(), c.end);
         if (c.result == 0) {
             EXPECT_EQ(link.Login("x", 400), Application::kBusy); // sends nothing
         }

@@ -50,13 +50,13 @@ Bytes PeerTraceRecord(uint32_t index, unsigned intervalMs) {
     return ProTraceRecord(p, Dss1Setup(uint8_t(index % 127 + 1)));
 }
 
-Bytes PeerConfirmation(const Bytes& request) {
+Bytes PeerConfirmation(const Bytes& request, uint32_t authentResult) {
     const ByteReader r(request.data(), request.size());
     const uint16_t ref = r.u16le_at(8);
     Bytes fixed;
     switch (r.u16le_at(6)) {
-    case 0x0001: // MAINT_AUTHENT: success
-        PutU32(fixed, 0);
+    case 0x0001: // MAINT_AUTHENT: success, or the refusal asked for
+        PutU32(fixed, authentResult);
         return MaintRecord(0x0101, fixed, {}, ref);
     case 0x0006: // MAINT_OPTIONAL_CONFIG: the options asked for, no cipher
         PutU16(fixed, 4);
@@ -336,7 +336,7 @@ void TracePeer::Handle(Channel& channel, const Bytes& m) {
 void TracePeer::HandleRecord(Channel& channel, const Bytes& record) {
     const ByteReader r(record.data(), record.size());
     const uint16_t command = r.u16le_at(6);
-    const Bytes conf = PeerConfirmation(record);
+    const Bytes conf = PeerConfirmation(record, options_.authentResult);
     const uint16_t source = options_.sources.empty() ? 5 : options_.sources[0].id;
     std::vector<Bytes> out;
     bool startStream = false;

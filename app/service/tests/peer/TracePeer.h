@@ -47,8 +47,9 @@ struct PeerOptions {
     uint32_t records = 3;    // protocol trace records after the start requests
     unsigned intervalMs = 0; // pause between two records
     PeerFault fault = PeerFault::kNone;
-    uint32_t faultAfter = 0; // records sent before the fault
-    bool answer = true;      // false: reads everything, answers nothing
+    uint32_t faultAfter = 0;    // records sent before the fault
+    bool answer = true;         // false: reads everything, answers nothing
+    uint32_t authentResult = 0; // the result of every MAINT_AUTHENT confirmation (not 0: refused)
 };
 
 // The records the peer sends, for tests to expect: DSS1 SETUP frames in
@@ -57,7 +58,8 @@ Bytes PeerTraceRecord(uint32_t index, unsigned intervalMs = 0);
 // The time stamp (microseconds) of record `index`.
 uint32_t PeerTimeStamp(uint32_t index, unsigned intervalMs = 0);
 // The confirmation the peer gives a maintenance request; empty for none.
-Bytes PeerConfirmation(const Bytes& request);
+// MAINT_AUTHENT is confirmed with `authentResult`.
+Bytes PeerConfirmation(const Bytes& request, uint32_t authentResult = 0);
 // The link message around a record from the trace source `source`.
 Bytes PeerDataMessage(uint16_t source, uint16_t clientLinkId, uint16_t sequence, const Bytes& record);
 

@@ -1,13 +1,16 @@
 // trace_peer: a trace service to try the recorder with.
 //
 //   trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]
+//              [--refuse STATUS | --silent] [--refuse-trace RESULT]
 //
 // --tcp listens on 127.0.0.1 (PORT, or one the system picks; the program
 // prints it), --link registers as the local service in the shared-memory
 // link library (the objects named by LINESCOPE_IPC_PREFIX). Both may be
 // given; without either, --tcp. After the recorder's start requests it sends
-// N protocol trace records (20), MS milliseconds apart (100). It runs until
-// interrupted.
+// N protocol trace records (20), MS milliseconds apart (100). --refuse
+// refuses every login with STATUS; --silent reads and answers nothing;
+// --refuse-trace confirms the recorder's trace mask with RESULT (1 invalid
+// user name, 2 invalid password). It runs until interrupted.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n");
+    std::fprintf(stderr, "usage: trace_peer [--tcp [PORT]] [--link] [--records N] [--interval MS] [--device NAME]\n"
+                         "                  [--refuse STATUS | --silent] [--refuse-trace RESULT]\n");
     return 2;
 }
 
@@ -54,6 +58,14 @@ int main(int argc, char** argv) {
             ++i;
         } else if (std::strcmp(a, "--device") == 0 && next && *next) {
             options.sources = {{5, 1, next}};
+            ++i;
+        } else if (std::strcmp(a, "--refuse") == 0 && Number(next, 65535, n) && n != 0) {
+            options.loginStatus = uint16_t(n);
+            ++i;
+        } else if (std::strcmp(a, "--silent") == 0) {
+            options.answer = false;
+        } else if (std::strcmp(a, "--refuse-trace") == 0 && Number(next, 0xFFFFFFFFul, n) && n != 0) {
+            options.authentResult = uint32_t(n);
             ++i;
         } else {
             return Usage();
