@@ -112,7 +112,7 @@ std::vector<Bytes> CapiFullCallBlocks(bool broadband);
 // 0x0201, Controller 1.
 std::vector<Bytes> Capi11CallBlocks();
 
-// The blocks of MANUFACTURER messages of ApplID 1: the system's own ID
+// The blocks of MANUFACTURER messages of ApplID 1: our own ID, QDL's
 // (0x0051444C) with a READ_CONFIG_MEM request (unit 1, offset 16, size 32)
 // and its confirmation (info 0, config data 11 22 33), an ACTIVATE_LAYER1
 // indication (data 00 00) and its response, then a request of the ID "AVM!"

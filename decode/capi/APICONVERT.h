@@ -91,8 +91,8 @@ public:
         uint8_t ieId;
     };
 
-    // A field of the system's own manufacturer data and the value texts of
-    // such a field (defined with the manufacturer layouts).
+    // A field of the manufacturer data of our own manufacturer ID (QDL) and
+    // the value texts of such a field (defined with the manufacturer layouts).
     struct ManuField;
     struct ManuTexts;
 
@@ -175,10 +175,10 @@ private:
     void PrintStruct11(const char* label, uint16_t k, bool digits);
 
     // ---- manufacturer messages (CapiManufacturer.cpp)
-    // The "Manu ID" line with the manufacturer's name; the system's own
-    // functions decoded when CapiManuDecoding is set, else the octets.
+    // The "Manu ID" line with the manufacturer's name; the functions of our
+    // own ID (QDL) decoded when CapiManuDecoding is set, else the octets.
     void DecodeManufacturerId();
-    // Parameter 0 of the system's own manufacturer messages: length,
+    // Parameter 0 of the manufacturer messages of our own ID: length,
     // function, direction, number and the function data by its layout.
     void DecodeManufacturerFunction();
     void DecodeManufacturerData(uint16_t function, const uint8_t* data, uint16_t length);

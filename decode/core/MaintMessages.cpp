@@ -212,7 +212,8 @@ void FrontEnd::OutputGuardCapiData(const uint8_t* record, uint32_t held) {
     const Record r = MakeRecord(record, held);
     Line(*this, 1, " CAPI-DATA:");
     Dump(*this, r.Var(), r.VarLength());
-    // The buffer holds what the system's did: at most 3000 data octets.
+    // A trace buffer as the CAPI decoder takes it: the header and at most
+    // 3000 data octets, as in a CAPI trace file; longer data is cut there.
     uint8_t buffer[kTraceBufferHeader + kGuardBufferData] = {};
     const uint32_t n = r.VarLength() < kGuardBufferData ? r.VarLength() : kGuardBufferData;
     buffer[0] = 11;

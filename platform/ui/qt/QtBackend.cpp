@@ -105,7 +105,7 @@ void RunModalInQt(WindowHandle window) {
     while (IsWindow(window) && !impl->quit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The system's filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
+// A Windows filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
 QStringList NameFilters(const std::string& filter) {
     QStringList parts = FromText(filter).split('|');
     QStringList filters;
