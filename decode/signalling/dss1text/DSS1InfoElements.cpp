@@ -628,10 +628,13 @@ void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint
     w.Tail();
 }
 
-// The decoders over whole contents, as the element table's decoders.
+// The whole-contents forms of the class's interface (the element table calls
+// the walked forms above): each walks the contents from their first octet.
+// Empty contents show nothing, as in the element entry.
 namespace {
 
 template <void (DSS1::*F)(const uint8_t*, uint16_t&, uint16_t&)> void Whole(DSS1& d, const uint8_t* c, uint16_t L) {
+    if (!c || L == 0) return;
     uint16_t pos = 0, rem = L;
     (d.*F)(c, pos, rem);
 }
@@ -644,6 +647,7 @@ void DSS1::OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3) {
 void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPartySubaddress>(*this, c, L); }
 void DSS1::OutputCause(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputCause>(*this, c, L); }
 void DSS1::OutputCallState(const uint8_t* c, uint16_t L, uint16_t side) {
+    if (!c || L == 0) return;
     uint16_t pos = 0, rem = L;
     OutputCallState(c, pos, rem, side);
 }
