@@ -34,6 +34,30 @@ public:
     static constexpr uint16_t kLineSize = 260;  // pending line with its NUL
     static constexpr uint16_t kHeaderSize = 16; // TRACE_BUFFER header
 
+    // The record types, the first word of the TRACE_BUFFER header: calls and
+    // returns of the CAPI operations, CAPI messages, B3 data blocks, register
+    // dumps and the signal call-back entered and left.
+    enum TraceRecordType : uint16_t {
+        kRegisterCall = 1,
+        kRegisterReturn,
+        kReleaseCall,
+        kReleaseReturn,
+        kPutMessageCall,
+        kPutMessageReturn,
+        kGetMessageCall,
+        kGetMessageReturn,
+        kSetSignalCall,
+        kSetSignalReturn,
+        kPutMessage,
+        kGetMessage,
+        kDataB3Req,
+        kDataB3Ind,
+        kOtherCall,
+        kRegisterPost,
+        kSignalPre,
+        kSignalPost,
+    };
+
     explicit APICONVERT(ls::DecoderContext* context);
     ~APICONVERT() override;
     APICONVERT(const APICONVERT&) = delete;
@@ -106,6 +130,9 @@ private:
     void DecodeTraceRecord();
     uint16_t GetRecordApplId() const;
     void CheckTimeWindow();
+    // What each record type is to the decoder (CapiRecords.cpp).
+    struct TraceRecordKind;
+    const TraceRecordKind* RecordKind() const;
     void BeginCall(bool storeAx);
     void PrintCallTitle(const char* capi20, const char* capi11);
     void PrintApplIdLine();
