@@ -234,7 +234,7 @@ void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t& pos, uint16_t& rem)
         SingleBit(o3, 4, "      Odd/even indicator: ", "Odd number of address signals",
                   "Even number of address signals");
         break;
-    default: AddValueText("", o3, 0x70, 1, 1); break;
+    default: AddValueText("", o3, 0x70, ValueNumbers::kHexAndDecimal); break;
     }
     w.ListWhileExtended();
     if (nsap && w.MoveOn()) {
@@ -448,7 +448,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
         DetailClose("ACSE Protocol (see Recommendation X.217 and X.227)");
         Summary(" ACSE");
         break;
-    default: AddValueText("", o3, 0x1F, 1, 1); break;
+    default: AddValueText("", o3, 0x1F, ValueNumbers::kHexAndDecimal); break;
     }
     w.Tail();
 }
