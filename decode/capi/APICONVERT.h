@@ -385,7 +385,7 @@ private:
     // handed on.
     void DecodeFacilityPartyNumber(const uint8_t* content, uint16_t length, const char* label);
 
-    bool Detailed() const { return display_[1] != 0; }
+    bool Detailed() const { return display_[ls::display::kDetailedForm] != 0; }
     const ZOLMProtokollDekodieren& Options() const { return *options_; }
     void Append(const char* text) { PrintText(2, text); }
     void EndLine() { PrintText(0x101, ""); }

@@ -230,9 +230,10 @@ void APICONVERT::DecodeTraceRecord() {
     if (Detailed()) {
         PrintText(1, "");
         const TraceRecordKind* kind = RecordKind();
-        if (kind && kind->detailed && (!kind->signal || display_[5])) (this->*kind->detailed)();
+        if (kind && kind->detailed && (!kind->signal || display_[ls::display::kSignalRecords]))
+            (this->*kind->detailed)();
         PrintText(1, "");
-    } else if (display_[0]) {
+    } else if (display_[ls::display::kDecodeMessages]) {
         const uint16_t code = data_.u16le_at(0);
         switch (type) {
         case kRegisterCall:
@@ -521,7 +522,7 @@ void APICONVERT::PrintShortRelease(bool call) {
 }
 
 void APICONVERT::StartShortLine() {
-    if (display_[4]) {
+    if (display_[ls::display::kTimes]) {
         char t[64];
         FormatTraceTime(t);
         t[8] = ' ';
@@ -536,14 +537,14 @@ void APICONVERT::StartShortLine() {
 
 void APICONVERT::PrintB3DataRecord() {
     const bool request = record_.u16le_at(0) == kDataB3Req;
-    if (!display_[0] && !display_[1]) {
+    if (!display_[ls::display::kDecodeMessages] && !display_[ls::display::kDetailedForm]) {
         PrintText(1, request ? "  DATA_B3_REQ  Size=" : "  DATA_B3_IND  Size=");
         PrintDecimal(2, dataLength_, 6, 2);
     }
-    if (display_[0] && !display_[1]) EndLine();
-    if (!display_[0]) PrintText(1, kSeparator78);
+    if (display_[ls::display::kDecodeMessages] && !display_[ls::display::kDetailedForm]) EndLine();
+    if (!display_[ls::display::kDecodeMessages]) PrintText(1, kSeparator78);
     const uint16_t held = uint16_t(data_.size());
-    PrintDataBlock(data_.data(), held < display_[6] ? held : display_[6]);
+    PrintDataBlock(data_.data(), held < display_[ls::display::kBlockLimit] ? held : display_[ls::display::kBlockLimit]);
 }
 
 uint16_t APICONVERT::B3HeaderLength(const uint8_t*, uint16_t) { return 0; }
@@ -569,7 +570,7 @@ void APICONVERT::PrintDataBlock(const uint8_t* data, uint16_t count) {
         EndLine();
         return;
     }
-    if (display_[2]) {
+    if (display_[ls::display::kHexRows]) {
         static const char hex[] = "0123456789ABCDEF";
         char row[96], column[32];
         size_t rowLength = 2, columnLength = 0;
@@ -594,7 +595,7 @@ void APICONVERT::PrintDataBlock(const uint8_t* data, uint16_t count) {
         PrintText(1, row);
         EndLine();
     }
-    if (display_[3]) {
+    if (display_[ls::display::kTextRows]) {
         char row[96];
         size_t rowLength = 2;
         row[0] = row[1] = ' ';

@@ -456,7 +456,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
 void DSS1::FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position) {
     if (detailLevel <= 1) return;
     // Bit 2 of the display flags asks for the plain element walk.
-    HandToAsn1(c, position, remaining, !(options->DisplayFlags & 4));
+    HandToAsn1(c, position, remaining, !(options->DisplayFlags & ls::display::kRawCapiPlainBer));
 }
 
 void DSS1::OutputPrintable(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
