@@ -99,7 +99,9 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
     }
 }
 
-TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) { connectionType_ = 3; }
+TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) {
+    connectionType_ = kCapiController;
+}
 
 TraceSession::~TraceSession() {
     std::lock_guard<std::mutex> g(gSlotLock);
@@ -122,7 +124,7 @@ int TraceSession::Open(const OpenRequest& request) {
     saveMode_ = request.saveMode;
     port_ = request.port;
 
-    if (connectionType == 0) {
+    if (connectionType == kNoConnection) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
         const char* input = reports.trace.c_str();
@@ -145,7 +147,7 @@ int TraceSession::Open(const OpenRequest& request) {
 
     // The recording's trace file; a conversion reads its input through the
     // front end only.
-    if (!reports.trace.empty() && connectionType != 0) traceFile_.Create(traceFileName_, env_.writeThrough);
+    if (!reports.trace.empty() && connectionType != kNoConnection) traceFile_.Create(traceFileName_, env_.writeThrough);
 
     for (const std::string* name : {&proName_, &txtName_}) {
         if (name->empty()) continue;
@@ -163,21 +165,21 @@ int TraceSession::Open(const OpenRequest& request) {
             const int error = errno ? errno : ENOENT;
             // A conversion without its input would have nothing to read: its
             // box says why. A recording's trace file is said at once.
-            if (connectionType == 0) return Failed(OpenFailure::kInput, traceFileName_, error);
+            if (connectionType == kNoConnection) return Failed(OpenFailure::kInput, traceFileName_, error);
             ShowSystemError(error, owner_, product::kName);
         }
     }
 
-    if (connectionType == 0) return Succeeded();
+    if (connectionType == kNoConnection) return Succeeded();
 
-    if (connectionType >= 3 && connectionType <= 5) {
+    if (connectionType >= kCapiController && connectionType <= kCapiOther) {
         capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
         if (!capi_) return -1;
         const int opened = int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
         return opened == 0 ? Succeeded() : opened;
     }
 
-    if (connectionType == 1 || connectionType == 2) {
+    if (connectionType == kLocalService || connectionType == kRemoteService) {
         link_ = env_.sources ? env_.sources->MakeLink(connectionType, ipAddress_, port_) : nullptr;
         if (!link_) return -1;
         link_->SetCallback(&LinkCallback, uintptr_t(owner_));
@@ -286,7 +288,7 @@ void TraceSession::WaitForConversion() {
 
 void TraceSession::DecodeLoop() {
     ls::platform::SetCurrentThreadPriority(ls::platform::priority::kThreadLowest);
-    const bool conversion = connectionType_ == 0;
+    const bool conversion = connectionType_ == kNoConnection;
     WriterSink sink(proWriter_.get(), txtWriter_.get());
     char* t1 = text1_.get();
     char* t2 = text2_.get();
@@ -361,7 +363,7 @@ bool TraceSession::ConversionWriteFailed() {
 void TraceSession::FinishReports() {
     for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
         if (w) w->Flush();
-    if (connectionType_ == 0) {
+    if (connectionType_ == kNoConnection) {
         ConversionWriteFailed(); // the last write may have been refused as well
     } else if (!lossNoted_) {
         if (const uint64_t lost = LostRecords()) {
@@ -440,7 +442,7 @@ void TraceSession::RecordNotStored() {
         return;
     }
     // Records keep coming and none is stored: the disk does not clear.
-    if (!diskFullTold_ && connectionType_ != 0 &&
+    if (!diskFullTold_ && connectionType_ != kNoConnection &&
         now - failingSince_ >= std::chrono::milliseconds(env_.diskFullLimitMs)) {
         diskFullTold_ = true;
         ls::ui::PostMessage(owner_, wm::kDiskFull, 0, 0);
@@ -630,7 +632,7 @@ int TraceSession::Close() {
         if (started) WriteEndRecordOfSession();
         link_.reset();
     }
-    if (connectionType_ == 0) stop_ = true;
+    if (connectionType_ == kNoConnection) stop_ = true;
     finish_ = true;
     if (wake_) wake_->Set();
     if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();
