@@ -119,7 +119,7 @@ std::string PriorityClassText(uint32_t processId, uint32_t priorityClass) {
     case p::kRealtimeClass: name = "REALTIME PRIORITY CLASS"; break;
     }
     char text[128];
-    // "%d08": the id followed by the characters "08", as the box reads.
+    // "%d08" prints the id followed by the characters "08", as it always did.
     std::snprintf(text, sizeof text, "ProcessId: %d08\n%s", int(processId), name);
     return text;
 }
