@@ -404,7 +404,7 @@ void ProtocolOutputLine::AddThroughputClass(uint8_t octet, uint8_t mask) {
     AddField(0, " TC:", 0, 1);
     const unsigned c = octet & mask;
     if (c > 44) {
-        AddValueText("", octet, mask, 1, 1);
+        AddValueText("", octet, mask, ValueNumbers::kHexAndDecimal);
         return;
     }
     if (c <= 2) {

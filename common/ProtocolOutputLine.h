@@ -201,6 +201,12 @@ public:
     void AddTwoBitRanges(uint8_t octet, uint16_t hi1, uint16_t lo1, uint16_t hi2, uint16_t lo2, uint16_t flush,
                          const char* text);
     void AddValueText(const char* text, uint8_t value, uint8_t mask, uint16_t showHex, uint16_t showDec);
+    // The numbers AddValueText shows behind its text, by name.
+    enum class ValueNumbers : uint16_t { kNone = 0, kHex = 1, kDecimal = 2, kHexAndDecimal = 3 };
+    void AddValueText(const char* text, uint8_t value, uint8_t mask, ValueNumbers shown) {
+        const uint16_t s = uint16_t(shown);
+        AddValueText(text, value, mask, uint16_t(s & 1), uint16_t(s >> 1 & 1));
+    }
     void AddOctetLines(const uint8_t* data, uint16_t count);
     // Both hex pictures show above level 2 and close the line (with a flush)
     // above level 1: below that nothing is done.
@@ -209,6 +215,14 @@ public:
     }
     void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, uint16_t noPad, uint16_t flush) {
         if (detailLevel > 1) HexOctetsShown(data, hi, lo, noPad, flush);
+    }
+    // Whether a hex picture closes the line behind it, by name (the flush
+    // flag of the numeric forms).
+    enum class LineEnd : uint16_t { kOpen = 0, kClose = 1 };
+    void AddHex32(const uint8_t* data, LineEnd end) { AddHex32(data, uint16_t(end)); }
+    // The picture with its nine blanks behind it.
+    void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, LineEnd end) {
+        AddHexOctets(data, hi, lo, 0, uint16_t(end));
     }
     // The hex picture of four octets, the fourth (data[3]) first: the two
     // digits of each of the octets lo to hi (only those are read), "--" for

@@ -19,6 +19,16 @@ inline constexpr uint16_t kV120 = 120;
 inline constexpr uint16_t kGeneral = 255;
 inline constexpr uint16_t kQ921 = 921;
 inline constexpr uint16_t kPpp = 1616;
+// The members of the PPP decoder whose lines carry a tag other than kPpp,
+// each named for its decoder (some share a value).
+inline constexpr uint16_t kIgmp = 2;
+inline constexpr uint16_t kIpxcp = 2;
+inline constexpr uint16_t kIp = 4;
+inline constexpr uint16_t kIcmp = 5;
+inline constexpr uint16_t kIpTransport = 6; // TCP and UDP
+inline constexpr uint16_t kChap = 7;
+inline constexpr uint16_t kArp = 7;
+inline constexpr uint16_t kMultilink = 1990;
 inline constexpr uint16_t kSscop = 2110;
 inline constexpr uint16_t kQ2931 = 2931;
 inline constexpr uint16_t kForum = 2932;

@@ -131,3 +131,24 @@ LS_OPTION_WORDS(LS_OPTION_OFFSET)
 #undef LS_OPTION_OFFSET
 static_assert(offsetof(ZOLMProtokollDekodieren, DisplayFlags) == 42, "DisplayFlags offset");
 static_assert(offsetof(ZOLMProtokollDekodieren, CapiDecoding) == 50, "CapiDecoding offset");
+
+namespace ls::display {
+
+// The bits of DisplayFlags: the extra displays.
+inline constexpr uint16_t kTotalTraceData = 1;  // whole records dumped ("Total Trace Data"), frames' raw view
+inline constexpr uint16_t kProtocolLine = 2;    // the B1/B2/B3 line of protocol trace records, a foreign record's type
+inline constexpr uint16_t kRawCapiPlainBer = 4; // CAPI trace data dumped; facility contents walked as plain BER
+
+// The seven words of CapiDecoding, the CAPI decoder's display options, by
+// index.
+enum CapiWord : size_t {
+    kDecodeMessages = 0, // CAPI messages decoded (the short form without kDetailedForm)
+    kDetailedForm = 1,   // every record in its detailed form
+    kHexRows = 2,        // data blocks as rows of hex and characters
+    kTextRows = 3,       // data blocks as rows of text
+    kTimes = 4,          // time stamps and levels of call records
+    kSignalRecords = 5,  // the signal records in the detailed form
+    kBlockLimit = 6,     // octets shown of a data block
+};
+
+} // namespace ls::display

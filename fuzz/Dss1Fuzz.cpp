@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint16_t kLevels[8] = {0, 1, 2, 3, 4, 255, 3, 1};
     const uint8_t control = data[0];
     ctx.options.DSS1Level = kLevels[control & 7];
-    ctx.options.DisplayFlags = (control & 0x08) ? 4 : 0;
+    ctx.options.DisplayFlags = (control & 0x08) ? ls::display::kRawCapiPlainBer : 0;
     const uint32_t direction = (control & 0x10) ? 0x1000 : 0;
     const uint32_t room = (control & 0x20) ? 1 + control % 97 : kCap;
     const uint8_t* body = data + 1;

@@ -55,7 +55,7 @@ void Convert(bool cap, uint16_t displayFlags, uint8_t capiChoice, size_t size) {
     options.CapiDSS2IEDecoding = 1;
     options.BCAPI = (capiChoice & 32) ? 0 : 1;
     options.BCAPIold = (capiChoice & 64) ? 1 : 0;
-    // The system's own manufacturer functions decoded, or shown as octets.
+    // The functions of our own manufacturer ID decoded, or shown as octets.
     options.CapiManuDecoding = (capiChoice & 128) ? 0 : 1;
     Ruzerov r(&options);
     r.ApplikationsVersion("v2.1 (rev.06)b 1");

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Process priority classes and thread priorities in the system's own values,
+// Process priority classes and thread priorities in Windows' values,
 // carried out through the scheduler's nice values. Raising a priority above
 // normal needs the right to do so; without it the call fails and nothing
 // changes.
@@ -27,7 +27,7 @@ inline constexpr int kThreadTimeCritical = 15;
 bool NiceOfClass(uint32_t priorityClass, int& nice);
 // The class a nice value belongs to.
 uint32_t ClassOfNice(int nice);
-// A thread priority (the system's -15 to 15 steps) as a distance in nice
+// A thread priority (the Windows steps -15 to 15) as a distance in nice
 // values from the process's class; false for a value that is no priority.
 bool NiceOfThreadPriority(int priority, int& niceOffset);
 // The priority step nearest to a distance from the class.

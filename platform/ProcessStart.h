@@ -82,8 +82,8 @@ private:
 };
 
 // Expands %NAME% references with the process's environment (names compare
-// without regard to case, as on the original system); a name that is not
-// set, and a lone '%', stay as they are.
+// without regard to case, as Windows compares them); a name that is not set,
+// and a lone '%', stay as they are.
 std::string ExpandEnvironmentStrings(const std::string& text);
 
 } // namespace ls::platform

@@ -45,7 +45,7 @@ private:
 
 class RegKey {
 public:
-    // The longest key name, in characters, as on the original system.
+    // The longest key name, in characters, as in the Windows registry.
     static constexpr size_t kMaxNameLength = 255;
     // True when a key of that name can be made: not empty, no '\\', at most
     // kMaxNameLength characters, and its stored form (awkward bytes take
@@ -64,8 +64,8 @@ public:
     void Close() { folder_.clear(); }
     bool IsOpen() const { return !folder_.empty(); }
 
-    // As the system's query: `type` (may be null) gets the value's type;
-    // with `data` null only the size is told; a buffer smaller than the
+    // As the Windows registry's query: `type` (may be null) gets the value's
+    // type; with `data` null only the size is told; a buffer smaller than the
     // value gives kMoreData and the size needed, and copies nothing.
     RegStatus QueryValue(const char* name, RegType* type, void* data, size_t* size) const;
     // A string value (kString, kExpandString or kMultiString) as it is

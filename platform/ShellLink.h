@@ -19,7 +19,7 @@ namespace ls::platform {
 
 class ShellLink {
 public:
-    // Show commands of the original system.
+    // Show commands, in the values of Windows.
     static constexpr int kShowNormal = 1;
 
     void SetPath(const std::string& target) { target_ = target; }

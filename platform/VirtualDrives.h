@@ -12,7 +12,7 @@
 //   std::string host = ls::platform::ToHostPath("c:\\windows\\SYSTEM.INI");
 //   // <root>/c/WINDOWS/system.ini when that file exists under another case
 //
-// Names compare without regard to case, as on the original file systems: a
+// Names compare without regard to case, as on Windows file systems: a
 // path part is matched against what exists in its folder whatever its case,
 // and a part that does not exist keeps its own spelling (so that a file made
 // under that path gets it). '\' and '/' both separate parts; "." is dropped

@@ -17,7 +17,7 @@ namespace {
 DebugSink gSink = nullptr;
 void* gSinkContext = nullptr;
 
-// Registered messages of the original system lie from 0xC000 on.
+// Registered window messages lie from 0xC000 on, as on Windows.
 constexpr uint32_t kDebugMessage = 0xC000;
 
 constexpr size_t kLineSize = 4000;

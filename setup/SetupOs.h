@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// The system's version as the installer tells systems apart. The code and
+// The Windows version as the installer tells versions apart. The code and
 // its short name hold for the whole run (kept in the run state). This
 // machine answers as the NT family's version 5.1 ("XP"), the newest the
 // installer knows; tests give other version records.

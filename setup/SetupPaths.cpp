@@ -18,7 +18,7 @@ namespace {
 
 std::string gModulePath;
 
-// The system's texts for the errors the installer meets.
+// The Windows texts of the error codes the installer meets.
 const char* SystemErrorMessage(uint32_t code) {
     switch (code) {
     case 1: return "Incorrect function.";

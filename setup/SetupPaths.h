@@ -22,7 +22,7 @@ bool HasPathPart(const std::string& path, const char* part);
 // the text up to the first backslash after the second position (the two
 // backslashes and the server name); else empty. Returns `output`.
 char* GetPathRoot(const char* path, char* output, size_t capacity);
-// "Ok" for 0, else "0x%08X(%lu) - " and the system's text for the code, in
+// "Ok" for 0, else "0x%08X(%lu) - " and the Windows text for the code, in
 // one shared buffer of 260 characters.
 const char* FormatSystemError(uint32_t code);
 // Writes "Boot(%s)" and sets the run's reboot-needed flag.

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "APICONVERT.h"
 #include "Records.h"
 
 // Builders for the CAPI messages that CAPI trace blocks carry, and for the
@@ -12,27 +13,9 @@
 //   Bytes blk = MessageBlock(CapiMessage(0x8386).Word(3));
 namespace ls::test {
 
-// TRACE_BUFFER record types.
-enum CapiTraceType : uint16_t {
-    kRegisterCall = 1,
-    kRegisterReturn,
-    kReleaseCall,
-    kReleaseReturn,
-    kPutMessageCall,
-    kPutMessageReturn,
-    kGetMessageCall,
-    kGetMessageReturn,
-    kSetSignalCall,
-    kSetSignalReturn,
-    kPutMessage,
-    kGetMessage,
-    kDataB3Req,
-    kDataB3Ind,
-    kOtherCall,
-    kRegisterPost,
-    kSignalPre,
-    kSignalPost,
-};
+// TRACE_BUFFER record types, as the CAPI decoder names them.
+using CapiTraceType = APICONVERT::TraceRecordType;
+using enum APICONVERT::TraceRecordType;
 
 // 16-bit words one behind the other.
 Bytes Words(std::initializer_list<uint16_t> words);
@@ -112,7 +95,7 @@ std::vector<Bytes> CapiFullCallBlocks(bool broadband);
 // 0x0201, Controller 1.
 std::vector<Bytes> Capi11CallBlocks();
 
-// The blocks of MANUFACTURER messages of ApplID 1: the system's own ID
+// The blocks of MANUFACTURER messages of ApplID 1: our own ID, QDL's
 // (0x0051444C) with a READ_CONFIG_MEM request (unit 1, offset 16, size 32)
 // and its confirmation (info 0, config data 11 22 33), an ACTIVATE_LAYER1
 // indication (data 00 00) and its response, then a request of the ID "AVM!"

@@ -5,6 +5,7 @@
 
 #include "BoundedText.h"
 #include "CompanionWindows.h"
+#include "ConfigurationWizard.h"
 #include "Controls.h"
 #include "DialogInput.h"
 #include "Dialogs.h"
@@ -12,7 +13,6 @@
 #include "ProgramOptions.h"
 #include "RecorderResources.h"
 #include "RecorderTexts.h"
-#include "SetupWizard.h"
 #include "SplashLogo.h"
 #include "Utilities.h"
 #include "Windows.h"

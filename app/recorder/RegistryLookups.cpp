@@ -99,8 +99,8 @@ uint16_t ListCapiDevices(const Registry& registry, std::vector<std::string>& nam
 int ReadMaintenanceValues(const RegKey& key, char (&password)[80], char (&userName)[80]) {
     password[0] = userName[0] = 0;
     int found = 0;
-    // The system's lookup told a value of another type from a missing one:
-    // only a missing value shows the box.
+    // The Windows registry lookup tells a value of another type from a
+    // missing one: only a missing value shows the box.
     if (ReadBounded(key, "password", password, sizeof password)) ++found;
     else if (!key.HasValue("password")) MissingValueBox();
     if (ReadBounded(key, "username", userName, sizeof userName)) ++found;

@@ -7,7 +7,7 @@
 
 // Machine settings that other software leaves in the registry: the names of
 // the CAPI 2.0 devices and the maintenance login of the ISDN driver's trace
-// interface, all below HKEY_LOCAL_MACHINE; and the code of the system's
+// interface, all below HKEY_LOCAL_MACHINE; and the code of the Windows
 // version. The lookups follow the NT family's keys, the only family here.
 namespace ls::recorder {
 
@@ -45,7 +45,7 @@ int ReadMaintenanceValues(const ls::platform::RegKey& key, char (&password)[80],
 int GetMaintenanceLogin(const ls::platform::Registry& registry, const char* device, char (&password)[80],
                         char (&userName)[80]);
 
-// The system's version as the recorder tells systems apart: 95 or 98 for an
+// The Windows version as the recorder tells versions apart: 95 or 98 for an
 // old family, the major version for the NT family, 0 for a system not
 // supported. Here always a supported NT-family code.
 uint16_t GetOsVersionCode();

@@ -101,7 +101,9 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
     }
 }
 
-TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) { connectionType_ = 3; }
+TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) {
+    connectionType_ = kCapiController;
+}
 
 TraceSession::~TraceSession() {
     // An owner that did not close waits here for the open's thread.
@@ -153,10 +155,10 @@ int TraceSession::NamesFit(const ReportSet& reports) {
 int TraceSession::Open(const OpenRequest& request) {
     TakeRequest(request);
     if (const int names = NamesFit(request.reports); names != 0) return names;
-    // A recording without a source (connection type 0) touches no file:
+    // A recording without a source (kNoConnection) touches no file:
     // StartMonitor refuses it.
-    if (connectionType_ == 0 && sessionKind_ == kRecording) return Succeeded();
-    if (connectionType_ == 0) {
+    if (connectionType_ == kNoConnection && sessionKind_ == kRecording) return Succeeded();
+    if (connectionType_ == kNoConnection) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
         const char* input = request.reports.trace.c_str();
@@ -173,7 +175,7 @@ int TraceSession::Open(const OpenRequest& request) {
 }
 
 int TraceSession::BeginOpen(const OpenRequest& request) {
-    if (request.connectionType != 1 && request.connectionType != 2) return Open(request);
+    if (request.connectionType != kLocalService && request.connectionType != kRemoteService) return Open(request);
     TakeRequest(request);
     if (const int names = NamesFit(request.reports); names != 0) return names;
     cancelOpen_ = false;
@@ -200,12 +202,12 @@ int TraceSession::FinishOpen() {
 }
 
 int TraceSession::OpenSource() {
-    if (connectionType_ >= 3 && connectionType_ <= 5) {
+    if (connectionType_ >= kCapiController && connectionType_ <= kCapiOther) {
         capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
         if (!capi_) return -1;
         return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
     }
-    if (connectionType_ != 1 && connectionType_ != 2) return -1;
+    if (connectionType_ != kLocalService && connectionType_ != kRemoteService) return -1;
     link_ = env_.sources ? env_.sources->MakeLink(connectionType_, ipAddress_, port_) : nullptr;
     if (!link_) return -1;
     link_->SetCallback(&LinkCallback, uintptr_t(owner_));
@@ -256,7 +258,7 @@ TraceSession::OpenFailure::Kind TraceSession::LoginFailure(uint16_t status, Trac
 }
 
 int TraceSession::OpenFiles() {
-    const bool conversion = connectionType_ == 0;
+    const bool conversion = connectionType_ == kNoConnection;
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
     const bool named = traceFileName_[0] || !proName_.empty() || !txtName_.empty();
     // The writers open first, appending: a report that cannot be written
@@ -373,7 +375,7 @@ void TraceSession::WaitForConversion() {
 
 void TraceSession::DecodeLoop() {
     ls::platform::SetCurrentThreadPriority(ls::platform::priority::kThreadLowest);
-    const bool conversion = connectionType_ == 0;
+    const bool conversion = connectionType_ == kNoConnection;
     WriterSink sink(proWriter_.get(), txtWriter_.get());
     char* t1 = text1_.get();
     char* t2 = text2_.get();
@@ -453,7 +455,7 @@ bool TraceSession::ConversionWriteFailed() {
 void TraceSession::FinishReports() {
     for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
         if (w) w->Flush();
-    if (connectionType_ == 0) {
+    if (connectionType_ == kNoConnection) {
         ConversionWriteFailed(); // the last write may have been refused as well
     } else if (!lossNoted_) {
         if (const uint64_t lost = LostRecords()) {
@@ -533,7 +535,7 @@ void TraceSession::RecordNotStored() {
         return;
     }
     // Records keep coming and none is stored: the disk does not clear.
-    if (!diskFullTold_ && connectionType_ != 0 &&
+    if (!diskFullTold_ && connectionType_ != kNoConnection &&
         now - failingSince_ >= std::chrono::milliseconds(env_.diskFullLimitMs)) {
         diskFullTold_ = true;
         ls::ui::PostMessage(owner_, wm::kDiskFull, 0, 0);
@@ -727,7 +729,7 @@ int TraceSession::Close() {
         if (started) WriteEndRecordOfSession();
         link_.reset();
     }
-    if (connectionType_ == 0) stop_ = true;
+    if (connectionType_ == kNoConnection) stop_ = true;
     finish_ = true;
     if (wake_) wake_->Set();
     if (decodeThread_.joinable() && decodeThread_.get_id() != std::this_thread::get_id()) decodeThread_.join();

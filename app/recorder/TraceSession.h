@@ -64,6 +64,16 @@ public:
     static constexpr uint32_t kTextSize = 30000;
     enum SessionKind : uint32_t { kRecording = 1, kConversion = 2 };
     enum SaveMode : uint16_t { kTemporaryOnly = 0, kBinaryOnly = 1, kNormal = 2, kCapiFile = 3 };
+    // The kind of connection (TypeOfConnection): none for a conversion, the
+    // trace service here or over TCP, or one of the CAPI 2.0 kinds.
+    enum ConnectionType : uint16_t {
+        kNoConnection = 0,
+        kLocalService = 1,
+        kRemoteService = 2,
+        kCapiController = 3,
+        kCapiWithDeviceLogin = 4,
+        kCapiOther = 5,
+    };
     // Open's refusal of a conversion whose report would replace its input.
     static constexpr int kReportIsInput = -3;
 
@@ -83,7 +93,7 @@ public:
         TraceSettings settings{};
         uint32_t viewingFlags = 0; // ViewingModus::Packed
         uint16_t saveMode = kNormal;
-        uint16_t connectionType = 0; // 0 a conversion, 1 and 2 the trace service, 3 to 5 CAPI
+        uint16_t connectionType = kNoConnection; // a ConnectionType
         uint16_t port = 0;
         const char* ipAddress = nullptr;
         const char* applicationName = nullptr; // null: the product's name

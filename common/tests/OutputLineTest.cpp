@@ -128,26 +128,31 @@ TEST(OutputLine, BitPictures) {
 }
 
 TEST(OutputLine, ValueTextByLevel) {
+    using Numbers = ProtocolOutputLine::ValueNumbers;
     const struct Case {
         uint16_t level;
         const char* text;
         uint16_t hex, dec;
+        Numbers named; // the same numbers by name
         const char* out;
         const char* line;
     } cases[] = {
-        {2, "", 1, 1, " Value is reserved. Not decoded yet. Hex: 07 Dez: 007", ""},
-        {3, "", 1, 0, " Value is reserved. Not decoded yet. Hex: 07", ""},
-        {255, " 100% sure", 0, 1, " 100% sure Dez: 007", ""},
-        {2, "%s", 0, 0, "%s", ""},
-        {1, "ignored", 1, 1, "", " UnkHex 07"},
-        {4, "", 0, 0, "", " Value is reserved. Not decoded yet."}, // no line closes at 4
-        {0, "", 1, 1, "", ""},
+        {2, "", 1, 1, Numbers::kHexAndDecimal, " Value is reserved. Not decoded yet. Hex: 07 Dez: 007", ""},
+        {3, "", 1, 0, Numbers::kHex, " Value is reserved. Not decoded yet. Hex: 07", ""},
+        {255, " 100% sure", 0, 1, Numbers::kDecimal, " 100% sure Dez: 007", ""},
+        {2, "%s", 0, 0, Numbers::kNone, "%s", ""},
+        {1, "ignored", 1, 1, Numbers::kHexAndDecimal, "", " UnkHex 07"},
+        {4, "", 0, 0, Numbers::kNone, "", " Value is reserved. Not decoded yet."}, // no line closes at 4
+        {0, "", 1, 1, Numbers::kHexAndDecimal, "", ""},
     };
     for (const Case& c : cases) {
-        Builder t(c.level);
+        Builder t(c.level), n(c.level);
         t.b.AddValueText(c.text, 0x47, 0x0F, c.hex, c.dec);
-        EXPECT_EQ(t.Out(), c.out) << "level " << c.level;
-        EXPECT_EQ(t.Line(), c.line) << "level " << c.level;
+        n.b.AddValueText(c.text, 0x47, 0x0F, c.named);
+        for (Builder* b : {&t, &n}) {
+            EXPECT_EQ(b->Out(), c.out) << "level " << c.level;
+            EXPECT_EQ(b->Line(), c.line) << "level " << c.level;
+        }
     }
 }
 
@@ -208,13 +213,24 @@ TEST(OutputLine, HexPictures) {
         {3, 1, 3, 0, 0, " --332211" + nine, ""}, // lo 0: down to octet 1
         {2, 1, 3, 1, 1, "P", ""},
     };
+    using LineEnd = ProtocolOutputLine::LineEnd;
     for (const Case& c : cases) {
-        Builder t(c.level);
-        if (c.level == 2 || c.level == 1) t.b.AddText(0, "P");
+        // The numeric forms, and where they have one (the padded picture)
+        // the named.
+        Builder t(c.level), n(c.level);
+        if (c.level == 2 || c.level == 1) {
+            t.b.AddText(0, "P");
+            n.b.AddText(0, "P");
+        }
         if (c.op == 0) t.b.AddHex32(v, c.level == 4 ? 0 : 1);
         if (c.op == 1) t.b.AddHexOctets(o, c.hi, c.lo, c.noPad, 1);
-        EXPECT_EQ(t.Out(), c.out) << "level " << c.level << " op " << c.op;
-        EXPECT_EQ(t.Line(), c.line) << "level " << c.level << " op " << c.op;
+        if (c.op == 0) n.b.AddHex32(v, c.level == 4 ? LineEnd::kOpen : LineEnd::kClose);
+        if (c.op == 1) n.b.AddHexOctets(o, c.hi, c.lo, LineEnd::kClose);
+        for (Builder* b : {&t, &n}) {
+            if (b == &n && c.noPad) continue;
+            EXPECT_EQ(b->Out(), c.out) << "level " << c.level << " op " << c.op;
+            EXPECT_EQ(b->Line(), c.line) << "level " << c.level << " op " << c.op;
+        }
     }
 }
 

@@ -34,6 +34,30 @@ public:
     static constexpr uint16_t kLineSize = 260;  // pending line with its NUL
     static constexpr uint16_t kHeaderSize = 16; // TRACE_BUFFER header
 
+    // The record types, the first word of the TRACE_BUFFER header: calls and
+    // returns of the CAPI operations, CAPI messages, B3 data blocks, register
+    // dumps and the signal call-back entered and left.
+    enum TraceRecordType : uint16_t {
+        kRegisterCall = 1,
+        kRegisterReturn,
+        kReleaseCall,
+        kReleaseReturn,
+        kPutMessageCall,
+        kPutMessageReturn,
+        kGetMessageCall,
+        kGetMessageReturn,
+        kSetSignalCall,
+        kSetSignalReturn,
+        kPutMessage,
+        kGetMessage,
+        kDataB3Req,
+        kDataB3Ind,
+        kOtherCall,
+        kRegisterPost,
+        kSignalPre,
+        kSignalPost,
+    };
+
     explicit APICONVERT(ls::DecoderContext* context);
     ~APICONVERT() override;
     APICONVERT(const APICONVERT&) = delete;
@@ -91,8 +115,8 @@ public:
         uint8_t ieId;
     };
 
-    // A field of the system's own manufacturer data and the value texts of
-    // such a field (defined with the manufacturer layouts).
+    // A field of the manufacturer data of our own manufacturer ID (QDL) and
+    // the value texts of such a field (defined with the manufacturer layouts).
     struct ManuField;
     struct ManuTexts;
 
@@ -106,6 +130,9 @@ private:
     void DecodeTraceRecord();
     uint16_t GetRecordApplId() const;
     void CheckTimeWindow();
+    // What each record type is to the decoder (CapiRecords.cpp).
+    struct TraceRecordKind;
+    const TraceRecordKind* RecordKind() const;
     void BeginCall(bool storeAx);
     void PrintCallTitle(const char* capi20, const char* capi11);
     void PrintApplIdLine();
@@ -175,10 +202,10 @@ private:
     void PrintStruct11(const char* label, uint16_t k, bool digits);
 
     // ---- manufacturer messages (CapiManufacturer.cpp)
-    // The "Manu ID" line with the manufacturer's name; the system's own
-    // functions decoded when CapiManuDecoding is set, else the octets.
+    // The "Manu ID" line with the manufacturer's name; the functions of our
+    // own ID (QDL) decoded when CapiManuDecoding is set, else the octets.
     void DecodeManufacturerId();
-    // Parameter 0 of the system's own manufacturer messages: length,
+    // Parameter 0 of the manufacturer messages of our own ID: length,
     // function, direction, number and the function data by its layout.
     void DecodeManufacturerFunction();
     void DecodeManufacturerData(uint16_t function, const uint8_t* data, uint16_t length);
@@ -358,7 +385,7 @@ private:
     // handed on.
     void DecodeFacilityPartyNumber(const uint8_t* content, uint16_t length, const char* label);
 
-    bool Detailed() const { return display_[1] != 0; }
+    bool Detailed() const { return display_[ls::display::kDetailedForm] != 0; }
     const ZOLMProtokollDekodieren& Options() const { return *options_; }
     void Append(const char* text) { PrintText(2, text); }
     void EndLine() { PrintText(0x101, ""); }

@@ -1,8 +1,8 @@
 // MANUFACTURER messages: the manufacturer named from its ID, and the
-// system's own manufacturer functions (configuration memory, maintenance
-// instance tags, layer 1 activation, controller configuration, X.31 user
-// data redirection, hardware access, layer 2 state) decoded by a layout per
-// function word. Everything else is shown as octets.
+// functions of our own manufacturer ID, QDL's (configuration memory,
+// maintenance instance tags, layer 1 activation, controller configuration,
+// X.31 user data redirection, hardware access, layer 2 state) decoded by a
+// layout per function word. Everything else is shown as octets.
 #include <cstdio>
 #include <iterator>
 

@@ -17,7 +17,7 @@ constexpr uint8_t kCallingSubaddress = 0x6D, kCalledSubaddress = 0x71, kConnecte
 } // namespace
 
 void APICONVERT::DecodeCapiMessage() {
-    if (!display_[0]) return;
+    if (!display_[ls::display::kDecodeMessages]) return;
     if (Detailed()) PrintText(1, kSeparator78);
     if (data_.size() < 8) DecodeUnknownMessage();
     else if (!DecodeCapi11Message(data_.u16le_at(4))) DecodeCapi20Message(data_.u16le_at(4));
@@ -335,7 +335,8 @@ void APICONVERT::DecodeUnknownMessage() {
     if (dataLength_ == 0) PrintMsgNameOnly("NULL_MSG");
     if (held != 0 && Detailed()) {
         PrintText(1, kSeparator78);
-        PrintDataBlock(data_.data(), held < display_[6] ? held : display_[6]);
+        PrintDataBlock(data_.data(),
+                       held < display_[ls::display::kBlockLimit] ? held : display_[ls::display::kBlockLimit]);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "APICONVERT.h"
 #include "BoundedText.h"
@@ -142,38 +143,75 @@ void APICONVERT::PrintTraceBuffer(const uint8_t* record, uint16_t wholeLength, c
     EndRecord();
 }
 
+// One row per record type, in the order of the types: whether it is a call
+// record (its time decides the time window), where the application filter
+// finds its ApplID, and its printer in the detailed form (none: nothing
+// there; signal records only with their display option).
+struct APICONVERT::TraceRecordKind {
+    enum class ApplIdAt : uint8_t { kNone, kFirstWord, kSecondWord };
+    TraceRecordType type;
+    bool call;
+    ApplIdAt applId;
+    void (APICONVERT::*detailed)();
+    bool signal;
+
+    static const TraceRecordKind kRows[];
+    static const size_t kCount;
+    // Row k holds type k + 1.
+    static constexpr bool InTypeOrder();
+};
+
+// Signal records carry the ApplID first, the saved AX after it.
+constexpr APICONVERT::TraceRecordKind APICONVERT::TraceRecordKind::kRows[] = {
+    {kRegisterCall, true, ApplIdAt::kNone, &APICONVERT::PrintRegisterCall, false},
+    {kRegisterReturn, false, ApplIdAt::kFirstWord, &APICONVERT::PrintRegisterReturn, false},
+    {kReleaseCall, true, ApplIdAt::kSecondWord, &APICONVERT::PrintReleaseCall, false},
+    {kReleaseReturn, false, ApplIdAt::kNone, &APICONVERT::PrintReleaseReturn, false},
+    {kPutMessageCall, true, ApplIdAt::kSecondWord, &APICONVERT::PrintPutMessageCall, false},
+    {kPutMessageReturn, false, ApplIdAt::kNone, &APICONVERT::PrintErrorCodeReturn, false},
+    {kGetMessageCall, true, ApplIdAt::kSecondWord, &APICONVERT::PrintGetMessageCall, false},
+    {kGetMessageReturn, false, ApplIdAt::kNone, &APICONVERT::PrintGetMessageReturn, false},
+    {kSetSignalCall, true, ApplIdAt::kSecondWord, &APICONVERT::PrintSetSignalCall, false},
+    {kSetSignalReturn, false, ApplIdAt::kSecondWord, &APICONVERT::PrintErrorCodeReturn, false},
+    {kPutMessage, false, ApplIdAt::kSecondWord, &APICONVERT::DecodeCapiMessage, false},
+    {kGetMessage, false, ApplIdAt::kSecondWord, &APICONVERT::DecodeCapiMessage, false},
+    {kDataB3Req, false, ApplIdAt::kNone, nullptr, false},
+    {kDataB3Ind, false, ApplIdAt::kNone, nullptr, false},
+    {kOtherCall, true, ApplIdAt::kNone, &APICONVERT::PrintOtherCall, false},
+    {kRegisterPost, false, ApplIdAt::kNone, &APICONVERT::PrintRegisterPost, false},
+    {kSignalPre, true, ApplIdAt::kFirstWord, &APICONVERT::PrintSignalPre, true},
+    {kSignalPost, false, ApplIdAt::kFirstWord, &APICONVERT::PrintSignalPost, true},
+};
+constexpr size_t APICONVERT::TraceRecordKind::kCount = std::size(kRows);
+
+constexpr bool APICONVERT::TraceRecordKind::InTypeOrder() {
+    for (size_t k = 0; k < kCount; ++k)
+        if (kRows[k].type != k + 1) return false;
+    return true;
+}
+
+const APICONVERT::TraceRecordKind* APICONVERT::RecordKind() const {
+    static_assert(TraceRecordKind::InTypeOrder());
+    const unsigned index = record_.u16le_at(0) - 1u;
+    return index < TraceRecordKind::kCount ? &TraceRecordKind::kRows[index] : nullptr;
+}
+
 void APICONVERT::CheckTimeWindow() {
-    switch (record_.u16le_at(0)) {
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 15:
-    case 17: {
-        const uint32_t t = record_.u32le_at(4);
-        outputEnabled_ = (windowStart_ <= t && t <= windowEnd_) ? 1 : 0;
-        break;
-    }
-    default: break;
-    }
+    const TraceRecordKind* kind = RecordKind();
+    if (!kind || !kind->call) return;
+    const uint32_t t = record_.u32le_at(4);
+    outputEnabled_ = (windowStart_ <= t && t <= windowEnd_) ? 1 : 0;
 }
 
 uint16_t APICONVERT::GetRecordApplId() const {
-    switch (record_.u16le_at(0)) {
-    case 2:
-    case 17:
-    case 18: // signal records carry the ApplID first, the saved AX after it
-        return data_.u16le_at(0);
-    case 3:
-    case 5:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12: return data_.u16le_at(2);
-    default: return 0;
+    const TraceRecordKind* kind = RecordKind();
+    if (!kind) return 0;
+    switch (kind->applId) {
+    case TraceRecordKind::ApplIdAt::kFirstWord: return data_.u16le_at(0);
+    case TraceRecordKind::ApplIdAt::kSecondWord: return data_.u16le_at(2);
+    case TraceRecordKind::ApplIdAt::kNone: break;
     }
+    return 0;
 }
 
 void APICONVERT::DecodeTraceRecord() {
@@ -191,43 +229,23 @@ void APICONVERT::DecodeTraceRecord() {
     }
     if (Detailed()) {
         PrintText(1, "");
-        switch (type) {
-        case 1: PrintRegisterCall(); break;
-        case 2: PrintRegisterReturn(); break;
-        case 3: PrintReleaseCall(); break;
-        case 4: PrintReleaseReturn(); break;
-        case 5: PrintPutMessageCall(); break;
-        case 6: PrintErrorCodeReturn(); break;
-        case 7: PrintGetMessageCall(); break;
-        case 8: PrintGetMessageReturn(); break;
-        case 9: PrintSetSignalCall(); break;
-        case 10: PrintErrorCodeReturn(); break;
-        case 11:
-        case 12: DecodeCapiMessage(); break;
-        case 15: PrintOtherCall(); break;
-        case 16: PrintRegisterPost(); break;
-        case 17:
-            if (display_[5]) PrintSignalPre();
-            break;
-        case 18:
-            if (display_[5]) PrintSignalPost();
-            break;
-        default: break;
-        }
+        const TraceRecordKind* kind = RecordKind();
+        if (kind && kind->detailed && (!kind->signal || display_[ls::display::kSignalRecords]))
+            (this->*kind->detailed)();
         PrintText(1, "");
-    } else if (display_[0]) {
+    } else if (display_[ls::display::kDecodeMessages]) {
         const uint16_t code = data_.u16le_at(0);
         switch (type) {
-        case 1:
-        case 2: PrintShortRegister(type == 1); break;
-        case 3:
-        case 4: PrintShortRelease(type == 3); break;
-        case 5:
+        case kRegisterCall:
+        case kRegisterReturn: PrintShortRegister(type == kRegisterCall); break;
+        case kReleaseCall:
+        case kReleaseReturn: PrintShortRelease(type == kReleaseCall); break;
+        case kPutMessageCall:
             StartShortLine();
             Append("-> ");
             lineOpen_ = true;
             break;
-        case 6:
+        case kPutMessageReturn:
             if (code) {
                 StartShortLine();
                 Append("   CAPI-PUT-MSG    \xC0");
@@ -238,12 +256,12 @@ void APICONVERT::DecodeTraceRecord() {
                 PrintInfo("Back", code, "");
             }
             break;
-        case 7:
+        case kGetMessageCall:
             StartShortLine();
             Append("<- ");
             lineOpen_ = true;
             break;
-        case 8:
+        case kGetMessageReturn:
             lineOpen_ = wasOpen && code == 0; // a message still follows the return
             if (code) {
                 Append("CAPI-GET-MSG ");
@@ -254,15 +272,15 @@ void APICONVERT::DecodeTraceRecord() {
                 PrintInfo("Back", code, "");
             }
             break;
-        case 11:
-        case 12:
+        case kPutMessage:
+        case kGetMessage:
             DecodeCapiMessage();
             PrintText(1, "");
             break;
         default: break;
         }
     }
-    if (type == 13 || type == 14) PrintB3DataRecord();
+    if (type == kDataB3Req || type == kDataB3Ind) PrintB3DataRecord();
 }
 
 // ---- call and return records
@@ -504,7 +522,7 @@ void APICONVERT::PrintShortRelease(bool call) {
 }
 
 void APICONVERT::StartShortLine() {
-    if (display_[4]) {
+    if (display_[ls::display::kTimes]) {
         char t[64];
         FormatTraceTime(t);
         t[8] = ' ';
@@ -518,15 +536,15 @@ void APICONVERT::StartShortLine() {
 // ---- B3 data
 
 void APICONVERT::PrintB3DataRecord() {
-    const bool request = record_.u16le_at(0) == 13;
-    if (!display_[0] && !display_[1]) {
+    const bool request = record_.u16le_at(0) == kDataB3Req;
+    if (!display_[ls::display::kDecodeMessages] && !display_[ls::display::kDetailedForm]) {
         PrintText(1, request ? "  DATA_B3_REQ  Size=" : "  DATA_B3_IND  Size=");
         PrintDecimal(2, dataLength_, 6, 2);
     }
-    if (display_[0] && !display_[1]) EndLine();
-    if (!display_[0]) PrintText(1, kSeparator78);
+    if (display_[ls::display::kDecodeMessages] && !display_[ls::display::kDetailedForm]) EndLine();
+    if (!display_[ls::display::kDecodeMessages]) PrintText(1, kSeparator78);
     const uint16_t held = uint16_t(data_.size());
-    PrintDataBlock(data_.data(), held < display_[6] ? held : display_[6]);
+    PrintDataBlock(data_.data(), held < display_[ls::display::kBlockLimit] ? held : display_[ls::display::kBlockLimit]);
 }
 
 uint16_t APICONVERT::B3HeaderLength(const uint8_t*, uint16_t) { return 0; }
@@ -552,7 +570,7 @@ void APICONVERT::PrintDataBlock(const uint8_t* data, uint16_t count) {
         EndLine();
         return;
     }
-    if (display_[2]) {
+    if (display_[ls::display::kHexRows]) {
         static const char hex[] = "0123456789ABCDEF";
         char row[96], column[32];
         size_t rowLength = 2, columnLength = 0;
@@ -577,7 +595,7 @@ void APICONVERT::PrintDataBlock(const uint8_t* data, uint16_t count) {
         PrintText(1, row);
         EndLine();
     }
-    if (display_[3]) {
+    if (display_[ls::display::kTextRows]) {
         char row[96];
         size_t rowLength = 2;
         row[0] = row[1] = ' ';

@@ -166,7 +166,7 @@ char* APICONVERT::FormatTraceTime(char* buffer) {
 }
 
 void APICONVERT::PrintCallTime() {
-    if (!display_[4]) return;
+    if (!display_[ls::display::kTimes]) return;
     char t[64];
     FormatTraceTime(t);
     char padded[64];
@@ -180,7 +180,7 @@ void APICONVERT::PrintCallTime() {
 }
 
 void APICONVERT::PrintReturnTime() {
-    if (!display_[4]) return;
+    if (!display_[ls::display::kTimes]) return;
     EndLine();
     char t[64];
     PrintText(1, FormatTraceTime(t));

@@ -277,7 +277,7 @@ uint32_t FrontEnd::ProtocolOutputFileMessage(uint8_t* record, const CallTexts& t
     Body body;
     body.held = uint32_t(held) - 10;
     memcpy(body.bytes, record + 10, body.held < layout ? body.held : layout);
-    if (opt.DisplayFlags & 1) {
+    if (opt.DisplayFlags & ls::display::kTotalTraceData) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, record + 10, body.held);
     }

@@ -57,7 +57,7 @@ uint32_t FrontEnd::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&
     Device d{r.Body(), r.BodyLength(), 0};
     d.n = d.U8(1) < d.held ? d.U8(1) : d.held;
 
-    if (opt.DisplayFlags & 1) {
+    if (opt.DisplayFlags & ls::display::kTotalTraceData) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, d.p, d.held);
     }
@@ -67,7 +67,7 @@ uint32_t FrontEnd::ProtocolOutputForeignRecord(uint8_t* record, const CallTexts&
     }
     const int type = d.S8(0);
     const bool known = type >= 0 && type <= 9;
-    if (opt.DisplayFlags & 2) {
+    if (opt.DisplayFlags & ls::display::kProtocolLine) {
         if (type == 0) Line(*this, 0, kTypeNames[0]);
         else if (known) Line(*this, 1, kTypeNames[type]);
         else LineF(*this, 1, "%d Unknown VIRLAN Type", type);

@@ -246,7 +246,7 @@ uint32_t FrontEnd::ProtocolOutputCAPString(char* text, uint32_t cap, uint32_t ap
         file->SetPosition(start);
         return ls::result::kIncomplete;
     }
-    if (opt.DisplayFlags & 1) {
+    if (opt.DisplayFlags & ls::display::kTotalTraceData) {
         AddLineText(1, "Total Trace Data");
         if (out && outCapacity) ls::HexDumpText(blockBuffer_ + kCapiHeaderSize, dataLength, out, outCapacity, 1, 0);
     }

@@ -113,7 +113,7 @@ __attribute__((always_inline)) inline uint32_t ProTraceData(FrontEnd& z, const R
     const uint16_t frameLength = longForm ? load16(38) : 0;
     const uint32_t varLength = r.VarLength();
 
-    if (z.opt.DisplayFlags & 2) z.OutputBProtocols(b1, b2, b3);
+    if (z.opt.DisplayFlags & ls::display::kProtocolLine) z.OutputBProtocols(b1, b2, b3);
     if (lost) LostTrace(z, t, lost);
 
     if (handle != z.lastHandle || (z.handleList && z.handleList->Count() == 0)) {
@@ -131,7 +131,7 @@ __attribute__((always_inline)) inline uint32_t ProTraceData(FrontEnd& z, const R
     }
 
     if (t.handleFilter == kNoneFilter) return kProtocolTrace;
-    if (!z.IsProtocolShown(b2, b3) && !(z.opt.DisplayFlags & 1)) return kProtocolTrace;
+    if (!z.IsProtocolShown(b2, b3) && !(z.opt.DisplayFlags & ls::display::kTotalTraceData)) return kProtocolTrace;
     if (!z.out || !z.outCapacity) return kProtocolTrace;
 
     char* const out = z.out;
@@ -174,14 +174,16 @@ __attribute__((always_inline)) inline uint32_t ProTraceData(FrontEnd& z, const R
 uint32_t CapiTraceData(FrontEnd& z, const Record& r, const FrontEnd::CallTexts& t) {
     const uint16_t lost = r.fixedLength >= 16 ? r.U16(14) : 0;
     if (lost && (z.optionsEnabled & 1)) LostTrace(z, t, lost);
-    if (!z.opt.CapiDecoding[0] && !z.opt.CapiDecoding[1] && !z.opt.CapiDecoding[2] && !z.opt.CapiDecoding[3])
+    namespace d = ls::display;
+    const uint16_t* capi = z.opt.CapiDecoding;
+    if (!capi[d::kDecodeMessages] && !capi[d::kDetailedForm] && !capi[d::kHexRows] && !capi[d::kTextRows])
         return kCapiTrace;
 
     const uint8_t* var = r.Var();
     const uint32_t varLength = r.VarLength();
     if (varLength == 0) {
         Direct(z, " No capi data block found !");
-    } else if (z.opt.DisplayFlags & 4) {
+    } else if (z.opt.DisplayFlags & ls::display::kRawCapiPlainBer) {
         Line(z, 1, "Total Trace Data");
         Dump(z, var, varLength);
     }
@@ -212,7 +214,8 @@ void FrontEnd::OutputGuardCapiData(const uint8_t* record, uint32_t held) {
     const Record r = MakeRecord(record, held);
     Line(*this, 1, " CAPI-DATA:");
     Dump(*this, r.Var(), r.VarLength());
-    // The buffer holds what the system's did: at most 3000 data octets.
+    // A trace buffer as the CAPI decoder takes it: the header and at most
+    // 3000 data octets, as in a CAPI trace file; longer data is cut there.
     uint8_t buffer[kTraceBufferHeader + kGuardBufferData] = {};
     const uint32_t n = r.VarLength() < kGuardBufferData ? r.VarLength() : kGuardBufferData;
     buffer[0] = 11;
@@ -231,7 +234,7 @@ uint32_t FrontEnd::ProtocolOutputMaintMessage(uint8_t* record, const CallTexts& 
     }
     const Record r = MakeRecord(record, uint32_t(held));
     ClearSecrets(record, r);
-    if (opt.DisplayFlags & 1) {
+    if (opt.DisplayFlags & ls::display::kTotalTraceData) {
         Line(*this, 1, "Total Trace Data");
         Dump(*this, r.Body(), r.BodyLength());
     }

@@ -72,7 +72,7 @@ struct NotifyHeader {
 
 // ---- lists and tab rows
 
-// Codes of their kNotify, in the system's values.
+// Codes of their kNotify, in Windows' values.
 namespace lvn {
 inline constexpr uint32_t kItemChanged = 0xFFFFFF9Bu; // an item's state changed (LVN_ITEMCHANGED)
 inline constexpr uint32_t kGetDispInfo = 0xFFFFFF6Au; // the list asks for an item's text (LVN_GETDISPINFOA)
@@ -81,7 +81,7 @@ namespace tcn {
 inline constexpr uint32_t kSelChange = 0xFFFFFDD9u; // another tab was chosen (TCN_SELCHANGE)
 } // namespace tcn
 
-// The states of a list's items, in the system's values: the focus, the
+// The states of a list's items, in Windows' values: the focus, the
 // selection, and an overlay image (1 to 15) drawn over the item's image.
 namespace lvis {
 inline constexpr uint32_t kFocused = 0x0001;
@@ -319,7 +319,7 @@ bool InvalidateWindow(WindowHandle window);
 // The fonts a back end draws controls in: the dialog font, its bold face
 // and the larger bold face of headings.
 enum class FontRole : uint8_t { kDialog, kBold, kHeading };
-// The height on the screen of a font of `points` points, as the system
+// The height on the screen of a font of `points` points, as Windows
 // takes it (the characters without the leading): -(points x 96 / 72).
 inline constexpr int ScreenHeight(int points) { return -((points * 96 + 36) / 72); }
 // The role of a font: 12 points or more high (ScreenHeight(12) = -16 or a

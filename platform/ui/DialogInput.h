@@ -5,7 +5,7 @@
 #include "Windows.h"
 
 // What windows and dialogs do with the keyboard and the pointer beyond
-// clicks, as the system's dialog navigation does it: the close button of a
+// clicks, as Windows' dialog navigation does it: the close button of a
 // window's title, the pointer's picture over a control, Escape in a
 // dialog, and radio groups that take one tab stop and move by arrow keys.
 // The state lives here; a back end draws it and calls the "user" functions
@@ -32,8 +32,8 @@ bool IsTabStop(WindowHandle control);
 
 // ---- what the user does
 
-// Escape in a dialog: the dialog gets kCommand with id 2 (Cancel), as the
-// system's dialog navigation sends it. False for a window that is no dialog.
+// Escape in a dialog: the dialog gets kCommand with id 2 (Cancel), as
+// Windows' dialog navigation sends it. False for a window that is no dialog.
 bool PressEscape(WindowHandle dialog);
 // An arrow key on a radio button: the next (or previous) usable button of
 // its group, round the end, is clicked (so it is checked and its parent

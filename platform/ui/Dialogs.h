@@ -12,7 +12,7 @@
 // sets one, a headless back end without script answers.
 namespace ls::ui {
 
-// Box styles and results in the system's values.
+// Box styles and results in Windows' values.
 namespace mb {
 inline constexpr uint32_t kOk = 0x0000;
 inline constexpr uint32_t kOkCancel = 0x0001;
@@ -53,7 +53,7 @@ struct FileDialogRequest {
     enum Kind { kOpen, kSave, kFolder } kind = kOpen;
     WindowHandle owner = kNoWindow;
     std::string title;
-    std::string filter; // pairs of name and pattern, as the system's filter text
+    std::string filter; // pairs of name and pattern, as a Windows filter text
     std::string defaultExtension;
     std::string initialFolder;
     std::string fileName; // offered name

@@ -174,7 +174,7 @@ bool ListSetItemState(WindowHandle list, int index, uint32_t state, uint32_t mas
             return changed;
         },
         IsList);
-    // As the system's list view does for any change of an item's state but
+    // As the Windows list view does for any change of an item's state but
     // the program's own selection: the parent hears of it.
     if (n.changed) {
         n.header = NotifyHeader{list, GetDlgCtrlID(list), lvn::kItemChanged};

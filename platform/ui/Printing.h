@@ -21,7 +21,7 @@
 //   dc.EndPage();  dc.EndDocument();
 namespace ls::ui {
 
-// Formats of DrawText, in the system's values.
+// Formats of DrawText, in Windows' values.
 namespace dt {
 inline constexpr uint32_t kLeft = 0x0000;
 inline constexpr uint32_t kCenter = 0x0001;

@@ -78,7 +78,7 @@ struct DialogTemplate {
 
 // ---- menus
 
-// Flags of a menu entry, in the system's values.
+// Flags of a menu entry, in Windows' values.
 namespace mf {
 inline constexpr uint16_t kGrayed = 0x0001;
 inline constexpr uint16_t kChecked = 0x0008;

@@ -24,7 +24,7 @@
 // parent is the sheet.
 namespace ls::ui {
 
-// Notification codes a page gets, in the system's values. The page answers
+// Notification codes a page gets, in Windows' values. The page answers
 // in SheetNotify::result:
 //   kSetActive   the page is about to be shown: 0, or -1 to skip it;
 //   kKillActive  the page is about to be left: 0, or non-zero to stay;

@@ -41,7 +41,7 @@ inline constexpr int kWeightNormal = 400;
 inline constexpr int kWeightBold = 700;
 
 // A font as a device makes it: its face, its height in the device's units
-// (on the screen: pixels, 96 to the inch), as the system takes it: positive
+// (on the screen: pixels, 96 to the inch), as Windows takes it: positive
 // for the character cell, negative for the characters without the leading,
 // 0 for the default, and its weight. A control's font; the empty one stands
 // for the dialog font every control has until it is given another.

@@ -219,7 +219,8 @@ TEST(CapiBinding, ReleaseWaitsForACallbackUnderWay) {
     ASSERT_EQ(RegisterCapiApplication("", 4096, 1, 7, 2048, &appl, Slow::Callback, &slow), 0u);
     ASSERT_EQ(lib.Inject(appl, ls::test::CapiMessage(0x8208, appl, 1, 0x101).Word(0x1C).Empty().Build()), 0u);
     ASSERT_TRUE(Eventually([&] { return slow.inside.load(); }));
-    // Longer than the half second after which a thread used to be killed.
+    // The callback takes longer than half a second: the release waits for it
+    // rather than ending the wait thread after a fixed time.
     EXPECT_EQ(ReleaseCapiApplication(appl), 0u);
     EXPECT_TRUE(slow.finished);
     EXPECT_EQ(slow.calls, 1);

@@ -1,5 +1,5 @@
 // MANUFACTURER messages: manufacturer names, the raw octets of other
-// manufacturers, and the system's own functions, each at its minimum length
+// manufacturers, and the functions of our own ID, each at its minimum length
 // and one octet short, with their trailing structures and unexpected octets.
 #include <string>
 #include <vector>

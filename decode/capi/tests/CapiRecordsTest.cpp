@@ -232,6 +232,25 @@ TEST_F(CapiTest, ApplicationFilter) {
     FeedFiltered(Rec(kSignalPost, Words({5, 0x1403})), 5);
     EXPECT_NE(Flushed().find("ApplID=0005H"), std::string::npos);
 
+    // Every type against the three filters, with the first data word 7 and
+    // the second 9: the REGISTER return and the signal records carry the
+    // ApplID first; the RELEASE, PUT_MESSAGE, GET_MESSAGE and SET_SIGNAL
+    // calls, the SET_SIGNAL return and the messages second; the others none,
+    // so that only the filter 0 lets them through.
+    const uint16_t kFirst = 7, kSecond = 9, kNone = 0;
+    const uint16_t kApplIdOf[18] = {kNone,   kFirst,  kSecond, kNone, kSecond, kNone, kSecond, kNone,  kSecond,
+                                    kSecond, kSecond, kSecond, kNone, kNone,   kNone, kNone,   kFirst, kFirst};
+    Bytes data = Words({kFirst, kSecond, 0x1401});
+    data.resize(28, 0x31);
+    for (uint16_t type = 1; type <= 18; ++type) {
+        for (const uint16_t filter : {kNone, kFirst, kSecond}) {
+            Make({1, 1, 1, 0, 0, 1, 100});
+            Clear();
+            FeedFiltered(Rec(type, data), filter);
+            EXPECT_EQ(!Flushed().empty(), filter == kApplIdOf[type - 1]) << "type " << type << ", filter " << filter;
+        }
+    }
+
     // The filtered form wants the whole length to match the data length.
     Make(kShort);
     Clear();

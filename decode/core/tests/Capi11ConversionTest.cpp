@@ -179,7 +179,7 @@ TEST_F(Capi11Conversion, ManufacturerMessages) {
     const std::string all = Join(want);
     EXPECT_EQ(ConvertCdm(blocks).substr(0, all.size()), all);
 
-    // Without the option the system's own data is shown as octets too.
+    // Without the option the data of our own manufacturer ID is shown as octets too.
     options.CapiManuDecoding = 0;
     const std::string raw = ConvertCapFile(dir.WriteCap(blocks), options);
     EXPECT_NE(raw.find(Join({"-> MANU_REQ         (0001H,0001H,  27)  CID=0000 00 01", own,

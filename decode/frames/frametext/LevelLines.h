@@ -71,6 +71,7 @@ __attribute__((noinline)) inline char* HandOnAndBeginLines(ProtocolOutputLine& b
 template <bool kFull> class LevelLines {
 public:
     using TextKind = ProtocolOutputLine::TextKind;
+    using LineEnd = ProtocolOutputLine::LineEnd;
 
     explicit LevelLines(ProtocolOutputLine& b) : detailLevel(kFull ? 3 : 2), b_(b) {
         char* const at = b.LinesAt(sizeof text_);
@@ -139,6 +140,10 @@ public:
             if (!noPad) p = Fill(p, 9);
         }
         End(p, flush, kFull);
+    }
+    LS_LINES_INLINE void AddHex32(const uint8_t* data, LineEnd end) { AddHex32(data, uint16_t(end)); }
+    LS_LINES_INLINE void AddHexOctets(const uint8_t* data, uint16_t hi, uint16_t lo, LineEnd end) {
+        AddHexOctets(data, hi, lo, 0, uint16_t(end));
     }
 
     const uint16_t detailLevel;

@@ -87,7 +87,7 @@ void Protos::ProtocolOutputHDLC(char* text, uint16_t b2, uint16_t b3, uint32_t l
         if (ownTextOff) FlushLine();
     }
 
-    const bool raw = o.DisplayFlags & 1;
+    const bool raw = o.DisplayFlags & ls::display::kTotalTraceData;
     if (length == 0) {
         AddText(1, " No protocol data block found !");
         if (raw) {

@@ -26,8 +26,8 @@ Q2110::Word Q2110::WordAt(const uint8_t* pdu, uint16_t length, uint16_t index) {
 }
 
 template <typename Out> void Q2110::NumberWord(Out& out, const Word& w, std::string_view label) {
-    out.AddHex32(w.le, 1);
-    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    out.AddHex32(w.le, LineEnd::kClose);
+    out.AddHexOctets(w.le, 3, 1, LineEnd::kOpen);
     if (out.detailLevel != 0) {
         out.LineAppend(label);
         out.LineAppendDecimal(w.number, 1, "", " ");
@@ -36,20 +36,20 @@ template <typename Out> void Q2110::NumberWord(Out& out, const Word& w, std::str
 }
 
 template <typename Out> void Q2110::UnnumberedWord(Out& out, const Word& w) {
-    out.AddHex32(w.le, 1);
-    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    out.AddHex32(w.le, LineEnd::kClose);
+    out.AddHexOctets(w.le, 3, 1, LineEnd::kOpen);
     if (out.detailLevel >= 3) out.Detail(" reserved");
     out.CloseLine();
 }
 
 template <typename Out> void Q2110::ReservedWord(Out& out, const Word& w) {
-    out.AddHex32(w.le, 0);
+    out.AddHex32(w.le, LineEnd::kOpen);
     if (out.detailLevel >= 3) out.Detail(" reserved");
     out.CloseLine();
 }
 
 template <typename Out> void Q2110::ReservedFirstOctet(Out& out, const Word& w) {
-    out.AddHexOctets(w.le, 4, 4, 0, 0);
+    out.AddHexOctets(w.le, 4, 4, LineEnd::kOpen);
     if (out.detailLevel >= 3) out.Detail(" reserved");
     out.CloseLine();
 }
@@ -60,19 +60,19 @@ template <typename Out> void Q2110::NumberedReservedWord(Out& out, const Word& w
 }
 
 template <typename Out> void Q2110::SequenceWord(Out& out, const Word& w) {
-    out.AddHex32(w.le, 1);
-    out.AddHexOctets(w.le, 1, 1, 0, 0);
+    out.AddHex32(w.le, LineEnd::kClose);
+    out.AddHexOctets(w.le, 1, 1, LineEnd::kOpen);
     if (out.detailLevel != 0) out.LineAppendDecimal(w.last, 1, " N(SQ): ", " ");
     out.CloseLine();
-    out.AddHexOctets(w.le, 4, 2, 0, 0);
+    out.AddHexOctets(w.le, 4, 2, LineEnd::kOpen);
     if (out.detailLevel >= 3) out.Detail(" reserved");
     out.CloseLine();
 }
 
 template <typename Out>
 void Q2110::ListElement(Out& out, const Word& w, std::string_view detail, std::string_view summary) {
-    out.AddHex32(w.le, 1);
-    out.AddHexOctets(w.le, 3, 1, 0, 0);
+    out.AddHex32(w.le, LineEnd::kClose);
+    out.AddHexOctets(w.le, 3, 1, LineEnd::kOpen);
     out.Detail(detail);
     out.Summary(summary);
     if (out.detailLevel != 0) out.LineAppendDecimal(w.number, 1, "", " ");
@@ -81,7 +81,7 @@ void Q2110::ListElement(Out& out, const Word& w, std::string_view detail, std::s
 
 template <typename Out> void Q2110::TypeOctet(Out& out, const Word& w, TypeFields fields, std::string_view typeName) {
     const uint8_t o = w.first;
-    out.AddHexOctets(w.le, 4, 4, 0, 0);
+    out.AddHexOctets(w.le, 4, 4, LineEnd::kOpen);
     out.AddOctetBits(o, 1, "  octet");
     const bool full = out.detailLevel >= 3;
     if (fields == TypeFields::PadReservedType || fields == TypeFields::EndBits) {
@@ -237,6 +237,6 @@ void Q2110::ProtocolOutputQ2110Payload(const uint8_t* payload, uint16_t length) 
         num.Put(" PAD octet ", 11);
         num.Decimal(i + 1u);
         Detail(std::string_view(num.text, num.size()));
-        AddValueText(" ", pad[i], 0xFF, 1, 1);
+        AddValueText(" ", pad[i], 0xFF, ValueNumbers::kHexAndDecimal);
     }
 }

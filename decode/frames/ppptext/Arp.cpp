@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::Text;
 
@@ -67,7 +68,7 @@ Text TypeValue(uint16_t v, const char* name) { return Text().s(" Dec: ").d(v).s(
 
 } // namespace
 
-ARProtocol::ARProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 7) {}
+ARProtocol::ARProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kArp) {}
 
 void ARProtocol::ProtocolOutputARP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

@@ -106,7 +106,7 @@ void PAProtocol::Message(const uint8_t* p, uint16_t n) {
     OctetLines(p + 1 + m, n - 1u - m);
 }
 
-CHAProtocol::CHAProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 7) {}
+CHAProtocol::CHAProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kChap) {}
 
 void CHAProtocol::ProtocolOutputCHAP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

@@ -4,6 +4,7 @@
 
 #include "PPProtocol.h"
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -96,7 +97,7 @@ Text DecHex16(uint16_t v) { return Text().s("Dec: ").d(v, 5).s("  HEX: ").x(v, 4
 
 } // namespace
 
-ICMProtocol::ICMProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 5) {}
+ICMProtocol::ICMProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kIcmp) {}
 
 void ICMProtocol::ProtocolOutputICMP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity, uint8_t teSide) {
     Entry entry(*this, text, capacity);
@@ -265,7 +266,7 @@ void ICMProtocol::RouterAdvertisement(const uint8_t* p, uint16_t n) {
     OctetLines(p + at, n - at);
 }
 
-IGMProtocol::IGMProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 2) {}
+IGMProtocol::IGMProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kIgmp) {}
 
 void IGMProtocol::ProtocolOutputIGMP(const uint8_t* d, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

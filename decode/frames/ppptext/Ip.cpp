@@ -4,6 +4,7 @@
 
 #include "PppMembers.h"
 #include "PppNames.h"
+#include "ProtocolTags.h"
 
 using ppp::NameRow;
 using ppp::Text;
@@ -50,7 +51,7 @@ constexpr uint8_t kIcmp = 1, kIgmp = 2, kTcp = 6, kUdp = 17;
 
 } // namespace
 
-IPProtocol::IPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 4) {
+IPProtocol::IPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kIp) {
     icmp = new (std::nothrow) ICMProtocol(context);
     udp = new (std::nothrow) UDProtocol(context);
     tcp = new (std::nothrow) TCProtocol(context);

@@ -2,10 +2,11 @@
 // its long (24-bit) or short (12-bit) form, and the fragment.
 #include "PPProtocol.h"
 #include "PppMembers.h"
+#include "ProtocolTags.h"
 
 using ppp::Text;
 
-MPProtocol::MPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 1990) {}
+MPProtocol::MPProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kMultilink) {}
 
 void MPProtocol::ProtocolOutputMP(const uint8_t* data, uint16_t len, char* text, uint32_t capacity, uint8_t teSide) {
     Entry entry(*this, text, capacity);

@@ -241,7 +241,7 @@ void CCProtocol::Stac(const uint8_t* p, uint16_t v) {
     }
 }
 
-IPXCProtocol::IPXCProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, 2) {}
+IPXCProtocol::IPXCProtocol(ls::DecoderContext* context) : PPPDecoderBase(context, ls::tag::kIpxcp) {}
 
 void IPXCProtocol::ProtocolOutputIPXCP(const uint8_t* packet, uint16_t len, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);

@@ -3,6 +3,7 @@
 // follows a header is listed octet by octet.
 #include "PppMembers.h"
 #include "PppNames.h"
+#include "ProtocolTags.h"
 
 using ppp::Text;
 
@@ -34,7 +35,7 @@ bool TransportDecoderBase::OutputPorts(const uint8_t* p, uint16_t len, uint8_t t
     return true;
 }
 
-UDProtocol::UDProtocol(ls::DecoderContext* context) : TransportDecoderBase(context, 6) {}
+UDProtocol::UDProtocol(ls::DecoderContext* context) : TransportDecoderBase(context, ls::tag::kIpTransport) {}
 
 void UDProtocol::ProtocolOutputUDP(const uint8_t* d, uint16_t len, uint8_t teSide, char* text, uint32_t capacity) {
     Entry entry(*this, text, capacity);
@@ -55,7 +56,7 @@ void UDProtocol::ProtocolOutputUDP(const uint8_t* d, uint16_t len, uint8_t teSid
     if (len > 8) AddOctetLines(d + 8, uint16_t(len - 8));
 }
 
-TCProtocol::TCProtocol(ls::DecoderContext* context) : TransportDecoderBase(context, 6) {}
+TCProtocol::TCProtocol(ls::DecoderContext* context) : TransportDecoderBase(context, ls::tag::kIpTransport) {}
 
 bool TCProtocol::Number32(const uint8_t* d, uint16_t len, uint16_t at, const char* label) {
     if (len < at + 4) {

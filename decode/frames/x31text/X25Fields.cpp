@@ -307,7 +307,7 @@ void X25PL::ProtocolOutputX25AddressSubfield(uint8_t octet) {
     case 1: DetailClose("International number"); break;
     case 2: DetailClose("National number"); break;
     case 5: DetailClose("Alternative address"); break;
-    default: AddValueText("", octet, 0x0F, 1, 1); break;
+    default: AddValueText("", octet, 0x0F, ValueNumbers::kHexAndDecimal); break;
     }
 }
 
@@ -365,7 +365,7 @@ uint16_t X25PL::ProtocolOutputX25Facilities(ls::ByteReader facility) {
         FacilityParameters(code, facility.slice(1, facility.size()));
     } else {
         // An unknown facility is skipped by its class.
-        AddValueText("", code, 0xFF, 1, 1);
+        AddValueText("", code, 0xFF, ValueNumbers::kHexAndDecimal);
     }
     return uint16_t(facility.size() - 1);
 }
@@ -414,7 +414,7 @@ void X25PL::FacilityParameters(uint8_t code, ls::ByteReader params) {
                              : p1 >= 0x80 ? "Called DTE originated"
                                           : nullptr;
         if (reason) DetailClose(reason);
-        else AddValueText("", p1, 0xFF, 1, 1);
+        else AddValueText("", p1, 0xFF, ValueNumbers::kHexAndDecimal);
         break;
     }
     case 0x41:
@@ -513,7 +513,7 @@ uint16_t X25PL::ProtocolOutputX25Registration(ls::ByteReader element, bool confi
         DetailClose(name);
         RegistrationParameters(code, params, confirmation);
     } else {
-        AddValueText("", code, 0x0F, 1, 1);
+        AddValueText("", code, 0x0F, ValueNumbers::kHexAndDecimal);
         OctetLines(params);
     }
     return uint16_t(params.size());
@@ -633,7 +633,7 @@ void X25PL::ProtocolOutputX25Diagnostic(uint8_t code) {
         return;
     }
     if (group == 0) Detail(": ");
-    AddValueText("", code, 0x0F, 1, 1);
+    AddValueText("", code, 0x0F, ValueNumbers::kHexAndDecimal);
 }
 
 void X25PL::ClearingCause(uint8_t cause) {
@@ -648,7 +648,7 @@ void X25PL::ClearingCause(uint8_t cause) {
         AddText(0, gateway);
         CloseLine();
     } else {
-        AddValueText("", cause, 0xFF, 1, 1);
+        AddValueText("", cause, 0xFF, ValueNumbers::kHexAndDecimal);
     }
 }
 
@@ -658,7 +658,7 @@ void X25PL::ResettingCause(uint8_t cause) {
     const char* text = Find(kResettingCauses, cause & 0x7F);
     if (!text) text = Find(kGatewayResettingCauses, cause);
     if (text) DetailClose(text);
-    else AddValueText("", cause, 0xFF, 1, 1);
+    else AddValueText("", cause, 0xFF, ValueNumbers::kHexAndDecimal);
 }
 
 void X25PL::RestartingCause(uint8_t cause) {
@@ -671,12 +671,12 @@ void X25PL::RestartingCause(uint8_t cause) {
         snprintf(rc, sizeof rc, " RC: %02XH", cause);
         Summary(rc);
     } else {
-        AddValueText("", cause, 0xFF, 1, 1);
+        AddValueText("", cause, 0xFF, ValueNumbers::kHexAndDecimal);
     }
 }
 
 void X25PL::RegistrationCause(uint8_t cause) {
     AddOctetBits(cause, 0, "  Cause: ");
     if (const char* text = Find(kRegistrationCauses, cause)) DetailClose(text);
-    else AddValueText("", cause, 0xFF, 1, 1);
+    else AddValueText("", cause, 0xFF, ValueNumbers::kHexAndDecimal);
 }

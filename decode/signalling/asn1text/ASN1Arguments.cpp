@@ -284,7 +284,7 @@ void ASN1::DiversionValue(const uint8_t* data, uint16_t& pos, uint16_t& remainin
         } else if (const char* name = ProcedureName(v)) {
             DetailClose(name);
         } else {
-            AddValueText("", v, 0xFF, 1, 1);
+            AddValueText("", v, 0xFF, ValueNumbers::kHexAndDecimal);
         }
         --remaining;
     } else {

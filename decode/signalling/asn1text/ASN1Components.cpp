@@ -101,7 +101,7 @@ void ASN1::ComponentWalk(const uint8_t* data, uint16_t& pos, uint16_t& remaining
             Summary(row->token);
             DetailClose(row->name);
         } else {
-            AddValueText("", o, 0x1F, 1, 1);
+            AddValueText("", o, 0x1F, ValueNumbers::kHexAndDecimal);
         }
         --remaining;
         if (remaining == 0) break;

@@ -272,14 +272,14 @@ void ASN1::OperationValueName(uint8_t value) {
     AddOctetBits(value, 0, "      Operation value: ");
     const char* text = value < kOperations.size() ? kOperations[value] : nullptr;
     if (text) DetailClose(text);
-    else AddValueText("", value, 0xFF, 1, 1);
+    else AddValueText("", value, 0xFF, ValueNumbers::kHexAndDecimal);
 }
 
 void ASN1::ErrorValueName(uint8_t value) {
     AddOctetBits(value, 0, "      error-value: ");
     const char* text = value < kErrors.size() ? kErrors[value] : nullptr;
     if (text) DetailClose(text);
-    else AddValueText("", value, 0xFF, 1, 1);
+    else AddValueText("", value, 0xFF, ValueNumbers::kHexAndDecimal);
 }
 
 void ASN1::ObjectIdentifierName(const uint8_t* data, uint16_t& pos, uint16_t& remaining, const uint16_t& length,

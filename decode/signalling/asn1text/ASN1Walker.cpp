@@ -366,7 +366,7 @@ void ASN1::ASN1Value(const uint8_t* value, uint16_t length, uint16_t classCode, 
         return;
     }
     if (classCode == asn1::kApplication) {
-        if (!(options->GetDisplayFlags() & 4) && tag == 0 && context && context->Dss1()) {
+        if (!(options->GetDisplayFlags() & ls::display::kRawCapiPlainBer) && tag == 0 && context && context->Dss1()) {
             EmbeddedElement(value, length);
             return;
         }

@@ -383,9 +383,9 @@ void DSS1::ProtocolOutputDSS1InfoElemId(uint8_t id) {
             DetailClose("   Repeat indicator: ");
             Summary(" Ri");
             if ((id & 0x0F) == 2) DetailClose("Prioritized list for selecting one possibility");
-            else AddValueText("", id, 0x0F, 1, 1);
+            else AddValueText("", id, 0x0F, ValueNumbers::kHexAndDecimal);
             break;
-        default: AddValueText("", id, 0x70, 1, 1); break;
+        default: AddValueText("", id, 0x70, ValueNumbers::kHexAndDecimal); break;
         }
         return;
     }

@@ -67,8 +67,9 @@ public:
     void OutputClosedUserGroup(const uint8_t* c, uint16_t& pos, uint16_t& rem);
     void OutputReverseChargeIndication(const uint8_t* c, uint16_t& pos, uint16_t& rem);
 
-    // The same decoders over whole contents: `c` holds the L octets after the
-    // length octet (L >= 1).
+    // The same decoders over whole contents, for callers of the interface
+    // (nothing here calls them): `c` holds the L octets after the length
+    // octet; L 0 shows nothing.
     void OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3);
     void OutputCallingPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }
     void OutputCalledPartyNumber(const uint8_t* c, uint16_t L) { OutputPartyNumber(c, uint16_t(L - 1)); }

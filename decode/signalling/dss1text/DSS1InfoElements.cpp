@@ -234,7 +234,7 @@ void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t& pos, uint16_t& rem)
         SingleBit(o3, 4, "      Odd/even indicator: ", "Odd number of address signals",
                   "Even number of address signals");
         break;
-    default: AddValueText("", o3, 0x70, 1, 1); break;
+    default: AddValueText("", o3, 0x70, ValueNumbers::kHexAndDecimal); break;
     }
     w.ListWhileExtended();
     if (nsap && w.MoveOn()) {
@@ -448,7 +448,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
         DetailClose("ACSE Protocol (see Recommendation X.217 and X.227)");
         Summary(" ACSE");
         break;
-    default: AddValueText("", o3, 0x1F, 1, 1); break;
+    default: AddValueText("", o3, 0x1F, ValueNumbers::kHexAndDecimal); break;
     }
     w.Tail();
 }
@@ -456,7 +456,7 @@ void DSS1::OutputFacility(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
 void DSS1::FacilityToASN1(const uint8_t* c, uint16_t remaining, uint16_t position) {
     if (detailLevel <= 1) return;
     // Bit 2 of the display flags asks for the plain element walk.
-    HandToAsn1(c, position, remaining, !(options->DisplayFlags & 4));
+    HandToAsn1(c, position, remaining, !(options->DisplayFlags & ls::display::kRawCapiPlainBer));
 }
 
 void DSS1::OutputPrintable(const uint8_t* c, uint16_t& pos, uint16_t& rem) {
@@ -628,10 +628,13 @@ void DSS1::OutputNetworkSpecificFacilities(const uint8_t* c, uint16_t& pos, uint
     w.Tail();
 }
 
-// The decoders over whole contents, as the element table's decoders.
+// The whole-contents forms of the class's interface (the element table calls
+// the walked forms above): each walks the contents from their first octet.
+// Empty contents show nothing, as in the element entry.
 namespace {
 
 template <void (DSS1::*F)(const uint8_t*, uint16_t&, uint16_t&)> void Whole(DSS1& d, const uint8_t* c, uint16_t L) {
+    if (!c || L == 0) return;
     uint16_t pos = 0, rem = L;
     (d.*F)(c, pos, rem);
 }
@@ -644,6 +647,7 @@ void DSS1::OutputPartyNumber(const uint8_t* c, uint16_t afterOctet3) {
 void DSS1::OutputPartySubaddress(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputPartySubaddress>(*this, c, L); }
 void DSS1::OutputCause(const uint8_t* c, uint16_t L) { Whole<&DSS1::OutputCause>(*this, c, L); }
 void DSS1::OutputCallState(const uint8_t* c, uint16_t L, uint16_t side) {
+    if (!c || L == 0) return;
     uint16_t pos = 0, rem = L;
     OutputCallState(c, pos, rem, side);
 }

@@ -388,7 +388,7 @@ void Q931InfoElem::OutputHighLayerCompatibility(const uint8_t* content, uint16_t
                     "the call");
     } else {
         AddBitRange(o3, 5, 3, 0, "      Interpretation:");
-        AddValueText("", o3, 0x1C, 1, 1);
+        AddValueText("", o3, 0x1C, ValueNumbers::kHexAndDecimal);
     }
     const bool profile = (o3 & 0x03) == 1;
     if (profile) {
@@ -396,7 +396,7 @@ void Q931InfoElem::OutputHighLayerCompatibility(const uint8_t* content, uint16_t
                     "High layer protocol profile (without specification of attributes)");
     } else {
         AddBitRange(o3, 2, 1, 0, "      Presentation method of protocol profile: ");
-        AddValueText("", o3, 0x03, 1, 1);
+        AddValueText("", o3, 0x03, ValueNumbers::kHexAndDecimal);
     }
     if (!w.ExtensionRun()) return;
     if (profile) {

@@ -358,7 +358,7 @@ uint16_t Q931InfoElem::OutputTypeOfNumber(uint8_t octet) {
     }
     AddBitRange(octet, 7, 5, 0, "      Type of number: ");
     if (!row) {
-        AddValueText("", octet, 0x70, 1, 1);
+        AddValueText("", octet, 0x70, ValueNumbers::kHexAndDecimal);
         return uint16_t(type);
     }
     Detail(row->detail);
@@ -399,7 +399,7 @@ uint16_t Q931InfoElem::OutputTransferRate(uint8_t octet, uint8_t mode) {
         ShowField(octet, 5, 1, kLabel, 0x1F, kPacketRate, Order::DetailFirst);
     } else {
         AddBitRange(octet, 5, 1, 0, kLabel);
-        AddValueText("", octet, 0x1F, 1, 1);
+        AddValueText("", octet, 0x1F, ValueNumbers::kHexAndDecimal);
     }
     return uint16_t(octet & 0x1F);
 }
@@ -420,7 +420,7 @@ uint16_t Q931InfoElem::OutputStructure(uint8_t octet, uint8_t context) {
         break;
     case 0x40: DetailClose("service data unit integrity"); break;
     case 0x70: DetailClose("unstructured"); break;
-    default: AddValueText("", octet, 0x70, 1, 1); break;
+    default: AddValueText("", octet, 0x70, ValueNumbers::kHexAndDecimal); break;
     }
     return uint16_t(s);
 }

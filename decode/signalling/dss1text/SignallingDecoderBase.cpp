@@ -88,7 +88,7 @@ void ShowRow(SignallingDecoderBase& d, uint8_t octet, uint8_t mask, const Signal
              SignallingDecoderBase::Order order) {
     using Order = SignallingDecoderBase::Order;
     if (!row) {
-        d.AddValueText("", octet, mask, 1, 1);
+        d.AddValueText("", octet, mask, SignallingDecoderBase::ValueNumbers::kHexAndDecimal);
         return;
     }
     if (order == Order::TokenFirst && row->summary) d.Summary(row->summary.view());

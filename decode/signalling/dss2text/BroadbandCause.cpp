@@ -201,7 +201,7 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
             AddBitRange(o, 7, 6, 0, "      ");
             DetailClose("User information layer 1 identifier");
             AddBitRange(o, 5, 1, 0, "      User information layer 1 protocol: ");
-            AddValueText("", o, 0x1F, 1, 1);
+            AddValueText("", o, 0x1F, ValueNumbers::kHexAndDecimal);
             break;
         case 0x40: {
             w.OctetLine("     octet 6");
@@ -215,7 +215,7 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 const uint8_t o6a = w.cur();
                 w.OctetLine("     octet 6a");
                 AddBitRange(o6a, 7, 1, 0, "      ");
-                AddValueText("User specified layer 2 protocol information: ", o6a, 0x1F, 1, 1);
+                AddValueText("User specified layer 2 protocol information: ", o6a, 0x1F, ValueNumbers::kHexAndDecimal);
             } else if (protocol >= 6 && protocol <= 17 && protocol != 8 && protocol != 12 && protocol != 15) {
                 if (!w.MoveOn()) return;
                 const uint8_t o6a = w.cur();
@@ -261,7 +261,8 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
             } else if (protocol == 11 && protocolTag != kForumTag) {
                 while (w.MoveOn()) {
                     AddOctetBits(w.cur(), 0, "     ");
-                    AddValueText("Additional layer 3 protocol information: ", w.cur(), 0xFF, 1, 1);
+                    AddValueText("Additional layer 3 protocol information: ", w.cur(), 0xFF,
+                                 ValueNumbers::kHexAndDecimal);
                 }
                 return;
             } else if (protocol == 11) {
@@ -302,14 +303,14 @@ void Q2931::ProtocolOutputBLLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
                 const uint8_t o7a = w.cur();
                 w.OctetLine("     octet 7a");
                 AddBitRange(o7a, 7, 1, 0, "      ");
-                AddValueText(kUserLayer3Info, o7a, 0x1F, 1, 1);
+                AddValueText(kUserLayer3Info, o7a, 0x1F, ValueNumbers::kHexAndDecimal);
             }
             break;
         }
         default:
             AddOctetLines(&w.c[pos], 1);
             AddOctetBits(o, 0, "     ");
-            AddValueText("Unknown layer identifier: ", o, 0x60, 1, 1);
+            AddValueText("Unknown layer identifier: ", o, 0x60, ValueNumbers::kHexAndDecimal);
             if (!w.MoveOn()) return;
             continue;
         }

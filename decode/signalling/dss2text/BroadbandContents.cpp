@@ -200,7 +200,7 @@ LS_BUILDER_INLINE bool Subfield(Walk& w, uint8_t expected, std::string_view text
     if (!w.MoveOn()) return false;
     if (w.cur() != expected) {
         w.q.AddOctetBits(w.cur(), 0, std::string_view("     "));
-        w.q.AddValueText("Unknown ", w.cur(), 0xFF, 1, 1);
+        w.q.AddValueText("Unknown ", w.cur(), 0xFF, Q2931::ValueNumbers::kHexAndDecimal);
         w.Tail();
         return false;
     }
@@ -348,7 +348,7 @@ void Q2931::ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_
         return Aal1Chain(w);
     case 0x02:
         if (protocolTag == kForumTag) {
-            AddValueText("", type, 0xFF, 1, 1);
+            AddValueText("", type, 0xFF, ValueNumbers::kHexAndDecimal);
         } else {
             Summary(" AAL 2");
             DetailClose("AAL type 2");
@@ -368,10 +368,10 @@ void Q2931::ProtocolOutputAALParameters(const uint8_t* m, uint16_t& pos, uint16_
         DetailClose("user defined AAL");
         while (w.MoveOn()) {
             AddOctetBits(w.cur(), 0, "     ");
-            AddValueText("User defined AAL information: ", w.cur(), 0xFF, 1, 1);
+            AddValueText("User defined AAL information: ", w.cur(), 0xFF, ValueNumbers::kHexAndDecimal);
         }
         return;
-    default: AddValueText("", type, 0xFF, 1, 1); break;
+    default: AddValueText("", type, 0xFF, ValueNumbers::kHexAndDecimal); break;
     }
     w.Tail();
 }
@@ -439,7 +439,7 @@ void Q2931::ProtocolOutputBHLI(const uint8_t* m, uint16_t& pos, uint16_t& remain
         LineAppendHex(application, 8);
         CloseLine();
     } else {
-        AddValueText("", o5, 0x7F, 1, 1);
+        AddValueText("", o5, 0x7F, ValueNumbers::kHexAndDecimal);
     }
     w.Tail();
 }
@@ -451,7 +451,7 @@ void Q2931::ProtocolOutputBSendingComplete(const uint8_t* m, uint16_t& pos, uint
     w.OctetLine("     octet 5");
     AddBitRange(o5, 7, 1, 0, "      ");
     if ((o5 & 0x7F) == 0x21) DetailClose("Broadband sending complete indication");
-    else AddValueText("Unknown value ", o5, 0x7F, 1, 1);
+    else AddValueText("Unknown value ", o5, 0x7F, ValueNumbers::kHexAndDecimal);
     w.Tail();
 }
 

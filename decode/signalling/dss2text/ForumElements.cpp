@@ -264,7 +264,7 @@ void Q2931::ForumPartyNumber(const uint8_t* m, uint16_t pos, uint16_t length) {
         if (type != 0) DetailClose(" Wrong Type of Number");
         else CloseLine();
     } else {
-        AddValueText("", o5, 0x0F, 1, 1);
+        AddValueText("", o5, 0x0F, ValueNumbers::kHexAndDecimal);
     }
     if (!(o5 & 0x80)) {
         if (!w.MoveOn()) return;

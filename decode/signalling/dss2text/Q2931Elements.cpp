@@ -158,7 +158,7 @@ const ValueRow* FindRow(const ValueRow* rows, size_t n, unsigned value) {
 void TokenAndText(Q2931& q, uint8_t octet, uint8_t mask, const ValueRow* rows, size_t n, const char* reserved) {
     const ValueRow* r = FindRow(rows, n, octet & mask);
     if (!r) {
-        q.AddValueText(reserved, octet, mask, 1, 1);
+        q.AddValueText(reserved, octet, mask, Q2931::ValueNumbers::kHexAndDecimal);
         return;
     }
     if (r->summary) q.Summary(r->summary);
@@ -314,7 +314,7 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
                                            nullptr};
     if (detailLevel <= 1) {
         // Of the lines below only the reserved action's value shows here.
-        if (shown && !kActions[o2 & 7]) AddValueText("", o2, 7, 1, 1);
+        if (shown && !kActions[o2 & 7]) AddValueText("", o2, 7, ValueNumbers::kHexAndDecimal);
     } else {
         AddOctetBits(o2, 1, kOctet2Line);
     }
@@ -338,7 +338,7 @@ uint16_t Q2931::Octet2(const uint8_t* o, uint16_t outside, uint16_t& remaining, 
         SingleBit(o2, 4, "      Reserved: ", "pass along request", "no pass along request");
         AddBitRange(o2, 3, 1, 0, "      IE action indicator: ");
         if (const char* action = kActions[o2 & 7]) Detail(action);
-        else AddValueText("", o2, 7, 1, 1);
+        else AddValueText("", o2, 7, ValueNumbers::kHexAndDecimal);
         if (o2 & 0x10) CloseLine();
         else DetailClose(" not significant");
     }

@@ -286,7 +286,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         const uint8_t o5a = w.cur();
         w.OctetLine("     octet 5a");
         AddBitRange(o5a, 5, 3, 0, "      Traffic type: ");
-        if (o5a & 0x10) AddValueText("", o5a, 0x1C, 1, 1);
+        if (o5a & 0x10) AddValueText("", o5a, 0x1C, ValueNumbers::kHexAndDecimal);
         else TokenAndText(*this, o5a, 0x1C, kTrafficType);
         BitsTokenAndText(*this, o5a, 2, 1, "      Timing requirements: ", 0x03, kTimingRequirements);
         AddBitRange(o5a, 7, 1, 0, "      Broadband Transfer Capability (BTC): ");
@@ -299,7 +299,7 @@ void Q2931::OutputBroadbandBearerCapability(const uint8_t* m, uint16_t pos, uint
         } else if ((o5a & 0x3C) != 0 && FindRow(kBackwardCompatible, o5a & 0x1F)) {
             DetailClose("reserved for backward compatibility");
         } else {
-            AddValueText("reserved ", o5a, 0x7F, 1, 1);
+            AddValueText("reserved ", o5a, 0x7F, ValueNumbers::kHexAndDecimal);
         }
         if (!w.ExtensionOctets()) return;
     } else if (!w.HasNext()) {

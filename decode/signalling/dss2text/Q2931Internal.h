@@ -303,7 +303,7 @@ template <typename Row> uint16_t Q2931::NameLine(const Row* r, uint8_t id, uint1
     }
     if (detailLevel > 1) AddOctetBits(id, 0, " ");
     if (!r) {
-        AddValueText("  Unknown Information element ", id, 0xFF, 1, 1);
+        AddValueText("  Unknown Information element ", id, 0xFF, ValueNumbers::kHexAndDecimal);
         return 1;
     }
     if (r->token) Summary(r->token);

@@ -157,7 +157,7 @@ uint16_t TR6::ProtocolOutputTR6CallReference(const uint8_t* message, uint16_t le
         return 0;
     }
     if ((message[1] & 0x0F) != 1) {
-        AddValueText(" Error in call reference length.", message[1], 0x0F, 1, 1);
+        AddValueText(" Error in call reference length.", message[1], 0x0F, ValueNumbers::kHexAndDecimal);
         return 0;
     }
     if (length < 3) {
@@ -304,7 +304,7 @@ void TR6::SingleOctetElement(uint8_t id, uint16_t& state) {
             if (codeset == 0) DetailClose("Codeset 0");
             else if (codeset == 6) DetailClose("Codeset 6");
             else if (codeset == 7) DetailClose("Umschaltung auf Codeset 7");
-            else AddValueText("", id, 0x07, 1, 1);
+            else AddValueText("", id, 0x07, ValueNumbers::kHexAndDecimal);
             break;
         case 0x20:
             DetailClose(id == 0xA0 ? "   More data"
@@ -317,7 +317,7 @@ void TR6::SingleOctetElement(uint8_t id, uint16_t& state) {
             AddBitRange(id, 4, 1, 0, "   Congestion level information element : ");
             ShowValue(id, 0x0F, kCongestion);
             break;
-        default: AddValueText("", id, 0x70, 1, 1); break;
+        default: AddValueText("", id, 0x70, ValueNumbers::kHexAndDecimal); break;
         }
         return;
     }

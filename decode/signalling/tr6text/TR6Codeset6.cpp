@@ -224,7 +224,7 @@ uint16_t TR6::ProtocolOutputTR6ServiceIndicator(uint8_t s, const ls::ByteReader&
     Detail("Service: ");
     const Service* service = ls::FindSorted(kServices, kServiceOf, s);
     if (!service) {
-        AddValueText("", s, 0xFF, 1, 1);
+        AddValueText("", s, 0xFF, ValueNumbers::kHexAndDecimal);
         return n;
     }
     // Service 2's tag closes the line before its text.
@@ -350,6 +350,6 @@ void TR6::ProtocolOutputTR6PrivateFacilityStatus(const ls::ByteReader& c) {
     for (uint8_t code : kPrivateStatusCodes)
         if (code == o3) row = Find(kPrivateFacilityCodes, o3);
     if (row) DetailClose(row->detail);
-    else AddValueText("", o3, 0xFF, 1, 1);
+    else AddValueText("", o3, 0xFF, ValueNumbers::kHexAndDecimal);
     ListFrom(c, 1);
 }

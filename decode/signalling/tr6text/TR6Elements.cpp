@@ -236,7 +236,7 @@ void TR6::ProtocolOutputTR6Cause(const ls::ByteReader& c) {
         CloseLine();
         DetailClose(cause->detail);
     } else {
-        AddValueText("", o3, 0x7F, 1, 1);
+        AddValueText("", o3, 0x7F, ValueNumbers::kHexAndDecimal);
     }
     if (c.size() == 1) return;
     const uint8_t o4 = c.at(1);
@@ -276,7 +276,7 @@ void TR6::ProtocolOutputTR6ChannelId(const ls::ByteReader& c) {
     AddOctetBits(o3, 0, "     octet 3: ");
     const uint8_t access = o3 & 0xF0;
     if (access != 0x80 && access != 0xA0) {
-        AddValueText("unknown kind of channel.", o3, 0xF0, 1, 1);
+        AddValueText("unknown kind of channel.", o3, 0xF0, ValueNumbers::kHexAndDecimal);
         ListFrom(c, 1);
         return;
     }

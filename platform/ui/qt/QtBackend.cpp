@@ -141,7 +141,7 @@ void RunModalInQt(WindowHandle window) {
     while (IsWindow(window) && !impl->quit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The system's filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
+// A Windows filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
 QStringList NameFilters(const std::string& filter) {
     QStringList parts = FromText(filter).split('|');
     QStringList filters;
@@ -448,7 +448,10 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         for (int r = 0; r < list->topLevelItemCount(); ++r) {
             const QTreeWidgetItem* item = list->topLevelItem(r);
             std::string row;
-            for (int c = 0; c < list->columnCount(); ++c) row += (c ? "|" : "") + ToText(item->text(c));
+            for (int c = 0; c < list->columnCount(); ++c) {
+                if (c) row += '|';
+                row += ToText(item->text(c));
+            }
             v.rows.push_back(row);
             const QImage icon = item->icon(0).pixmap(list->iconSize()).toImage();
             v.rowIcons.push_back(icon.isNull() ? 0

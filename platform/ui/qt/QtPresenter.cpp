@@ -52,7 +52,7 @@ private:
 };
 
 // A radio button of a group the layer knows: the arrow keys move the
-// group's choice, as the system's dialogs do.
+// group's choice, as dialogs on Windows do.
 class RadioButton : public QRadioButton {
 public:
     // `focus` gives the widget of a window the focus.
@@ -221,7 +221,7 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a dialog is its Cancel, as the system's dialog navigation has it.
+    // Escape in a dialog is its Cancel, as Windows' dialog navigation has it.
     if (event->key() == Qt::Key_Escape && GetWindowKind(handle_) == ControlKind::kDialog && PressEscape(handle_)) {
         event->accept();
         return;

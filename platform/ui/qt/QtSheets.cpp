@@ -202,7 +202,7 @@ void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
 }
 
 void QtBackend::Impl::PressEnter(QWidget* top, WindowHandle sheet) {
-    // As on the system, a push button with the focus is the one Enter presses.
+    // As on Windows, a push button with the focus is the one Enter presses.
     if (auto* focused = qobject_cast<QPushButton*>(top->focusWidget());
         focused && focused->isEnabled() && focused->isVisible()) {
         focused->click();

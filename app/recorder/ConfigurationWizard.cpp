@@ -1,6 +1,6 @@
 // The configuration wizard: its pages, the device list, the summary, and
 // the unattended variant from the installer's registry interface.
-#include "SetupWizard.h"
+#include "ConfigurationWizard.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "ConfigFiles.h"
+#include "ConfigurationWizard.h"
 #include "MainWindowFixture.h"
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
-#include "SetupWizard.h"
 #include "Sheets.h"
 #include "Utilities.h"
 
