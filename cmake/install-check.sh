@@ -4,7 +4,7 @@
 # versioned SONAMEs, and the README's converter, built once through
 # find_package(linescope) and once through pkg-config, converts a .cdm and a
 # .cap file to the expected text with the libraries found at run time, and
-# ends non-zero when its text cannot be written.
+# ends with 3 when its text cannot be written (a full disk, a file-size limit).
 # Arguments: build directory, C++ compiler, fixture writer, CMake generator,
 # extra compile and link flags.
 set -euo pipefail
@@ -65,6 +65,14 @@ convert_all() {   # program
     fail "$1 ended with 0 although its output could not be written"
   fi
   grep -q "could not be written" "$work/full.err" || fail "$1 did not say that its output could not be written"
+  # The same past a file-size limit: no signal ends it, it says why.
+  local status=0 said
+  said=$( (ulimit -f 0; exec "$1" "$work/trace.cdm" >"$work/limit.out") 2>&1 ) || status=$?
+  [ "$status" -eq 3 ] || fail "$1 ended with $status past a file-size limit, not with 3"
+  case $said in
+    *"could not be written: File too large"*) ;;
+    *) fail "$1 did not say that its output passed the file-size limit: $said" ;;
+  esac
 }
 
 # Through the CMake package.

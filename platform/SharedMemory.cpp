@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,11 +180,18 @@ bool SharedMemory::Open(const IpcNames& names, const char* name, size_t size, bo
     void* data = nullptr;
     if (ok && ::fstat(fd, &st) != 0) ok = false;
     if (ok && st.st_size == 0) {
-        // A fresh object (or one whose maker has not sized it yet).
-        if (create && ::ftruncate(fd, off_t(size)) == 0) {
+        // A fresh object (or one whose maker has not sized it yet). Past a
+        // file-size limit (ulimit -f) the size is refused as the system
+        // refuses it, but without its signal, which would end the program
+        // that merely loaded the link library.
+        rlimit limit{};
+        const bool fits =
+            ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || rlim_t(size) <= limit.rlim_cur;
+        if (create && fits && ::ftruncate(fd, off_t(size)) == 0) {
             created = true;
         } else {
             if (!create) errno = ENOENT;
+            else if (!fits) errno = EFBIG;
             ok = false;
         }
     } else if (ok && size_t(st.st_size) < size) {

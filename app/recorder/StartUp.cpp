@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <memory>
 
 #include "Controls.h"
@@ -61,6 +62,10 @@ Switches ParseCommandLine(const std::vector<std::string>& args, RecorderSettings
 }
 
 int RunRecorder(const StartUpEnvironment& environment) {
+    // A file-size limit (ulimit -f) refuses a write with EFBIG, which is
+    // handled as a full disk's ENOSPC is; its signal would end the program
+    // with the reports cut, no end record and the queue gone.
+    std::signal(SIGXFSZ, SIG_IGN);
     ls::resources::RegisterRecorderLibraries();
     RecorderSettings settings;
     if (environment.priorities) settings.priorities = environment.priorities;

@@ -6,11 +6,12 @@
 // supplies. Converting a file and printing its text:
 //
 //   #include <linescope/Ruzerov.h>
+//   #include <csignal>
 //   #include <cstdio>
 //   #include <cstring>
 //
 //   // A text holds lines separated by "\n"; most do not end with one. False
-//   // when the output refuses it (a full disk, a closed pipe).
+//   // when the output refuses it (a full disk, a file-size limit, a closed pipe).
 //   static bool Print(const char* text) {
 //       if (!text[0]) return true;
 //       if (std::fputs(text, stdout) == EOF) return false;
@@ -19,6 +20,7 @@
 //
 //   int main(int argc, char** argv) {
 //       if (argc != 2) return 2;
+//       std::signal(SIGXFSZ, SIG_IGN);        // past a file-size limit a write fails, as on a full disk
 //       ZOLMProtokollDekodieren options;      // every option at its default
 //       options.SetShowMaintMessages(1);      // change what is to be shown
 //       Ruzerov trace(&options);

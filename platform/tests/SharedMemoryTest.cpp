@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +154,28 @@ TEST(SharedMemory, OneProcessSetsUpAFreshObject) {
     ASSERT_TRUE(m.OpenExisting(names, "fresh", sizeof(Fresh)));
     EXPECT_EQ(static_cast<Fresh*>(m.Data())->inits, 1u);
     SharedMemory::Remove(names, "fresh");
+}
+
+// Past a file-size limit (ulimit -f) a fresh object cannot be sized: it is
+// refused with EFBIG, and the process, whose SIGXFSZ is as a program starts
+// with it, goes on (the link library sizes its objects when it is loaded).
+TEST(SharedMemory, AFileSizeLimitRefusesAFreshObjectWithoutEndingTheProcess) {
+    IpcNames names(UniquePrefix("lsp").c_str());
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        SharedMemory m;
+        const bool opened = m.OpenOrCreate(names, "big", 4096);
+        ::_exit(!opened && errno == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    SharedMemory::Remove(names, "big");
 }
 
 } // namespace

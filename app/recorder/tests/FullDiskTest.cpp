@@ -1,16 +1,19 @@
-// A disk that fills during a recording or a conversion, on a small file
-// system: nothing written is left cut, every loss is counted, and the
-// reports say so in their note line.
+// A disk that fills during a recording, a conversion or at a stop, on a
+// small file system, and a file-size limit: nothing written is left cut,
+// every loss is counted, and the reports and the window say so.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
+#include "PumpUntil.h"
 #include "RecorderMessages.h"
 #include "SessionFixture.h"
 #include "SmallDisk.h"
+#include "StartUpFixture.h"
 #include "TraceText.h"
 #include "Utilities.h"
 #include "Waits.h"
@@ -45,6 +48,20 @@ std::string Text(const std::string& path) {
     std::string s;
     ls::platform::ReadWholeFile(path, s);
     return s;
+}
+
+// The .cdm file of the frames that the stored recording frames.
+Bytes StoredFrames(uint32_t frames) {
+    const std::vector<Bytes> records = StoredRecording();
+    Bytes all;
+    for (size_t k = 0; k + 1 < records.size(); ++k) PutBytes(all, records[k]);
+    for (uint32_t i = 0; i < frames; ++i) PutBytes(all, Frame(i));
+    PutBytes(all, records.back());
+    return all;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The lines of `text` from its start up to a line end: true when `part` is
@@ -97,13 +114,8 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
     constexpr uint32_t kFrames = 6000;
     constexpr size_t kDisk = 1536 * 1024;
     const int status = RunOnSmallDisk(kDisk, [](SmallDisk& disk) {
-        const std::vector<Bytes> records = StoredRecording();
-        Bytes all;
-        for (size_t k = 0; k + 1 < records.size(); ++k) PutBytes(all, records[k]);
-        for (uint32_t i = 0; i < kFrames; ++i) PutBytes(all, Frame(i));
-        PutBytes(all, records.back());
         const std::string input = disk.File("big.cdm");
-        WriteFile(input, all);
+        WriteFile(input, StoredFrames(kFrames));
         SessionFixture f;
         const std::string pro = disk.File("big.pro"), txt = disk.File("big.txt");
         f.session = std::make_unique<TraceSession>(f.env);
@@ -232,4 +244,75 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
         return Result();
     });
     EXPECT_EQ(status, 0);
+}
+
+// Past a file-size limit (ulimit -f) a write fails with EFBIG; the signal
+// that would end the program there is the recorder's to ignore, so the
+// child starts with it as a program does. A recording then refuses the
+// records whole and counts them, in the status bar, the box and the note
+// line, as for a full disk; a conversion stops with the box that names the
+// report and the reason.
+TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
+    EnvValue stand("LS_SMALL_DISK", "limit");
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "conversion");
+        const int status = RunOnSmallDisk(1 << 20, [recording](SmallDisk& disk) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            setenv("TMPDIR", disk.Path().c_str(), 1);
+            StartUpFixture s;
+            const std::string input = s.dir.File("big.cdm");
+            if (!recording) WriteFile(input, StoredFrames(6000));
+            s.loop = [&](ls::ui::WindowHandle main) {
+                MainWindow* w = MainWindow::Of(main);
+                auto status = [&] { return ls::ui::StatusText(w->StatusBar(), 0); };
+                if (!recording) {
+                    // The reports may grow to the input's size only.
+                    disk.Fill(input, 0);
+                    s.ui.AnswerFileDialog(ls::ui::FileDialogResult{true, input, 0});
+                    ls::ui::PostMessage(main, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kConvertTraceFile));
+                    EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }, 60000));
+                    disk.Clear();
+                    const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+                    const std::string reason = std::string(" cannot be written: ") + std::strerror(EFBIG) + ".";
+                    EXPECT_TRUE(!s.ui.Boxes().empty() && (s.ui.Boxes()[0].text == "The report " + pro + reason ||
+                                                          s.ui.Boxes()[0].text == "The report " + txt + reason));
+                    return StartUpFixture::Close(main);
+                }
+                ls::ui::PostMessage(main, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStartRecording));
+                ls::ui::PumpPending();
+                WaitForStart(*w);
+                if (!w->Recording()) {
+                    ADD_FAILURE() << "no recording";
+                    return StartUpFixture::Close(main);
+                }
+                const std::string trace = s.dir.File("report1.cdm");
+                for (uint32_t i = 0; i < 50; ++i) Deliver(7, Frame(i));
+                disk.Fill(trace, 7);
+                for (uint32_t i = 50; i < 100; ++i) Deliver(7, Frame(i));
+                w->OnClockTimer();
+                EXPECT_EQ(status(), "Disk full: 50 lost");
+                ls::ui::PostMessage(main, wm::kDiskFull);
+                ls::ui::PumpPending();
+                EXPECT_EQ(s.ui.Boxes().size(), 1u); // the stop asks nothing
+                EXPECT_EQ(s.BoxTexts(),
+                          std::vector<std::string>{"The disk of the data folder " + s.dir.Path() +
+                                                   " is full and does not clear: the recording into " + trace +
+                                                   " has been ended. 51 records could not be "
+                                                   "stored."});
+                disk.Clear();
+                s.Ticks(21);
+                EXPECT_TRUE(PumpUntil([&] { return w->Recording() == nullptr; }));
+                std::string pro;
+                ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
+                EXPECT_TRUE(EndsWith(pro, "*** 51 records could not be stored: the disk was full.\n")) << pro.size();
+                const std::vector<Bytes> r = RecordsOf(trace);
+                EXPECT_EQ(r.size(), 5u + 50u + 1u);
+                EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == ls::command::kEndMsg);
+                return StartUpFixture::Close(main);
+            };
+            EXPECT_EQ(s.Run({"-N"}), 0);
+            return Result();
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
