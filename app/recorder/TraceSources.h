@@ -61,6 +61,14 @@ public:
     // After Disconnect: waits, without time-out, for the threads it could
     // not wait for, so that LostMessages is final and nothing more arrives.
     virtual void EndThreads() {}
+    // The data messages received and not yet handed to the callback. Any
+    // thread, also while another one disconnects.
+    virtual uint64_t QueuedMessages() { return 0; }
+    // The data messages not yet handed to the callback are dropped, those
+    // still to come as well, so that a disconnect need not wait for them;
+    // DroppedMessages counts them. Any thread, also during a disconnect.
+    virtual void DropQueued() {}
+    virtual uint64_t DroppedMessages() { return 0; }
 };
 
 // A received data block of the CAPI monitor connection, as far as the

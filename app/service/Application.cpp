@@ -104,6 +104,7 @@ int Application::Connect(unsigned) {
     m_leaving = false;
     m_logoutSent = false;
     m_discard = false;
+    m_drop = false;
     m_queue.Reopen();
     if (!Start(m_dispatchThread, &Application::DispatchMain) || !Start(m_receiveThread, &Application::ReceiverMain)) {
         Disconnect(1000);
@@ -150,10 +151,10 @@ bool Application::WaitReceived(unsigned timeoutMs, uint64_t byteLimit) {
 }
 
 bool Application::WaitDrained(unsigned timeoutMs) {
-    uint64_t seen = m_delivered.load();
+    uint64_t seen = m_delivered.load() + m_droppedData.load();
     for (;;) {
         if (WaitEnded(m_dispatchThread, timeoutMs)) return true;
-        const uint64_t now = m_delivered.load();
+        const uint64_t now = m_delivered.load() + m_droppedData.load();
         if (now == seen) return false; // a callback that does not return
         seen = now;
     }
@@ -173,6 +174,13 @@ void Application::EndThreads() {
     m_lostData += m_queue.Clear();
 }
 
+void Application::DropQueued() {
+    m_drop = true;
+    // A receiver waiting for room puts its message (which is dropped) and
+    // drops the data messages it reads from here on.
+    m_queue.Release();
+}
+
 bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load(); }
 
 uint16_t Application::NextSequence() { return m_sequence.fetch_add(1); }
@@ -189,7 +197,7 @@ bool Application::WaitReply(bool& flag, unsigned timeoutMs) {
     return true;
 }
 
-void Application::Deliver(const uint8_t* message, uint32_t length, bool data) {
+void Application::Deliver(const uint8_t* message, uint32_t length, Queueing how) {
     bool dispatching;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -197,12 +205,14 @@ void Application::Deliver(const uint8_t* message, uint32_t length, bool data) {
     }
     if (!dispatching) {
         Dispatch(message, length);
-    } else if (data) {
+    } else if (how == Queueing::kData) {
         m_waitingForRoom = true;
         m_queue.PutWhenRoom(message, length);
         m_waitingForRoom = false;
-    } else {
+    } else if (how == Queueing::kKept) {
         m_queue.Put(message, length);
+    } else if (!m_queue.PutIfRoom(message, length)) {
+        ++m_droppedReplies;
     }
 }
 
@@ -211,35 +221,46 @@ void Application::ReceiverMain() {
     for (;;) {
         uint32_t length = kReceiveBuffer - 1;
         if (!Receive(buffer, length)) {
-            ChannelEnded();
+            ReceiverEnded(After::kChannelEnded);
             break;
         }
         m_receivedBytes += length;
-        bool queue = false, data = false;
-        const After after = Handle(buffer, length, queue, data);
-        if (queue && data && m_discard.load()) ++m_lostData;
-        else if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), data);
+        bool queue = false;
+        Queueing how = Queueing::kReply;
+        const After after = Handle(buffer, length, queue, how);
+        const bool data = how == Queueing::kData;
+        if (queue && data && m_drop.load()) ++m_droppedData;
+        else if (queue && data && m_discard.load()) ++m_lostData;
+        else if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), how);
         ++m_taken;
-        if (after == After::kEnd) break;
+        if (after != After::kGoOn) {
+            ReceiverEnded(after);
+            break;
+        }
     }
     Finished(m_receiveThread);
 }
 
-// The channel failed or was closed. Waiting callers wake at once; a link that
-// was up and is not being left on purpose counts as lost, and the callback
-// hears of it as of a close by the service.
-void Application::ChannelEnded() {
+// The receiver ends: the channel failed or was closed, or a message ended
+// the link. Waiting callers wake at once (a refused login's caller has its
+// answer). Unless the link is being left on purpose, a link that was up
+// counts as closed (as lost when the channel failed), and the callback hears
+// of it as of a close by the service, whatever ended it: a recording must
+// not go on hearing nothing. The service's own close needs no second word.
+void Application::ReceiverEnded(After why) {
     bool announce = false;
     uint16_t linkId = 0;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_replyStatus = kNoReply;
-        Raise(m_loginEvent);
-        Raise(m_listEvent);
-        Raise(m_recordsEvent);
-        Raise(m_echoEvent);
+        if (why != After::kLoginRefused) {
+            m_replyStatus = kNoReply;
+            Raise(m_loginEvent);
+            Raise(m_listEvent);
+            Raise(m_recordsEvent);
+            Raise(m_echoEvent);
+        }
         if (!m_leaving.load()) {
-            m_lost = true;
+            if (why == After::kChannelEnded) m_lost = true;
             linkId = m_linkId.load();
             announce = linkId != 0 && !m_closed.load();
             if (announce) {
@@ -252,10 +273,10 @@ void Application::ChannelEnded() {
     uint8_t close[16];
     BuildLogout(close, sizeof close, kServiceId, 0);
     StoreU16(close + 6, linkId);
-    Deliver(close, sizeof close);
+    Deliver(close, sizeof close, Queueing::kKept);
 }
 
-Application::After Application::Handle(const uint8_t* message, uint32_t length, bool& queue, bool& data) {
+Application::After Application::Handle(const uint8_t* message, uint32_t length, bool& queue, Queueing& how) {
     const uint8_t* body;
     size_t bodyLength;
     // A message whose header does not fit what arrived, or whose body is
@@ -284,7 +305,7 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         m_replyStatus = status();
         m_loginRefused = true;
         Raise(m_loginEvent);
-        after = After::kEnd;
+        after = After::kLoginRefused;
         break;
     case LINK_LOGOUT: {
         uint8_t ack[16];
@@ -293,17 +314,16 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         m_linkId = 0;
         lk.unlock();
         Send(ack);
-        after = After::kEnd;
+        how = Queueing::kKept;
+        after = After::kClosedByService;
         break;
     }
     case LINK_ACCEPTED | LINK_LOGOUT:
     case LINK_REFUSED | LINK_LOGOUT:
-        // Unasked, this ends the link as a close would.
-        if (!m_leaving.load()) {
-            m_closed = true;
-            m_linkId = 0;
-        }
-        after = After::kEnd;
+        // Unasked, from whichever sender, this ends the link as a close
+        // would (ReceiverEnded).
+        how = Queueing::kKept;
+        after = After::kLoggedOut;
         break;
     case LINK_PART | LINK_LIST: HandleListEntry(body, bodyLength, h.destinationId); break;
     case LINK_PART | LINK_RECORDS:
@@ -344,7 +364,7 @@ Application::After Application::Handle(const uint8_t* message, uint32_t length, 
         Raise(m_echoEvent);
         break;
     default:
-        data = true; // data messages
+        how = Queueing::kData; // data messages
         break;
     }
     return after;
@@ -406,8 +426,11 @@ void Application::DispatchMain() {
             }
             LinkDebug(">m_pcallback %d\n", int(reinterpret_cast<intptr_t>(callback)));
             // Also once a disconnect has begun: what was received before it
-            // is handed on; only a callback that is gone drops a message.
-            if (callback) {
+            // is handed on; only a callback that is gone drops a message, or
+            // DropQueued the data messages.
+            if (e->isData && m_drop.load()) {
+                ++m_droppedData;
+            } else if (callback) {
                 callback(e->data.get(), e->length, value);
                 ++m_delivered;
             } else if (e->isData) {

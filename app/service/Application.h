@@ -25,8 +25,10 @@
 //
 // The messages between the two threads wait in a queue of at most
 // kQueueLimit bytes: when it is full, the receiver waits before it queues a
-// data message (over TCP the service is slowed down that way), never before
-// a control reply. A disconnect hands the messages still queued to the
+// data message (over TCP the service is slowed down that way); a control
+// reply that does not fit is dropped and counted, but for the few and small
+// that end the link (a close, the answers to a logout), which are always
+// queued. A disconnect hands the messages still queued to the
 // callback before the dispatch thread ends. After a logout, what the service
 // sent before its answer may still wait behind a full queue: the transports'
 // disconnect reads on to that answer first (ReadToLogoutAnswer), so that no
@@ -131,6 +133,15 @@ public:
     // The data messages received that never reached the callback: the
     // callback was gone, or a disconnect could not wait for them.
     uint64_t LostMessages() const { return m_lostData.load(); }
+    // The data messages waiting for the callback.
+    uint64_t QueuedMessages() { return m_queue.DataCount(); }
+    // From now on until the next Connect, the data messages queued and those
+    // received are dropped instead of handed to the callback (a disconnect
+    // then need not wait for them); they are counted.
+    void DropQueued();
+    uint64_t DroppedMessages() const { return m_droppedData.load(); }
+    // The control replies dropped because the queue was full.
+    uint64_t DroppedReplies() const { return m_droppedReplies.load(); }
 
     // Once the channel is closed (after Disconnect, or in a transport's
     // destructor): ends both threads and waits for them without time-out.
@@ -157,15 +168,20 @@ private:
         std::thread thread;
         bool running = false; // under m_lock
     };
-    enum class After { kGoOn, kEnd };
+    // What a message (or the channel's end) means for the receiver.
+    enum class After { kGoOn, kLoginRefused, kClosedByService, kLoggedOut, kChannelEnded };
+    // How a received message is queued for the dispatch thread: a data
+    // message waits for room, a control reply is dropped without, and the
+    // messages that end the link are always queued.
+    enum class Queueing { kReply, kData, kKept };
 
     void ReceiverMain();
     void DispatchMain();
-    After Handle(const uint8_t* message, uint32_t length, bool& queue, bool& data);
+    After Handle(const uint8_t* message, uint32_t length, bool& queue, Queueing& how);
     void HandleListEntry(const uint8_t* body, size_t bodyLength, uint16_t destination);
     void HandleEchoRequest(const uint8_t* message, const uint8_t* body, size_t bodyLength);
-    void ChannelEnded();
-    void Deliver(const uint8_t* message, uint32_t length, bool data = false);
+    void ReceiverEnded(After why);
+    void Deliver(const uint8_t* message, uint32_t length, Queueing how);
     bool Start(Worker& w, void (Application::*main)());
     bool WaitEnded(Worker& w, unsigned timeoutMs);
     // Waits for the dispatch thread to end as long as it hands a message on
@@ -205,12 +221,15 @@ private:
 
     std::atomic<uint64_t> m_delivered{0}; // messages handed to the callback
     std::atomic<uint64_t> m_lostData{0};
+    std::atomic<uint64_t> m_droppedData{0};
+    std::atomic<uint64_t> m_droppedReplies{0};
     std::atomic<uint64_t> m_taken{0};         // messages the receiver read and dealt with
     std::atomic<uint64_t> m_receivedBytes{0}; // what the receiver read
     std::atomic<uint64_t> m_takenAtLogout{0};
     std::atomic<bool> m_logoutSent{false};     // its answer may still be unread
     std::atomic<bool> m_waitingForRoom{false}; // the receiver waits for the queue
     std::atomic<bool> m_discard{false};        // the receiver counts data messages as lost
+    std::atomic<bool> m_drop{false};           // data messages are dropped (DropQueued)
     std::atomic<LoginEnd> m_loginEnd{LoginEnd::kUnknown};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lost{false};

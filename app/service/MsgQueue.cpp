@@ -25,6 +25,7 @@ size_t Cost(const MsgQueue::Entry& e) { return e.length + MsgQueue::kEntryCost; 
 
 void MsgQueue::Append(Entry e) { // under the lock
     bytes_ += Cost(e);
+    data_ += e.isData ? 1 : 0;
     entries_.push_back(std::move(e));
     notEmpty_ = true;
     empty_ = false;
@@ -37,11 +38,21 @@ void MsgQueue::Put(const uint8_t* message, uint32_t length) {
     Append(std::move(e));
 }
 
+bool MsgQueue::HasRoomFor(size_t cost) const { return limit_ == 0 || entries_.empty() || bytes_ + cost <= limit_; }
+
 void MsgQueue::PutWhenRoom(const uint8_t* message, uint32_t length) {
     Entry e = Copy(message, length, true);
     std::unique_lock<std::mutex> lk(lock_);
-    room_.wait(lk, [&] { return released_ || limit_ == 0 || entries_.empty() || bytes_ + Cost(e) <= limit_; });
+    room_.wait(lk, [&] { return released_ || HasRoomFor(Cost(e)); });
     Append(std::move(e));
+}
+
+bool MsgQueue::PutIfRoom(const uint8_t* message, uint32_t length) {
+    std::lock_guard<std::mutex> g(lock_);
+    // Refused before the copy: a dropped message costs no allocation.
+    if (!HasRoomFor(length + kEntryCost)) return false;
+    Append(Copy(message, length, false));
+    return true;
 }
 
 void MsgQueue::SetLimit(size_t bytes) {
@@ -66,6 +77,11 @@ size_t MsgQueue::Bytes() {
     return bytes_;
 }
 
+size_t MsgQueue::DataCount() {
+    std::lock_guard<std::mutex> g(lock_);
+    return data_;
+}
+
 size_t MsgQueue::Clear() {
     std::deque<Entry> gone; // freed outside the lock
     std::lock_guard<std::mutex> g(lock_);
@@ -73,6 +89,7 @@ size_t MsgQueue::Clear() {
     size_t data = 0;
     for (const Entry& e : gone) data += e.isData ? 1 : 0;
     bytes_ = 0;
+    data_ = 0;
     empty_ = true;
     changed_.notify_all();
     room_.notify_all();
@@ -93,6 +110,7 @@ const MsgQueue::Entry* MsgQueue::Front() {
 
 void MsgQueue::TookOne(const Entry& e) {
     bytes_ -= Cost(e);
+    data_ -= e.isData ? 1 : 0;
     room_.notify_all();
     if (entries_.empty()) {
         empty_ = true;

@@ -15,7 +15,8 @@
 //
 // The queue may be bounded: a put that waits for room (PutWhenRoom) waits
 // while the messages held would pass the limit, so that a source faster
-// than the consumer is slowed down instead of filling the memory.
+// than the consumer is slowed down instead of filling the memory; a put that
+// may not wait (PutIfRoom) is refused then.
 namespace ls::service {
 
 class MsgQueue {
@@ -36,6 +37,10 @@ public:
     // and until Release, it waits for the consumer to take some. An empty
     // queue always takes it.
     void PutWhenRoom(const uint8_t* message, uint32_t length);
+    // Appends a copy when the queue has room for it as PutWhenRoom counts
+    // room (Release does not lift the bound here); false, and nothing
+    // appended, when it has none.
+    bool PutIfRoom(const uint8_t* message, uint32_t length);
     // The bound of PutWhenRoom in bytes (0: none).
     void SetLimit(size_t bytes);
     // Ends the waits of PutWhenRoom and lets it put at once, until Reopen.
@@ -43,6 +48,8 @@ public:
     void Reopen();
     // What the entries held cost, as the bound counts it.
     size_t Bytes();
+    // The data messages held.
+    size_t DataCount();
     // Frees every entry; the number of data messages among them.
     size_t Clear();
     // True when the not-empty signal was raised within `ms` (it is lowered
@@ -63,7 +70,8 @@ public:
 
 private:
     void Append(Entry e);
-    void TookOne(const Entry& e); // under the lock
+    void TookOne(const Entry& e);       // under the lock
+    bool HasRoomFor(size_t cost) const; // under the lock
 
     std::mutex lock_;
     std::condition_variable changed_;
@@ -72,6 +80,7 @@ private:
     bool notEmpty_ = false;
     bool empty_ = false;
     size_t bytes_ = 0;
+    size_t data_ = 0; // data messages held
     size_t limit_ = 0;
     bool released_ = false;
 };

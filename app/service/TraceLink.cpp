@@ -83,6 +83,20 @@ void TraceLink::EndThreads() {
     if (Application* a = Client()) a->EndThreads();
 }
 
+uint64_t TraceLink::QueuedMessages() {
+    Application* a = Client();
+    return a ? a->QueuedMessages() : 0;
+}
+
+void TraceLink::DropQueued() {
+    if (Application* a = Client()) a->DropQueued();
+}
+
+uint64_t TraceLink::DroppedMessages() {
+    Application* a = Client();
+    return a ? a->DroppedMessages() : 0;
+}
+
 int TraceLink::Send(const uint8_t* message) {
     Application* a = Client();
     return a && a->Send(message) ? 1 : 0;

@@ -46,6 +46,9 @@ public:
     bool IsConnected() override;
     uint64_t LostMessages() override;
     void EndThreads() override;
+    uint64_t QueuedMessages() override;
+    void DropQueued() override;
+    uint64_t DroppedMessages() override;
     int Send(const uint8_t* message);
     // Sends the record (at most 294 bytes) to the trace source `destination`
     // as a data message. 1 when a record was given, whether or not the send

@@ -3,6 +3,12 @@
 // recording in their order, the peer's records as it sent them, and the
 // reports are the file's text; a link lost in the middle stops the
 // recording quietly with every record that had arrived.
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes allocated and not freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "ByteReader.h"
 #include "LinkProtocol.h"
 #include "MaintRecords.h"
@@ -21,6 +27,7 @@ namespace {
 // Unblock.
 struct WritePath {
     size_t queueLimit = 0;                        // 0: the link as it is
+    Application* client = nullptr;                // the link's client, once made
     std::atomic<uint32_t> blockAfter{UINT32_MAX}; // trace records handed on before it blocks
     std::atomic<uint32_t> records{0};
     std::atomic<bool> disconnected{false}; // the session's disconnect has returned
@@ -38,6 +45,7 @@ class SlowLink final : public ls::recorder::TraceLinkSource {
 public:
     SlowLink(std::unique_ptr<TraceLink> link, WritePath& path) : link_(std::move(link)), path_(path) {
         link_->Client()->SetQueueLimit(path.queueLimit);
+        path.client = link_->Client();
     }
     void SetCallback(ls::recorder::LinkCallbackFn callback, uintptr_t value) override {
         callback_ = callback;
@@ -63,6 +71,9 @@ public:
     uint16_t Echo(unsigned ms, uint16_t length, uint8_t* buffer) override { return link_->Echo(ms, length, buffer); }
     uint64_t LostMessages() override { return link_->LostMessages(); }
     void EndThreads() override { link_->EndThreads(); }
+    uint64_t QueuedMessages() override { return link_->QueuedMessages(); }
+    void DropQueued() override { link_->DropQueued(); }
+    uint64_t DroppedMessages() override { return link_->DroppedMessages(); }
 
 private:
     static int Forward(const uint8_t* m, size_t n, uintptr_t value) {
@@ -137,6 +148,44 @@ protected:
     std::unique_ptr<TracePeer> peer;
     std::unique_ptr<PeerSources> sources;
 };
+
+// The bytes the program holds allocated, whatever the allocator.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+// The most HeapInUse gave while it lived, sampled every millisecond.
+class PeakHeap {
+public:
+    PeakHeap()
+        : thread_([this] {
+              while (!stop_.load()) {
+                  const size_t now = HeapInUse();
+                  if (now > peak_.load()) peak_ = now;
+                  std::this_thread::sleep_for(1ms);
+              }
+          }) {}
+    ~PeakHeap() { Stop(); }
+    size_t Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return peak_.load();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> peak_{0};
+    std::thread thread_;
+};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -235,19 +284,44 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     EXPECT_EQ(Count(f.Text(f.txt), "*** "), 0u); // the .pro only
 }
 
-// A close (code 3) from a sender other than the service itself ends the
-// link as well: the link says so and the recording stops without question.
-TEST_P(LiveRecording, CloseFromAnySenderStopsQuietly) {
-    PeerOptions options;
-    options.records = 5;
-    Open(options);
-    ASSERT_TRUE(peer->WaitRecordsSent());
-    ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + 5; }));
-    ASSERT_TRUE(peer->SendRaw(FromService(3, Words({LINK_LOGOUT}), 99, 5)));
-    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
-    const std::vector<ls::ui::Message> posted = f.Posted();
-    EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
-    EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
+// Whatever ends the client's receiver ends the recording as a lost link
+// does: the service's close (code 3) or an answer to a logout nobody asked
+// for, from any sender. The recording stops without question, the .pro
+// report says why, and the end record comes last.
+TEST_P(LiveRecording, WhateverEndsTheLinkStopsTheRecordingQuietly) {
+    struct Case {
+        uint32_t code;
+        uint16_t source;
+    } const cases[] = {
+        {LINK_LOGOUT, 5},
+        {LINK_ACCEPTED | LINK_LOGOUT, 0},
+        {LINK_ACCEPTED | LINK_LOGOUT, 5},
+        {LINK_REFUSED | LINK_LOGOUT, 0},
+        {LINK_REFUSED | LINK_LOGOUT, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.code << " from " << c.source);
+        PeerOptions options;
+        options.records = 5;
+        Open(options);
+        ASSERT_TRUE(peer->WaitRecordsSent());
+        ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + 5; }));
+        ASSERT_TRUE(peer->SendRaw(FromService(3, Words({c.code}), 99, c.source)));
+        ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
+        const std::vector<ls::ui::Message> posted = f.Posted();
+        EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
+        EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
+        EXPECT_TRUE(f.session->LinkLost());
+        f.session->Stop();
+        ls::recorder::SetRecordingSession(nullptr);
+        f.session->Close();
+        EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
+        EXPECT_TRUE(EndsWith(f.Text(f.pro), "*** Recording ended: the connection to the trace service was lost.\n"));
+        f.session.reset();
+        f.posted.clear();
+        f.flags.quiet = false;
+        peer.reset();
+    }
 }
 
 // A write-through trace file behind a service at its full rate: the records
@@ -307,6 +381,51 @@ TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
     const std::string note = "*** " + std::to_string(lost) + " records could not be stored: the disk was full.\n";
     ASSERT_GE(pro.size(), note.size());
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+}
+
+// A service that floods a write-through recording with list entries while
+// its write path is slow: the queue holds them up to its bound, the rest is
+// dropped and counted, and the memory stays flat; every trace record still
+// reaches the file.
+TEST_P(LiveRecording, AListEntryFloodStaysWithinTheQueuesBound) {
+    constexpr uint32_t kRecords = 6;
+    f.env.writeThrough = true;
+    path.queueLimit = Application::kQueueLimit;
+    path.blockAfter = kRecords - 1;
+    PeerOptions options;
+    options.records = kRecords;
+    Open(options);
+    // The write path stops at the last record: all of them have come.
+    ASSERT_TRUE(WaitUntil([&] { return path.records.load() == kRecords; }));
+    // 160 MiB of list entries, each as long as a message on the link may be.
+    Bytes entry = Words({LINK_PART | LINK_LIST});
+    for (uint16_t v : {uint16_t(9), uint16_t(1), uint16_t(1)}) ls::test::PutU16(entry, v);
+    entry.resize(entry.size() + 1900, 'x');
+    entry.push_back(0);
+    const Bytes message = FromService(3, entry);
+    PeakHeap peak;
+    const size_t count = (size_t(160) << 20) / message.size();
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(peer->SendRaw(message)) << i;
+    // Everything sent has been read once the replies dropped stop growing.
+    for (uint64_t last = UINT64_MAX; last != path.client->DroppedReplies();) {
+        last = path.client->DroppedReplies();
+        std::this_thread::sleep_for(300ms);
+    }
+    const size_t most = peak.Stop();
+    std::printf("list-entry flood of %.0f MiB: peak heap %.1f MiB, %llu replies dropped\n",
+                double(count * message.size()) / (1 << 20), double(most) / (1 << 20),
+                static_cast<unsigned long long>(path.client->DroppedReplies()));
+    EXPECT_LT(most, size_t(100) << 20);
+    EXPECT_GT(path.client->DroppedReplies(), 0u);
+    path.Unblock();
+    EXPECT_EQ(f.session->Stop(), 0);
+    f.session->Close();
+    ls::recorder::SetRecordingSession(nullptr);
+    size_t traced = 0;
+    for (const uint16_t c : f.Commands()) traced += c == ls::test::kProTraceDataInd;
+    EXPECT_EQ(traced, kRecords);
+    EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
+    EXPECT_EQ(f.session->LostRecords(), 0u);
 }
 
 // The session's link echo reaches the service, which sends it back.
