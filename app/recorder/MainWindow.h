@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "CompanionWindows.h"
 #include "DocumentOpener.h"
@@ -111,7 +112,15 @@ public:
     void OnSourceOpened();
     // A start waits for its trace service (the session's open runs).
     bool Starting() const;
+    // A stop while the stopped recording is still being closed asks whether
+    // to wait for its records or to drop them.
     void StopRecording();
+    // The close of the stopped recording has ended (wm::kRecordingClosed):
+    // the controls, the status, the boxes of what the close could not do,
+    // and the reports opened; the program ends when it was to end.
+    void OnRecordingClosed();
+    // The stopped recording is being closed.
+    bool Closing() const { return closing_; }
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
     // The conversion's end (error 0) or the errno of the report write that
@@ -140,7 +149,8 @@ public:
     void NextSaveMode();
     void NextThreadPriority();
     void RunWizard();
-    // WM_CLOSE: false when the user keeps the program running.
+    // WM_CLOSE: false when the program keeps running: the user kept it, or
+    // it ends once the recording has been closed.
     bool OnClose();
     // A stop signal: the end as File / Exit with the quiet flag, so that a
     // recording is stopped and its files are closed without a question.
@@ -164,8 +174,16 @@ private:
     std::string Text(uint32_t id) const;
     SessionEnvironment SessionEnvironmentOf();
     void SaveWhenAutoSave();
-    // Clears the link's slot, then closes and deletes the recording session.
+    // Clears the link's slot, then closes and deletes the recording session
+    // (waiting for a close that runs).
     void DiscardRecording();
+    // Closes the stopped recording: a link recording on a thread of its own,
+    // as the records its link still holds may take long to be written, while
+    // the window goes on; OnRecordingClosed follows.
+    void CloseRecording();
+    // Asks whether to wait for the records the closing recording still has
+    // to write, or to drop them (not with the quiet flag: it waits).
+    void AskWaitOrDrop();
     void DiscardConversion();
     // The start once its session is open (0) or not (the open's result):
     // the recording starts and takes its report set, or the box says why.
@@ -173,6 +191,9 @@ private:
     // The Paths value as the open dialogs take it: its folder and its file name.
     int ChooseFile(char (&value)[kPathSize], uint32_t title, uint32_t filter, const char* extension);
     void OpenReportsAfterStop();
+    // The window once a stopped recording is gone: the controls, the status
+    // (the loss of the link, or none), the reports opened, the title.
+    void ShowStopped(bool lost);
     // The number of the report set the recording writes (the one before the next).
     int ReportSetInUse() const;
     // Status part 0 while a recording's writes are refused, and back.
@@ -192,7 +213,10 @@ private:
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
-    std::string statusTip_; // the tool tip of status part 0 ("": text 3850)
+    std::string statusTip_;      // the tool tip of status part 0 ("": text 3850)
+    std::thread closer_;         // the close of a stopped link recording
+    bool closing_ = false;       // a stopped recording is being closed
+    bool endWhenClosed_ = false; // the program ends once it is closed
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

@@ -36,10 +36,67 @@ void MainWindow::DiscardRecording() {
     // The link's slot is cleared after the close: the records the link still
     // holds reach the trace file during it. (A closing session does not take
     // the service's answer to its logout for a lost link.)
-    recording_->Close();
+    if (closer_.joinable()) closer_.join();
+    else recording_->Close();
+    closing_ = false;
     SetRecordingSession(nullptr);
     recording_.reset();
     storeFailingShown_ = false;
+}
+
+void MainWindow::CloseRecording() {
+    if (!recording_ || closing_) return;
+    closing_ = true;
+    stopTicks_ = 0;
+    KillTimer(window_, timer::kStop);
+    if (!recording_->HasLink()) {
+        recording_->CloseWithoutBox();
+        OnRecordingClosed();
+        return;
+    }
+    ShowStoreState();
+    TraceSession* session = recording_.get();
+    const WindowHandle window = window_;
+    closer_ = std::thread([session, window] {
+        session->CloseWithoutBox();
+        PostMessage(window, wm::kRecordingClosed);
+    });
+}
+
+void MainWindow::OnRecordingClosed() {
+    if (!closing_ || !recording_) return;
+    if (closer_.joinable()) closer_.join();
+    closing_ = false;
+    // No recording from here, also while the boxes below are open.
+    const std::unique_ptr<TraceSession> closed = std::move(recording_);
+    SetRecordingSession(nullptr);
+    storeFailingShown_ = false;
+    if (!endWhenClosed_) ShowStopped(closed->LinkLost());
+    // No box keeps a program that ends by a signal.
+    if (!(endWhenClosed_ && state_.flags.quiet)) {
+        closed->ShowCloseBox();
+    }
+    if (endWhenClosed_) PostMessage(window_, msg::kClose);
+}
+
+void MainWindow::ShowStopped(bool lost) {
+    EnableFilterButtons(true);
+    SetToolbarButtons(true, false);
+    // A recording that the service's loss ended says so until the next
+    // start: shortly in the part, whole in its tool tip.
+    if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
+    else SetStatusText("");
+    OpenReportsAfterStop();
+    UpdateTitle();
+}
+
+void MainWindow::AskWaitOrDrop() {
+    if (state_.flags.quiet || !recording_) return;
+    const std::string text = LanguageText(
+        Language(), 3861, static_cast<unsigned long long>(recording_->QueuedRecords()), state_.reports.trace.c_str());
+    const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
+    // The close may have ended while the box was open.
+    if (answer == mb::kIdNo && closing_ && recording_) recording_->DropQueuedRecords();
 }
 
 void MainWindow::DiscardConversion() {
@@ -56,7 +113,7 @@ void MainWindow::StartRecording() {
     // set and the names of the running recording would be lost.) A start
     // that waits for its trace service is not started twice.
     if (recording_) {
-        if (Starting()) return;
+        if (Starting() || closing_) return; // one being closed keeps its controls: its stop is over
         EnableFilterButtons(false);
         SetToolbarButtons(false, true);
         return;
@@ -144,6 +201,10 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
+    if (closing_) {
+        AskWaitOrDrop();
+        return;
+    }
     if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),
                                           product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
         UpdateTitle();
@@ -166,18 +227,13 @@ void MainWindow::StopRecording() {
 void MainWindow::OnStopTimer() {
     ++stopTicks_;
     if (recording_ && recording_->State() == 0 && stopTicks_ <= kMaxStopTicks) return;
-    const bool lost = recording_ && recording_->LinkLost();
-    DiscardRecording();
+    if (recording_) {
+        CloseRecording();
+        return;
+    }
     stopTicks_ = 0;
     KillTimer(window_, timer::kStop);
-    EnableFilterButtons(true);
-    SetToolbarButtons(true, false);
-    // A recording that the service's loss ended says so until the next
-    // start: shortly in the part, whole in its tool tip.
-    if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
-    else SetStatusText("");
-    OpenReportsAfterStop();
-    UpdateTitle();
+    ShowStopped(false);
 }
 
 int MainWindow::ReportSetInUse() const { return settings_->reportNumber <= 1 ? 5 : settings_->reportNumber - 1; }
@@ -208,6 +264,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
 
 void MainWindow::OnLoginRefused(uint32_t result) {
     if (settings_->connectionType != 1 && settings_->connectionType != 2) return;
+    if (closing_) return; // the end of a recording that is being closed
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
                                            : LanguageText(Language(), 3827, int(result));
@@ -243,6 +300,11 @@ void MainWindow::OnConversionDone(int error) {
 }
 
 void MainWindow::ShowStoreState() {
+    // While a stopped recording is closed: the records its link has still to write.
+    if (closing_) {
+        SetStatusText(LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords())));
+        return;
+    }
     // While the recording runs; its stop shows its own text.
     const bool failing = recording_ && !state_.flags.userStop && recording_->StoreFailing();
     if (failing) {
@@ -254,7 +316,7 @@ void MainWindow::ShowStoreState() {
 }
 
 void MainWindow::OnDiskFull() {
-    if (!recording_) return;
+    if (!recording_ || closing_) return;
     state_.flags.quiet = true;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
@@ -441,6 +503,12 @@ void MainWindow::NextThreadPriority() {
 
 bool MainWindow::OnClose() {
     WriteSettings(*settings_, window_);
+    if (closing_) {
+        // The window ends once the close has (perhaps during the question).
+        endWhenClosed_ = true;
+        AskWaitOrDrop();
+        return false;
+    }
     if (recording_) {
         // A start that still waits for its service has recorded nothing: no
         // question, and the files it made go again.
@@ -453,8 +521,14 @@ bool MainWindow::OnClose() {
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
         const uint16_t type = settings_->connectionType;
         if (type >= 3 && type <= 5) recording_->Stop();
-        DiscardRecording();
-        if (starting) RemoveMadeFiles(state_.madeFiles);
+        if (starting) {
+            DiscardRecording();
+            RemoveMadeFiles(state_.madeFiles);
+        } else {
+            endWhenClosed_ = true;
+            CloseRecording();
+            if (closing_) return false;
+        }
     }
     DestroyWindow(window_);
     return true;

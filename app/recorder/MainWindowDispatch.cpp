@@ -115,6 +115,7 @@ constexpr MessageRow kMessages[] = {
      }},
     {wm::kBringToFront, [](W& w, WParam, LParam) -> LResult { return Backend().BringToFront(w.Window()), 0; }},
     {wm::kEndBySignal, [](W& w, WParam, LParam) -> LResult { return w.EndBySignal(), 0; }},
+    {wm::kRecordingClosed, [](W& w, WParam, LParam) -> LResult { return w.OnRecordingClosed(), 0; }},
 };
 
 } // namespace

@@ -26,6 +26,9 @@ inline constexpr uint32_t kSourceOpened = 0x8020;
 inline constexpr uint32_t kBringToFront = 0x8010;
 // Ours: a signal asks the program to end (SIGTERM, SIGINT, SIGHUP).
 inline constexpr uint32_t kEndBySignal = 0x8011;
+// Ours: the stopped recording's close, which runs on a thread of its own,
+// has ended.
+inline constexpr uint32_t kRecordingClosed = 0x8012;
 } // namespace wm
 
 // The main window's command ids: its menu 100, toolbar and accelerators.

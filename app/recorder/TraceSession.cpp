@@ -457,12 +457,18 @@ void TraceSession::FinishReports() {
         if (w) w->Flush();
     if (connectionType_ == kNoConnection) {
         ConversionWriteFailed(); // the last write may have been refused as well
-    } else if (!lossNoted_) {
-        if (const uint64_t lost = LostRecords()) {
+    } else {
+        char line[96];
+        if (const uint64_t lost = LostRecords(); lost && !lossNoted_) {
             lossNoted_ = true;
-            char line[96];
             std::snprintf(line, sizeof line, "*** %llu records could not be stored: the disk was full.",
                           static_cast<unsigned long long>(lost));
+            AddReportNote(line);
+        }
+        if (const uint64_t dropped = linkDropped_.load(); dropped && !dropNoted_) {
+            dropNoted_ = true;
+            std::snprintf(line, sizeof line, "*** %llu records were not stored: they were dropped at the stop.",
+                          static_cast<unsigned long long>(dropped));
             AddReportNote(line);
         }
     }
@@ -709,6 +715,12 @@ int TraceSession::Stop() {
 }
 
 int TraceSession::Close() {
+    CloseWithoutBox();
+    ShowCloseBox();
+    return 1;
+}
+
+void TraceSession::CloseWithoutBox() {
     // An open still waiting for the service gives up after the step it is in.
     cancelOpen_ = true;
     if (openThread_.joinable()) openThread_.join();
@@ -720,14 +732,20 @@ int TraceSession::Close() {
     const bool started = started_.exchange(false);
     if (link_) {
         // The records still queued reach the file during the disconnect,
-        // before the end record; what the link could not hand on is counted
-        // once its threads have ended, so that none comes after the end record.
+        // before the end record; what the link could not hand on (or
+        // dropped) is counted once its threads have ended, so that none
+        // comes after the end record.
         link_->Logout(2000);
         link_->Disconnect(2000);
         link_->EndThreads();
         linkLost_ += link_->LostMessages();
+        linkDropped_ += link_->DroppedMessages();
         if (started) WriteEndRecordOfSession();
-        link_.reset();
+        std::unique_ptr<TraceLinkSource> gone;
+        {
+            std::lock_guard<std::mutex> g(linkLock_);
+            gone = std::move(link_);
+        }
     }
     if (connectionType_ == kNoConnection) stop_ = true;
     finish_ = true;
@@ -739,8 +757,8 @@ int TraceSession::Close() {
     // Notes that came after the decode thread ended, or with none.
     FinishReports();
     if (txtWriter_) txtWriter_->Close();
-    txtWriter_.reset();
     if (proWriter_) proWriter_->Close();
+    txtWriter_.reset();
     proWriter_.reset();
     // Only reports this session made go: an open that failed leaves those
     // of an earlier recording.
@@ -749,15 +767,28 @@ int TraceSession::Close() {
         if (!proName_.empty()) ::unlink(proName_.c_str());
     }
     CloseTraceFile();
-    return 1;
+}
+
+void TraceSession::ShowCloseBox() {
+    if (removeError_) ShowSystemError(removeError_, owner_, product::kName);
+    removeError_ = 0;
+}
+
+uint64_t TraceSession::QueuedRecords() {
+    std::lock_guard<std::mutex> g(linkLock_);
+    return link_ ? link_->QueuedMessages() : 0;
+}
+
+void TraceSession::DropQueuedRecords() {
+    std::lock_guard<std::mutex> g(linkLock_);
+    if (link_) link_->DropQueued();
 }
 
 void TraceSession::CloseTraceFile() {
     if (!traceFile_.IsOpen()) return;
     const int64_t size = traceFile_.Size();
     traceFile_.Close();
-    if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0)
-        ShowSystemError(errno, owner_, product::kName);
+    if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0) removeError_ = errno;
 }
 
 int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {

@@ -162,7 +162,25 @@ public:
     void OnConfirmation(const uint8_t* record, size_t length);
     uint16_t SendTraceMask(uint32_t accessFlags) override;
     int Stop() override;
+    // CloseWithoutBox, then ShowCloseBox; 1.
     int Close() override;
+    // Ends the session as Close does, but keeps the box of a trace file that
+    // cannot be deleted for ShowCloseBox: a recording whose link still holds
+    // many records closes on a thread of its own, as writing them can take
+    // long, and boxes belong to the owner window's thread.
+    void CloseWithoutBox();
+    void ShowCloseBox();
+    // A recording through a link (whose close may have records to write).
+    bool HasLink() const { return link_ != nullptr; }
+    // The records the link has received and not yet handed on; any thread,
+    // also during the close.
+    uint64_t QueuedRecords();
+    // Drops those records and the ones still to come instead of writing them
+    // (the close then need not wait for them); they are counted and the
+    // .pro report says how many. Any thread, also during the close.
+    void DropQueuedRecords();
+    // The records dropped so; final once the close has ended.
+    uint64_t DroppedRecords() const { return linkDropped_.load(); }
     size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
 
     // Queues a note line for the end of the .pro report: one fixed English
@@ -262,6 +280,10 @@ private:
     // The trace file's refused writes; the times under recordLock_.
     std::atomic<uint64_t> recordsNotStored_{0};
     std::atomic<uint64_t> linkLost_{0};
+    std::atomic<uint64_t> linkDropped_{0};
+    bool dropNoted_ = false;
+    std::mutex linkLock_; // the link's removal at the close, against QueuedRecords and DropQueuedRecords
+    int removeError_ = 0; // the errno of a trace file that could not be deleted
     std::atomic<bool> traceFailing_{false};
     std::chrono::steady_clock::time_point failingSince_{};
     bool diskFullTold_ = false;

@@ -78,7 +78,7 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
         s.Ticks(20);
         EXPECT_NE(w->Recording(), nullptr);
         s.Ticks(1);
-        EXPECT_EQ(w->Recording(), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return w->Recording() == nullptr; })); // closed on a thread of its own
         // A reply of the service that comes in after the close changes nothing.
         PumpUntil([] { return false; }, 200);
         EXPECT_FALSE(w->State().flags.quiet);

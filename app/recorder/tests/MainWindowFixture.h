@@ -118,11 +118,14 @@ struct MainWindowFixture {
         ls::ui::PumpPending();
         WaitForStart(*window);
     }
-    // Moves the test clock on by `n` ticks of timer 3.
+    // Moves the test clock on by `n` ticks of timer 3; a stopped recording
+    // that begins to close on the way is waited for (it closes on a thread
+    // of its own).
     void Ticks(int n) {
         for (int i = 0; i < n; ++i) {
             clock.Advance(100);
             ls::ui::PumpPending();
+            if (window) PumpUntil([&] { return !window->Closing(); });
         }
     }
     std::string T(uint32_t id) const { return ls::recorder::LanguageText(english, id); }

@@ -545,7 +545,8 @@ TEST_F(MainWindowTest, CloseWhileRecordingAsksFirst) {
     const WindowHandle w = W();
     ui.AnswerBox(mb::kIdYes);
     SendMessage(w, msg::kClose);
-    EXPECT_FALSE(IsWindow(w));
+    // The recording closes on a thread of its own; then the window ends.
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
     EXPECT_EQ(window->Recording(), nullptr);
     const auto records = RecordsOf(dir.File("report1.cdm"));
     ASSERT_FALSE(records.empty());
@@ -919,4 +920,93 @@ TEST_F(MainWindowTest, AChosenPathLongerThanTheSettingsHoldIsRefusedNotCut) {
     ASSERT_EQ(companions.printed.size(), 1u);
     EXPECT_EQ(companions.printed[0].first, cut);
     EXPECT_EQ(settings.lastPrintFile, cut);
+}
+
+// A stopped recording whose link still holds many records (a write-through
+// trace file takes them slowly) is closed off the window's thread: the window
+// goes on and says how many are left, a second stop asks whether to wait or
+// to drop them, and the records dropped are counted in the report, before
+// which the end record comes last in the trace file.
+TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheRest) {
+    settings.writeThrough = 1;
+    sources.nextLink.slowDisconnect = true;
+    sources.nextLink.queued = 1234;
+    Open();
+    Command(cmd::kStartRecording);
+    ASSERT_NE(window->Recording(), nullptr);
+    FakeLink* link = sources.link;
+    const std::string trace = dir.File("report1.cdm");
+    ui.AnswerBox(mb::kIdYes);
+    Command(cmd::kStopRecording);
+    for (int i = 0; i < 21; ++i) { // the stop's wait, at whose end the close begins
+        clock.Advance(100);
+        PumpPending();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
+    EXPECT_NE(window->Recording(), nullptr);
+    EXPECT_EQ(Status(), "Storing: 1234 left");
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(Entry(1, cmd::kStartRecording).Enabled());
+
+    // The window's messages run while the close is pending: a second stop
+    // asks, and Yes waits on.
+    ui.AnswerBox(mb::kIdYes);
+    Command(cmd::kStopRecording);
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text, "The recording is still storing 1234 records in " + trace +
+                                      ". Wait until they are stored? No drops them; the report counts them.");
+    EXPECT_EQ(ui.Boxes()[1].caption, "TavrinTRACE");
+    EXPECT_TRUE(link->InDisconnect());
+    EXPECT_NE(window->Recording(), nullptr);
+
+    // No drops them, and the close ends.
+    ui.AnswerBox(mb::kIdNo);
+    Command(cmd::kStopRecording);
+    ASSERT_TRUE(PumpUntil([&] { return window->Recording() == nullptr; }));
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(FilterButtons(), 1);
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(ui.Boxes().size(), 3u);
+    const auto records = RecordsOf(trace);
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
+    std::string pro;
+    ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
+    const std::string note = "*** 1234 records were not stored: they were dropped at the stop.\n";
+    ASSERT_GE(pro.size(), note.size());
+    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
+    EXPECT_NE(pro.find("End of trace"), std::string::npos); // the end record's text before it
+}
+
+// Exit while a stopped recording's records are still being stored asks
+// too; waiting ends the program once they are.
+TEST_F(MainWindowTest, ExitWhileTheQueueIsStoredWaitsForItAndThenEnds) {
+    sources.nextLink.slowDisconnect = true;
+    sources.nextLink.queued = 7;
+    Open();
+    Command(cmd::kStartRecording);
+    FakeLink* link = sources.link;
+    const WindowHandle w = W();
+    ui.AnswerBox(mb::kIdYes);
+    SendMessage(w, msg::kClose); // a recording runs: asked, and closed
+    ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
+    EXPECT_TRUE(IsWindow(w));
+    ui.AnswerBox(mb::kIdYes);
+    SendMessage(w, msg::kClose); // wait
+    ASSERT_EQ(ui.Boxes().size(), 2u);
+    EXPECT_EQ(ui.Boxes()[1].text.rfind("The recording is still storing 7 records in ", 0), 0u);
+    PumpPending();
+    EXPECT_TRUE(IsWindow(w));
+    link->ReleaseDisconnect(); // the queue is on disk
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+    EXPECT_EQ(window->Recording(), nullptr);
+    const auto records = RecordsOf(dir.File("report1.cdm"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
+    std::string pro;
+    ls::platform::ReadWholeFile(dir.File("report1.pro"), pro);
+    EXPECT_EQ(pro.find("***"), std::string::npos);
+    Message m;
+    ASSERT_TRUE(PeekMessage(m));
+    EXPECT_EQ(m.message, msg::kQuit);
 }

@@ -63,13 +63,18 @@ struct LinkScript {
     // As the real client does: a refused login hands the service's refusal
     // (from source 1) to the callback, the link not up.
     bool refusalToCallback = false;
+    // Disconnect takes as long as a link writing a long queue of `queued`
+    // records: until ReleaseDisconnect or DropQueued (10 s at most).
+    bool slowDisconnect = false;
+    uint64_t queued = 0;
 };
 
 class FakeLink : public ls::recorder::TraceLinkSource {
 public:
     explicit FakeLink(const LinkScript& s)
         : connects(s.connects), loginResult(s.loginResult), loginEnd(s.loginEnd), loginGate(s.loginGate), list(s.list),
-          connected(s.connected), lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback) {}
+          connected(s.connected), lateLogoutReply(s.lateLogoutReply), refusalToCallback(s.refusalToCallback),
+          slowDisconnect(s.slowDisconnect), queued(s.queued) {}
     void SetCallback(LinkCallbackFn cb, uintptr_t v) override {
         callback = cb;
         value = v;
@@ -105,7 +110,39 @@ public:
         }
         return 1;
     }
-    int Disconnect(unsigned) override { return ++disconnects, 1; }
+    int Disconnect(unsigned) override {
+        ++disconnects;
+        if (!slowDisconnect) return 1;
+        std::unique_lock<std::mutex> lk(lock);
+        inDisconnect = true;
+        written.wait_for(lk, std::chrono::seconds(10), [&] { return released; });
+        inDisconnect = false;
+        return 1;
+    }
+    uint64_t QueuedMessages() override {
+        std::lock_guard<std::mutex> g(lock);
+        return released ? 0 : queued;
+    }
+    void DropQueued() override {
+        std::lock_guard<std::mutex> g(lock);
+        if (!released) dropped = queued;
+        released = true;
+        written.notify_all();
+    }
+    uint64_t DroppedMessages() override {
+        std::lock_guard<std::mutex> g(lock);
+        return dropped;
+    }
+    // The queue is written: a slow disconnect returns.
+    void ReleaseDisconnect() {
+        std::lock_guard<std::mutex> g(lock);
+        released = true;
+        written.notify_all();
+    }
+    bool InDisconnect() {
+        std::lock_guard<std::mutex> g(lock);
+        return inDisconnect;
+    }
     bool IsConnected() override { return connected; }
     int SendRecord(uint16_t destination, uint16_t length, const uint8_t* record) override {
         std::lock_guard<std::mutex> g(lock);
@@ -143,6 +180,11 @@ public:
     std::atomic<bool> connected;
     bool lateLogoutReply;
     bool refusalToCallback;
+    bool slowDisconnect;
+    uint64_t queued;
+    bool inDisconnect = false, released = false; // under lock
+    uint64_t dropped = 0;                        // under lock
+    std::condition_variable written;
     LinkCallbackFn callback = nullptr;
     uintptr_t value = 0;
     std::string loginName;

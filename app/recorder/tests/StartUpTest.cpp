@@ -65,7 +65,7 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
         PumpPending();
         EXPECT_TRUE(s.ui.Boxes().empty()); // a quiet stop
         s.Ticks(21);
-        EXPECT_EQ(w->Recording(), nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return w->Recording() == nullptr; })); // closed on a thread of its own
         // After the first stop the program asks again.
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
         PumpPending();

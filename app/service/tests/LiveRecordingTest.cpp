@@ -383,6 +383,34 @@ TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
     EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
 }
 
+// A stop with the write path stuck behind a full queue: the close (on a
+// thread of its own, as the window runs it) drops the rest when asked and
+// ends; the .pro report counts the records dropped, and those in the file,
+// those dropped and those lost are all the service sent.
+TEST_P(LiveRecording, DroppingTheQueueAtTheStopEndsTheCloseAndCountsIt) {
+    constexpr uint32_t kRecords = 3000;
+    path.queueLimit = 8 * 1024;
+    path.blockAfter = 50;
+    PeerOptions options;
+    options.records = kRecords;
+    Open(options);
+    ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
+    std::this_thread::sleep_for(300ms); // the queue and the channel behind it fill
+    EXPECT_GT(f.session->QueuedRecords(), 0u);
+    EXPECT_EQ(f.session->Stop(), 0);
+    std::thread close([&] { f.session->CloseWithoutBox(); });
+    f.session->DropQueuedRecords();
+    path.Unblock(); // the record in the write path goes on
+    close.join();
+    ls::recorder::SetRecordingSession(nullptr);
+    const uint64_t dropped = f.session->DroppedRecords();
+    EXPECT_GT(dropped, 0u);
+    EXPECT_EQ(ServiceRecords() + dropped + f.session->LostRecords(), peer->RecordsSent() + 5);
+    EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
+    EXPECT_TRUE(EndsWith(f.Text(f.pro), "*** " + std::to_string(dropped) +
+                                            " records were not stored: they were dropped at the stop.\n"));
+}
+
 // A service that floods a write-through recording with list entries while
 // its write path is slow: the queue holds them up to its bound, the rest is
 // dropped and counted, and the memory stays flat; every trace record still
