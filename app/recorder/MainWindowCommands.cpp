@@ -75,6 +75,14 @@ void MainWindow::OnRecordingClosed() {
     // No box keeps a program that ends by a signal.
     if (!(endWhenClosed_ && state_.flags.quiet)) {
         closed->ShowCloseBox();
+        if (closed->WriteError()) {
+            // The reports lost text (the disk was full at the stop, say); the
+            // trace file makes them again when it holds every record.
+            std::string text =
+                LanguageText(Language(), 3845, closed->FailedReport(), std::strerror(closed->WriteError()));
+            if (closed->TraceFileWhole()) text += "\n" + LanguageText(Language(), 3862, closed->TraceFileName());
+            MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
+        }
     }
     if (endWhenClosed_) PostMessage(window_, msg::kClose);
 }

@@ -437,19 +437,25 @@ void TraceSession::DecodeLoop() {
         ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
 }
 
-bool TraceSession::ConversionWriteFailed() {
+bool TraceSession::TakeReportError() {
     if (writeError_) return true;
     for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()}) {
         if (!w || !w->Error()) continue;
         writeError_ = w->Error();
         CopyName(failedReport_, w->Name());
-        char line[256];
-        std::snprintf(line, sizeof line, "*** This report is incomplete: writing it failed (%s).",
-                      EnglishSystemReason(writeError_).c_str());
-        AddReportNote(line);
         return true;
     }
     return false;
+}
+
+bool TraceSession::ConversionWriteFailed() {
+    if (writeError_) return true;
+    if (!TakeReportError()) return false;
+    char line[256];
+    std::snprintf(line, sizeof line, "*** This report is incomplete: writing it failed (%s).",
+                  EnglishSystemReason(writeError_).c_str());
+    AddReportNote(line);
+    return true;
 }
 
 void TraceSession::FinishReports() {
@@ -758,6 +764,9 @@ void TraceSession::CloseWithoutBox() {
     FinishReports();
     if (txtWriter_) txtWriter_->Close();
     if (proWriter_) proWriter_->Close();
+    // A recording's reports that the disk refused (at the stop, say): the
+    // owner says so, as the trace file can make them again.
+    if (connectionType_ != kNoConnection && saveMode_ >= kNormal) TakeReportError();
     txtWriter_.reset();
     proWriter_.reset();
     // Only reports this session made go: an open that failed leaves those
@@ -782,6 +791,10 @@ uint64_t TraceSession::QueuedRecords() {
 void TraceSession::DropQueuedRecords() {
     std::lock_guard<std::mutex> g(linkLock_);
     if (link_) link_->DropQueued();
+}
+
+bool TraceSession::TraceFileWhole() const {
+    return recordsNotStored_.load() == 0 && linkLost_.load() == 0 && linkDropped_.load() == 0;
 }
 
 void TraceSession::CloseTraceFile() {

@@ -181,6 +181,9 @@ public:
     void DropQueuedRecords();
     // The records dropped so; final once the close has ended.
     uint64_t DroppedRecords() const { return linkDropped_.load(); }
+    // The trace file holds every record the source sent (none refused,
+    // lost or dropped); read once the session is closed.
+    bool TraceFileWhole() const;
     size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
 
     // Queues a note line for the end of the .pro report: one fixed English
@@ -201,8 +204,9 @@ public:
     // True while the last write to the trace file or to a report was
     // refused. Any thread.
     bool StoreFailing() const;
-    // A conversion stopped by a refused write: the errno (0: none) and the
-    // report that was refused. Read once the decode thread has ended.
+    // The first refused write of a report: the errno (0: none) and the
+    // report. A conversion stops at it (read once the decode thread has
+    // ended); a recording's is known once the session is closed.
     int WriteError() const { return writeError_; }
     const char* FailedReport() const { return failedReport_; }
     // The reports the session writes its text to (those the viewing flags
@@ -242,6 +246,9 @@ private:
     void FinishReports();
     // The first refused write of a conversion's reports: the conversion stops.
     bool ConversionWriteFailed();
+    // Keeps the first refused write of a report (writeError_, failedReport_);
+    // true when there was one.
+    bool TakeReportError();
     // A record the trace file could not store.
     void RecordNotStored();
     void CloseTraceFile();

@@ -246,6 +246,40 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
     EXPECT_EQ(status, 0);
 }
 
+// A disk that is full at the stop: the text the reports still held cannot be
+// written, and a box names the report and the reason and says that the
+// trace file, which has room kept ahead, is whole to be converted again.
+TEST(FullDisk, ReportsThatTheStopCannotWriteAreSaidInABox) {
+    const int status = RunOnSmallDisk(4 << 20, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        MainWindowFixture f;
+        f.Open();
+        f.Command(cmd::kStartRecording);
+        EXPECT_NE(f.window->Recording(), nullptr);
+        for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
+        const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
+        disk.Fill(trace, 4096);
+        f.ui.AnswerBox(ls::ui::mb::kIdYes);
+        f.Command(cmd::kStopRecording);
+        f.Ticks(21);
+        EXPECT_EQ(f.window->Recording(), nullptr);
+        const auto boxes = f.ui.Boxes();
+        EXPECT_EQ(boxes.size(), 2u); // the stop's question, and this
+        if (boxes.size() == 2) {
+            EXPECT_EQ(boxes[1].text, "The report " + pro + " cannot be written: " + std::strerror(FullDiskError(disk)) +
+                                         ".\nThe trace file " + trace +
+                                         " is whole: File / Convert trace file makes the reports again.");
+            EXPECT_EQ(boxes[1].caption, "Error");
+        }
+        disk.Clear();
+        const std::vector<Bytes> r = RecordsOf(trace);
+        EXPECT_EQ(r.size(), 5u + 200u + 1u + 1u); // the start, the frames, the stop, the end
+        EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == ls::command::kEndMsg);
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}
+
 // Past a file-size limit (ulimit -f) a write fails with EFBIG; the signal
 // that would end the program there is the recorder's to ignore, so the
 // child starts with it as a program does. A recording then refuses the
