@@ -136,6 +136,18 @@ protected:
         LinkLibraryTest::TearDown();
     }
 
+    // A recording of 3000 records whose write path stops after 50 of them,
+    // with a small queue, and the channel behind the queue full too.
+    void StickWritePath() {
+        path.queueLimit = 8 * 1024;
+        path.blockAfter = 50;
+        PeerOptions options;
+        options.records = 3000;
+        ASSERT_NO_FATAL_FAILURE(Open(options));
+        ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
+        std::this_thread::sleep_for(300ms);
+    }
+
     // The records in the trace file that came from the service.
     size_t ServiceRecords() {
         size_t n = 0;
@@ -357,14 +369,7 @@ TEST_P(LiveRecording, WriteThroughKeepsEveryRecordUpToTheEndRecord) {
 // service sent, the report says how many were lost, and the end record stays
 // the last.
 TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
-    constexpr uint32_t kRecords = 3000;
-    path.queueLimit = 8 * 1024;
-    path.blockAfter = 50;
-    PeerOptions options;
-    options.records = kRecords;
-    Open(options);
-    ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
-    std::this_thread::sleep_for(300ms); // the queue and the channel behind it fill
+    ASSERT_NO_FATAL_FAILURE(StickWritePath());
     std::thread unblock([&] {
         WaitUntil([&] { return path.disconnected.load(); }, 60s);
         path.Unblock();
@@ -388,14 +393,7 @@ TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
 // ends; the .pro report counts the records dropped, and those in the file,
 // those dropped and those lost are all the service sent.
 TEST_P(LiveRecording, DroppingTheQueueAtTheStopEndsTheCloseAndCountsIt) {
-    constexpr uint32_t kRecords = 3000;
-    path.queueLimit = 8 * 1024;
-    path.blockAfter = 50;
-    PeerOptions options;
-    options.records = kRecords;
-    Open(options);
-    ASSERT_TRUE(WaitUntil([&] { return path.records.load() > 50; }));
-    std::this_thread::sleep_for(300ms); // the queue and the channel behind it fill
+    ASSERT_NO_FATAL_FAILURE(StickWritePath());
     EXPECT_GT(f.session->QueuedRecords(), 0u);
     EXPECT_EQ(f.session->Stop(), 0);
     std::thread close([&] { f.session->CloseWithoutBox(); });
