@@ -262,7 +262,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
         UpdateTitle();
         return;
     }
-    if (!recording_) return;
+    if (!recording_ || closing_) return; // a closing session is another thread's
     if (recording_->HandleSourceEvent(*event) == TraceSession::EventOutcome::kRestart) {
         // The session has closed itself and posted the start of the next.
         SetRecordingSession(nullptr);
