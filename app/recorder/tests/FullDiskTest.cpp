@@ -304,7 +304,7 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                     disk.Fill(input, 0);
                     s.ui.AnswerFileDialog(ls::ui::FileDialogResult{true, input, 0});
                     ls::ui::PostMessage(main, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kConvertTraceFile));
-                    EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }, 60000));
+                    EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }));
                     disk.Clear();
                     const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
                     const std::string reason = std::string(" cannot be written: ") + std::strerror(EFBIG) + ".";

@@ -13,6 +13,7 @@
 #include "ConfigFiles.h"
 #include "Records.h"
 #include "TraceSources.h"
+#include "Waits.h"
 
 // Fakes of the trace sources for the session tests: they record what the
 // session sends and answer as their script says.
@@ -64,7 +65,7 @@ struct LinkScript {
     // (from source 1) to the callback, the link not up.
     bool refusalToCallback = false;
     // Disconnect takes as long as a link writing a long queue of `queued`
-    // records: until ReleaseDisconnect or DropQueued (10 s at most).
+    // records: until ReleaseDisconnect or DropQueued (kEventLimit at most).
     bool slowDisconnect = false;
     uint64_t queued = 0;
 };
@@ -115,7 +116,7 @@ public:
         if (!slowDisconnect) return 1;
         std::unique_lock<std::mutex> lk(lock);
         inDisconnect = true;
-        written.wait_for(lk, std::chrono::seconds(10), [&] { return released; });
+        written.wait_for(lk, kEventLimit, [&] { return released; });
         inDisconnect = false;
         return 1;
     }
