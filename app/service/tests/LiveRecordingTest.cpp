@@ -412,7 +412,7 @@ TEST_P(LiveRecording, DroppingTheQueueAtTheStopEndsTheCloseAndCountsIt) {
 // A service that floods a write-through recording with list entries while
 // its write path is slow: the queue holds them up to its bound, the rest is
 // dropped and counted, and the memory stays flat; every trace record still
-// reaches the file.
+// reaches the file, and the end of the link still ends the recording.
 TEST_P(LiveRecording, AListEntryFloodStaysWithinTheQueuesBound) {
     constexpr uint32_t kRecords = 6;
     f.env.writeThrough = true;
@@ -423,12 +423,14 @@ TEST_P(LiveRecording, AListEntryFloodStaysWithinTheQueuesBound) {
     Open(options);
     // The write path stops at the last record: all of them have come.
     ASSERT_TRUE(WaitUntil([&] { return path.records.load() == kRecords; }));
-    // 160 MiB of list entries, each as long as a message on the link may be.
+    // 160 MiB of list entries, each as long as a message on the link may be,
+    // from a sender whose list entries the session passes by (so that only
+    // the end of the link below can end the recording).
     Bytes entry = Words({LINK_PART | LINK_LIST});
     for (uint16_t v : {uint16_t(9), uint16_t(1), uint16_t(1)}) ls::test::PutU16(entry, v);
     entry.resize(entry.size() + 1900, 'x');
     entry.push_back(0);
-    const Bytes message = FromService(3, entry);
+    const Bytes message = FromService(3, entry, 7, 2);
     PeakHeap peak;
     const size_t count = (size_t(160) << 20) / message.size();
     for (size_t i = 0; i < count; ++i) ASSERT_TRUE(peer->SendRaw(message)) << i;
@@ -443,7 +445,11 @@ TEST_P(LiveRecording, AListEntryFloodStaysWithinTheQueuesBound) {
                 static_cast<unsigned long long>(path.client->DroppedReplies()));
     EXPECT_LT(most, size_t(100) << 20);
     EXPECT_GT(path.client->DroppedReplies(), 0u);
+    // What ends the link is kept however full the queue is: an unasked
+    // logout answer behind the flood still ends the recording.
+    ASSERT_TRUE(peer->SendRaw(FromService(3, Words({LINK_ACCEPTED | LINK_LOGOUT}), 99, 5)));
     path.Unblock();
+    EXPECT_TRUE(WaitUntil([&] { return f.session->LinkLost(); }));
     EXPECT_EQ(f.session->Stop(), 0);
     f.session->Close();
     ls::recorder::SetRecordingSession(nullptr);
