@@ -38,9 +38,10 @@ std::string Name(int n) {
 // One product's Install line and sections.
 std::string ProductSections(int n, std::string& installLine) {
     const std::string p = Name(n);
-    installLine = "Install = " + p + ".Install,, \"Product " + p + "\", 1.0.0.0, Programme\\QDL\\" + p + ", DISK1,, 0x1\n";
-    return "[" + p + ".Install]\nCopyFiles = " + p + ".Files\nAddReg = " + p + ".Reg\nUninstall = " + p +
-           ".Remove\n[" + p + ".Remove]\nDelFiles = " + p + ".Files\n[" + p + ".Files]\n" + p + ".bin\n[" + p +
+    installLine =
+        "Install = " + p + ".Install,, \"Product " + p + "\", 1.0.0.0, Programme\\QDL\\" + p + ", DISK1,, 0x1\n";
+    return "[" + p + ".Install]\nCopyFiles = " + p + ".Files\nAddReg = " + p + ".Reg\nUninstall = " + p + ".Remove\n[" +
+           p + ".Remove]\nDelFiles = " + p + ".Files\n[" + p + ".Files]\n" + p + ".bin\n[" + p +
            ".Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\Product " + p +
            ", SetupPath, , %1%\n";
 }
@@ -78,7 +79,8 @@ public:
             }
         }
         if (layout == kOneInf)
-            WriteDrivePath("D:\\SETUP\\all.inf", version + "[AppSetup]\n" + lines + sections + "[DestinationDirs]\n" + dirs);
+            WriteDrivePath("D:\\SETUP\\all.inf",
+                           version + "[AppSetup]\n" + lines + sections + "[DestinationDirs]\n" + dirs);
         WriteDrivePath("D:\\SETUP\\setup", "the installer\n");
     }
     ~World() {

@@ -33,3 +33,22 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
     }
     std::setlocale(LC_CTYPE, keep.c_str());
 }
+
+TEST(TerminalText, ControlBytesGoOutEscaped) {
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* expected;
+    } kCases[] = {
+        {"Bad\rsetup: installiert: Bad 1.0.0.0\x1b[8m", "Bad\\rsetup: installiert: Bad 1.0.0.0\\x1b[8m"},
+        {"a\tb\nc\x7f" "d\x01" "e\x1f", "a\\tb\\nc\\x7f" "d\\x01" "e\\x1f"},
+        {"C:\\Programme\\QDL ~ \x20", "C:\\Programme\\QDL ~  "},              // a backslash stays as it is
+        {"Pr\xFC" "fung\r", "Pr\xC3\xBC" "fung\\r"},                            // converted as well
+    };
+    // clang-format on
+    const char* saved = std::setlocale(LC_CTYPE, nullptr);
+    const std::string keep = saved ? saved : "C";
+    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    for (const auto& c : kCases) EXPECT_EQ(TerminalText(c.text), c.expected) << c.text;
+    std::setlocale(LC_CTYPE, keep.c_str());
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -330,15 +331,27 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
 TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) {
     SetupWorld world;
     pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
-    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC"
-                                  "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    // A name that would rewrite the line on a terminal, and hide what follows.
+    SetupWorld::WriteInf("p.inf",
+                         "[AppSetup]\nInstall = P.Install,, Pr\xFC"
+                         "fung, 1.0, QDL\\P,,, 1\n"
+                         "Install = B.Install,, \"Bad\rsetup: installiert: Bad 1.0.0.0\x1b[8m\", 1.0, QDL\\B,,, 1\n"
+                         "[P.Install]\n[B.Install]\nCopyFiles = B.Files\n[B.Files]\ngone.bin\n"
+                         "[DestinationDirs]\nB.Files = 32768\n");
     const std::string output = world.Dir().File("setup-output.txt");
     {
         const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
-        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
+        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     }
     EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC"
-                                "fung 1.0");
+                                "fung 1.0; fehlgeschlagen: Bad\\rsetup: installiert: Bad 1.0.0.0\\x1b[8m "
+                                "(Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\gone.bin)");
+    std::string text;
+    pf::ReadWholeFile(output, text);
+    // Neither the trace nor the summary hands the terminal a control byte.
+    EXPECT_EQ(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
+        0);
     EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC"
                                                              "fung")));
 }
