@@ -1,6 +1,7 @@
 // Installing and removing products.
 #include "InstallEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,9 +36,9 @@ constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
 
 std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
 
-void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
+void Fail(ProductRecord* product, uint32_t textId, const char* argument, const char* second = "") {
     product->Abort = 1;
-    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
+    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument, second);
     DebugLog("%s: %s", product->Product, product->AbortReason);
     KeepFailurePlace(product);
 }
@@ -104,21 +105,76 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
     }
 }
 
-// The product's record under the setup Uninstall key; false, with what was
-// written of it deleted again, when a value cannot be written.
+// The product's record under the setup Uninstall key; false when a value
+// cannot be written.
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
-    const bool written =
-        OpenRegKey(kLocalMachine, path.c_str(), true, key) && SetRegData(key, "Path", target.c_str()) &&
-        SetRegData(key, "InfFile", product->InfFile) && SetRegData(key, "InstallSection", product->InstallSection) &&
-        SetRegData(key, "Version", product->Version) && SetRegData(key, "IncludeFile", product->IncludeFile) &&
-        SetRegData(key, "Flags", product->OrigFlags);
-    if (written) return true;
-    key.Close();
-    pf::RegKey parent;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, parent)) parent.DeleteSubkey(product->Product, true);
-    return false;
+    return OpenRegKey(kLocalMachine, path.c_str(), true, key) && SetRegData(key, "Path", target.c_str()) &&
+           SetRegData(key, "InfFile", product->InfFile) && SetRegData(key, "InstallSection", product->InstallSection) &&
+           SetRegData(key, "Version", product->Version) && SetRegData(key, "IncludeFile", product->IncludeFile) &&
+           SetRegData(key, "Flags", product->OrigFlags);
+}
+
+// The product's key under the setup Uninstall key as it was before its
+// install, put back when the install fails: what the install wrote there
+// (its INF's registry lines, its links, a half-written record) goes again,
+// so that no half record stands for an installed product.
+class ProductKeyBefore {
+public:
+    explicit ProductKeyBefore(const char* product) : product_(product) {
+        pf::RegKey key;
+        existed_ = OpenRegKey(kLocalMachine, Path().c_str(), false, key);
+        for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
+            Value v{name, pf::RegType::kNone, {}};
+            size_t size = 0;
+            if (key.QueryValue(name.c_str(), &v.type, nullptr, &size) != pf::RegStatus::kOk) continue;
+            v.data.resize(size);
+            if (key.QueryValue(name.c_str(), &v.type, v.data.data(), &size) == pf::RegStatus::kOk) values_.push_back(v);
+        }
+    }
+    void Restore() const {
+        DebugLog("InstallProduct(%s): its key put back as it was before", product_.c_str());
+        pf::RegKey key;
+        if (!existed_) {
+            if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key)) key.DeleteSubkey(product_.c_str(), true);
+            return;
+        }
+        if (!OpenRegKey(kLocalMachine, Path().c_str(), true, key)) return;
+        for (const std::string& name : key.ValueNames()) {
+            const bool kept = std::any_of(values_.begin(), values_.end(), [&](const Value& v) {
+                return ::strcasecmp(v.name.c_str(), name.c_str()) == 0;
+            });
+            if (!kept) key.DeleteValue(name.c_str());
+        }
+        for (const Value& v : values_) key.SetValue(v.name.c_str(), v.type, v.data.data(), v.data.size());
+    }
+
+private:
+    struct Value {
+        std::string name;
+        pf::RegType type;
+        std::string data;
+    };
+    std::string Path() const { return std::string(Run().keys.uninstall) + "\\" + product_; }
+    std::string product_;
+    bool existed_ = false;
+    std::vector<Value> values_;
+};
+
+// What a removal leaves of its files: each that is still there becomes a
+// FILE value of the Remove key (unless listed already), for the removal
+// that finishes the job.
+void KeepLeftoverFiles(const FailedDeletions& left) {
+    pf::RegKey remove;
+    if (left.empty() || !OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) return;
+    for (const pf::FilePaths& file : left) {
+        const std::vector<std::string> listed = ReadNumbered(remove, "FILE");
+        const bool known = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
+            return ::strcasecmp(l.c_str(), file.target.c_str()) == 0;
+        });
+        if (!known && FileExists(file.target.c_str())) SetNextNumberedValue(remove, "FILE", file.target.c_str());
+    }
 }
 
 // Keeps why a file section could not be queued as the product's refusal:
@@ -217,6 +273,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     SetVariable("InstallPath", target.c_str());
     inf.SetDirectoryId(kTargetDirId, target);
+    const ProductKeyBefore keyBefore(product->Product);
 
     pf::FileQueue queue;
     const char* section = product->InstallSection;
@@ -265,6 +322,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_");
     }
     const int result = pre == kProductAbort || product->Abort ? 0 : 1;
+    if (!result) keyBefore.Restore();
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
@@ -278,6 +336,10 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
     int result = 0;
+    // Files the delete sections could not delete; with one of them, or with
+    // a delete section that is missing, the removal fails and the record stays.
+    FailedDeletions left;
+    bool filesLeft = false;
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
         Fail(product, 909, infPath.c_str());
@@ -294,15 +356,26 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
                 pf::InfContext del;
                 if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
-                    for (const std::string& deleteSection : inf.GetFields(del))
-                        if (!queue.QueueDeleteSection(inf, deleteSection.c_str())) RefuseQueueing(inf, queue);
-                    queue.Commit(&FileQueueCallback, nullptr);
+                    for (const std::string& deleteSection : inf.GetFields(del)) {
+                        if (queue.QueueDeleteSection(inf, deleteSection.c_str()) || RefuseQueueing(inf, queue) ||
+                            filesLeft)
+                            continue;
+                        NoteFailurePlace(deleteSection);
+                        Fail(product, 911, nullptr);
+                        filesLeft = true;
+                    }
+                    queue.Commit(&FileQueueCallback, &left);
+                    if (!left.empty() && !filesLeft) {
+                        Fail(product, 963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
+                        filesLeft = true;
+                    }
                 }
                 result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
                 if (!result) NoteFailurePlace(section);
                 UninstallShellLinks(product->Product);
             }
-            if (!result) Fail(product, 913, nullptr);
+            if (!result && !filesLeft) Fail(product, 913, nullptr);
+            if (filesLeft) result = 0;
         } else {
             Fail(product, 962, product->InstallSection);
         }
@@ -310,7 +383,8 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
         inf.Close();
     }
-    RemoveComponent(product->Product);
+    RemoveComponent(product->Product, filesLeft);
+    KeepLeftoverFiles(left);
     if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
         FileExists(target.c_str()))
         DeletePathInUse(target.c_str());
@@ -332,29 +406,31 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     return result;
 }
 
-int RemoveComponent(const char* product) {
+int RemoveComponent(const char* product, bool keepRecord) {
     if (!product) return 1;
     DebugLog(">RemoveComponent(%s)", product);
     pf::RegKey remove;
     if (OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) {
         const std::vector<std::string> files = ReadNumbered(remove, "FILE");
         std::vector<std::string> keptFiles;
+        // A product whose record stays still owns what lies in its folder.
+        const char* removed = keepRecord ? "" : product;
         for (const std::string& file : files) {
-            if (OwnedByOtherProduct(file, product)) keptFiles.push_back(file);
-            else TryDeleteFile(file.c_str());
+            if (OwnedByOtherProduct(file, removed)) keptFiles.push_back(file);
+            else if (OnDrives(file, "RemoveComponent")) TryDeleteFile(file.c_str()); // else its value goes
         }
         const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
             // A folder on no drive or a drive's root is never taken: its value goes.
-            if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
+            if (dir.empty() || !OnDrives(dir, "RemoveComponent") || !RemovableFolder(dir, "RemoveComponent")) continue;
             RemovePath(dir.c_str());
             if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
         }
         if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
         if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
     }
-    DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    if (!keepRecord) DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
     return 1;
 }
 

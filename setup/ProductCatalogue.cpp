@@ -78,7 +78,9 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
 }
 
 // A record from the product's key under the setup Uninstall key; false when
-// the key cannot be opened.
+// the key cannot be opened or holds no completed record (neither Path nor
+// Version: what an install left that failed, or a product's own registry
+// lines wrote), which stands for nothing installed.
 bool ReadProductKey(const std::string& name, ProductRecord& record) {
     std::memset(&record, 0, sizeof record);
     pf::RegKey key;
@@ -92,7 +94,9 @@ bool ReadProductKey(const std::string& name, ProductRecord& record) {
     GetRegData(key, "Version", record.Version, sizeof record.Version);
     GetRegData(key, "IncludeFile", record.IncludeFile, sizeof record.IncludeFile);
     GetRegData(key, "Flags", &record.OrigFlags);
-    return true;
+    if (record.ManufacturerPath[0] || record.Version[0]) return true;
+    DebugLog("ReadProductKey(%s): neither Path nor Version, not an installed product", name.c_str());
+    return false;
 }
 
 // Marks every entry alike the name (but not of its exact spelling) and

@@ -38,7 +38,8 @@ int BuildProductCatalogue(const char* directory, ProductList* list);
 int ReadProductInf(const char* infPath, ProductList* list);
 // The products under the setup Uninstall key: mode 0 merges them with the
 // catalogue (installed or update entries), mode 1 appends those with a
-// SetupPath. Returns the entries added (negative when merging removed some).
+// SetupPath. A key with neither Path nor Version is no installed product.
+// Returns the entries added (negative when merging removed some).
 int ReadInstalledProducts(int mode, ProductList* list);
 // The removable products: the one named with /r (whatever its SetupPath,
 // selected; none when it is not registered), else every installed product

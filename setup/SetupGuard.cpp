@@ -26,10 +26,15 @@ const char* InfErrorText(pf::InfFile::Error error) {
 
 } // namespace
 
-bool WritablePath(const std::string& path, const char* what) {
+bool OnDrives(const std::string& path, const char* what) {
     if (pf::InsideDrives(path)) return true;
     DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
              pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+    return false;
+}
+
+bool WritablePath(const std::string& path, const char* what) {
+    if (OnDrives(path, what)) return true;
     Refuse(kOutsideDrivesText, path);
     return false;
 }

@@ -1,6 +1,7 @@
 // Registry access with logging, and the install-time registry interface.
 #include "SetupRegistry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +64,15 @@ bool SetRegData(const RegKey& key, const char* name, uint32_t value) {
     const bool ok = key.SetDword(name, value);
     DebugLog("SetRegData(%s,%lu) [%s]", name ? name : "", static_cast<unsigned long>(value), OkText(ok));
     return ok;
+}
+
+bool SetNextNumberedValue(const RegKey& key, const char* prefix, const char* text) {
+    char name[32];
+    for (unsigned n = 0;; ++n) {
+        std::snprintf(name, sizeof name, "%s%u", prefix, n);
+        if (!key.HasValue(name)) break;
+    }
+    return SetRegData(key, name, text);
 }
 
 void GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
