@@ -28,6 +28,19 @@ namespace pf = ls::platform;
 namespace {
 
 constexpr uint32_t kSpaceRounding = 4096;
+// The summary's texts for what the catalogue did not take (RunSummary.h).
+constexpr uint32_t kRefusedLineText = 973, kTooLargeText = 974;
+
+// Keeps the first INF or Install line the catalogue did not take.
+void NoteRefusal(uint32_t text, const std::string& inf, const std::string& product = "", uint32_t field = 0) {
+    CatalogueRefusal& r = Run().catalogueRefusal;
+    if (!r.text) r = CatalogueRefusal{text, inf, product, field};
+}
+
+// An INF that is not read because it is too large is named by the summary.
+void NoteUnread(const pf::InfFile& inf, const std::string& path) {
+    if (inf.LastError() == pf::InfFile::Error::kTooLarge) NoteRefusal(kTooLargeText, path);
+}
 
 template <size_t N> void Set(char (&field)[N], const std::string& text) {
     field[0] = 0;
@@ -143,6 +156,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
     const int32_t before = list->Count();
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
+        NoteUnread(inf, infPath);
         DebugLog("<ReadProductInf(%s) -> 0", infPath);
         return 0;
     }
@@ -155,7 +169,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         char path[kPathSize];
         Set(path, name);
         PathBeside(infPath, path, sizeof path);
-        AppendInf(inf, path);
+        if (!AppendInf(inf, path)) NoteUnread(inf, path);
     }
     char section[kPathSize];
     GetOSSectionName("AppSetup", section, sizeof section, infPath);
@@ -179,6 +193,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         if (const char* why = RefusedInstallLine(inf, line, r, list, field)) {
             DebugLog("ReadProductInf(%s): Install line of %s: field %u %s, not offered", infPath, r.Product, field,
                      why);
+            NoteRefusal(kRefusedLineText, infPath, r.Product, field);
             continue;
         }
         if (r.IncludeFile[0] && !FileExistsBeside(infPath, r.IncludeFile)) continue;
@@ -288,6 +303,9 @@ void CompleteTargetPaths(ProductList* list) {
                          p->Product, p->InfFile, path.c_str());
                 p->DeleteMark = 1;
                 if (!p->Installed && Run().offeredProducts > 0) --Run().offeredProducts;
+                if (!p->Installed)
+                    NoteRefusal(kRefusedLineText, CollapsedPath(std::string(Run().programDir) + "\\" + p->InfFile),
+                                p->Product, p->DestPath[0] ? 7 : 5);
             }
             Set(p->ManufacturerPath, path);
         }

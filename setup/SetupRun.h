@@ -33,6 +33,15 @@ struct RegistryKeyPaths {
 
 enum RunMode { kInstall = 0, kUninstall = 1 };
 
+// What the summary of a run that offered nothing names (RunSummary.h): the
+// first setup INF that was too large, or the first Install line refused.
+struct CatalogueRefusal {
+    uint32_t text = 0;   // 0 none, else the summary's text: a refused line, or a file too large
+    std::string inf;     // the INF file
+    std::string product; // the refused line's product name
+    uint32_t field = 0;  // and its field at fault
+};
+
 struct SetupRun {
     int mode = kInstall;
     bool quiet = false;
@@ -64,10 +73,11 @@ struct SetupRun {
     char osName[8] = {};
     uint32_t debugChannel = 0;
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
-    int offeredProducts = 0;     // products the setup INFs offered (catalogue entries read from them)
-    uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
-    std::string refusalArgument; // and the path or section it names
-    std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
+    int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
+    CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
+    uint32_t refusalText = 0;          // the first refusal of the product at work (SetupGuard.h): its text id,
+    std::string refusalArgument;       // and the path or section it names
+    std::string failedAt;              // the file, section or key at fault of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
     std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made

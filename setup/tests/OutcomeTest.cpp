@@ -44,12 +44,12 @@ std::string Summary(const SetupWorld& world) { return world.lines.empty() ? "" :
 TEST(Outcome, ARemovalThatLeavesFilesFailsAndKeepsTheRecord) {
     struct Case {
         const char* name;
-        const char* remove;                 // the DelFiles line of the uninstall section
-        void (*block)();                    // what stands in the way
-        void (*clear)();                    // takes it away again
-        const char* reason;                 // of the failed removal
-        const char* left;                   // Remove\FILE0 afterwards
-        bool asUser;                        // shown only where permissions count (not as root)
+        const char* remove; // the DelFiles line of the uninstall section
+        void (*block)();    // what stands in the way
+        void (*clear)();    // takes it away again
+        const char* reason; // of the failed removal
+        const char* left;   // Remove\FILE0 afterwards
+        bool asUser;        // shown only where permissions count (not as root)
     };
     // clang-format off
     const Case cases[] = {
@@ -112,8 +112,9 @@ TEST(Outcome, AFailedInstallLeavesNoHalfRecord) {
 
     // The key as a run before this one left it.
     SetupWorld::Write("D:\\SETUP\\DISK1\\q.bin", "q");
-    SetupWorld::WriteInf("q.inf", "[AppSetup]\nInstall = Q.Install,, Q, 1.0, QDL\\Q, DISK1,, 1\n"
-                                  "[Q.Install]\nCopyFiles = Q.Files\n[Q.Files]\nq.bin\n[DestinationDirs]\nQ.Files = 32768\n");
+    SetupWorld::WriteInf("q.inf",
+                         "[AppSetup]\nInstall = Q.Install,, Q, 1.0, QDL\\Q, DISK1,, 1\n"
+                         "[Q.Install]\nCopyFiles = Q.Files\n[Q.Files]\nq.bin\n[DestinationDirs]\nQ.Files = 32768\n");
     SetRegString(kLocalMachine, SetupWorld::ProductKey("Q").c_str(), "SetupPath", "D:\\SETUP\\");
     EXPECT_EQ(Quiet("/q /rQ"), 1);
     EXPECT_EQ(Summary(world), "setup: keine installierte Komponente Q");

@@ -196,7 +196,17 @@ TEST(SetupStart, GuardsEndTheRunAtOnce) {
     {
         pf::InstanceLock running;
         ASSERT_TRUE(running.Acquire(kSetupClassName));
-        EXPECT_EQ(SetupMain("/q"), 1);
+        // A quiet run says so in its summary line, in the run's language, and prints nothing else.
+        const std::pair<uint32_t, const char*> languages[] = {{1, "setup: another setup is running"},
+                                                              {0, "setup: ein anderes Setup l\xE4uft"}};
+        for (const auto& [language, summary] : languages) {
+            pf::RegKey key;
+            ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+            key.SetDword("Language", language);
+            world.lines.clear();
+            EXPECT_EQ(SetupMain("/q"), 1);
+            EXPECT_EQ(world.lines, std::vector<std::string>{summary});
+        }
         EXPECT_EQ(SetupMain(""), 0);
         EXPECT_TRUE(world.Traced("QDL Applikations-Setup 1.0 is already running..."));
     }
@@ -356,10 +366,46 @@ TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) 
                                                              "fung")));
 }
 
-TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
-    SetupWorld world;
-    EXPECT_EQ(SetupMain("/q"), 1);
-    EXPECT_EQ(world.lines.back(), "setup: keine Komponente gefunden in D:\\SETUP (Setup-INF-Dateien *.inf)");
+TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLookedAndWhatItRefused) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        uint32_t language;
+        const char* summary;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no setup INF", [] {}, 0, "setup: keine Komponente gefunden in D:\\SETUP (Setup-INF-Dateien *.inf)"},
+        {"its one line refused",
+         [] { SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = S,, Back\\Slash, 1.0, QDL\\B,,, 1\n"
+                                            "Install = S,, , 1.0, QDL\\E,,, 1\n"); },
+         0, "setup: keine Komponente gefunden in D:\\SETUP\\p.inf: die Install-Zeile von Back\\Slash wurde abgelehnt "
+            "(Feld 3)"},
+        {"a target too long",
+         [] { SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = S,, Deep, 1.0, " + std::string(200, 'p') + ",, " +
+                                                std::string(70, 't') + ", 1\n"); },
+         1, "setup: no component found in D:\\SETUP\\p.inf: the Install line of Deep was refused (field 7)"},
+        {"the INF over 4 MiB",
+         [] { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
+         0, "setup: keine Komponente gefunden in D:\\SETUP\\big.inf: die Datei ist gr\xF6\xDF" "er als 4 MiB"},
+        {"an include over 4 MiB",
+         [] {
+             SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = big.inf\n");
+             SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
+         },
+         1, "setup: no component found in D:\\SETUP\\big.inf: the file is larger than 4 MiB"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        c.prepare();
+        pf::RegKey key;
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        key.SetDword("Language", c.language);
+        EXPECT_EQ(SetupMain("/q"), 1);
+        EXPECT_EQ(world.lines.back(), c.summary);
+    }
 }
 
 TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {
