@@ -96,13 +96,13 @@ std::string FailurePlace(const char* product) {
 }
 
 bool OpenInf(pf::InfFile& inf, const std::string& path) {
-    if (inf.Open(path)) return true;
+    if (inf.Open(path, &Run().infFiles)) return true;
     DebugLog("SetupOpenInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
     return false;
 }
 
 bool AppendInf(pf::InfFile& inf, const std::string& path) {
-    if (inf.Append(path)) return true;
+    if (inf.Append(path, &Run().infFiles)) return true;
     DebugLog("SetupOpenAppendInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
     DebugLog("SetupOpenAppendInfFile(%s) failed.", path.c_str());
     return false;

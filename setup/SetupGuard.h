@@ -48,7 +48,8 @@ void KeepFailurePlace(const ProductRecord* product); // the product failed
 std::string FailurePlace(const char* product);       // "" when none was kept
 
 // Opens or appends an INF, with a trace line telling why one was not read
-// ("<path>: larger than 4 MiB, not read" among others).
+// ("<path>: larger than 4 MiB, not read" among others). Each file is read
+// and parsed once per run while it stays unchanged (the run's InfCache).
 bool OpenInf(ls::platform::InfFile& inf, const std::string& path);
 bool AppendInf(ls::platform::InfFile& inf, const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "InfFile.h"
 #include "Registry.h"
 #include "UiTypes.h"
 
@@ -81,6 +82,7 @@ struct SetupRun {
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
     std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    ls::platform::InfCache infFiles; // every INF the run reads, read and parsed once (SetupGuard.h)
 };
 
 SetupRun& Run();

@@ -140,3 +140,35 @@ TEST(InfFile, EachFileIsReadOnceAndAHugeOneNotAtAll) {
     EXPECT_FALSE(inf.Open(Data("nosig.inf")));
     EXPECT_EQ(inf.LastError(), InfFile::Error::kNoSignature);
 }
+
+TEST(InfFile, ACacheReadsAFileOnceWhileItStaysAsItWas) {
+    ls::test::TempDir dir;
+    const std::string a = dir.File("a.inf"), b = dir.File("b.inf");
+    auto write = [](const std::string& path, const std::string& text) {
+        ls::test::WriteFile(path, ls::test::Bytes(text.begin(), text.end()));
+    };
+    write(a, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=a\n");
+    write(b, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=b\n[Q]\nRunPre=q\n");
+    ls::platform::InfCache cache;
+    for (int i = 0; i < 3; ++i) {
+        InfFile inf;
+        ASSERT_TRUE(inf.Open(a, &cache));
+        ASSERT_TRUE(inf.Append(b, &cache));
+        EXPECT_EQ(inf.GetLineCount("P"), 2);
+        EXPECT_EQ(inf.GetLineCount("Q"), 1);
+    }
+    EXPECT_EQ(cache.FilesRead(), 2u);
+    // Files opened alone see only their own lines, whatever was appended to another.
+    InfFile alone;
+    ASSERT_TRUE(alone.Open(a, &cache));
+    EXPECT_EQ(alone.GetLineCount("P"), 1);
+    EXPECT_FALSE(alone.HasSection("Q"));
+
+    // A file that changed is read anew.
+    write(a, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=a\nRunPre=a2\n");
+    InfFile changed;
+    ASSERT_TRUE(changed.Open(a, &cache));
+    EXPECT_EQ(changed.GetLineCount("P"), 2);
+    EXPECT_EQ(cache.FilesRead(), 3u);
+    EXPECT_EQ(alone.GetLineCount("P"), 1); // what was opened before stays as it was read
+}
