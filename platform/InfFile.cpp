@@ -150,25 +150,14 @@ bool ParseNumber(const std::string& text, int32_t& value) {
 
 } // namespace
 
-namespace {
-
-// The name as the index keeps it: lower case, as strcasecmp compares.
-std::string IndexName(const std::string& name) {
-    std::string lower = name;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-} // namespace
-
 const InfFile::Section* InfFile::Sections::Find(const char* name) const {
     if (!name) return nullptr;
-    const auto it = index.find(IndexName(name));
+    const auto it = index.find(FoldCase(name));
     return it == index.end() ? nullptr : &list[it->second];
 }
 
 InfFile::Section& InfFile::Sections::Add(const std::string& name) {
-    const auto [it, added] = index.emplace(IndexName(name), uint32_t(list.size()));
+    const auto [it, added] = index.emplace(FoldCase(name), uint32_t(list.size()));
     if (added) list.push_back(Section{name, {}});
     return list[it->second];
 }

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
 #include "FileQueue.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
@@ -85,8 +86,7 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
     if (!r.Product[0]) return "is empty";
     if (std::strchr(r.Product, '\\')) return "holds a backslash";
     if (!pf::RegKey::NameFits(r.Product)) return "exceeds the registry's key-name limit";
-    for (int32_t i = 1; i <= list->Count(); ++i)
-        if (::strcasecmp(At(list, i)->Product, r.Product) == 0) return "names a product offered before";
+    if (list->Names().folded.count(pf::FoldCase(r.Product))) return "names a product offered before";
     return nullptr;
 }
 
@@ -251,7 +251,9 @@ int ReadInstalledProducts(int mode, ProductList* list) {
             ReleasePrevious(entry);
             reg.Group = entry->Group;
             reg.ProductType = entry->ProductType;
+            const bool renamed = std::strcmp(entry->Product, reg.Product) != 0; // an alias's entry
             CopyProductRecord(entry, &reg);
+            if (renamed) list->NamesChanged();
         } else {
             ReleasePrevious(entry);
             entry->PreviousInstall = static_cast<ProductRecord*>(MemAlloc(sizeof(ProductRecord)));
@@ -316,40 +318,51 @@ void CompleteTargetPaths(ProductList* list) {
 
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact) {
     if (!list || !name) return nullptr;
-    for (int32_t i = 1; i <= list->Count(); ++i) {
-        ProductRecord* p = At(list, i);
-        const bool same = std::strcmp(p->Product, name) == 0;
-        if (exact ? same : !same && ProductNamesAlike(p->Product, name)) return p;
+    const ProductList::NameIndex& names = list->Names();
+    if (exact) {
+        const auto it = names.exact.find(name);
+        return it == names.exact.end() ? nullptr : it->second.front();
     }
+    // Names alike share their alias key; the first of another spelling.
+    const auto it = names.alias.find(ProductAliasKey(name));
+    if (it == names.alias.end()) return nullptr;
+    for (ProductRecord* p : it->second)
+        if (std::strcmp(p->Product, name) != 0) return p;
     return nullptr;
 }
 
 int ProductNamesAlike(const char* a, const char* b) {
     if (!a || !b) return 0;
-    if (::strcasecmp(a, b) == 0) return 1;
-    const pf::IniFile ini(pf::ToHostPath(SetupIniPath()));
-    const std::string aliasA = ini.GetString("Products", a, a);
-    const std::string aliasB = ini.GetString("Products", b, b);
-    return ::strcasecmp(aliasA.c_str(), aliasB.c_str()) == 0 ? 1 : 0;
+    return ::strcasecmp(a, b) == 0 || ProductAliasKey(a) == ProductAliasKey(b) ? 1 : 0;
+}
+
+std::string ProductAliasKey(const char* name) {
+    std::optional<std::unordered_map<std::string, std::string>>& aliases = Run().aliases;
+    if (!aliases) {
+        // "name=alias" lines; the first line of a name counts, as a lookup finds it.
+        aliases.emplace();
+        std::string section;
+        pf::IniFile(pf::ToHostPath(SetupIniPath())).GetSection("Products", section);
+        for (size_t at = 0; at < section.size() && section[at];) {
+            const std::string line = section.c_str() + at;
+            at += line.size() + 1;
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                aliases->emplace(pf::FoldCase(line.substr(0, eq)), pf::FoldCase(line.substr(eq + 1)));
+        }
+    }
+    std::string key = pf::FoldCase(name ? name : "");
+    const auto it = aliases->find(key);
+    return it == aliases->end() ? key : it->second;
 }
 
 int ProductExists(const ProductRecord* record, ProductList* list) {
     if (!record || !list) return 0;
-    int found = 0;
-    list->Lock();
-    const int32_t position = list->CursorPosition();
-    for (auto* p = static_cast<ProductRecord*>(list->DoFirst()); p && !found;
-         p = static_cast<ProductRecord*>(list->DoNext())) {
-        if (std::strcmp(p->Product, record->Product) == 0) found = 1;
-        else if (p->SubList) {
-            const int32_t here = list->CursorPosition();
-            found = ProductExists(record, p->SubList);
-            list->DoGoTo(here);
-        }
-    }
-    list->DoGoTo(position);
-    list->Unlock();
-    return found;
+    const ProductList::NameIndex& names = list->Names();
+    if (names.exact.count(record->Product)) return 1;
+    for (ProductRecord* p : names.withSubList)
+        if (ProductExists(record, p->SubList)) return 1;
+    return 0;
 }
 
 void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth) {

@@ -56,6 +56,10 @@ void CompleteTargetPaths(ProductList* list);
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact);
 // 1 when equal ignoring case, or when their aliases are.
 int ProductNamesAlike(const char* a, const char* b);
+// What names alike share: the name's alias in section Products of the setup
+// ini (the name itself when it has none) in lower case. The section is read
+// once per run.
+std::string ProductAliasKey(const char* name);
 // 1 when a product of the record's name (case-sensitive) is in the list or in
 // a SubList.
 int ProductExists(const ProductRecord* record, ProductList* list);

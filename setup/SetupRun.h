@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,9 +78,11 @@ struct SetupRun {
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
     int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
     CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
-    uint32_t refusalText = 0;          // the first refusal of the product at work (SetupGuard.h): its text id,
-    std::string refusalArgument;       // and the path or section it names
-    std::string failedAt;              // the file, section or key at fault of the product at work (SetupGuard.h)
+    // Section Products of the setup ini, once read: name -> alias, both in lower case.
+    std::optional<std::unordered_map<std::string, std::string>> aliases;
+    uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
+    std::string refusalArgument; // and the path or section it names
+    std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
     std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
