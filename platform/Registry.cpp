@@ -67,19 +67,28 @@ std::string Unescape(const char* b, const char* e) {
     return out;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The folder entry of the subkey `name` in `folder`, found without regard to
-// case; empty when there is none.
+// case; empty when there is none. The name as it is spelt is looked for
+// first, without reading the folder.
 std::string FindSubkey(const std::string& folder, const std::string& name) {
+    const std::string spelt = folder + "/" + Escape(name, true);
+    if (IsFolder(spelt)) return spelt;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::string();
     std::string found;
     while (dirent* e = ::readdir(dir)) {
         if (e->d_name[0] == '.') continue; // ".", "..", the values file, temporary files
-        const std::string stored = Unescape(e->d_name, e->d_name + strlen(e->d_name));
-        if (::strcasecmp(stored.c_str(), name.c_str()) != 0) continue;
+        const bool escaped = strchr(e->d_name, '%') != nullptr;
+        if (::strcasecmp(escaped ? Unescape(e->d_name, e->d_name + strlen(e->d_name)).c_str() : e->d_name,
+                         name.c_str()) != 0)
+            continue;
         const std::string path = folder + "/" + e->d_name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (IsFolder(path)) {
             found = path;
             break;
         }
@@ -309,6 +318,19 @@ std::vector<std::string> RegKey::SubkeyNames() const {
     return names;
 }
 
+bool RegKey::HasSubkeys() const {
+    DIR* dir = IsOpen() ? ::opendir(folder_.c_str()) : nullptr;
+    if (!dir) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        found = e->d_name[0] != '.' && IsFolder(folder_ + "/" + e->d_name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool RegKey::EnumKey(size_t index, std::string& name) const {
     const std::vector<std::string> names = SubkeyNames();
     if (index >= names.size()) return false;
@@ -332,7 +354,7 @@ bool RegKey::DeleteSubkey(const char* name, bool tree) const {
     if (tree) return RemoveTree(path);
     RegKey sub;
     sub.folder_ = path;
-    if (!sub.SubkeyNames().empty()) return false;
+    if (sub.HasSubkeys()) return false;
     ::unlink((path + "/" + kValuesFile).c_str());
     return ::rmdir(path.c_str()) == 0;
 }

@@ -82,6 +82,8 @@ public:
 
     // Names of the subkeys, sorted without regard to case.
     std::vector<std::string> SubkeyNames() const;
+    // True when the key has a subkey (without reading the names of all).
+    bool HasSubkeys() const;
     // The subkey at `index` of that order; false past the end.
     bool EnumKey(size_t index, std::string& name) const;
     // Names of the values, sorted without regard to case.

@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "ConfigFiles.h"
 #include "FileCheck.h"
 #include "FileQueue.h"
 #include "InfFile.h"
@@ -48,10 +49,58 @@ std::vector<std::string> InstalledProducts() {
     return OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key) ? key.SubkeyNames() : std::vector<std::string>();
 }
 
-std::string ProductValue(const std::string& product, const char* name) {
+// What the product's key holds for the lookups below; false when it is missing.
+bool ReadKnownRecord(const std::string& product, KnownRecord& record) {
+    pf::RegKey key;
+    if (!OpenRegKey(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), false, key))
+        return false;
     char value[kPathSize];
-    GetRegString(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), name, "", value);
-    return value;
+    GetRegData(key, "InfFile", value, sizeof value);
+    record = KnownRecord{product, value, std::string()};
+    GetRegData(key, "Path", value, sizeof value);
+    record.folder = pf::FullPath(value);
+    return true;
+}
+
+// While the engine works through a selection, the records under the setup
+// Uninstall key are read once and kept up with every key the engine writes
+// or deletes (RecordChanged), so that each removal does not read the records
+// of every product again. Outside a selection they are read for each lookup.
+class RecordsKept {
+public:
+    RecordsKept() {
+        auto& records = Run().records.emplace();
+        for (const std::string& name : InstalledProducts()) {
+            KnownRecord r;
+            if (ReadKnownRecord(name, r)) records.emplace(pf::FoldCase(name), r);
+        }
+    }
+    ~RecordsKept() { Run().records.reset(); }
+    RecordsKept(const RecordsKept&) = delete;
+    RecordsKept& operator=(const RecordsKept&) = delete;
+};
+
+// The product's key was written or deleted: what is kept of it follows.
+void RecordChanged(const std::string& product) {
+    auto& records = Run().records;
+    if (!records) return;
+    KnownRecord r;
+    if (ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
+    else records->erase(pf::FoldCase(product));
+}
+
+// True when `visit` is true for a record under the setup Uninstall key.
+template <typename Visit> bool AnyRecord(Visit visit) {
+    if (Run().records) {
+        for (const auto& entry : *Run().records)
+            if (visit(entry.second)) return true;
+        return false;
+    }
+    for (const std::string& name : InstalledProducts()) {
+        KnownRecord r;
+        if (ReadKnownRecord(name, r) && visit(r)) return true;
+    }
+    return false;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -66,17 +115,18 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     const std::string full = pf::FullPath(path);
     size_t deepest = 0;
     bool other = false;
-    for (const std::string& name : InstalledProducts()) {
-        const std::string folder = pf::FullPath(ProductValue(name, "Path"));
-        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) continue;
+    AnyRecord([&](const KnownRecord& r) {
+        const std::string& folder = r.folder;
+        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) return false;
         const bool below = ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
                            (folder.back() == '\\' || full[folder.size()] == '\\');
-        if (!below) continue;
-        const bool others = ::strcasecmp(name.c_str(), removed) != 0;
+        if (!below) return false;
+        const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
         // A folder two products share counts for the other one.
         other = folder.size() == deepest ? other || others : others;
         deepest = folder.size();
-    }
+        return false;
+    });
     return other;
 }
 
@@ -201,6 +251,7 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
     const std::string language = GetResourceString(947);
     SetVariable("InstallLanguage", language.c_str());
     ExportRegInterface();
+    const RecordsKept records;
     int skipped = 0, failures = 0;
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
         auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
@@ -234,6 +285,7 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
 
 int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
     DebugLog(">UninstallSelectedProducts()");
+    const RecordsKept records;
     int successes = 0, failures = 0;
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
         auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
@@ -323,6 +375,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     const int result = pre == kProductAbort || product->Abort ? 0 : 1;
     if (!result) keyBefore.Restore();
+    RecordChanged(product->Product);
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
@@ -431,14 +484,13 @@ int RemoveComponent(const char* product, bool keepRecord) {
         if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
     }
     if (!keepRecord) DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    RecordChanged(product);
     return 1;
 }
 
 int IsInfFileShared(const char* infFile) {
     if (!infFile) return 0;
-    for (const std::string& name : InstalledProducts())
-        if (::strcasecmp(ProductValue(name, "InfFile").c_str(), infFile) == 0) return 1;
-    return 0;
+    return AnyRecord([&](const KnownRecord& r) { return ::strcasecmp(r.infFile.c_str(), infFile) == 0; }) ? 1 : 0;
 }
 
 int KeepSetupExe(const char* directory) {
@@ -478,12 +530,11 @@ int FindUninstallProgram(const char* programPath) {
 
 int CleanupSetupRegistry() {
     pf::RegKey uninstall;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && !uninstall.SubkeyNames().empty()) return 1;
+    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && uninstall.HasSubkeys()) return 1;
     const RegistryKeyPaths& k = Run().keys;
     for (const char* key : {k.remove, k.uninstall, k.runOnce, k.currentVersion, k.setup}) DeleteReg(kLocalMachine, key);
     pf::RegKey maker;
-    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && maker.SubkeyNames().empty())
-        DeleteReg(kLocalMachine, k.maker);
+    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && !maker.HasSubkeys()) DeleteReg(kLocalMachine, k.maker);
     return 1;
 }
 

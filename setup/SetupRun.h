@@ -45,6 +45,14 @@ struct CatalogueRefusal {
     uint32_t field = 0;  // and its field at fault
 };
 
+// A product's record under the setup Uninstall key, as the engine's
+// lookups need it (InstallEngine.cpp).
+struct KnownRecord {
+    std::string name;    // the key's name
+    std::string infFile; // its InfFile
+    std::string folder;  // the full path of its Path
+};
+
 struct SetupRun {
     int mode = kInstall;
     bool quiet = false;
@@ -78,6 +86,9 @@ struct SetupRun {
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
     int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
     CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
+    // While the engine works through a selection: the records under the setup
+    // Uninstall key, by the key's name in lower case (InstallEngine.cpp).
+    std::optional<std::unordered_map<std::string, KnownRecord>> records;
     // Section Products of the setup ini, once read: name -> alias, both in lower case.
     std::optional<std::unordered_map<std::string, std::string>> aliases;
     uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,

@@ -95,8 +95,14 @@ TEST(Registry, SortedEnumerationAndAwkwardNames) {
     // Nothing was made outside the key: the slash is part of one name.
     EXPECT_EQ(base.SubkeyNames().size(), 7u);
 
+    RegKey hidden;
+    EXPECT_TRUE(hidden.Open(base, ".hidden")); // as spelt and stored escaped
+    EXPECT_TRUE(hidden.Open(base, ".HIDDEN"));
+
     RegKey child;
     ASSERT_TRUE(child.Create(base, "beta\\child"));
+    EXPECT_TRUE(base.HasSubkeys());
+    EXPECT_FALSE(child.HasSubkeys());
     EXPECT_FALSE(base.DeleteSubkey("beta", false)); // has a subkey
     EXPECT_TRUE(base.DeleteSubkey("BETA", true));
     EXPECT_FALSE(RegKey().Open(base, "beta"));
