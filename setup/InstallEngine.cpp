@@ -80,13 +80,20 @@ public:
     RecordsKept& operator=(const RecordsKept&) = delete;
 };
 
-// The product's key was written or deleted: what is kept of it follows.
-void RecordChanged(const std::string& product) {
+// The product's key was written or deleted (`gone`: deleted by the engine):
+// what is kept of it follows.
+void RecordChanged(const std::string& product, bool gone = false) {
     auto& records = Run().records;
     if (!records) return;
     KnownRecord r;
-    if (ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
+    if (!gone && ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
     else records->erase(pf::FoldCase(product));
+}
+
+// False when the product has no key under the setup Uninstall key; known
+// without a look into the registry while the records are kept.
+bool MayHaveKey(const std::string& product) {
+    return !Run().records || Run().records->count(pf::FoldCase(product)) > 0;
 }
 
 // True when `visit` is true for a record under the setup Uninstall key.
@@ -174,7 +181,7 @@ class ProductKeyBefore {
 public:
     explicit ProductKeyBefore(const char* product) : product_(product) {
         pf::RegKey key;
-        existed_ = OpenRegKey(kLocalMachine, Path().c_str(), false, key);
+        existed_ = MayHaveKey(product_) && OpenRegKey(kLocalMachine, Path().c_str(), false, key);
         for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
             Value v{name, pf::RegType::kNone, {}};
             size_t size = 0;
@@ -451,7 +458,12 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                  directory.c_str());
     if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
-    if (onDrives && !ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
+    // The setup files of a folder go once per run: a later removal from it finds them gone.
+    const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
+    if (onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) && !KeepSetupExe(directory.c_str())) {
+        DeleteSetupFiles(directory.c_str());
+        Run().setupFilesDeleted.insert(setupFolder);
+    }
     if (TakeRefusal(product)) result = 0;
     if (result) product->Abort = 0; // removed, whatever a program of it said
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
@@ -483,8 +495,9 @@ int RemoveComponent(const char* product, bool keepRecord) {
         if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
         if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
     }
-    if (!keepRecord) DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
-    RecordChanged(product);
+    const bool deleted =
+        !keepRecord && DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    RecordChanged(product, deleted);
     return 1;
 }
 

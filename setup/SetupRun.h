@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct SetupRun {
     // While the engine works through a selection: the records under the setup
     // Uninstall key, by the key's name in lower case (InstallEngine.cpp).
     std::optional<std::unordered_map<std::string, KnownRecord>> records;
+    std::unordered_set<std::string> setupFilesDeleted; // the folders DeleteSetupFiles took (full, lower case)
     // Section Products of the setup ini, once read: name -> alias, both in lower case.
     std::optional<std::unordered_map<std::string, std::string>> aliases;
     uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
