@@ -126,7 +126,7 @@ void BM_Products(benchmark::State& state) {
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-    for (const int products : {100, 200, 500, 1000, 4000})
+    for (const int products : {100, 200, 500, 1000, 2000, 4000})
         for (const int layout : {kInfPerProduct, kOneInf})
             for (const int step : {kInstall, kInstallAgain, kRemoveAll}) b->Args({products, layout, step});
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -211,24 +212,38 @@ bool RegKey::LoadValues(std::vector<Value>& values) const {
 }
 
 bool RegKey::Change(const char* name, const Value* replacement) const {
-    if (!IsOpen() || !name) return false;
+    if (!name) return false;
+    return Rewrite([&](std::vector<Value>& values) {
+        if (replacement) {
+            Put(values, *replacement);
+            return true;
+        }
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
+        if (it == values.end()) return false;
+        values.erase(it);
+        return true;
+    });
+}
+
+void RegKey::Put(std::vector<Value>& values, const Value& value) {
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), value.name.c_str()) == 0; });
+    if (it == values.end()) {
+        values.push_back(value);
+        return;
+    }
+    it->type = value.type; // the stored name keeps its spelling
+    it->data = value.data;
+}
+
+bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const {
+    if (!IsOpen()) return false;
     KeyLock lock(folder_);
     if (!lock.Held()) return false;
     std::vector<Value> values;
     LoadValues(values);
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
-    if (replacement) {
-        if (it != values.end()) {
-            it->type = replacement->type; // the stored name keeps its spelling
-            it->data = replacement->data;
-        } else {
-            values.push_back(*replacement);
-        }
-    } else {
-        if (it == values.end()) return false;
-        values.erase(it);
-    }
+    if (!edit(values)) return false;
     std::string out;
     for (const Value& v : values) {
         out += Escape(v.name, false);
@@ -288,6 +303,13 @@ bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t s
     if (!name || (size && !data)) return false;
     Value v{name, type, std::string(static_cast<const char*>(data), size)};
     return Change(name, &v);
+}
+
+bool RegKey::SetValues(const std::vector<NamedValue>& named) const {
+    return Rewrite([&](std::vector<Value>& values) {
+        for (const NamedValue& v : named) Put(values, Value{v.name, v.type, v.data});
+        return true;
+    });
 }
 
 bool RegKey::SetString(const char* name, const char* text, RegType type) const {

@@ -167,10 +167,11 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
-    return OpenRegKey(kLocalMachine, path.c_str(), true, key) && SetRegData(key, "Path", target.c_str()) &&
-           SetRegData(key, "InfFile", product->InfFile) && SetRegData(key, "InstallSection", product->InstallSection) &&
-           SetRegData(key, "Version", product->Version) && SetRegData(key, "IncludeFile", product->IncludeFile) &&
-           SetRegData(key, "Flags", product->OrigFlags);
+    // At once: no reader sees a record with only some of its values.
+    return OpenRegKey(kLocalMachine, path.c_str(), true, key) &&
+           SetRegValues(key, {RegText("Path", target.c_str()), RegText("InfFile", product->InfFile),
+                              RegText("InstallSection", product->InstallSection), RegText("Version", product->Version),
+                              RegText("IncludeFile", product->IncludeFile), RegDword("Flags", product->OrigFlags)});
 }
 
 // The product's key under the setup Uninstall key as it was before its

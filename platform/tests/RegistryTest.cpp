@@ -65,6 +65,14 @@ TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
     EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Count", "DeviceName", "Path"}));
     ASSERT_TRUE(k.DeleteValue("path"));
     EXPECT_FALSE(k.HasValue("Path"));
+    // Several values in one write, one of them over a value of another spelling.
+    ASSERT_TRUE(k.SetValues({{"Added", RegType::kString, std::string("new\0", 4)},
+                             {"COUNT", RegType::kDword, std::string("\x05\0\0\0", 4)}}));
+    EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Added", "Count", "DeviceName"}));
+    ASSERT_TRUE(k.GetDword("count", v));
+    EXPECT_EQ(v, 5u);
+    ASSERT_TRUE(k.GetString("added", text));
+    EXPECT_EQ(text, "new");
 
     RegKey missing;
     EXPECT_FALSE(missing.Open(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nothing"));
