@@ -341,6 +341,10 @@ std::vector<std::string> RegKey::SubkeyNames() const {
 }
 
 bool RegKey::HasSubkeys() const {
+    // A folder's link count counts its sub-folders where the file system
+    // keeps it so (more than "." and its own name); else the entries tell.
+    struct stat st;
+    if (IsOpen() && ::stat(folder_.c_str(), &st) == 0 && st.st_nlink > 2) return true;
     DIR* dir = IsOpen() ? ::opendir(folder_.c_str()) : nullptr;
     if (!dir) return false;
     bool found = false;

@@ -446,8 +446,9 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     RemoveComponent(product->Product, filesLeft);
     KeepLeftoverFiles(left);
-    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
-        FileExists(target.c_str()))
+    // A target gone already (with the folders of the delete sections) needs no more.
+    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && FileExists(target.c_str()) &&
+        !RemovePath(target.c_str()) && FileExists(target.c_str()))
         DeletePathInUse(target.c_str());
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
