@@ -1,11 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 #include "TerminalText.h"
 
 using ls::platform::ConvertFromCp1252;
 using ls::platform::TerminalText;
+
+namespace {
+
+// The program's character type locale set to C.UTF-8 while it lives.
+class Utf8Locale {
+public:
+    Utf8Locale() {
+        const char* saved = std::setlocale(LC_CTYPE, nullptr);
+        keep_ = saved ? saved : "C";
+        set_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    }
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, keep_.c_str()); }
+    bool Set() const { return set_; }
+
+private:
+    std::string keep_;
+    bool set_ = false;
+};
+
+} // namespace
 
 TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
     // clang-format off
@@ -26,12 +47,10 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
         EXPECT_EQ(ConvertFromCp1252(c.text, c.charset), c.expected) << c.text << " " << c.charset;
 
     // The program's locale decides.
-    const char* saved = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = saved ? saved : "C";
-    if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
+    const Utf8Locale utf8;
+    if (utf8.Set()) {
         EXPECT_EQ(TerminalText("gr\xFC\xDF"), "gr\xC3\xBC\xC3\x9F");
     }
-    std::setlocale(LC_CTYPE, keep.c_str());
 }
 
 TEST(TerminalText, ControlBytesGoOutEscaped) {
@@ -46,9 +65,7 @@ TEST(TerminalText, ControlBytesGoOutEscaped) {
         {"Pr\xFC" "fung\r", "Pr\xC3\xBC" "fung\\r"},                            // converted as well
     };
     // clang-format on
-    const char* saved = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = saved ? saved : "C";
-    ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+    const Utf8Locale utf8;
+    ASSERT_TRUE(utf8.Set());
     for (const auto& c : kCases) EXPECT_EQ(TerminalText(c.text), c.expected) << c.text;
-    std::setlocale(LC_CTYPE, keep.c_str());
 }
