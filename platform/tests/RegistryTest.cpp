@@ -179,3 +179,31 @@ TEST(Registry, NamesThatCannotBeKeysAndAFileWhereAKeyWouldBe) {
     EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product"));
     EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product\\Deeper"));
 }
+
+// What a key's subkeys are is kept between lookups; what others make or
+// delete meanwhile is seen all the same.
+TEST(Registry, SubkeysMadeOrDeletedByOthersAreSeen) {
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey base;
+    ASSERT_TRUE(base.Create(reg, "HKEY_LOCAL_MACHINE\\T"));
+    for (int i = 0; i < 40; ++i) {
+        RegKey k;
+        ASSERT_TRUE(k.Create(base, ("Key" + std::to_string(i)).c_str()));
+    }
+    const std::string folder = dir.File("root") + "/HKEY_LOCAL_MACHINE/T";
+    RegKey k;
+    EXPECT_FALSE(k.Open(base, "other"));
+    ASSERT_EQ(::mkdir((folder + "/Other").c_str(), 0700), 0); // by another process
+    EXPECT_TRUE(k.Open(base, "OTHER"));
+    EXPECT_TRUE(k.Open(base, "KEY7"));
+    ASSERT_EQ(::rmdir((folder + "/Key7").c_str()), 0);
+    EXPECT_FALSE(k.Open(base, "KEY7"));
+    // What this process makes and deletes, under any spelling.
+    ASSERT_TRUE(k.Create(base, "Mine"));
+    EXPECT_TRUE(k.Open(base, "MINE"));
+    EXPECT_TRUE(base.DeleteSubkey("mine", false));
+    EXPECT_FALSE(k.Open(base, "Mine"));
+    ASSERT_TRUE(k.Create(base, "MINE"));
+    EXPECT_EQ(base.SubkeyNames().size(), 41u);
+}
