@@ -2,9 +2,11 @@
 // install, the same install again (every product installed already), and
 // the removal of all of them (/r /MARKALL). Each product copies one small
 // file, writes its SetupPath with AddReg and deletes its file when removed.
-// Two layouts of the setup folder: one INF per product, and one INF naming
-// every product. Each case builds a fresh world below a temporary folder
-// and times the one run it is named after; the trace goes nowhere.
+// Three layouts: one INF per product, and one INF naming every product, the
+// products' folders side by side in C:\Programme\QDL; and one INF per
+// product with the folders spread over 64 folders below it. Each case builds
+// a fresh world below a temporary folder and times the one run it is named
+// after; the trace goes nowhere.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +26,7 @@
 
 namespace {
 
-enum Layout { kInfPerProduct = 0, kOneInf = 1 };
+enum Layout { kInfPerProduct = 0, kOneInf = 1, kSpreadFolders = 2 };
 enum Step { kInstall = 0, kInstallAgain = 1, kRemoveAll = 2 };
 
 void Discard(const char*, void*) {}
@@ -36,10 +38,11 @@ std::string Name(int n) {
 }
 
 // One product's Install line and sections.
-std::string ProductSections(int n, std::string& installLine) {
+std::string ProductSections(int n, Layout layout, std::string& installLine) {
     const std::string p = Name(n);
+    const std::string folder = layout == kSpreadFolders ? "G" + std::to_string(n % 64) + "\\" + p : p;
     installLine =
-        "Install = " + p + ".Install,, \"Product " + p + "\", 1.0.0.0, Programme\\QDL\\" + p + ", DISK1,, 0x1\n";
+        "Install = " + p + ".Install,, \"Product " + p + "\", 1.0.0.0, Programme\\QDL\\" + folder + ", DISK1,, 0x1\n";
     return "[" + p + ".Install]\nCopyFiles = " + p + ".Files\nAddReg = " + p + ".Reg\nUninstall = " + p + ".Remove\n[" +
            p + ".Remove]\nDelFiles = " + p + ".Files\n[" + p + ".Files]\n" + p + ".bin\n[" + p +
            ".Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\Product " + p +
@@ -66,10 +69,10 @@ public:
         std::string lines, sections, dirs;
         for (int n = 0; n < products; ++n) {
             std::string line;
-            const std::string body = ProductSections(n, line);
+            const std::string body = ProductSections(n, layout, line);
             WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(n) + ".bin", "program " + Name(n) + "\n");
             const std::string dir = Name(n) + ".Files = 32768\n";
-            if (layout == kInfPerProduct) {
+            if (layout != kOneInf) {
                 WriteDrivePath("D:\\SETUP\\" + Name(n) + ".inf",
                                version + "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + dir);
             } else {
@@ -127,18 +130,18 @@ void BM_Products(benchmark::State& state) {
 
 void Cases(benchmark::internal::Benchmark* b) {
     for (const int products : {100, 200, 500, 1000, 2000, 4000})
-        for (const int layout : {kInfPerProduct, kOneInf})
+        for (const int layout : {kInfPerProduct, kOneInf, kSpreadFolders})
             for (const int step : {kInstall, kInstallAgain, kRemoveAll}) b->Args({products, layout, step});
 }
 
 } // namespace
 
-// Arguments: products, layout (0 one INF per product, 1 one INF), step
-// (0 install, 1 install again, 2 remove all). --benchmark_filter picks the
-// sizes, e.g. 'Products/1000/'.
+// Arguments: products, layout (0 one INF per product, 1 one INF, 2 one INF
+// per product with the folders spread), step (0 install, 1 install again,
+// 2 remove all). --benchmark_filter picks the sizes, e.g. 'Products/1000/'.
 BENCHMARK(BM_Products)
     ->Name("Setup/Products")
-    ->ArgNames({"", "oneInf", "step"})
+    ->ArgNames({"", "layout", "step"})
     ->Apply(Cases)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
