@@ -2,6 +2,7 @@
 #include "ConfigFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,11 @@ bool ReadWholeFile(const std::string& path, std::string& content, size_t maxByte
     }
     ::close(fd);
     return true;
+}
+
+std::string FoldCase(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::vector<std::string> SplitLines(const std::string& content) {

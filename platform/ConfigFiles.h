@@ -34,6 +34,10 @@ bool ReplaceFile(const std::string& path, const std::string& content, bool durab
 // line for a text that ends with one).
 std::vector<std::string> SplitLines(const std::string& content);
 
+// The text with every letter in lower case, as strcasecmp compares: the key
+// under which an index finds names that compare without regard to case.
+std::string FoldCase(std::string text);
+
 // Reads the whole file; false when it cannot be read (a missing file too),
 // when it is no regular file (a pipe or device is not waited for), or when
 // it holds more than `maxBytes`; errno then says which: the system's

@@ -150,28 +150,52 @@ bool ParseNumber(const std::string& text, int32_t& value) {
 
 } // namespace
 
+const InfFile::Section* InfFile::Sections::Find(const char* name) const {
+    if (!name) return nullptr;
+    const auto it = index.find(FoldCase(name));
+    return it == index.end() ? nullptr : &list[it->second];
+}
+
+InfFile::Section& InfFile::Sections::Add(const std::string& name) {
+    const auto [it, added] = index.emplace(FoldCase(name), uint32_t(list.size()));
+    if (added) list.push_back(Section{name, {}});
+    return list[it->second];
+}
+
 bool InfFile::AlreadyRead(const std::string& path) const {
     struct stat st;
     const std::string host = ToHostPath(path);
     if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
-    for (const auto& id : fileIds_)
-        if (id.first == uint64_t(st.st_dev) && id.second == uint64_t(st.st_ino)) return true;
+    for (const auto& part : parts_)
+        if (part->device == uint64_t(st.st_dev) && part->inode == uint64_t(st.st_ino)) return true;
     return false;
 }
 
-bool InfFile::Read(const std::string& path, std::vector<Section>& sections) {
+std::shared_ptr<const InfFile::Parsed> InfFile::Read(const std::string& path, InfCache* cache) {
     const std::string host = ToHostPath(path);
     std::string content;
     struct stat st;
     error_ = Error::kUnreadable;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return nullptr;
     if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxFileSize) {
         error_ = Error::kTooLarge;
-        return false;
+        return nullptr;
     }
-    if (!ReadWholeFile(host, content, kMaxFileSize)) return false;
+    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const int64_t changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (cache) {
+        const auto it = cache->files_.find(host);
+        if (it != cache->files_.end() && it->second.device == uint64_t(st.st_dev) &&
+            it->second.inode == uint64_t(st.st_ino) && it->second.size == uint64_t(st.st_size) &&
+            it->second.modified == modified && it->second.changed == changed) {
+            error_ = Error::kNone;
+            return it->second.parsed;
+        }
+        ++cache->reads_;
+    }
+    if (!ReadWholeFile(host, content, kMaxFileSize)) return nullptr;
     error_ = Error::kNoSignature;
-    sections.clear();
+    auto parsed = std::make_shared<Parsed>();
     Section* current = nullptr;
     for (const std::string& raw : LogicalLines(content)) {
         const std::string text = Trim(raw);
@@ -179,14 +203,7 @@ bool InfFile::Read(const std::string& path, std::vector<Section>& sections) {
         if (text[0] == '[') {
             const size_t close = text.find(']');
             if (close == std::string::npos) continue;
-            const std::string name = Trim(text.substr(1, close - 1));
-            current = nullptr;
-            for (Section& s : sections)
-                if (SameName(s.name, name.c_str())) current = &s;
-            if (!current) {
-                sections.push_back(Section{name, {}});
-                current = &sections.back();
-            }
+            current = &parsed->sections.Add(Trim(text.substr(1, close - 1)));
             continue;
         }
         if (!current) continue; // lines before the first section
@@ -200,82 +217,76 @@ bool InfFile::Read(const std::string& path, std::vector<Section>& sections) {
         } else {
             line.fields = SplitFields(text);
         }
-        current->lines.push_back(std::move(line));
+        parsed->lines.push_back(std::move(line));
+        current->lines.push_back(&parsed->lines.back());
     }
     // The signature of the style read here.
-    for (const Section& s : sections) {
-        if (!SameName(s.name, "Version")) continue;
-        for (const Line& l : s.lines) {
-            if (!l.hasKey || !SameName(l.key, "Signature") || l.fields.empty()) continue;
-            const std::string& sig = l.fields[0];
-            if (SameName(sig, "$Chicago$") || SameName(sig, "$Windows NT$") || SameName(sig, "$Windows 95$")) {
-                error_ = Error::kNone;
-                fileIds_.emplace_back(uint64_t(st.st_dev), uint64_t(st.st_ino));
-                return true;
-            }
+    const Section* version = parsed->sections.Find("Version");
+    for (const Line* l : version ? version->lines : std::vector<const Line*>()) {
+        if (!l->hasKey || !SameName(l->key, "Signature") || l->fields.empty()) continue;
+        const std::string& sig = l->fields[0];
+        if (SameName(sig, "$Chicago$") || SameName(sig, "$Windows NT$") || SameName(sig, "$Windows 95$")) {
+            error_ = Error::kNone;
+            parsed->device = uint64_t(st.st_dev);
+            parsed->inode = uint64_t(st.st_ino);
+            if (cache)
+                cache->files_[host] = InfCache::Entry{
+                    uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), modified, changed, parsed};
+            return parsed;
         }
     }
-    return false;
+    return nullptr;
 }
 
-bool InfFile::Open(const std::string& path) {
+bool InfFile::Open(const std::string& path, InfCache* cache) {
     Close();
-    std::vector<Section> sections;
-    if (!Read(path, sections)) return false;
-    sections_ = std::move(sections);
+    std::shared_ptr<const Parsed> parsed = Read(path, cache);
+    if (!parsed) return false;
+    parts_.push_back(std::move(parsed));
     files_.push_back(path);
     return true;
 }
 
-bool InfFile::Append(const std::string& path) {
-    if (!IsOpen()) return Open(path);
+bool InfFile::Append(const std::string& path, InfCache* cache) {
+    if (!IsOpen()) return Open(path, cache);
     if (AlreadyRead(path)) {
         error_ = Error::kNone;
         return true;
     }
-    std::vector<Section> sections;
-    if (!Read(path, sections)) return false;
-    for (Section& add : sections) {
-        Section* into = nullptr;
-        for (Section& s : sections_)
-            if (SameName(s.name, add.name.c_str())) into = &s;
-        if (into) {
-            for (Line& l : add.lines) into->lines.push_back(std::move(l));
-        } else {
-            sections_.push_back(std::move(add));
-        }
+    std::shared_ptr<const Parsed> parsed = Read(path, cache);
+    if (!parsed) return false;
+    // The lines of a section named again join it; a new section goes at the end.
+    if (!merged_) merged_ = parts_.front()->sections;
+    for (const Section& add : parsed->sections.list) {
+        std::vector<const Line*>& into = merged_->Add(add.name).lines;
+        into.insert(into.end(), add.lines.begin(), add.lines.end());
     }
+    parts_.push_back(std::move(parsed));
     files_.push_back(path);
     return true;
 }
 
 void InfFile::Close() {
     files_.clear();
-    fileIds_.clear();
-    sections_.clear();
+    parts_.clear();
+    merged_.reset();
     dirIds_.clear();
 }
 
-const InfFile::Section* InfFile::Find(const char* name) const {
-    for (const Section& s : sections_)
-        if (SameName(s.name, name)) return &s;
-    return nullptr;
-}
-
-bool InfFile::HasSection(const char* section) const { return Find(section) != nullptr; }
+bool InfFile::HasSection(const char* section) const { return IsOpen() && View().Find(section) != nullptr; }
 
 const InfFile::Line* InfFile::LineAt(const InfContext& context) const {
-    if (context.inf != this || context.section >= sections_.size()) return nullptr;
-    const Section& s = sections_[context.section];
-    return context.line < s.lines.size() ? &s.lines[context.line] : nullptr;
+    if (context.inf != this || !IsOpen() || context.section >= View().list.size()) return nullptr;
+    const Section& s = View().list[context.section];
+    return context.line < s.lines.size() ? s.lines[context.line] : nullptr;
 }
 
 bool InfFile::FindFirstLine(const char* section, const char* key, InfContext& context) const {
-    const Section* s = Find(section);
+    const Section* s = IsOpen() ? View().Find(section) : nullptr;
     if (!s) return false;
     for (uint32_t i = 0; i < s->lines.size(); ++i) {
-        if (key && !(s->lines[i].hasKey && SameName(s->lines[i].key, key))) continue;
-        context = InfContext{this, uint32_t(s - sections_.data()), i};
+        if (key && !(s->lines[i]->hasKey && SameName(s->lines[i]->key, key))) continue;
+        context = InfContext{this, uint32_t(s - View().list.data()), i};
         return true;
     }
     return false;
@@ -283,16 +294,16 @@ bool InfFile::FindFirstLine(const char* section, const char* key, InfContext& co
 
 bool InfFile::FindNextLine(InfContext& context) const {
     if (!LineAt(context)) return false;
-    if (context.line + 1 >= sections_[context.section].lines.size()) return false;
+    if (context.line + 1 >= View().list[context.section].lines.size()) return false;
     ++context.line;
     return true;
 }
 
 bool InfFile::FindNextMatchLine(InfContext& context, const char* key) const {
     if (!LineAt(context)) return false;
-    const Section& s = sections_[context.section];
+    const Section& s = View().list[context.section];
     for (uint32_t i = context.line + 1; i < s.lines.size(); ++i) {
-        if (key && !(s.lines[i].hasKey && SameName(s.lines[i].key, key))) continue;
+        if (key && !(s.lines[i]->hasKey && SameName(s.lines[i]->key, key))) continue;
         context.line = i;
         return true;
     }
@@ -300,14 +311,14 @@ bool InfFile::FindNextMatchLine(InfContext& context, const char* key) const {
 }
 
 long InfFile::GetLineCount(const char* section) const {
-    const Section* s = Find(section);
+    const Section* s = IsOpen() ? View().Find(section) : nullptr;
     return s ? long(s->lines.size()) : -1;
 }
 
 bool InfFile::GetLineByIndex(const char* section, uint32_t index, InfContext& context) const {
-    const Section* s = Find(section);
+    const Section* s = IsOpen() ? View().Find(section) : nullptr;
     if (!s || index >= s->lines.size()) return false;
-    context = InfContext{this, uint32_t(s - sections_.data()), index};
+    context = InfContext{this, uint32_t(s - View().list.data()), index};
     return true;
 }
 
@@ -385,11 +396,11 @@ std::string InfFile::DirectoryPath(uint32_t id) const {
 }
 
 bool InfFile::GetString(const char* name, std::string& value) const {
-    const Section* s = Find("Strings");
+    const Section* s = IsOpen() ? View().Find("Strings") : nullptr;
     if (!s || !name) return false;
-    for (const Line& l : s->lines) {
-        if (l.hasKey && SameName(l.key, name)) {
-            value = l.fields.empty() ? std::string() : l.fields[0];
+    for (const Line* l : s->lines) {
+        if (l->hasKey && SameName(l->key, name)) {
+            value = l->fields.empty() ? std::string() : l->fields[0];
             return true;
         }
     }

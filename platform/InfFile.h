@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,10 +40,12 @@
 // 8-bit bytes; CR-LF and LF line ends are both read. A file over 4 MiB is
 // not read. Each file is read once: appending a file that is already part
 // of this one (by any name) adds nothing and counts as done, so files that
-// include each other end.
+// include each other end. With an InfCache, a file is read and parsed once
+// for every InfFile that opens or appends it while it stays unchanged.
 namespace ls::platform {
 
 class InfFile;
+class InfCache;
 
 // A position in an open INF: a line of a section.
 struct InfContext {
@@ -69,11 +75,11 @@ public:
 
     // Reads the file (a path of this machine, or a drive path); false when it
     // cannot be read or is no INF of the style above. A second Open closes
-    // the first file.
-    bool Open(const std::string& path);
+    // the first file. With a cache the file is taken from it while unchanged.
+    bool Open(const std::string& path, InfCache* cache = nullptr);
     // Reads one more file into this one; false (this one unchanged) when it
     // cannot be read or has no signature.
-    bool Append(const std::string& path);
+    bool Append(const std::string& path, InfCache* cache = nullptr);
     void Close();
     bool IsOpen() const { return !files_.empty(); }
     // Why the last Open or Append failed (kNone after a success).
@@ -119,6 +125,7 @@ public:
     std::string Substitute(const std::string& text) const;
 
 private:
+    friend class InfCache;
     struct Line {
         std::string key;
         bool hasKey = false;
@@ -126,18 +133,49 @@ private:
     };
     struct Section {
         std::string name;
-        std::vector<Line> lines;
+        std::vector<const Line*> lines; // of the files read, which outlive it
     };
-    bool Read(const std::string& path, std::vector<Section>& sections);
+    // Sections in the order first named, found by name without regard to case.
+    struct Sections {
+        std::vector<Section> list;
+        std::unordered_map<std::string, uint32_t> index; // lower-case name -> position in list
+        const Section* Find(const char* name) const;
+        Section& Add(const std::string& name); // the section of that name, made at the end when missing
+    };
+    // One file as read; never changed afterwards, so that InfFiles share it.
+    struct Parsed {
+        std::deque<Line> lines;
+        Sections sections;
+        uint64_t device = 0, inode = 0;
+    };
+    std::shared_ptr<const Parsed> Read(const std::string& path, InfCache* cache);
     bool AlreadyRead(const std::string& path) const;
-    const Section* Find(const char* name) const;
+    const Sections& View() const { return merged_ ? *merged_ : parts_.front()->sections; }
     const Line* LineAt(const InfContext& context) const;
 
-    std::vector<std::string> files_;
-    std::vector<std::pair<uint64_t, uint64_t>> fileIds_; // device and inode of each file read
-    std::vector<Section> sections_;
+    std::vector<std::string> files_;                   // as given
+    std::vector<std::shared_ptr<const Parsed>> parts_; // the same files as read
+    std::optional<Sections> merged_;                   // the sections of every file, once a second one is appended
     Error error_ = Error::kNone;
     std::map<uint32_t, std::string> dirIds_;
+};
+
+// INF files as read, for InfFiles to share: a file is read and parsed again
+// only when it changed since (another file, size or time of change).
+class InfCache {
+public:
+    // The files read and parsed through the cache.
+    size_t FilesRead() const { return reads_; }
+
+private:
+    friend class InfFile;
+    struct Entry {
+        uint64_t device, inode, size;
+        int64_t modified, changed; // nanoseconds
+        std::shared_ptr<const InfFile::Parsed> parsed;
+    };
+    std::unordered_map<std::string, Entry> files_; // by the path of this machine
+    size_t reads_ = 0;
 };
 
 } // namespace ls::platform

@@ -8,10 +8,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "ConfigFiles.h"
 
@@ -67,25 +70,109 @@ std::string Unescape(const char* b, const char* e) {
     return out;
 }
 
-// The folder entry of the subkey `name` in `folder`, found without regard to
-// case; empty when there is none.
-std::string FindSubkey(const std::string& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return std::string();
-    std::string found;
-    while (dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue; // ".", "..", the values file, temporary files
-        const std::string stored = Unescape(e->d_name, e->d_name + strlen(e->d_name));
-        if (::strcasecmp(stored.c_str(), name.c_str()) != 0) continue;
-        const std::string path = folder + "/" + e->d_name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            found = path;
-            break;
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The subkeys a key's folder held when it was last read, kept for as long
+// as the folder is seen unchanged: the same folder, the same link count
+// (which counts its sub-folders, so a subkey made or deleted changes it) and
+// the same times. Subkeys this process makes or deletes are noted in it. A
+// key of many subkeys is so not read again for every name it lacks.
+struct Listing {
+    uint64_t device = 0, inode = 0, links = 0;
+    int64_t modified = 0, changed = 0;
+    std::unordered_map<std::string, std::string> entries; // unescaped name in lower case -> folder entry
+};
+std::mutex gListingsLock;
+std::unordered_map<std::string, Listing> gListings; // by the key's folder
+
+int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// A file system that counts sub-folders in a folder's links (not btrfs, say) has at least 2.
+bool CountsFolders(const struct stat& st) { return st.st_nlink >= 2; }
+
+bool Unchanged(const Listing& l, const struct stat& st) {
+    return l.device == uint64_t(st.st_dev) && l.inode == uint64_t(st.st_ino) && l.links == uint64_t(st.st_nlink) &&
+           l.modified == Nanoseconds(st.st_mtim) && l.changed == Nanoseconds(st.st_ctim);
+}
+
+void TakeState(Listing& l, const struct stat& st) {
+    l.device = uint64_t(st.st_dev);
+    l.inode = uint64_t(st.st_ino);
+    l.links = uint64_t(st.st_nlink);
+    l.modified = Nanoseconds(st.st_mtim);
+    l.changed = Nanoseconds(st.st_ctim);
+}
+
+std::string StoredName(const char* entry) {
+    return FoldCase(strchr(entry, '%') ? Unescape(entry, entry + strlen(entry)) : std::string(entry));
+}
+
+// The folder entry of the sub-folder whose unescaped name in lower case is
+// `folded`, from the kept listing when the folder is unchanged, else from
+// the folder as read now (kept when its links count its sub-folders).
+bool FindListed(const std::string& folder, const std::string& folded, std::string& entry) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    const std::lock_guard<std::mutex> lock(gListingsLock);
+    auto it = gListings.find(folder);
+    if (it == gListings.end() || !Unchanged(it->second, st)) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return false;
+        Listing read;
+        TakeState(read, st);
+        while (dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] == '.') continue; // ".", "..", the values file, temporary files
+            const bool isFolder =
+                e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && IsFolder(folder + "/" + e->d_name));
+            if (isFolder) read.entries.emplace(StoredName(e->d_name), e->d_name);
         }
+        ::closedir(dir);
+        const auto found = read.entries.find(folded);
+        if (!CountsFolders(st)) {
+            if (found == read.entries.end()) return false;
+            entry = found->second;
+            return true;
+        }
+        it = gListings.insert_or_assign(folder, std::move(read)).first;
     }
-    ::closedir(dir);
-    return found;
+    const auto found = it->second.entries.find(folded);
+    if (found == it->second.entries.end()) return false;
+    entry = found->second;
+    return true;
+}
+
+// This process made (or deleted) the sub-folder `entry`: the kept listing
+// follows when nothing else changed the folder's sub-folders meanwhile.
+void NoteSubkey(const std::string& folder, const std::string& entry, bool made) {
+    struct stat st;
+    const bool seen = ::stat(folder.c_str(), &st) == 0;
+    const std::lock_guard<std::mutex> lock(gListingsLock);
+    const auto it = gListings.find(folder);
+    if (it == gListings.end()) return;
+    Listing& l = it->second;
+    if (!seen || l.device != uint64_t(st.st_dev) || l.inode != uint64_t(st.st_ino) ||
+        uint64_t(st.st_nlink) != (made ? l.links + 1 : l.links - 1)) {
+        gListings.erase(it);
+        return;
+    }
+    if (made) l.entries.emplace(StoredName(entry.c_str()), entry);
+    else l.entries.erase(StoredName(entry.c_str()));
+    TakeState(l, st);
+}
+
+// The folder entry of the subkey `name` in `folder`, found without regard to
+// case; empty when there is none. The name as it is spelt is looked for
+// first, without reading the folder.
+std::string FindSubkey(const std::string& folder, const std::string& name) {
+    const std::string spelt = folder + "/" + Escape(name, true);
+    if (IsFolder(spelt)) return spelt;
+    std::string entry;
+    if (!FindListed(folder, FoldCase(name), entry)) return std::string();
+    const std::string path = folder + "/" + entry;
+    return IsFolder(path) ? path : std::string();
 }
 
 bool RemoveTree(const std::string& path) {
@@ -161,6 +248,8 @@ bool RegKey::Walk(std::string folder, const char* path, bool create) {
                 // Only a folder made meanwhile will do, not a file of that name.
                 struct stat st;
                 if (errno != EEXIST || ::lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+            } else {
+                NoteSubkey(folder, Escape(part, true), true);
             }
             ::chmod(next.c_str(), 0700);
         }
@@ -202,24 +291,38 @@ bool RegKey::LoadValues(std::vector<Value>& values) const {
 }
 
 bool RegKey::Change(const char* name, const Value* replacement) const {
-    if (!IsOpen() || !name) return false;
+    if (!name) return false;
+    return Rewrite([&](std::vector<Value>& values) {
+        if (replacement) {
+            Put(values, *replacement);
+            return true;
+        }
+        auto it = std::find_if(values.begin(), values.end(),
+                               [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
+        if (it == values.end()) return false;
+        values.erase(it);
+        return true;
+    });
+}
+
+void RegKey::Put(std::vector<Value>& values, const Value& value) {
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), value.name.c_str()) == 0; });
+    if (it == values.end()) {
+        values.push_back(value);
+        return;
+    }
+    it->type = value.type; // the stored name keeps its spelling
+    it->data = value.data;
+}
+
+bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const {
+    if (!IsOpen()) return false;
     KeyLock lock(folder_);
     if (!lock.Held()) return false;
     std::vector<Value> values;
     LoadValues(values);
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
-    if (replacement) {
-        if (it != values.end()) {
-            it->type = replacement->type; // the stored name keeps its spelling
-            it->data = replacement->data;
-        } else {
-            values.push_back(*replacement);
-        }
-    } else {
-        if (it == values.end()) return false;
-        values.erase(it);
-    }
+    if (!edit(values)) return false;
     std::string out;
     for (const Value& v : values) {
         out += Escape(v.name, false);
@@ -281,6 +384,13 @@ bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t s
     return Change(name, &v);
 }
 
+bool RegKey::SetValues(const std::vector<NamedValue>& named) const {
+    return Rewrite([&](std::vector<Value>& values) {
+        for (const NamedValue& v : named) Put(values, Value{v.name, v.type, v.data});
+        return true;
+    });
+}
+
 bool RegKey::SetString(const char* name, const char* text, RegType type) const {
     if (!text) return false;
     return SetValue(name, type, text, strlen(text) + 1);
@@ -309,6 +419,23 @@ std::vector<std::string> RegKey::SubkeyNames() const {
     return names;
 }
 
+bool RegKey::HasSubkeys() const {
+    // A folder's link count counts its sub-folders where the file system
+    // keeps it so (more than "." and its own name); else the entries tell.
+    struct stat st;
+    if (IsOpen() && ::stat(folder_.c_str(), &st) == 0 && st.st_nlink > 2) return true;
+    DIR* dir = IsOpen() ? ::opendir(folder_.c_str()) : nullptr;
+    if (!dir) return false;
+    bool found = false;
+    while (!found) {
+        const dirent* e = ::readdir(dir);
+        if (!e) break;
+        found = e->d_name[0] != '.' && IsFolder(folder_ + "/" + e->d_name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool RegKey::EnumKey(size_t index, std::string& name) const {
     const std::vector<std::string> names = SubkeyNames();
     if (index >= names.size()) return false;
@@ -329,12 +456,18 @@ bool RegKey::DeleteSubkey(const char* name, bool tree) const {
     if (!IsOpen() || !name) return false;
     const std::string path = FindSubkey(folder_, name);
     if (path.empty()) return false;
-    if (tree) return RemoveTree(path);
-    RegKey sub;
-    sub.folder_ = path;
-    if (!sub.SubkeyNames().empty()) return false;
-    ::unlink((path + "/" + kValuesFile).c_str());
-    return ::rmdir(path.c_str()) == 0;
+    bool removed = false;
+    if (tree) {
+        removed = RemoveTree(path);
+    } else {
+        RegKey sub;
+        sub.folder_ = path;
+        if (sub.HasSubkeys()) return false;
+        ::unlink((path + "/" + kValuesFile).c_str());
+        removed = ::rmdir(path.c_str()) == 0;
+    }
+    if (removed) NoteSubkey(folder_, path.substr(folder_.size() + 1), false);
+    return removed;
 }
 
 } // namespace ls::platform

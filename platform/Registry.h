@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
     bool HasValue(const char* name) const;
 
     bool SetValue(const char* name, RegType type, const void* data, size_t size) const;
+    // A value for SetValues: its name, type and bytes (a text with its NUL).
+    struct NamedValue {
+        std::string name;
+        RegType type;
+        std::string data;
+    };
+    // Writes every value given in one replacement of the key's values: a
+    // reader sees all of them or none.
+    bool SetValues(const std::vector<NamedValue>& values) const;
     // Stores the text with its terminating NUL.
     bool SetString(const char* name, const char* text, RegType type = RegType::kString) const;
     bool SetDword(const char* name, uint32_t value) const;
@@ -82,6 +92,8 @@ public:
 
     // Names of the subkeys, sorted without regard to case.
     std::vector<std::string> SubkeyNames() const;
+    // True when the key has a subkey (without reading the names of all).
+    bool HasSubkeys() const;
     // The subkey at `index` of that order; false past the end.
     bool EnumKey(size_t index, std::string& name) const;
     // Names of the values, sorted without regard to case.
@@ -97,7 +109,12 @@ private:
     };
     bool Walk(std::string folder, const char* path, bool create);
     bool LoadValues(std::vector<Value>& values) const;
+    // Sets (replacement) or deletes the value.
     bool Change(const char* name, const Value* replacement) const;
+    // Under the key's lock: the values as stored, edited, written back as a
+    // whole unless the edit gives false.
+    bool Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const;
+    static void Put(std::vector<Value>& values, const Value& value);
 
     std::string folder_;
 };

@@ -1,7 +1,9 @@
 // Code page 1252 texts in the terminal's character set, through iconv.
 #include "TerminalText.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
@@ -10,6 +12,31 @@
 namespace ls::platform {
 
 namespace {
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The text with each control byte written as an escape.
+std::string EscapeControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (!IsControl(c)) {
+            out += char(c);
+            continue;
+        }
+        static const char kHex[] = "0123456789abcdef";
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default:
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
 
 bool AsciiOnly(const std::string& text) {
     for (unsigned char c : text)
@@ -46,8 +73,10 @@ std::string ConvertFromCp1252(const std::string& cp1252, const char* charset) {
 }
 
 std::string TerminalText(const std::string& cp1252) {
-    if (AsciiOnly(cp1252)) return cp1252;
-    return ConvertFromCp1252(cp1252, ::nl_langinfo(CODESET));
+    const bool plain = std::none_of(cp1252.begin(), cp1252.end(), [](char c) { return IsControl(uint8_t(c)); });
+    const std::string text = plain ? cp1252 : EscapeControls(cp1252);
+    if (AsciiOnly(text)) return text;
+    return ConvertFromCp1252(text, ::nl_langinfo(CODESET));
 }
 
 } // namespace ls::platform

@@ -1,12 +1,14 @@
 // Installing and removing products.
 #include "InstallEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
 #include <vector>
 
+#include "ConfigFiles.h"
 #include "FileCheck.h"
 #include "FileQueue.h"
 #include "InfFile.h"
@@ -45,9 +47,9 @@ std::string ResolvedTarget(const char* path) {
     return target.size() >= 2 && target[1] == ':' && unresolved ? pf::FullPath(target) : target;
 }
 
-void Fail(ProductRecord* product, uint32_t textId, const char* argument) {
+void Fail(ProductRecord* product, uint32_t textId, const char* argument, const char* second = "") {
     product->Abort = 1;
-    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument);
+    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument, second);
     DebugLog("%s: %s", product->Product, product->AbortReason);
     KeepFailurePlace(product);
 }
@@ -57,10 +59,65 @@ std::vector<std::string> InstalledProducts() {
     return OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key) ? key.SubkeyNames() : std::vector<std::string>();
 }
 
-std::string ProductValue(const std::string& product, const char* name) {
+// What the product's key holds for the lookups below; false when it is missing.
+bool ReadKnownRecord(const std::string& product, KnownRecord& record) {
+    pf::RegKey key;
+    if (!OpenRegKey(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), false, key))
+        return false;
     char value[kPathSize];
-    GetRegString(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), name, "", value);
-    return value;
+    GetRegData(key, "InfFile", value, sizeof value);
+    record = KnownRecord{product, value, std::string()};
+    GetRegData(key, "Path", value, sizeof value);
+    record.folder = pf::FullPath(value);
+    return true;
+}
+
+// While the engine works through a selection, the records under the setup
+// Uninstall key are read once and kept up with every key the engine writes
+// or deletes (RecordChanged), so that each removal does not read the records
+// of every product again. Outside a selection they are read for each lookup.
+class RecordsKept {
+public:
+    RecordsKept() {
+        auto& records = Run().records.emplace();
+        for (const std::string& name : InstalledProducts()) {
+            KnownRecord r;
+            if (ReadKnownRecord(name, r)) records.emplace(pf::FoldCase(name), r);
+        }
+    }
+    ~RecordsKept() { Run().records.reset(); }
+    RecordsKept(const RecordsKept&) = delete;
+    RecordsKept& operator=(const RecordsKept&) = delete;
+};
+
+// The product's key was written or deleted (`gone`: deleted by the engine):
+// what is kept of it follows.
+void RecordChanged(const std::string& product, bool gone = false) {
+    auto& records = Run().records;
+    if (!records) return;
+    KnownRecord r;
+    if (!gone && ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
+    else records->erase(pf::FoldCase(product));
+}
+
+// False when the product has no key under the setup Uninstall key; known
+// without a look into the registry while the records are kept.
+bool MayHaveKey(const std::string& product) {
+    return !Run().records || Run().records->count(pf::FoldCase(product)) > 0;
+}
+
+// True when `visit` is true for a record under the setup Uninstall key.
+template <typename Visit> bool AnyRecord(Visit visit) {
+    if (Run().records) {
+        for (const auto& entry : *Run().records)
+            if (visit(entry.second)) return true;
+        return false;
+    }
+    for (const std::string& name : InstalledProducts()) {
+        KnownRecord r;
+        if (ReadKnownRecord(name, r) && visit(r)) return true;
+    }
+    return false;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -78,11 +135,9 @@ bool InFolder(const std::string& full, const std::string& folder) {
 // in use, and its own removal takes the folder.
 bool HoldsOtherTarget(const std::string& folder, const char* removed) {
     const std::string full = pf::FullPath(folder);
-    for (const std::string& name : InstalledProducts()) {
-        const std::string target = pf::FullPath(ProductValue(name, "Path"));
-        if (::strcasecmp(name.c_str(), removed) != 0 && target.size() >= 3 && InFolder(target, full)) return true;
-    }
-    return false;
+    return AnyRecord([&](const KnownRecord& r) {
+        return ::strcasecmp(r.name.c_str(), removed) != 0 && r.folder.size() >= 3 && InFolder(r.folder, full);
+    });
 }
 
 // True when the path belongs to an installed product other than `removed`:
@@ -93,15 +148,16 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     const std::string full = pf::FullPath(path);
     size_t deepest = 0;
     bool other = false;
-    for (const std::string& name : InstalledProducts()) {
-        const std::string folder = pf::FullPath(ProductValue(name, "Path"));
-        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) continue;
-        if (!InFolder(full, folder)) continue;
-        const bool others = ::strcasecmp(name.c_str(), removed) != 0;
+    AnyRecord([&](const KnownRecord& r) {
+        const std::string& folder = r.folder;
+        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) return false;
+        if (!InFolder(full, folder)) return false;
+        const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
         // A folder two products share counts for the other one.
         other = folder.size() == deepest ? other || others : others;
         deepest = folder.size();
-    }
+        return false;
+    });
     return other;
 }
 
@@ -130,21 +186,77 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
     }
 }
 
-// The product's record under the setup Uninstall key; false, with what was
-// written of it deleted again, when a value cannot be written.
+// The product's record under the setup Uninstall key; false when a value
+// cannot be written.
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
-    const bool written =
-        OpenRegKey(kLocalMachine, path.c_str(), true, key) && SetRegData(key, "Path", target.c_str()) &&
-        SetRegData(key, "InfFile", product->InfFile) && SetRegData(key, "InstallSection", product->InstallSection) &&
-        SetRegData(key, "Version", product->Version) && SetRegData(key, "IncludeFile", product->IncludeFile) &&
-        SetRegData(key, "Flags", product->OrigFlags);
-    if (written) return true;
-    key.Close();
-    pf::RegKey parent;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, parent)) parent.DeleteSubkey(product->Product, true);
-    return false;
+    // At once: no reader sees a record with only some of its values.
+    return OpenRegKey(kLocalMachine, path.c_str(), true, key) &&
+           SetRegValues(key, {RegText("Path", target.c_str()), RegText("InfFile", product->InfFile),
+                              RegText("InstallSection", product->InstallSection), RegText("Version", product->Version),
+                              RegText("IncludeFile", product->IncludeFile), RegDword("Flags", product->OrigFlags)});
+}
+
+// The product's key under the setup Uninstall key as it was before its
+// install, put back when the install fails: what the install wrote there
+// (its INF's registry lines, its links, a half-written record) goes again,
+// so that no half record stands for an installed product.
+class ProductKeyBefore {
+public:
+    explicit ProductKeyBefore(const char* product) : product_(product) {
+        pf::RegKey key;
+        existed_ = MayHaveKey(product_) && OpenRegKey(kLocalMachine, Path().c_str(), false, key);
+        for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
+            Value v{name, pf::RegType::kNone, {}};
+            size_t size = 0;
+            if (key.QueryValue(name.c_str(), &v.type, nullptr, &size) != pf::RegStatus::kOk) continue;
+            v.data.resize(size);
+            if (key.QueryValue(name.c_str(), &v.type, v.data.data(), &size) == pf::RegStatus::kOk) values_.push_back(v);
+        }
+    }
+    void Restore() const {
+        DebugLog("InstallProduct(%s): its key put back as it was before", product_.c_str());
+        pf::RegKey key;
+        if (!existed_) {
+            if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key)) key.DeleteSubkey(product_.c_str(), true);
+            return;
+        }
+        if (!OpenRegKey(kLocalMachine, Path().c_str(), true, key)) return;
+        for (const std::string& name : key.ValueNames()) {
+            const bool kept = std::any_of(values_.begin(), values_.end(), [&](const Value& v) {
+                return ::strcasecmp(v.name.c_str(), name.c_str()) == 0;
+            });
+            if (!kept) key.DeleteValue(name.c_str());
+        }
+        for (const Value& v : values_) key.SetValue(v.name.c_str(), v.type, v.data.data(), v.data.size());
+    }
+
+private:
+    struct Value {
+        std::string name;
+        pf::RegType type;
+        std::string data;
+    };
+    std::string Path() const { return std::string(Run().keys.uninstall) + "\\" + product_; }
+    std::string product_;
+    bool existed_ = false;
+    std::vector<Value> values_;
+};
+
+// What a removal leaves of its files: each that is still there becomes a
+// FILE value of the Remove key (unless listed already), for the removal
+// that finishes the job.
+void KeepLeftoverFiles(const FailedDeletions& left) {
+    pf::RegKey remove;
+    if (left.empty() || !OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) return;
+    for (const pf::FilePaths& file : left) {
+        const std::vector<std::string> listed = ReadNumbered(remove, "FILE");
+        const bool known = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
+            return ::strcasecmp(l.c_str(), file.target.c_str()) == 0;
+        });
+        if (!known && FileExists(file.target.c_str())) SetNextNumberedValue(remove, "FILE", file.target.c_str());
+    }
 }
 
 // Keeps why a file section could not be queued as the product's refusal:
@@ -171,6 +283,7 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
     const std::string language = GetResourceString(947);
     SetVariable("InstallLanguage", language.c_str());
     ExportRegInterface();
+    const RecordsKept records;
     int skipped = 0, failures = 0;
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
         auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
@@ -204,6 +317,7 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
 
 int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
     DebugLog(">UninstallSelectedProducts()");
+    const RecordsKept records;
     int successes = 0, failures = 0;
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
         auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
@@ -243,6 +357,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     SetVariable("InstallPath", target.c_str());
     inf.SetDirectoryId(kTargetDirId, target);
+    const ProductKeyBefore keyBefore(product->Product);
 
     pf::FileQueue queue;
     const char* section = product->InstallSection;
@@ -291,6 +406,8 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_");
     }
     const int result = pre == kProductAbort || product->Abort ? 0 : 1;
+    if (!result) keyBefore.Restore();
+    RecordChanged(product->Product);
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
@@ -304,6 +421,10 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
     int result = 0;
+    // Files the delete sections could not delete; with one of them, or with
+    // a delete section that is missing, the removal fails and the record stays.
+    FailedDeletions left;
+    bool filesLeft = false;
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
         Fail(product, 909, infPath.c_str());
@@ -320,15 +441,26 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
                 pf::InfContext del;
                 if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
-                    for (const std::string& deleteSection : inf.GetFields(del))
-                        if (!queue.QueueDeleteSection(inf, deleteSection.c_str())) RefuseQueueing(inf, queue);
-                    queue.Commit(&FileQueueCallback, nullptr);
+                    for (const std::string& deleteSection : inf.GetFields(del)) {
+                        if (queue.QueueDeleteSection(inf, deleteSection.c_str()) || RefuseQueueing(inf, queue) ||
+                            filesLeft)
+                            continue;
+                        NoteFailurePlace(deleteSection);
+                        Fail(product, 911, nullptr);
+                        filesLeft = true;
+                    }
+                    queue.Commit(&FileQueueCallback, &left);
+                    if (!left.empty() && !filesLeft) {
+                        Fail(product, 963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
+                        filesLeft = true;
+                    }
                 }
                 result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
                 if (!result) NoteFailurePlace(section);
                 UninstallShellLinks(product->Product);
             }
-            if (!result) Fail(product, 913, nullptr);
+            if (!result && !filesLeft) Fail(product, 913, nullptr);
+            if (filesLeft) result = 0;
         } else {
             Fail(product, 962, product->InstallSection);
         }
@@ -336,9 +468,11 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
         inf.Close();
     }
-    RemoveComponent(product->Product);
-    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && !RemovePath(target.c_str()) &&
-        FileExists(target.c_str())) {
+    RemoveComponent(product->Product, filesLeft);
+    KeepLeftoverFiles(left);
+    // A target gone already (with the folders of the delete sections) needs no more.
+    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && FileExists(target.c_str()) &&
+        !RemovePath(target.c_str()) && FileExists(target.c_str())) {
         // A folder another product shares goes with that one's removal.
         if (HoldsOtherTarget(target, product->Product))
             DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());
@@ -354,7 +488,12 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                  directory.c_str());
     if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
-    if (onDrives && !ownFolder && !KeepSetupExe(directory.c_str())) DeleteSetupFiles(directory.c_str());
+    // The setup files of a folder go once per run: a later removal from it finds them gone.
+    const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
+    if (onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) && !KeepSetupExe(directory.c_str())) {
+        DeleteSetupFiles(directory.c_str());
+        Run().setupFilesDeleted.insert(setupFolder);
+    }
     if (TakeRefusal(product)) result = 0;
     if (result) product->Abort = 0; // removed, whatever a program of it said
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
@@ -362,23 +501,25 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     return result;
 }
 
-int RemoveComponent(const char* product) {
+int RemoveComponent(const char* product, bool keepRecord) {
     if (!product) return 1;
     DebugLog(">RemoveComponent(%s)", product);
     pf::RegKey remove;
     if (OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) {
         const std::vector<std::string> files = ReadNumbered(remove, "FILE");
         std::vector<std::string> keptFiles;
+        // A product whose record stays still owns what lies in its folder.
+        const char* removed = keepRecord ? "" : product;
         for (const std::string& file : files) {
-            if (OwnedByOtherProduct(file, product)) keptFiles.push_back(file);
-            else TryDeleteFile(file.c_str());
+            if (OwnedByOtherProduct(file, removed)) keptFiles.push_back(file);
+            else if (OnDrives(file, "RemoveComponent")) TryDeleteFile(file.c_str()); // else its value goes
         }
         const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
         std::vector<std::string> keptDirs;
         for (const std::string& dir : dirs) {
             // A folder on no drive, a drive's root or a standard folder is
             // never taken: its value goes.
-            if (dir.empty() || !RemovableFolder(dir, "RemoveComponent")) continue;
+            if (dir.empty() || !OnDrives(dir, "RemoveComponent") || !RemovableFolder(dir, "RemoveComponent")) continue;
             if (IsStandardFolder(dir.c_str())) {
                 DebugLog("RemoveComponent(%s): a standard folder, skipped", dir.c_str());
                 continue;
@@ -389,15 +530,15 @@ int RemoveComponent(const char* product) {
         if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
         if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
     }
-    DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    const bool deleted =
+        !keepRecord && DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
+    RecordChanged(product, deleted);
     return 1;
 }
 
 int IsInfFileShared(const char* infFile) {
     if (!infFile) return 0;
-    for (const std::string& name : InstalledProducts())
-        if (::strcasecmp(ProductValue(name, "InfFile").c_str(), infFile) == 0) return 1;
-    return 0;
+    return AnyRecord([&](const KnownRecord& r) { return ::strcasecmp(r.infFile.c_str(), infFile) == 0; }) ? 1 : 0;
 }
 
 int KeepSetupExe(const char* directory) {
@@ -437,12 +578,11 @@ int FindUninstallProgram(const char* programPath) {
 
 int CleanupSetupRegistry() {
     pf::RegKey uninstall;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && !uninstall.SubkeyNames().empty()) return 1;
+    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && uninstall.HasSubkeys()) return 1;
     const RegistryKeyPaths& k = Run().keys;
     for (const char* key : {k.remove, k.uninstall, k.runOnce, k.currentVersion, k.setup}) DeleteReg(kLocalMachine, key);
     pf::RegKey maker;
-    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && maker.SubkeyNames().empty())
-        DeleteReg(kLocalMachine, k.maker);
+    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && !maker.HasSubkeys()) DeleteReg(kLocalMachine, k.maker);
     return 1;
 }
 

@@ -19,7 +19,12 @@
 // sections and the registry and ini sections, the links; then the Windows
 // uninstall entry, the folders of the delete sections, what the Remove key
 // lists for the product, the target folder when it is empty, the product's
-// INF and the setup program unless they are still needed.
+// INF and the setup program unless they are still needed. A file that a
+// delete section cannot delete (or a delete section that is missing) fails
+// the removal naming it (text 963: the file and the system's reason); the
+// product's record then stays, and the files left become FILE values of the
+// Remove key, so that a later removal finishes the job. A failed install
+// puts the product's key back as it was before.
 namespace ls::setup {
 
 // Installs every selected entry that is not installed yet (an update first
@@ -39,8 +44,11 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product);
 // Deletes the files that the Remove key's FILE values list and that no other
 // installed product owns (none lies in another product's target folder),
 // removes the DIR folders when empty, and keeps only the values of what is
-// left; then deletes the product's key under the setup Uninstall key. 1.
-int RemoveComponent(const char* product);
+// left (a value naming a path on no drive is dropped with a trace line);
+// then deletes the product's key under the setup Uninstall key. With
+// `keepRecord` (its removal left files) the key stays and the product still
+// owns what lies in its folder. 1.
+int RemoveComponent(const char* product, bool keepRecord = false);
 // 1 when a product under the setup Uninstall key names the INF (ignoring case).
 int IsInfFileShared(const char* infFile);
 // 1 when the setup program in the folder ("setup" and "remove" stand for each

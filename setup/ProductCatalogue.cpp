@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
 #include "FileQueue.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
@@ -28,6 +29,19 @@ namespace pf = ls::platform;
 namespace {
 
 constexpr uint32_t kSpaceRounding = 4096;
+// The summary's texts for what the catalogue did not take (RunSummary.h).
+constexpr uint32_t kRefusedLineText = 973, kTooLargeText = 974;
+
+// Keeps the first INF or Install line the catalogue did not take.
+void NoteRefusal(uint32_t text, const std::string& inf, const std::string& product = "", uint32_t field = 0) {
+    CatalogueRefusal& r = Run().catalogueRefusal;
+    if (!r.text) r = CatalogueRefusal{text, inf, product, field};
+}
+
+// An INF that is not read because it is too large is named by the summary.
+void NoteUnread(const pf::InfFile& inf, const std::string& path) {
+    if (inf.LastError() == pf::InfFile::Error::kTooLarge) NoteRefusal(kTooLargeText, path);
+}
 
 template <size_t N> void Set(char (&field)[N], const std::string& text) {
     field[0] = 0;
@@ -72,13 +86,14 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
     if (!r.Product[0]) return "is empty";
     if (std::strchr(r.Product, '\\')) return "holds a backslash";
     if (!pf::RegKey::NameFits(r.Product)) return "exceeds the registry's key-name limit";
-    for (int32_t i = 1; i <= list->Count(); ++i)
-        if (::strcasecmp(At(list, i)->Product, r.Product) == 0) return "names a product offered before";
+    if (list->Names().folded.count(pf::FoldCase(r.Product))) return "names a product offered before";
     return nullptr;
 }
 
 // A record from the product's key under the setup Uninstall key; false when
-// the key cannot be opened.
+// the key cannot be opened or holds no completed record (neither Path nor
+// Version: what an install left that failed, or a product's own registry
+// lines wrote), which stands for nothing installed.
 bool ReadProductKey(const std::string& name, ProductRecord& record) {
     std::memset(&record, 0, sizeof record);
     pf::RegKey key;
@@ -92,7 +107,9 @@ bool ReadProductKey(const std::string& name, ProductRecord& record) {
     GetRegData(key, "Version", record.Version, sizeof record.Version);
     GetRegData(key, "IncludeFile", record.IncludeFile, sizeof record.IncludeFile);
     GetRegData(key, "Flags", &record.OrigFlags);
-    return true;
+    if (record.ManufacturerPath[0] || record.Version[0]) return true;
+    DebugLog("ReadProductKey(%s): neither Path nor Version, not an installed product", name.c_str());
+    return false;
 }
 
 // Marks every entry alike the name (but not of its exact spelling) and
@@ -139,6 +156,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
     const int32_t before = list->Count();
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
+        NoteUnread(inf, infPath);
         DebugLog("<ReadProductInf(%s) -> 0", infPath);
         return 0;
     }
@@ -151,7 +169,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         char path[kPathSize];
         Set(path, name);
         PathBeside(infPath, path, sizeof path);
-        AppendInf(inf, path);
+        if (!AppendInf(inf, path)) NoteUnread(inf, path);
     }
     char section[kPathSize];
     GetOSSectionName("AppSetup", section, sizeof section, infPath);
@@ -175,6 +193,7 @@ int ReadProductInf(const char* infPath, ProductList* list) {
         if (const char* why = RefusedInstallLine(inf, line, r, list, field)) {
             DebugLog("ReadProductInf(%s): Install line of %s: field %u %s, not offered", infPath, r.Product, field,
                      why);
+            NoteRefusal(kRefusedLineText, infPath, r.Product, field);
             continue;
         }
         if (r.IncludeFile[0] && !FileExistsBeside(infPath, r.IncludeFile)) continue;
@@ -232,7 +251,9 @@ int ReadInstalledProducts(int mode, ProductList* list) {
             ReleasePrevious(entry);
             reg.Group = entry->Group;
             reg.ProductType = entry->ProductType;
+            const bool renamed = std::strcmp(entry->Product, reg.Product) != 0; // an alias's entry
             CopyProductRecord(entry, &reg);
+            if (renamed) list->NamesChanged();
         } else {
             ReleasePrevious(entry);
             entry->PreviousInstall = static_cast<ProductRecord*>(MemAlloc(sizeof(ProductRecord)));
@@ -284,6 +305,9 @@ void CompleteTargetPaths(ProductList* list) {
                          p->Product, p->InfFile, path.c_str());
                 p->DeleteMark = 1;
                 if (!p->Installed && Run().offeredProducts > 0) --Run().offeredProducts;
+                if (!p->Installed)
+                    NoteRefusal(kRefusedLineText, CollapsedPath(std::string(Run().programDir) + "\\" + p->InfFile),
+                                p->Product, p->DestPath[0] ? 7 : 5);
             }
             Set(p->ManufacturerPath, path);
         }
@@ -321,40 +345,51 @@ void SubProductsFollowMain(ProductList* list) {
 
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact) {
     if (!list || !name) return nullptr;
-    for (int32_t i = 1; i <= list->Count(); ++i) {
-        ProductRecord* p = At(list, i);
-        const bool same = std::strcmp(p->Product, name) == 0;
-        if (exact ? same : !same && ProductNamesAlike(p->Product, name)) return p;
+    const ProductList::NameIndex& names = list->Names();
+    if (exact) {
+        const auto it = names.exact.find(name);
+        return it == names.exact.end() ? nullptr : it->second.front();
     }
+    // Names alike share their alias key; the first of another spelling.
+    const auto it = names.alias.find(ProductAliasKey(name));
+    if (it == names.alias.end()) return nullptr;
+    for (ProductRecord* p : it->second)
+        if (std::strcmp(p->Product, name) != 0) return p;
     return nullptr;
 }
 
 int ProductNamesAlike(const char* a, const char* b) {
     if (!a || !b) return 0;
-    if (::strcasecmp(a, b) == 0) return 1;
-    const pf::IniFile ini(pf::ToHostPath(SetupIniPath()));
-    const std::string aliasA = ini.GetString("Products", a, a);
-    const std::string aliasB = ini.GetString("Products", b, b);
-    return ::strcasecmp(aliasA.c_str(), aliasB.c_str()) == 0 ? 1 : 0;
+    return ::strcasecmp(a, b) == 0 || ProductAliasKey(a) == ProductAliasKey(b) ? 1 : 0;
+}
+
+std::string ProductAliasKey(const char* name) {
+    std::optional<std::unordered_map<std::string, std::string>>& aliases = Run().aliases;
+    if (!aliases) {
+        // "name=alias" lines; the first line of a name counts, as a lookup finds it.
+        aliases.emplace();
+        std::string section;
+        pf::IniFile(pf::ToHostPath(SetupIniPath())).GetSection("Products", section);
+        for (size_t at = 0; at < section.size() && section[at];) {
+            const std::string line = section.c_str() + at;
+            at += line.size() + 1;
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                aliases->emplace(pf::FoldCase(line.substr(0, eq)), pf::FoldCase(line.substr(eq + 1)));
+        }
+    }
+    std::string key = pf::FoldCase(name ? name : "");
+    const auto it = aliases->find(key);
+    return it == aliases->end() ? key : it->second;
 }
 
 int ProductExists(const ProductRecord* record, ProductList* list) {
     if (!record || !list) return 0;
-    int found = 0;
-    list->Lock();
-    const int32_t position = list->CursorPosition();
-    for (auto* p = static_cast<ProductRecord*>(list->DoFirst()); p && !found;
-         p = static_cast<ProductRecord*>(list->DoNext())) {
-        if (std::strcmp(p->Product, record->Product) == 0) found = 1;
-        else if (p->SubList) {
-            const int32_t here = list->CursorPosition();
-            found = ProductExists(record, p->SubList);
-            list->DoGoTo(here);
-        }
-    }
-    list->DoGoTo(position);
-    list->Unlock();
-    return found;
+    const ProductList::NameIndex& names = list->Names();
+    if (names.exact.count(record->Product)) return 1;
+    for (ProductRecord* p : names.withSubList)
+        if (ProductExists(record, p->SubList)) return 1;
+    return 0;
 }
 
 void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth) {

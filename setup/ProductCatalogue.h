@@ -38,7 +38,8 @@ int BuildProductCatalogue(const char* directory, ProductList* list);
 int ReadProductInf(const char* infPath, ProductList* list);
 // The products under the setup Uninstall key: mode 0 merges them with the
 // catalogue (installed or update entries), mode 1 appends those with a
-// SetupPath. Returns the entries added (negative when merging removed some).
+// SetupPath. A key with neither Path nor Version is no installed product.
+// Returns the entries added (negative when merging removed some).
 int ReadInstalledProducts(int mode, ProductList* list);
 // The removable products: the one named with /r (whatever its SetupPath,
 // selected; none when it is not registered), else every installed product
@@ -64,6 +65,10 @@ void SubProductsFollowMain(ProductList* list);
 ProductRecord* GetProduct(ProductList* list, const char* name, bool exact);
 // 1 when equal ignoring case, or when their aliases are.
 int ProductNamesAlike(const char* a, const char* b);
+// What names alike share: the name's alias in section Products of the setup
+// ini (the name itself when it has none) in lower case. The section is read
+// once per run.
+std::string ProductAliasKey(const char* name);
 // 1 when a product of the record's name (case-sensitive) is in the list or in
 // a SubList.
 int ProductExists(const ProductRecord* record, ProductList* list);

@@ -5,10 +5,42 @@
 #include <cstdio>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
+#include "ProductCatalogue.h"
 #include "SetupLog.h"
 #include "SetupTexts.h"
 
 namespace ls::setup {
+
+ProductRecord* ProductList::Append(const ProductRecord& record) {
+    const bool current = indexed_ && indexedAt_ == Changes();
+    auto* added = static_cast<ProductRecord*>(LISTE::Append(const_cast<ProductRecord*>(&record), sizeof record, 1));
+    if (current && added) {
+        Index(added);
+        indexedAt_ = Changes();
+    }
+    return added;
+}
+
+const ProductList::NameIndex& ProductList::Names() {
+    if (indexed_ && indexedAt_ == Changes()) return names_;
+    names_ = NameIndex();
+    Lock();
+    const int32_t position = CursorPosition();
+    for (auto* p = static_cast<ProductRecord*>(DoFirst()); p; p = static_cast<ProductRecord*>(DoNext())) Index(p);
+    DoGoTo(position);
+    Unlock();
+    indexed_ = true;
+    indexedAt_ = Changes();
+    return names_;
+}
+
+void ProductList::Index(ProductRecord* record) {
+    names_.exact[record->Product].push_back(record);
+    names_.folded[ls::platform::FoldCase(record->Product)].push_back(record);
+    names_.alias[ProductAliasKey(record->Product)].push_back(record);
+    if (record->SubList) names_.withSubList.push_back(record);
+}
 
 namespace {
 

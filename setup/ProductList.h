@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "SetupMemory.h"
 
@@ -43,12 +45,30 @@ inline constexpr uint32_t INSF_UPDATE = 0x8;
 inline constexpr uint32_t INSF_FIXED = 0x100;
 inline constexpr uint32_t INSF_REBOOT = 0x10000;
 
-// A list of ProductRecord copies (append with the record's size).
+// A list of ProductRecord copies (append with the record's size), with an
+// index of their names for the catalogue's lookups (ProductCatalogue.h).
 class ProductList : public SetupListe {
 public:
-    ProductRecord* Append(const ProductRecord& record) {
-        return static_cast<ProductRecord*>(LISTE::Append(const_cast<ProductRecord*>(&record), sizeof record, 1));
-    }
+    ProductRecord* Append(const ProductRecord& record);
+
+    // The entries by Product, each key's entries in list order: the exact
+    // name, the name in lower case (FoldCase), the alias key
+    // (ProductAliasKey); and the entries that have a SubList.
+    struct NameIndex {
+        std::unordered_map<std::string, std::vector<ProductRecord*>> exact, folded, alias;
+        std::vector<ProductRecord*> withSubList;
+    };
+    // The index of the entries the list holds now: kept up with by Append,
+    // made anew after any other change of the entries (the cursor stays).
+    const NameIndex& Names();
+    // To be called when an entry's Product was changed in place.
+    void NamesChanged() { indexed_ = false; }
+
+private:
+    void Index(ProductRecord* record);
+    NameIndex names_;
+    bool indexed_ = false;
+    uint32_t indexedAt_ = 0; // the list's Changes() when the index was right
 };
 
 // Removes every entry (each removal under the list's lock); the list stays.

@@ -191,6 +191,8 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
         WritablePath(target ? paths->target : paths->source, sn::Name(notification));
         return pf::fileop::kSkip;
     }
+    if (notification == sn::kDeleteError && paths && context)
+        static_cast<FailedDeletions*>(context)->push_back(*paths); // the removal fails with it
     if (notification == sn::kCopyError && paths) {
         // A copy that fails ends the commit: the summary names the file, the
         // source when that is missing or no regular file.

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "FileQueue.h"
 #include "InfFile.h"
 #include "ProductList.h"
 #include "SetupMemory.h"
@@ -40,11 +42,16 @@ int DoCloseOtherApplications(const ls::platform::InfFile& inf, const char* secti
 // Posts the close message to every top-level window of exactly that title.
 void CloseOtherApplication(const char* title);
 
+// The files a commit could not delete, each with its Win32 error: what the
+// file queue's callback gathers when it is given one as its context.
+using FailedDeletions = std::vector<ls::platform::FilePaths>;
+
 // The file queue's callback: the overwrite rule for an existing target
 // (versions, else CRC with the kept-files list), kept files not deleted,
 // rename errors skipped, read-only copies made writable, delayed operations
 // requesting a reboot, a path on no drive refused (SetupGuard.h) and
-// skipped; everything else as the default callback.
+// skipped, a deletion that failed added to the context (a FailedDeletions,
+// may be null); everything else as the default callback.
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
 
 } // namespace ls::setup

@@ -15,7 +15,7 @@ namespace ls::setup {
 namespace {
 
 constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968, kAlreadyText = 969,
-                   kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972;
+                   kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972, kAnotherSetupText = 975;
 
 struct Group {
     uint32_t label;
@@ -40,9 +40,9 @@ std::string Line(const std::string& text) { return "setup: " + text; }
 // A text of the string table, copied out of the shared buffer.
 std::string Text(uint32_t id) { return GetResourceString(id); }
 
-std::string FormatOne(uint32_t id, const char* argument) {
+template <typename... Arguments> std::string Format(uint32_t id, Arguments... arguments) {
     char text[1100];
-    FormatText(text, sizeof text, GetResourceString(id), argument ? argument : "");
+    FormatText(text, sizeof text, GetResourceString(id), arguments...);
     return text;
 }
 
@@ -76,9 +76,15 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
     return Line(line.empty() ? Text(kNothingText) : line);
 }
 
-std::string NothingOfferedSummary(const char* folder) { return Line(FormatOne(kNoneOfferedText, folder)); }
+std::string NothingOfferedSummary(const char* folder) {
+    const CatalogueRefusal& r = Run().catalogueRefusal;
+    if (!r.text) return Line(Format(kNoneOfferedText, folder ? folder : ""));
+    return Line(Format(r.text, r.inf.c_str(), r.product.c_str(), r.field));
+}
 
-std::string NotInstalledSummary(const char* product) { return Line(FormatOne(kNotInstalledText, product)); }
+std::string NotInstalledSummary(const char* product) { return Line(Format(kNotInstalledText, product ? product : "")); }
+
+std::string AnotherSetupSummary() { return Line(Text(kAnotherSetupText)); }
 
 void PrintRunSummary(const std::string& line) {
     DebugLog("%s", line.c_str()); // the trace's channel: standard output, or the sink

@@ -15,8 +15,12 @@ namespace ls::setup {
 // The line for the catalogue after InstallSelectedProducts (install mode)
 // or UninstallSelectedProducts (uninstall mode), without a line break.
 std::string BuildRunSummary(ProductList* catalogue, int mode);
-// The line when no setup INF in `folder` offered a product.
+// The line when no setup INF in `folder` offered a product: the folder, or
+// the first INF that was too large or whose Install line was refused
+// (SetupRun's catalogueRefusal).
 std::string NothingOfferedSummary(const char* folder);
+// The line when another setup is running.
+std::string AnotherSetupSummary();
 // The line when the uninstall switch names a product that is not installed.
 std::string NotInstalledSummary(const char* product);
 // Writes the line as the trace writes its lines: to standard output (the

@@ -26,10 +26,15 @@ const char* InfErrorText(pf::InfFile::Error error) {
 
 } // namespace
 
-bool WritablePath(const std::string& path, const char* what) {
+bool OnDrives(const std::string& path, const char* what) {
     if (pf::InsideDrives(path)) return true;
     DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
              pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+    return false;
+}
+
+bool WritablePath(const std::string& path, const char* what) {
+    if (OnDrives(path, what)) return true;
     Refuse(kOutsideDrivesText, path);
     return false;
 }
@@ -91,13 +96,13 @@ std::string FailurePlace(const char* product) {
 }
 
 bool OpenInf(pf::InfFile& inf, const std::string& path) {
-    if (inf.Open(path)) return true;
+    if (inf.Open(path, &Run().infFiles)) return true;
     DebugLog("SetupOpenInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
     return false;
 }
 
 bool AppendInf(pf::InfFile& inf, const std::string& path) {
-    if (inf.Append(path)) return true;
+    if (inf.Append(path, &Run().infFiles)) return true;
     DebugLog("SetupOpenAppendInfFile(%s): %s", path.c_str(), InfErrorText(inf.LastError()));
     DebugLog("SetupOpenAppendInfFile(%s) failed.", path.c_str());
     return false;

@@ -23,6 +23,9 @@ namespace ls::setup {
 // no network drives here" for one) and keeps the first refusal of the
 // product at work.
 bool WritablePath(const std::string& path, const char* what);
+// The same check and trace line, without a refusal: for what is passed over
+// without failing the product at work (what others left in the Remove key).
+bool OnDrives(const std::string& path, const char* what);
 // WritablePath, and not a drive's root: a root is skipped with the trace
 // line "<what>(<path>): a drive's root, skipped" without failing anything.
 bool RemovableFolder(const std::string& path, const char* what);
@@ -45,7 +48,8 @@ void KeepFailurePlace(const ProductRecord* product); // the product failed
 std::string FailurePlace(const char* product);       // "" when none was kept
 
 // Opens or appends an INF, with a trace line telling why one was not read
-// ("<path>: larger than 4 MiB, not read" among others).
+// ("<path>: larger than 4 MiB, not read" among others). Each file is read
+// and parsed once per run while it stays unchanged (the run's InfCache).
 bool OpenInf(ls::platform::InfFile& inf, const std::string& path);
 bool AppendInf(ls::platform::InfFile& inf, const std::string& path);
 

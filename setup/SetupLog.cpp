@@ -16,6 +16,7 @@ namespace {
 
 DebugSink gSink = nullptr;
 void* gSinkContext = nullptr;
+bool gMuted = false;
 
 // Registered window messages lie from 0xC000 on, as on Windows.
 constexpr uint32_t kDebugMessage = 0xC000;
@@ -24,7 +25,9 @@ constexpr size_t kLineSize = 4000;
 
 int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
     const int n = std::vsnprintf(line, sizeof line, format, args);
-    if (gSink) {
+    if (gMuted) {
+        // nothing written
+    } else if (gSink) {
         gSink(line, gSinkContext);
     } else {
         std::fputs(ls::platform::TerminalText(line).c_str(), stdout);
@@ -77,6 +80,8 @@ uint32_t DebugOpenChannel(const char* programName, uint32_t, uint32_t) {
     DebugPrint(channel, "[%lu]\t%s", static_cast<unsigned long>(channel), programName ? programName : "");
     return channel;
 }
+
+void MuteTrace(bool muted) { gMuted = muted; }
 
 void SetDebugSink(DebugSink sink, void* context) {
     gSink = sink;

@@ -32,6 +32,10 @@ uint32_t DebugMessageId();
 // run's channel. 0 when there is no viewer, as here.
 uint32_t DebugOpenChannel(const char* programName, uint32_t a, uint32_t b);
 
+// While muted, no line goes anywhere (nor to the sink): what a run prints
+// that ends before it starts, its summary line alone.
+void MuteTrace(bool muted);
+
 // Where the lines go: null restores standard output. The sink gets each
 // line without its line break.
 using DebugSink = void (*)(const char* line, void* context);

@@ -1,6 +1,7 @@
 // Registry access with logging, and the install-time registry interface.
 #include "SetupRegistry.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +64,38 @@ bool SetRegData(const RegKey& key, const char* name, uint32_t value) {
     const bool ok = key.SetDword(name, value);
     DebugLog("SetRegData(%s,%lu) [%s]", name ? name : "", static_cast<unsigned long>(value), OkText(ok));
     return ok;
+}
+
+RegKey::NamedValue RegText(const char* name, const char* text) {
+    return RegKey::NamedValue{name, RegType::kString, std::string(text) + '\0'};
+}
+
+RegKey::NamedValue RegDword(const char* name, uint32_t value) {
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    return RegKey::NamedValue{name, RegType::kDword, std::string(bytes, sizeof bytes)};
+}
+
+bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& values) {
+    const bool ok = key.SetValues(values);
+    for (const RegKey::NamedValue& v : values) {
+        if (v.type != RegType::kDword) {
+            DebugLog("SetRegData(%s,%s) [%s]", v.name.c_str(), v.data.c_str(), OkText(ok));
+            continue;
+        }
+        const auto* b = reinterpret_cast<const uint8_t*>(v.data.data());
+        const uint32_t number = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        DebugLog("SetRegData(%s,%lu) [%s]", v.name.c_str(), static_cast<unsigned long>(number), OkText(ok));
+    }
+    return ok;
+}
+
+bool SetNextNumberedValue(const RegKey& key, const char* prefix, const char* text) {
+    char name[32];
+    for (unsigned n = 0;; ++n) {
+        std::snprintf(name, sizeof name, "%s%u", prefix, n);
+        if (!key.HasValue(name)) break;
+    }
+    return SetRegData(key, name, text);
 }
 
 void GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,

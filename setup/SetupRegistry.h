@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Registry.h"
 
@@ -27,6 +28,14 @@ bool SetRegData(const ls::platform::RegKey& key, const char* name, const char* t
                 ls::platform::RegType type = ls::platform::RegType::kString);
 // Writes a REG_DWORD.
 bool SetRegData(const ls::platform::RegKey& key, const char* name, uint32_t value);
+// Several values written at once (one replacement of the key's values),
+// each traced as SetRegData traces it; RegText and RegDword make them.
+bool SetRegValues(const ls::platform::RegKey& key, const std::vector<ls::platform::RegKey::NamedValue>& values);
+ls::platform::RegKey::NamedValue RegText(const char* name, const char* text);
+ls::platform::RegKey::NamedValue RegDword(const char* name, uint32_t value);
+// Writes the text as the first of PREFIX0, PREFIX1, ... that the key does
+// not hold, so that a reader going up to the first gap finds it.
+bool SetNextNumberedValue(const ls::platform::RegKey& key, const char* prefix, const char* text);
 
 // Output = default; then the value of the key (not created) when it can be
 // read; `output` holds `capacity` (260) bytes.

@@ -1,10 +1,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "InfFile.h"
 #include "Registry.h"
 #include "UiTypes.h"
 
@@ -32,6 +36,23 @@ struct RegistryKeyPaths {
 };
 
 enum RunMode { kInstall = 0, kUninstall = 1 };
+
+// What the summary of a run that offered nothing names (RunSummary.h): the
+// first setup INF that was too large, or the first Install line refused.
+struct CatalogueRefusal {
+    uint32_t text = 0;   // 0 none, else the summary's text: a refused line, or a file too large
+    std::string inf;     // the INF file
+    std::string product; // the refused line's product name
+    uint32_t field = 0;  // and its field at fault
+};
+
+// A product's record under the setup Uninstall key, as the engine's
+// lookups need it (InstallEngine.cpp).
+struct KnownRecord {
+    std::string name;    // the key's name
+    std::string infFile; // its InfFile
+    std::string folder;  // the full path of its Path
+};
 
 struct SetupRun {
     int mode = kInstall;
@@ -64,13 +85,21 @@ struct SetupRun {
     char osName[8] = {};
     uint32_t debugChannel = 0;
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
-    int offeredProducts = 0;     // products the setup INFs offered (catalogue entries read from them)
+    int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
+    CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
+    // While the engine works through a selection: the records under the setup
+    // Uninstall key, by the key's name in lower case (InstallEngine.cpp).
+    std::optional<std::unordered_map<std::string, KnownRecord>> records;
+    std::unordered_set<std::string> setupFilesDeleted; // the folders DeleteSetupFiles took (full, lower case)
+    // Section Products of the setup ini, once read: name -> alias, both in lower case.
+    std::optional<std::unordered_map<std::string, std::string>> aliases;
     uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
     std::string refusalArgument; // and the path or section it names
     std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
     std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
     ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    ls::platform::InfCache infFiles; // every INF the run reads, read and parsed once (SetupGuard.h)
 };
 
 SetupRun& Run();

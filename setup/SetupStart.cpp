@@ -194,13 +194,25 @@ std::string JoinArguments(int argc, const char* const* argv) {
 int SetupMain(const char* commandLine) {
     const char* cmd = commandLine ? commandLine : "";
     if (!Catalogue()) Catalogue() = new ProductList;
-    DebugOpenChannel(kSetupClassName, 1, 1);
-
     ls::platform::InstanceLock instance;
-    if (!instance.Acquire(kSetupClassName)) {
+    const bool alone = instance.Acquire(kSetupClassName);
+    if (!alone && QuietSwitch(cmd)) {
+        // A quiet run prints its summary line alone, in the run's language.
+        MuteTrace(true);
+        ReleaseRunCatalogue();
+        LoadProgramTexts();
+        BuildRegistryKeyPaths();
+        ReadLanguage();
+        const std::string summary = AnotherSetupSummary();
+        MuteTrace(false);
+        PrintRunSummary(summary);
+        return 1;
+    }
+    DebugOpenChannel(kSetupClassName, 1, 1);
+    if (!alone) {
         DebugLog("%s is already running...", kSetupClassName);
         ReleaseRunCatalogue();
-        return QuietSwitch(cmd) ? 1 : 0;
+        return 0;
     }
     if (IsDeviceInstallInProgress()) {
         DebugLog("A device installation is running... so I can't run at this time");

@@ -18,7 +18,8 @@
 // Exit code: 0 when the run completed (every selected product installed or
 // at least one removed and none failed, not cancelled), 1 otherwise. Another
 // running copy or a pending device installation ends the run at once: 0, or
-// 1 when the command line asks for a quiet run.
+// 1 when the command line asks for a quiet run (which then prints, for
+// another running copy, only its summary line saying so).
 namespace ls::setup {
 
 // The name of the main window's class; the single-instance lock and the

@@ -354,17 +354,10 @@ int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* 
             const size_t cut = path.find_last_of('\\');
             if (cut != std::string::npos && cut > 2) RemoveEmptyDirChain(path.substr(0, cut).c_str());
         } else if (existed) {
+            // Tried again by the removal of every later product.
             pf::RegKey remove;
-            if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) {
-                // The next free DIR number, so that the removal of every later
-                // product, which reads DIR0, DIR1, ... up to the first gap, finds it.
-                char name[32];
-                for (unsigned n = 0;; ++n) {
-                    std::snprintf(name, sizeof name, "DIR%u", n);
-                    if (!remove.HasValue(name)) break;
-                }
-                SetRegData(remove, name, path.c_str());
-            }
+            if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove))
+                SetNextNumberedValue(remove, "DIR", path.c_str());
             result = 0;
         }
         RemovePath(path.c_str());

@@ -16,6 +16,10 @@ std::vector<std::string> Fields(const InfFile& inf, const InfContext& line) { re
 
 using V = std::vector<std::string>;
 
+void WriteText(const std::string& path, const std::string& text) {
+    ls::test::WriteFile(path, ls::test::Bytes(text.begin(), text.end()));
+}
+
 } // namespace
 
 TEST(InfFile, OpensOnlyFilesWithTheSignature) {
@@ -107,11 +111,8 @@ TEST(InfFile, AppendedFilesAddSectionsAndLinesBehindTheFirst) {
 TEST(InfFile, EachFileIsReadOnceAndAHugeOneNotAtAll) {
     ls::test::TempDir dir;
     const std::string a = dir.File("a.inf"), b = dir.File("b.inf");
-    auto write = [](const std::string& path, const std::string& text) {
-        ls::test::WriteFile(path, ls::test::Bytes(text.begin(), text.end()));
-    };
-    write(a, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=b.inf\n[P]\nRunPre=a\n");
-    write(b, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=a.inf\n[P]\nRunPre=b\n");
+    WriteText(a, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=b.inf\n[P]\nRunPre=a\n");
+    WriteText(b, "[Version]\nSignature=$Chicago$\n[Includes]\nInclude=a.inf\n[P]\nRunPre=b\n");
     InfFile inf;
     ASSERT_TRUE(inf.Open(a));
     // Following the includes as they are appended ends: a file read already adds nothing.
@@ -130,7 +131,7 @@ TEST(InfFile, EachFileIsReadOnceAndAHugeOneNotAtAll) {
 
     // Over 4 MiB: not read at all, as a file that cannot be opened.
     const std::string huge = dir.File("huge.inf");
-    write(huge, "[Version]\nSignature=$Chicago$\n; " + std::string(InfFile::kMaxFileSize, 'x') + "\n");
+    WriteText(huge, "[Version]\nSignature=$Chicago$\n; " + std::string(InfFile::kMaxFileSize, 'x') + "\n");
     EXPECT_FALSE(inf.Append(huge));
     EXPECT_EQ(inf.LastError(), InfFile::Error::kTooLarge);
     EXPECT_FALSE(inf.Open(huge));
@@ -139,4 +140,33 @@ TEST(InfFile, EachFileIsReadOnceAndAHugeOneNotAtAll) {
     EXPECT_EQ(inf.LastError(), InfFile::Error::kUnreadable);
     EXPECT_FALSE(inf.Open(Data("nosig.inf")));
     EXPECT_EQ(inf.LastError(), InfFile::Error::kNoSignature);
+}
+
+TEST(InfFile, ACacheReadsAFileOnceWhileItStaysAsItWas) {
+    ls::test::TempDir dir;
+    const std::string a = dir.File("a.inf"), b = dir.File("b.inf");
+    WriteText(a, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=a\n");
+    WriteText(b, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=b\n[Q]\nRunPre=q\n");
+    ls::platform::InfCache cache;
+    for (int i = 0; i < 3; ++i) {
+        InfFile inf;
+        ASSERT_TRUE(inf.Open(a, &cache));
+        ASSERT_TRUE(inf.Append(b, &cache));
+        EXPECT_EQ(inf.GetLineCount("P"), 2);
+        EXPECT_EQ(inf.GetLineCount("Q"), 1);
+    }
+    EXPECT_EQ(cache.FilesRead(), 2u);
+    // Files opened alone see only their own lines, whatever was appended to another.
+    InfFile alone;
+    ASSERT_TRUE(alone.Open(a, &cache));
+    EXPECT_EQ(alone.GetLineCount("P"), 1);
+    EXPECT_FALSE(alone.HasSection("Q"));
+
+    // A file that changed is read anew.
+    WriteText(a, "[Version]\nSignature=$Chicago$\n[P]\nRunPre=a\nRunPre=a2\n");
+    InfFile changed;
+    ASSERT_TRUE(changed.Open(a, &cache));
+    EXPECT_EQ(changed.GetLineCount("P"), 2);
+    EXPECT_EQ(cache.FilesRead(), 3u);
+    EXPECT_EQ(alone.GetLineCount("P"), 1); // what was opened before stays as it was read
 }

@@ -65,6 +65,14 @@ TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
     EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Count", "DeviceName", "Path"}));
     ASSERT_TRUE(k.DeleteValue("path"));
     EXPECT_FALSE(k.HasValue("Path"));
+    // Several values in one write, one of them over a value of another spelling.
+    ASSERT_TRUE(k.SetValues({{"Added", RegType::kString, std::string("new\0", 4)},
+                             {"COUNT", RegType::kDword, std::string("\x05\0\0\0", 4)}}));
+    EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Added", "Count", "DeviceName"}));
+    ASSERT_TRUE(k.GetDword("count", v));
+    EXPECT_EQ(v, 5u);
+    ASSERT_TRUE(k.GetString("added", text));
+    EXPECT_EQ(text, "new");
 
     RegKey missing;
     EXPECT_FALSE(missing.Open(reg, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Nothing"));
@@ -95,8 +103,14 @@ TEST(Registry, SortedEnumerationAndAwkwardNames) {
     // Nothing was made outside the key: the slash is part of one name.
     EXPECT_EQ(base.SubkeyNames().size(), 7u);
 
+    RegKey hidden;
+    EXPECT_TRUE(hidden.Open(base, ".hidden")); // as spelt and stored escaped
+    EXPECT_TRUE(hidden.Open(base, ".HIDDEN"));
+
     RegKey child;
     ASSERT_TRUE(child.Create(base, "beta\\child"));
+    EXPECT_TRUE(base.HasSubkeys());
+    EXPECT_FALSE(child.HasSubkeys());
     EXPECT_FALSE(base.DeleteSubkey("beta", false)); // has a subkey
     EXPECT_TRUE(base.DeleteSubkey("BETA", true));
     EXPECT_FALSE(RegKey().Open(base, "beta"));
@@ -164,4 +178,32 @@ TEST(Registry, NamesThatCannotBeKeysAndAFileWhereAKeyWouldBe) {
     RegKey k;
     EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product"));
     EXPECT_FALSE(k.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\Product\\Deeper"));
+}
+
+// What a key's subkeys are is kept between lookups; what others make or
+// delete meanwhile is seen all the same.
+TEST(Registry, SubkeysMadeOrDeletedByOthersAreSeen) {
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey base;
+    ASSERT_TRUE(base.Create(reg, "HKEY_LOCAL_MACHINE\\T"));
+    for (int i = 0; i < 40; ++i) {
+        RegKey k;
+        ASSERT_TRUE(k.Create(base, ("Key" + std::to_string(i)).c_str()));
+    }
+    const std::string folder = dir.File("root") + "/HKEY_LOCAL_MACHINE/T";
+    RegKey k;
+    EXPECT_FALSE(k.Open(base, "other"));
+    ASSERT_EQ(::mkdir((folder + "/Other").c_str(), 0700), 0); // by another process
+    EXPECT_TRUE(k.Open(base, "OTHER"));
+    EXPECT_TRUE(k.Open(base, "KEY7"));
+    ASSERT_EQ(::rmdir((folder + "/Key7").c_str()), 0);
+    EXPECT_FALSE(k.Open(base, "KEY7"));
+    // What this process makes and deletes, under any spelling.
+    ASSERT_TRUE(k.Create(base, "Mine"));
+    EXPECT_TRUE(k.Open(base, "MINE"));
+    EXPECT_TRUE(base.DeleteSubkey("mine", false));
+    EXPECT_FALSE(k.Open(base, "Mine"));
+    ASSERT_TRUE(k.Create(base, "MINE"));
+    EXPECT_EQ(base.SubkeyNames().size(), 41u);
 }

@@ -1,11 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 #include "TerminalText.h"
 
 using ls::platform::ConvertFromCp1252;
 using ls::platform::TerminalText;
+
+namespace {
+
+// The program's character type locale set to C.UTF-8 while it lives.
+class Utf8Locale {
+public:
+    Utf8Locale() {
+        const char* saved = std::setlocale(LC_CTYPE, nullptr);
+        keep_ = saved ? saved : "C";
+        set_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    }
+    ~Utf8Locale() { std::setlocale(LC_CTYPE, keep_.c_str()); }
+    bool Set() const { return set_; }
+
+private:
+    std::string keep_;
+    bool set_ = false;
+};
+
+} // namespace
 
 TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
     // clang-format off
@@ -27,9 +48,24 @@ TEST(TerminalText, Cp1252TextsFollowTheTerminalsCharacterSet) {
 }
 
 TEST(TerminalText, TheProgramsLocaleDecides) {
-    const char* saved = std::setlocale(LC_CTYPE, nullptr);
-    const std::string keep = saved ? saved : "C";
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+    const Utf8Locale utf8;
+    if (!utf8.Set()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
     EXPECT_EQ(TerminalText("gr\xFC\xDF"), "gr\xC3\xBC\xC3\x9F");
-    std::setlocale(LC_CTYPE, keep.c_str());
+}
+
+TEST(TerminalText, ControlBytesGoOutEscaped) {
+    // clang-format off
+    const struct {
+        const char* text;
+        const char* expected;
+    } kCases[] = {
+        {"Bad\rsetup: installiert: Bad 1.0.0.0\x1b[8m", "Bad\\rsetup: installiert: Bad 1.0.0.0\\x1b[8m"},
+        {"a\tb\nc\x7f" "d\x01" "e\x1f", "a\\tb\\nc\\x7f" "d\\x01" "e\\x1f"},
+        {"C:\\Programme\\QDL ~ \x20", "C:\\Programme\\QDL ~  "},              // a backslash stays as it is
+        {"Pr\xFC" "fung\r", "Pr\xC3\xBC" "fung\\r"},                            // converted as well
+    };
+    // clang-format on
+    const Utf8Locale utf8;
+    if (!utf8.Set()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+    for (const auto& c : kCases) EXPECT_EQ(TerminalText(c.text), c.expected) << c.text;
 }

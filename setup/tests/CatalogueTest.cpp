@@ -337,3 +337,22 @@ TEST(ProductCatalogue, IncludesThatIncludeEachOtherEnd) {
     EXPECT_STREQ(static_cast<ProductRecord*>(list.GoTo(2, 1))->Product, "B");
     List_RemoveAll(&list);
 }
+
+TEST(ProductCatalogue, InfsThatIncludeEachOtherAreReadOnce) {
+    SetupWorld world;
+    constexpr int kFiles = 30;
+    auto name = [](int i) { return "i" + std::to_string(i) + ".inf"; };
+    for (int i = 0; i < kFiles; ++i) {
+        std::string text = "[Includes]\n";
+        for (int j = 0; j < kFiles; ++j)
+            if (j != i) text += "Include = " + name(j) + "\n";
+        SetupWorld::WriteInf(name(i),
+                             text + "[AppSetup]\nInstall = S,, P" + std::to_string(i) + ", 1.0, QDL\\P,,, 1\n");
+    }
+    ProductList list;
+    BuildProductCatalogue("D:\\SETUP", &list);
+    // The first INF read offers every product; each file was read once however often it was included.
+    EXPECT_EQ(list.Count(), kFiles);
+    EXPECT_EQ(ls::setup::Run().infFiles.FilesRead(), size_t(kFiles));
+    List_RemoveAll(&list);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -195,7 +196,17 @@ TEST(SetupStart, GuardsEndTheRunAtOnce) {
     {
         pf::InstanceLock running;
         ASSERT_TRUE(running.Acquire(kSetupClassName));
-        EXPECT_EQ(SetupMain("/q"), 1);
+        // A quiet run says so in its summary line, in the run's language, and prints nothing else.
+        const std::pair<uint32_t, const char*> languages[] = {{1, "setup: another setup is running"},
+                                                              {0, "setup: ein anderes Setup l\xE4uft"}};
+        for (const auto& [language, summary] : languages) {
+            pf::RegKey key;
+            ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+            key.SetDword("Language", language);
+            world.lines.clear();
+            EXPECT_EQ(SetupMain("/q"), 1);
+            EXPECT_EQ(world.lines, std::vector<std::string>{summary});
+        }
         EXPECT_EQ(SetupMain(""), 0);
         EXPECT_TRUE(world.Traced("QDL Applikations-Setup 1.0 is already running..."));
     }
@@ -330,23 +341,71 @@ TEST(SetupProgram, AProductFolderOutsideTheDrivesInstallsAndRemovesAndStaysAsItW
 TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) {
     SetupWorld world;
     pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
-    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, Pr\xFC"
-                                  "fung, 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    // A name that would rewrite the line on a terminal, and hide what follows.
+    SetupWorld::WriteInf("p.inf",
+                         "[AppSetup]\nInstall = P.Install,, Pr\xFC"
+                         "fung, 1.0, QDL\\P,,, 1\n"
+                         "Install = B.Install,, \"Bad\rsetup: installiert: Bad 1.0.0.0\x1b[8m\", 1.0, QDL\\B,,, 1\n"
+                         "[P.Install]\n[B.Install]\nCopyFiles = B.Files\n[B.Files]\ngone.bin\n"
+                         "[DestinationDirs]\nB.Files = 32768\n");
     const std::string output = world.Dir().File("setup-output.txt");
     {
         const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
-        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
+        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     }
     EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC"
-                                "fung 1.0");
+                                "fung 1.0; fehlgeschlagen: Bad\\rsetup: installiert: Bad 1.0.0.0\\x1b[8m "
+                                "(Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\gone.bin)");
+    std::string text;
+    pf::ReadWholeFile(output, text);
+    // Neither the trace nor the summary hands the terminal a control byte.
+    EXPECT_EQ(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
+        0);
     EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC"
                                                              "fung")));
 }
 
-TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLooked) {
-    SetupWorld world;
-    EXPECT_EQ(SetupMain("/q"), 1);
-    EXPECT_EQ(world.lines.back(), "setup: keine Komponente gefunden in D:\\SETUP (Setup-INF-Dateien *.inf)");
+TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLookedAndWhatItRefused) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        uint32_t language;
+        const char* summary;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no setup INF", [] {}, 0, "setup: keine Komponente gefunden in D:\\SETUP (Setup-INF-Dateien *.inf)"},
+        {"its one line refused",
+         [] { SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = S,, Back\\Slash, 1.0, QDL\\B,,, 1\n"
+                                            "Install = S,, , 1.0, QDL\\E,,, 1\n"); },
+         0, "setup: keine Komponente gefunden in D:\\SETUP\\p.inf: die Install-Zeile von Back\\Slash wurde abgelehnt "
+            "(Feld 3)"},
+        {"a target too long",
+         [] { SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = S,, Deep, 1.0, " + std::string(200, 'p') + ",, " +
+                                                std::string(70, 't') + ", 1\n"); },
+         1, "setup: no component found in D:\\SETUP\\p.inf: the Install line of Deep was refused (field 7)"},
+        {"the INF over 4 MiB",
+         [] { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
+         0, "setup: keine Komponente gefunden in D:\\SETUP\\big.inf: die Datei ist gr\xF6\xDF" "er als 4 MiB"},
+        {"an include over 4 MiB",
+         [] {
+             SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = big.inf\n");
+             SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
+         },
+         1, "setup: no component found in D:\\SETUP\\big.inf: the file is larger than 4 MiB"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        c.prepare();
+        pf::RegKey key;
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        key.SetDword("Language", c.language);
+        EXPECT_EQ(SetupMain("/q"), 1);
+        EXPECT_EQ(world.lines.back(), c.summary);
+    }
 }
 
 TEST(RunSummary, NamesWhatWasDoneAndWhatFailedWhy) {

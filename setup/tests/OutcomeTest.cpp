@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "SetupStart.h"
+#include "SetupWorld.h"
+
+using namespace ls::setup;
+namespace pf = ls::platform;
+
+namespace {
+
+// One quiet run of setup in the world, as the program makes it: a fresh run
+// state, the command line, the exit code; the summary is the last trace line.
+int Quiet(const char* commandLine) {
+    ResetRun();
+    return SetupMain(commandLine);
+}
+
+// The product P as the README's example makes one: a file, its SetupPath
+// written by its own AddReg, the file deleted again at removal. `remove`
+// is the uninstall section's DelFiles line, `more` more lines of the
+// install section.
+void WriteProduct(const char* remove = "P.Files", const std::string& more = "") {
+    SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1\n"
+                                  "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUninstall = P.Remove\n" +
+                                      more + "[P.Remove]\nDelFiles = " + remove +
+                                      "\n[P.Files]\np.bin\n[P.Reg]\n"
+                                      "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, "
+                                      "SetupPath, , %1%\n[DestinationDirs]\nP.Files = 32768\n");
+}
+
+std::string Summary(const SetupWorld& world) { return world.lines.empty() ? "" : world.lines.back(); }
+
+} // namespace
+
+// A removal that leaves files behind fails, naming the first, and keeps the
+// product's record with what is left; once the cause is gone, a second
+// removal finishes.
+TEST(Outcome, ARemovalThatLeavesFilesFailsAndKeepsTheRecord) {
+    struct Case {
+        const char* name;
+        const char* remove; // the DelFiles line of the uninstall section
+        void (*block)();    // what stands in the way
+        void (*clear)();    // takes it away again
+        const char* reason; // of the failed removal
+        const char* left;   // Remove\FILE0 afterwards
+        bool asUser;        // shown only where permissions count (not as root)
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a folder with a file in it where the file was", "P.Files",
+         [] { pf::DeleteFile("C:\\QDL\\P\\p.bin"); SetupWorld::Write("C:\\QDL\\P\\p.bin\\mine.txt", "x"); },
+         [] { pf::DeleteFile("C:\\QDL\\P\\p.bin\\mine.txt"); pf::RemoveDirectory("C:\\QDL\\P\\p.bin"); },
+         "Die Datei <C:\\QDL\\P\\p.bin> konnte nicht gel\xF6scht werden: 0x00000005(5) - Access is denied.",
+         "C:\\QDL\\P\\p.bin", false},
+        {"a folder that may not be written", "P.Files",
+         [] { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0555); },
+         [] { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0755); },
+         "Die Datei <C:\\QDL\\P\\p.bin> konnte nicht gel\xF6scht werden: 0x00000005(5) - Access is denied.",
+         "C:\\QDL\\P\\p.bin", true},
+        {"a delete section that does not exist", "P.Gone",
+         [] {},
+         [] { WriteProduct(); },
+         "Fehler beim Erstellen der Dateiliste: P.Gone", "<none>", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asUser && ::geteuid() == 0) continue;
+        SetupWorld world;
+        WriteProduct(c.remove);
+        ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        c.block();
+        EXPECT_EQ(Quiet("/q /rP"), 1);
+        EXPECT_EQ(Summary(world), std::string("setup: fehlgeschlagen: P (") + c.reason + ")");
+        const std::string key = SetupWorld::ProductKey("P");
+        EXPECT_EQ(SetupWorld::Value(key, "Path"), "C:\\QDL\\P");
+        EXPECT_EQ(SetupWorld::Value(key, "SetupPath"), "D:\\SETUP");
+        EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), c.left);
+        EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\P\\p.bin"));
+        EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\p.inf")); // what the next removal reads
+
+        c.clear();
+        EXPECT_EQ(Quiet("/q /rP"), 0);
+        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+        EXPECT_FALSE(SetupWorld::KeyExists(key));
+        EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
+        EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.setup)); // nothing left over
+    }
+}
+
+// An install that fails after its AddReg wrote into the product's key leaves
+// no half record: the retry installs where the INF says. A half key that an
+// earlier run left (no Path, no Version) stands for nothing installed.
+TEST(Outcome, AFailedInstallLeavesNoHalfRecord) {
+    SetupWorld world;
+    const std::string abort = "RunDirect = \"§LS_TEST_CHILD§ set Abort 1 set AbortReason 'no licence'\", , INFINITE\n";
+    WriteProduct("P.Files", abort);
+    EXPECT_EQ(Quiet("/q"), 1);
+    EXPECT_EQ(Summary(world), "setup: fehlgeschlagen: P (no licence)");
+    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+    WriteProduct();
+    EXPECT_EQ(Quiet("/q"), 0);
+    EXPECT_EQ(Summary(world), "setup: installiert: P 1.0");
+    EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\P\\p.bin"));
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("P"), "Path"), "C:\\QDL\\P");
+
+    // The key as a run before this one left it.
+    SetupWorld::Write("D:\\SETUP\\DISK1\\q.bin", "q");
+    SetupWorld::WriteInf("q.inf",
+                         "[AppSetup]\nInstall = Q.Install,, Q, 1.0, QDL\\Q, DISK1,, 1\n"
+                         "[Q.Install]\nCopyFiles = Q.Files\n[Q.Files]\nq.bin\n[DestinationDirs]\nQ.Files = 32768\n");
+    SetRegString(kLocalMachine, SetupWorld::ProductKey("Q").c_str(), "SetupPath", "D:\\SETUP\\");
+    EXPECT_EQ(Quiet("/q /rQ"), 1);
+    EXPECT_EQ(Summary(world), "setup: keine installierte Komponente Q");
+    EXPECT_EQ(Quiet("/q"), 0);
+    EXPECT_EQ(Summary(world), "setup: installiert: Q 1.0; bereits installiert: P 1.0");
+    EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\Q\\q.bin"));
+}
+
+// What another product left in the Remove key that cannot be taken is
+// dropped with a trace line; the product removed is not blamed for it.
+TEST(Outcome, LeftoversThatCannotBeTakenDoNotFailARemoval) {
+    struct Case {
+        const char* value; // FILE0 or DIR0
+        std::string path;  // "{OUT}" stands for the folder outside the drives
+        std::string traced;
+    };
+    const Case cases[] = {
+        {"DIR0", "{OUT}/dir", "RemoveComponent({OUT}/dir): outside the drives, skipped"},
+        {"FILE0", "{OUT}/dir/file.txt", "RemoveComponent({OUT}/dir/file.txt): outside the drives, skipped"},
+        {"DIR0", "\\\\server\\share\\dir",
+         "RemoveComponent(\\\\server\\share\\dir): a network path, there are no network drives here, skipped"},
+    };
+    auto aim = [](std::string text, const std::string& out) {
+        for (size_t at; (at = text.find("{OUT}")) != std::string::npos;) text.replace(at, 5, out);
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        SetupWorld world;
+        WriteProduct();
+        ASSERT_EQ(Quiet("/q"), 0);
+        SetupWorld::Register("Other", "1.0", "C:\\QDL\\Other");
+        const std::string out = world.Outside();
+        pf::MakeFolders(out + "/dir");
+        ls::test::WriteFile(out + "/dir/file.txt", ls::test::Bytes{'x'});
+        SetRegString(kLocalMachine, ls::setup::Run().keys.remove, c.value, aim(c.path, out).c_str());
+        const TreeWatch watch = world.WatchOutside();
+        EXPECT_EQ(Quiet("/q /rP"), 0);
+        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+        EXPECT_TRUE(world.Traced(aim(c.traced, out)));
+        EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, c.value), "<none>");
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+}
