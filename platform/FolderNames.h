@@ -24,7 +24,7 @@ std::string FindFolderEntry(const std::string& folder, const std::string& name);
 
 // A folder's names are kept from this many entries on (smaller ones are read
 // for each lookup); at most kMaxKeptFolders folders are kept at a time.
-inline constexpr size_t kKeptFolderEntries = 64;
+inline constexpr size_t kKeptFolderEntries = 16;
 inline constexpr size_t kMaxKeptFolders = 256;
 
 } // namespace ls::platform
