@@ -23,6 +23,7 @@
 
 #include "ConfigFiles.h"
 #include "File.h"
+#include "FolderNames.h"
 
 namespace ls::platform {
 
@@ -101,25 +102,6 @@ std::string DriveFolder(char drive) {
     if (it != s.mapped.end()) return it->second;
     if (s.root.empty()) return std::string();
     return s.root + "/" + char(std::tolower(static_cast<unsigned char>(drive)));
-}
-
-// The entry of `folder` whose name equals `name` without regard to case;
-// the name itself when there is none.
-std::string FindEntry(const std::string& folder, const std::string& name) {
-    struct stat st;
-    const std::string exact = folder + "/" + name;
-    if (::lstat(exact.c_str(), &st) == 0) return name;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return name;
-    std::string found = name;
-    while (dirent* e = ::readdir(dir)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
 }
 
 // The path made absolute (against the process's folder) and lexically
@@ -284,7 +266,7 @@ std::string ToHostPath(const std::string& path) {
             size_t e = i;
             while (e < path.size() && !IsSeparator(path[e])) ++e;
             if (e > i) {
-                const std::string entry = FindEntry(host.empty() ? "/" : host, path.substr(i, e - i));
+                const std::string entry = FindFolderEntry(host.empty() ? "/" : host, path.substr(i, e - i));
                 host += '/';
                 host += entry;
             }
@@ -298,7 +280,7 @@ std::string ToHostPath(const std::string& path) {
     std::string host = DriveFolder(drive);
     if (host.empty()) return host;
     for (const std::string& part : parts) {
-        const std::string entry = FindEntry(host, part);
+        const std::string entry = FindFolderEntry(host, part);
         host += '/';
         host += entry;
     }

@@ -464,14 +464,17 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         } else {
             Fail(product, 962, product->InstallSection);
         }
-        DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
+        // A product whose record stays keeps its entry in the system's list
+        // of programs, so that it can be removed again from there.
+        if (!filesLeft) DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
         if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
         inf.Close();
     }
     RemoveComponent(product->Product, filesLeft);
     KeepLeftoverFiles(left);
-    // A target gone already (with the folders of the delete sections) needs no more.
-    if (!target.empty() && RemovableFolder(target, "UninstallProduct") && FileExists(target.c_str()) &&
+    // A target gone already (with the folders of the delete sections) needs no
+    // more; one holding files left behind stays for the record's next removal.
+    if (!filesLeft && !target.empty() && RemovableFolder(target, "UninstallProduct") && FileExists(target.c_str()) &&
         !RemovePath(target.c_str()) && FileExists(target.c_str())) {
         // A folder another product shares goes with that one's removal.
         if (HoldsOtherTarget(target, product->Product))
@@ -488,9 +491,10 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                  directory.c_str());
     if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
-    // The setup files of a folder go once per run: a later removal from it finds them gone.
+    // The setup files of a folder go once per run: a later removal from it
+    // finds them gone. A product whose record stays needs them for its next removal.
     const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
-    if (onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) && !KeepSetupExe(directory.c_str())) {
+    if (!filesLeft && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) && !KeepSetupExe(directory.c_str())) {
         DeleteSetupFiles(directory.c_str());
         Run().setupFilesDeleted.insert(setupFolder);
     }

@@ -75,8 +75,14 @@ TEST(Outcome, ARemovalThatLeavesFilesFailsAndKeepsTheRecord) {
         SetupWorld world;
         WriteProduct(c.remove);
         ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        const char* listed = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
+        SetRegString(kLocalMachine, listed, "UninstallString", "D:\\SETUP\\remove.exe /RP");
         c.block();
         EXPECT_EQ(Quiet("/q /rP"), 1);
+        EXPECT_TRUE(SetupWorld::KeyExists(listed));
+        // Nothing left for a restart to take: the target's files and the setup folder stay.
+        for (const auto& op : pf::ReadPendingOperations()) ADD_FAILURE() << "queued: " << op.from;
+        EXPECT_FALSE(pf::RebootRecorded());
         EXPECT_EQ(Summary(world), std::string("setup: fehlgeschlagen: P (") + c.reason + ")");
         const std::string key = SetupWorld::ProductKey("P");
         EXPECT_EQ(SetupWorld::Value(key, "Path"), "C:\\QDL\\P");
@@ -89,6 +95,7 @@ TEST(Outcome, ARemovalThatLeavesFilesFailsAndKeepsTheRecord) {
         EXPECT_EQ(Quiet("/q /rP"), 0);
         EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
         EXPECT_FALSE(SetupWorld::KeyExists(key));
+        EXPECT_FALSE(SetupWorld::KeyExists(listed));
         EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
         EXPECT_FALSE(SetupWorld::KeyExists(ls::setup::Run().keys.setup)); // nothing left over
     }
