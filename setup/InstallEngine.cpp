@@ -494,7 +494,8 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // The setup files of a folder go once per run: a later removal from it
     // finds them gone. A product whose record stays needs them for its next removal.
     const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
-    if (!filesLeft && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) && !KeepSetupExe(directory.c_str())) {
+    if (!filesLeft && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) &&
+        !KeepSetupExe(directory.c_str())) {
         DeleteSetupFiles(directory.c_str());
         Run().setupFilesDeleted.insert(setupFolder);
     }
