@@ -20,9 +20,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QThread>
 #include <QTranslator>
 #include <QTreeWidget>
@@ -107,6 +112,43 @@ protected:
         }
     }
 };
+
+// The application's style with scroll bars whose thumb stands out. Fusion,
+// Qt's style where the desktop names none, draws the thumb lighter than its
+// groove and as light as the arrow buttons, so that the groove's darker rest
+// reads as the thumb: at the bottom while a list shows its top. Here the
+// thumb is drawn in the buttons' colour shaded towards their text's (darker
+// on a light palette, lighter on a dark one); the rest as the style has it.
+class ScrollBarStyle : public QProxyStyle {
+public:
+    explicit ScrollBarStyle(const QString& base) : QProxyStyle(base) {}
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarSlider))
+            return QProxyStyle::drawComplexControl(control, option, painter, widget);
+        QStyleOptionSlider rest = *bar;
+        rest.subControls &= ~SC_ScrollBarSlider;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+        QStyleOptionSlider thumb = *bar;
+        thumb.subControls = SC_ScrollBarSlider;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            thumb.palette.setColor(
+                group, QPalette::Button,
+                Shaded(thumb.palette.color(group, QPalette::Button), thumb.palette.color(group, QPalette::ButtonText)));
+        QProxyStyle::drawComplexControl(control, &thumb, painter, widget);
+    }
+
+private:
+    // A third of the way from the colour to the other one.
+    static QColor Shaded(const QColor& from, const QColor& to) {
+        auto part = [](int a, int b) { return a + (b - a) / 3; };
+        return QColor(part(from.red(), to.red()), part(from.green(), to.green()), part(from.blue(), to.blue()));
+    }
+};
+
+Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Called with the queue's lock held, on any thread: one wake-up waits at a time.
 void Wake(void* context) {
@@ -223,6 +265,9 @@ bool QtBackend::HasDisplay() {
 
 QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this)) {
     if (!QCoreApplication::instance()) impl_->application = std::make_unique<QApplication>(argc, argv);
+    // Every scrolling widget's scroll bars, the layer's and Qt's own dialogs'.
+    if (!dynamic_cast<ScrollBarStyle*>(QApplication::style()))
+        QApplication::setStyle(new ScrollBarStyle(QApplication::style()->name()));
     impl_->pump = new Pump(impl_.get());
     impl_->timer = new QTimer(impl_->pump);
     impl_->timer->setSingleShot(true);
@@ -386,10 +431,6 @@ void QtBackend::KeepDrawn() {
 
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
 
-namespace {
-Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-} // namespace
-
 Rect QtBackend::Screen() {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? RectOf(s->geometry()) : Rect{0, 0, 1280, 1024};
@@ -428,6 +469,49 @@ int QtBackend::TextWidth(const FontDesc& font, const std::string& text) {
 
 // ---- what a person sees and does, for tests
 
+namespace {
+
+// The vertical scroll bar of a list or text area and the rows it shows.
+void ViewScrolling(const QAbstractScrollArea* area, QtBackend::View& v) {
+    const QScrollBar* bar = area->verticalScrollBar();
+    v.scrollValue = bar->value();
+    v.scrollMinimum = bar->minimum();
+    v.scrollMaximum = bar->maximum();
+    if (bar->isVisible()) {
+        // The bar's parts where its style draws them, as the bar itself asks.
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = bar->sliderPosition();
+        o.sliderValue = bar->value();
+        o.singleStep = bar->singleStep();
+        o.pageStep = bar->pageStep();
+        o.upsideDown = bar->invertedAppearance();
+        o.subControls = QStyle::SC_All;
+        const QPoint at = bar->mapTo(area, QPoint());
+        const QStyle* style = bar->style();
+        v.scrollGroove =
+            RectOf(style->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, bar).translated(at));
+        v.scrollThumb =
+            RectOf(style->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar).translated(at));
+    }
+    const QRect shown = area->viewport()->rect();
+    if (auto* list = qobject_cast<const QTreeWidget*>(area)) {
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            if (!list->visualItemRect(list->topLevelItem(r)).intersects(shown)) continue;
+            if (v.topRow < 0) v.topRow = r;
+            v.bottomRow = r;
+        }
+    } else if (auto* text = qobject_cast<const QPlainTextEdit*>(area)) {
+        v.topRow = text->cursorForPosition(shown.topLeft()).blockNumber();
+        v.bottomRow = text->cursorForPosition(shown.bottomLeft()).blockNumber();
+    }
+}
+
+} // namespace
+
 QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     View v;
     QWidget* w = impl_->WidgetOf(window);
@@ -459,6 +543,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
             if (item->isSelected()) v.selectedRow = r;
         }
     }
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) ViewScrolling(area, v);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) v.text = ToText(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) v.text = ToText(l->text());
     if (w->isWindow())

@@ -78,6 +78,18 @@ public:
                                           // picture; 0 for a row without
         bool separator = false;           // an etched line
         int selectedRow = -1;
+        // A list's or text area's vertical scroll bar: its value in its range
+        // (all 0 when there is nothing to scroll), and where its groove and the
+        // thumb in it are drawn, in the coordinates PixelAt takes (empty when
+        // the bar is hidden); the rows (a text area's lines) drawn at the top
+        // and at the bottom of what the control shows.
+        int scrollValue = 0;
+        int scrollMinimum = 0;
+        int scrollMaximum = 0;
+        Rect scrollGroove;
+        Rect scrollThumb;
+        int topRow = -1;
+        int bottomRow = -1;
         bool picture = false;     // a picture control shows its picture
         bool bold = false;        // a text is drawn in a bold face
         bool underline = false;   // ... underlined

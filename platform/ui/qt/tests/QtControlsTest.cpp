@@ -38,7 +38,12 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::kSeparator, 0, "", {100, 40, 420, 42}},
     {ControlKind::kList, 503, "", {100, 50, 420, 250}},
 };
-constexpr DialogTemplate kDialogs[] = {{105, "Page", 430, 260, kControls}};
+// A short list and a text area, each showing some of what it holds.
+constexpr ControlTemplate kScrolling[] = {
+    {ControlKind::kList, 503, "Device", {10, 10, 400, 115}},
+    {ControlKind::kEdit, 504, "", {10, 120, 400, 200}, ctl::kMultiLine | ctl::kReadOnly},
+};
+constexpr DialogTemplate kDialogs[] = {{105, "Page", 430, 260, kControls}, {106, "Scrolling", 410, 210, kScrolling}};
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtLists", ResourceTables{kNoStrings, kDialogs, {}, {}, kBitmaps, kIcons}};
 
@@ -164,4 +169,76 @@ TEST(QtControls, APaintedWindowShowsItsColourAndPicture) {
     EndPaint(dc);
     EXPECT_EQ(qt.PixelAt(w, Point{600, 380}), 0x0089D3u);
     DestroyWindow(w);
+}
+
+namespace {
+
+// A colour's brightness, 0 to 255.
+int Grey(uint32_t rgb) { return int(((rgb >> 16 & 0xFF) * 30 + (rgb >> 8 & 0xFF) * 59 + (rgb & 0xFF) * 11) / 100); }
+
+Point Middle(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+} // namespace
+
+// A person finds what a list shows of its rows by the scroll bar's thumb:
+// the part of the groove that stands out from the rest, at the groove's top
+// while the first row shows and at its bottom while the last one does; so
+// too a text area's thumb.
+TEST(QtControls, TheScrollBarsThumbStandsWhereTheViewIs) {
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 106, kNoWindow, nullptr);
+    const WindowHandle list = GetDlgItem(dialog, 503);
+    for (int i = 1; i <= 8; ++i) ListAddItem(list, "CAPI20" + std::to_string(i));
+    ListAddItem(list, "CAPI20");
+    ShowWindow(dialog, true);
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\n";
+    lines += "line 30";
+    SetWindowText(GetDlgItem(dialog, 504), lines);
+    qt.KeepDrawn(); // laid out and drawn as the screen shows them
+
+    struct Case {
+        const char* what;
+        uint16_t control;
+        uint16_t key; // pressed in it first; 0 for none
+        bool atEnd;   // the view shows the last row, else the first
+        int edgeRow;  // the row at that edge
+    };
+    const Case cases[] = {
+        {"the list as it comes up", 503, 0, false, 0},
+        {"the list after End", 503, key::kEnd, true, 8},
+        {"the list after Home", 503, key::kHome, false, 0},
+        {"a text to read", 504, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowHandle control = GetDlgItem(dialog, c.control);
+        if (c.key) {
+            qt.PressKey(control, c.key);
+            qt.KeepDrawn();
+        }
+        const qt::QtBackend::View v = qt.ViewOf(control);
+        ASSERT_GT(v.scrollMaximum, v.scrollMinimum); // there is something to scroll
+        const Rect& groove = v.scrollGroove;
+        const Rect& thumb = v.scrollThumb;
+        ASSERT_GT(thumb.Height(), 0);
+        ASSERT_LT(thumb.Height(), groove.Height());
+        if (c.atEnd) {
+            EXPECT_EQ(v.bottomRow, c.edgeRow);
+            EXPECT_EQ(v.scrollValue, v.scrollMaximum);
+            EXPECT_EQ(thumb.bottom, groove.bottom);
+        } else {
+            EXPECT_EQ(v.topRow, c.edgeRow);
+            EXPECT_EQ(v.scrollValue, v.scrollMinimum);
+            EXPECT_EQ(thumb.top, groove.top);
+        }
+        // Drawn so: the thumb stands out darker than the groove it leaves free.
+        const Rect free = c.atEnd ? Rect{groove.left, groove.top, groove.right, thumb.top}
+                                  : Rect{groove.left, thumb.bottom, groove.right, groove.bottom};
+        const int thumbGrey = Grey(qt.PixelAt(control, Middle(thumb)));
+        const int grooveGrey = Grey(qt.PixelAt(control, Middle(free)));
+        EXPECT_LE(thumbGrey + 32, grooveGrey) << "thumb " << thumbGrey << ", groove " << grooveGrey;
+    }
+    DestroyWindow(dialog);
 }
