@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,7 +163,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         for (const char* name : {"victim.txt", "victim.lnk"}) SetupWorld::Write(out + "/" + name, "keep");
         ASSERT_TRUE(pf::MakeFolders(out + "/tree/empty"));
         LinkDocuments(out);
-        pf::CopyFile(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
+        std::filesystem::copy_file(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
         const TreeWatch watch = world.WatchOutside();
 
         ProductList* list = Catalogue();
