@@ -190,8 +190,9 @@ public:
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
 
-    // Opens an existing folder (a drive path or a path of this machine);
-    // false with the Win32 error.
+    // Opens an existing folder (a drive path or a path of this machine) for
+    // reading it, unchecked: changes go through OpenOnDrives or
+    // OpenHolding. False with the Win32 error.
     bool Open(const std::string& folder, uint32_t* error = nullptr);
     // Opens a folder that lies on a drive (InsideDrives), resolved and
     // checked once: kInvalidDrive for one on no drive, kAccessDenied when

@@ -328,6 +328,10 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
          [](const SetupWorld&) { return AppendLineToFile("del C:\\QDL\\a.txt", "C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"); }},
         {"the instance lock", nullptr, "",
          [](const SetupWorld&) { pf::InstanceLock lock; return lock.Acquire("setup"); }},
+        {"a deletion of the removal", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { TryDeleteFile("C:\\QDL\\Flip\\v.txt"); return !SetupWorld::Exists("C:\\QDL\\Flip\\v.txt"); }},
+        {"a shell link", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { return CreateShellLink("C:\\QDL\\Flip\\v.lnk", LinkRecord{}) == 0; }},
         {"the in-use probe", "C:\\QDL\\Flip", "",
          [](const SetupWorld&) { const InUse held("C:\\QDL\\Flip\\v.txt"); return pf::FileInUse("C:\\QDL\\Flip\\v.txt"); }},
     };
