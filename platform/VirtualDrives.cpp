@@ -538,9 +538,9 @@ bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name, u
     fd_ = ::openat(parent.Descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ < 0) {
         const int why = errno;
-        return Failed(error, why == ELOOP                      ? winerr::kAccessDenied
-                             : why == ENOENT || why == ENOTDIR ? winerr::kPathNotFound
-                                                               : WinErrorFromErrno(why));
+        // A link there is no folder to enter (ENOTDIR, or ELOOP).
+        return Failed(error,
+                      why == ENOENT || why == ENOTDIR || why == ELOOP ? winerr::kPathNotFound : WinErrorFromErrno(why));
     }
     path_ = path;
     return Succeeded(error);

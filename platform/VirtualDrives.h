@@ -155,8 +155,8 @@ uint32_t WinErrorFromErrno(int error);
 // or a pipe is never in use, and is never opened to find out.
 bool FileInUse(const std::string& path);
 
-// Deletes a file; false (with the Win32 error in `error`, may be null) when
-// it is missing, a directory or in use.
+// Deletes a file (a symbolic link itself); false (with the Win32 error in
+// `error`, may be null) when it is missing, a directory or in use.
 bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // Copies a file over the target (made with the source's permission bits);
 // false when the source cannot be read or is no regular file, or when the
@@ -166,8 +166,8 @@ bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // the old target whole; a link in its place is replaced, never written
 // through.
 bool CopyFile(const std::string& source, const std::string& target, uint32_t* error = nullptr);
-// Renames a file or directory; false when the target exists or the source
-// is in use.
+// Renames a file or directory (a symbolic link itself); false when the
+// target exists or the source is in use.
 bool MoveFile(const std::string& from, const std::string& to, uint32_t* error = nullptr);
 
 // The folder of this machine that holds a path's last part, and that part
@@ -207,7 +207,7 @@ public:
     // last part, kAccessDenied for a drive's root.
     bool OpenHolding(const std::string& path, std::string& name, bool create, uint32_t* error = nullptr);
     // Opens the folder `name` of an open folder, never following a symbolic
-    // link there (kAccessDenied).
+    // link there (kPathNotFound, as for no folder).
     bool OpenIn(const FolderHandle& parent, const std::string& name, uint32_t* error = nullptr);
     // Opens the drives root (made first, owner-only, when `create`), checked
     // as OpenOnDrives checks a folder.
