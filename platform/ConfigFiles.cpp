@@ -52,52 +52,28 @@ bool MakeFolders(const std::string& path) {
 bool ReplaceFile(const std::string& path, const std::string& content, bool durable) {
     const std::string folder = FolderOf(path);
     if (!folder.empty() && !MakeFolders(folder)) return false;
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data()); // mode 0600
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    bool ok = WriteAll(fd, content.data(), content.size());
-    if (ok && durable && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temp.c_str());
-    if (ok && durable) {
-        // The rename itself lives in the folder.
-        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    bool ok;
+    {
+        FileBeside next(dir, path.substr(folder.empty() ? 0 : folder == "/" ? 1 : folder.size() + 1));
+        ok = next.Create() && WriteAll(next.Descriptor(), content.data(), content.size()) && next.Commit(0600, durable);
     }
+    const int why = errno;
+    ::close(dir);
+    errno = why;
     return ok;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
     content.clear();
-    struct stat st;
-    const int fd = OpenRegularFile(path.c_str(), &st);
+    const int fd = OpenRegularFile(path.c_str());
     if (fd < 0) return false;
-    if (uint64_t(st.st_size) > maxBytes) {
-        ::close(fd);
-        errno = EFBIG;
-        return false;
-    }
-    content.reserve(size_t(st.st_size));
-    char buf[8192];
-    while (content.size() < maxBytes) {
-        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - content.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        content.append(buf, size_t(n));
-    }
+    const bool ok = ReadToEnd(fd, content, maxBytes);
+    const int why = errno;
     ::close(fd);
-    return true;
+    errno = why;
+    return ok;
 }
 
 std::string FoldCase(std::string text) {

@@ -1,11 +1,15 @@
 #include "File.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <new>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace ls::platform {
@@ -25,6 +29,72 @@ int OpenRegularFile(const char* path, struct stat* status) {
     }
     if (status) *status = st;
     return fd;
+}
+
+bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
+    content.clear();
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (uint64_t(st.st_size) > maxBytes) {
+            errno = EFBIG;
+            return false;
+        }
+        content.reserve(size_t(st.st_size));
+    }
+    char buf[8192];
+    while (content.size() < maxBytes) {
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - content.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        content.append(buf, size_t(n));
+    }
+    return true;
+}
+
+FileBeside::~FileBeside() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) {
+        const int why = errno;
+        ::unlinkat(folder_, temp_.c_str(), 0);
+        errno = why;
+    }
+}
+
+bool FileBeside::Create() {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06x", mix & 0xFFFFFFu);
+        const std::string temp = name_ + suffix;
+        fd_ = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            temp_ = temp;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool FileBeside::Commit(mode_t mode, bool durable) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = ::fchmod(fd_, mode) == 0;
+    if (ok && durable && ::fsync(fd_) != 0) ok = false;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!ok || closed != 0 || ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) return false;
+    temp_.clear();
+    // The rename itself lives in the folder.
+    if (durable) ::fsync(folder_);
+    return true;
 }
 
 bool ReadFile::Open(const char* path) {

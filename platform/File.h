@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace ls::platform {
 
@@ -11,6 +13,41 @@ namespace ls::platform {
 // file, or the system's reason when it cannot be opened. `status` (may be
 // null) gets the file's status.
 int OpenRegularFile(const char* path, struct stat* status = nullptr);
+// Reads an open file from where it stands to its end into `content`, at
+// most `maxBytes` (a file that grows meanwhile is read that far); the
+// descriptor stays open. False with errno: the system's reason, or EFBIG
+// when the file's size is more than `maxBytes` already.
+bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
+
+// A new file that replaces an entry of an open folder: written beside it
+// under a name of its own (created mode 0600, never through a link), then
+// renamed over the entry at Commit, which replaces a link there itself and
+// never writes through one. Without a Commit, or when it fails, the new
+// file is deleted again: nothing is left behind.
+//
+//   FileBeside next(folderFd, "conf.ini");
+//   bool ok = next.Create() && WriteAll(next.Descriptor(), text.data(), text.size()) && next.Commit(0644);
+class FileBeside {
+public:
+    FileBeside(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    ~FileBeside();
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // False with errno.
+    bool Create();
+    int Descriptor() const { return fd_; }
+    // Gives the new file `mode` and puts it in the entry's place; with
+    // `durable` the file is on the disk before the rename, and the rename
+    // before the call returns. False with errno, the entry untouched.
+    bool Commit(mode_t mode, bool durable = false);
+
+private:
+    int folder_;
+    std::string name_;
+    std::string temp_;
+    int fd_ = -1;
+};
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has

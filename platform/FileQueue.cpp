@@ -112,13 +112,13 @@ bool CarryOut(const FileQueue::Operation& o, const FolderHandle* folder, const s
               CommitFolders& folders, uint32_t& error, bool& delayed) {
     if (o.op == fileop::kDelete) {
         if (!folder) return error == winerr::kPathNotFound; // no folder: nothing to delete
-        if (EntryKindIn(*folder, name) == EntryKind::kNone) return true;
         if (FileInUseIn(*folder, name)) {
             delayed = ScheduleDelete(o.target);
             error = delayed ? 0 : winerr::kSharingViolation;
             return delayed;
         }
-        return DeleteFileIn(*folder, name, &error);
+        // A link is deleted itself, one to nothing too; nothing there is nothing to delete.
+        return DeleteFileIn(*folder, name, &error) || error == winerr::kFileNotFound;
     }
     if (!folder) return false;
     if (o.op == fileop::kRename) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "VirtualDrives.h"
 
 namespace ls::platform {
 
@@ -23,6 +24,11 @@ std::string Trim(const char* b, const char* e) {
 }
 
 bool SameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+
+bool Written(uint32_t* error) {
+    if (error) *error = winerr::kSuccess;
+    return true;
+}
 
 // One line of the file as the lookups see it.
 struct Line {
@@ -133,10 +139,23 @@ bool IniFile::HasKey(const char* section, const char* key) const {
     return Lookup(section, key, value);
 }
 
-bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable) const {
+bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable,
+                          uint32_t* error) const {
+    if (error) *error = winerr::kGeneric;
     if (!section || path_.empty()) return false;
+    // A file on the drives is read and replaced in its folder held open,
+    // never through a link or a pipe in its place.
+    FolderHandle folder;
+    std::string name;
+    const bool onDrives = InsideDrives(path_);
+    if (onDrives && !folder.OpenHolding(path_, name, true, error)) return false;
     std::string content;
-    ReadWholeFile(path_, content); // a missing file is an empty one
+    uint32_t readError = winerr::kSuccess;
+    if (onDrives && !ReadFileIn(folder, name, content, &readError) && readError != winerr::kFileNotFound) {
+        if (error) *error = readError;
+        return false;
+    }
+    if (!onDrives) ReadWholeFile(path_, content); // a missing file is an empty one
     std::vector<std::string> lines = SplitLines(content);
 
     // Where the section starts and ends (the line behind its last non-empty line).
@@ -160,12 +179,12 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 
     if (!key) {
         // Remove the section with its lines, up to the next section.
-        if (sectionLine < 0) return true;
+        if (sectionLine < 0) return Written(error);
         size_t end = size_t(sectionLine) + 1;
         while (end < lines.size() && Parse(lines[end]).kind != Line::kSection) ++end;
         lines.erase(lines.begin() + sectionLine, lines.begin() + long(end));
     } else if (!value) {
-        if (keyLine < 0) return true;
+        if (keyLine < 0) return Written(error);
         lines.erase(lines.begin() + keyLine);
     } else {
         if (keyLine >= 0) {
@@ -186,7 +205,8 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
         out += l;
         out += '\n';
     }
-    return ReplaceFile(path_, out, durable);
+    if (onDrives) return ReplaceFileIn(folder, name, out, 0600, error, durable);
+    return ReplaceFile(path_, out, durable) && Written(error);
 }
 
 bool IniFile::WriteInt(const char* section, const char* key, int value, bool durable) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ls::platform {
@@ -41,9 +42,16 @@ public:
     bool HasKey(const char* section, const char* key) const;
 
     // Sets the key to `value`; a null value removes the key, a null key the
-    // whole section. False when the file cannot be written. With `durable`
-    // the file is on the disk when the call returns (ReplaceFile).
-    bool WriteString(const char* section, const char* key, const char* value, bool durable = false) const;
+    // whole section. False when the file cannot be written (`error`, may be
+    // null, gets the Win32 error). With `durable` the file is on the disk
+    // when the call returns (ReplaceFile). A file on the installer's drives
+    // (InsideDrives) is read and replaced relative to its folder held open
+    // (FolderHandle::OpenHolding, missing folders made 0755 as installed
+    // ones are), and only a regular file there is: a symbolic link, a pipe
+    // or a device in its place is neither followed nor waited on
+    // (kNoRegularFile).
+    bool WriteString(const char* section, const char* key, const char* value, bool durable = false,
+                     uint32_t* error = nullptr) const;
     bool WriteInt(const char* section, const char* key, int value, bool durable = false) const;
 
 private:

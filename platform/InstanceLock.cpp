@@ -6,22 +6,31 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "ConfigFiles.h"
 #include "VirtualDrives.h"
 
 namespace ls::platform {
 
-bool InstanceLock::Acquire(const std::string& name) {
-    if (fd_ >= 0) return true;
-    const std::string root = DrivesRoot();
-    if (root.empty() || !MakeFolders(root)) return false;
+std::string InstanceLock::PathFor(const std::string& name) {
     std::string file;
     for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ? c : '_';
-    const std::string path = root + "/." + file + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return DrivesRoot() + "/." + file + ".lock";
+}
+
+bool InstanceLock::Acquire(const std::string& name, uint32_t* error) {
+    if (fd_ >= 0) {
+        if (error) *error = winerr::kSuccess;
+        return true;
+    }
+    // Made relative to the root held open, never through a link or a pipe
+    // in its place.
+    FolderHandle root;
+    if (!root.OpenDrivesRoot(true, error)) return false;
+    const std::string path = PathFor(name);
+    const int fd = OpenFileIn(root, path.substr(path.rfind('/') + 1), O_RDWR | O_CREAT, 0600, error);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
+        if (error) *error = winerr::kSharingViolation;
         return false;
     }
     fd_ = fd;

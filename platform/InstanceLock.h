@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // One running copy of a program per world of drives: the first copy takes a
@@ -15,11 +16,16 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this process holds the lock afterwards; false when another
-    // process holds it (or the lock file cannot be made). Characters other
-    // than letters, digits, '-' and '.' in the name become '_'.
-    bool Acquire(const std::string& name);
+    // process holds it (`error` kSharingViolation) or the lock file cannot
+    // be made or opened (the Win32 error: kNoRegularFile when anything but a
+    // regular file is there, a symbolic link or a pipe, which is never
+    // followed or waited on). Characters other than letters, digits, '-'
+    // and '.' in the name become '_'.
+    bool Acquire(const std::string& name, uint32_t* error = nullptr);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // The lock file's path for the name.
+    static std::string PathFor(const std::string& name);
 
 private:
     int fd_ = -1;

@@ -2,7 +2,8 @@
 #include "PendingOperations.h"
 
 #include <cstdio>
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "ConfigFiles.h"
 #include "VirtualDrives.h"
@@ -44,35 +45,64 @@ std::string Record(const std::string& kind, const std::string& a, const std::str
     return kind + "\t" + Escape(a) + "\t" + Escape(b) + "\n";
 }
 
-bool AppendRecord(const std::string& kind, const std::string& a, const std::string& b) {
-    const std::string path = PendingOperationsPath();
-    if (path.empty()) return false;
-    std::string content;
-    ReadWholeFile(path, content);
-    content += Record(kind, a, b);
-    return ReplaceFile(path, content);
+constexpr const char* kFileName = "pending-operations";
+
+// The file replaced with `content` (deleted when that is empty), relative to
+// the drives root held open.
+bool WriteRecords(const FolderHandle& root, const std::string& content) {
+    uint32_t error = 0;
+    if (content.empty()) return DeleteFileIn(root, kFileName, &error) || error == winerr::kFileNotFound;
+    return ReplaceFileIn(root, kFileName, content, 0600);
 }
 
+bool AppendRecord(const std::string& kind, const std::string& a, const std::string& b) {
+    FolderHandle root;
+    if (!root.OpenDrivesRoot(true)) return false;
+    std::string content;
+    uint32_t error = 0;
+    if (!ReadFileIn(root, kFileName, content, &error) && error != winerr::kFileNotFound) return false;
+    content += Record(kind, a, b);
+    return WriteRecords(root, content);
+}
+
+// What lies at a name of an open folder, the name not followed.
+enum class Found { kNothing, kFolder, kOther };
+Found FoundIn(const FolderHandle& folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Found::kNothing;
+    return S_ISDIR(st.st_mode) ? Found::kFolder : Found::kOther;
+}
+
+// Each path's folder is held open while it is worked in (a move holds both),
+// so that a folder exchanged for a link meanwhile changes nothing outside:
+// one that cannot be held as it was checked fails the operation.
 PendingOutcome::Result CarryOut(const PendingOperation& op) {
     const bool move = op.kind == PendingOperation::kMove;
     if (!InsideDrives(op.from) || (move && !InsideDrives(op.to)) || (!move && IsDriveRoot(op.from)))
         return PendingOutcome::kOutsideDrives;
-    if (FileInUse(op.from) || (move && FileInUse(op.to))) return PendingOutcome::kKept;
+    FolderHandle from, to;
+    std::string fromName, toName;
+    uint32_t error = 0;
+    if (!from.OpenHolding(op.from, fromName, false, &error))
+        return !move && error == winerr::kPathNotFound ? PendingOutcome::kDone : PendingOutcome::kFailed;
+    if (move && !to.OpenHolding(op.to, toName, false, &error)) return PendingOutcome::kFailed;
+    if (FileInUseIn(from, fromName) || (move && FileInUseIn(to, toName))) return PendingOutcome::kKept;
     if (!move) {
-        if (!PathExists(op.from) && !IsSymbolicLink(op.from)) return PendingOutcome::kDone;
-        const bool folder = IsDirectory(op.from) && !IsSymbolicLink(op.from);
-        return (folder ? RemoveDirectory(op.from) : DeleteFile(op.from)) ? PendingOutcome::kDone
-                                                                         : PendingOutcome::kFailed;
+        const Found found = FoundIn(from, fromName);
+        if (found == Found::kNothing) return PendingOutcome::kDone;
+        return (found == Found::kFolder ? RemoveDirectoryIn(from, fromName) : DeleteFileIn(from, fromName))
+                   ? PendingOutcome::kDone
+                   : PendingOutcome::kFailed;
     }
-    if (PathExists(op.to) && !IsDirectory(op.to)) DeleteFile(op.to);
-    return MoveFile(op.from, op.to) ? PendingOutcome::kDone : PendingOutcome::kFailed;
+    if (FoundIn(to, toName) == Found::kOther) DeleteFileIn(to, toName);
+    return MoveFileBetween(from, fromName, to, toName) ? PendingOutcome::kDone : PendingOutcome::kFailed;
 }
 
 } // namespace
 
 std::string PendingOperationsPath() {
     const std::string root = DrivesRoot();
-    return root.empty() ? std::string() : root + "/pending-operations";
+    return root.empty() ? std::string() : root + "/" + kFileName;
 }
 
 bool ScheduleMove(const std::string& from, const std::string& to) {
@@ -122,8 +152,8 @@ int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
             kept += Record(op.kind == PendingOperation::kMove ? "MOVE" : "DELETE", op.from, op.to);
         if (outcomes) outcomes->push_back(PendingOutcome{result, op});
     }
-    if (kept.empty()) ::unlink(path.c_str());
-    else ReplaceFile(path, kept);
+    FolderHandle root;
+    if (root.OpenDrivesRoot(false)) WriteRecords(root, kept);
     return done;
 }
 

@@ -1,11 +1,7 @@
 // Shortcut files: written and read as a few "Name=value" lines.
 #include "ShellLink.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ConfigFiles.h"
 #include "VirtualDrives.h"
@@ -52,8 +48,6 @@ void ShellLink::SetHotkey(uint16_t hotkey) {
 }
 
 bool ShellLink::Save(const std::string& path) const {
-    const std::string host = ToHostPath(path);
-    if (host.empty()) return false;
     std::string text = std::string(kHeader) + "\nTarget=" + OneLine(target_) + "\n";
     if (set_ & kArguments) text += "Arguments=" + OneLine(arguments_) + "\n";
     if (set_ & kDescription) text += "Description=" + OneLine(description_) + "\n";
@@ -62,16 +56,11 @@ bool ShellLink::Save(const std::string& path) const {
     if (set_ & kShowCmd) text += "ShowCmd=" + std::to_string(showCmd_) + "\n";
     if (set_ & kHotkey) text += "Hotkey=" + std::to_string(hotkey_) + "\n";
 
-    // Written beside and renamed over, so a reader never sees half a link.
-    std::string temp = host + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), host.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    // Written beside and renamed over in its folder held open, so a reader
+    // never sees half a link and nothing is written through a link.
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(path, name, false) && ReplaceFileIn(folder, name, text, 0644);
 }
 
 bool ShellLink::Load(const std::string& path) {

@@ -39,9 +39,10 @@ public:
     int ShowCmd() const { return showCmd_; }
     uint16_t Hotkey() const { return hotkey_; }
 
-    // Writes the link file (a drive path or a path of this machine), replacing
-    // one that is there; false when its folder does not exist or it cannot be
-    // written.
+    // Writes the link file (a drive path, or a path of this machine on a
+    // drive), replacing one that is there (a symbolic link there is replaced
+    // itself); false when its folder does not exist, lies on no drive or it
+    // cannot be written.
     bool Save(const std::string& path) const;
     // Reads a link file written by Save; false when it is none.
     bool Load(const std::string& path);

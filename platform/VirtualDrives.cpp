@@ -1,31 +1,29 @@
 // Drive paths on folders below a root, found without regard to case.
 #include "VirtualDrives.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "DrivesDetail.h"
 #include "File.h"
 #include "FolderNames.h"
 
 namespace ls::platform {
+
+using detail::Failed;
+using detail::Succeeded;
 
 namespace {
 
@@ -227,16 +225,6 @@ bool OnItsDrive(const std::string& path, std::string* resolved, std::string* dri
     return true;
 }
 
-bool Failed(uint32_t* error, uint32_t code) {
-    if (error) *error = code;
-    return false;
-}
-
-bool Succeeded(uint32_t* error) {
-    if (error) *error = winerr::kSuccess;
-    return true;
-}
-
 } // namespace
 
 std::string DrivesRoot() { return State().root; }
@@ -411,71 +399,10 @@ bool FileSize(const std::string& path, uint64_t& size) {
     return true;
 }
 
-bool CreateDirectory(const std::string& path) {
-    const std::string host = ToHostPath(path);
-    if (host.empty()) return false;
-    // A drive's own folder is made on its first use.
-    const std::string full = FullPath(path);
-    if (!full.empty() && full.size() > 3) {
-        const std::string driveFolder = ToHostPath(full.substr(0, 3));
-        if (!driveFolder.empty()) MakeFolders(driveFolder);
-    }
-    return ::mkdir(host.c_str(), 0755) == 0;
-}
-
-bool RemoveDirectory(const std::string& path) {
-    const std::string host = ToHostPath(path);
-    return !host.empty() && ::rmdir(host.c_str()) == 0;
-}
-
-bool MakeDirectories(const std::string& path) {
-    const std::string full = FullPath(path);
-    if (full.empty()) return false;
-    if (IsDirectory(full)) return true;
-    const std::string driveFolder = ToHostPath(full.substr(0, 3));
-    if (driveFolder.empty() || !MakeFolders(driveFolder)) return false;
-    for (size_t i = 3; i <= full.size(); ++i) {
-        if (i < full.size() && full[i] != '\\') continue;
-        const std::string prefix = full.substr(0, i);
-        if (!IsDirectory(prefix) && !CreateDirectory(prefix) && !IsDirectory(prefix)) return false;
-    }
-    return IsDirectory(full);
-}
-
-std::vector<DirEntry> ListDirectory(const std::string& path) {
-    std::vector<DirEntry> entries;
-    const std::string host = ToHostPath(path);
-    DIR* dir = host.empty() ? nullptr : ::opendir(host.c_str());
-    if (!dir) return entries;
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st;
-        const std::string entry = host + "/" + name;
-        const bool isLink = ::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        const bool isDir = ::stat(entry.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        entries.push_back(DirEntry{name, isDir, isLink});
-    }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
-        const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    return entries;
-}
-
 bool IsReadOnly(const std::string& path) {
     const std::string host = ToHostPath(path);
     struct stat st;
     return !host.empty() && ::stat(host.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
-}
-
-bool SetReadOnly(const std::string& path, bool readOnly) {
-    const std::string host = ToHostPath(path);
-    struct stat st;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
-    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
-    return ::chmod(host.c_str(), mode & 07777) == 0;
 }
 
 uint32_t WinErrorFromErrno(int error) {
@@ -497,42 +424,28 @@ uint32_t WinErrorFromErrno(int error) {
 
 namespace {
 
-// True when another process holds a lock on the name (flock): the probe's
-// own lock, if it got one, goes with its descriptor. Opened without waiting.
-bool LockedAt(int dir, const char* name) {
-    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
-    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return busy;
-}
-
-// A new file beside `name` in the folder, under a name of its own (mode
-// 0600 until its bits are set); -1 with errno.
-int CreateBeside(int dir, const std::string& name, std::string& temp) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        struct timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", mix & 0xFFFFFFu);
-        temp = name + suffix;
-        const int fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 FolderCheckHook gFolderCheckHook = nullptr;
 
-} // namespace
-
-bool FileInUse(const std::string& path) {
-    const std::string host = ToHostPath(path);
-    return !host.empty() && LockedAt(AT_FDCWD, host.c_str());
+// Opens the folder of this machine that was checked (its status then is
+// `checked`), refusing another folder put in its place meanwhile; -1 with
+// the Win32 error.
+int OpenAsChecked(const std::string& host, const struct stat& checked, uint32_t* error) {
+    if (gFolderCheckHook) gFolderCheckHook(host);
+    const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+        return -1;
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino) {
+        ::close(fd); // another folder was put in place of the one checked
+        Failed(error, winerr::kAccessDenied);
+        return -1;
+    }
+    return fd;
 }
+
+} // namespace
 
 bool SplitHostPath(const std::string& path, std::string& folder, std::string& name) {
     std::string host = ToHostPath(path);
@@ -543,12 +456,14 @@ bool SplitHostPath(const std::string& path, std::string& folder, std::string& na
     return !name.empty() && name != "/" && name != "." && name != "..";
 }
 
-FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -556,6 +471,7 @@ FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
 void FolderHandle::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    path_.clear();
 }
 
 bool FolderHandle::Open(const std::string& folder, uint32_t* error) {
@@ -564,6 +480,7 @@ bool FolderHandle::Open(const std::string& folder, uint32_t* error) {
     if (host.empty()) return Failed(error, winerr::kPathNotFound);
     fd_ = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+    path_ = host;
     return Succeeded(error);
 }
 
@@ -584,14 +501,8 @@ bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t
         missing.push_back(head.substr(cut + 1));
         head = cut == 0 ? std::string("/") : head.substr(0, cut);
     }
-    if (gFolderCheckHook) gFolderCheckHook(head);
-    int fd = ::open(head.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino) {
-        ::close(fd); // another folder was put in place of the one checked
-        return Failed(error, winerr::kAccessDenied);
-    }
+    int fd = OpenAsChecked(head, checked, error);
+    if (fd < 0) return false;
     // Each missing part made and entered inside the one before.
     for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
         if (::mkdirat(fd, part->c_str(), 0755) != 0 && errno != EEXIST) {
@@ -606,110 +517,49 @@ bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t
         fd = next;
     }
     fd_ = fd;
+    path_ = resolved;
+    return Succeeded(error);
+}
+
+bool FolderHandle::OpenHolding(const std::string& path, std::string& name, bool create, uint32_t* error) {
+    Close();
+    std::string folder;
+    if (!SplitHostPath(path, folder, name)) return Failed(error, winerr::kFileNotFound);
+    if (IsDriveRoot(path)) return Failed(error, winerr::kAccessDenied); // a drive's root is no file
+    return OpenOnDrives(folder, create, error);
+}
+
+bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name, uint32_t* error) {
+    Close();
+    if (!parent.IsOpen() || name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return Failed(error, winerr::kPathNotFound);
+    const std::string path = parent.path_ + "/" + name;
+    if (gFolderCheckHook) gFolderCheckHook(path);
+    fd_ = ::openat(parent.Descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int why = errno;
+        // A link there is no folder to enter (ENOTDIR, or ELOOP).
+        return Failed(error,
+                      why == ENOENT || why == ENOTDIR || why == ELOOP ? winerr::kPathNotFound : WinErrorFromErrno(why));
+    }
+    path_ = path;
+    return Succeeded(error);
+}
+
+bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) {
+    Close();
+    const std::string root = DrivesRoot();
+    if (root.empty()) return Failed(error, winerr::kPathNotFound);
+    if (create && !MakeFolders(root)) return Failed(error, WinErrorFromErrno(errno));
+    struct stat checked;
+    if (::stat(root.c_str(), &checked) != 0)
+        return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+    fd_ = OpenAsChecked(root, checked, error);
+    if (fd_ < 0) return false;
+    path_ = root;
     return Succeeded(error);
 }
 
 void SetFolderCheckHook(FolderCheckHook hook) { gFolderCheckHook = hook; }
-
-EntryKind EntryKindIn(const FolderHandle& folder, const std::string& name) {
-    struct stat st;
-    if (!folder.IsOpen() || ::fstatat(folder.Descriptor(), name.c_str(), &st, 0) != 0) return EntryKind::kNone;
-    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
-}
-
-bool FileInUseIn(const FolderHandle& folder, const std::string& name) {
-    return folder.IsOpen() && LockedAt(folder.Descriptor(), name.c_str());
-}
-
-bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
-    struct stat st;
-    const int dir = folder.Descriptor();
-    if (!folder.IsOpen() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return Failed(error, winerr::kFileNotFound);
-    if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
-    if (LockedAt(dir, name.c_str())) return Failed(error, winerr::kSharingViolation);
-    if (::unlinkat(dir, name.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
-    return Succeeded(error);
-}
-
-bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name, uint32_t* error) {
-    const std::string from = ToHostPath(source);
-    if (from.empty() || !folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
-    struct stat st;
-    const int in = OpenRegularFile(from.c_str(), &st);
-    if (in < 0)
-        return Failed(error, errno == EISDIR || errno == ENODEV ? winerr::kNoRegularFile : WinErrorFromErrno(errno));
-    const int dir = folder.Descriptor();
-    uint32_t refused = 0;
-    if (EntryKindIn(folder, name) == EntryKind::kOther) refused = winerr::kNoRegularFile;
-    else if (LockedAt(dir, name.c_str())) refused = winerr::kSharingViolation;
-    std::string temp;
-    const int out = refused ? -1 : CreateBeside(dir, name, temp);
-    if (out < 0) {
-        const uint32_t e = refused ? refused : WinErrorFromErrno(errno);
-        ::close(in);
-        return Failed(error, e == winerr::kFileNotFound ? winerr::kPathNotFound : e);
-    }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(out, buf, size_t(n))) {
-            ok = false;
-            break;
-        }
-    }
-    ::fchmod(out, st.st_mode & 0777);
-    if (::close(out) != 0) ok = false;
-    ::close(in);
-    if (ok && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) ok = false;
-    if (!ok) {
-        const uint32_t e = WinErrorFromErrno(errno);
-        ::unlinkat(dir, temp.c_str(), 0);
-        return Failed(error, e ? e : winerr::kGeneric);
-    }
-    return Succeeded(error);
-}
-
-bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
-                     const std::string& toName, uint32_t* error) {
-    struct stat st;
-    if (!from.IsOpen() || !to.IsOpen() || ::fstatat(from.Descriptor(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return Failed(error, winerr::kFileNotFound);
-    if (::fstatat(to.Descriptor(), toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return Failed(error, winerr::kFileExists);
-    if (LockedAt(from.Descriptor(), fromName.c_str())) return Failed(error, winerr::kSharingViolation);
-    if (::renameat(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str()) != 0)
-        return Failed(error, WinErrorFromErrno(errno));
-    return Succeeded(error);
-}
-
-bool DeleteFile(const std::string& path, uint32_t* error) {
-    std::string folder, name;
-    FolderHandle dir;
-    if (!SplitHostPath(path, folder, name)) return Failed(error, winerr::kFileNotFound);
-    return dir.Open(folder, error) && DeleteFileIn(dir, name, error);
-}
-
-bool CopyFile(const std::string& source, const std::string& target, uint32_t* error) {
-    std::string folder, name;
-    FolderHandle dir;
-    if (!SplitHostPath(target, folder, name)) return Failed(error, winerr::kPathNotFound);
-    return dir.Open(folder, error) && CopyFileInto(source, dir, name, error);
-}
-
-bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
-    std::string fromFolder, fromName, toFolder, toName;
-    FolderHandle a, b;
-    if (!SplitHostPath(from, fromFolder, fromName)) return Failed(error, winerr::kFileNotFound);
-    if (!SplitHostPath(to, toFolder, toName)) return Failed(error, winerr::kPathNotFound);
-    return a.Open(fromFolder, error) && b.Open(toFolder, error) && MoveFileBetween(a, fromName, b, toName, error);
-}
 
 } // namespace ls::platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Drive paths of the installer's world ("C:\Programme\QDL\x.exe") on folders
@@ -82,7 +83,11 @@ std::string TempDirectory();
 // full path itself. Empty when the path does not exist.
 std::string ShortPath(const std::string& path);
 
-// File services on drive paths (or paths of this machine).
+// File services on drive paths (or paths of this machine). Those that
+// change something change it only on the drives: each holds the folder of
+// the path's last part open (FolderHandle::OpenHolding) and works relative
+// to it, never following that last part; a path on no drive fails with
+// kInvalidDrive.
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 // True when the path itself is a symbolic link (whatever it points to).
@@ -92,9 +97,12 @@ bool FileSize(const std::string& path, uint64_t& size);
 // Makes one directory (its parent must exist) with mode 0755: installed
 // folders are for every user of the machine.
 bool CreateDirectory(const std::string& path);
-bool RemoveDirectory(const std::string& path); // empty directories only
-// Makes the directory and every missing one above it (each 0755); true when
-// it exists afterwards.
+// Removes an empty directory; a symbolic link in its place is not followed
+// (and not removed).
+bool RemoveDirectory(const std::string& path);
+// Makes the directory and every missing one above it (each 0755, each made
+// inside the one before: FolderHandle::OpenOnDrives); true when it exists
+// afterwards.
 bool MakeDirectories(const std::string& path);
 
 // One entry of a directory.
@@ -121,13 +129,14 @@ bool FileSystemOf(const std::string& path, FileSystemSpace& space);
 
 // A file is read-only when its owner may not write it.
 bool IsReadOnly(const std::string& path);
-// Gives or takes the owner's write right; false when the file is missing.
+// Gives or takes the owner's write right; false when the file is missing or
+// no regular file (a symbolic link is not followed).
 bool SetReadOnly(const std::string& path, bool readOnly);
 
 // Win32 error numbers of the failures the callers tell apart.
 namespace winerr {
 inline constexpr uint32_t kSuccess = 0;
-inline constexpr uint32_t kNoRegularFile = 1; // (invalid function) a pipe, device or folder for a file
+inline constexpr uint32_t kNoRegularFile = 1; // (invalid function) a link, pipe, device or folder for a file
 inline constexpr uint32_t kFileNotFound = 2;
 inline constexpr uint32_t kPathNotFound = 3;
 inline constexpr uint32_t kAccessDenied = 5;
@@ -142,10 +151,12 @@ uint32_t WinErrorFromErrno(int error);
 
 // A file is in use while some process holds a lock on it (flock): then it
 // cannot be deleted or replaced, as an open program's file could not be.
+// Only a regular file is looked at: a symbolic link (whatever it points to)
+// or a pipe is never in use, and is never opened to find out.
 bool FileInUse(const std::string& path);
 
-// Deletes a file; false (with the Win32 error in `error`, may be null) when
-// it is missing, a directory or in use.
+// Deletes a file (a symbolic link itself); false (with the Win32 error in
+// `error`, may be null) when it is missing, a directory or in use.
 bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // Copies a file over the target (made with the source's permission bits);
 // false when the source cannot be read or is no regular file, or when the
@@ -155,8 +166,8 @@ bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // the old target whole; a link in its place is replaced, never written
 // through.
 bool CopyFile(const std::string& source, const std::string& target, uint32_t* error = nullptr);
-// Renames a file or directory; false when the target exists or the source
-// is in use.
+// Renames a file or directory (a symbolic link itself); false when the
+// target exists or the source is in use.
 bool MoveFile(const std::string& from, const std::string& to, uint32_t* error = nullptr);
 
 // The folder of this machine that holds a path's last part, and that part
@@ -166,6 +177,10 @@ bool SplitHostPath(const std::string& path, std::string& folder, std::string& na
 // A folder held open: its files are created, replaced and deleted relative
 // to it (the calls below), so that what was checked and opened is what is
 // changed, whatever is renamed or linked in its place afterwards.
+//
+//   FolderHandle folder;
+//   std::string name;
+//   if (folder.OpenHolding("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", name, false)) AppendFileIn(folder, name, "\ndel x");
 class FolderHandle {
 public:
     FolderHandle() = default;
@@ -175,8 +190,9 @@ public:
     FolderHandle(const FolderHandle&) = delete;
     FolderHandle& operator=(const FolderHandle&) = delete;
 
-    // Opens an existing folder (a drive path or a path of this machine);
-    // false with the Win32 error.
+    // Opens an existing folder (a drive path or a path of this machine) for
+    // reading it, unchecked: changes go through OpenOnDrives or
+    // OpenHolding. False with the Win32 error.
     bool Open(const std::string& folder, uint32_t* error = nullptr);
     // Opens a folder that lies on a drive (InsideDrives), resolved and
     // checked once: kInvalidDrive for one on no drive, kAccessDenied when
@@ -185,12 +201,24 @@ public:
     // folder as CreateDirectory makes it), each inside the one made before,
     // so that a link put in the way is not followed.
     bool OpenOnDrives(const std::string& folder, bool create, uint32_t* error = nullptr);
+    // Opens the folder that holds the path's last part (OpenOnDrives) and
+    // gives that part's name (ToHostPath's spelling): the one way a file or
+    // folder named by a path is changed. kFileNotFound for a path without a
+    // last part, kAccessDenied for a drive's root.
+    bool OpenHolding(const std::string& path, std::string& name, bool create, uint32_t* error = nullptr);
+    // Opens the folder `name` of an open folder, never following a symbolic
+    // link there (kPathNotFound, as for no folder).
+    bool OpenIn(const FolderHandle& parent, const std::string& name, uint32_t* error = nullptr);
+    // Opens the drives root (made first, owner-only, when `create`), checked
+    // as OpenOnDrives checks a folder.
+    bool OpenDrivesRoot(bool create, uint32_t* error = nullptr);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
 
 private:
     int fd_ = -1;
+    std::string path_; // the folder of this machine as opened
 };
 
 // What a name of an open folder stands for, links followed: nothing (a
@@ -207,9 +235,34 @@ bool CopyFileInto(const std::string& source, const FolderHandle& folder, const s
                   uint32_t* error = nullptr);
 bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
                      const std::string& toName, uint32_t* error = nullptr);
+bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
+bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
+// The entries of an open folder, as ListDirectory gives them.
+std::vector<DirEntry> ListFolder(const FolderHandle& folder);
 
-// Tests: called by OpenOnDrives with the folder of this machine it is about
-// to open, after its check (null: none).
+// Opens the name of an open folder as a regular file with the open flags
+// given (O_CREAT makes a missing one with `mode`): never through a symbolic
+// link and never waiting. Anything else there (a link, a pipe, a device, a
+// folder) is not opened: -1 with kNoRegularFile; else -1 with the Win32
+// error (kFileNotFound for a missing one).
+int OpenFileIn(const FolderHandle& folder, const std::string& name, int flags, mode_t mode = 0600,
+               uint32_t* error = nullptr);
+// Reads the whole regular file (OpenFileIn); a missing one fails with
+// kFileNotFound.
+bool ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content, uint32_t* error = nullptr);
+// Appends the text to the regular file, made when missing (mode 0666 less
+// the umask, as a program's file), whole or not at all.
+bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text,
+                  uint32_t* error = nullptr);
+// Replaces the name with a new file of that content and mode, written beside
+// and renamed over it (FileBeside): a link there is replaced itself, a
+// pipe, device or folder there (or a link to one) is kNoRegularFile.
+bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,
+                   uint32_t* error = nullptr, bool durable = false);
+
+// Tests: called with the folder of this machine about to be opened, by
+// OpenOnDrives and OpenDrivesRoot after their check, and by OpenIn (after
+// its caller's listing) (null: none).
 using FolderCheckHook = void (*)(const std::string& hostFolder);
 void SetFolderCheckHook(FolderCheckHook hook);
 

@@ -15,7 +15,8 @@ namespace ls::setup {
 namespace {
 
 constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968, kAlreadyText = 969,
-                   kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972, kAnotherSetupText = 975;
+                   kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972, kAnotherSetupText = 975,
+                   kFileAccessText = 940;
 
 struct Group {
     uint32_t label;
@@ -85,6 +86,8 @@ std::string NothingOfferedSummary(const char* folder) {
 std::string NotInstalledSummary(const char* product) { return Line(Format(kNotInstalledText, product ? product : "")); }
 
 std::string AnotherSetupSummary() { return Line(Text(kAnotherSetupText)); }
+
+std::string FileAccessSummary(const std::string& path) { return Line(Format(kFileAccessText, path.c_str())); }
 
 void PrintRunSummary(const std::string& line) {
     DebugLog("%s", line.c_str()); // the trace's channel: standard output, or the sink

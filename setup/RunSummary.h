@@ -21,6 +21,9 @@ std::string BuildRunSummary(ProductList* catalogue, int mode);
 std::string NothingOfferedSummary(const char* folder);
 // The line when another setup is running.
 std::string AnotherSetupSummary();
+// The line when a file the run needs before its work (its lock file) cannot
+// be had: text 940 naming it.
+std::string FileAccessSummary(const std::string& path);
 // The line when the uninstall switch names a product that is not installed.
 std::string NotInstalledSummary(const char* product);
 // Writes the line as the trace writes its lines: to standard output (the

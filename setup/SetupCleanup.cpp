@@ -60,6 +60,25 @@ std::string Extension(const std::string& file) {
     return dot == std::string::npos ? std::string() : file.substr(dot);
 }
 
+// Removes the empty folders below the open folder (its drive path `path`),
+// each after its own: every folder is entered relative to its parent and
+// removed relative to it, never through a symbolic link, so that a folder
+// exchanged for a link meanwhile is neither walked through nor removed. A
+// link counts as a file; names starting with '.' and standard folders stay.
+void RemoveEmptySubFolders(const pf::FolderHandle& folder, const std::string& path) {
+    for (const pf::DirEntry& e : pf::ListFolder(folder)) {
+        if (!e.directory || e.link || e.name[0] == '.') continue;
+        const std::string sub = path + "\\" + e.name;
+        pf::FolderHandle inner;
+        if (!inner.OpenIn(folder, e.name)) continue;
+        RemoveEmptySubFolders(inner, sub);
+        inner.Close();
+        if (IsStandardFolder(sub.c_str())) continue;
+        LeaveDirectory(sub.c_str());
+        if (pf::RemoveDirectoryIn(folder, e.name)) DebugLog("Path %s removed", sub.c_str());
+    }
+}
+
 // "setup" for "remove" and back (any case); other names stay.
 std::string OtherSetupName(const std::string& base) {
     if (::strcasecmp(base.c_str(), "setup") == 0) return "remove";
@@ -101,9 +120,10 @@ void CopyCleanupProgram(const char* directory) {
 }
 
 void TryDeleteFile(const char* path) {
-    if (!path || !*path || !WritablePath(path, "TryDeleteFile") || !FileExists(path)) return;
+    if (!path || !*path || !WritablePath(path, "TryDeleteFile")) return;
     uint32_t error = 0;
     const bool ok = pf::DeleteFile(path, &error);
+    if (!ok && (error == pf::winerr::kFileNotFound || error == pf::winerr::kPathNotFound)) return; // nothing there
     DebugLog("<TryDeleteFile(%s) -> %s", path, ok ? "Ok" : FormatSystemError(error));
     if (!ok) DeleteFileInUse(path);
 }
@@ -146,11 +166,12 @@ int RemovePath(const char* directory) {
     if (!RemovableFolder(directory, "RemovePath")) return 0;
     const std::string dir = CollapsedPath(directory);
     if (!FileExists(dir.c_str())) return 1;
-    // A symbolic link counts as a file: neither entered nor removed. A folder
-    // given that is a link itself is walked through and stays.
-    for (const pf::DirEntry& e : pf::ListDirectory(dir)) {
-        if (e.directory && !e.link && e.name[0] != '.') RemovePath((dir + "\\" + e.name).c_str());
-    }
+    // A folder given that is a link itself is walked through and stays.
+    pf::FolderHandle folder;
+    uint32_t error = 0;
+    if (folder.OpenOnDrives(dir, false, &error)) RemoveEmptySubFolders(folder, dir);
+    else DebugLog("RemovePath(%s) -> %s", dir.c_str(), FormatSystemError(error));
+    folder.Close();
     RemoveEmptyDirChain(dir.c_str());
     const int gone = !FileExists(dir.c_str());
     DebugLog("RemovePath(%s) %s", dir.c_str(), gone ? "removed" : "not removed");

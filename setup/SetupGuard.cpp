@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "SetupLog.h"
+#include "SetupPaths.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
 #include "VirtualDrives.h"
@@ -15,6 +16,7 @@ namespace pf = ls::platform;
 namespace {
 
 constexpr uint32_t kOutsideDrivesText = 960;
+constexpr uint32_t kFileAccessText = 940;
 
 const char* InfErrorText(pf::InfFile::Error error) {
     switch (error) {
@@ -44,6 +46,15 @@ bool RemovableFolder(const std::string& path, const char* what) {
     if (!pf::IsDriveRoot(path)) return true;
     DebugLog("%s(%s): a drive's root, skipped", what ? what : "", path.c_str());
     return false;
+}
+
+void FileNotWritten(const std::string& path, const char* what, uint32_t error) {
+    if (error != pf::winerr::kNoRegularFile) {
+        DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), FormatSystemError(error));
+        return;
+    }
+    DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
+    Refuse(kFileAccessText, path);
 }
 
 void Refuse(uint32_t textId, const std::string& argument) {

@@ -29,6 +29,13 @@ bool OnDrives(const std::string& path, const char* what);
 // WritablePath, and not a drive's root: a root is skipped with the trace
 // line "<what>(<path>): a drive's root, skipped" without failing anything.
 bool RemovableFolder(const std::string& path, const char* what);
+// A file the installer writes that could not be written. Anything but a
+// regular file in its place (a symbolic link, a pipe, a device:
+// kNoRegularFile), which is never written through or waited on, gives the
+// trace line "<what>(<path>): no regular file, not written" and is kept as
+// the refusal of the product at work (text 940 naming the path); any other
+// failure the trace line "<what>(<path>) -> <system error>".
+void FileNotWritten(const std::string& path, const char* what, uint32_t error);
 // Keeps a refusal that is no path: text `textId` with its argument (the
 // first refusal of the product wins).
 void Refuse(uint32_t textId, const std::string& argument);

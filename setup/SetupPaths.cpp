@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "BoundedText.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
 #include "StringHelpers.h"
@@ -138,12 +139,13 @@ char* PathBeside(const char* referenceFile, char* name, size_t capacity) {
 
 bool AppendLineToFile(const char* text, const char* file) {
     if (!text || !file) return false;
-    const std::string host = ls::platform::ToHostPath(file);
-    if (host.empty()) return false;
-    std::FILE* f = std::fopen(host.c_str(), "a");
-    if (!f) return false;
-    const bool ok = std::fprintf(f, "\n%s", text) >= 0;
-    return std::fclose(f) == 0 && ok;
+    ls::platform::FolderHandle folder;
+    std::string name;
+    uint32_t error = 0;
+    const bool ok = folder.OpenHolding(file, name, false, &error) &&
+                    ls::platform::AppendFileIn(folder, name, std::string("\n") + text, &error);
+    if (!ok) FileNotWritten(file, "AppendLineToFile", error);
+    return ok;
 }
 
 void GetModuleDirAndName(char* directory, char* name) {

@@ -34,8 +34,11 @@ bool FileExistsBeside(const char* referenceFile, const char* name);
 // `name` becomes the reference file's drive and folder followed by the name
 // (cut to capacity - 1 characters). Returns it.
 char* PathBeside(const char* referenceFile, char* name, size_t capacity);
-// Appends a line break and the text (no line break after it) to the file;
-// nothing when either is null. False when the file cannot be written.
+// Appends a line break and the text (no line break after it) to the file
+// (made when missing) in its folder held open; nothing when either is null.
+// False, with a trace line (FileNotWritten), when it cannot be written: a
+// symbolic link, a pipe or a device there is neither followed nor waited on
+// and fails the product at work.
 bool AppendLineToFile(const char* text, const char* file);
 
 // The program's folder (no trailing backslash) and file name with

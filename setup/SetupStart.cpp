@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <strings.h>
 
@@ -16,6 +17,7 @@
 #include "RunPrograms.h"
 #include "RunSummary.h"
 #include "SetupCleanup.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
@@ -191,28 +193,51 @@ std::string JoinArguments(int argc, const char* const* argv) {
     return line;
 }
 
+namespace {
+
+// The summary line of a quiet run that ends before its work, in the run's
+// language: the texts and the language are read without trace lines.
+void PrintEarlySummary(const std::function<std::string()>& build) {
+    MuteTrace(true);
+    ReleaseRunCatalogue();
+    LoadProgramTexts();
+    BuildRegistryKeyPaths();
+    ReadLanguage();
+    const std::string summary = build();
+    MuteTrace(false);
+    PrintRunSummary(summary);
+}
+
+} // namespace
+
 int SetupMain(const char* commandLine) {
     const char* cmd = commandLine ? commandLine : "";
     if (!Catalogue()) Catalogue() = new ProductList;
     ls::platform::InstanceLock instance;
-    const bool alone = instance.Acquire(kSetupClassName);
-    if (!alone && QuietSwitch(cmd)) {
+    uint32_t lockError = 0;
+    const bool alone = instance.Acquire(kSetupClassName, &lockError);
+    const bool another = !alone && lockError == ls::platform::winerr::kSharingViolation;
+    if (another && QuietSwitch(cmd)) {
         // A quiet run prints its summary line alone, in the run's language.
-        MuteTrace(true);
-        ReleaseRunCatalogue();
-        LoadProgramTexts();
-        BuildRegistryKeyPaths();
-        ReadLanguage();
-        const std::string summary = AnotherSetupSummary();
-        MuteTrace(false);
-        PrintRunSummary(summary);
+        PrintEarlySummary([] { return AnotherSetupSummary(); });
         return 1;
     }
     DebugOpenChannel(kSetupClassName, 1, 1);
-    if (!alone) {
+    if (another) {
         DebugLog("%s is already running...", kSetupClassName);
         ReleaseRunCatalogue();
         return 0;
+    }
+    if (!alone) {
+        // Without its lock no setup runs: the lock file cannot be had.
+        const std::string lock = ls::platform::InstanceLock::PathFor(kSetupClassName);
+        FileNotWritten(lock, "InstanceLock", lockError);
+        if (!QuietSwitch(cmd)) {
+            ReleaseRunCatalogue();
+            return 0;
+        }
+        PrintEarlySummary([&lock] { return FileAccessSummary(lock); });
+        return 1;
     }
     if (IsDeviceInstallInProgress()) {
         DebugLog("A device installation is running... so I can't run at this time");

@@ -330,10 +330,12 @@ int DoUpdateIni(const pf::InfFile& inf, const char* section) {
             const std::string path =
                 file.find_first_of("\\/:") == std::string::npos ? pf::WindowsDirectory() + "\\" + file : file;
             if (!WritablePath(path, "DoUpdateIni")) continue;
+            uint32_t error = 0;
             const bool written =
-                pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str());
+                pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str(), false, &error);
             DebugLog("WritePrivateProfileString(%s,%s,%s,%s) -> %s", sect.c_str(), key.c_str(), value.c_str(),
                      path.c_str(), OkText(written));
+            if (!written) FileNotWritten(path, "DoUpdateIni", error);
         }
     }
     return 1;

@@ -8,7 +8,9 @@
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileVersion.h"
+#include "IniFile.h"
 #include "PendingOperations.h"
+#include "ShellLink.h"
 
 using namespace ls::platform;
 
@@ -303,4 +305,59 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
     EXPECT_EQ(RunPendingOperations(&outcomes), 1);
     EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\busy.dll")), "new");
     EXPECT_TRUE(ReadPendingOperations().empty());
+}
+
+// The services that change files change them on the drives only, and never
+// through the last part of a path: aimed at what lies outside, by its path
+// or through a link on the drive, they fail and change nothing there. A
+// link is deleted itself.
+TEST(VirtualDrives, ChangesAreMadeOnlyOnTheDrivesAndNeverThroughALink) {
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    Write(out + "/file.txt", "keep");
+    ASSERT_TRUE(MakeFolders(out + "/dir"));
+    ASSERT_TRUE(MakeDirectories("C:\\App"));
+    Write(ToHostPath("C:\\App\\file.txt"), "new");
+    ASSERT_EQ(::symlink((out + "/file.txt").c_str(), ToHostPath("C:\\App\\ToFile").c_str()), 0);
+    ASSERT_EQ(::symlink((out + "/dir").c_str(), ToHostPath("C:\\App\\ToDir").c_str()), 0);
+    const TreeWatch watch = box.WatchOutside();
+    const struct {
+        const char* name;
+        bool (*act)(const std::string& out, uint32_t& error);
+        uint32_t error; // 0: not told
+    } kCases[] = {
+        {"DeleteFile", [](const std::string& o, uint32_t& e) { return DeleteFile(o + "/file.txt", &e); },
+         winerr::kInvalidDrive},
+        {"CopyFile", [](const std::string& o, uint32_t& e) { return CopyFile("C:\\App\\file.txt", o + "/copy", &e); },
+         winerr::kInvalidDrive},
+        {"MoveFile out", [](const std::string& o, uint32_t& e) { return MoveFile("C:\\App\\file.txt", o + "/m", &e); },
+         winerr::kInvalidDrive},
+        {"MoveFile in", [](const std::string& o, uint32_t& e) { return MoveFile(o + "/file.txt", "C:\\App\\t", &e); },
+         winerr::kInvalidDrive},
+        {"CreateDirectory", [](const std::string& o, uint32_t&) { return CreateDirectory(o + "/new"); }, 0},
+        {"MakeDirectories", [](const std::string& o, uint32_t&) { return MakeDirectories(o + "/new/deeper"); }, 0},
+        {"RemoveDirectory", [](const std::string& o, uint32_t&) { return RemoveDirectory(o + "/dir"); }, 0},
+        {"RemoveDirectory of a link", [](const std::string&, uint32_t&) { return RemoveDirectory("C:\\App\\ToDir"); },
+         0},
+        {"SetReadOnly", [](const std::string& o, uint32_t&) { return SetReadOnly(o + "/file.txt", true); }, 0},
+        {"SetReadOnly of a link", [](const std::string&, uint32_t&) { return SetReadOnly("C:\\App\\ToFile", true); },
+         0},
+        {"a shell link saved", [](const std::string& o, uint32_t&) { return ShellLink().Save(o + "/x.lnk"); }, 0},
+        {"an ini file written through a link",
+         [](const std::string&, uint32_t&) {
+             return IniFile(ToHostPath("C:\\App\\ToFile")).WriteString("S", "K", "V");
+         },
+         0},
+    };
+    for (const auto& c : kCases) {
+        uint32_t error = 0;
+        EXPECT_FALSE(c.act(out, error)) << c.name;
+        if (c.error) {
+            EXPECT_EQ(error, c.error) << c.name;
+        }
+    }
+    EXPECT_TRUE(IsSymbolicLink("C:\\App\\ToDir"));
+    EXPECT_TRUE(DeleteFile("C:\\App\\ToFile"));
+    EXPECT_FALSE(IsSymbolicLink("C:\\App\\ToFile"));
+    EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
 }

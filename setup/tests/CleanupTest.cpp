@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,21 +15,6 @@ using namespace ls::setup;
 namespace pf = ls::platform;
 
 namespace {
-
-// Holds a file in use (a lock on it) while it lives.
-class InUse {
-public:
-    explicit InUse(const std::string& drivePath)
-        : fd_(::open(pf::ToHostPath(drivePath).c_str(), O_RDONLY | O_CLOEXEC)) { // not held by programs started
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~InUse() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-private:
-    int fd_;
-};
 
 ls::setup::OsVersionInfo Win98() {
     ls::setup::OsVersionInfo info;

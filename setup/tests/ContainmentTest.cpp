@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "InstallEngine.h"
+#include "InstanceLock.h"
 #include "ProductCatalogue.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -162,7 +164,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         for (const char* name : {"victim.txt", "victim.lnk"}) SetupWorld::Write(out + "/" + name, "keep");
         ASSERT_TRUE(pf::MakeFolders(out + "/tree/empty"));
         LinkDocuments(out);
-        pf::CopyFile(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
+        std::filesystem::copy_file(pf::ToHostPath("D:\\SETUP\\p.inf"), out + "/p.inf");
         const TreeWatch watch = world.WatchOutside();
 
         ProductList* list = Catalogue();
@@ -264,4 +266,105 @@ TEST(Containment, ATargetIsRecordedAsTheSystemResolvesIt) {
     RemoveNamed("P", result);
     EXPECT_EQ(result, 1);
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
+}
+
+namespace {
+
+// Exchanges a folder for a link to a folder outside the drives at the
+// moment the check hook names it: after a writer's check of the folder and
+// before its act, as another process could.
+struct Exchange {
+    static std::string folder, aside, outside;
+    static bool done;
+    static void AtCheck(const std::string& hostFolder) {
+        if (done || hostFolder != folder) return;
+        done = true;
+        ASSERT_EQ(::rename(folder.c_str(), aside.c_str()), 0);
+        ASSERT_EQ(::symlink(outside.c_str(), folder.c_str()), 0);
+    }
+};
+std::string Exchange::folder, Exchange::aside, Exchange::outside;
+bool Exchange::done = false;
+
+// The pending operation carried out: true when it was done.
+bool PendingDone() {
+    std::vector<pf::PendingOutcome> outcomes;
+    pf::RunPendingOperations(&outcomes);
+    return outcomes.size() == 1 && outcomes[0].result == pf::PendingOutcome::kDone;
+}
+
+} // namespace
+
+// Every writer works in the folder it checked: one exchanged for a link to
+// a folder outside the drives between the check and the act is refused, the
+// writer says it failed, and nothing outside is created, changed or
+// deleted. The folder outside holds what the one exchanged held.
+TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside) {
+    struct Case {
+        const char* name;
+        const char* folder;                   // the drive path exchanged; null: the drives root
+        const char* outside;                  // the folder it is exchanged for, below <outside>/flip
+        bool (*act)(const SetupWorld& world); // true: the writer says it succeeded
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a pending delete", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { pf::ScheduleDelete("C:\\QDL\\Flip\\v.txt"); return PendingDone(); }},
+        {"a pending move out of it", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { pf::ScheduleMove("C:\\QDL\\Flip\\v.txt", "C:\\QDL\\taken.txt"); return PendingDone(); }},
+        {"a pending move into it", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { pf::ScheduleMove("C:\\QDL\\a.txt", "C:\\QDL\\Flip\\a.txt"); return PendingDone(); }},
+        {"UpdateIni", "C:\\QDL\\Flip", "",
+         [](const SetupWorld& world) {
+             SetupWorld::WriteInf("u.inf", "[U.Install]\nUpdateIni = U.Ini\n[U.Ini]\nC:\\QDL\\Flip\\conf.ini, S, K, new\n");
+             pf::InfFile inf;
+             EXPECT_TRUE(inf.Open("D:\\SETUP\\u.inf"));
+             DoUpdateIni(inf, "U.Install");
+             return world.Traced("WritePrivateProfileString(S,K,new,C:\\QDL\\Flip\\conf.ini) -> Ok");
+         }},
+        {"the removal's sweep of empty folders", "C:\\QDL\\Sweep\\Sub", "/Sub",
+         [](const SetupWorld&) { return RemovePath("C:\\QDL\\Sweep") == 1; }},
+        {"the clean-up batch", "C:\\WINDOWS\\TEMP", "",
+         [](const SetupWorld&) { return AppendLineToFile("del C:\\QDL\\a.txt", "C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"); }},
+        {"the instance lock", nullptr, "",
+         [](const SetupWorld&) { pf::InstanceLock lock; return lock.Acquire("setup"); }},
+        {"a deletion of the removal", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { TryDeleteFile("C:\\QDL\\Flip\\v.txt"); return !SetupWorld::Exists("C:\\QDL\\Flip\\v.txt"); }},
+        {"a shell link", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { return CreateShellLink("C:\\QDL\\Flip\\v.lnk", LinkRecord{}) == 0; }},
+        {"the in-use probe", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) { const InUse held("C:\\QDL\\Flip\\v.txt"); return pf::FileInUse("C:\\QDL\\Flip\\v.txt"); }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        // The same names inside and in the folder outside.
+        const std::string out = world.Outside() + "/flip";
+        for (const std::string& folder : {pf::ToHostPath("C:\\QDL\\Flip"), out}) {
+            const std::string text = folder == out ? "outside" : "inside";
+            SetupWorld::Write(folder + "/v.txt", text);
+            SetupWorld::Write(folder + "/conf.ini", "[S]\nK=" + text + "\n");
+            SetupWorld::Write(folder + "/CLRSETUP.BAT", "\n@ECHO OFF");
+            ASSERT_TRUE(pf::MakeFolders(folder + "/Sub/Empty"));
+        }
+        ASSERT_TRUE(pf::MakeDirectories("C:\\QDL\\Sweep\\Sub\\Empty"));
+        SetupWorld::Write("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", "\n@ECHO OFF");
+        SetupWorld::Write("C:\\QDL\\a.txt", "a");
+        Exchange::folder = c.folder ? pf::ToHostPath(c.folder) : pf::DrivesRoot();
+        Exchange::aside = world.Dir().File("aside");
+        Exchange::outside = out + c.outside;
+        Exchange::done = false;
+        const TreeWatch watch(world.Dir().Path(), {"drives", "registry", "log.txt", "setup-output.txt", "aside"});
+        pf::SetFolderCheckHook(&Exchange::AtCheck);
+        const bool succeeded = c.act(world);
+        pf::SetFolderCheckHook(nullptr);
+        EXPECT_TRUE(Exchange::done); // the writer checked the folder it works in
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+        if (!c.folder && Exchange::done) { // the drives back in their place
+            ASSERT_EQ(::unlink(Exchange::folder.c_str()), 0);
+            ASSERT_EQ(::rename(Exchange::aside.c_str(), Exchange::folder.c_str()), 0);
+        }
+    }
 }

@@ -166,3 +166,92 @@ TEST(Outcome, LeftoversThatCannotBeTakenDoNotFailARemoval) {
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
 }
+
+// A file setup appends to or creates that is a symbolic link or a pipe is
+// neither written through nor waited on (the alarm ends a test that
+// would): the step fails with a trace line naming it, the run says so in
+// its summary, and what stands there stays as it is.
+TEST(Outcome, ALinkOrAPipeWhereSetupWritesAFileFailsTheRun) {
+    struct Writer {
+        const char* name;
+        std::string (*place)(); // the file's drive path, or its path of this machine
+        bool removal;           // a removal after a successful install
+        const char* traced;     // "<what>(" before the place
+        const char* summary;    // the summary line before the place, and after it
+        const char* after;
+    };
+    const Writer writers[] = {
+        {"an ini file of UpdateIni", [] { return std::string("C:\\QDL\\conf.ini"); }, false, "DoUpdateIni(",
+         "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei ", ")"},
+        {"the clean-up batch", [] { return std::string("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"); }, true, "AppendLineToFile(",
+         "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei ", ")"},
+        {"the instance lock", [] { return pf::DrivesRoot() + "/.QDL_Applikations-Setup_1.0.lock"; }, false,
+         "InstanceLock(", "setup: Fehler beim Zugriff auf die Datei ", ""},
+    };
+    enum Kind { kLinkToAFile, kLinkToNothing, kPipe };
+    for (const Writer& w : writers) {
+        for (const Kind kind : {kLinkToAFile, kLinkToNothing, kPipe}) {
+            SCOPED_TRACE(std::string(w.name) + (kind == kPipe          ? ", a pipe"
+                                                : kind == kLinkToAFile ? ", a link to a file"
+                                                                       : ", a link to nothing"));
+            SetupWorld world;
+            WriteProduct("P.Files", "UpdateIni = P.Ini\n[P.Ini]\nC:\\QDL\\conf.ini, S, K, V\n");
+            if (w.removal) {
+                ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+            }
+            const std::string out = world.Outside();
+            SetupWorld::Write(out + "/victim.txt", "keep");
+            const std::string place = w.place();
+            const std::string host = pf::ToHostPath(place);
+            ASSERT_EQ(host.compare(0, world.Dir().Path().size(), world.Dir().Path()), 0) << host;
+            ASSERT_TRUE(pf::MakeFolders(pf::FolderOf(host)));
+            ::unlink(host.c_str());
+            if (kind == kPipe) {
+                ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+            } else {
+                const std::string target = out + (kind == kLinkToAFile ? "/victim.txt" : "/missing.txt");
+                ASSERT_EQ(::symlink(target.c_str(), host.c_str()), 0);
+            }
+            const TreeWatch watch = world.WatchOutside();
+            ::alarm(60);
+            EXPECT_EQ(Quiet(w.removal ? "/q /rP" : "/q"), 1);
+            ::alarm(0);
+            EXPECT_TRUE(world.Traced(w.traced + place + "): no regular file, not written"));
+            EXPECT_EQ(Summary(world), w.summary + place + w.after);
+            struct stat st;
+            ASSERT_EQ(::lstat(host.c_str(), &st), 0);
+            EXPECT_TRUE(kind == kPipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+            EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+        }
+    }
+}
+
+// A symbolic link in the product's folder is deleted as a link at its
+// removal: what it points to is never looked at, so a lock another process
+// holds on that leaves nothing for a restart, and a link to nothing goes too.
+TEST(Outcome, ALinkInTheProductsFolderIsDeletedAsALink) {
+    for (const bool toNothing : {false, true}) {
+        SCOPED_TRACE(toNothing ? "a link to nothing" : "a link to a file in use outside");
+        SetupWorld world;
+        WriteProduct();
+        ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        const std::string target = world.Outside() + "/held.dll";
+        SetupWorld::Write(target, "keep");
+        const std::string file = pf::ToHostPath("C:\\QDL\\P\\p.bin");
+        ASSERT_EQ(::unlink(file.c_str()), 0);
+        ASSERT_EQ(::symlink(toNothing ? (target + ".gone").c_str() : target.c_str(), file.c_str()), 0);
+        const TreeWatch watch = world.WatchOutside();
+        {
+            const InUse held(target);
+            EXPECT_EQ(Quiet("/q /rP"), 0);
+        }
+        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+        EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
+        // Only the setup folder waits for the next start.
+        for (const auto& op : pf::ReadPendingOperations())
+            if (op.kind != pf::PendingOperation::kReboot && op.from.find("SETUP") == std::string::npos)
+                ADD_FAILURE() << "queued: " << op.from;
+        EXPECT_FALSE(world.Traced("Boot(SPFILENOTIFY_FILEOPDELAYED)"));
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+}

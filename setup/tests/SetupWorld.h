@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ConfigFiles.h"
@@ -15,6 +18,24 @@
 #include "TreeWatch.h"
 #include "VirtualDrives.h"
 #include "Windows.h"
+
+// Holds a file in use (a lock on it) while it lives: a drive path, or a
+// path of this machine.
+class InUse {
+public:
+    explicit InUse(const std::string& path)
+        : fd_(::open(ls::platform::ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC)) { // not held by programs started
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~InUse() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    int fd_;
+};
 
 // A sandbox with the installer in D:\SETUP (named "setup"), this machine's
 // system (NT), and the test child program known to INFs as §LS_TEST_CHILD§

@@ -1,0 +1,292 @@
+// File services in folders held open: every change is made relative to a
+// folder descriptor (FolderHandle), never following the name it changes.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConfigFiles.h"
+#include "DrivesDetail.h"
+#include "File.h"
+#include "VirtualDrives.h"
+
+namespace ls::platform {
+
+using detail::Failed;
+using detail::Succeeded;
+
+namespace {
+
+// Opens the regular file `name` of the folder `dir` (see OpenFileIn): what
+// stands there is looked at first without following it, and only a regular
+// file (or a missing one to be made) is opened, with O_NOFOLLOW and
+// O_NONBLOCK so that a link or pipe put there meanwhile is not opened
+// through or waited on either; what was opened is looked at once more.
+int OpenRegularIn(int dir, const std::string& name, int flags, mode_t mode, uint32_t& error) {
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            error = winerr::kNoRegularFile;
+            return -1;
+        }
+    } else if (errno != ENOENT || !(flags & O_CREAT)) {
+        error = errno == ENOENT ? winerr::kFileNotFound : WinErrorFromErrno(errno);
+        return -1;
+    }
+    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int why = errno;
+        error = why == ELOOP || why == ENXIO || why == EISDIR || why == ENODEV ? winerr::kNoRegularFile
+                : why == ENOENT                                                ? winerr::kFileNotFound
+                                                                               : WinErrorFromErrno(why);
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = winerr::kNoRegularFile;
+        return -1;
+    }
+    error = winerr::kSuccess;
+    return fd;
+}
+
+// True when another process holds a lock on the regular file (flock): the
+// probe's own lock, if it got one, goes with its descriptor.
+bool LockedAt(int dir, const std::string& name) {
+    uint32_t ignored;
+    const int fd = OpenRegularIn(dir, name, O_RDONLY, 0, ignored);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
+// The entry kind a name of an open folder has when links are followed.
+bool StatIn(const FolderHandle& folder, const std::string& name, struct stat& st) {
+    return folder.IsOpen() && ::fstatat(folder.Descriptor(), name.c_str(), &st, 0) == 0;
+}
+
+} // namespace
+
+bool FileInUse(const std::string& path) {
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(path, name, false) && FileInUseIn(folder, name);
+}
+
+bool CreateDirectory(const std::string& path) {
+    // A drive's own folder is made on its first use.
+    const std::string full = FullPath(path);
+    if (!full.empty() && full.size() > 3) {
+        const std::string driveFolder = ToHostPath(full.substr(0, 3));
+        if (!driveFolder.empty()) MakeFolders(driveFolder);
+    }
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(path, name, false) && CreateDirectoryIn(folder, name);
+}
+
+bool RemoveDirectory(const std::string& path) {
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(path, name, false) && RemoveDirectoryIn(folder, name);
+}
+
+bool MakeDirectories(const std::string& path) {
+    FolderHandle folder;
+    return folder.OpenOnDrives(path, true);
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& path) {
+    FolderHandle folder;
+    return folder.Open(path) ? ListFolder(folder) : std::vector<DirEntry>();
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+    FolderHandle folder;
+    std::string name;
+    if (!folder.OpenHolding(path, name, false)) return false;
+    const int fd = OpenFileIn(folder, name, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok) {
+        const mode_t mode = readOnly ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
+        ok = ::fchmod(fd, mode & 07777) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+EntryKind EntryKindIn(const FolderHandle& folder, const std::string& name) {
+    struct stat st;
+    if (!StatIn(folder, name, st)) return EntryKind::kNone;
+    return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+}
+
+bool FileInUseIn(const FolderHandle& folder, const std::string& name) {
+    return folder.IsOpen() && LockedAt(folder.Descriptor(), name);
+}
+
+int OpenFileIn(const FolderHandle& folder, const std::string& name, int flags, mode_t mode, uint32_t* error) {
+    uint32_t e = winerr::kPathNotFound;
+    const int fd = folder.IsOpen() ? OpenRegularIn(folder.Descriptor(), name, flags, mode, e) : -1;
+    if (error) *error = e;
+    return fd;
+}
+
+bool ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content, uint32_t* error) {
+    content.clear();
+    const int fd = OpenFileIn(folder, name, O_RDONLY, 0, error);
+    if (fd < 0) return false;
+    const bool ok = ReadToEnd(fd, content);
+    const uint32_t e = WinErrorFromErrno(errno);
+    ::close(fd);
+    return ok ? Succeeded(error) : Failed(error, e);
+}
+
+bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text, uint32_t* error) {
+    const int fd = OpenFileIn(folder, name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
+    if (fd < 0) return false;
+    const bool ok = AppendWhole(fd, text.data(), text.size());
+    const uint32_t e = WinErrorFromErrno(errno);
+    const bool closed = ::close(fd) == 0;
+    return ok && closed ? Succeeded(error) : Failed(error, ok ? winerr::kGeneric : e);
+}
+
+bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,
+                   uint32_t* error, bool durable) {
+    if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    if (EntryKindIn(folder, name) == EntryKind::kOther) return Failed(error, winerr::kNoRegularFile);
+    FileBeside next(folder.Descriptor(), name);
+    if (!next.Create() || !WriteAll(next.Descriptor(), content.data(), content.size()) || !next.Commit(mode, durable))
+        return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    struct stat st;
+    const int dir = folder.Descriptor();
+    if (!folder.IsOpen() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Failed(error, winerr::kFileNotFound);
+    if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
+    if (LockedAt(dir, name)) return Failed(error, winerr::kSharingViolation);
+    if (::unlinkat(dir, name.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    const std::string from = ToHostPath(source);
+    if (from.empty() || !folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    struct stat st;
+    const int in = OpenRegularFile(from.c_str(), &st);
+    if (in < 0)
+        return Failed(error, errno == EISDIR || errno == ENODEV ? winerr::kNoRegularFile : WinErrorFromErrno(errno));
+    const int dir = folder.Descriptor();
+    uint32_t refused = 0;
+    if (EntryKindIn(folder, name) == EntryKind::kOther) refused = winerr::kNoRegularFile;
+    else if (LockedAt(dir, name)) refused = winerr::kSharingViolation;
+    FileBeside out(dir, name);
+    if (refused || !out.Create()) {
+        const uint32_t e = refused ? refused : WinErrorFromErrno(errno);
+        ::close(in);
+        return Failed(error, e == winerr::kFileNotFound ? winerr::kPathNotFound : e);
+    }
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out.Descriptor(), buf, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = ok && out.Commit(st.st_mode & 0777);
+    const uint32_t e = WinErrorFromErrno(errno);
+    ::close(in);
+    if (!ok) return Failed(error, e ? e : winerr::kGeneric);
+    return Succeeded(error);
+}
+
+bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
+                     const std::string& toName, uint32_t* error) {
+    struct stat st;
+    if (!from.IsOpen() || !to.IsOpen() || ::fstatat(from.Descriptor(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Failed(error, winerr::kFileNotFound);
+    if (::fstatat(to.Descriptor(), toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return Failed(error, winerr::kFileExists);
+    if (LockedAt(from.Descriptor(), fromName)) return Failed(error, winerr::kSharingViolation);
+    if (::renameat(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str()) != 0)
+        return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    if (::mkdirat(folder.Descriptor(), name.c_str(), 0755) != 0) return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
+    // The system never follows the last part here: a link there is ENOTDIR.
+    if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) != 0)
+        return Failed(error, WinErrorFromErrno(errno));
+    return Succeeded(error);
+}
+
+std::vector<DirEntry> ListFolder(const FolderHandle& folder) {
+    std::vector<DirEntry> entries;
+    const int fd = folder.IsOpen() ? ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return entries;
+    }
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        const bool isLink = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        const bool isDir = StatIn(folder, name, st) && S_ISDIR(st.st_mode);
+        entries.push_back(DirEntry{name, isDir, isLink});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
+        const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return entries;
+}
+
+bool DeleteFile(const std::string& path, uint32_t* error) {
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(path, name, false, error) && DeleteFileIn(folder, name, error);
+}
+
+bool CopyFile(const std::string& source, const std::string& target, uint32_t* error) {
+    FolderHandle folder;
+    std::string name;
+    return folder.OpenHolding(target, name, false, error) && CopyFileInto(source, folder, name, error);
+}
+
+bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
+    FolderHandle a, b;
+    std::string fromName, toName;
+    return a.OpenHolding(from, fromName, false, error) && b.OpenHolding(to, toName, false, error) &&
+           MoveFileBetween(a, fromName, b, toName, error);
+}
+
+} // namespace ls::platform
