@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "ConfigFiles.h"
@@ -133,12 +134,11 @@ bool IniFile::HasKey(const char* section, const char* key) const {
     return Lookup(section, key, value);
 }
 
-bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable) const {
-    if (!section || path_.empty()) return false;
-    std::string content;
-    ReadWholeFile(path_, content); // a missing file is an empty one
-    std::vector<std::string> lines = SplitLines(content);
+namespace {
 
+// Applies one write to the file's lines; false when it changes nothing (a
+// key or section to remove that is not there).
+bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
     // Where the section starts and ends (the line behind its last non-empty line).
     long sectionLine = -1;
     size_t sectionEnd = 0;
@@ -160,12 +160,12 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 
     if (!key) {
         // Remove the section with its lines, up to the next section.
-        if (sectionLine < 0) return true;
+        if (sectionLine < 0) return false;
         size_t end = size_t(sectionLine) + 1;
         while (end < lines.size() && Parse(lines[end]).kind != Line::kSection) ++end;
         lines.erase(lines.begin() + sectionLine, lines.begin() + long(end));
     } else if (!value) {
-        if (keyLine < 0) return true;
+        if (keyLine < 0) return false;
         lines.erase(lines.begin() + keyLine);
     } else {
         if (keyLine >= 0) {
@@ -176,17 +176,47 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
             lines.insert(lines.begin() + long(sectionEnd), std::string(key) + "=" + value);
         } else {
             if (!lines.empty() && !lines.back().empty()) lines.push_back(std::string());
-            lines.push_back("[" + std::string(section) + "]");
+            std::string header = "[";
+            header.append(section).push_back(']');
+            lines.push_back(std::move(header));
             lines.push_back(std::string(key) + "=" + value);
         }
     }
+    return true;
+}
 
+bool Replace(const std::string& path, const std::vector<std::string>& lines, bool durable) {
     std::string out;
     for (const std::string& l : lines) {
         out += l;
         out += '\n';
     }
-    return ReplaceFile(path_, out, durable);
+    return ReplaceFile(path, out, durable);
+}
+
+// The file's lines; a missing file is an empty one.
+std::vector<std::string> LinesOf(const std::string& path) {
+    std::string content;
+    ReadWholeFile(path, content);
+    return SplitLines(content);
+}
+
+} // namespace
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable) const {
+    if (!section || path_.empty()) return false;
+    std::vector<std::string> lines = LinesOf(path_);
+    return !Edit(lines, section, key, value) || Replace(path_, lines, durable);
+}
+
+bool IniFile::WriteValues(const std::vector<IniValue>& values, bool durable) const {
+    if (path_.empty()) return false;
+    std::vector<std::string> lines = LinesOf(path_);
+    for (const IniValue& v : values) {
+        if (!v.section || !v.key) return false;
+        Edit(lines, v.section, v.key, v.value.c_str());
+    }
+    return Replace(path_, lines, durable);
 }
 
 bool IniFile::WriteInt(const char* section, const char* key, int value, bool durable) const {

@@ -1,8 +1,16 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace ls::platform {
+
+// A key and its value, for IniFile::WriteValues.
+struct IniValue {
+    const char* section;
+    const char* key;
+    std::string value;
+};
 
 // An ini file with the private-profile rules programs rely on:
 // - "[section]" lines open a section, "key=value" lines hold values; section
@@ -45,6 +53,10 @@ public:
     // the file is on the disk when the call returns (ReplaceFile).
     bool WriteString(const char* section, const char* key, const char* value, bool durable = false) const;
     bool WriteInt(const char* section, const char* key, int value, bool durable = false) const;
+    // Sets each key to its value as WriteString would, one after the other,
+    // and replaces the file once for all of them. False (and nothing
+    // written) when a section or key is null or the file cannot be written.
+    bool WriteValues(const std::vector<IniValue>& values, bool durable = false) const;
 
 private:
     bool Lookup(const char* section, const char* key, std::string& value) const;
