@@ -139,25 +139,11 @@ bool IniFile::HasKey(const char* section, const char* key) const {
     return Lookup(section, key, value);
 }
 
-bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable,
-                          uint32_t* error) const {
-    if (error) *error = winerr::kGeneric;
-    if (!section || path_.empty()) return false;
-    // A file on the drives is read and replaced in its folder held open,
-    // never through a link or a pipe in its place.
-    FolderHandle folder;
-    std::string name;
-    const bool onDrives = InsideDrives(path_);
-    if (onDrives && !folder.OpenHolding(path_, name, true, error)) return false;
-    std::string content;
-    uint32_t readError = winerr::kSuccess;
-    if (onDrives && !ReadFileIn(folder, name, content, &readError) && readError != winerr::kFileNotFound) {
-        if (error) *error = readError;
-        return false;
-    }
-    if (!onDrives) ReadWholeFile(path_, content); // a missing file is an empty one
-    std::vector<std::string> lines = SplitLines(content);
+namespace {
 
+// Applies one write to the file's lines; false when it changes nothing (a
+// key or section to remove that is not there).
+bool Edit(std::vector<std::string>& lines, const char* section, const char* key, const char* value) {
     // Where the section starts and ends (the line behind its last non-empty line).
     long sectionLine = -1;
     size_t sectionEnd = 0;
@@ -179,12 +165,12 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
 
     if (!key) {
         // Remove the section with its lines, up to the next section.
-        if (sectionLine < 0) return Written(error);
+        if (sectionLine < 0) return false;
         size_t end = size_t(sectionLine) + 1;
         while (end < lines.size() && Parse(lines[end]).kind != Line::kSection) ++end;
         lines.erase(lines.begin() + sectionLine, lines.begin() + long(end));
     } else if (!value) {
-        if (keyLine < 0) return Written(error);
+        if (keyLine < 0) return false;
         lines.erase(lines.begin() + keyLine);
     } else {
         if (keyLine >= 0) {
@@ -195,18 +181,78 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
             lines.insert(lines.begin() + long(sectionEnd), std::string(key) + "=" + value);
         } else {
             if (!lines.empty() && !lines.back().empty()) lines.push_back(std::string());
-            lines.push_back("[" + std::string(section) + "]");
+            std::string header = "[";
+            header.append(section).push_back(']');
+            lines.push_back(std::move(header));
             lines.push_back(std::string(key) + "=" + value);
         }
     }
+    return true;
+}
 
-    std::string out;
-    for (const std::string& l : lines) {
-        out += l;
-        out += '\n';
+// The ini file where it is read and written: a file on the drives is read
+// and replaced in its folder held open, never through a link or a pipe in
+// its place; any other is read and replaced by its path.
+class IniPlace {
+public:
+    explicit IniPlace(const std::string& path) : path_(path), onDrives_(InsideDrives(path)) {}
+
+    // The file's lines; a missing file is an empty one.
+    bool Read(std::vector<std::string>& lines, uint32_t* error) {
+        std::string content;
+        if (onDrives_) {
+            if (!folder_.OpenHolding(path_, name_, true, error)) return false;
+            uint32_t readError = winerr::kSuccess;
+            if (!ReadFileIn(folder_, name_, content, &readError) && readError != winerr::kFileNotFound) {
+                if (error) *error = readError;
+                return false;
+            }
+        } else {
+            ReadWholeFile(path_, content);
+        }
+        lines = SplitLines(content);
+        return true;
     }
-    if (onDrives) return ReplaceFileIn(folder, name, out, 0600, error, durable);
-    return ReplaceFile(path_, out, durable) && Written(error);
+
+    bool Replace(const std::vector<std::string>& lines, bool durable, uint32_t* error) {
+        std::string out;
+        for (const std::string& l : lines) {
+            out += l;
+            out += '\n';
+        }
+        if (onDrives_) return ReplaceFileIn(folder_, name_, out, 0600, error, durable);
+        return ReplaceFile(path_, out, durable) && Written(error);
+    }
+
+private:
+    const std::string& path_;
+    const bool onDrives_;
+    FolderHandle folder_;
+    std::string name_;
+};
+
+} // namespace
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable,
+                          uint32_t* error) const {
+    if (error) *error = winerr::kGeneric;
+    if (!section || path_.empty()) return false;
+    IniPlace place(path_);
+    std::vector<std::string> lines;
+    if (!place.Read(lines, error)) return false;
+    if (!Edit(lines, section, key, value)) return Written(error);
+    return place.Replace(lines, durable, error);
+}
+
+bool IniFile::WriteValues(const std::vector<IniValue>& values, bool durable) const {
+    if (path_.empty()) return false;
+    for (const IniValue& v : values)
+        if (!v.section || !v.key) return false;
+    IniPlace place(path_);
+    std::vector<std::string> lines;
+    if (!place.Read(lines, nullptr)) return false;
+    for (const IniValue& v : values) Edit(lines, v.section, v.key, v.value.c_str());
+    return place.Replace(lines, durable, nullptr);
 }
 
 bool IniFile::WriteInt(const char* section, const char* key, int value, bool durable) const {

@@ -2,8 +2,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ls::platform {
+
+// A key and its value, for IniFile::WriteValues.
+struct IniValue {
+    const char* section;
+    const char* key;
+    std::string value;
+};
 
 // An ini file with the private-profile rules programs rely on:
 // - "[section]" lines open a section, "key=value" lines hold values; section
@@ -53,6 +61,10 @@ public:
     bool WriteString(const char* section, const char* key, const char* value, bool durable = false,
                      uint32_t* error = nullptr) const;
     bool WriteInt(const char* section, const char* key, int value, bool durable = false) const;
+    // Sets each key to its value as WriteString would, one after the other,
+    // and replaces the file once for all of them. False (and nothing
+    // written) when a section or key is null or the file cannot be written.
+    bool WriteValues(const std::vector<IniValue>& values, bool durable = false) const;
 
 private:
     bool Lookup(const char* section, const char* key, std::string& value) const;

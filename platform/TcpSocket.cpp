@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,18 +30,40 @@ bool SetBlocking(int fd, bool blocking) {
     return ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
-// Waits for `events` on the descriptor; >0 ready, 0 time-out, <0 failure.
-int PollFor(int fd, short events, int timeoutMs) {
-    pollfd p{fd, events, 0};
+// Waits for `events` on the descriptor; >0 ready, 0 time-out, <0 failure
+// (errno ECANCELED when `cancel` was raised before or during the wait).
+int PollFor(int fd, short events, int timeoutMs, const SocketCancel* cancel = nullptr) {
+    pollfd p[2] = {{fd, events, 0}, {cancel ? cancel->Descriptor() : -1, POLLIN, 0}};
     for (;;) {
-        int r = ::poll(&p, 1, timeoutMs);
+        if (cancel && cancel->Raised()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        int r = ::poll(p, cancel ? 2 : 1, timeoutMs);
         if (r < 0 && errno == EINTR) continue;
-        if (r > 0 && (p.revents & (POLLERR | POLLNVAL)) && !(p.revents & events)) return -1;
+        if (p[1].revents & POLLIN) continue; // raised: said above
+        if (r > 0 && (p[0].revents & (POLLERR | POLLNVAL)) && !(p[0].revents & events)) return -1;
         return r;
     }
 }
 
 } // namespace
+
+SocketCancel::SocketCancel() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SocketCancel::~SocketCancel() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void SocketCancel::Raise() {
+    raised_ = true;
+    // Never read: the descriptor stays readable.
+    if (fd_ >= 0) {
+        const uint64_t one = 1;
+        const ssize_t put = ::write(fd_, &one, sizeof one);
+        (void)put; // a counter that cannot take more is readable all the same
+    }
+}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& other) noexcept {
     if (this != &other) {
@@ -58,6 +81,10 @@ int TcpSocket::Release() {
 
 bool TcpSocket::Connect(const char* host, uint16_t port, unsigned timeoutMs) {
     Close();
+    if (cancel_ && cancel_->Raised()) {
+        errno = ECANCELED;
+        return false;
+    }
     sockaddr_in to;
     if (!Address(host, port, to)) {
         errno = EINVAL;
@@ -68,7 +95,7 @@ bool TcpSocket::Connect(const char* host, uint16_t port, unsigned timeoutMs) {
     bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
     int error = made ? 0 : errno;
     if (!made && error == EINPROGRESS) {
-        const int ready = PollFor(fd, POLLOUT, int(timeoutMs));
+        const int ready = PollFor(fd, POLLOUT, int(timeoutMs), cancel_);
         if (ready > 0) {
             // Writable also means failed: the outcome is in SO_ERROR.
             socklen_t len = sizeof error;
@@ -147,7 +174,7 @@ TcpSocket::SendResult TcpSocket::SendAll(const void* data, size_t n, unsigned ti
     size_t done = 0;
     SendResult result = SendResult::kSent;
     while (done < n) {
-        if (fd_ < 0) {
+        if (fd_ < 0 || (cancel_ && cancel_->Raised())) {
             result = SendResult::kFailed;
             break;
         }
@@ -162,7 +189,7 @@ TcpSocket::SendResult TcpSocket::SendAll(const void* data, size_t n, unsigned ti
             break;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        int ready = left > 0 ? PollFor(fd_, POLLOUT, int(left)) : 0;
+        int ready = left > 0 ? PollFor(fd_, POLLOUT, int(left), cancel_) : 0;
         if (ready == 0) {
             result = SendResult::kTimedOut;
             break;

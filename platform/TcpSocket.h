@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -6,7 +7,30 @@
 // blocking mode, a listener for test peers, exact reads and complete sends
 // with a deadline. A thread blocked in a read is woken by Shutdown from
 // another thread; the descriptor itself is closed only once no thread uses it.
+// A connect or a send that waits is ended from another thread by the
+// socket's SocketCancel.
 namespace ls::platform {
+
+// Ends the waits of the sockets given it, from any thread: once raised, their
+// Connect and SendAll return at once, failed (errno ECANCELED). It stays
+// raised.
+class SocketCancel {
+public:
+    SocketCancel();
+    ~SocketCancel();
+    SocketCancel(const SocketCancel&) = delete;
+    SocketCancel& operator=(const SocketCancel&) = delete;
+
+    void Raise();
+    bool Raised() const { return raised_.load(); }
+    // Readable once raised (an eventfd; -1 when none could be had, and then
+    // only the waits that begin after the raise end at once).
+    int Descriptor() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> raised_{false};
+};
 
 class TcpSocket {
 public:
@@ -19,6 +43,9 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The cancel whose raise ends this socket's Connect and SendAll (null:
+    // none); it must outlive their calls.
+    void SetCancel(const SocketCancel* cancel) { cancel_ = cancel; }
     int Descriptor() const { return fd_; }
     // Gives up the descriptor without closing it.
     int Release();
@@ -28,7 +55,7 @@ public:
     // within `timeoutMs`; the socket is in blocking mode again before this
     // returns. False (and no socket) on a bad address, a refusal or the
     // time-out; errno then says which (EINVAL, the system's reason,
-    // ETIMEDOUT).
+    // ETIMEDOUT, ECANCELED).
     bool Connect(const char* host, uint16_t port, unsigned timeoutMs);
 
     // Listens on `host` (dotted IPv4) and `port`; port 0 lets the system pick
@@ -55,6 +82,7 @@ public:
 
 private:
     int fd_ = -1;
+    const SocketCancel* cancel_ = nullptr;
 };
 
 } // namespace ls::platform

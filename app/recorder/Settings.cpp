@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "BoundedText.h"
 #include "ConfigFiles.h"
@@ -263,59 +264,69 @@ void RestoreWindowPosition(RecorderSettings& s, ls::ui::WindowHandle window) {
 }
 
 void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
-    const ls::platform::IniFile& ini = s.ini;
+    // All of them in one replacement of the file: the window's close waits
+    // for it, and every replacement may wait for a busy disk.
+    std::vector<ls::platform::IniValue> values;
+    auto putText = [&values](const char* section, const char* key, const char* value) {
+        values.push_back({section, key, value ? value : ""});
+    };
+    auto putInt = [&values](const char* section, const char* key, int value) {
+        values.push_back({section, key, std::to_string(value)});
+    };
     ls::ui::Rect r;
     if (window != ls::ui::kNoWindow && ls::ui::GetWindowRect(window, r)) {
-        ini.WriteInt(kPosition, "Left", r.left);
-        ini.WriteInt(kPosition, "Top", r.top);
-        ini.WriteInt(kPosition, "CenterMouse", s.centerMouse);
+        putInt(kPosition, "Left", r.left);
+        putInt(kPosition, "Top", r.top);
+        putInt(kPosition, "CenterMouse", s.centerMouse);
     }
 
-    errno = 0;
-    if (!ini.WriteInt(kOptions, "Language", s.language)) ShowSystemError(errno ? errno : EIO, window, s.className);
-    ini.WriteInt(kOptions, "Statusbar", s.statusBar);
-    ini.WriteInt(kOptions, "Number", s.reportNumber);
-    ini.WriteInt(kOptions, "ShowLogo", s.showLogo);
-    ini.WriteInt(kOptions, "AutoSave", s.autoSave);
-    ini.WriteInt(kOptions, "TraceFileWriteThrough", s.writeThrough);
-    ini.WriteInt(kOptions, "ImmediateOpenTraceProt", s.openProtAfterStop);
-    ini.WriteInt(kOptions, "ImmediateOpenTraceCAPI", s.openCapiAfterStop);
-    ini.WriteInt(kOptions, "Overwrite", s.overwrite);
-    ini.WriteInt(kOptions, "Quickhelp", s.quickHelp);
+    putInt(kOptions, "Language", s.language);
+    putInt(kOptions, "Statusbar", s.statusBar);
+    putInt(kOptions, "Number", s.reportNumber);
+    putInt(kOptions, "ShowLogo", s.showLogo);
+    putInt(kOptions, "AutoSave", s.autoSave);
+    putInt(kOptions, "TraceFileWriteThrough", s.writeThrough);
+    putInt(kOptions, "ImmediateOpenTraceProt", s.openProtAfterStop);
+    putInt(kOptions, "ImmediateOpenTraceCAPI", s.openCapiAfterStop);
+    putInt(kOptions, "Overwrite", s.overwrite);
+    putInt(kOptions, "Quickhelp", s.quickHelp);
 
-    ini.WriteInt(kCapi, "MaskOfConnection", s.maskOfConnection);
-    ini.WriteInt(kCapi, "TypeOfConnection", s.connectionType);
-    ini.WriteString(kCapi, "CapiDeviceName", DeviceNameOf(s.devicePath));
+    putInt(kCapi, "MaskOfConnection", s.maskOfConnection);
+    putInt(kCapi, "TypeOfConnection", s.connectionType);
+    putText(kCapi, "CapiDeviceName", DeviceNameOf(s.devicePath));
 
     if (s.connectionType == 2) {
-        ini.WriteInt(kRemote, "IPPort", s.port);
-        ini.WriteString(kRemote, "IPAddress", s.ipAddress);
-        ini.WriteString(kRemote, "Username", s.trace.userName);
+        putInt(kRemote, "IPPort", s.port);
+        putText(kRemote, "IPAddress", s.ipAddress);
+        putText(kRemote, "Username", s.trace.userName);
     }
 
-    ini.WriteString(kPaths, "Program1", s.program1);
-    ini.WriteString(kPaths, "Program2", s.program2);
-    ini.WriteString(kPaths, "LastPrintFile", s.lastPrintFile);
-    ini.WriteString(kPaths, "LastOpenFile", s.lastOpenFile);
-    ini.WriteString(kPaths, "DataPath", s.dataPath);
+    putText(kPaths, "Program1", s.program1);
+    putText(kPaths, "Program2", s.program2);
+    putText(kPaths, "LastPrintFile", s.lastPrintFile);
+    putText(kPaths, "LastOpenFile", s.lastOpenFile);
+    putText(kPaths, "DataPath", s.dataPath);
 
-    ini.WriteInt(kViewing, "Protocols", s.viewing.Protocols());
-    ini.WriteInt(kViewing, "CAPI", s.viewing.Capi());
-    ini.WriteInt(kViewing, "Special", s.viewing.Special());
+    putInt(kViewing, "Protocols", s.viewing.Protocols());
+    putInt(kViewing, "CAPI", s.viewing.Capi());
+    putInt(kViewing, "Special", s.viewing.Special());
 
-    ini.WriteInt(kSpecial, "PriorityClass", int(s.priorities ? s.priorities->ProcessClass() : s.priorityClass));
-    ini.WriteInt(kSpecial, "ThreadPriority", s.threadPriority);
+    putInt(kSpecial, "PriorityClass", int(s.priorities ? s.priorities->ProcessClass() : s.priorityClass));
+    putInt(kSpecial, "ThreadPriority", s.threadPriority);
 
-    ini.WriteInt(kFilter, "ISDNfilter", s.isdnFilterLevel);
-    ini.WriteInt(kFilter, "Applicationfilter", s.appFilterLevel);
-    ini.WriteInt(kFilter, "BCAPI", OptionWord(s.trace, &Z::BCAPI));
-    ini.WriteInt(kFilter, "BCAPIold", OptionWord(s.trace, &Z::BCAPIold));
-    ini.WriteInt(kFilter, "NationalISDN", OptionWord(s.trace, &Z::NationalISDN));
+    putInt(kFilter, "ISDNfilter", s.isdnFilterLevel);
+    putInt(kFilter, "Applicationfilter", s.appFilterLevel);
+    putInt(kFilter, "BCAPI", OptionWord(s.trace, &Z::BCAPI));
+    putInt(kFilter, "BCAPIold", OptionWord(s.trace, &Z::BCAPIold));
+    putInt(kFilter, "NationalISDN", OptionWord(s.trace, &Z::NationalISDN));
 
-    ini.WriteInt(kVersion, "Major", product::kMajor);
-    ini.WriteInt(kVersion, "Minor", product::kMinor);
-    ini.WriteInt(kVersion, "Rev", product::kRevision);
-    ini.WriteInt(kVersion, "Beta", product::kBeta);
+    putInt(kVersion, "Major", product::kMajor);
+    putInt(kVersion, "Minor", product::kMinor);
+    putInt(kVersion, "Rev", product::kRevision);
+    putInt(kVersion, "Beta", product::kBeta);
+
+    errno = 0;
+    if (!s.ini.WriteValues(values)) ShowSystemError(errno ? errno : EIO, window, s.className);
 }
 
 bool WriteReportNumber(const RecorderSettings& s) { return s.ini.WriteInt(kOptions, "Number", s.reportNumber, true); }

@@ -106,9 +106,8 @@ TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environ
 }
 
 TraceSession::~TraceSession() {
-    // An owner that did not close waits here for the open's thread.
-    cancelOpen_ = true;
-    if (openThread_.joinable()) openThread_.join();
+    // An owner that did not close ends the open's thread here.
+    GiveUpOpen();
     std::lock_guard<std::mutex> g(gSlotLock);
     if (gRecordingSession == this) gRecordingSession = nullptr;
 }
@@ -208,12 +207,19 @@ int TraceSession::OpenSource() {
         return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
     }
     if (connectionType_ != kLocalService && connectionType_ != kRemoteService) return -1;
-    link_ = env_.sources ? env_.sources->MakeLink(connectionType_, ipAddress_, port_) : nullptr;
-    if (!link_) return -1;
-    link_->SetCallback(&LinkCallback, uintptr_t(owner_));
+    std::unique_ptr<TraceLinkSource> made =
+        env_.sources ? env_.sources->MakeLink(connectionType_, ipAddress_, port_) : nullptr;
+    if (!made) return -1;
+    made->SetCallback(&LinkCallback, uintptr_t(owner_));
+    {
+        // From here a close that gives the open up finds the link to cancel.
+        std::lock_guard<std::mutex> g(linkLock_);
+        if (cancelOpen_) return -1;
+        link_ = std::move(made);
+    }
     if (!link_->Connect(kLinkTimeoutMs)) {
         const int error = link_->ConnectError();
-        link_.reset();
+        TakeLink();
         return Failed(OpenFailure::kConnect, nullptr, error);
     }
     if (cancelOpen_) return -1;
@@ -221,7 +227,7 @@ int TraceSession::OpenSource() {
         const OpenFailure::Kind kind = LoginFailure(status, link_->LastLoginEnd());
         destinationId_ = 0;
         link_->Disconnect(2000);
-        link_.reset();
+        TakeLink();
         failure_.status = status;
         return Failed(kind);
     }
@@ -726,10 +732,23 @@ int TraceSession::Close() {
     return 1;
 }
 
-void TraceSession::CloseWithoutBox() {
-    // An open still waiting for the service gives up after the step it is in.
+void TraceSession::GiveUpOpen() {
     cancelOpen_ = true;
+    if (opening_) {
+        // An open still waiting for the service gives up at once.
+        std::lock_guard<std::mutex> g(linkLock_);
+        if (link_) link_->Cancel();
+    }
     if (openThread_.joinable()) openThread_.join();
+}
+
+std::unique_ptr<TraceLinkSource> TraceSession::TakeLink() {
+    std::lock_guard<std::mutex> g(linkLock_);
+    return std::move(link_);
+}
+
+void TraceSession::CloseWithoutBox() {
+    GiveUpOpen();
     opening_ = false;
     // The source falls silent first and the end record is written; then a
     // recording's decode thread decodes what is left in the file, so the
@@ -747,11 +766,7 @@ void TraceSession::CloseWithoutBox() {
         linkLost_ += link_->LostMessages();
         linkDropped_ += link_->DroppedMessages();
         if (started) WriteEndRecordOfSession();
-        std::unique_ptr<TraceLinkSource> gone;
-        {
-            std::lock_guard<std::mutex> g(linkLock_);
-            gone = std::move(link_);
-        }
+        TakeLink();
     }
     if (connectionType_ == kNoConnection) stop_ = true;
     finish_ = true;

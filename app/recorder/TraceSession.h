@@ -107,8 +107,9 @@ public:
     // service: for a link (connection types 1 and 2) the connect, login and
     // list run on a thread of the session's own, and kOpening says so; the
     // owner window gets wm::kSourceOpened when they are done and then calls
-    // FinishOpen, which opens the files as Open does. Other sessions are
-    // opened at once, with Open's result.
+    // FinishOpen, which opens the files as Open does. A Close meanwhile
+    // gives the open up at once: the link is cancelled, which ends the wait
+    // of its step. Other sessions are opened at once, with Open's result.
     static constexpr int kOpening = -2;
     int BeginOpen(const OpenRequest& request);
     int FinishOpen();
@@ -228,6 +229,12 @@ private:
     void TakeRequest(const OpenRequest& request);
     int NamesFit(const ReportSet& reports);
     int OpenSource();
+    // Ends an open that still waits for the service (its link cancelled)
+    // and waits for its thread.
+    void GiveUpOpen();
+    // The link taken out of the session under linkLock_, to be ended by the
+    // caller outside the lock.
+    std::unique_ptr<TraceLinkSource> TakeLink();
     int OpenFiles();
     static OpenFailure::Kind LoginFailure(uint16_t status, TraceLinkSource::LoginEnd end);
     void DecodeLoop();
@@ -275,7 +282,7 @@ private:
     OpenFailure failure_;
     std::thread openThread_;
     std::atomic<bool> opening_{false};
-    std::atomic<bool> cancelOpen_{false}; // Close: the open's thread stops after its step
+    std::atomic<bool> cancelOpen_{false}; // Close: the open's thread gives up
     int sourceResult_ = -1;               // OpenSource's, read once its thread has ended
     bool reportsMade_ = false;            // the open made this session's reports
     std::atomic<bool> notTraceFile_{false};

@@ -69,6 +69,11 @@ public:
     // DroppedMessages counts them. Any thread, also during a disconnect.
     virtual void DropQueued() {}
     virtual uint64_t DroppedMessages() { return 0; }
+    // Gives the link up from any thread, for good: the connect, the login,
+    // the list and the sends that wait end at once, failed, and those to
+    // come fail at once; the link counts as not connected and its logout
+    // sends nothing. Disconnect still ends it.
+    virtual void Cancel() {}
 };
 
 // A received data block of the CAPI monitor connection, as far as the

@@ -100,6 +100,10 @@ bool Application::WaitEnded(Worker& w, unsigned timeoutMs) {
 }
 
 int Application::Connect(unsigned) {
+    if (m_cancelled.load()) {
+        Disconnect(1000); // what the transport opened goes again
+        return 0;
+    }
     m_stop = false;
     m_leaving = false;
     m_logoutSent = false;
@@ -181,7 +185,18 @@ void Application::DropQueued() {
     m_queue.Release();
 }
 
-bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load(); }
+bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load() && !m_cancelled.load(); }
+
+void Application::Cancel() {
+    m_cancelled = true;
+    {
+        // Under the lock: a caller between its look at the flag and its wait
+        // is not missed.
+        std::lock_guard<std::mutex> g(m_lock);
+        m_changed.notify_all();
+    }
+    CancelWaits();
+}
 
 uint16_t Application::NextSequence() { return m_sequence.fetch_add(1); }
 
@@ -192,7 +207,8 @@ void Application::Raise(bool& flag) {
 
 bool Application::WaitReply(bool& flag, unsigned timeoutMs) {
     std::unique_lock<std::mutex> lk(m_lock);
-    if (!m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return flag; })) return false;
+    m_changed.wait_for(lk, std::chrono::milliseconds(timeoutMs), [&] { return flag || m_cancelled.load(); });
+    if (!flag) return false;
     flag = false;
     return true;
 }

@@ -18,10 +18,11 @@
 // Send and the opening and closing of their channel.
 //
 // Every wait ends: replies and the request lock within a time-out, the
-// threads when the transport closes its channel. When the channel fails on
-// its own while logged in, the callback receives a close from the service
-// (code 3, source id 1) and IsConnected turns false, as after a close by the
-// service itself.
+// threads when the transport closes its channel; Cancel ends a connect, a
+// send and a wait for a reply at once, from another thread. When the
+// channel fails on its own while logged in, the callback receives a close
+// from the service (code 3, source id 1) and IsConnected turns false, as
+// after a close by the service itself.
 //
 // The messages between the two threads wait in a queue of at most
 // kQueueLimit bytes: when it is full, the receiver waits before it queues a
@@ -76,7 +77,7 @@ public:
     // callback; 1 when the threads ended in time. The transports close their
     // channel first, which ends the receiver.
     virtual int Disconnect(unsigned timeoutMs);
-    // Logged in and not closed by the service or lost.
+    // Logged in, not closed by the service or lost, and not cancelled.
     virtual bool IsConnected();
     // One whole message into `buffer`; in: its size, out: the message length.
     // False when the channel failed or was closed.
@@ -147,6 +148,14 @@ public:
     // destructor): ends both threads and waits for them without time-out.
     void EndThreads();
 
+    // Gives the client up, from any thread: the connect, the sends and the
+    // waits for a reply that run end at once, failed, and those to come fail
+    // at once; the client counts as not connected, and Logout sends nothing.
+    // Disconnect then ends it as ever. For good: a cancelled client connects
+    // no more.
+    void Cancel();
+    bool Cancelled() const { return m_cancelled.load(); }
+
 protected:
     // True while Logout or Disconnect runs: a failing channel is expected.
     bool Leaving() const { return m_leaving.load(); }
@@ -162,6 +171,9 @@ protected:
     void ReadToLogoutAnswer(unsigned timeoutMs);
     // The service closed the link (code 3), or the link was lost.
     bool ClosedByService() const { return m_closed.load(); }
+    // Called by Cancel once the flag is up: the transport ends its own waits
+    // (a connect, a send).
+    virtual void CancelWaits() {}
 
 private:
     struct Worker {
@@ -234,6 +246,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lost{false};
     std::atomic<bool> m_leaving{false};
+    std::atomic<bool> m_cancelled{false};
     MsgQueue m_queue;
     std::timed_mutex m_hRequestMutex;
     std::atomic<uint16_t> m_linkId{0};

@@ -34,7 +34,7 @@ void LinkApplication::ReleaseOwnLink() {
 }
 
 int LinkApplication::Connect(unsigned timeoutMs) {
-    if (m_instance != 0 || !m_calls.Complete() || m_ownLink.load() != 0) return 0;
+    if (m_instance != 0 || !m_calls.Complete() || m_ownLink.load() != 0 || Cancelled()) return 0;
     uint32_t own = 0;
     if (m_calls.Register(&own, 0, kLinkName, 1) != 0) return 0;
     // Told of every release, the receiver notices when the service's link goes.
@@ -115,14 +115,15 @@ bool LinkApplication::Send(const uint8_t* message) {
     std::unique_lock<std::timed_mutex> turn(m_sendTurn, std::defer_lock);
     if (!turn.try_lock_until(deadline)) return false;
     std::unique_lock<std::mutex> lk(m_outLock);
-    if (m_ownLink.load() == 0 || m_senderStop || m_out != Out::kIdle) return false;
+    if (m_ownLink.load() == 0 || m_senderStop || m_out != Out::kIdle || Cancelled()) return false;
     memcpy(m_outgoing, message, length);
     m_outLength = length;
     m_out = Out::kPending;
     m_outChanged.notify_all();
-    if (!m_outChanged.wait_until(lk, deadline, [this] { return m_out == Out::kDone; })) {
-        // The service takes no message: give the link up, which ends the
-        // waiting send and the receiver.
+    m_outChanged.wait_until(lk, deadline, [this] { return m_out == Out::kDone || Cancelled(); });
+    if (m_out != Out::kDone) {
+        // The service takes no message, or the client is given up: give the
+        // link up, which ends the waiting send and the receiver.
         lk.unlock();
         ReleaseOwnLink();
         lk.lock();
@@ -132,6 +133,11 @@ bool LinkApplication::Send(const uint8_t* message) {
     }
     m_out = Out::kIdle;
     return m_outResult == 0;
+}
+
+void LinkApplication::CancelWaits() {
+    std::lock_guard<std::mutex> g(m_outLock);
+    m_outChanged.notify_all();
 }
 
 void LinkApplication::SenderMain() {

@@ -49,6 +49,10 @@ public:
     // The process-wide count of LinkApplications alive.
     static uint32_t Instances();
 
+protected:
+    // Ends a send that waits for the sender thread: it gives the link up.
+    void CancelWaits() override;
+
 private:
     enum class Out { kIdle, kPending, kDone };
 

@@ -9,10 +9,11 @@
 
 namespace ls::service {
 
-TcpApplication::TcpApplication() = default;
+TcpApplication::TcpApplication() { m_socket.SetCancel(&m_cancel); }
 
 TcpApplication::TcpApplication(const char* host, uint16_t port) : m_hasHost(host != nullptr), m_port(port) {
     if (host) m_host = host;
+    m_socket.SetCancel(&m_cancel);
 }
 
 TcpApplication::~TcpApplication() {
@@ -54,7 +55,9 @@ int TcpApplication::Disconnect(unsigned timeoutMs) {
     return result;
 }
 
-bool TcpApplication::IsConnected() { return m_open.load() && !ClosedByService() && !LinkLost(); }
+bool TcpApplication::IsConnected() { return m_open.load() && !ClosedByService() && !LinkLost() && !Cancelled(); }
+
+void TcpApplication::CancelWaits() { m_cancel.Raise(); }
 
 bool TcpApplication::Receive(uint8_t* buffer, uint32_t& length) {
     if (length < kLinkHeaderLength || !m_socket.ReceiveExact(buffer, kLinkHeaderLength)) return false;

@@ -33,7 +33,8 @@ public:
     // After a logout, reads on to its answer (ReadToLogoutAnswer); then ends
     // the connection (which ends the receiver), then the base.
     int Disconnect(unsigned timeoutMs) override;
-    // The connection is there and was neither closed by the service nor lost.
+    // The connection is there and was neither closed by the service, lost
+    // nor cancelled.
     bool IsConnected() override;
     bool Receive(uint8_t* buffer, uint32_t& length) override;
     bool Send(const uint8_t* message) override;
@@ -44,10 +45,15 @@ public:
     // 0 when it connected, or failed after the connection was made.
     int ConnectError() const { return m_connectError.load(); }
 
+protected:
+    // Ends a connect and a send that wait.
+    void CancelWaits() override;
+
 private:
     std::string m_host;
     bool m_hasHost = false;
     uint32_t m_port = 0;
+    ls::platform::SocketCancel m_cancel;
     ls::platform::TcpSocket m_socket;
     std::atomic<bool> m_open{false}; // a connection counts as there
     std::atomic<int> m_connectError{0};

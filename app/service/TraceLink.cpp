@@ -97,6 +97,10 @@ uint64_t TraceLink::DroppedMessages() {
     return a ? a->DroppedMessages() : 0;
 }
 
+void TraceLink::Cancel() {
+    if (Application* a = Client()) a->Cancel();
+}
+
 int TraceLink::Send(const uint8_t* message) {
     Application* a = Client();
     return a && a->Send(message) ? 1 : 0;

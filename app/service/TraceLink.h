@@ -49,6 +49,7 @@ public:
     uint64_t QueuedMessages() override;
     void DropQueued() override;
     uint64_t DroppedMessages() override;
+    void Cancel() override;
     int Send(const uint8_t* message);
     // Sends the record (at most 294 bytes) to the trace source `destination`
     // as a data message. 1 when a record was given, whether or not the send

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ConfigFiles.h"
 #include "IniFile.h"
@@ -16,6 +18,39 @@ std::string Read(const std::string& path) {
     ls::platform::ReadWholeFile(path, s);
     return s;
 }
+
+// Counts the files made in a folder since the watch began: a replacement
+// of a file makes one (its new content, under a name of its own).
+class Replacements {
+public:
+    explicit Replacements(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+    }
+    ~Replacements() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Count() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;
+                 at += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len))
+                ++count_;
+        return count_;
+    }
+
+private:
+    int fd_;
+    int count_ = 0;
+};
+
+// A file of two sections, a comment and a blank line.
+const std::string kTwoSections = "; kept comment\n"
+                                 "[Capi]\n"
+                                 "ApplName = Mine\n"
+                                 "Controller=2\n"
+                                 "\n"
+                                 "[Options]\n"
+                                 "Number=1\n";
 
 int Mode(const std::string& path) {
     struct stat st;
@@ -86,14 +121,7 @@ TEST(IniFile, ValuesAsTheProfileRulesReadThem) {
 
 TEST(IniFile, WritesKeepEveryOtherLine) {
     ls::test::TempDir dir;
-    const std::string before = "; kept comment\n"
-                               "[Capi]\n"
-                               "ApplName = Mine\n"
-                               "Controller=2\n"
-                               "\n"
-                               "[Options]\n"
-                               "Number=1\n";
-    const std::string path = dir.Write("t.ini", ls::test::Bytes(before.begin(), before.end()));
+    const std::string path = dir.Write("t.ini", ls::test::Bytes(kTwoSections.begin(), kTwoSections.end()));
     IniFile ini(path);
     ASSERT_TRUE(ini.WriteString("capi", "TypeOfConnection", "3")); // new key: at the end of its section
     ASSERT_TRUE(ini.WriteString("Capi", "applname", "Other"));     // existing key keeps its spelling
@@ -103,4 +131,28 @@ TEST(IniFile, WritesKeepEveryOtherLine) {
     ASSERT_TRUE(ini.WriteString("Capi", "Controller", nullptr)); // removes the key
     ASSERT_TRUE(ini.WriteString("Options", nullptr, nullptr));   // removes the section
     EXPECT_EQ(Read(path), "; kept comment\n[Capi]\nApplName =Other\nTypeOfConnection=3\n\n");
+}
+
+// Many values written at once come out as the same writes one by one would
+// leave them, in one replacement of the file.
+TEST(IniFile, ManyValuesInOneReplacement) {
+    ls::test::TempDir dir;
+    const std::string path = dir.Write("t.ini", ls::test::Bytes(kTwoSections.begin(), kTwoSections.end()));
+    IniFile ini(path);
+    Replacements replaced(dir.Path());
+    ASSERT_TRUE(ini.WriteValues({{"capi", "TypeOfConnection", "3"},
+                                 {"Capi", "applname", "Other"},
+                                 {"Paths", "DataPath", "/tmp/d"}, // a new section, at the end
+                                 {"paths", "Program1", ""},
+                                 {"Options", "Number", "2"},
+                                 {"Options", "number", "3"}})); // the later write wins
+    EXPECT_EQ(Read(path), "; kept comment\n[Capi]\nApplName =Other\nController=2\nTypeOfConnection=3\n\n"
+                          "[Options]\nNumber=3\n\n[Paths]\nDataPath=/tmp/d\nProgram1=\n");
+    EXPECT_EQ(replaced.Count(), 1);
+
+    // A value without its key writes nothing.
+    const std::string written = Read(path);
+    EXPECT_FALSE(ini.WriteValues({{"Options", "Number", "4"}, {"Options", nullptr, "5"}}));
+    EXPECT_EQ(Read(path), written);
+    EXPECT_EQ(replaced.Count(), 1);
 }

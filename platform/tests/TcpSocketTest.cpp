@@ -2,8 +2,10 @@
 // reads, a blocked read woken by Shutdown, sends completed or timed out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -97,4 +99,48 @@ TEST(TcpSocket, SendsCompleteOrTimeOut) {
     reader.join();
     EXPECT_EQ(sent, big.size());
     EXPECT_EQ(got, big);
+}
+
+// A raised cancel ends a send that waits for room and a connect that waits
+// for its answer, long before their own time limits, and those that come
+// after it fail at once.
+TEST(TcpSocket, ACancelEndsTheWaitsOfSendAndConnect) {
+    constexpr unsigned kLong = unsigned(ls::test::kEventLimit.count());
+    {
+        SCOPED_TRACE("a send nobody reads");
+        ls::platform::SocketCancel cancel;
+        Pair p;
+        ASSERT_TRUE(p.Open());
+        p.client.SetCancel(&cancel);
+        std::vector<uint8_t> big(32 << 20, 0x5A);
+        size_t sent = 0;
+        auto send =
+            std::async(std::launch::async, [&] { return p.client.SendAll(big.data(), big.size(), kLong, &sent); });
+        EXPECT_EQ(send.wait_for(100ms), std::future_status::timeout) << "the send does not wait";
+        cancel.Raise();
+        ASSERT_EQ(send.wait_for(ls::test::kLateWake), std::future_status::ready);
+        EXPECT_EQ(send.get(), TcpSocket::SendResult::kFailed);
+        EXPECT_LT(sent, big.size());
+        EXPECT_EQ(p.client.SendAll(big.data(), 1, kLong), TcpSocket::SendResult::kFailed);
+        errno = 0;
+        EXPECT_FALSE(p.client.Connect("127.0.0.1", p.listener.LocalPort(), kLong));
+        EXPECT_EQ(errno, ECANCELED);
+    }
+    {
+        SCOPED_TRACE("a connect whose answer does not come");
+        TcpSocket full, filler, client;
+        ASSERT_TRUE(full.Listen("127.0.0.1", 0, 0));
+        ASSERT_TRUE(filler.Connect("127.0.0.1", full.LocalPort(), 5000)); // takes the queue's one place
+        ls::platform::SocketCancel cancel;
+        client.SetCancel(&cancel);
+        auto connect = std::async(std::launch::async, [&] {
+            const bool made = client.Connect("127.0.0.1", full.LocalPort(), kLong);
+            return made ? 0 : errno;
+        });
+        EXPECT_EQ(connect.wait_for(100ms), std::future_status::timeout) << "the connect does not wait";
+        cancel.Raise();
+        ASSERT_EQ(connect.wait_for(ls::test::kLateWake), std::future_status::ready);
+        EXPECT_EQ(connect.get(), ECANCELED);
+        EXPECT_FALSE(client.IsOpen());
+    }
 }

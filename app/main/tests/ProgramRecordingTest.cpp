@@ -205,6 +205,69 @@ TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
     }
 }
 
+// File / Exit and the window's close while the start waits for a service
+// that never answers: the window takes the command at once and goes, the
+// program ends within a second, the file the start made goes again, and the
+// earlier set stays as it was.
+TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    struct Case {
+        const char* name;
+        uint32_t message;
+        WParam wParam;
+    } cases[] = {
+        {"File / Exit", msg::kCommand, CommandParam(cmd::kExit)},
+        {"the window's close", msg::kClose, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerOptions options;
+        options.answer = false;
+        const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(options);
+        ASSERT_NE(peer, nullptr);
+        StartUpFixture s;
+        ProgramSources sources{ls::service::QipcCalls{}};
+        s.start.sources = &sources;
+        {
+            ls::platform::IniFile ini(s.dir.File("linescope.ini"));
+            ini.WriteString("QIPCRemote", "IPAddress", "127.0.0.1");
+            ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
+        }
+        // The earlier set lacks its .txt: the start makes it, empty.
+        const Bytes earlierTrace = PeerTraceRecord(0), earlierPro = {'p', 'r', 'o', '\n'};
+        s.dir.Write("report1.cdm", earlierTrace);
+        s.dir.Write("report1.pro", earlierPro);
+        const std::string madeTxt = s.dir.File("report1.txt");
+        Clock::duration longestDispatch{};
+        Clock::time_point asked{};
+        s.loop = [&](WindowHandle main) {
+            EXPECT_TRUE(PumpUntil([&] { return !peer->Received().empty(); })); // the login is out
+            EXPECT_TRUE(MainWindow::Of(main)->Starting());
+            EXPECT_TRUE(PathExists(madeTxt.c_str()));
+            PostMessage(main, c.message, c.wParam, 0);
+            asked = Clock::now();
+            Message m;
+            while (GetMessage(m)) {
+                const auto begin = Clock::now();
+                DispatchForLoop(m, main);
+                longestDispatch = std::max(longestDispatch, Clock::now() - begin);
+            }
+            EXPECT_FALSE(IsWindow(main));
+            return int(m.wParam);
+        };
+        EXPECT_EQ(s.Run({"-S"}), 0);
+        const Clock::duration ended = Clock::now() - asked;
+        EXPECT_LT(longestDispatch, std::chrono::milliseconds(100));
+        EXPECT_LT(ended, std::chrono::seconds(1));
+        EXPECT_TRUE(s.ui.Boxes().empty());
+        EXPECT_EQ(FileBytes(s.dir.File("report1.cdm")), earlierTrace);
+        EXPECT_EQ(FileBytes(s.dir.File("report1.pro")), earlierPro);
+        EXPECT_FALSE(PathExists(madeTxt.c_str()));
+        // The set is not taken: the next start takes it again.
+        EXPECT_EQ(ls::platform::IniFile(s.dir.File("linescope.ini")).GetInt("Options", "Number", 0), 1);
+    }
+}
+
 // The program run as a child process; one the test leaves running is killed.
 struct Program {
     ~Program() {

@@ -319,7 +319,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
 // The connect and login run beside the window: it repaints and says that it
 // connects, a second start is not taken, the menu offers neither start nor
 // stop; the answer that never came is said as such. A close meanwhile asks
-// nothing and waits for the service's step to end.
+// nothing and gives the service's step up: the link is cancelled.
 TEST_F(MainWindowTest, TheWindowAnswersWhileTheStartWaitsForItsService) {
     Gate gate;
     sources.nextLink.loginGate = &gate;
@@ -360,13 +360,17 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileTheStartWaitsForItsService) {
     PostMessage(W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
     PumpPending();
     ASSERT_TRUE(closing.WaitForCaller());
+    // Only a close that does not cancel leaves the login to this thread.
+    std::atomic<bool> openedByTest{false};
     std::thread answer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (closing.WaitOpen(kEventLimit)) return;
+        openedByTest = true;
         closing.Open();
     });
     const WindowHandle w = W();
     SendMessage(w, msg::kClose);
     answer.join();
+    EXPECT_FALSE(openedByTest);
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_EQ(ui.Boxes().size(), 1u); // no question

@@ -42,6 +42,11 @@ public:
         std::unique_lock<std::mutex> lk(lock_);
         return changed_.wait_for(lk, limit, [&] { return waiting_ > 0; });
     }
+    // Waits until someone opened the door; false when nobody did in time.
+    bool WaitOpen(std::chrono::milliseconds limit) {
+        std::unique_lock<std::mutex> lk(lock_);
+        return changed_.wait_for(lk, limit, [&] { return open_; });
+    }
 
 private:
     std::mutex lock_;
@@ -55,7 +60,7 @@ struct LinkScript {
     int connects = 1;
     uint16_t loginResult = 0;
     ls::recorder::TraceLinkSource::LoginEnd loginEnd = ls::recorder::TraceLinkSource::LoginEnd::kUnknown;
-    Gate* loginGate = nullptr; // the login waits there
+    Gate* loginGate = nullptr; // the login waits there; the link's cancel opens it
     std::vector<std::pair<uint16_t, std::string>> list = {{3, "OTHER"}, {7, "ISDN1"}};
     bool connected = true;
     // Logout goes down first and then hands the service's logout reply to
@@ -133,6 +138,10 @@ public:
     uint64_t DroppedMessages() override {
         std::lock_guard<std::mutex> g(lock);
         return dropped;
+    }
+    // As the real link's cancel ends its waits: a login at the gate returns.
+    void Cancel() override {
+        if (loginGate) loginGate->Open();
     }
     // The queue is written: a slow disconnect returns.
     void ReleaseDisconnect() {

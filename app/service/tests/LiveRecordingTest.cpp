@@ -74,6 +74,7 @@ public:
     uint64_t QueuedMessages() override { return link_->QueuedMessages(); }
     void DropQueued() override { link_->DropQueued(); }
     uint64_t DroppedMessages() override { return link_->DroppedMessages(); }
+    void Cancel() override { link_->Cancel(); }
 
 private:
     static int Forward(const uint8_t* m, size_t n, uintptr_t value) {
