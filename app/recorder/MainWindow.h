@@ -211,6 +211,10 @@ private:
     int ReportSetInUse() const;
     // Status part 0 while a recording's writes are refused, and back.
     void ShowStoreState();
+    // The recording's writes are refused: the last one was, or one since the
+    // status was shown last (on a full disk a refused report write frees a
+    // block now and then, and a record fits again for a moment).
+    bool StoreRefused() const;
     // The tool tip of a status part.
     std::string StatusTip(uint32_t part) const;
 
@@ -226,6 +230,7 @@ private:
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
+    uint64_t lostShown_ = 0;     // the recording's lost records when the status was shown last
     std::string statusTip_;      // the tool tip of status part 0 ("": text 3850)
     std::thread closer_;         // the close of a stopped link recording
     bool closing_ = false;       // a stopped recording is being closed

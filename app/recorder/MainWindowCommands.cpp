@@ -117,10 +117,9 @@ void MainWindow::AskWaitOrDrop() {
     const std::string& trace = state_.reports.trace;
     // A full disk is said: what is waited for is lost as well while it lasts.
     const std::string text =
-        recording_->StoreFailing()
-            ? LanguageText(Language(), 3857, ls::platform::FolderOf(trace).c_str(),
-                           static_cast<unsigned long long>(recording_->LostRecords()), trace.c_str(), left)
-            : LanguageText(Language(), 3861, left, trace.c_str());
+        StoreRefused() ? LanguageText(Language(), 3857, ls::platform::FolderOf(trace).c_str(),
+                                      static_cast<unsigned long long>(recording_->LostRecords()), trace.c_str(), left)
+                       : LanguageText(Language(), 3861, left, trace.c_str());
     const bool outer = std::exchange(asking_, true);
     const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
     asking_ = outer;
@@ -336,23 +335,28 @@ void MainWindow::OnConversionDone(int error) {
     DiscardConversion();
 }
 
+bool MainWindow::StoreRefused() const {
+    return recording_ && (recording_->StoreFailing() || recording_->LostRecords() > lostShown_);
+}
+
 void MainWindow::ShowStoreState() {
+    const bool refused = StoreRefused();
+    const uint64_t lost = recording_ ? recording_->LostRecords() : 0;
+    lostShown_ = lost;
     // While a stopped recording is closed: the records its link has still to
-    // write; while the disk refuses them, as during the recording, with the
-    // records left in the tool tip.
+    // write, also in the tool tip, as the part may be too narrow for them;
+    // while the disk refuses them, the part says so as during the recording.
     if (closing_) {
         const std::string left =
             LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
-        if (recording_->StoreFailing())
-            SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(recording_->LostRecords())),
-                          left);
-        else SetStatusText(left);
+        if (refused) SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)), left);
+        else SetStatusText(left, left);
         return;
     }
     // While the recording runs; its stop shows its own text.
-    const bool failing = recording_ && !state_.flags.userStop && recording_->StoreFailing();
+    const bool failing = refused && !state_.flags.userStop;
     if (failing) {
-        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(recording_->LostRecords())));
+        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)));
     } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
         SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
     }

@@ -376,7 +376,8 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
 
 // A disk that fills while a write-through close stores what its link still
 // holds: the status bar and the Exit question say that the disk is full, as
-// during the recording, and how many records are still to come.
+// during the recording, and how many records are still to come; also when a
+// record fits again for a moment, until a second passes with none refused.
 TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
     const int status = RunOnSmallDisk(512 * 1024, [](SmallDisk& disk) {
         setenv("TMPDIR", disk.Path().c_str(), 1);
@@ -389,7 +390,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         for (uint32_t i = 0; i < 50; ++i) Deliver(7, Frame(i));
         EXPECT_TRUE(f.StopToTheClose(*link));
         f.window->OnClockTimer();
-        EXPECT_EQ(f.Status(), "Storing: at least 1234 left");
+        EXPECT_EQ(f.Status(), "Storing: at least 1234");
 
         const std::string trace = f.dir.File("report1.cdm");
         disk.Fill(trace, 0);
@@ -400,12 +401,13 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         while (!f.window->Recording()->StoreFailing() && i < 1000) Deliver(7, Frame(i++));
         for (const uint32_t end = i + 29; i < end;) Deliver(7, Frame(i++));
         const std::string lost = std::to_string(i - 50 - (RecordsOf(trace).size() - before));
-        f.window->OnClockTimer();
-        EXPECT_EQ(f.Status(), "Disk full: " + lost + " lost");
-        const auto tips = ls::ui::ToolTipTools(f.window->ToolTips());
-        EXPECT_TRUE(!tips.empty() && tips[0].text == "Storing: at least 1234 left");
+        // A record that fits again: the last write was not refused.
+        disk.Clear();
+        Deliver(7, Frame(i++));
+        EXPECT_FALSE(f.window->Recording()->StoreFailing());
+
         // The question of Exit, asked by a second Stop too (Exit would also
-        // save the settings, whose file is on the full disk).
+        // save the settings, whose file is on the small disk).
         f.ui.AnswerBox(ls::ui::mb::kIdYes); // wait
         f.Command(cmd::kStopRecording);
         const auto boxes = f.ui.Boxes();
@@ -417,7 +419,12 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
                                          "the disk stays full, they are lost as well. No drops them; the report "
                                          "counts them.");
         }
-        disk.Clear();
+        f.window->OnClockTimer();
+        EXPECT_EQ(f.Status(), "Disk full: " + lost + " lost");
+        const auto tips = ls::ui::ToolTipTools(f.window->ToolTips());
+        EXPECT_TRUE(!tips.empty() && tips[0].text == "Storing: at least 1234");
+        f.window->OnClockTimer(); // a second without a refusal
+        EXPECT_EQ(f.Status(), "Storing: at least 1234");
         link->ReleaseDisconnect();
         EXPECT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
         return Result();

@@ -933,7 +933,7 @@ TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheR
     const std::string trace = dir.File("report1.cdm");
     ASSERT_TRUE(StopToTheClose(*link));
     EXPECT_NE(window->Recording(), nullptr);
-    EXPECT_EQ(Status(), "Storing: at least 1234 left");
+    EXPECT_EQ(Status(), "Storing: at least 1234");
     EXPECT_FALSE(Start());
     EXPECT_FALSE(Entry(1, cmd::kStartRecording).Enabled());
 

@@ -4,11 +4,13 @@
 // files whole.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
+#include <unistd.h>
 
-#include "MainWindowFixture.h"
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
+#include "StartUpFixture.h"
 #include "TraceText.h"
 
 using namespace ls::recorder;
@@ -26,6 +28,12 @@ size_t RecordBytes(const std::vector<Bytes>& records) {
     size_t n = 0;
     for (const Bytes& r : records) n += r.size();
     return n;
+}
+
+// The .pro report ends with the count of the records dropped.
+bool EndsWithTheDropNote(const std::string& pro, uint64_t dropped) {
+    return EndsWith(pro,
+                    "\n*** " + std::to_string(dropped) + " records were not stored: they were dropped at the stop.\n");
 }
 
 } // namespace
@@ -98,9 +106,37 @@ TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
         std::string pro;
         ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
         EXPECT_NE(pro.find("End of trace"), std::string::npos); // decoded to the end record
-        EXPECT_TRUE(EndsWith(pro, "\n*** 1234 records were not stored: they were dropped at the stop.\n")) << pro;
+        EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
         Message m;
         ASSERT_TRUE(PeekMessage(m));
         EXPECT_EQ(m.message, msg::kQuit);
     }
+}
+
+// Signals as the system sends them, to the running program: the first one
+// begins the close, which waits on the window's clock, and a second one
+// drops what is left at once; the program ends asking nothing.
+TEST(StopSignal, ASecondSignalFromTheSystemDropsAtOnce) {
+    StartUpFixture s;
+    s.sources.nextLink.slowDisconnect = true;
+    s.sources.nextLink.queued = 1234;
+    s.loop = [&](WindowHandle main) {
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+        PumpPending();
+        EXPECT_TRUE(WaitForStart(*MainWindow::Of(main)));
+        FakeLink* link = s.sources.link;
+        ::kill(::getpid(), SIGTERM);
+        EXPECT_TRUE(link && PumpUntil([&] { return link->InDisconnect(); }));
+        ::kill(::getpid(), SIGINT);
+        Message m;
+        while (GetMessage(m)) DispatchForLoop(m, main);
+        return int(m.wParam);
+    };
+    EXPECT_EQ(s.Run({"-N"}), 0);
+    EXPECT_TRUE(s.ui.Boxes().empty());
+    const std::vector<Bytes> records = RecordsOf(s.dir.File("report1.cdm"));
+    EXPECT_TRUE(!records.empty() && CommandOf(records.back()) == ls::command::kEndMsg);
+    std::string pro;
+    ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
+    EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
 }
