@@ -76,16 +76,12 @@ void StopSignalWatcher::Stop() {
 }
 
 void StopSignalWatcher::Main() {
-    bool told = false;
     for (;;) {
         unsigned char b = 0;
         const ssize_t n = ::read(gReadEnd, &b, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || b == kWakeToStop) return;
-        if (!told && onSignal_) {
-            told = true;
-            onSignal_(int(b));
-        }
+        if (onSignal_) onSignal_(int(b));
     }
 }
 

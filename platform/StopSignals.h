@@ -5,10 +5,9 @@
 // The signals that ask a program to end: SIGTERM (kill, a service manager),
 // SIGINT (Ctrl+C) and SIGHUP (the end of the session). While a watcher runs,
 // each of them is taken by a handler that only writes the signal's number
-// into a pipe; the watcher's own thread reads it and calls `onSignal` for the
-// first signal, so the program ends the way it chooses, on its own threads.
-// Signals that come after the first are taken and ignored. One watcher at a
-// time per process.
+// into a pipe; the watcher's own thread reads it and calls `onSignal` for
+// each signal, so the program ends the way it chooses, on its own threads (a
+// second signal may mean: do not wait). One watcher at a time per process.
 //
 //   StopSignalWatcher signals;
 //   signals.Start([&](int) { PostMessage(mainWindow, kEndQuietly); });

@@ -39,9 +39,14 @@ struct MainWindowEnvironment {
 };
 
 namespace timer {
-inline constexpr ls::ui::WParam kClock = 1; // date and time, every second
-inline constexpr ls::ui::WParam kStop = 3;  // the wait for the end of a stopped recording
+inline constexpr ls::ui::WParam kClock = 1;     // date and time, every second
+inline constexpr ls::ui::WParam kStop = 3;      // the wait for the end of a stopped recording
+inline constexpr ls::ui::WParam kSignalEnd = 4; // how long a close stores on after a stop signal
 } // namespace timer
+
+// After a stop signal, the close of a recording stores the records its link
+// still holds for this long at most; then it drops the rest.
+inline constexpr unsigned kStoreAfterSignalMs = 5000;
 
 namespace ids {
 inline constexpr uint16_t kToolbar = 1112;
@@ -105,6 +110,8 @@ public:
     // ---- timers
     void OnClockTimer();
     void OnStopTimer();
+    // kStoreAfterSignalMs after a stop signal: the close drops what is left.
+    void OnSignalEndTimer();
 
     // ---- recording (cmd::kStartRecording, cmd::kStopRecording) and the messages of the sessions
     void StartRecording();
@@ -153,7 +160,10 @@ public:
     // it ends once the recording has been closed.
     bool OnClose();
     // A stop signal: the end as File / Exit with the quiet flag, so that a
-    // recording is stopped and its files are closed without a question.
+    // recording is stopped and its files are closed without a question. The
+    // close stores for kStoreAfterSignalMs at most; a second signal, or one
+    // while the wait-or-drop question is open (which it closes), drops the
+    // rest at once.
     void EndBySignal();
     void OnDestroy();
 
@@ -184,6 +194,9 @@ private:
     // Asks whether to wait for the records the closing recording still has
     // to write, or to drop them (not with the quiet flag: it waits).
     void AskWaitOrDrop();
+    // The closing recording drops the records it still has to write; the
+    // program ends once it is closed.
+    void DropOnSignal();
     void DiscardConversion();
     // The start once its session is open (0) or not (the open's result):
     // the recording starts and takes its report set, or the box says why.
@@ -198,6 +211,10 @@ private:
     int ReportSetInUse() const;
     // Status part 0 while a recording's writes are refused, and back.
     void ShowStoreState();
+    // The recording's writes are refused: the last one was, or one since the
+    // status was shown last (on a full disk a refused report write frees a
+    // block now and then, and a record fits again for a moment).
+    bool StoreRefused() const;
     // The tool tip of a status part.
     std::string StatusTip(uint32_t part) const;
 
@@ -213,10 +230,13 @@ private:
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
+    uint64_t lostShown_ = 0;     // the recording's lost records when the status was shown last
     std::string statusTip_;      // the tool tip of status part 0 ("": text 3850)
     std::thread closer_;         // the close of a stopped link recording
     bool closing_ = false;       // a stopped recording is being closed
     bool endWhenClosed_ = false; // the program ends once it is closed
+    bool asking_ = false;        // the wait-or-drop question is open
+    bool signalled_ = false;     // a stop signal came
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

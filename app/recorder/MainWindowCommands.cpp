@@ -2,6 +2,8 @@
 // its end, the messages of the sessions, files, settings and the close.
 #include <cstring>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "ConfigFiles.h"
 #include "Controls.h"
@@ -71,18 +73,29 @@ void MainWindow::OnRecordingClosed() {
     const std::unique_ptr<TraceSession> closed = std::move(recording_);
     SetRecordingSession(nullptr);
     storeFailingShown_ = false;
+    KillTimer(window_, timer::kSignalEnd);
     if (!endWhenClosed_) ShowStopped(closed->LinkLost());
     // No box keeps a program that ends by a signal.
     if (!(endWhenClosed_ && state_.flags.quiet)) {
         closed->ShowCloseBox();
+        std::vector<std::string> lines;
         if (closed->WriteError()) {
             // The reports lost text (the disk was full at the stop, say); the
             // trace file makes them again when it holds every record.
-            std::string text =
-                LanguageText(Language(), 3845, closed->FailedReport(), std::strerror(closed->WriteError()));
-            if (closed->TraceFileWhole()) text += "\n" + LanguageText(Language(), 3862, closed->TraceFileName());
-            MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
+            lines.push_back(
+                LanguageText(Language(), 3845, closed->FailedReport(), std::strerror(closed->WriteError())));
+            if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
         }
+        // A trace file without its end still converts up to where it ends.
+        if (closed->TraceFileCut())
+            lines.push_back(LanguageText(Language(), 3863, closed->TraceFileName(),
+                                         static_cast<unsigned long long>(closed->StoredRecords())));
+        std::string text;
+        for (const std::string& line : lines) {
+            if (!text.empty()) text += '\n';
+            text += line;
+        }
+        if (!text.empty()) MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
     }
     if (endWhenClosed_) PostMessage(window_, msg::kClose);
 }
@@ -100,11 +113,24 @@ void MainWindow::ShowStopped(bool lost) {
 
 void MainWindow::AskWaitOrDrop() {
     if (state_.flags.quiet || !recording_) return;
-    const std::string text = LanguageText(
-        Language(), 3861, static_cast<unsigned long long>(recording_->QueuedRecords()), state_.reports.trace.c_str());
+    const auto left = static_cast<unsigned long long>(recording_->QueuedRecords());
+    const std::string& trace = state_.reports.trace;
+    // A full disk is said: what is waited for is lost as well while it lasts.
+    const std::string text =
+        StoreRefused() ? LanguageText(Language(), 3857, ls::platform::FolderOf(trace).c_str(),
+                                      static_cast<unsigned long long>(recording_->LostRecords()), trace.c_str(), left)
+                       : LanguageText(Language(), 3861, left, trace.c_str());
+    const bool outer = std::exchange(asking_, true);
     const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
+    asking_ = outer;
     // The close may have ended while the box was open.
     if (answer == mb::kIdNo && closing_ && recording_) recording_->DropQueuedRecords();
+}
+
+void MainWindow::DropOnSignal() {
+    KillTimer(window_, timer::kSignalEnd);
+    endWhenClosed_ = true;
+    if (closing_ && recording_) recording_->DropQueuedRecords();
 }
 
 void MainWindow::DiscardConversion() {
@@ -232,6 +258,8 @@ void MainWindow::StopRecording() {
     UpdateTitle();
 }
 
+void MainWindow::OnSignalEndTimer() { DropOnSignal(); }
+
 void MainWindow::OnStopTimer() {
     ++stopTicks_;
     if (recording_ && recording_->State() == 0 && stopTicks_ <= kMaxStopTicks) return;
@@ -307,16 +335,28 @@ void MainWindow::OnConversionDone(int error) {
     DiscardConversion();
 }
 
+bool MainWindow::StoreRefused() const {
+    return recording_ && (recording_->StoreFailing() || recording_->LostRecords() > lostShown_);
+}
+
 void MainWindow::ShowStoreState() {
-    // While a stopped recording is closed: the records its link has still to write.
+    const bool refused = StoreRefused();
+    const uint64_t lost = recording_ ? recording_->LostRecords() : 0;
+    lostShown_ = lost;
+    // While a stopped recording is closed: the records its link has still to
+    // write, also in the tool tip, as the part may be too narrow for them;
+    // while the disk refuses them, the part says so as during the recording.
     if (closing_) {
-        SetStatusText(LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords())));
+        const std::string left =
+            LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
+        if (refused) SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)), left);
+        else SetStatusText(left, left);
         return;
     }
     // While the recording runs; its stop shows its own text.
-    const bool failing = recording_ && !state_.flags.userStop && recording_->StoreFailing();
+    const bool failing = refused && !state_.flags.userStop;
     if (failing) {
-        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(recording_->LostRecords())));
+        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)));
     } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
         SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
     }
@@ -544,13 +584,24 @@ bool MainWindow::OnClose() {
 
 void MainWindow::EndBySignal() {
     state_.flags.quiet = true;
+    // A second signal, or one while the question is open, does not wait.
+    const bool again = std::exchange(signalled_, true);
+    if (closing_ && (again || asking_)) {
+        DropOnSignal();
+        if (asking_) Backend().CloseMessageBoxes();
+        return;
+    }
     SendMessage(window_, msg::kClose);
+    // The close stores on for a while only: a service manager that waits
+    // for the end kills the program soon.
+    if (closing_ && !SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) DropOnSignal();
 }
 
 void MainWindow::OnDestroy() {
     DiscardConversion();
     KillTimer(window_, timer::kClock);
     KillTimer(window_, timer::kStop);
+    KillTimer(window_, timer::kSignalEnd);
     info_.CloseInfoBox();
     const MenuHandle menu = GetMenu(window_);
     SetMenu(window_, kNoMenu);

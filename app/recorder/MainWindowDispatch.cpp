@@ -80,6 +80,7 @@ constexpr MessageRow kMessages[] = {
      [](W& w, WParam id, LParam) -> LResult {
          if (id == timer::kClock) w.OnClockTimer();
          if (id == timer::kStop) w.OnStopTimer();
+         if (id == timer::kSignalEnd) w.OnSignalEndTimer();
          return 0;
      }},
     {msg::kInitMenuPopup,

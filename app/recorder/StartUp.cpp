@@ -156,8 +156,9 @@ int RunRecorder(const StartUpEnvironment& environment) {
     else ShowSystemError(ENOENT, window.Window(), product::kName);
     window.UpdateTitle();
 
-    // A stop signal ends the program as File / Exit does, without a question:
-    // the handler only wakes the window's thread.
+    // A stop signal ends the program as File / Exit does, without a question
+    // (a second one drops what the close still has to store): the handler
+    // only wakes the window's thread.
     ls::platform::StopSignalWatcher stopSignals;
     stopSignals.Start([&mainWindow](int) {
         if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kEndBySignal);

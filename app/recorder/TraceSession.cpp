@@ -470,11 +470,11 @@ void TraceSession::FinishReports() {
     if (connectionType_ == kNoConnection) {
         ConversionWriteFailed(); // the last write may have been refused as well
     } else {
-        char line[96];
+        char line[160];
         if (const uint64_t lost = LostRecords(); lost && !lossNoted_) {
             lossNoted_ = true;
-            std::snprintf(line, sizeof line, "*** %llu records could not be stored: the disk was full.",
-                          static_cast<unsigned long long>(lost));
+            std::snprintf(line, sizeof line, "*** %llu records could not be stored: %s.",
+                          static_cast<unsigned long long>(lost), StoreRefusalReason().c_str());
             AddReportNote(line);
         }
         if (const uint64_t dropped = linkDropped_.load(); dropped && !dropNoted_) {
@@ -487,6 +487,16 @@ void TraceSession::FinishReports() {
     WriteReportNotes();
     for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
         if (w) w->Flush();
+}
+
+std::string TraceSession::StoreRefusalReason() const {
+    // The first refusal of the trace file, else of a report; a full disk,
+    // and the link's own losses, keep the words they had.
+    int error = traceError_.load();
+    for (const TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (!error && w) error = w->Error();
+    if (error == 0 || error == ENOSPC) return "the disk was full";
+    return EnglishSystemReason(error);
 }
 
 uint64_t TraceSession::LostRecords() const {
@@ -537,16 +547,19 @@ size_t TraceSession::WriteRecord(const uint8_t* record, uint16_t length, bool wa
     // Whole or not at all: a reader never loses step with the records.
     const size_t written = traceFile_.Append(record, length);
     if (written != length) {
-        RecordNotStored();
+        RecordNotStored(errno);
         return written;
     }
+    ++recordsStored_;
     traceFailing_ = false;
     if (wake && wake_) wake_->Set();
     return written;
 }
 
-void TraceSession::RecordNotStored() {
+void TraceSession::RecordNotStored(int error) {
     ++recordsNotStored_;
+    int none = 0;
+    traceError_.compare_exchange_strong(none, error);
     const auto now = std::chrono::steady_clock::now();
     if (!traceFailing_.exchange(true)) {
         failingSince_ = now;
@@ -768,6 +781,8 @@ void TraceSession::CloseWithoutBox() {
         if (started) WriteEndRecordOfSession();
         TakeLink();
     }
+    // Its last write refused (the end record's, say), the file ends early.
+    traceCut_ = connectionType_ != kNoConnection && traceFailing_.load();
     if (connectionType_ == kNoConnection) stop_ = true;
     finish_ = true;
     if (wake_) wake_->Set();

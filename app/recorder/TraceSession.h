@@ -185,6 +185,12 @@ public:
     // The trace file holds every record the source sent (none refused,
     // lost or dropped); read once the session is closed.
     bool TraceFileWhole() const;
+    // The trace file ends early: its last write (a recording's end record,
+    // say) was refused, by a full disk or a file-size limit. Read once the
+    // session is closed.
+    bool TraceFileCut() const { return traceCut_; }
+    // The records the trace file holds (those written whole). Any thread.
+    uint64_t StoredRecords() const { return recordsStored_.load(); }
     size_t WriteRecord(const uint8_t* record, uint16_t length, bool wake) override;
 
     // Queues a note line for the end of the .pro report: one fixed English
@@ -256,8 +262,10 @@ private:
     // Keeps the first refused write of a report (writeError_, failedReport_);
     // true when there was one.
     bool TakeReportError();
-    // A record the trace file could not store.
-    void RecordNotStored();
+    // A record the trace file could not store, and the errno of the refusal.
+    void RecordNotStored(int error);
+    // Why the records counted lost could not be stored, for the .pro note.
+    std::string StoreRefusalReason() const;
     void CloseTraceFile();
 
     SessionEnvironment env_;
@@ -293,6 +301,9 @@ private:
     char failedReport_[kPathSize] = "";
     // The trace file's refused writes; the times under recordLock_.
     std::atomic<uint64_t> recordsNotStored_{0};
+    std::atomic<uint64_t> recordsStored_{0};
+    std::atomic<int> traceError_{0}; // the errno of the first refusal
+    bool traceCut_ = false;
     std::atomic<uint64_t> linkLost_{0};
     std::atomic<uint64_t> linkDropped_{0};
     bool dropNoted_ = false;

@@ -155,10 +155,10 @@ bool Application::WaitReceived(unsigned timeoutMs, uint64_t byteLimit) {
 }
 
 bool Application::WaitDrained(unsigned timeoutMs) {
-    uint64_t seen = m_delivered.load() + m_droppedData.load();
+    uint64_t seen = m_dispatched.load();
     for (;;) {
         if (WaitEnded(m_dispatchThread, timeoutMs)) return true;
-        const uint64_t now = m_delivered.load() + m_droppedData.load();
+        const uint64_t now = m_dispatched.load();
         if (now == seen) return false; // a callback that does not return
         seen = now;
     }
@@ -183,6 +183,12 @@ void Application::DropQueued() {
     // A receiver waiting for room puts its message (which is dropped) and
     // drops the data messages it reads from here on.
     m_queue.Release();
+}
+
+void Application::CountDropped(const uint8_t* message, size_t length) {
+    // The answer to a request (the stop's trace mask, say) is no record.
+    if (CarriesConfirmation(message, length)) ++m_droppedReplies;
+    else ++m_droppedData;
 }
 
 bool Application::IsConnected() { return m_linkId.load() != 0 && !m_closed.load() && !m_cancelled.load(); }
@@ -245,7 +251,7 @@ void Application::ReceiverMain() {
         Queueing how = Queueing::kReply;
         const After after = Handle(buffer, length, queue, how);
         const bool data = how == Queueing::kData;
-        if (queue && data && m_drop.load()) ++m_droppedData;
+        if (queue && data && m_drop.load()) CountDropped(buffer, length);
         else if (queue && data && m_discard.load()) ++m_lostData;
         else if (queue) Deliver(buffer, ByteReader(buffer, length).u16le_at(0), how);
         ++m_taken;
@@ -445,15 +451,15 @@ void Application::DispatchMain() {
             // is handed on; only a callback that is gone drops a message, or
             // DropQueued the data messages.
             if (e->isData && m_drop.load()) {
-                ++m_droppedData;
+                CountDropped(e->data.get(), e->length);
             } else if (callback) {
                 callback(e->data.get(), e->length, value);
-                ++m_delivered;
             } else if (e->isData) {
                 ++m_lostData;
             }
             LinkDebug("<m_pcallback\n");
             m_queue.DropFront();
+            ++m_dispatched;
         }
     }
     Finished(m_dispatchThread);

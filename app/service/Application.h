@@ -140,8 +140,10 @@ public:
     // received are dropped instead of handed to the callback (a disconnect
     // then need not wait for them); they are counted.
     void DropQueued();
+    // The records dropped so: data messages other than confirmations.
     uint64_t DroppedMessages() const { return m_droppedData.load(); }
-    // The control replies dropped because the queue was full.
+    // The control replies dropped because the queue was full, and the
+    // confirmations DropQueued dropped.
     uint64_t DroppedReplies() const { return m_droppedReplies.load(); }
 
     // Once the channel is closed (after Disconnect, or in a transport's
@@ -193,11 +195,13 @@ private:
     void HandleListEntry(const uint8_t* body, size_t bodyLength, uint16_t destination);
     void HandleEchoRequest(const uint8_t* message, const uint8_t* body, size_t bodyLength);
     void ReceiverEnded(After why);
+    // Counts a data message that DropQueued dropped.
+    void CountDropped(const uint8_t* message, size_t length);
     void Deliver(const uint8_t* message, uint32_t length, Queueing how);
     bool Start(Worker& w, void (Application::*main)());
     bool WaitEnded(Worker& w, unsigned timeoutMs);
-    // Waits for the dispatch thread to end as long as it hands a message on
-    // within every `timeoutMs`.
+    // Waits for the dispatch thread to end as long as it takes a message off
+    // the queue (hands it on or drops it) within every `timeoutMs`.
     bool WaitDrained(unsigned timeoutMs);
     // Waits for the receiver to end as long as it takes a message in within
     // every `timeoutMs` and has read less than `byteLimit` since the call.
@@ -231,7 +235,7 @@ private:
     uint8_t* m_echoBuffer = nullptr;
     bool m_echoWaiting = false;
 
-    std::atomic<uint64_t> m_delivered{0}; // messages handed to the callback
+    std::atomic<uint64_t> m_dispatched{0}; // entries the dispatch thread took off the queue
     std::atomic<uint64_t> m_lostData{0};
     std::atomic<uint64_t> m_droppedData{0};
     std::atomic<uint64_t> m_droppedReplies{0};

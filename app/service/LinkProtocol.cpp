@@ -74,6 +74,13 @@ bool LinkBody(const uint8_t* message, size_t size, const uint8_t*& body, size_t&
     return true;
 }
 
+bool CarriesConfirmation(const uint8_t* message, size_t size) {
+    const uint8_t* body;
+    size_t bodyLength;
+    return LinkBody(message, size, body, bodyLength) && bodyLength >= 8 &&
+           ByteReader(body, bodyLength).u16le_at(6) >> 8 == 0x01;
+}
+
 size_t BuildLogin(uint8_t* out, size_t capacity, uint16_t sourceId, uint16_t sequence, const char* name,
                   uint32_t programVersion) {
     // The name with its NUL, at most 255 characters; no name: n = 0.

@@ -57,6 +57,11 @@ void WriteLinkHeader(uint8_t* out, const LinkHeader& h);
 // or past totalLength, totalLength past `size`).
 bool LinkBody(const uint8_t* message, size_t size, const uint8_t*& body, size_t& bodyLength);
 
+// A data message whose maintenance record is a confirmation (command
+// 0x01xx): the answer to one of the client's own requests, not a record
+// that a trace source traced.
+bool CarriesConfirmation(const uint8_t* message, size_t size);
+
 // Control requests of the client. `sourceId` is the client's link id,
 // `sequence` its next running number; every request goes to the service (1).
 size_t BuildLogin(uint8_t* out, size_t capacity, uint16_t sourceId, uint16_t sequence, const char* name,

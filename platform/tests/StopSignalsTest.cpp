@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "StopSignals.h"
 #include "Waits.h"
@@ -25,9 +24,10 @@ void (*HandlerOf(int signal))(int) {
 
 } // namespace
 
-// The first of the stop signals reaches the program's call, the ones that
-// follow are ignored; afterwards the handlers are as they were.
-TEST(StopSignals, TheFirstSignalIsToldOnceAndTheHandlersGoBack) {
+// Each stop signal reaches the program's call, in the order they came (a
+// second one may mean more than the first); afterwards the handlers are as
+// they were.
+TEST(StopSignals, EverySignalIsToldAndTheHandlersGoBack) {
     const auto before = HandlerOf(SIGHUP);
     std::atomic<int> told{0}, which{0};
     {
@@ -42,9 +42,11 @@ TEST(StopSignals, TheFirstSignalIsToldOnceAndTheHandlersGoBack) {
         EXPECT_TRUE(WaitFor(told, 1));
         EXPECT_EQ(which.load(), SIGTERM);
         ::raise(SIGINT);
+        EXPECT_TRUE(WaitFor(told, 2));
+        EXPECT_EQ(which.load(), SIGINT);
         ::raise(SIGHUP);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(told.load(), 1);
+        EXPECT_TRUE(WaitFor(told, 3));
+        EXPECT_EQ(which.load(), SIGHUP);
     }
     EXPECT_EQ(HandlerOf(SIGHUP), before);
 
@@ -54,7 +56,7 @@ TEST(StopSignals, TheFirstSignalIsToldOnceAndTheHandlersGoBack) {
         which = signal;
         ++told;
     }));
-    ::raise(SIGHUP);
-    EXPECT_TRUE(WaitFor(told, 2));
-    EXPECT_EQ(which.load(), SIGHUP);
+    ::raise(SIGTERM);
+    EXPECT_TRUE(WaitFor(told, 4));
+    EXPECT_EQ(which.load(), SIGTERM);
 }

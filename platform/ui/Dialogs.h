@@ -74,6 +74,10 @@ public:
     virtual ~DialogBackend() = default;
     // Shows the box and returns the button chosen (mb::kId...).
     virtual int MessageBox(const BoxRequest& request) = 0;
+    // Closes the message boxes that are up as their close button would (a
+    // Yes/No box answers No, OK/Cancel Cancel); the calls that show them
+    // return once the thread is back in their loops. This one shows none.
+    virtual void CloseMessageBoxes() {}
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The system's sound for a box of that icon.
     virtual void Beep(uint32_t style) = 0;

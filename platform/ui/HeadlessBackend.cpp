@@ -12,7 +12,12 @@ namespace ls::ui {
 
 void HeadlessBackend::AnswerBox(int button) {
     std::lock_guard<std::mutex> g(lock_);
-    boxAnswers_.push_back(button);
+    boxAnswers_.push_back({button, nullptr});
+}
+
+void HeadlessBackend::AnswerBoxAfter(std::function<void()> whileUp, int button) {
+    std::lock_guard<std::mutex> g(lock_);
+    boxAnswers_.push_back({button, std::move(whileUp)});
 }
 
 void HeadlessBackend::AnswerFileDialog(const FileDialogResult& result) {
@@ -79,16 +84,36 @@ void HeadlessBackend::SetCursor(Point p) {
 }
 
 int HeadlessBackend::MessageBox(const BoxRequest& request) {
-    std::lock_guard<std::mutex> g(lock_);
+    std::unique_lock<std::mutex> lk(lock_);
     boxes_.push_back(request);
-    if (!boxAnswers_.empty()) {
-        const int answer = boxAnswers_.front();
-        boxAnswers_.pop_front();
-        return answer;
+    if (boxAnswers_.empty()) {
+        ++unscripted_;
+        const uint32_t buttons = request.style & mb::kButtonsMask;
+        return buttons == mb::kYesNo ? mb::kIdYes : mb::kIdOk;
     }
-    ++unscripted_;
-    const uint32_t buttons = request.style & mb::kButtonsMask;
-    return buttons == mb::kYesNo ? mb::kIdYes : mb::kIdOk;
+    BoxAnswer answer = std::move(boxAnswers_.front());
+    boxAnswers_.pop_front();
+    if (!answer.whileUp) return answer.button;
+    const size_t depth = boxesUp_.size();
+    boxesUp_.push_back(false);
+    lk.unlock();
+    // Without the lock: the window's procedures may ask for boxes too.
+    answer.whileUp();
+    PumpUntilQuit();
+    lk.lock();
+    const bool closed = boxesUp_[depth];
+    boxesUp_.resize(depth);
+    if (!closed) return answer.button;
+    switch (request.style & mb::kButtonsMask) {
+    case mb::kYesNo: return mb::kIdNo;
+    case mb::kOkCancel: return mb::kIdCancel;
+    default: return mb::kIdOk;
+    }
+}
+
+void HeadlessBackend::CloseMessageBoxes() {
+    std::lock_guard<std::mutex> g(lock_);
+    for (size_t i = 0; i < boxesUp_.size(); ++i) boxesUp_[i] = true;
 }
 
 FileDialogResult HeadlessBackend::FileDialog(const FileDialogRequest& request) {

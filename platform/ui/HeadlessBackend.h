@@ -16,6 +16,11 @@
 //   ...                       // the code under test asks its question
 //   EXPECT_EQ(ui.Boxes().at(0).text, "Overwrite?");
 //
+// A box may be answered after a step that runs while it is up
+// (AnswerBoxAfter): what the step posts is dispatched as the box's own loop
+// would, and a CloseMessageBoxes meanwhile closes the box as its close
+// button would.
+//
 // A modal window (a property sheet) is handed to the next scripted step,
 // which works it as a user would (ClickButton, ChooseListItem, ...); when
 // the step leaves it open, or there is no step, it is closed as the
@@ -26,6 +31,10 @@ namespace ls::ui {
 class HeadlessBackend : public DialogBackend {
 public:
     void AnswerBox(int button);
+    // The next box runs `whileUp` while it is up, dispatches the thread's
+    // messages that wait then, and answers `button` unless it was closed
+    // meanwhile (CloseMessageBoxes).
+    void AnswerBoxAfter(std::function<void()> whileUp, int button);
     void AnswerFileDialog(const FileDialogResult& result);
     using ModalStep = std::function<void(WindowHandle window)>;
     void AnswerModal(ModalStep step);
@@ -43,6 +52,7 @@ public:
     void SetCursor(Point p);
 
     int MessageBox(const BoxRequest& request) override;
+    void CloseMessageBoxes() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;
@@ -56,8 +66,15 @@ private:
     // Dispatches what waits; true when a quit came (it stays queued).
     bool PumpUntilQuit();
 
+    struct BoxAnswer {
+        int button;
+        std::function<void()> whileUp; // may be empty
+    };
+
     mutable std::mutex lock_;
-    std::deque<int> boxAnswers_;
+    std::deque<BoxAnswer> boxAnswers_;
+    // The boxes up while their steps run, innermost last: closed (true) or not.
+    std::vector<bool> boxesUp_;
     std::deque<FileDialogResult> fileAnswers_;
     std::deque<ModalStep> modalSteps_;
     int modalRuns_ = 0;

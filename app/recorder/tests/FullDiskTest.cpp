@@ -247,37 +247,59 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
 }
 
 // A disk that is full at the stop: the text the reports still held cannot be
-// written, and a box names the report and the reason and says that the
-// trace file, which has room kept ahead, is whole to be converted again.
+// written, and a box names the report and the reason. A trace file with room
+// kept ahead is whole to be converted again; one past a file-size limit has
+// no room for the stop's records: it ends before its end record, and the box
+// says so, how many records it holds and that it still converts. (On the
+// tmpfs a small record may still fit the file's last page.)
 TEST(FullDisk, ReportsThatTheStopCannotWriteAreSaidInABox) {
-    const int status = RunOnSmallDisk(4 << 20, [](SmallDisk& disk) {
-        setenv("TMPDIR", disk.Path().c_str(), 1);
-        MainWindowFixture f;
-        f.Open();
-        f.Command(cmd::kStartRecording);
-        EXPECT_NE(f.window->Recording(), nullptr);
-        for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
-        const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
-        disk.Fill(trace, 4096);
-        f.ui.AnswerBox(ls::ui::mb::kIdYes);
-        f.Command(cmd::kStopRecording);
-        f.Ticks(21);
-        EXPECT_EQ(f.window->Recording(), nullptr);
-        const auto boxes = f.ui.Boxes();
-        EXPECT_EQ(boxes.size(), 2u); // the stop's question, and this
-        if (boxes.size() == 2) {
-            EXPECT_EQ(boxes[1].text, "The report " + pro + " cannot be written: " + std::strerror(FullDiskError(disk)) +
-                                         ".\nThe trace file " + trace +
-                                         " is whole: File / Convert trace file makes the reports again.");
-            EXPECT_EQ(boxes[1].caption, "Error");
-        }
-        disk.Clear();
-        const std::vector<Bytes> r = RecordsOf(trace);
-        EXPECT_EQ(r.size(), 5u + 200u + 1u + 1u); // the start, the frames, the stop, the end
-        EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == ls::command::kEndMsg);
-        return Result();
-    });
-    EXPECT_EQ(status, 0);
+    const struct Case {
+        const char* name;
+        const char* disk; // LS_SMALL_DISK
+        size_t bytes;
+        size_t slack; // of the trace file
+        const char* traceFile;
+        size_t records;
+        uint16_t last;
+    } cases[] = {
+        {"room kept ahead", "", 4 << 20, 4096, " is whole: File / Convert trace file makes the reports again.",
+         5 + 200 + 1 + 1, ls::command::kEndMsg}, // the start, the frames, the stop, the end
+        {"past a file-size limit", "limit", 512 * 1024, 0,
+         " is cut: it holds 205 records. File / Convert trace file can still make reports from what it holds.", 5 + 200,
+         kProTraceDataInd}, // not the stop, not the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvValue stand("LS_SMALL_DISK", c.disk);
+        const int status = RunOnSmallDisk(c.bytes, [&c](SmallDisk& disk) {
+            setenv("TMPDIR", disk.Path().c_str(), 1);
+            MainWindowFixture f;
+            f.Open();
+            f.Command(cmd::kStartRecording);
+            EXPECT_NE(f.window->Recording(), nullptr);
+            for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
+            const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
+            disk.Fill(trace, c.slack);
+            f.ui.AnswerBox(ls::ui::mb::kIdYes);
+            f.Command(cmd::kStopRecording);
+            f.Ticks(21);
+            EXPECT_EQ(f.window->Recording(), nullptr);
+            const auto boxes = f.ui.Boxes();
+            EXPECT_EQ(boxes.size(), 2u); // the stop's question, and this
+            if (boxes.size() == 2) {
+                EXPECT_EQ(boxes[1].text, "The report " + pro +
+                                             " cannot be written: " + std::strerror(FullDiskError(disk)) +
+                                             ".\nThe trace file " + trace + c.traceFile);
+                EXPECT_EQ(boxes[1].caption, "Error");
+            }
+            disk.Clear();
+            const std::vector<Bytes> r = RecordsOf(trace);
+            EXPECT_EQ(r.size(), c.records);
+            EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == c.last);
+            return Result();
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // Past a file-size limit (ulimit -f) a write fails with EFBIG; the signal
@@ -338,7 +360,8 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                 EXPECT_TRUE(PumpUntil([&] { return w->Recording() == nullptr; }));
                 std::string pro;
                 ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
-                EXPECT_TRUE(EndsWith(pro, "*** 51 records could not be stored: the disk was full.\n")) << pro.size();
+                // The note names the refusal's reason, as the box and errno do.
+                EXPECT_TRUE(EndsWith(pro, "*** 51 records could not be stored: File too large.\n")) << pro.size();
                 const std::vector<Bytes> r = RecordsOf(trace);
                 EXPECT_EQ(r.size(), 5u + 50u + 1u);
                 EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == ls::command::kEndMsg);
@@ -349,4 +372,62 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
         });
         EXPECT_EQ(status, 0);
     }
+}
+
+// A disk that fills while a write-through close stores what its link still
+// holds: the status bar and the Exit question say that the disk is full, as
+// during the recording, and how many records are still to come; also when a
+// record fits again for a moment, until a second passes with none refused.
+TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
+    const int status = RunOnSmallDisk(512 * 1024, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        MainWindowFixture f;
+        FakeLink* link = f.StartWithFullQueue(1234);
+        if (!link) {
+            ADD_FAILURE() << "no recording";
+            return 1;
+        }
+        for (uint32_t i = 0; i < 50; ++i) Deliver(7, Frame(i));
+        EXPECT_TRUE(f.StopToTheClose(*link));
+        f.window->OnClockTimer();
+        EXPECT_EQ(f.Status(), "Storing: at least 1234");
+
+        const std::string trace = f.dir.File("report1.cdm");
+        disk.Fill(trace, 0);
+        const size_t before = RecordsOf(trace).size();
+        // What the close takes from the link: what still fits the last block
+        // of the file is stored whole, then 30 more are refused.
+        uint32_t i = 50;
+        while (!f.window->Recording()->StoreFailing() && i < 1000) Deliver(7, Frame(i++));
+        for (const uint32_t end = i + 29; i < end;) Deliver(7, Frame(i++));
+        const std::string lost = std::to_string(i - 50 - (RecordsOf(trace).size() - before));
+        // A record that fits again: the last write was not refused.
+        disk.Clear();
+        Deliver(7, Frame(i++));
+        EXPECT_FALSE(f.window->Recording()->StoreFailing());
+
+        // The question of Exit, asked by a second Stop too (Exit would also
+        // save the settings, whose file is on the small disk).
+        f.ui.AnswerBox(ls::ui::mb::kIdYes); // wait
+        f.Command(cmd::kStopRecording);
+        const auto boxes = f.ui.Boxes();
+        EXPECT_EQ(boxes.size(), 2u);
+        if (boxes.size() == 2) {
+            EXPECT_EQ(boxes[1].text, "The disk of the data folder " + f.dir.Path() + " is full: " + lost +
+                                         " records could not be stored in " + trace +
+                                         ", and the recording still has at least 1234 to store. Wait for them? While "
+                                         "the disk stays full, they are lost as well. No drops them; the report "
+                                         "counts them.");
+        }
+        f.window->OnClockTimer();
+        EXPECT_EQ(f.Status(), "Disk full: " + lost + " lost");
+        const auto tips = ls::ui::ToolTipTools(f.window->ToolTips());
+        EXPECT_TRUE(!tips.empty() && tips[0].text == "Storing: at least 1234");
+        f.window->OnClockTimer(); // a second without a refusal
+        EXPECT_EQ(f.Status(), "Storing: at least 1234");
+        link->ReleaseDisconnect();
+        EXPECT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
 }

@@ -11,6 +11,7 @@
 #include "Menus.h"
 #include "PumpUntil.h"
 #include "RecorderFakes.h"
+#include "RecorderMessages.h"
 #include "RecorderResources.h"
 #include "RecorderTexts.h"
 #include "SessionFakes.h"
@@ -127,6 +128,29 @@ struct MainWindowFixture {
             ls::ui::PumpPending();
             if (window) PumpUntil([&] { return !window->Closing(); });
         }
+    }
+    // Starts a write-through recording whose link holds `queued` records:
+    // its close waits in the link's disconnect until the link drops them
+    // (DropQueued) or the test releases it (FakeLink::ReleaseDisconnect).
+    FakeLink* StartWithFullQueue(uint64_t queued) {
+        settings.writeThrough = 1;
+        sources.nextLink.slowDisconnect = true;
+        sources.nextLink.queued = queued;
+        Open();
+        Command(ls::recorder::cmd::kStartRecording);
+        return window->Recording() ? sources.link : nullptr;
+    }
+    // The user's stop, its question answered Yes, and the stop's wait, at
+    // whose end the close begins; true once the close waits in the link's
+    // disconnect.
+    bool StopToTheClose(FakeLink& link) {
+        ui.AnswerBox(ls::ui::mb::kIdYes);
+        Command(ls::recorder::cmd::kStopRecording);
+        for (int i = 0; i < 21; ++i) {
+            clock.Advance(100);
+            ls::ui::PumpPending();
+        }
+        return PumpUntil([&] { return link.InDisconnect(); });
     }
     std::string T(uint32_t id) const { return ls::recorder::LanguageText(english, id); }
     std::string Status(int part = 0) const { return ls::ui::StatusText(window->StatusBar(), part); }

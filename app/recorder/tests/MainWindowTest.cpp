@@ -932,23 +932,12 @@ TEST_F(MainWindowTest, AChosenPathLongerThanTheSettingsHoldIsRefusedNotCut) {
 // to drop them, and the records dropped are counted in the report, before
 // which the end record comes last in the trace file.
 TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheRest) {
-    settings.writeThrough = 1;
-    sources.nextLink.slowDisconnect = true;
-    sources.nextLink.queued = 1234;
-    Open();
-    Command(cmd::kStartRecording);
-    ASSERT_NE(window->Recording(), nullptr);
-    FakeLink* link = sources.link;
+    FakeLink* link = StartWithFullQueue(1234);
+    ASSERT_NE(link, nullptr);
     const std::string trace = dir.File("report1.cdm");
-    ui.AnswerBox(mb::kIdYes);
-    Command(cmd::kStopRecording);
-    for (int i = 0; i < 21; ++i) { // the stop's wait, at whose end the close begins
-        clock.Advance(100);
-        PumpPending();
-    }
-    ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
+    ASSERT_TRUE(StopToTheClose(*link));
     EXPECT_NE(window->Recording(), nullptr);
-    EXPECT_EQ(Status(), "Storing: 1234 left");
+    EXPECT_EQ(Status(), "Storing: at least 1234");
     EXPECT_FALSE(Start());
     EXPECT_FALSE(Entry(1, cmd::kStartRecording).Enabled());
 
@@ -957,7 +946,7 @@ TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheR
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes()[1].text, "The recording is still storing 1234 records in " + trace +
+    EXPECT_EQ(ui.Boxes()[1].text, "The recording is still storing at least 1234 records in " + trace +
                                       ". Wait until they are stored? No drops them; the report counts them.");
     EXPECT_EQ(ui.Boxes()[1].caption, "TavrinTRACE");
     EXPECT_TRUE(link->InDisconnect());
@@ -998,7 +987,7 @@ TEST_F(MainWindowTest, ExitWhileTheQueueIsStoredWaitsForItAndThenEnds) {
     ui.AnswerBox(mb::kIdYes);
     SendMessage(w, msg::kClose); // wait
     ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes()[1].text.rfind("The recording is still storing 7 records in ", 0), 0u);
+    EXPECT_EQ(ui.Boxes()[1].text.rfind("The recording is still storing at least 7 records in ", 0), 0u);
     PumpPending();
     EXPECT_TRUE(IsWindow(w));
     link->ReleaseDisconnect(); // the queue is on disk

@@ -391,8 +391,9 @@ TEST_P(LiveRecording, StuckWritePathCountsEveryRecordNotStored) {
 
 // A stop with the write path stuck behind a full queue: the close (on a
 // thread of its own, as the window runs it) drops the rest when asked and
-// ends; the .pro report counts the records dropped, and those in the file,
-// those dropped and those lost are all the service sent.
+// ends; the .pro report counts the records dropped, and the trace records
+// in the file, those dropped and those lost are all the service sent: the
+// confirmation of the stop's trace mask, dropped with them, is no record.
 TEST_P(LiveRecording, DroppingTheQueueAtTheStopEndsTheCloseAndCountsIt) {
     ASSERT_NO_FATAL_FAILURE(StickWritePath());
     EXPECT_GT(f.session->QueuedRecords(), 0u);
@@ -404,7 +405,9 @@ TEST_P(LiveRecording, DroppingTheQueueAtTheStopEndsTheCloseAndCountsIt) {
     ls::recorder::SetRecordingSession(nullptr);
     const uint64_t dropped = f.session->DroppedRecords();
     EXPECT_GT(dropped, 0u);
-    EXPECT_EQ(ServiceRecords() + dropped + f.session->LostRecords(), peer->RecordsSent() + 5);
+    size_t traceRecords = 0;
+    for (const uint16_t c : f.Commands()) traceRecords += c == ls::test::kProTraceDataInd;
+    EXPECT_EQ(traceRecords + dropped + f.session->LostRecords(), peer->RecordsSent());
     EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
     EXPECT_TRUE(EndsWith(f.Text(f.pro), "*** " + std::to_string(dropped) +
                                             " records were not stored: they were dropped at the stop.\n"));

@@ -338,7 +338,9 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     box.setStandardButtons(set);
     for (size_t i = 0; i < buttons.size(); ++i) box.button(buttons[i])->setText(FromText(texts[i]));
     box.setDefaultButton(buttons.front());
+    impl_->boxes.emplace_back(&box);
     box.exec();
+    impl_->boxes.pop_back();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes: return mb::kIdYes;
     case QMessageBox::No: return mb::kIdNo;
@@ -350,6 +352,13 @@ int QtBackend::MessageBox(const BoxRequest& request) {
                : (request.style & mb::kButtonsMask) == mb::kOkCancel ? mb::kIdCancel
                                                                      : mb::kIdOk;
     }
+}
+
+void QtBackend::CloseMessageBoxes() {
+    // Rejected, no button is clicked: MessageBox gives the answer that
+    // changes nothing.
+    for (const QPointer<QDialog>& box : impl_->boxes)
+        if (box) box->reject();
 }
 
 FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {

@@ -33,6 +33,7 @@ public:
 
     // ---- DialogBackend
     int MessageBox(const BoxRequest& request) override;
+    void CloseMessageBoxes() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -112,6 +113,8 @@ struct QtBackend::Impl {
     bool mainLoopRunning = false; // RunLoop is in Qt's event loop
     bool holdLayer = false;       // KeepDrawn runs: the layer's messages wait
     bool layerHeld = false;       // ... and a wake-up or timer came meanwhile
+    // The message boxes up, innermost last.
+    std::vector<QPointer<QDialog>> boxes;
     void PumpNow();
     void Rearm();
 

@@ -1,0 +1,142 @@
+// A stop signal (SIGTERM, SIGINT, SIGHUP) while a write-through recording's
+// link still holds many records: the close stores them for a bounded time of
+// the window's clock only, then drops the rest and the program ends with its
+// files whole.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <unistd.h>
+
+#include "PumpUntil.h"
+#include "RecorderMessages.h"
+#include "StartUpFixture.h"
+#include "TraceText.h"
+
+using namespace ls::recorder;
+using namespace ls::test;
+using namespace ls::ui;
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The bytes the records of the file cover, cut by their totalLength.
+size_t RecordBytes(const std::vector<Bytes>& records) {
+    size_t n = 0;
+    for (const Bytes& r : records) n += r.size();
+    return n;
+}
+
+// The .pro report ends with the count of the records dropped.
+bool EndsWithTheDropNote(const std::string& pro, uint64_t dropped) {
+    return EndsWith(pro,
+                    "\n*** " + std::to_string(dropped) + " records were not stored: they were dropped at the stop.\n");
+}
+
+} // namespace
+
+// The close stores on for 5 s of the window's clock after the signal, then
+// drops what is left: the program ends, the trace file ends with its end
+// record and the .pro report with the count of the records dropped, and no
+// box is shown. A second signal, or one while the wait-or-drop question is
+// open (which it closes), drops at once.
+TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
+    enum class When { kRecording, kClosing, kSecondSignal, kQuestionOpen };
+    const struct Case {
+        const char* name;
+        When when;
+        unsigned waitMs; // of the window's clock before the drop
+        size_t boxes;    // the stop's question, the wait-or-drop question
+    } cases[] = {
+        {"during the recording", When::kRecording, 5000, 0},
+        {"during the close", When::kClosing, 5000, 1},
+        {"a second signal", When::kSecondSignal, 0, 1},
+        {"while the question is open", When::kQuestionOpen, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        FakeLink* link = f.StartWithFullQueue(1234);
+        ASSERT_NE(link, nullptr);
+        const WindowHandle w = f.W();
+        auto signal = [&] {
+            PostMessage(w, wm::kEndBySignal);
+            PumpPending();
+        };
+        if (c.when != When::kRecording) {
+            ASSERT_TRUE(f.StopToTheClose(*link));
+        }
+        switch (c.when) {
+        case When::kRecording:
+            signal();
+            ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
+            break;
+        case When::kClosing: signal(); break;
+        case When::kSecondSignal:
+            signal();
+            signal();
+            break;
+        case When::kQuestionOpen:
+            // The user asks again and would wait; the signal comes meanwhile.
+            f.ui.AnswerBoxAfter([&] { PostMessage(w, wm::kEndBySignal); }, mb::kIdYes);
+            f.Command(cmd::kStopRecording);
+            break;
+        }
+        if (c.waitMs) {
+            f.clock.Advance(c.waitMs - 1);
+            PumpPending();
+            EXPECT_TRUE(link->InDisconnect()); // still storing
+            EXPECT_TRUE(IsWindow(w));
+            f.clock.Advance(1);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+        EXPECT_EQ(f.ui.Boxes().size(), c.boxes);
+        if (c.when == When::kQuestionOpen && f.ui.Boxes().size() == 2) {
+            EXPECT_EQ(f.ui.Boxes()[1].text.rfind("The recording is still storing at least 1234 records in ", 0), 0u);
+        }
+        const std::string trace = f.dir.File("report1.cdm");
+        const std::vector<Bytes> records = RecordsOf(trace);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(RecordBytes(records), FileBytes(trace).size()); // whole records to the last byte
+        EXPECT_EQ(CommandOf(records.front()), ls::command::kInfoBegin);
+        EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
+        std::string pro;
+        ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
+        EXPECT_NE(pro.find("End of trace"), std::string::npos); // decoded to the end record
+        EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
+        Message m;
+        ASSERT_TRUE(PeekMessage(m));
+        EXPECT_EQ(m.message, msg::kQuit);
+    }
+}
+
+// Signals as the system sends them, to the running program: the first one
+// begins the close, which waits on the window's clock, and a second one
+// drops what is left at once; the program ends asking nothing.
+TEST(StopSignal, ASecondSignalFromTheSystemDropsAtOnce) {
+    StartUpFixture s;
+    s.sources.nextLink.slowDisconnect = true;
+    s.sources.nextLink.queued = 1234;
+    s.loop = [&](WindowHandle main) {
+        PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+        PumpPending();
+        EXPECT_TRUE(WaitForStart(*MainWindow::Of(main)));
+        FakeLink* link = s.sources.link;
+        ::kill(::getpid(), SIGTERM);
+        EXPECT_TRUE(link && PumpUntil([&] { return link->InDisconnect(); }));
+        ::kill(::getpid(), SIGINT);
+        Message m;
+        while (GetMessage(m)) DispatchForLoop(m, main);
+        return int(m.wParam);
+    };
+    EXPECT_EQ(s.Run({"-N"}), 0);
+    EXPECT_TRUE(s.ui.Boxes().empty());
+    const std::vector<Bytes> records = RecordsOf(s.dir.File("report1.cdm"));
+    EXPECT_TRUE(!records.empty() && CommandOf(records.back()) == ls::command::kEndMsg);
+    std::string pro;
+    ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
+    EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
+}
