@@ -235,3 +235,30 @@ TEST(Outcome, FilesSwappedAtOnceAreFoundInAnyCase) {
     struct stat st;
     EXPECT_NE(::lstat((a + "/COMMON.DLL").c_str(), &st), 0) << "written beside Common.dll";
 }
+
+// A product whose include INF is over 4 MiB fails; the summary says why, in
+// either language.
+TEST(Outcome, AnIncludeInfTooLargeIsNamedWithTheLimit) {
+    const struct {
+        uint32_t language;
+        const char* summary;
+    } kCases[] = {
+        {0, "setup: fehlgeschlagen: P (Die Datei D:\\SETUP\\big.inf ist zu gro\xDF (mehr als 4 MBytes))"},
+        {1, "setup: failed: P (The file D:\\SETUP\\big.inf is too large (more than 4 MBytes))"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.language);
+        SetupWorld world;
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1, big.inf\n"
+                                      "[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n"
+                                      "[DestinationDirs]\nP.Files = 32768\n");
+        SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
+        pf::RegKey key;
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        key.SetDword("Language", c.language);
+        EXPECT_EQ(Quiet("/q"), 1);
+        EXPECT_EQ(Summary(world), c.summary);
+        EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P\\p.bin"));
+    }
+}
