@@ -6,7 +6,10 @@
 // products' folders side by side in C:\Programme\QDL; and one INF per
 // product with the folders spread over 64 folders below it. Each case builds
 // a fresh world below a temporary folder and times the one run it is named
-// after; the trace goes nowhere.
+// after; the trace goes nowhere. The include chain installs one product
+// whose INF includes another file, that one the next and so on: setup INFs
+// (each read by the catalogue in turn, with the rest of the chain), or
+// "*.inc" files that only the first reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,7 +43,9 @@ std::string Name(int n) {
 // One product's Install line and sections.
 std::string ProductSections(int n, Layout layout, std::string& installLine) {
     const std::string p = Name(n);
-    const std::string folder = layout == kSpreadFolders ? "G" + std::to_string(n % 64) + "\\" + p : p;
+    // Appended, not "G" + a temporary: GCC 12 warns of an overlap there (-Wrestrict) that cannot be.
+    const std::string folder =
+        layout == kSpreadFolders ? std::string("G").append(std::to_string(n % 64) + "\\" + p) : p;
     installLine =
         "Install = " + p + ".Install,, \"Product " + p + "\", 1.0.0.0, Programme\\QDL\\" + folder + ", DISK1,, 0x1\n";
     return "[" + p + ".Install]\nCopyFiles = " + p + ".Files\nAddReg = " + p + ".Reg\nUninstall = " + p + ".Remove\n[" +
@@ -55,35 +60,16 @@ void WriteDrivePath(const std::string& drivePath, const std::string& text) {
     ls::test::WriteFile(host, ls::test::Bytes(text.begin(), text.end()));
 }
 
-// A world with the installer in D:\SETUP and the products' INFs and files.
+// A world with the installer in D:\SETUP, empty until filled.
 class World {
 public:
-    World(int products, Layout layout) {
+    World() {
         ::setenv("LINESCOPE_DRIVES_ROOT", dir_.File("drives").c_str(), 1);
         ::setenv("LINESCOPE_REGISTRY_ROOT", dir_.File("registry").c_str(), 1);
         ::unsetenv("TEMP");
         ls::platform::ResetDrives();
         ls::setup::SetDebugSink(&Discard, nullptr);
         ls::setup::SetModulePath("D:\\SETUP\\setup");
-        const std::string version = "[Version]\nSignature=\"$Chicago$\"\n";
-        std::string lines, sections, dirs;
-        for (int n = 0; n < products; ++n) {
-            std::string line;
-            const std::string body = ProductSections(n, layout, line);
-            WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(n) + ".bin", "program " + Name(n) + "\n");
-            const std::string dir = Name(n) + ".Files = 32768\n";
-            if (layout != kOneInf) {
-                WriteDrivePath("D:\\SETUP\\" + Name(n) + ".inf",
-                               version + "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + dir);
-            } else {
-                lines += line;
-                sections += body;
-                dirs += dir;
-            }
-        }
-        if (layout == kOneInf)
-            WriteDrivePath("D:\\SETUP\\all.inf",
-                           version + "[AppSetup]\n" + lines + sections + "[DestinationDirs]\n" + dirs);
         WriteDrivePath("D:\\SETUP\\setup", "the installer\n");
     }
     ~World() {
@@ -94,6 +80,45 @@ public:
         ::unsetenv("LINESCOPE_REGISTRY_ROOT");
         ls::platform::ResetDrives();
     }
+    // The products' INFs and files.
+    void AddProducts(int products, Layout layout) {
+        std::string lines, sections, dirs;
+        for (int n = 0; n < products; ++n) {
+            std::string line;
+            const std::string body = ProductSections(n, layout, line);
+            WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(n) + ".bin", "program " + Name(n) + "\n");
+            const std::string dir = Name(n) + ".Files = 32768\n";
+            if (layout != kOneInf) {
+                WriteDrivePath("D:\\SETUP\\" + Name(n) + ".inf",
+                               kVersion + "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + dir);
+            } else {
+                lines += line;
+                sections += body;
+                dirs += dir;
+            }
+        }
+        if (layout == kOneInf)
+            WriteDrivePath("D:\\SETUP\\all.inf",
+                           kVersion + "[AppSetup]\n" + lines + sections + "[DestinationDirs]\n" + dirs);
+    }
+    // A chain of `length` files, each of which includes the next; the
+    // first, an INF, names one product.
+    void AddChain(int length, bool infs) {
+        auto file = [infs](int n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "c%04d.%s", n, n == 0 || infs ? "inf" : "inc");
+            return std::string(name);
+        };
+        std::string line;
+        const std::string body = ProductSections(0, kInfPerProduct, line);
+        WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(0) + ".bin", "program " + Name(0) + "\n");
+        for (int n = 0; n < length; ++n) {
+            std::string text = kVersion;
+            if (n + 1 < length) text += "[Includes]\nInclude = " + file(n + 1) + "\n";
+            if (n == 0) text += "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + Name(0) + ".Files = 32768\n";
+            WriteDrivePath("D:\\SETUP\\" + file(n), text);
+        }
+    }
     // One quiet run of setup on the command line; its exit code.
     static int Setup(const char* commandLine) {
         ls::setup::ResetRun();
@@ -103,6 +128,7 @@ public:
     }
 
 private:
+    static inline const std::string kVersion = "[Version]\nSignature=\"$Chicago$\"\n";
     ls::test::TempDir dir_;
 };
 
@@ -112,7 +138,8 @@ void BM_Products(benchmark::State& state) {
     const auto step = Step(state.range(2));
     for (auto _ : state) {
         state.PauseTiming();
-        auto world = std::make_unique<World>(products, layout);
+        auto world = std::make_unique<World>();
+        world->AddProducts(products, layout);
         const bool ready = step == kInstall || World::Setup("/q") == 0;
         state.ResumeTiming();
         const int code = ready ? World::Setup(step == kRemoveAll ? "/q /r /MARKALL" : "/q") : -1;
@@ -125,6 +152,27 @@ void BM_Products(benchmark::State& state) {
         }
     }
     state.counters["products"] = products;
+    state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+}
+
+void BM_IncludeChain(benchmark::State& state) {
+    const int length = int(state.range(0));
+    const bool infs = state.range(1) == 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        world->AddChain(length, infs);
+        state.ResumeTiming();
+        const int code = World::Setup("/q");
+        state.PauseTiming();
+        world.reset(); // untimed
+        state.ResumeTiming();
+        if (code != 0) {
+            state.SkipWithError("the run failed");
+            break;
+        }
+    }
+    state.counters["files"] = length;
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());
 }
 
@@ -143,6 +191,15 @@ BENCHMARK(BM_Products)
     ->Name("Setup/Products")
     ->ArgNames({"", "layout", "step"})
     ->Apply(Cases)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Arguments: the files of the chain, their kind (0 setup INFs, 1 "*.inc"
+// after the first INF).
+BENCHMARK(BM_IncludeChain)
+    ->Name("Setup/IncludeChain")
+    ->ArgNames({"", "inc"})
+    ->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

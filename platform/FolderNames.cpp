@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ConfigFiles.h"
 
@@ -33,7 +34,8 @@ constexpr uint32_t kWatched =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
 
 // File systems that report every change made to them to a watch; on others
-// (a network file system, FUSE) another machine may change a folder unseen.
+// a folder may change unseen: by another machine (a network file system,
+// FUSE) or in a layer beneath an overlay.
 bool ReportsEveryChange(int fd) {
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) return false;
@@ -42,8 +44,7 @@ bool ReportsEveryChange(int fd) {
     case XFS_SUPER_MAGIC:
     case BTRFS_SUPER_MAGIC:
     case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC: return true;
+    case TMPFS_MAGIC: return true;
     default: return false;
     }
 }
@@ -64,6 +65,10 @@ struct Listing {
     bool followed = false;             // a change was taken in since
     uint64_t used = 0;
     std::unordered_map<std::string, Name> names;
+    // Names renamed away since the last lookup. An exchange of two entries
+    // and a rename that leaves a whiteout are told as plain renames, though
+    // the name is still there: the next lookup looks for each of them.
+    std::vector<std::string> movedAway;
 };
 
 struct Kept {
@@ -128,6 +133,12 @@ void Take(Kept& k, const inotify_event& e) {
     else if (e.mask & (IN_CREATE | IN_MOVED_TO)) followed = Added(l, name);
     else if (e.mask & (IN_DELETE | IN_MOVED_FROM)) followed = Removed(l, name);
     else return; // an entry's attributes: its name stays
+    if (followed && (e.mask & IN_MOVED_FROM)) {
+        // Past as many as it has names, reading the folder again costs less
+        // than looking for each.
+        l.movedAway.push_back(name);
+        followed = l.movedAway.size() <= l.names.size() + kKeptFolderEntries;
+    }
     if (!followed) Drop(k, it);
     else l.followed = true;
 }
@@ -192,6 +203,25 @@ Listing* Current(Kept& k, const struct stat& st) {
     return &l;
 }
 
+// True when every name renamed away since the last lookup is gone or kept
+// as it is spelt; false when one is still there while the kept names lack
+// it: then they are stale.
+bool RenamesConfirmed(Listing& l, const std::string& folder, const struct stat& seen) {
+    if (l.movedAway.empty()) return true;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    bool gone = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino;
+    for (size_t i = 0; gone && i < l.movedAway.size(); ++i) {
+        const std::string& name = l.movedAway[i];
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const auto it = l.names.find(FoldCase(name));
+        gone = it != l.names.end() && it->second.spelling == name;
+    }
+    if (fd >= 0) ::close(fd);
+    l.movedAway.clear();
+    return gone;
+}
+
 // Reads the folder `seen` stands for and keeps its names; watched first, so
 // that what changes while it is read is told too.
 void Keep(Kept& k, const std::string& folder, const struct stat& seen) {
@@ -244,9 +274,12 @@ std::string FindFolderEntry(const std::string& folder, const std::string& name) 
     const bool keeping = Ready(k);
     if (keeping) {
         if (::stat(folder.c_str(), &st) != 0) return name; // no folder to read
-        if (const Listing* l = Current(k, st)) {
-            const auto it = l->names.find(FoldCase(name));
-            return it == l->names.end() ? name : it->second.spelling;
+        if (Listing* l = Current(k, st)) {
+            if (RenamesConfirmed(*l, folder, st)) {
+                const auto it = l->names.find(FoldCase(name));
+                return it == l->names.end() ? name : it->second.spelling;
+            }
+            Drop(k, k.listings.find(FolderId(st.st_dev, st.st_ino)));
         }
     }
     DIR* dir = ::opendir(folder.c_str());

@@ -13,11 +13,14 @@
 // as given. A folder of many entries is read once and its names kept in
 // lower case for the lookups after, for as long as the system tells of
 // every change to it (the folder is watched with inotify, on a file system
-// of this machine that reports every change made to it), so that a name it
-// lacks costs no reading of the whole folder. Whatever changes it (this
-// process, another one, a rename or a link put in its place, its
-// permissions) is seen by the next lookup; the answer is always the one a
-// fresh reading of the folder would give. Safe to call from several threads.
+// of this machine that reports every change made to it: not a network file
+// system, FUSE or an overlay), so that a name it lacks costs no reading of
+// the whole folder. A name renamed away is looked for once more, since an
+// exchange of two entries, or a whiteout left in its place, is told as a
+// plain rename. Whatever changes it (this process, another one, a rename or
+// a link put in its place, its permissions) is seen by the next lookup; the
+// answer is always the one a fresh reading of the folder would give. Safe to
+// call from several threads.
 namespace ls::platform {
 
 std::string FindFolderEntry(const std::string& folder, const std::string& name);

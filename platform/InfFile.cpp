@@ -339,6 +339,18 @@ bool InfFile::GetStringField(const InfContext& context, uint32_t field, std::str
     return true;
 }
 
+bool InfFile::GetRawField(const InfContext& context, uint32_t field, std::string& text) const {
+    const Line* l = LineAt(context);
+    if (!l || field > l->fields.size()) return false;
+    text = field == 0 ? l->key : l->fields[field - 1];
+    return true;
+}
+
+std::pair<uint64_t, uint64_t> InfFile::FileIdentity(size_t n) const {
+    return n < parts_.size() ? std::make_pair(parts_[n]->device, parts_[n]->inode)
+                             : std::make_pair(uint64_t(0), uint64_t(0));
+}
+
 std::string InfFile::GetStringField(const InfContext& context, uint32_t field) const {
     std::string text;
     GetStringField(context, field, text);

@@ -86,6 +86,8 @@ public:
     Error LastError() const { return error_; }
     // The files read, the first one first (paths as given).
     const std::vector<std::string>& Files() const { return files_; }
+    // The device and inode of file n of Files(), as it was read.
+    std::pair<uint64_t, uint64_t> FileIdentity(size_t n) const;
 
     // The first line of the section (with `key`: the first line of that key);
     // false when there is none.
@@ -105,6 +107,8 @@ public:
     // the line has no such field.
     bool GetStringField(const InfContext& context, uint32_t field, std::string& text) const;
     std::string GetStringField(const InfContext& context, uint32_t field) const;
+    // Field n as written, its %...% not replaced; false when there is no such field.
+    bool GetRawField(const InfContext& context, uint32_t field, std::string& text) const;
     // Copies field n into `out` (at most `capacity` - 1 characters); false
     // when it is missing or does not fit (then `out` is empty).
     bool GetStringField(const InfContext& context, uint32_t field, char* out, size_t capacity) const;

@@ -47,11 +47,19 @@ std::string ResolvedTarget(const char* path) {
     return target.size() >= 2 && target[1] == ':' && unresolved ? pf::FullPath(target) : target;
 }
 
-void Fail(ProductRecord* product, uint32_t textId, const char* argument, const char* second = "") {
+template <typename... Arguments> void Fail(ProductRecord* product, uint32_t textId, Arguments... arguments) {
     product->Abort = 1;
-    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), argument, second);
+    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), arguments...);
     DebugLog("%s: %s", product->Product, product->AbortReason);
     KeepFailurePlace(product);
+}
+
+// An INF of the product that cannot be opened; one over the size limit is
+// named with the limit.
+void FailUnopened(ProductRecord* product, const pf::InfFile& inf, const std::string& path) {
+    if (inf.LastError() == pf::InfFile::Error::kTooLarge)
+        Fail(product, 943, path.c_str(), static_cast<unsigned long>(pf::InfFile::kMaxFileSize >> 20));
+    else Fail(product, 909, path.c_str());
 }
 
 std::vector<std::string> InstalledProducts() {
@@ -339,13 +347,13 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
     if (!OpenInf(inf, infPath)) {
-        Fail(product, 909, infPath.c_str());
+        FailUnopened(product, inf, infPath);
         return 0;
     }
     if (product->IncludeFile[0]) {
         const std::string include = Join(Run().programDir, product->IncludeFile);
         if (!AppendInf(inf, include)) {
-            Fail(product, 909, include.c_str());
+            FailUnopened(product, inf, include);
             return 0;
         }
     }
@@ -427,7 +435,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     bool filesLeft = false;
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
-        Fail(product, 909, infPath.c_str());
+        FailUnopened(product, inf, infPath);
     } else {
         if (product->IncludeFile[0]) AppendInf(inf, Join(directory.c_str(), product->IncludeFile));
         pf::FileQueue queue;

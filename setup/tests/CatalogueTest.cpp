@@ -356,3 +356,65 @@ TEST(ProductCatalogue, InfsThatIncludeEachOtherAreReadOnce) {
     EXPECT_EQ(ls::setup::Run().infFiles.FilesRead(), size_t(kFiles));
     List_RemoveAll(&list);
 }
+
+// INFs whose includes run into each other share their walks over one
+// catalogue build; what the catalogue offers and traces is what reading
+// each INF on its own with all its includes gives: chains joined at their
+// middle, strings of the INF read first, missing and unreadable includes,
+// an include named by a string, two includes, cycles, a file naming itself,
+// an include of strings alone.
+TEST(ProductCatalogue, SharedIncludeWalksOfferAndTraceWhatEachInfReadAloneDoes) {
+    // clang-format off
+    auto write = [] {
+        SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = b.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
+        SetupWorld::WriteInf("b.inf", "[Includes]\nInclude = missing.inf\nInclude = c.inf\n[Strings]\nwho = \"B of b\"\n"
+                                      "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\B,,, 1\n");
+        SetupWorld::WriteInf("c.inf", "[Includes]\nInclude = broken.inc\nInclude = c.inf\n[Strings]\nwho = \"B of c\"\n"
+                                      "[AppSetup]\nInstall = S,, A, 2.0, QDL\\A2,,, 1\nInstall = S,, a, 1.0, QDL\\a,,, 1\n");
+        SetupWorld::Write("D:\\SETUP\\broken.inc", "[Includes]\nInclude = a.inf\n"); // no signature
+        SetupWorld::WriteInf("d.inf", "[Strings]\nnext = c.inf\n[Includes]\nInclude = p.inf\n"
+                                      "[AppSetup]\nInstall = S,, D, 1.0, QDL\\D,,, 1\n");
+        SetupWorld::WriteInf("p.inf", "[Strings]\nnext = f.inf\n[Includes]\nInclude = %next%\n");
+        SetupWorld::WriteInf("e.inf", "[Includes]\nInclude = f.inf\nInclude = g.inf\n");
+        SetupWorld::WriteInf("f.inf", "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\F,,, 1\n");
+        SetupWorld::WriteInf("g.inf", "[Includes]\nInclude = e.inf\n[Strings]\nwho = \"F of g\"\n");
+        SetupWorld::WriteInf("h.inf", "[Strings]\nwho = \"B of h\"\n[Includes]\nInclude = a.inf\n");
+        SetupWorld::WriteInf("i.inf", "[Includes]\nInclude = j.inf\n[AppSetup]\nInstall = S,, I, 1.0, QDL\\I,,, 1\n");
+        SetupWorld::WriteInf("j.inf", "[Includes]\nInclude = i.inf\nInclude = c.inf\n");
+        SetupWorld::WriteInf("k.inf", "[Includes]\nInclude = k.inf\nInclude = b.inf\n[Strings]\nwho = \"B of k\"\n");
+        SetupWorld::WriteInf("l.inf", "[Includes]\nInclude = m.inf\n[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\L,,, 1\n");
+        SetupWorld::WriteInf("m.inf", "[Strings]\nwho = \"L of m\"\n");
+    };
+    // clang-format on
+    // The trace of the catalogue's INFs and the list it ends with.
+    auto traced = [](const SetupWorld& world) {
+        std::vector<std::string> lines;
+        for (const std::string& l : world.lines)
+            if (l.find("BuildProductCatalogue") == std::string::npos) lines.push_back(l);
+        return lines;
+    };
+    std::vector<std::string> alone;
+    {
+        SetupWorld world;
+        write();
+        ProductList list;
+        for (const ls::platform::DirEntry& e : ls::platform::ListDirectory("D:\\SETUP"))
+            if (e.name.ends_with(".inf")) ReadProductInf(("D:\\SETUP\\" + e.name).c_str(), &list);
+        ReadInstalledProducts(kInstall, &list);
+        ShowComponentList("TEST", &list);
+        alone = traced(world);
+        List_RemoveAll(&list);
+    }
+    SetupWorld world;
+    write();
+    ProductList list;
+    BuildProductCatalogue("D:\\SETUP", &list);
+    EXPECT_EQ(traced(world), alone);
+    std::vector<std::string> offered;
+    for (const ProductRecord& r : Entries(&list)) offered.push_back(std::string(r.Product) + " " + r.InfFile);
+    const std::vector<std::string> expected = {"A a.inf",      "B of b a.inf", "D d.inf",
+                                               "F of g e.inf", "%who% f.inf",  "B of h h.inf",
+                                               "I i.inf",      "B of k k.inf", "L of m l.inf"};
+    EXPECT_EQ(offered, expected);
+    List_RemoveAll(&list);
+}

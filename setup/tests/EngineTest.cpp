@@ -394,7 +394,7 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
     const Case cases[] = {
         {"an include INF over 4 MiB", "big.inf",
          [](const SetupWorld&) { SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n"); },
-         "Die Datei <D:\\SETUP\\big.inf> konnte nicht ge\xF6" "ffnet werden",
+         "Die Datei D:\\SETUP\\big.inf ist zu gro\xDF (mehr als 4 MBytes)",
          "SetupOpenAppendInfFile(D:\\SETUP\\big.inf): larger than 4 MiB, not read", ""},
         {"an uninstall record that cannot be written", "",
          [](const SetupWorld& world) {

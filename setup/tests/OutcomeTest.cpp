@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,5 +255,99 @@ TEST(Outcome, ALinkInTheProductsFolderIsDeletedAsALink) {
                 ADD_FAILURE() << "queued: " << op.from;
         EXPECT_FALSE(world.Traced("Boot(SPFILENOTIFY_FILEOPDELAYED)"));
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// The INF lines of a product's twenty programs p00.bin to p19.bin (made in
+// DISK1): enough for setup to keep the names of the folder they go to.
+std::string Programs() {
+    std::string lines;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = (i < 10 ? "p0" : "p") + std::to_string(i) + ".bin";
+        SetupWorld::Write("D:\\SETUP\\DISK1\\" + name, "program " + name);
+        lines += name + "\n";
+    }
+    return lines;
+}
+
+void Exchange(const std::string& a, const std::string& b) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << " " << b;
+}
+
+} // namespace
+
+// Two files swapped at once are still found in another case afterwards: by
+// the uninstall program that puts the saved settings back (the removal takes
+// both), and before an update, by a program that kept the library it
+// replaced (the update replaces the library).
+TEST(Outcome, FilesSwappedAtOnceAreFoundInAnyCase) {
+    SetupWorld world;
+    const std::string p = pf::ToHostPath("C:\\QDL\\P");
+    // clang-format off
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1\n"
+                                  "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUninstall = P.Remove\n"
+                                  "[P.Remove]\nRunPre = \"§LS_TEST_CHILD§ exchange " + p + "/Settings.bak " + p +
+                                  "/Settings.ini\", , INFINITE\nDelFiles = P.Files, P.Settings\n"
+                                  "[P.Files]\n" + Programs() + "[P.Settings]\nSETTINGS.INI\nSETTINGS.BAK\n"
+                                  "[P.Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, "
+                                  "SetupPath, , %1%\n[DestinationDirs]\nP.Files = 32768\nP.Settings = 32768\n");
+    // clang-format on
+    ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+    SetupWorld::Write("C:\\QDL\\P\\Settings.ini", "as the user left them");
+    SetupWorld::Write("C:\\QDL\\P\\Settings.bak", "as saved");
+    EXPECT_EQ(Quiet("/q /rP"), 0);
+    EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P\\Settings.ini"));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
+
+    auto writeA = [](const char* version, const char* library) {
+        SetupWorld::Write("D:\\SETUP\\DISK1\\Common.dll", std::string("library ") + version);
+        // clang-format off
+        SetupWorld::WriteInf("a.inf", std::string("[AppSetup]\nInstall = A.Install,, A, ") + version +
+                                      ", QDL\\A, DISK1,, 1\n[A.Install]\nCopyFiles = A.Files, A.Shared\n"
+                                      "Uninstall = A.Remove\n[A.Remove]\nDelFiles = A.Files\n[A.Files]\n" + Programs() +
+                                      "[A.Shared]\n" + library + "\n[DestinationDirs]\nA.Files = 32768\n"
+                                      "A.Shared = 32768\n");
+        // clang-format on
+    };
+    writeA("1.0", "Common.dll");
+    ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+    const std::string a = pf::ToHostPath("C:\\QDL\\A");
+    SetupWorld::Write("C:\\QDL\\A\\Common.new", "library patched");
+    Exchange(a + "/Common.new", a + "/Common.dll");
+    writeA("1.1", "COMMON.DLL");
+    EXPECT_EQ(Quiet("/q"), 0);
+    EXPECT_EQ(Summary(world), "setup: aktualisiert: A 1.1");
+    EXPECT_EQ(SetupWorld::Read("C:\\QDL\\A\\Common.dll"), "library 1.1");
+    struct stat st;
+    EXPECT_NE(::lstat((a + "/COMMON.DLL").c_str(), &st), 0) << "written beside Common.dll";
+}
+
+// A product whose include INF is over 4 MiB fails; the summary says why, in
+// either language.
+TEST(Outcome, AnIncludeInfTooLargeIsNamedWithTheLimit) {
+    const struct {
+        uint32_t language;
+        const char* summary;
+    } kCases[] = {
+        {0, "setup: fehlgeschlagen: P (Die Datei D:\\SETUP\\big.inf ist zu gro\xDF (mehr als 4 MBytes))"},
+        {1, "setup: failed: P (The file D:\\SETUP\\big.inf is too large (more than 4 MBytes))"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.language);
+        SetupWorld world;
+        SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
+        SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1, big.inf\n"
+                                      "[P.Install]\nCopyFiles = P.Files\n[P.Files]\np.bin\n"
+                                      "[DestinationDirs]\nP.Files = 32768\n");
+        SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
+        pf::RegKey key;
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        key.SetDword("Language", c.language);
+        EXPECT_EQ(Quiet("/q"), 1);
+        EXPECT_EQ(Summary(world), c.summary);
+        EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P\\p.bin"));
     }
 }

@@ -6,6 +6,8 @@
 //   log FILE TEXT    appends TEXT and a line break to FILE (a path of this machine)
 //   cwd FILE         appends the working folder and a line break to FILE
 //   exists FILE PATH appends "PATH present" or "PATH missing" to FILE
+//   exchange A B     swaps the entries A and B (paths of this machine) at
+//                    once, as a program does that keeps the file it replaces
 //   args FILE        appends the arguments after it, one per line, to FILE
 //   sleep MS         waits
 //   await FILE       waits until FILE (a path of this machine) exists, at most a minute
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
         } else if (step == "exists" && i + 2 < argc) {
             const bool there = ::access(argv[i + 2], F_OK) == 0;
             if (!Append(argv[i + 1], std::string(argv[i + 2]) + (there ? " present" : " missing"))) return 93;
+            i += 2;
+        } else if (step == "exchange" && i + 2 < argc) {
+            if (::renameat2(AT_FDCWD, argv[i + 1], AT_FDCWD, argv[i + 2], RENAME_EXCHANGE) != 0) return 96;
             i += 2;
         } else if (step == "args" && i + 1 < argc) {
             for (int a = i + 2; a < argc; ++a)
