@@ -343,20 +343,22 @@ void MainWindow::ShowStoreState() {
     const bool refused = StoreRefused();
     const uint64_t lost = recording_ ? recording_->LostRecords() : 0;
     lostShown_ = lost;
+    // The part may be too narrow for its text: the tool tip holds it whole.
+    const std::string full = LanguageText(Language(), 3858, static_cast<unsigned long long>(lost));
     // While a stopped recording is closed: the records its link has still to
-    // write, also in the tool tip, as the part may be too narrow for them;
-    // while the disk refuses them, the part says so as during the recording.
+    // write; while the disk refuses them, the part says so as during the
+    // recording, and the tip says both.
     if (closing_) {
         const std::string left =
             LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
-        if (refused) SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)), left);
+        if (refused) SetStatusText(full, full + "\n" + left);
         else SetStatusText(left, left);
         return;
     }
     // While the recording runs; its stop shows its own text.
     const bool failing = refused && !state_.flags.userStop;
     if (failing) {
-        SetStatusText(LanguageText(Language(), 3858, static_cast<unsigned long long>(lost)));
+        SetStatusText(full, full);
     } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
         SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
     }

@@ -347,6 +347,8 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                 for (uint32_t i = 50; i < 100; ++i) Deliver(7, Frame(i));
                 w->OnClockTimer();
                 EXPECT_EQ(status(), "Disk full: 50 lost");
+                const auto tips = ls::ui::ToolTipTools(w->ToolTips());
+                EXPECT_TRUE(!tips.empty() && tips[0].text == "Disk full: 50 lost"); // whole where the part is narrow
                 ls::ui::PostMessage(main, wm::kDiskFull);
                 ls::ui::PumpPending();
                 EXPECT_EQ(s.ui.Boxes().size(), 1u); // the stop asks nothing
@@ -422,7 +424,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         f.window->OnClockTimer();
         EXPECT_EQ(f.Status(), "Disk full: " + lost + " lost");
         const auto tips = ls::ui::ToolTipTools(f.window->ToolTips());
-        EXPECT_TRUE(!tips.empty() && tips[0].text == "Storing: at least 1234");
+        EXPECT_TRUE(!tips.empty() && tips[0].text == "Disk full: " + lost + " lost\nStoring: at least 1234");
         f.window->OnClockTimer(); // a second without a refusal
         EXPECT_EQ(f.Status(), "Storing: at least 1234");
         link->ReleaseDisconnect();
