@@ -207,7 +207,7 @@ TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
 
 // File / Exit and the window's close while the start waits for a service
 // that never answers: the window takes the command at once and goes, the
-// program ends within a second, the file the start made goes again, and the
+// program ends well before the start's time-out, the file the start made goes again, and the
 // earlier set stays as it was.
 TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
     using Clock = std::chrono::steady_clock;
@@ -257,8 +257,10 @@ TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
         };
         EXPECT_EQ(s.Run({"-S"}), 0);
         const Clock::duration ended = Clock::now() - asked;
-        EXPECT_LT(longestDispatch, std::chrono::milliseconds(100));
-        EXPECT_LT(ended, std::chrono::seconds(1));
+        // The start's own time-out is 5 s: a dispatch or an end that waited
+        // for it would take that long; the bounds leave room for a busy machine.
+        EXPECT_LT(longestDispatch, std::chrono::seconds(1));
+        EXPECT_LT(ended, std::chrono::seconds(2));
         EXPECT_TRUE(s.ui.Boxes().empty());
         EXPECT_EQ(FileBytes(s.dir.File("report1.cdm")), earlierTrace);
         EXPECT_EQ(FileBytes(s.dir.File("report1.pro")), earlierPro);

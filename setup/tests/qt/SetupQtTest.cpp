@@ -406,11 +406,13 @@ TEST(SetupOnQt, ATargetRefusedOnTheWayToNextIsToldOnce) {
              boxes.push_back(w.qt.MessageBoxText());
              EXPECT_TRUE(w.qt.AnswerMessageBox(ui::mb::kIdOk));
          }},
-        {[&] { return w.qt.MessageBoxText().empty() && PageShown() == 105; },
-         [&] {
-             EXPECT_EQ(ui::GetWindowText(target()), "C:\\Programme\\QDL\\Trace");
-             mouseOnNext();
-         }},
+        // The text is undone once the box's loop has ended: waited for, as
+        // the page's other steps are (it never comes if it is not undone).
+        {[&] {
+             return w.qt.MessageBoxText().empty() && PageShown() == 105 &&
+                    ui::GetWindowText(target()) == "C:\\Programme\\QDL\\Trace";
+         },
+         mouseOnNext},
         {w.On(106), w.Click(ui::sheetid::kNext)},
         {w.On(107), w.Click(ui::sheetid::kFinish)},
     })) << w.exitCode
