@@ -8,6 +8,7 @@
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileVersion.h"
+#include "FolderFiles.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
 #include "ShellLink.h"

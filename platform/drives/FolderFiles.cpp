@@ -13,7 +13,7 @@
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
 #include "File.h"
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 
