@@ -58,7 +58,8 @@ bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // through.
 bool CopyFile(const std::string& source, const std::string& target, uint32_t* error = nullptr);
 // Renames a file or directory (a symbolic link itself); false when the
-// target exists or the source is in use.
+// source is in use or the target exists (kFileExists), whenever it was made:
+// the rename itself refuses a target, so nothing is ever replaced.
 bool MoveFile(const std::string& from, const std::string& to, uint32_t* error = nullptr);
 
 // What a name of an open folder stands for, links followed: nothing (a
@@ -99,5 +100,11 @@ bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std
 // pipe, device or folder there (or a link to one) is kNoRegularFile.
 bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,
                    uint32_t* error = nullptr, bool durable = false);
+
+// Tests: called by MoveFileBetween after its in-use check, just before it
+// renames, with the target's name; true has the move go on as on a file
+// system that cannot rename without replacing (null: none).
+using MoveHook = bool (*)(const std::string& toName);
+void SetMoveHook(MoveHook hook);
 
 } // namespace ls::platform
