@@ -18,13 +18,13 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FolderFiles.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRun.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
 #include "TempFiles.h"
-#include "VirtualDrives.h"
 #include "Windows.h"
 
 namespace {

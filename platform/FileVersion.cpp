@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DrivePaths.h"
 #include "File.h"
-#include "VirtualDrives.h"
 
 namespace ls::platform {
 

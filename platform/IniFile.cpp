@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 

@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 

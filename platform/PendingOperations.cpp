@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "ConfigFiles.h"
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "ConfigFiles.h"
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 

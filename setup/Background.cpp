@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "ConfigFiles.h"
+#include "DrivePaths.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

@@ -11,6 +11,7 @@
 #include "CheckLists.h"
 #include "Controls.h"
 #include "Dialogs.h"
+#include "DrivePaths.h"
 #include "ProductCatalogue.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
@@ -19,7 +20,6 @@
 #include "SetupWindows.h"
 #include "SetupWizard.h"
 #include "Sheets.h"
-#include "VirtualDrives.h"
 #include "WizardPages.h"
 
 namespace ls::setup {

@@ -10,13 +10,13 @@
 #include <zlib.h>
 
 #include "BoundedText.h"
+#include "DrivePaths.h"
 #include "File.h"
 #include "FileVersion.h"
 #include "IniFile.h"
 #include "ProductList.h"
 #include "SetupLog.h"
 #include "SetupMemory.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

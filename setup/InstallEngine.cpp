@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "DrivePaths.h"
 #include "FileCheck.h"
 #include "FileQueue.h"
 #include "InfFile.h"
@@ -22,7 +23,6 @@
 #include "SetupRun.h"
 #include "SetupTexts.h"
 #include "ShellLinks.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

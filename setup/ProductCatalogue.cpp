@@ -15,6 +15,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "FileQueue.h"
+#include "FolderFiles.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -24,7 +25,6 @@
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "DrivePaths.h"
 #include "InfFile.h"
 #include "ProductList.h"
-#include "VirtualDrives.h"
 
 // The product catalogue: the products that the setup INFs in the installer's
 // folder offer, merged with the installed products of the registry (install

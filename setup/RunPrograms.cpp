@@ -8,6 +8,7 @@
 
 #include "FileCheck.h"
 #include "FileQueue.h"
+#include "FolderFiles.h"
 #include "ProductCatalogue.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -16,7 +17,6 @@
 #include "SetupRegistry.h"
 #include "SetupRun.h"
 #include "SetupWindows.h"
-#include "VirtualDrives.h"
 #include "Windows.h"
 
 namespace ls::setup {

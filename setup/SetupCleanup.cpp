@@ -8,6 +8,7 @@
 
 #include "BoundedText.h"
 #include "Dialogs.h"
+#include "FolderFiles.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
 #include "ProcessStart.h"
@@ -21,7 +22,6 @@
 #include "SetupTexts.h"
 #include "SetupWindows.h"
 #include "ShellLinks.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

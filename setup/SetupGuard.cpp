@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
+#include "DrivePaths.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "DrivePaths.h"
 #include "ProcessStart.h"
 #include "SetupLog.h"
 #include "StringHelpers.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

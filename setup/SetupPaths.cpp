@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include "BoundedText.h"
+#include "FolderFiles.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
 #include "StringHelpers.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

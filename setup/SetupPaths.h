@@ -4,7 +4,7 @@
 #include <string>
 
 // Text, path and file services of the installer. Paths are drive paths of
-// the installer's world (VirtualDrives.h) or paths of this machine.
+// the installer's world (DrivePaths.h) or paths of this machine.
 namespace ls::setup {
 
 // Every `from` replaced by `to` in place; null stays null.

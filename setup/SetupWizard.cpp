@@ -11,6 +11,7 @@
 #include "Controls.h"
 #include "Dialogs.h"
 #include "File.h"
+#include "FolderFiles.h"
 #include "InstallEngine.h"
 #include "PathEllipsis.h"
 #include "ProductCatalogue.h"
@@ -22,7 +23,6 @@
 #include "SetupTexts.h"
 #include "SetupWindows.h"
 #include "Sheets.h"
-#include "VirtualDrives.h"
 #include "WizardPages.h"
 
 namespace ls::setup {

@@ -12,6 +12,7 @@
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "FileQueue.h"
+#include "FolderFiles.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -23,7 +24,6 @@
 #include "SetupTexts.h"
 #include "SetupWindows.h"
 #include "ShellLink.h"
-#include "VirtualDrives.h"
 
 namespace ls::setup {
 

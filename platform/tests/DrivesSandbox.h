@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ConfigFiles.h"
+#include "DrivePaths.h"
 #include "TempFiles.h"
 #include "TreeWatch.h"
-#include "VirtualDrives.h"
 
 // A temporary folder as the root of the drives and of the registry, for as
 // long as the object lives.

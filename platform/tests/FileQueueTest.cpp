@@ -9,6 +9,7 @@
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileQueue.h"
+#include "FolderFiles.h"
 #include "InfSections.h"
 #include "IniFile.h"
 #include "PendingOperations.h"

@@ -8,6 +8,7 @@
 #include "ConfigFiles.h"
 #include "DrivesSandbox.h"
 #include "FileVersion.h"
+#include "FolderFiles.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
 #include "ShellLink.h"
@@ -105,6 +106,56 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     EXPECT_STREQ(text, "new");
     EXPECT_FALSE(PathExists("C:\\App\\new.dll"));
     EXPECT_TRUE(ReadPendingOperations().empty());
+}
+
+// A move never replaces a target that appears after the move looked and
+// before it renames, neither in one step nor on the way taken where the file
+// system has no rename that refuses a target; on that way a file and a
+// folder are moved whole when nothing is in the way.
+TEST(VirtualDrives, AMoveNeverReplacesATargetThatAppearsMeanwhile) {
+    DrivesSandbox box;
+    ASSERT_TRUE(MakeDirectories("C:\\App"));
+    static std::string gAppearing; // made by the hook when not empty
+    static bool gWithoutOneStep;
+    const struct {
+        const char* name;
+        bool folder;         // the source is a folder with a file in it, else a file
+        bool withoutOneStep; // as on a file system without a rename that refuses a target
+        bool appears;        // a file is made at the target just before the rename
+    } kCases[] = {
+        {"a file, a target appearing", false, false, true},
+        {"a file without one step, a target appearing", false, true, true},
+        {"a folder without one step, a target appearing", true, true, true},
+        {"a file without one step", false, true, false},
+        {"a folder without one step", true, true, false},
+    };
+    int row = 0;
+    for (const auto& c : kCases) {
+        const std::string n = std::to_string(row++), from = "C:\\App\\from" + n, to = "C:\\App\\to" + n;
+        const std::string inside = c.folder ? "/inside.txt" : "";
+        if (c.folder) {
+            ASSERT_TRUE(MakeDirectories(from));
+        }
+        Write(ToHostPath(from) + inside, "moved");
+        gAppearing = c.appears ? ToHostPath(to) : std::string();
+        gWithoutOneStep = c.withoutOneStep;
+        SetMoveHook([](const std::string&) {
+            if (!gAppearing.empty()) Write(gAppearing, "newcomer");
+            return gWithoutOneStep;
+        });
+        uint32_t error = 0;
+        const bool moved = MoveFile(from, to, &error);
+        SetMoveHook(nullptr);
+        EXPECT_EQ(moved, !c.appears) << c.name;
+        if (c.appears) {
+            EXPECT_EQ(error, winerr::kFileExists) << c.name;
+            EXPECT_EQ(ReadHost(ToHostPath(to)), "newcomer") << c.name;
+            EXPECT_EQ(ReadHost(ToHostPath(from) + inside), "moved") << c.name;
+        } else {
+            EXPECT_EQ(ReadHost(ToHostPath(to) + inside), "moved") << c.name;
+            EXPECT_FALSE(PathExists(from)) << c.name;
+        }
+    }
 }
 
 // Free space is measured where a target would be made: at its nearest folder

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "Dialogs.h"
+#include "DrivePaths.h"
 #include "HeadlessBackend.h"
 #include "SetupLog.h"
 #include "SetupMemory.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
 #include "TempFiles.h"
-#include "VirtualDrives.h"
 
 // A fresh run of the installer with its drives and registry in a temporary
 // folder, texts loaded in German, the trace caught and boxes answered by a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "FolderFiles.h"
 #include "PathEllipsis.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"

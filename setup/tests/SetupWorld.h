@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "FolderFiles.h"
 #include "PendingOperations.h"
 #include "Registry.h"
 #include "SetupOs.h"
@@ -16,7 +17,6 @@
 #include "SetupRun.h"
 #include "SetupSandbox.h"
 #include "TreeWatch.h"
-#include "VirtualDrives.h"
 #include "Windows.h"
 
 // Holds a file in use (a lock on it) while it lives: a drive path, or a

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "ConfigFiles.h"
-#include "VirtualDrives.h"
+#include "DrivePaths.h"
 
 namespace ls::platform {
 

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "FolderFiles.h"
 #include "PendingOperations.h"
-#include "VirtualDrives.h"
 
 namespace ls::platform {
 

@@ -37,7 +37,7 @@
 // Each folder that files are deleted from, renamed in or copied to is
 // checked and opened once per commit (FolderHandle::OpenOnDrives) and its
 // files are changed relative to it: a link put in its place meanwhile
-// changes nothing. Paths are drive paths (see VirtualDrives.h).
+// changes nothing. Paths are drive paths (see DrivePaths.h).
 namespace ls::platform {
 
 namespace spfilenotify {

@@ -2,6 +2,7 @@
 // folder descriptor (FolderHandle), never following the name it changes.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
 #include "File.h"
-#include "VirtualDrives.h"
+#include "FolderFiles.h"
 
 namespace ls::platform {
 
@@ -21,6 +22,8 @@ using detail::Failed;
 using detail::Succeeded;
 
 namespace {
+
+MoveHook gMoveHook = nullptr;
 
 // Opens the regular file `name` of the folder `dir` (see OpenFileIn): what
 // stands there is looked at first without following it, and only a regular
@@ -64,6 +67,30 @@ bool LockedAt(int dir, const std::string& name) {
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return busy;
+}
+
+// A move where the file system cannot rename without replacing (EINVAL),
+// replacing nothing all the same: anything but a folder gets the new name as
+// a second link (which refuses an existing target) and then loses the old
+// one; a folder is renamed over an empty folder made for it in the target's
+// place, which refuses an existing target too. `st` is the source's status.
+bool MoveWithoutReplacing(int from, const std::string& fromName, int to, const std::string& toName,
+                          const struct stat& st, uint32_t* error) {
+    if (S_ISDIR(st.st_mode)) {
+        if (::mkdirat(to, toName.c_str(), 0700) != 0) return Failed(error, WinErrorFromErrno(errno));
+        if (::renameat(from, fromName.c_str(), to, toName.c_str()) == 0) return Succeeded(error);
+        const uint32_t e = WinErrorFromErrno(errno);
+        ::unlinkat(to, toName.c_str(), AT_REMOVEDIR); // only while it is empty
+        return Failed(error, e);
+    }
+    if (::linkat(from, fromName.c_str(), to, toName.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
+    if (::unlinkat(from, fromName.c_str(), 0) == 0) return Succeeded(error);
+    const uint32_t e = WinErrorFromErrno(errno);
+    struct stat made;
+    if (::fstatat(to, toName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && made.st_dev == st.st_dev &&
+        made.st_ino == st.st_ino)
+        ::unlinkat(to, toName.c_str(), 0); // the new name goes again: nothing moved
+    return Failed(error, e);
 }
 
 // The entry kind a name of an open folder has when links are followed.
@@ -224,12 +251,15 @@ bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, cons
     struct stat st;
     if (!from.IsOpen() || !to.IsOpen() || ::fstatat(from.Descriptor(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Failed(error, winerr::kFileNotFound);
-    if (::fstatat(to.Descriptor(), toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return Failed(error, winerr::kFileExists);
     if (LockedAt(from.Descriptor(), fromName)) return Failed(error, winerr::kSharingViolation);
-    if (::renameat(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str()) != 0)
-        return Failed(error, WinErrorFromErrno(errno));
-    return Succeeded(error);
+    // One step that refuses whatever stands at the target, there before or
+    // put there meanwhile (EEXIST: kFileExists).
+    const bool oneStep = !(gMoveHook && gMoveHook(toName));
+    if (oneStep &&
+        ::renameat2(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str(), RENAME_NOREPLACE) == 0)
+        return Succeeded(error);
+    if (oneStep && errno != EINVAL) return Failed(error, WinErrorFromErrno(errno));
+    return MoveWithoutReplacing(from.Descriptor(), fromName, to.Descriptor(), toName, st, error);
 }
 
 bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
@@ -288,5 +318,7 @@ bool MoveFile(const std::string& from, const std::string& to, uint32_t* error) {
     return a.OpenHolding(from, fromName, false, error) && b.OpenHolding(to, toName, false, error) &&
            MoveFileBetween(a, fromName, b, toName, error);
 }
+
+void SetMoveHook(MoveHook hook) { gMoveHook = hook; }
 
 } // namespace ls::platform

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include "DrivePaths.h"
 #include "IniFile.h"
-#include "VirtualDrives.h"
 
 namespace ls::platform {
 
