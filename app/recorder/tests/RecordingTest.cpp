@@ -109,6 +109,73 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     SetRecordingSession(nullptr);
 }
 
+// A copy of `bytes` in memory of exactly its length: the sanitizer sees every
+// read past its end.
+std::unique_ptr<uint8_t[]> Exact(const Bytes& bytes) {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
+
+// A link message cut anywhere is taken as short, whether its header still
+// claims the whole length or claims just what came (its record then claims
+// more than the body holds): nothing of it is written, sent or posted, and
+// nothing past its end is read. Whole, the same message is written and
+// answered: the refused login posted, the newer responder's three further
+// requests (the states were asked for at the start), the profiles of
+// controllers 1 and 2.
+TEST(Recording, CutLinkMessagesAreTakenAsShort) {
+    struct Case {
+        const char* name;
+        Bytes record;
+        size_t recordsWhole, postsWhole; // the record and the requests it makes; posts
+    } cases[] = {
+        {"refused login", MaintRecord(0x0101, Bytes{2, 0, 0, 0}), 1, 1},
+        {"responder 3.0.0", ResponderInfoConf(3, 0, 0), 4, 0},
+        {"three controllers", MaintRecord(0x0114, Concat({Words({0, 3}), Bytes(12, 0), Words({0x0400, 0})})), 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f;
+        ASSERT_EQ(f.Open(kLocalService), 0);
+        SetRecordingSession(f.session.get());
+        ASSERT_EQ(f.session->StartMonitor(1), 0);
+        const size_t before = f.Records().size();
+        const Bytes whole = LinkMessage(7, c.record);
+        for (size_t n = 0; n < whole.size(); ++n) {
+            for (const bool claimsWhatCame : {false, true}) {
+                Bytes cut(whole.begin(), whole.begin() + ptrdiff_t(n));
+                if (claimsWhatCame && n >= 2) SetU16(cut, 0, uint16_t(n));
+                LinkCallback(Exact(cut).get(), n, 0);
+            }
+        }
+        EXPECT_EQ(f.Records().size(), before);
+        EXPECT_TRUE(f.Posted().empty());
+        LinkCallback(Exact(whole).get(), whole.size(), 0);
+        EXPECT_EQ(f.Records().size(), before + c.recordsWhole);
+        EXPECT_EQ(f.Posted().size(), c.postsWhole);
+        SetRecordingSession(nullptr);
+    }
+}
+
+// A confirmation shorter than a field it answers by is answered without it:
+// the responder's version (offsets 22 to 27) brings the three further
+// requests only when the record holds it.
+TEST(Recording, CutConfirmationsAreAnsweredByWhatTheyHold) {
+    SessionFixture f;
+    ASSERT_EQ(f.Open(kLocalService), 0);
+    ASSERT_EQ(f.session->StartMonitor(1), 0);
+    const Bytes record = ResponderInfoConf(3, 0, 0);
+    ASSERT_EQ(record.size(), 28u);
+    size_t records = f.Records().size();
+    for (size_t n = 0; n <= record.size(); ++n) {
+        f.session->OnConfirmation(Exact(Bytes(record.begin(), record.begin() + ptrdiff_t(n))).get(), n);
+        const size_t now = f.Records().size();
+        EXPECT_EQ(now - records, n < 28 ? 0u : 3u) << n;
+        records = now;
+    }
+}
+
 // A link lost after the open and before the start: the service's message
 // came too early to stop anything, so the start itself stops the recording
 // quietly, once, also when the message comes again.
