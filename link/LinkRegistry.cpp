@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "BoundedText.h"
+#include "Deadline.h"
 #include "qipclink.h"
 
 namespace ls::link {
@@ -205,7 +206,8 @@ void Registry::Detach() {
     }
     // Threads of this process still waiting inside have been woken by the
     // releases; let them leave before the objects go.
-    for (int waited = 0; activeCalls_.load() != 0 && waited < kDetachWaitMs; ++waited) platform::SleepMs(1);
+    for (const platform::Deadline gone(kDetachWaitMs); activeCalls_.load() != 0 && !gone.Passed();)
+        platform::SleepMs(1);
     bool quiet = activeCalls_.load() == 0;
     {
         Locked l(*this, false);

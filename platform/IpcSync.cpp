@@ -7,6 +7,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "Deadline.h"
+
 namespace ls::platform {
 
 namespace {
@@ -21,18 +23,9 @@ void FutexWakeAll(std::atomic<uint32_t>* word) {
     ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
-int64_t NowMs() {
-    timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 } // namespace
 
-void SleepMs(unsigned ms) {
-    timespec ts{time_t(ms / 1000), long(ms % 1000) * 1000000};
-    while (::nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
-}
+void SleepMs(unsigned ms) { SleepUntil(Deadline(ms)); }
 
 void SharedEvent::Set() {
     state.store(1, std::memory_order_seq_cst);
@@ -45,23 +38,22 @@ bool SharedEvent::IsSet() const { return state.load(std::memory_order_acquire) !
 
 WaitResult SharedEvent::Wait(int timeoutMs) {
     if (IsSet()) return WaitResult::Signalled;
-    int64_t deadline = timeoutMs >= 0 ? NowMs() + timeoutMs : 0;
+    const Deadline deadline(timeoutMs);
     waiters.fetch_add(1, std::memory_order_seq_cst);
     WaitResult result = WaitResult::Signalled;
     while (state.load(std::memory_order_seq_cst) == 0) {
-        timespec rel;
-        const timespec* timeout = nullptr;
-        if (timeoutMs >= 0) {
-            int64_t left = deadline - NowMs();
-            if (left <= 0) {
+        // The futex takes the time left; a wake-up without the event set, or
+        // a signal, waits on for what is then left.
+        timespec left{};
+        if (!deadline.IsNever()) {
+            if (deadline.Passed()) {
                 result = WaitResult::TimedOut;
                 break;
             }
-            rel.tv_sec = time_t(left / 1000);
-            rel.tv_nsec = long(left % 1000) * 1000000;
-            timeout = &rel;
+            left = deadline.Left();
         }
-        if (FutexWait(&state, 0, timeout) != 0 && errno != EAGAIN && errno != EINTR && errno != ETIMEDOUT) {
+        if (FutexWait(&state, 0, deadline.IsNever() ? nullptr : &left) != 0 && errno != EAGAIN && errno != EINTR &&
+            errno != ETIMEDOUT) {
             result = WaitResult::Failed;
             break;
         }

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "Deadline.h"
 #include "SharedMemory.h"
 
 namespace ls::platform {
@@ -28,14 +29,26 @@ bool SocketAddress(const std::string& path, sockaddr_un& a) {
     return true;
 }
 
-// Waits for the descriptor to be ready for `events`; false on time-out.
-bool WaitFor(int fd, short events, int timeoutMs) {
+// Waits for the descriptor to be ready for `events`; false once the
+// deadline has passed.
+bool WaitFor(int fd, short events, const Deadline& deadline) {
     pollfd p{fd, events, 0};
-    int r;
-    do {
-        r = ::poll(&p, 1, timeoutMs);
-    } while (r < 0 && errno == EINTR);
-    return r > 0;
+    return PollUntil(&p, 1, deadline) > 0;
+}
+
+// Connects within the deadline. A listener whose queue is full keeps a
+// connect waiting: it waits the time left at most, and a signal that breaks
+// it off lets it go on for the time then left.
+bool ConnectUntil(int fd, const sockaddr_un& a, const Deadline& deadline) {
+    for (;;) {
+        const timespec left = deadline.Left();
+        // A limit of 0 would be none.
+        timeval limit{left.tv_sec, left.tv_nsec / 1000};
+        if (limit.tv_sec == 0 && limit.tv_usec == 0) limit.tv_usec = 1;
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return true;
+        if (errno != EINTR || deadline.Passed()) return false;
+    }
 }
 
 constexpr char kRequest = 'F';
@@ -130,17 +143,14 @@ bool FrontRequestListener::Listen(const std::string& folder, const std::string& 
 void FrontRequestListener::Run() {
     for (;;) {
         pollfd p[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
+        if (PollUntil(p, 2, Deadline::Never()) < 0) return;
         if (p[1].revents) return;
         if (!(p[0].revents & POLLIN)) continue;
         const int c = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
         char request = 0;
         // A peer that connects and says nothing is dropped after a second.
-        if (WaitFor(c, POLLIN, 1000) && ::recv(c, &request, 1, 0) == 1 && request == kRequest) {
+        if (WaitFor(c, POLLIN, Deadline(1000)) && ::recv(c, &request, 1, 0) == 1 && request == kRequest) {
             if (onRequest_) onRequest_();
             (void)::send(c, &kAnswer, 1, MSG_NOSIGNAL);
         }
@@ -169,9 +179,9 @@ bool RequestFront(const std::string& folder, const std::string& name, unsigned t
     if (!SocketAddress(folder + "/" + LockFileName(name) + ".sock", a)) return false;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
+    const Deadline deadline(timeoutMs);
     bool answered = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1 &&
-        WaitFor(fd, POLLIN, int(timeoutMs))) {
+    if (ConnectUntil(fd, a, deadline) && ::send(fd, &kRequest, 1, MSG_NOSIGNAL) == 1 && WaitFor(fd, POLLIN, deadline)) {
         char answer = 0;
         answered = ::recv(fd, &answer, 1, 0) == 1 && answer == kAnswer;
     }

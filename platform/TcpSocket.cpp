@@ -3,7 +3,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,6 +10,8 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "Deadline.h"
 
 namespace ls::platform {
 
@@ -30,21 +31,22 @@ bool SetBlocking(int fd, bool blocking) {
     return ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
-// Waits for `events` on the descriptor; >0 ready, 0 time-out, <0 failure
-// (errno ECANCELED when `cancel` was raised before or during the wait).
-int PollFor(int fd, short events, int timeoutMs, const SocketCancel* cancel = nullptr) {
+// Waits for `events` on the descriptor until the deadline; >0 ready, 0
+// time-out, <0 failure (errno ECANCELED when `cancel` was raised before or
+// during the wait).
+int PollFor(int fd, short events, const Deadline& deadline, const SocketCancel* cancel = nullptr) {
     pollfd p[2] = {{fd, events, 0}, {cancel ? cancel->Descriptor() : -1, POLLIN, 0}};
-    for (;;) {
-        if (cancel && cancel->Raised()) {
-            errno = ECANCELED;
-            return -1;
-        }
-        int r = ::poll(p, cancel ? 2 : 1, timeoutMs);
-        if (r < 0 && errno == EINTR) continue;
-        if (p[1].revents & POLLIN) continue; // raised: said above
-        if (r > 0 && (p[0].revents & (POLLERR | POLLNVAL)) && !(p[0].revents & events)) return -1;
-        return r;
+    if (cancel && cancel->Raised()) {
+        errno = ECANCELED;
+        return -1;
     }
+    const int r = PollUntil(p, cancel ? 2 : 1, deadline);
+    if (cancel && cancel->Raised()) {
+        errno = ECANCELED;
+        return -1;
+    }
+    if (r > 0 && (p[0].revents & (POLLERR | POLLNVAL)) && !(p[0].revents & events)) return -1;
+    return r;
 }
 
 } // namespace
@@ -95,7 +97,7 @@ bool TcpSocket::Connect(const char* host, uint16_t port, unsigned timeoutMs) {
     bool made = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
     int error = made ? 0 : errno;
     if (!made && error == EINPROGRESS) {
-        const int ready = PollFor(fd, POLLOUT, int(timeoutMs), cancel_);
+        const int ready = PollFor(fd, POLLOUT, Deadline(timeoutMs), cancel_);
         if (ready > 0) {
             // Writable also means failed: the outcome is in SO_ERROR.
             socklen_t len = sizeof error;
@@ -145,7 +147,7 @@ uint16_t TcpSocket::LocalPort() const {
 }
 
 TcpSocket TcpSocket::Accept(int timeoutMs) {
-    if (fd_ < 0 || PollFor(fd_, POLLIN, timeoutMs) <= 0) return TcpSocket();
+    if (fd_ < 0 || PollFor(fd_, POLLIN, Deadline(timeoutMs)) <= 0) return TcpSocket();
     int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) {
         int one = 1;
@@ -168,8 +170,7 @@ bool TcpSocket::ReceiveExact(void* buffer, size_t n) {
 }
 
 TcpSocket::SendResult TcpSocket::SendAll(const void* data, size_t n, unsigned timeoutMs, size_t* sent) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Deadline deadline(timeoutMs);
     const auto* at = static_cast<const uint8_t*>(data);
     size_t done = 0;
     SendResult result = SendResult::kSent;
@@ -188,8 +189,7 @@ TcpSocket::SendResult TcpSocket::SendAll(const void* data, size_t n, unsigned ti
             result = SendResult::kFailed;
             break;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        int ready = left > 0 ? PollFor(fd_, POLLOUT, int(left), cancel_) : 0;
+        const int ready = PollFor(fd_, POLLOUT, deadline, cancel_);
         if (ready == 0) {
             result = SendResult::kTimedOut;
             break;

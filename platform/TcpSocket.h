@@ -8,7 +8,8 @@
 // with a deadline. A thread blocked in a read is woken by Shutdown from
 // another thread; the descriptor itself is closed only once no thread uses it.
 // A connect or a send that waits is ended from another thread by the
-// socket's SocketCancel.
+// socket's SocketCancel. A signal neither ends a timed wait early nor makes
+// it longer: each ends at its deadline.
 namespace ls::platform {
 
 // Ends the waits of the sockets given it, from any thread: once raised, their

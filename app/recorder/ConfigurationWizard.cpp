@@ -16,6 +16,7 @@
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "Sheets.h"
+#include "TraceSession.h"
 #include "Utilities.h"
 
 namespace ls::recorder {
@@ -38,8 +39,13 @@ enum PageId : uint32_t {
     kLoginPage = 8015,
 };
 
-bool HasLogin(uint16_t type) { return type == 2 || type == 4 || type == 5; }
-bool IsCapiWithoutLogin(uint16_t type) { return type == 1 || type == 3; }
+using enum TraceSession::ConnectionType;
+
+// The kinds whose login the user types on the login page.
+bool HasLogin(uint16_t type) { return type == kRemoteService || type == kCapiWithDeviceLogin || type == kCapiOther; }
+// The name of a kind of connection, and its bit in the mask of connection.
+uint32_t TypeName(uint16_t type) { return 3980 + type - kLocalService; }
+uint32_t TypeBit(uint16_t type) { return 1u << (type - kLocalService); }
 
 // A port as typed: decimal digits only, 0 to 65535.
 bool IsPortText(const std::string& text) {
@@ -144,9 +150,9 @@ LResult SetupWizard::Pages::Type(WindowHandle page, uint32_t message, LParam lPa
         SetTitle(page);
         SetWindowText(list, Text(3974));
         ListClear(list);
-        for (uint16_t type = 1; type <= 5; ++type) {
-            if (!(Mask() & (1u << (type - 1)))) continue;
-            const int item = ListAddItem(list, Text(3980 + type - 1));
+        for (uint16_t type = kLocalService; type <= kCapiOther; ++type) {
+            if (!(Mask() & TypeBit(type))) continue;
+            const int item = ListAddItem(list, Text(TypeName(type)));
             if (type == v.connectionType) ListSelect(list, item);
         }
         if (ListItems(list).size() == 1) ListSelect(list, 0);
@@ -154,7 +160,7 @@ LResult SetupWizard::Pages::Type(WindowHandle page, uint32_t message, LParam lPa
     } else if (IsChoice(n)) {
         TakeType(page);
     } else if (n && n->code == psn::kWizNext) {
-        Answer(lParam, v.connectionType == 2 ? kAddressPage : kDevicePage);
+        Answer(lParam, v.connectionType == kRemoteService ? kAddressPage : kDevicePage);
     }
     return 0;
 }
@@ -165,8 +171,8 @@ void SetupWizard::Pages::TakeType(WindowHandle page) {
     const int chosen = ListSelection(list);
     if (chosen >= 0) {
         const std::string name = ListItemText(list, chosen);
-        for (uint16_t type = 1; type <= 5; ++type)
-            if (name == Text(3980 + type - 1)) v.connectionType = type;
+        for (uint16_t type = kLocalService; type <= kCapiOther; ++type)
+            if (name == Text(TypeName(type))) v.connectionType = type;
     }
     ListButtons(page);
 }
@@ -233,11 +239,11 @@ void SetupWizard::Pages::FillDevices(WindowHandle list) const {
             matched = true;
         }
     };
-    if (type == 1 || type == 3 || type == 4) {
+    if (type == kLocalService || type == kCapiController || type == kCapiWithDeviceLogin) {
         std::vector<std::string> names;
         ListCapiDevices(wizard.registry_, names);
         for (const std::string& name : names) add(name);
-        if (type == 3) {
+        if (type == kCapiController) {
             const int item = ListAddItem(list, kAuto);
             if (!matched) ListSelect(list, item);
         }
@@ -268,9 +274,9 @@ LResult SetupWizard::Pages::Device(WindowHandle page, uint32_t message, LParam l
         if (chosen >= 0) CopyText(v.deviceName, ListItemText(list, chosen), 63);
         ListButtons(page);
     } else if (n && n->code == psn::kWizNext) {
-        Answer(lParam, IsCapiWithoutLogin(v.connectionType) ? kSummaryPage : kLoginPage);
+        Answer(lParam, TraceSession::UsesMaintenanceLogin(v.connectionType) ? kSummaryPage : kLoginPage);
     } else if (n && n->code == psn::kWizBack) {
-        Answer(lParam, !Mask() ? kLanguagePage : v.connectionType == 2 ? kAddressPage : kTypePage);
+        Answer(lParam, !Mask() ? kLanguagePage : v.connectionType == kRemoteService ? kAddressPage : kTypePage);
     }
     return 0;
 }
@@ -281,8 +287,9 @@ std::string SetupWizard::Pages::SummaryText() const {
     add(LanguageText(Lang(), 3970, Text(3971).c_str()));
     if (Mask()) {
         const uint16_t type = v.connectionType;
-        add(LanguageText(Lang(), 3978, Text(type >= 2 && type <= 5 ? 3980 + type - 1 : 3980).c_str()));
-        if (type == 2) {
+        const bool named = type >= kRemoteService && type <= kCapiOther;
+        add(LanguageText(Lang(), 3978, Text(named ? TypeName(type) : TypeName(kLocalService)).c_str()));
+        if (type == kRemoteService) {
             add(LanguageText(Lang(), 3985, int(v.port)));
             add(LanguageText(Lang(), 3986, v.ipAddress));
         }
@@ -306,7 +313,7 @@ LResult SetupWizard::Pages::Summary(WindowHandle page, uint32_t message, LParam 
         wizard.ApplyWizardSettings();
         Answer(lParam, 0);
     } else if (n->code == psn::kWizBack) {
-        Answer(lParam, IsCapiWithoutLogin(v.connectionType) ? kDevicePage : kLoginPage);
+        Answer(lParam, TraceSession::UsesMaintenanceLogin(v.connectionType) ? kDevicePage : kLoginPage);
     }
     return 0;
 }

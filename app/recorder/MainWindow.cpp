@@ -286,17 +286,19 @@ std::string MainWindow::BuildTitle() const {
     const std::string base = TextOrBlank(Language(), 3850);
     char title[600];
     switch (settings_->connectionType) {
-    case 1: std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), settings_->applicationName); break;
-    case 2:
+    case TraceSession::kLocalService:
+        std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), settings_->applicationName);
+        break;
+    case TraceSession::kRemoteService:
         std::snprintf(title, sizeof title, "%s [%s-%s]", base.c_str(), settings_->applicationName,
                       settings_->ipAddress);
         break;
-    case 3:
+    case TraceSession::kCapiController:
         if (std::strlen(settings_->devicePath) >= 5)
             std::snprintf(title, sizeof title, "%s [%s]", base.c_str(), DeviceNameOf(settings_->devicePath));
         else std::snprintf(title, sizeof title, "%s [Auto]", base.c_str());
         break;
-    case 4: {
+    case TraceSession::kCapiWithDeviceLogin: {
         char deviceText[sizeof settings_->trace.deviceText + 1] = "";
         std::memcpy(deviceText, settings_->trace.deviceText, sizeof settings_->trace.deviceText);
         std::snprintf(title, sizeof title, "%s [%s-%s]", base.c_str(), settings_->devicePath, deviceText);

@@ -196,7 +196,7 @@ void MainWindow::ContinueStart(int open) {
     RecorderSettings& s = *settings_;
     std::string text;
     if (open != 0) {
-        const bool link = s.connectionType == 1 || s.connectionType == 2;
+        const bool link = TraceSession::IsTraceService(s.connectionType);
         text = Text(link ? 3820 : 3816);
         const std::string reason =
             OpenFailureReason(Language(), recording_->LastOpenFailure(), s.connectionType, s.ipAddress, s.port);
@@ -299,7 +299,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
 }
 
 void MainWindow::OnLoginRefused(uint32_t result) {
-    if (settings_->connectionType != 1 && settings_->connectionType != 2) return;
+    if (!TraceSession::IsTraceService(settings_->connectionType)) return;
     if (closing_) return; // the end of a recording that is being closed
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
@@ -569,8 +569,7 @@ bool MainWindow::OnClose() {
             return false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
-        const uint16_t type = settings_->connectionType;
-        if (type >= 3 && type <= 5) recording_->Stop();
+        if (TraceSession::IsCapi(settings_->connectionType)) recording_->Stop();
         if (starting) {
             DiscardRecording();
             RemoveMadeFiles(state_.madeFiles);

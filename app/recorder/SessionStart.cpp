@@ -52,13 +52,13 @@ uint32_t CheckStartRecording(RecorderState& state) {
         if (!CheckDiskSpace(state.mainWindow, s.dataPath, *state.freeSpace, lang)) return 2;
     }
 
-    if (state.startCounter != 0 && s.connectionType >= 3 && s.connectionType <= 5 && state.sources) {
+    if (state.startCounter != 0 && TraceSession::IsCapi(s.connectionType) && state.sources) {
         const uint32_t open = state.sources->CapiOpenTest(s.capiInterface, s.devicePath);
         if (open) {
             ShowStartError(state, open);
             return open | 0x80000000u;
         }
-        if (s.connectionType == 3 || s.connectionType == 5) {
+        if (s.connectionType == TraceSession::kCapiController || s.connectionType == TraceSession::kCapiOther) {
             state.sources->GetCapiProfileInfo(0, state.capiProfile, s.capiInterface, s.devicePath);
             if (!state.capiProfile[0] && !state.capiProfile[1] && !state.capiProfile[2] && !state.capiProfile[3]) {
                 Backend().BringToFront(state.mainWindow);
@@ -82,7 +82,7 @@ uint32_t CheckStartRecording(RecorderState& state) {
     if (!PrepareReportFiles(choice, state.reports)) return 1;
     if (state.startCounter == 0) state.startCounter = 1;
 
-    if ((s.connectionType == 1 || s.connectionType == 3) && state.registry) {
+    if (TraceSession::UsesMaintenanceLogin(s.connectionType) && state.registry) {
         char password[80], user[80];
         const int found = GetMaintenanceLogin(*state.registry, DeviceNameOf(s.devicePath), password, user);
         s.trace.password[0] = s.trace.userName[0] = 0;
@@ -121,8 +121,9 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     switch (f.kind) {
     case F::kConnect:
         // The socket refuses a text that is no IPv4 address with EINVAL.
-        if (connectionType == 2 && f.error == EINVAL) return LanguageText(lang, 3906, ipAddress ? ipAddress : "");
-        if (connectionType == 2)
+        if (connectionType == TraceSession::kRemoteService && f.error == EINVAL)
+            return LanguageText(lang, 3906, ipAddress ? ipAddress : "");
+        if (connectionType == TraceSession::kRemoteService)
             return LanguageText(lang, 3840, ipAddress ? ipAddress : "", unsigned(port),
                                 std::strerror(f.error ? f.error : ECONNREFUSED));
         return LanguageText(lang, 3841);
@@ -157,7 +158,7 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
         .settings = settings.trace,
         .viewingFlags = settings.viewing.Packed(),
         .saveMode = cap ? TraceSession::kCapiFile : TraceSession::kNormal,
-        .connectionType = 0,
+        .connectionType = TraceSession::kNoConnection,
         .port = 0,
         .applicationName = settings.applicationName,
     };

@@ -10,6 +10,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "RecorderTexts.h"
+#include "TraceSession.h"
 #include "Utilities.h"
 #include "Windows.h"
 
@@ -179,7 +180,7 @@ void ReadLanguageSetting(RecorderSettings& s) {
 void ReadCapiSettings(RecorderSettings& s) {
     ReadText(s, kCapi, "ApplName", product::kName, s.applicationName);
     s.maskOfConnection = uint16_t(s.ini.GetInt(kCapi, "MaskOfConnection", 5));
-    s.connectionType = uint16_t(s.ini.GetInt(kCapi, "TypeOfConnection", 3));
+    s.connectionType = uint16_t(s.ini.GetInt(kCapi, "TypeOfConnection", TraceSession::kCapiController));
     s.controller = uint16_t(s.ini.GetInt(kCapi, "Controller", 1));
     ReadText(s, kCapi, "CapiInterface", "", s.capiInterface);
     char device[kDeviceNameMax + 1];
@@ -295,7 +296,7 @@ void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
     putInt(kCapi, "TypeOfConnection", s.connectionType);
     putText(kCapi, "CapiDeviceName", DeviceNameOf(s.devicePath));
 
-    if (s.connectionType == 2) {
+    if (s.connectionType == TraceSession::kRemoteService) {
         putInt(kRemote, "IPPort", s.port);
         putText(kRemote, "IPAddress", s.ipAddress);
         putText(kRemote, "Username", s.trace.userName);

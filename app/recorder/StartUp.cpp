@@ -46,7 +46,13 @@ Switches ParseCommandLine(const std::vector<std::string>& args, RecorderSettings
             if (level) s.isdnFilterLevel = uint16_t(value - '0');
             s.isdnLevelGiven = true;
             break;
-        case 'D': s.connectionType = value >= '1' && value <= '5' ? uint16_t(value - '0') : 0; break;
+        case 'D': {
+            const uint16_t type = uint16_t(value - '0');
+            s.connectionType = type >= TraceSession::kLocalService && type <= TraceSession::kCapiOther
+                                   ? type
+                                   : uint16_t(TraceSession::kNoConnection);
+            break;
+        }
         case 'I': sw.wizard = true; break;
         case 'P': sw.exitAfterWizard = true; break;
         case 'S':

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "BoundedText.h"
+#include "ByteReader.h"
 #include "Priority.h"
 #include "Product.h"
 #include "RecorderMessages.h"
@@ -30,6 +31,7 @@ constexpr const char* kLinkLostNote = "*** Recording ended: the connection to th
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
 constexpr uint16_t kMaxControllers = 127; // CAPI controller numbers have 7 bits
 constexpr uint32_t kLinkClose = 3;        // the link code of a close
+constexpr size_t kLinkHeaderSize = 12;    // a link message's header, before its body
 
 template <size_t N> void CopyName(char (&out)[N], const char* in, size_t maxChars = N - 1) {
     out[0] = 0;
@@ -236,8 +238,9 @@ int TraceSession::OpenSource() {
     link_->QueryList(4, list, sizeof list);
     const char* device = DeviceNameOf(devicePath_);
     // Entries {u16 id, u16 value, name NUL}, one behind the other.
-    for (size_t at = 0; at + 5 <= sizeof list;) {
-        const uint16_t id = Get16(list + at);
+    const ls::ByteReader entries(list, sizeof list);
+    for (size_t at = 0; entries.holds(at, 5);) {
+        const uint16_t id = entries.u16le_at(at);
         if (id == 0) break;
         const char* name = reinterpret_cast<const char*>(list + at + 4);
         const size_t n = strnlen(name, sizeof list - at - 4);
@@ -650,10 +653,11 @@ TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& ev
     }
     case SourceEvent::kData: {
         auto* block = static_cast<CapiDataBlock*>(event.value);
-        if (block && block->data && block->length >= kHeaderSize) {
+        const ls::ByteReader data = block ? ls::ByteReader(block->data, block->length) : ls::ByteReader();
+        if (data.size() >= kHeaderSize) {
             // The record as long as it says, when the block holds all of it.
-            const uint16_t total = Get16(block->data + 2);
-            if (total >= kHeaderSize && total <= block->length) {
+            const uint16_t total = data.u16le_at(2);
+            if (total >= kHeaderSize && total <= data.size()) {
                 WriteRecord(block->data, total, true);
                 OnConfirmation(block->data, total);
             }
@@ -666,15 +670,19 @@ TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& ev
 }
 
 uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
-    if (!message || length < 12) return 0;
-    const uint16_t totalLength = Get16(message);
-    const uint16_t headerLength = Get16(message + 2);
-    const uint16_t sourceId = Get16(message + 4);
-    if (totalLength > length || headerLength < 12 || headerLength > totalLength) return headerLength;
-    const size_t body = size_t(totalLength - headerLength);
-    if (body < 4) return headerLength;
+    // Everything is read within the message as received, and its header's
+    // lengths are claims that it bounds: a message shorter than its header
+    // or than it claims is taken as short.
+    const ls::ByteReader m(message, length);
+    if (m.size() < kLinkHeaderSize) return 0;
+    const uint16_t totalLength = m.u16le_at(0);
+    const uint16_t headerLength = m.u16le_at(2);
+    const uint16_t sourceId = m.u16le_at(4);
+    if (totalLength > m.size() || headerLength < kLinkHeaderSize || headerLength > totalLength) return headerLength;
+    const ls::ByteReader body = m.slice(headerLength, size_t(totalLength - headerLength));
+    if (body.size() < 4) return headerLength;
     // A close ends the link whoever sends it.
-    const bool close = Get32(message + headerLength) == kLinkClose;
+    const bool close = body.u32le_at(0) == kLinkClose;
     if (sourceId == 0 && !close) return headerLength;
     if (sourceId == 1 || close) {
         // Only a running recording can lose its link: before the start (the
@@ -683,30 +691,30 @@ uint16_t TraceSession::OnLinkData(const uint8_t* message, size_t length) {
         if (started_ && link_ && !link_->IsConnected()) ReportLostLink();
         return headerLength;
     }
-    if (body < kHeaderSize) return headerLength;
-    const uint8_t* record = message + headerLength;
-    const uint16_t recordLength = Get16(record + 2);
+    if (body.size() < kHeaderSize) return headerLength;
+    const uint16_t recordLength = body.u16le_at(2);
     // A record that claims more than the message holds is not written: the
     // file would lose step with its records.
-    if (recordLength < kHeaderSize || recordLength > body) return headerLength;
-    WriteRecord(record, recordLength, true);
-    OnConfirmation(record, recordLength);
+    if (recordLength < kHeaderSize || recordLength > body.size()) return headerLength;
+    WriteRecord(body.data(), recordLength, true);
+    OnConfirmation(body.data(), recordLength);
     return headerLength;
 }
 
 void TraceSession::OnConfirmation(const uint8_t* record, size_t length) {
-    if (!record || length < kHeaderSize || Get16(record) != kVersion) return;
-    switch (Get16(record + 6)) {
+    const ls::ByteReader r(record, length);
+    if (r.size() < kHeaderSize || r.u16le_at(0) != kVersion) return;
+    switch (r.u16le_at(6)) {
     case kAuthentConf:
-        if (length >= 14) {
-            const uint32_t result = Get32(record + 10);
+        if (r.holds(10, 4)) {
+            const uint32_t result = r.u32le_at(10);
             if (result) ls::ui::PostMessage(owner_, wm::kLoginRefused, 0, ls::ui::LParam(result));
         }
         break;
     case kResponderInfoConf:
         SendRetrieveStatesReq();
-        if (length >= 28) {
-            const uint16_t major = Get16(record + 22), minor = Get16(record + 24), revision = Get16(record + 26);
+        if (r.holds(22, 6)) {
+            const uint16_t major = r.u16le_at(22), minor = r.u16le_at(24), revision = r.u16le_at(26);
             if (major > 2 || (major == 2 && (minor > 4 || (minor == 4 && revision > 7)))) {
                 SendGetCapabilitiesReq();
                 SendGetAllProfilesReq(0);
@@ -715,9 +723,9 @@ void TraceSession::OnConfirmation(const uint8_t* record, size_t length) {
         }
         break;
     case kGetAllProfilesConf:
-        if (length >= 30) options_.BCAPI = (Get32(record + 26) & 0x3C00) ? 1 : 0;
-        if (length >= 14 && Get16(record + 10) == 0) {
-            uint16_t count = Get16(record + 12);
+        if (r.holds(26, 4)) options_.BCAPI = (r.u32le_at(26) & 0x3C00) ? 1 : 0;
+        if (r.holds(10, 4) && r.u16le_at(10) == 0) {
+            uint16_t count = r.u16le_at(12);
             if (count > kMaxControllers + 1) count = kMaxControllers + 1;
             for (uint16_t i = 1; i < count; ++i) {
                 SendGetAllProfilesReq(i);
@@ -835,9 +843,10 @@ void TraceSession::CloseTraceFile() {
 }
 
 int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {
-    if (!message || length < 12) return 0;
-    const uint16_t totalLength = Get16(message);
-    const uint16_t headerLength = Get16(message + 2);
+    const ls::ByteReader m(message, length);
+    if (m.size() < kLinkHeaderSize) return 0;
+    const uint16_t totalLength = m.u16le_at(0);
+    const uint16_t headerLength = m.u16le_at(2);
     if (totalLength <= headerLength || totalLength - headerLength <= 3) return 0;
     std::lock_guard<std::mutex> g(gSlotLock);
     if (!gRecordingSession) return 0;

@@ -74,6 +74,18 @@ public:
         kCapiWithDeviceLogin = 4,
         kCapiOther = 5,
     };
+    // A trace service, here or over TCP.
+    static constexpr bool IsTraceService(uint16_t type) { return type == kLocalService || type == kRemoteService; }
+    static constexpr bool IsCapi(uint16_t type) { return type >= kCapiController && type <= kCapiOther; }
+    // The CAPI kind for which the user types no login (the wizard has no
+    // login page for it): kCapiController, which takes the machine's.
+    static constexpr bool IsCapiWithoutLogin(uint16_t type) { return type == kCapiController; }
+    // The kinds that take the machine's maintenance login (from the
+    // registry) instead of one the user types: the local trace service and
+    // the CAPI kind without login.
+    static constexpr bool UsesMaintenanceLogin(uint16_t type) {
+        return type == kLocalService || IsCapiWithoutLogin(type);
+    }
     // Open's refusal of a conversion whose report would replace its input.
     static constexpr int kReportIsInput = -3;
 

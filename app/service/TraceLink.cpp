@@ -2,6 +2,7 @@
 #include "TraceLink.h"
 
 #include "LinkProtocol.h"
+#include "TraceSession.h"
 
 namespace ls::service {
 
@@ -132,8 +133,8 @@ int TraceLink::Receive(uint8_t* buffer, uint32_t& length) {
 
 std::unique_ptr<TraceLink> MakeTraceLink(uint16_t connectionType, const char* host, uint16_t port,
                                          const QipcCalls& calls) {
-    if (connectionType == 1) return std::make_unique<TraceLink>(calls);
-    if (connectionType == 2) return std::make_unique<TraceLink>(host, port);
+    if (connectionType == ls::recorder::TraceSession::kLocalService) return std::make_unique<TraceLink>(calls);
+    if (connectionType == ls::recorder::TraceSession::kRemoteService) return std::make_unique<TraceLink>(host, port);
     return nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
+#include "SignalStorm.h"
+
 using namespace linktest;
 
 namespace {
@@ -178,7 +180,7 @@ TEST_F(LinkTest, ReleaseFreesWhoeverWaits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         uint32_t own = Register(), target = Register();
-        uint32_t result = 0;
+        std::atomic<uint32_t> result{0};
         std::thread waiter;
         if (c.waitInGet) {
             waiter = std::thread([&] {
@@ -192,9 +194,19 @@ TEST_F(LinkTest, ReleaseFreesWhoeverWaits) {
             waiter = std::thread([&] { result = api.Send(own, target, "wait", 4); });
             ASSERT_TRUE(WaitPending(SlotOf(own), target));
         }
-        EXPECT_EQ(api.Release(c.releaseTarget ? target : own), 0u);
+        {
+            // Signals that break into the wait all the while do not end it;
+            // the release does, at once.
+            ls::test::SignalStorm storm(waiter.native_handle());
+            std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(ReaderWaits(SlotOf(own)) || PendingTarget(SlotOf(own)) == target) << "still waiting";
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(api.Release(c.releaseTarget ? target : own), 0u);
+            EXPECT_TRUE(Eventually([&] { return result != 0; }));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kLateWake);
+        }
         waiter.join();
-        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(result.load(), c.expected);
         api.Release(c.releaseTarget ? own : target);
     }
 }

@@ -6,6 +6,7 @@
 #include "TestCapiLibrary.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 using namespace ls::ui;
 
@@ -18,7 +19,7 @@ TEST(CapiMainWindow, ADroppedLineRestartsTheRecordingUntilTheUserStops) {
     MainWindowFixture f;
     ProgramSources sources{ls::service::QipcCalls{}}; // no local link: not used here
     f.env.sources = &sources;
-    f.settings.connectionType = 5;
+    f.settings.connectionType = kCapiOther;
     f.settings.controller = 1;
     std::snprintf(f.settings.capiInterface, sizeof f.settings.capiInterface, "%s", lib.Path());
     f.settings.devicePath[0] = 0;

@@ -74,7 +74,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
                              .settings = settings,
                              .viewingFlags = 0x000100,
                              .saveMode = TraceSession::kNormal,
-                             .connectionType = 3,
+                             .connectionType = TraceSession::kCapiController,
                              .port = 0,
                              .ipAddress = "",
                              .applicationName = "TavrinTRACE"}),

@@ -13,6 +13,7 @@
 #include "Utilities.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::ui;
 
 namespace {
@@ -54,16 +55,17 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
         uint16_t type;                        // after Finish
         std::vector<std::string> devices;     // offered on the device page
     } cases[] = {
-        {0, {8010, 8012, 8013}, 2, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205", "CAPI206", "CAPI207",
-                                     "CAPI208", "CAPI20"}},
-        {4, {8010, 8011, 8012, 8013}, 3, {"CAPI201", "CAPI203", "Auto"}},
-        {2, {8010, 8011, 8014, 8012, 8015, 8013}, 2, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205",
-                                                      "CAPI206", "CAPI207", "CAPI208", "CAPI20"}},
+        {0, {8010, 8012, 8013}, kRemoteService, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205", "CAPI206",
+                                                  "CAPI207", "CAPI208", "CAPI20"}},
+        {4, {8010, 8011, 8012, 8013}, kCapiController, {"CAPI201", "CAPI203", "Auto"}},
+        {2, {8010, 8011, 8014, 8012, 8015, 8013}, kRemoteService, {"CAPI201", "CAPI202", "CAPI203", "CAPI204",
+                                                                   "CAPI205", "CAPI206", "CAPI207", "CAPI208",
+                                                                   "CAPI20"}},
     };
     // clang-format on
     for (const Case& c : cases) {
         settings.maskOfConnection = c.mask;
-        settings.connectionType = 2;
+        settings.connectionType = kRemoteService;
         std::strcpy(settings.devicePath, "\\\\.\\ISDN1");
         std::vector<uint16_t> pages;
         std::vector<std::string> devices, types;
@@ -100,6 +102,69 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
     }
 }
 
+// What each kind of connection is, and whose login it takes: the user's
+// (typed on the login page) for the remote service and the CAPI kinds 4 and
+// 5, the machine's maintenance login for the local service and CAPI kind 3.
+TEST(ConnectionKinds, WhatEachKindIsAndWhoseLoginItTakes) {
+    struct Case {
+        uint16_t type;
+        bool service, capi, capiWithoutLogin, maintenanceLogin;
+    } cases[] = {
+        {kNoConnection, false, false, false, false},
+        {kLocalService, true, false, false, true},
+        {kRemoteService, true, false, false, false},
+        {kCapiController, false, true, true, true},
+        {kCapiWithDeviceLogin, false, true, false, false},
+        {kCapiOther, false, true, false, false},
+        {6, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TraceSession::IsTraceService(c.type), c.service) << c.type;
+        EXPECT_EQ(TraceSession::IsCapi(c.type), c.capi) << c.type;
+        EXPECT_EQ(TraceSession::IsCapiWithoutLogin(c.type), c.capiWithoutLogin) << c.type;
+        EXPECT_EQ(TraceSession::UsesMaintenanceLogin(c.type), c.maintenanceLogin) << c.type;
+    }
+}
+
+// With every kind offered, the wizard asks for a login only for the kinds
+// whose login the user types, and Back from the summary goes the same way.
+TEST_F(SetupWizardTest, TheLoginPageFollowsTheKindOfConnection) {
+    const std::vector<uint16_t> withLogin = {8010, 8011, 8012, 8015, 8013};
+    const std::vector<uint16_t> withoutLogin = {8010, 8011, 8012, 8013};
+    const std::vector<uint16_t> remote = {8010, 8011, 8014, 8012, 8015, 8013};
+    const struct Case {
+        uint16_t type;
+        const std::vector<uint16_t>& pages;
+    } cases[] = {
+        {kLocalService, withoutLogin},     {kRemoteService, remote}, {kCapiController, withoutLogin},
+        {kCapiWithDeviceLogin, withLogin}, {kCapiOther, withLogin},
+    };
+    for (const Case& c : cases) {
+        settings.maskOfConnection = 0x1F;
+        settings.connectionType = c.type;
+        std::vector<uint16_t> pages;
+        uint16_t back = 0;
+        ui.AnswerModal([&](WindowHandle sheet) {
+            for (int guard = 0; guard < 8 && IsWindow(sheet); ++guard) {
+                pages.push_back(Shown(sheet));
+                if (Shown(sheet) == 8012 && !NextOn(sheet)) Choose(sheet, "CAPI203");
+                if (FinishShown(sheet)) {
+                    ClickButton(SheetButton(sheet, sheetid::kBack));
+                    back = Shown(sheet);
+                    break;
+                }
+                ASSERT_TRUE(NextOn(sheet)) << Shown(sheet);
+                Next(sheet);
+            }
+            ClickButton(SheetButton(sheet, sheetid::kCancel));
+        });
+        Run();
+        EXPECT_EQ(pages, c.pages) << c.type;
+        EXPECT_EQ(back, c.pages[c.pages.size() - 2]) << c.type;
+        EXPECT_EQ(settings.connectionType, c.type) << "cancelled: kept";
+    }
+}
+
 TEST_F(SetupWizardTest, TheLanguageListShowsAFlagForEachLanguage) {
     std::vector<const BitmapTemplate*> icons;
     std::vector<int> images;
@@ -119,7 +184,7 @@ TEST_F(SetupWizardTest, TheLanguageListShowsAFlagForEachLanguage) {
 
 TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
     settings.maskOfConnection = 0x1F;
-    settings.connectionType = 1;
+    settings.connectionType = kLocalService;
     std::vector<uint16_t> pages;
     std::string summary;
     ui.AnswerModal([&](WindowHandle sheet) {
@@ -172,7 +237,7 @@ TEST_F(SetupWizardTest, RemoteTypeAsksAddressAndLoginAndTheSummaryListsThem) {
     }
     EXPECT_EQ(summary, "Language: English\nConnection: Remote trace service over TCP\nPort: 2000\n"
                        "Address: 192.168.1.5\nDevice: CAPI202\nUser name: alice\n");
-    EXPECT_EQ(settings.connectionType, 2);
+    EXPECT_EQ(settings.connectionType, kRemoteService);
     EXPECT_EQ(settings.port, 2000);
     EXPECT_STREQ(settings.ipAddress, "192.168.1.5");
     EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI202");
@@ -219,7 +284,7 @@ TEST_F(SetupWizardTest, TheGermanWizardHasGermanButtons) {
     settings.languageLibrary = german;
     settings.language = kLanguageGerman;
     settings.maskOfConnection = 5;
-    settings.connectionType = 1;
+    settings.connectionType = kLocalService;
     std::vector<std::string> buttons;
     std::string hint;
     ui.AnswerModal([&](WindowHandle sheet) {
@@ -246,7 +311,7 @@ TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {
     AddKey("SOFTWARE\\Setup\\Run", "CapiDeviceName", "CAPI202");
     AddKey("SOFTWARE\\Setup\\Run", "InstallLanguage", "English");
     settings.language = kLanguageGerman;
-    settings.connectionType = 3;
+    settings.connectionType = kCapiController;
     {
         ls::test::EnvValue reg("_REGINTERFACE_", "SOFTWARE\\Setup\\Run");
         const size_t windows = TopLevelWindows().size();

@@ -19,6 +19,7 @@
 #include "Waits.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 
 namespace {
@@ -169,7 +170,7 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
     const int status = RunOnSmallDisk(512 * 1024, [](SmallDisk& disk) {
         setenv("TMPDIR", disk.Path().c_str(), 1);
         SessionFixture f;
-        EXPECT_EQ(f.Open(1), 0);
+        EXPECT_EQ(f.Open(kLocalService), 0);
         SetRecordingSession(f.session.get());
         EXPECT_EQ(f.session->StartMonitor(1), 0);
         uint32_t i = 0;
@@ -216,7 +217,7 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
         setenv("TMPDIR", disk.Path().c_str(), 1);
         SessionFixture f;
         f.env.diskFullLimitMs = 200;
-        EXPECT_EQ(f.Open(1), 0);
+        EXPECT_EQ(f.Open(kLocalService), 0);
         SetRecordingSession(f.session.get());
         EXPECT_EQ(f.session->StartMonitor(1), 0);
         disk.Fill(f.trace, 0);

@@ -82,7 +82,7 @@ struct MainWindowFixture {
         ls::ui::SetUiLanguage(ls::recorder::WindowLanguageOf(english));
         settings.language = ls::recorder::kLanguageEnglish;
         settings.priorities = &priorities;
-        settings.connectionType = 2;
+        settings.connectionType = ls::recorder::TraceSession::kRemoteService;
         std::strcpy(settings.applicationName, "ZOLM_App");
         std::strcpy(settings.ipAddress, "10.0.0.1");
         std::strcpy(settings.devicePath, "\\\\.\\ISDN1");

@@ -20,6 +20,7 @@
 #include "Utilities.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 using namespace ls::ui;
 
@@ -74,14 +75,14 @@ TEST_F(MainWindowTest, TitleByConnectionType) {
         const char* device;
         const char* title;
     } cases[] = {
-        {0, "\\\\.\\ISDN1", "TavrinTRACE"},
-        {1, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App]"},
-        {2, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App-10.0.0.1]"},
-        {3, "\\\\.\\ISDN1", "TavrinTRACE [ISDN1]"},
-        {3, "\\\\.\\", "TavrinTRACE [Auto]"}, // shorter than 5 characters
-        {3, "", "TavrinTRACE [Auto]"},
-        {4, "\\\\.\\ISDN1", "TavrinTRACE [\\\\.\\ISDN1-BRI]"},
-        {5, "\\\\.\\ISDN1", "TavrinTRACE"},
+        {kNoConnection, "\\\\.\\ISDN1", "TavrinTRACE"},
+        {kLocalService, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App]"},
+        {kRemoteService, "\\\\.\\ISDN1", "TavrinTRACE [ZOLM_App-10.0.0.1]"},
+        {kCapiController, "\\\\.\\ISDN1", "TavrinTRACE [ISDN1]"},
+        {kCapiController, "\\\\.\\", "TavrinTRACE [Auto]"}, // shorter than 5 characters
+        {kCapiController, "", "TavrinTRACE [Auto]"},
+        {kCapiWithDeviceLogin, "\\\\.\\ISDN1", "TavrinTRACE [\\\\.\\ISDN1-BRI]"},
+        {kCapiOther, "\\\\.\\ISDN1", "TavrinTRACE"},
     };
     Open();
     for (const Case& c : cases) {
@@ -165,7 +166,7 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
 }
 
 TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResult) {
-    settings.connectionType = 5; // CAPI without the maintenance login
+    settings.connectionType = kCapiOther; // CAPI without the maintenance login
     Open();
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
@@ -202,7 +203,7 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
 }
 
 TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoRecording) {
-    settings.connectionType = 4; // CAPI, titled with the device
+    settings.connectionType = kCapiWithDeviceLogin; // CAPI, titled with the device
     Open();
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
@@ -225,7 +226,7 @@ TEST_F(MainWindowTest, AnAutomaticRestartThatFailsItsCheckLeavesTheTitleOfNoReco
 // a user's start removes what it made. It takes no set: the next start names
 // the same.
 TEST_F(MainWindowTest, AnAutomaticRestartThatCannotOpenRemovesNothing) {
-    settings.connectionType = 4;
+    settings.connectionType = kCapiWithDeviceLogin;
     Open();
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
@@ -255,26 +256,28 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
         const char* device = "\\\\.\\ISDN1";
         End loginEnd = End::kUnknown;
     } cases[] = {
-        {2, 0, 0, true, 3813, ""}, // both filter levels 0
-        {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
-        {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
+        {kRemoteService, 0, 0, true, 3813, ""}, // both filter levels 0
+        {kRemoteService, 1, 1, false, 3820,
+         "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+        {kRemoteService, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
         // The client's own codes, and a refusal whose status is one of them.
-        {2, 1, 1, true, 3820, "The trace service did not answer the login within 5 seconds.", 10},
-        {2, 1, 1, true, 3820, "The trace service closed the connection without answering the login.", 10,
+        {kRemoteService, 1, 1, true, 3820, "The trace service did not answer the login within 5 seconds.", 10},
+        {kRemoteService, 1, 1, true, 3820, "The trace service closed the connection without answering the login.", 10,
          "\\\\.\\ISDN1", End::kChannelClosed},
-        {2, 1, 1, true, 3820, "The trace service answered the login with a malformed message.", 6},
-        {2, 1, 1, true, 3820, "The trace service is busy with another request; try again later.", 8},
-        {2, 1, 1, true, 3820, "The trace service refused the login (status 10).", 10, "\\\\.\\ISDN1", End::kRefused},
-        {2, 1, 1, true, 3820,
+        {kRemoteService, 1, 1, true, 3820, "The trace service answered the login with a malformed message.", 6},
+        {kRemoteService, 1, 1, true, 3820, "The trace service is busy with another request; try again later.", 8},
+        {kRemoteService, 1, 1, true, 3820, "The trace service refused the login (status 10).", 10, "\\\\.\\ISDN1",
+         End::kRefused},
+        {kRemoteService, 1, 1, true, 3820,
          "The trace service has no trace source named \"ISDN2\". Choose the source in the configuration wizard "
          "(File menu), or name it as CapiDeviceName in the [Capi] section of the settings.",
          0, "\\\\.\\ISDN2"},
-        {2, 1, 1, true, 3820,
+        {kRemoteService, 1, 1, true, 3820,
          "No trace source is chosen. Choose it in the configuration wizard (File menu), or name it as "
          "CapiDeviceName in the [Capi] section of the settings.",
          0, ""},
-        {4, 1, 1, true, 0, ""},    // CAPI open refused: 3816 (below)
-        {0, 1, 1, true, 3817, ""}, // connection type 0 (switch D0 or D9): no source to start
+        {kCapiWithDeviceLogin, 1, 1, true, 0, ""}, // CAPI open refused: 3816 (below)
+        {kNoConnection, 1, 1, true, 3817, ""},     // connection type 0 (switch D0 or D9): no source to start
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
@@ -285,7 +288,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
         f.sources.nextLink.connects = c.linkConnects ? 1 : 0;
         f.sources.nextLink.loginResult = c.loginResult;
         f.sources.nextLink.loginEnd = c.loginEnd;
-        f.sources.nextCapi.openResult = c.type == 4 ? 0x1009 : 0;
+        f.sources.nextCapi.openResult = c.type == kCapiWithDeviceLogin ? 0x1009 : 0;
         // Two files of set 1 from an earlier recording; the .pro is made by the start.
         const Bytes trace = {0x02, 0x00, 0x0A, 0x00, 0x00, 0x00, 0xFB, 0xFF, 0x00, 0x00};
         const Bytes txt = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'};
@@ -589,7 +592,7 @@ TEST_F(MainWindowTest, RefusedLoginShowsTheReasonAndEndsTheRecording) {
         EXPECT_EQ(FilterButtons(), 1);
     }
     // Only a trace service's refusal counts.
-    settings.connectionType = 5;
+    settings.connectionType = kCapiOther;
     ui.Clear();
     Command(cmd::kStartRecording);
     PostMessage(W(), wm::kLoginRefused, 0, 1);

@@ -13,6 +13,7 @@
 #include "Waits.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 
 namespace {
@@ -47,8 +48,8 @@ double CpuSeconds() {
 
 TEST(Recording, LinkRecordsInTheirOrder) {
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
-    EXPECT_EQ(f.sources.linkType, 1);
+    ASSERT_EQ(f.Open(kLocalService), 0);
+    EXPECT_EQ(f.sources.linkType, kLocalService);
     EXPECT_EQ(f.sources.link->loginName, "TavrinTRACE");
     EXPECT_EQ(f.sources.link->listKind, 4);
     EXPECT_EQ(f.session->DestinationId(), 7);
@@ -78,7 +79,7 @@ TEST(Recording, LinkRecordsInTheirOrder) {
 
 TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     SetRecordingSession(f.session.get());
     ASSERT_EQ(f.session->StartMonitor(1), 0);
     const size_t before = f.Records().size();
@@ -108,12 +109,79 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     SetRecordingSession(nullptr);
 }
 
+// A copy of `bytes` in memory of exactly its length: the sanitizer sees every
+// read past its end.
+std::unique_ptr<uint8_t[]> Exact(const Bytes& bytes) {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
+    std::copy(bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
+
+// A link message cut anywhere is taken as short, whether its header still
+// claims the whole length or claims just what came (its record then claims
+// more than the body holds): nothing of it is written, sent or posted, and
+// nothing past its end is read. Whole, the same message is written and
+// answered: the refused login posted, the newer responder's three further
+// requests (the states were asked for at the start), the profiles of
+// controllers 1 and 2.
+TEST(Recording, CutLinkMessagesAreTakenAsShort) {
+    struct Case {
+        const char* name;
+        Bytes record;
+        size_t recordsWhole, postsWhole; // the record and the requests it makes; posts
+    } cases[] = {
+        {"refused login", MaintRecord(0x0101, Bytes{2, 0, 0, 0}), 1, 1},
+        {"responder 3.0.0", ResponderInfoConf(3, 0, 0), 4, 0},
+        {"three controllers", MaintRecord(0x0114, Concat({Words({0, 3}), Bytes(12, 0), Words({0x0400, 0})})), 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionFixture f;
+        ASSERT_EQ(f.Open(kLocalService), 0);
+        SetRecordingSession(f.session.get());
+        ASSERT_EQ(f.session->StartMonitor(1), 0);
+        const size_t before = f.Records().size();
+        const Bytes whole = LinkMessage(7, c.record);
+        for (size_t n = 0; n < whole.size(); ++n) {
+            for (const bool claimsWhatCame : {false, true}) {
+                Bytes cut(whole.begin(), whole.begin() + ptrdiff_t(n));
+                if (claimsWhatCame && n >= 2) SetU16(cut, 0, uint16_t(n));
+                LinkCallback(Exact(cut).get(), n, 0);
+            }
+        }
+        EXPECT_EQ(f.Records().size(), before);
+        EXPECT_TRUE(f.Posted().empty());
+        LinkCallback(Exact(whole).get(), whole.size(), 0);
+        EXPECT_EQ(f.Records().size(), before + c.recordsWhole);
+        EXPECT_EQ(f.Posted().size(), c.postsWhole);
+        SetRecordingSession(nullptr);
+    }
+}
+
+// A confirmation shorter than a field it answers by is answered without it:
+// the responder's version (offsets 22 to 27) brings the three further
+// requests only when the record holds it.
+TEST(Recording, CutConfirmationsAreAnsweredByWhatTheyHold) {
+    SessionFixture f;
+    ASSERT_EQ(f.Open(kLocalService), 0);
+    ASSERT_EQ(f.session->StartMonitor(1), 0);
+    const Bytes record = ResponderInfoConf(3, 0, 0);
+    ASSERT_EQ(record.size(), 28u);
+    size_t records = f.Records().size();
+    for (size_t n = 0; n <= record.size(); ++n) {
+        f.session->OnConfirmation(Exact(Bytes(record.begin(), record.begin() + ptrdiff_t(n))).get(), n);
+        const size_t now = f.Records().size();
+        EXPECT_EQ(now - records, n < 28 ? 0u : 3u) << n;
+        records = now;
+    }
+}
+
 // A link lost after the open and before the start: the service's message
 // came too early to stop anything, so the start itself stops the recording
 // quietly, once, also when the message comes again.
 TEST(Recording, LinkLostBeforeTheStartStopsOnce) {
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     SetRecordingSession(f.session.get());
     f.sources.link->connected = false;
     Deliver(LinkMessage(1, Words({3, 0})));
@@ -138,7 +206,7 @@ TEST(Recording, ServiceAnswersOutsideTheRecordingStopNothing) {
         f.sources.nextLink.refusalToCallback = true;
         f.sources.nextLink.lateLogoutReply = true;
         f.sources.nextLink.loginResult = refused ? 2 : 0;
-        ASSERT_EQ(f.Open(1, 2, 0x000100, true), refused ? -1 : 0);
+        ASSERT_EQ(f.Open(kLocalService, 2, 0x000100, true), refused ? -1 : 0);
         if (!refused) {
             ASSERT_EQ(f.session->StartMonitor(1), 0);
             EXPECT_EQ(f.session->Stop(), 0);
@@ -156,13 +224,13 @@ TEST(Recording, LinkOpenFailures) {
     {
         SessionFixture f;
         f.sources.nextLink.loginResult = 2;
-        EXPECT_EQ(f.Open(1), -1);
+        EXPECT_EQ(f.Open(kLocalService), -1);
     }
     {
         SessionFixture f;
         f.sources.nextLink.list = {{3, "OTHER"}};
-        EXPECT_EQ(f.Open(2), -1);
-        EXPECT_EQ(f.sources.linkType, 2);
+        EXPECT_EQ(f.Open(kRemoteService), -1);
+        EXPECT_EQ(f.sources.linkType, kRemoteService);
         EXPECT_EQ(f.sources.address, "10.0.0.1");
         FakeLink* link = f.sources.link;
         EXPECT_EQ(link->logouts, 0); // still connected until Close
@@ -171,7 +239,7 @@ TEST(Recording, LinkOpenFailures) {
     {
         SessionFixture f;
         f.sources.nextLink.connects = 0;
-        EXPECT_EQ(f.Open(1), -1);
+        EXPECT_EQ(f.Open(kLocalService), -1);
     }
     // The reports of an earlier recording stay, also where the close removes
     // the session's own (save modes 0 and 1).
@@ -180,7 +248,7 @@ TEST(Recording, LinkOpenFailures) {
         f.sources.nextLink.loginResult = 2;
         const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'};
         for (const std::string* name : {&f.pro, &f.txt, &f.trace}) WriteFile(*name, earlier);
-        EXPECT_EQ(f.Open(1, saveMode), -1);
+        EXPECT_EQ(f.Open(kLocalService, saveMode), -1);
         f.session->Close();
         for (const std::string* name : {&f.pro, &f.txt, &f.trace})
             EXPECT_EQ(FileBytes(*name), earlier) << *name << " save mode " << saveMode;
@@ -191,7 +259,7 @@ TEST(Recording, CapiRecordsInTheirOrderAndTheRestart) {
     for (bool userStop : {true, false}) {
         SessionFixture f;
         f.sources.nextCapi.reasons = CapiReasons{0x3301, 0, 0x3490};
-        ASSERT_EQ(f.Open(3), 0);
+        ASSERT_EQ(f.Open(kCapiController), 0);
         EXPECT_EQ(f.sources.capi->library, "capi20.so");
         EXPECT_EQ(f.sources.capi->device, "\\\\.\\ISDN1");
         EXPECT_EQ(f.sources.capi->sessionKind, 1u);
@@ -257,7 +325,7 @@ TEST(Recording, SaveModes) {
     };
     for (const Case& c : {Case{0, false, false, false}, Case{1, false, false, true}, Case{2, true, true, true}}) {
         SessionFixture f;
-        ASSERT_EQ(f.Open(1, c.mode), 0);
+        ASSERT_EQ(f.Open(kLocalService, c.mode), 0);
         EXPECT_EQ(f.session->HasDecoder(), c.mode != 1);
         f.session->StartMonitor(1);
         EXPECT_EQ(f.session->DecodeThreadRunning(), c.mode != 1);
@@ -268,7 +336,7 @@ TEST(Recording, SaveModes) {
     }
     // An empty trace file goes in every mode.
     SessionFixture f;
-    ASSERT_EQ(f.Open(1, 2), 0);
+    ASSERT_EQ(f.Open(kLocalService, 2), 0);
     f.session->Close();
     EXPECT_FALSE(PathExists(f.trace.c_str()));
     EXPECT_TRUE(PathExists(f.pro.c_str()));
@@ -279,7 +347,7 @@ TEST(Recording, SaveModes) {
 // uses no CPU while nothing arrives.
 TEST(Recording, SlowSourceIdleDecodeThread) {
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     SetRecordingSession(f.session.get());
     ASSERT_EQ(f.session->StartMonitor(1), 0);
     std::thread source([] {
@@ -328,7 +396,7 @@ TEST(Recording, SlowSourceIdleDecodeThread) {
 TEST(Recording, ReportNoteEndsTheProReport) {
     constexpr const char* kNote = "*** A note of a fault.";
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     SetRecordingSession(f.session.get());
     ASSERT_EQ(f.session->StartMonitor(1), 0);
     std::thread other([&] { f.session->AddReportNote(kNote); });
@@ -362,7 +430,7 @@ TEST(Recording, ReportNoteEndsTheProReport) {
 
     // Only the binary file: no report to take the note.
     SessionFixture b;
-    ASSERT_EQ(b.Open(1, 1), 0);
+    ASSERT_EQ(b.Open(kLocalService, 1), 0);
     ASSERT_EQ(b.session->StartMonitor(1), 0);
     b.session->AddReportNote(kNote);
     b.session->Close();

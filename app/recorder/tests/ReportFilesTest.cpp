@@ -15,6 +15,7 @@
 #include "Utilities.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 
 namespace {
@@ -176,7 +177,7 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     s.languageLibrary = English();
     s.ini.SetPath(dir.File("linescope.ini"));
     std::strcpy(s.dataPath, dir.Path().c_str());
-    s.connectionType = 2;
+    s.connectionType = kRemoteService;
     s.overwrite = 1;
     RecorderState state;
     state.settings = &s;
@@ -228,7 +229,7 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     s.languageLibrary = English();
     std::strcpy(s.dataPath, dir.Path().c_str());
     std::strcpy(s.devicePath, "\\\\.\\ISDN1");
-    s.connectionType = 1;
+    s.connectionType = kLocalService;
     s.overwrite = 1;
     RecorderState state;
     state.settings = &s;
@@ -251,7 +252,7 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     EXPECT_STREQ(s.trace.password, "secret");
 
     // An automatic restart of a CAPI recording checks CAPI first.
-    s.connectionType = 3;
+    s.connectionType = kCapiController;
     state.startCounter = 2;
     sources.openTest = 0x1009;
     EXPECT_EQ(CheckStartRecording(state), 0x80001009u);

@@ -10,6 +10,7 @@
 #include "SessionFixture.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 
 namespace {
@@ -63,7 +64,7 @@ TEST(Requests, EveryLayoutByteForByte) {
     };
     for (const Layout& l : layouts) {
         SessionFixture f;
-        ASSERT_EQ(f.Open(1), 0) << l.name;
+        ASSERT_EQ(f.Open(kLocalService), 0) << l.name;
         l.send(*f.session);
         const std::vector<Bytes> records = f.Records();
         ASSERT_EQ(records.size(), 1u) << l.name;
@@ -85,7 +86,7 @@ TEST(Requests, EveryLayoutByteForByte) {
 TEST(Requests, RefNumbersRetrieveOnceAndLongUserNames) {
     SessionFixture f;
     std::memset(f.settings.userName, 'u', 100); // 100 characters: the field holds 80, no NUL
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     TraceSession& s = *f.session;
     EXPECT_EQ(s.SendResponderInfoReq(), 1);
     EXPECT_EQ(s.SendRetrieveStatesReq(), 2);
@@ -112,7 +113,7 @@ TEST(Requests, RetrieveFlagsFollowTheAccessBits) {
     for (const Case& c :
          {Case{0x438F, 57}, Case{0, 25}, Case{0x10, 27}, Case{0x20, 29}, Case{0x1000, 31}, Case{0x4000, 57}}) {
         SessionFixture f;
-        ASSERT_EQ(f.Open(1), 0);
+        ASSERT_EQ(f.Open(kLocalService), 0);
         f.session->SendTraceMask(c.access);
         f.session->SendRetrieveStatesReq();
         const std::vector<Bytes> r = f.Records();
@@ -124,7 +125,7 @@ TEST(Requests, RetrieveFlagsFollowTheAccessBits) {
     // only the answer is looked at: the request was written and sent once.
     SessionFixture f;
     f.sources.nextCapi.sendResult = maint::kCapiIllegalApplication;
-    ASSERT_EQ(f.Open(3), 0);
+    ASSERT_EQ(f.Open(kCapiController), 0);
     f.session->SendRetrieveStatesReq();
     EXPECT_EQ(f.sources.capi->sent.size(), 1u);
     EXPECT_EQ(f.Records().size(), 1u);
@@ -132,7 +133,7 @@ TEST(Requests, RetrieveFlagsFollowTheAccessBits) {
 
 TEST(Requests, BeginConnectAndEndRecords) {
     SessionFixture f;
-    ASSERT_EQ(f.Open(1), 0);
+    ASSERT_EQ(f.Open(kLocalService), 0);
     ASSERT_EQ(f.session->StartMonitor(2), 0);
     f.session->WriteConnectRecordOfSession();
     f.session->Close();
@@ -161,7 +162,7 @@ TEST(Requests, BeginConnectAndEndRecords) {
 TEST(Requests, RetrieveStatesOnceFromTwoThreads) {
     for (int round = 0; round < 400; ++round) {
         SessionFixture f;
-        ASSERT_EQ(f.Open(1, TraceSession::kBinaryOnly), 0);
+        ASSERT_EQ(f.Open(kLocalService, TraceSession::kBinaryOnly), 0);
         std::atomic<int> ready{0};
         auto ask = [&] {
             ++ready;
@@ -182,7 +183,7 @@ TEST(Requests, LinkEchoGoesToTheLinkOnly) {
     SessionFixture f;
     TraceSessionBase alone;
     EXPECT_EQ(alone.SendLinkEcho(100), TraceSessionBase::kEchoWithoutLink);
-    ASSERT_EQ(f.Open(2), 0);
+    ASSERT_EQ(f.Open(kRemoteService), 0);
     f.sources.link->echoResult = 10; // no reply in time
     EXPECT_EQ(f.session->SendLinkEcho(1500), 10);
     ASSERT_EQ(f.sources.link->echoes.size(), 1u);

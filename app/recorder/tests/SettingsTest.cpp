@@ -7,10 +7,12 @@
 #include "RecorderFakes.h"
 #include "Settings.h"
 #include "TempFiles.h"
+#include "TraceSession.h"
 #include "Utilities.h"
 #include "Windows.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using ls::test::FakePriorities;
 
 namespace {
@@ -72,7 +74,7 @@ TEST(Settings, FreshUserGetsTheDefaultsFieldByField) {
     EXPECT_STREQ(t.userName, "QDL Kalvoria");
     EXPECT_STREQ(t.password, "Mvk Ordinal");
 
-    EXPECT_EQ(s.connectionType, 3);
+    EXPECT_EQ(s.connectionType, kCapiController);
     EXPECT_EQ(s.maskOfConnection, 5);
     EXPECT_EQ(s.controller, 1);
     EXPECT_EQ(s.reportNumber, 1);
@@ -240,7 +242,7 @@ TEST(Settings, WriteBackKeepsWhatIsNeverWritten) {
     std::strcpy(f.s.applicationName, "Changed");
     f.s.saveMode = 2;
     f.s.showLogo = 0; // as after the switches N or S
-    f.s.connectionType = 1;
+    f.s.connectionType = kLocalService;
     WriteSettings(f.s, ls::ui::kNoWindow);
     EXPECT_EQ(ini.GetString("QIPCRemote", "Password"), "from-file");
     EXPECT_EQ(ini.GetString("Capi", "ApplName"), "Mine");
@@ -254,7 +256,7 @@ TEST(Settings, WriteBackKeepsWhatIsNeverWritten) {
     EXPECT_EQ(ini.GetInt("SpecialOptions", "PriorityClass", 0), 32);
     EXPECT_EQ(f.File().find("changed"), std::string::npos);
 
-    f.s.connectionType = 2;
+    f.s.connectionType = kRemoteService;
     f.s.port = 4000;
     ls::ui::WindowDesc desc;
     desc.rect = ls::ui::Rect{15, 25, 415, 325};

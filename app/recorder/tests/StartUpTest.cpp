@@ -8,6 +8,7 @@
 #include "StartUpFixture.h"
 
 using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
 using namespace ls::test;
 using namespace ls::ui;
 
@@ -18,23 +19,24 @@ TEST(StartUpSwitches, LaterSwitchesOverrideEarlierOnes) {
         bool isdnGiven, appGiven;
         bool wizard, exit, noLogo, quiet;
     } cases[] = {
-        {{}, 3, 1, 1, false, false, false, false, false, false},
-        {{"-A2"}, 3, 1, 2, false, true, false, false, false, false},
-        {{"/a7"}, 3, 1, 1, false, true, false, false, false, false}, // not a level: kept, and the ini is not read
-        {{"-L0", "-l3"}, 3, 3, 1, true, false, false, false, false, false},
-        {{"-D2"}, 2, 1, 1, false, false, false, false, false, false},
-        {{"-d5", "-D0"}, 0, 1, 1, false, false, false, false, false, false},
-        {{"-D9"}, 0, 1, 1, false, false, false, false, false, false},
-        {{"-D"}, 0, 1, 1, false, false, false, false, false, false},
-        {{"-I"}, 3, 1, 1, false, false, true, false, false, false},
-        {{"/p"}, 3, 1, 1, false, false, false, true, false, false},
-        {{"-S"}, 3, 1, 1, false, false, false, false, true, true},
-        {{"-n"}, 3, 1, 1, false, false, false, false, true, false},
-        {{"x", "-", "/home/user/trace.cdm", "A1"}, 3, 1, 1, false, false, false, false, false, false},
+        {{}, kCapiController, 1, 1, false, false, false, false, false, false},
+        {{"-A2"}, kCapiController, 1, 2, false, true, false, false, false, false},
+        {{"/a7"}, kCapiController, 1, 1, false, true, false, false, false, false}, // not a level: kept, and the ini is
+                                                                                   // not read
+        {{"-L0", "-l3"}, kCapiController, 3, 1, true, false, false, false, false, false},
+        {{"-D2"}, kRemoteService, 1, 1, false, false, false, false, false, false},
+        {{"-d5", "-D0"}, kNoConnection, 1, 1, false, false, false, false, false, false},
+        {{"-D9"}, kNoConnection, 1, 1, false, false, false, false, false, false},
+        {{"-D"}, kNoConnection, 1, 1, false, false, false, false, false, false},
+        {{"-I"}, kCapiController, 1, 1, false, false, true, false, false, false},
+        {{"/p"}, kCapiController, 1, 1, false, false, false, true, false, false},
+        {{"-S"}, kCapiController, 1, 1, false, false, false, false, true, true},
+        {{"-n"}, kCapiController, 1, 1, false, false, false, false, true, false},
+        {{"x", "-", "/home/user/trace.cdm", "A1"}, kCapiController, 1, 1, false, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         RecorderSettings s;
-        s.connectionType = 3;
+        s.connectionType = kCapiController;
         const Switches sw = ParseCommandLine(c.args, s);
         const std::string name = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(s.connectionType, c.type) << name;

@@ -500,7 +500,8 @@ TEST_P(LiveRecording, RefusedLoginStopsNothing) {
                                .reports = {f.pro, f.txt, f.trace},
                                .settings = f.settings,
                                .viewingFlags = 0x100,
-                               .connectionType = uint16_t(GetParam() == Road::kTcp ? 2 : 1),
+                               .connectionType = GetParam() == Road::kTcp ? ls::recorder::TraceSession::kRemoteService
+                                                                          : ls::recorder::TraceSession::kLocalService,
                                .port = peer->Port(),
                                .ipAddress = "127.0.0.1",
                                .applicationName = "TavrinTRACE"}),

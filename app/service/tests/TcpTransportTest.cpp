@@ -1,8 +1,10 @@
 // The TCP transport: connects that fail, headers that put the stream out of
 // step, sends from two threads, and services that stop reading or answering.
+#include <functional>
 #include <thread>
 
 #include "ServiceFixtures.h"
+#include "SignalStorm.h"
 
 using namespace ls::service;
 using namespace svctest;
@@ -18,6 +20,39 @@ TEST_F(ServiceTest, TcpConnectsThatFail) {
     EXPECT_FALSE(refused.IsConnected());
     TcpApplication noHost;
     EXPECT_EQ(noHost.Connect(500), 0);
+}
+
+// Signals that break into the client's waits every few milliseconds make
+// none of them longer: a connect that gets no answer and a login that gets
+// no reply each end at their time limit.
+TEST_F(ServiceTest, TheClientsWaitsKeepTheirTimeLimitUnderSignals) {
+    constexpr unsigned kLimitMs = 600;
+    constexpr std::chrono::milliseconds kLimit{kLimitMs};
+    ls::platform::TcpSocket full, filler; // a queue of one place, taken
+    ASSERT_TRUE(full.Listen("127.0.0.1", 0, 0));
+    ASSERT_TRUE(filler.Connect("127.0.0.1", full.LocalPort(), 5000));
+    TraceLink unanswered("127.0.0.1", full.LocalPort());
+    ScriptedService s; // takes the connection and never answers the login
+    TraceLink loggingIn("127.0.0.1", s.Port());
+    ASSERT_EQ(loggingIn.Connect(2000), 1);
+    ASSERT_TRUE(s.Accept());
+    struct Case {
+        const char* name;
+        std::function<int()> wait;
+        int result;
+    } cases[] = {
+        {"a connect", [&] { return unanswered.Connect(kLimitMs); }, 0},
+        {"a login", [&] { return int(loggingIn.Login("ZOLM_Application", kLimitMs)); }, Application::kNoReply},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int result = -1;
+        const ls::test::StormedWait w = ls::test::UnderSignals([&] { result = c.wait(); }, ls::test::Within(kLimit));
+        EXPECT_TRUE(w.ended) << "still waiting " << ls::test::Within(kLimit).count() << " ms after the start";
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(w.took, kLimit - std::chrono::milliseconds(1)) << "ended early";
+        EXPECT_GT(w.signals, 0u);
+    }
 }
 
 // What arrived before the fault reaches the callback; then the link counts
