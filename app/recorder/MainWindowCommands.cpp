@@ -82,8 +82,8 @@ void MainWindow::OnRecordingClosed() {
         if (closed->WriteError()) {
             // The reports lost text (the disk was full at the stop, say); the
             // trace file makes them again when it holds every record.
-            lines.push_back(
-                LanguageText(Language(), 3845, closed->FailedReport(), std::strerror(closed->WriteError())));
+            lines.push_back(LanguageText(Language(), 3845, closed->FailedReport(),
+                                         ReasonText(Language(), closed->WriteError()).c_str()));
             if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
         }
         // A trace file without its end still converts up to where it ends.
@@ -322,7 +322,8 @@ void MainWindow::OnConversionDone(int error) {
     }
     if (error && conversion_) {
         // A report that could not be written stopped the conversion.
-        MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
+        MessageBox(window_,
+                   LanguageText(Language(), 3845, conversion_->FailedReport(), ReasonText(Language(), error).c_str()),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
         std::string reports;

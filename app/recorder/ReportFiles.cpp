@@ -76,7 +76,8 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
                        {choice.wanted.txt ? &set.txt : nullptr, "txt", {}},
                        {choice.wanted.trace ? &set.trace : nullptr, "cdm", {}}};
     auto cannotCreate = [&](const std::string& name, int error) {
-        MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
+        MessageBox(kNoWindow,
+                   LanguageText(choice.language, 3814, name.c_str(), ReasonText(choice.language, error).c_str()),
                    LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
         return refuse();
     };

@@ -149,7 +149,7 @@ TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
          {},
          [](uint16_t port) {
              return "The trace service at 127.0.0.1, port " + std::to_string(port) +
-                    ", cannot be reached: Connection refused.";
+                    ", cannot be reached: the connection was refused.";
          }},
         // The service's status 10 is the client's code of a missing answer; still a refusal.
         {"refused",

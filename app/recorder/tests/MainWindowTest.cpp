@@ -256,7 +256,8 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
         End loginEnd = End::kUnknown;
     } cases[] = {
         {2, 0, 0, true, 3813, ""}, // both filter levels 0
-        {2, 1, 1, false, 3820, "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+        {2, 1, 1, false, 3820,
+         "The trace service at 10.0.0.1, port 18246, cannot be reached: the connection was refused."},
         {2, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
         // The client's own codes, and a refusal whose status is one of them.
         {2, 1, 1, true, 3820, "The trace service did not answer the login within 5 seconds.", 10},
@@ -314,6 +315,23 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
         EXPECT_EQ(GetWindowText(f.W()), "TavrinTRACE");
         EXPECT_EQ(f.settings.reportNumber, 1) << c.why; // the next start takes the same set
     }
+}
+
+// The German window says why in German, the system's reason too.
+TEST(MainWindowStart, TheGermanWindowSaysTheReasonInGerman) {
+    MainWindowFixture f;
+    f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
+    SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
+    f.settings.language = kLanguageGerman;
+    f.sources.nextLink.connects = 0; // refused
+    f.Open();
+    f.Command(cmd::kStartRecording);
+    ASSERT_EQ(f.ui.Boxes().size(), 1u);
+    EXPECT_EQ(f.ui.Boxes()[0].text, "Die Verbindung zum Tracedienst kann nicht ge\xf6"
+                                    "ffnet werden.\nDer Tracedienst an 10.0.0.1, Port 18246, ist nicht erreichbar: "
+                                    "die Verbindung wurde abgelehnt.");
+    EXPECT_EQ(f.ui.Boxes()[0].caption, "Fehler");
+    EXPECT_EQ(f.window->Recording(), nullptr);
 }
 
 // The connect and login run beside the window: it repaints and says that it
@@ -522,7 +540,7 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
     Command(cmd::kConvertTraceFile);
     EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe trace file " + missing +
-                                          " cannot be read: No such file or directory.");
+                                          " cannot be read: there is no such file or folder.");
     EXPECT_EQ(window->Conversion(), nullptr);
     // ... and a report that cannot be written names it.
     ASSERT_EQ(::unlink(dir.File("stored.pro").c_str()), 0);
@@ -816,7 +834,7 @@ TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
     Command(cmd::kStartRecording);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text,
-              "The folder of the report sets " + file + "/reports cannot be created: Not a directory.");
+              "The folder of the report sets " + file + "/reports cannot be created: a part of the path is no folder.");
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_EQ(settings.reportNumber, 1);
 
@@ -859,7 +877,7 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     Command(13);
     ASSERT_TRUE(WaitForBox(ui, 1));
-    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: " + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: the disk is full.");
     EXPECT_EQ(ui.Boxes().back().caption, T(2201));
     EXPECT_EQ(window->Conversion(), nullptr);
 }
