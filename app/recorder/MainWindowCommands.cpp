@@ -568,6 +568,10 @@ bool MainWindow::OnClose() {
             MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
                        mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
+        // As after a stop, the switch S has spared its question: the close
+        // may be given up again (the wait-or-drop question). A stop signal
+        // keeps its own way, without question.
+        if (!signalled_) state_.flags.quiet = false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
         const uint16_t type = settings_->connectionType;

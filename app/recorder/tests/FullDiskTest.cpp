@@ -418,9 +418,9 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         const auto boxes = f.ui.Boxes();
         EXPECT_EQ(boxes.size(), 2u);
         if (boxes.size() == 2) {
-            EXPECT_EQ(boxes[1].text, "The disk of the data folder " + f.dir.Path() + " is full: " + lost +
-                                         " records could not be stored in " + trace +
-                                         ", and the recording still has at least 1234 to store. Wait for them? While "
+            EXPECT_EQ(boxes[1].text, "The disk of the data folder\n" + f.dir.Path() + "\nis full: " + lost +
+                                         " records could not be stored in the trace file\n" + trace +
+                                         "\nand the recording still has at least 1234 to store. Wait for them? While "
                                          "the disk stays full, they are lost as well. No drops them; the report "
                                          "counts them.");
         }
