@@ -104,9 +104,10 @@ void MainWindow::ShowStopped(bool lost) {
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
     // A recording that the service's loss ended says so until the next
-    // start: shortly in the part, whole in its tool tip.
+    // start: shortly in the part, whole in its tool tip. Else the part says
+    // that the set is closed now.
     if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
-    else SetStatusText("");
+    else SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     OpenReportsAfterStop();
     UpdateTitle();
 }
@@ -244,14 +245,19 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
-    SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
+    // The set is being closed until the close has ended (ShowStopped).
+    SetStatusText(LanguageText(Language(), 3856, ReportSetInUse()));
     state_.flags.userStop = true;
+    bool closed = true;
     if (recording_->Stop() != 0) {
         DiscardRecording();
     } else if (!SetTimer(window_, timer::kStop, kStopTickMs)) {
         MessageBox(window_, Text(3801), Text(2201), mb::kOk | mb::kIconWarning);
         DiscardRecording();
+    } else {
+        closed = false;
     }
+    if (closed) SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     SetToolbarButtons(false, false);
     state_.startCounter = 0;
     state_.flags.quiet = false;

@@ -115,10 +115,11 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Stop the recording into " + trace + "?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
-    EXPECT_EQ(Status(), "Report set 1 closed");
+    EXPECT_EQ(Status(), "Closing report set 1"); // until the close has ended
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
     Ticks(20);
+    EXPECT_EQ(Status(), "Closing report set 1");
     EXPECT_NE(window->Recording(), nullptr); // a link never reports its end: the wait runs out
     EXPECT_TRUE(documents.opened.empty());
     Ticks(1);
@@ -126,7 +127,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_EQ(FilterButtons(), 1);
     EXPECT_TRUE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
     EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{dir.File("report1.txt")}));
@@ -807,7 +808,7 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     Ticks(21);
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 2 closed");
     ls::platform::ReadWholeFile(dir.File("report2.pro"), pro);
     EXPECT_EQ(pro.find("***"), std::string::npos);
 }
@@ -901,9 +902,10 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     EXPECT_EQ(ui.Boxes().back().text, "The disk of the data folder " + dir.Path() +
                                           " is full and does not clear: the recording into " + trace +
                                           " has been ended. 6 records could not be stored.");
-    EXPECT_EQ(Status(), "Report set 1 closed");
+    EXPECT_EQ(Status(), "Closing report set 1");
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_TRUE(Start());
 }
 
@@ -976,7 +978,7 @@ TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheR
     ASSERT_TRUE(PumpUntil([&] { return window->Recording() == nullptr; }));
     EXPECT_TRUE(Start());
     EXPECT_EQ(FilterButtons(), 1);
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_EQ(ui.Boxes().size(), 3u);
     const auto records = RecordsOf(trace);
     ASSERT_FALSE(records.empty());
