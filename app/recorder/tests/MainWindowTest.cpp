@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +34,40 @@ struct MainWindowTest : ::testing::Test, MainWindowFixture {};
 bool WaitForBox(const HeadlessBackend& ui, size_t count) {
     return ls::test::PumpUntil([&] { return ui.Boxes().size() >= count; });
 }
+
+// Past the bound, unless it is ended first, keeps both ends of a pipe open
+// and drains it: a reader or writer that waits on the pipe for good goes on
+// then, so that a test of it fails rather than hangs.
+class PipeWatch {
+public:
+    explicit PipeWatch(std::string pipe)
+        : thread_([this, pipe] {
+              std::unique_lock<std::mutex> lk(lock_);
+              if (ended_.wait_for(lk, kLateWake, [&] { return end_; })) return;
+              const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+              while (!ended_.wait_for(lk, std::chrono::milliseconds(20), [&] { return end_; })) {
+                  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (writer >= 0) ::close(writer);
+                  char drained[4096];
+                  while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) {}
+              }
+              if (reader >= 0) ::close(reader);
+          }) {}
+    ~PipeWatch() {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            end_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool end_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -333,6 +370,59 @@ TEST(MainWindowStart, TheGermanWindowSaysTheReasonInGerman) {
                                     "die Verbindung wurde abgelehnt.");
     EXPECT_EQ(f.ui.Boxes()[0].caption, "Fehler");
     EXPECT_EQ(f.window->Recording(), nullptr);
+}
+
+// A file of the set that is there as anything but a regular file (a pipe, a
+// link, a folder) refuses the start with a box that names it, at once: it is
+// looked at, not opened, so nothing waits for a writer of the pipe. The
+// files the start made are gone again, and the set stays the next one.
+TEST(MainWindowStart, AReportFileThatIsNoRegularFileRefusesTheStartAtOnce) {
+    enum class Kind { kPipe, kLinkToPipe, kFolder, kLinkToFile };
+    const struct Case {
+        const char* name;
+        Kind kind;
+        const char* file; // of set 1
+    } cases[] = {
+        {"a pipe", Kind::kPipe, "report1.pro"},
+        {"a link to a pipe", Kind::kLinkToPipe, "report1.txt"},
+        {"a folder", Kind::kFolder, "report1.cdm"},
+        {"a link to a regular file", Kind::kLinkToFile, "report1.cdm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const std::string name = f.dir.File(c.file), pipe = f.dir.File("pipe");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        switch (c.kind) {
+        case Kind::kPipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case Kind::kLinkToPipe: ASSERT_EQ(::symlink(pipe.c_str(), name.c_str()), 0); break;
+        case Kind::kFolder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        case Kind::kLinkToFile:
+            ASSERT_EQ(::symlink(f.dir.Write("elsewhere", Bytes{'x'}).c_str(), name.c_str()), 0);
+            break;
+        }
+        f.Open();
+        const PipeWatch watch(c.kind == Kind::kPipe ? name : pipe);
+        const auto start = std::chrono::steady_clock::now();
+        f.Command(cmd::kStartRecording);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kLateWake) << "the start waited";
+        ASSERT_EQ(f.ui.Boxes().size(), 1u);
+        EXPECT_EQ(f.ui.Boxes()[0].text,
+                  "The report file " + name +
+                      " is no regular file (but a pipe, a folder, a device or a symbolic link, say); a recording does "
+                      "not write into it. Remove it, or choose another folder of the report sets in Options / "
+                      "Program options.");
+        EXPECT_EQ(f.ui.Boxes()[0].caption, "Error");
+        EXPECT_EQ(f.window->Recording(), nullptr);
+        EXPECT_TRUE(f.Start());
+        EXPECT_EQ(f.settings.reportNumber, 1);
+        for (const char* made : {"report1.pro", "report1.txt", "report1.cdm"}) {
+            EXPECT_TRUE(f.dir.File(made) == name || !PathExists(f.dir.File(made).c_str())) << made;
+        }
+        if (c.kind == Kind::kLinkToFile) {
+            EXPECT_EQ(FileBytes(f.dir.File("elsewhere")), Bytes{'x'});
+        }
+    }
 }
 
 // The connect and login run beside the window: it repaints and says that it
@@ -887,11 +977,16 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
 // them; a disk that does not clear stops the recording without question,
 // and a box says why.
 TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
-    settings.overwrite = 1;
     const std::string trace = dir.File("report1.cdm");
-    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
     Open();
-    Command(21);
+    // The start has checked its set and waits for its service; meanwhile the
+    // trace file becomes a device that refuses every write (a start refuses
+    // a set that holds one).
+    SendMessage(W(), msg::kCommand, CommandParam(21), 0);
+    ASSERT_TRUE(window->Starting());
+    ASSERT_EQ(::unlink(trace.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
+    ASSERT_TRUE(WaitForStart(*window));
     ASSERT_NE(window->Recording(), nullptr);
     const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
     window->OnClockTimer();                   // timer 1, which the start-up sets
