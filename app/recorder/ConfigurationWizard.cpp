@@ -97,7 +97,8 @@ struct SetupWizard::Pages {
 
     void SwitchLanguage(WindowHandle page, uint8_t index);
     void TakeType(WindowHandle page);
-    void FillDevices(WindowHandle list) const;
+    // Fills the device list; true when it offers "Auto".
+    bool FillDevices(WindowHandle list) const;
     std::string SummaryText() const;
 };
 
@@ -229,9 +230,9 @@ LResult SetupWizard::Pages::Login(WindowHandle page, uint32_t message, LParam lP
                      sizeof v.userName - 1});
 }
 
-void SetupWizard::Pages::FillDevices(WindowHandle list) const {
+bool SetupWizard::Pages::FillDevices(WindowHandle list) const {
     const uint16_t type = v.connectionType;
-    bool matched = false;
+    bool matched = false, automatic = false;
     auto add = [&](const std::string& name) {
         const int item = ListAddItem(list, name);
         if (name == v.deviceName) {
@@ -246,6 +247,7 @@ void SetupWizard::Pages::FillDevices(WindowHandle list) const {
         if (type == kCapiController) {
             const int item = ListAddItem(list, kAuto);
             if (!matched) ListSelect(list, item);
+            automatic = true;
         }
         if (ListItems(list).size() == 1) ListSelect(list, 0);
     } else {
@@ -256,6 +258,7 @@ void SetupWizard::Pages::FillDevices(WindowHandle list) const {
         ListSelect(list, ListAddItem(list, "CAPI20"));
         ListAddItem(list, "CAPI201");
     }
+    return automatic;
 }
 
 LResult SetupWizard::Pages::Device(WindowHandle page, uint32_t message, LParam lParam) {
@@ -263,11 +266,12 @@ LResult SetupWizard::Pages::Device(WindowHandle page, uint32_t message, LParam l
     const NotifyHeader* n = Header(message, lParam);
     const bool activated = n && n->code == psn::kSetActive;
     if (activated) {
-        SetTexts(page, 3964, 3);
+        SetTexts(page, 3964, 2);
         SetTitle(page);
         SetWindowText(list, Text(3963));
         ListClear(list);
-        FillDevices(list);
+        // The page speaks of "Auto" only where its list offers it.
+        SetDlgItemText(page, 1122, Text(FillDevices(list) ? 3966 : 3979));
     }
     if (activated || IsChoice(n)) {
         const int chosen = ListSelection(list);

@@ -82,8 +82,8 @@ void MainWindow::OnRecordingClosed() {
         if (closed->WriteError()) {
             // The reports lost text (the disk was full at the stop, say); the
             // trace file makes them again when it holds every record.
-            lines.push_back(
-                LanguageText(Language(), 3845, closed->FailedReport(), std::strerror(closed->WriteError())));
+            lines.push_back(LanguageText(Language(), 3845, closed->FailedReport(),
+                                         ReasonText(Language(), closed->WriteError()).c_str()));
             if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
         }
         // A trace file without its end still converts up to where it ends.
@@ -104,9 +104,10 @@ void MainWindow::ShowStopped(bool lost) {
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
     // A recording that the service's loss ended says so until the next
-    // start: shortly in the part, whole in its tool tip.
+    // start: shortly in the part, whole in its tool tip. Else the part says
+    // that the set is closed now.
     if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
-    else SetStatusText("");
+    else SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     OpenReportsAfterStop();
     UpdateTitle();
 }
@@ -244,14 +245,19 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
-    SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
+    // The set is being closed until the close has ended (ShowStopped).
+    SetStatusText(LanguageText(Language(), 3856, ReportSetInUse()));
     state_.flags.userStop = true;
+    bool closed = true;
     if (recording_->Stop() != 0) {
         DiscardRecording();
     } else if (!SetTimer(window_, timer::kStop, kStopTickMs)) {
         MessageBox(window_, Text(3801), Text(2201), mb::kOk | mb::kIconWarning);
         DiscardRecording();
+    } else {
+        closed = false;
     }
+    if (closed) SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     SetToolbarButtons(false, false);
     state_.startCounter = 0;
     state_.flags.quiet = false;
@@ -322,7 +328,8 @@ void MainWindow::OnConversionDone(int error) {
     }
     if (error && conversion_) {
         // A report that could not be written stopped the conversion.
-        MessageBox(window_, LanguageText(Language(), 3845, conversion_->FailedReport(), std::strerror(error)),
+        MessageBox(window_,
+                   LanguageText(Language(), 3845, conversion_->FailedReport(), ReasonText(Language(), error).c_str()),
                    Text(2201), mb::kOk | mb::kIconError);
     } else {
         std::string reports;
@@ -567,6 +574,10 @@ bool MainWindow::OnClose() {
             MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
                        mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
+        // As after a stop, the switch S has spared its question: the close
+        // may be given up again (the wait-or-drop question). A stop signal
+        // keeps its own way, without question.
+        if (!signalled_) state_.flags.quiet = false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
         if (TraceSession::IsCapi(settings_->connectionType)) recording_->Stop();

@@ -33,7 +33,7 @@ std::string ReadFailureReason(const ResourceLibrary* language, int error) {
     case EFBIG: return LanguageText(language, kPrintTooLargeText, kPrintFileLimit);
     case EISDIR:
     case ENODEV: return LanguageText(language, kPrintNoRegularFileText);
-    default: return std::string(std::strerror(error)) + ".";
+    default: return ReasonLine(language, error) + ".";
     }
 }
 

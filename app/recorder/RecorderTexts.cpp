@@ -1,16 +1,39 @@
 // The recorder's language libraries and its texts by number.
 #include "RecorderTexts.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "Dialogs.h"
 #include "RecorderResources.h"
+#include "SortedTable.h"
 
 namespace ls::recorder {
 
 using namespace ls::ui;
+
+namespace {
+
+// The errno values whose reasons the language libraries say, and the texts
+// that say them.
+struct Reason {
+    int error;
+    uint32_t text;
+};
+// clang-format off
+constexpr Reason kReasons[] = {
+    {EPERM, 3930},      {ENOENT, 3931}, {EIO, 3932},    {EACCES, 3933},       {ENOTDIR, 3934},
+    {EFBIG, 3935},      {ENOSPC, 3936}, {EROFS, 3937},  {ENETUNREACH, 3938},  {ECONNRESET, 3939},
+    {ETIMEDOUT, 3940},  {ECONNREFUSED, 3941},           {EHOSTUNREACH, 3942}, {EDQUOT, 3943},
+};
+// clang-format on
+constexpr auto kErrorOf = [](const Reason& r) { return r.error; };
+static_assert(ls::SortedByKey(kReasons, kErrorOf));
+
+} // namespace
 
 const char* LanguageLibraryName(unsigned index) {
     // clang-format off
@@ -55,6 +78,18 @@ std::string LanguageText(const ResourceLibrary* language, uint32_t id, ...) {
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     return text;
+}
+
+std::string ReasonText(const ResourceLibrary* language, int error) {
+    if (const Reason* r = ls::FindSorted(kReasons, kErrorOf, error))
+        if (const char* text = language ? language->String(r->text) : nullptr) return text;
+    return std::strerror(error);
+}
+
+std::string ReasonLine(const ResourceLibrary* language, int error) {
+    std::string line = ReasonText(language, error);
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = char(line[0] - 'a' + 'A');
+    return line;
 }
 
 } // namespace ls::recorder

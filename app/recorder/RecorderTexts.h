@@ -29,4 +29,14 @@ ls::ui::UiLanguage WindowLanguageOf(const ls::ui::ResourceLibrary* language);
 // when it is a format; a missing text is a single blank.
 std::string LanguageText(const ls::ui::ResourceLibrary* language, uint32_t id, ...);
 
+// Why a file or connection failed, for the boxes that say it after a colon
+// ("...: the disk is full."): the reasons a recording meets (a full disk, a
+// file too large, access denied, no such file, a read-only file system, a
+// refused, timed-out or reset connection, an unreachable host, ...) in the
+// language of the library, from its texts; any other errno, or one the
+// library lacks, as the system says it.
+std::string ReasonText(const ls::ui::ResourceLibrary* language, int error);
+// The same reason as a line of its own: its first letter a capital.
+std::string ReasonLine(const ls::ui::ResourceLibrary* language, int error);
+
 } // namespace ls::recorder

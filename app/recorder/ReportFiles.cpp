@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -76,7 +77,8 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
                        {choice.wanted.txt ? &set.txt : nullptr, "txt", {}},
                        {choice.wanted.trace ? &set.trace : nullptr, "cdm", {}}};
     auto cannotCreate = [&](const std::string& name, int error) {
-        MessageBox(kNoWindow, LanguageText(choice.language, 3814, name.c_str(), std::strerror(error)),
+        MessageBox(kNoWindow,
+                   LanguageText(choice.language, 3814, name.c_str(), ReasonText(choice.language, error).c_str()),
                    LanguageText(choice.language, 2201), mb::kOk | mb::kIconError);
         return refuse();
     };
@@ -88,19 +90,32 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
         w.name = ReportName(choice.dataPath, choice.reportNumber, w.extension);
         if (!PathFits(w.name, kMaxFileName, kNoWindow, choice.language)) return refuse();
     }
+    // A name that is there but no regular file (a pipe, which an open would
+    // wait on for good, a folder, a device, a symbolic link) is refused.
+    auto noRegularFile = [&](const std::string& name) {
+        MessageBox(kNoWindow, LanguageText(choice.language, 3819, name.c_str()), LanguageText(choice.language, 2201),
+                   mb::kOk | mb::kIconError);
+        return refuse();
+    };
     for (const Wanted& w : wanted) {
         if (!w.out) continue;
         *w.out = w.name;
-        const int fd = ::open(w.name.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::close(fd);
+        // What is there is looked at, not opened.
+        struct stat st;
+        if (::lstat(w.name.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) return noRegularFile(w.name);
             ++existing;
             continue;
         }
-        const int fd2 = ::open(w.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd2 < 0) return cannotCreate(w.name, errno);
-        ::close(fd2);
+        if (errno != ENOENT) return cannotCreate(w.name, errno);
+        // Made here, or refused: a name that has come meanwhile is not
+        // followed, nor waited on.
+        const int fd = ::open(w.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return cannotCreate(w.name, errno);
         made.push_back(w.name);
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (!regular) return noRegularFile(w.name);
     }
     const bool goOn =
         existing == 0 || choice.quiet || choice.overwrite ||

@@ -67,6 +67,9 @@ inline constexpr size_t kMaxFileName = 255;
 // is); a file that does not exist is created empty (a failure shows error
 // 3814 with the name and the reason, and refuses; a name longer than
 // kMaxFileName is refused before any file is made, with PathFits's box).
+// A name that is there as anything but a regular file (a pipe, a folder, a
+// device, a symbolic link) is refused with error 3819 naming it; nothing is
+// opened to see what is there, so nothing waits.
 // When one existed already, unless quiet or overwrite, question 3952 with
 // the set's number and folder (caption "TavrinTRACE") decides. 1 to
 // go on, 0 to refuse; a refusal removes the files the call made.

@@ -45,7 +45,7 @@ uint32_t CheckStartRecording(RecorderState& state) {
         // options: it is made now, and one that cannot be is said as such.
         if (!ls::platform::MakeFolders(s.dataPath)) {
             const int error = errno;
-            MessageBox(state.mainWindow, LanguageText(lang, 3815, s.dataPath, std::strerror(error)),
+            MessageBox(state.mainWindow, LanguageText(lang, 3815, s.dataPath, ReasonText(lang, error).c_str()),
                        LanguageText(lang, 2201), mb::kOk | mb::kIconError);
             return 2;
         }
@@ -125,7 +125,7 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
             return LanguageText(lang, 3906, ipAddress ? ipAddress : "");
         if (connectionType == TraceSession::kRemoteService)
             return LanguageText(lang, 3840, ipAddress ? ipAddress : "", unsigned(port),
-                                std::strerror(f.error ? f.error : ECONNREFUSED));
+                                ReasonText(lang, f.error ? f.error : ECONNREFUSED).c_str());
         return LanguageText(lang, 3841);
     case F::kLogin: return LanguageText(lang, 3842, unsigned(f.status));
     case F::kLoginNoReply: return LanguageText(lang, 3910, TraceSession::kLinkTimeoutMs / 1000);
@@ -133,8 +133,8 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     case F::kLoginMalformed: return LanguageText(lang, 3912);
     case F::kLoginBusy: return LanguageText(lang, 3913);
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
-    case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), std::strerror(f.error));
-    case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), std::strerror(f.error));
+    case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), ReasonText(lang, f.error).c_str());
+    case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), ReasonText(lang, f.error).c_str());
     case F::kNameTooLong: return PathTooLongText(lang, f.file, f.limit);
     default: return std::string();
     }

@@ -327,7 +327,7 @@ void WriteSettings(RecorderSettings& s, ls::ui::WindowHandle window) {
     putInt(kVersion, "Beta", product::kBeta);
 
     errno = 0;
-    if (!s.ini.WriteValues(values)) ShowSystemError(errno ? errno : EIO, window, s.className);
+    if (!s.ini.WriteValues(values)) ShowSystemError(errno ? errno : EIO, window, s.className, s.languageLibrary);
 }
 
 bool WriteReportNumber(const RecorderSettings& s) { return s.ini.WriteInt(kOptions, "Number", s.reportNumber, true); }

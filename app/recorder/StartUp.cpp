@@ -110,7 +110,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     if (environment.changeDirectory) ChangeToProgramDirectory();
     const ResourceLibrary* resources = LoadLibrary(ls::resources::kResourceLibrary);
     if (!resources) {
-        ShowSystemError(ENOENT, kNoWindow, product::kName);
+        ShowSystemError(ENOENT, kNoWindow, product::kName, settings.languageLibrary);
         return 0;
     }
     static char className[100];
@@ -147,7 +147,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     MainWindow window(env);
     window.State().flags.quiet = sw.quiet;
     if (!window.Create()) {
-        ShowSystemError(ENOENT, kNoWindow, product::kName);
+        ShowSystemError(ENOENT, kNoWindow, product::kName, settings.languageLibrary);
         return 0;
     }
     mainWindow = window.Window();
@@ -159,7 +159,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     SetWindowIcon(window.Window(), resources->Icon(ids::kIcon));
     const AcceleratorTemplate* accelerators = resources->Accelerators(ids::kAccelerators);
     if (accelerators) SetWindowAccelerators(window.Window(), accelerators);
-    else ShowSystemError(ENOENT, window.Window(), product::kName);
+    else ShowSystemError(ENOENT, window.Window(), product::kName, settings.languageLibrary);
     window.UpdateTitle();
 
     // A stop signal ends the program as File / Exit does, without a question

@@ -299,7 +299,7 @@ int TraceSession::OpenFiles() {
             // A conversion without its input would have nothing to read: its
             // box says why. A recording's trace file is said at once.
             if (conversion) return Failed(OpenFailure::kInput, traceFileName_, error);
-            ShowSystemError(error, owner_, product::kName);
+            ShowSystemError(error, owner_, product::kName, env_.language);
         }
     }
     return Succeeded();
@@ -817,7 +817,7 @@ void TraceSession::CloseWithoutBox() {
 }
 
 void TraceSession::ShowCloseBox() {
-    if (removeError_) ShowSystemError(removeError_, owner_, product::kName);
+    if (removeError_) ShowSystemError(removeError_, owner_, product::kName, env_.language);
     removeError_ = 0;
 }
 

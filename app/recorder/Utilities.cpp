@@ -91,10 +91,10 @@ int SetProcessPriority(uint16_t level, ls::platform::PriorityControl& priorities
 
 // ---- message boxes
 
-std::string SystemErrorText(int code) {
+std::string SystemErrorText(int code, const ResourceLibrary* language) {
     char text[512];
     std::snprintf(text, sizeof text, "Code = %x \n%s\nHex value: %06X\nDec value: %08d", unsigned(code),
-                  std::strerror(code), unsigned(code), code);
+                  ReasonLine(language, code).c_str(), unsigned(code), code);
     return text;
 }
 
@@ -103,9 +103,9 @@ std::string EnglishSystemReason(int code) {
     return c ? strerror_l(code, c) : std::to_string(code);
 }
 
-void ShowSystemError(int code, WindowHandle owner, const char* caption) {
+void ShowSystemError(int code, WindowHandle owner, const char* caption, const ResourceLibrary* language) {
     Backend().Beep(mb::kIconError);
-    MessageBox(owner, SystemErrorText(code), caption ? caption : "", mb::kOk | mb::kIconWarning);
+    MessageBox(owner, SystemErrorText(code, language), caption ? caption : "", mb::kOk | mb::kIconWarning);
 }
 
 void ShowLastError(int code) { MessageBox(kNoWindow, SystemErrorText(code), "Last Error", mb::kOk | mb::kIconWarning); }

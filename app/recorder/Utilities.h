@@ -40,12 +40,14 @@ int SetProcessPriority(uint16_t level, ls::platform::PriorityControl& priorities
 
 // ---- message boxes (texts as the system shows them)
 
-// "Code = %x \n%s\nHex value: %06X\nDec value: %08d" with the system's text
-// for the error code; warning icon, after the error sound.
-void ShowSystemError(int code, ls::ui::WindowHandle owner, const char* caption);
+// "Code = %x \n%s\nHex value: %06X\nDec value: %08d" with the reason for the
+// error code (ReasonLine: in the language given, else as the system says
+// it); warning icon, after the error sound.
+void ShowSystemError(int code, ls::ui::WindowHandle owner, const char* caption,
+                     const ls::ui::ResourceLibrary* language = nullptr);
 void ShowLastError(int code);
 // The text of ShowSystemError.
-std::string SystemErrorText(int code);
+std::string SystemErrorText(int code, const ls::ui::ResourceLibrary* language = nullptr);
 // The system's reason for an errno in English, whatever the locale (for the
 // reports' fixed note lines).
 std::string EnglishSystemReason(int code);

@@ -73,12 +73,13 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
         PostMessage(main, msg::kCommand, CommandParam(cmd::kStopRecording), 0);
         PumpPending();
         EXPECT_EQ(ToolbarIsButtonEnabled(w->Toolbar(), cmd::kStartRecording), false);
-        EXPECT_EQ(StatusText(w->StatusBar(), 0), "Report set 1 closed");
+        EXPECT_EQ(StatusText(w->StatusBar(), 0), "Closing report set 1"); // until the close has ended
         EXPECT_TRUE(PumpUntil([&] { return Count(CommandsOf(RecordsOf(trace)), 0x0101) == 2; }));
         s.Ticks(20);
         EXPECT_NE(w->Recording(), nullptr);
         s.Ticks(1);
         EXPECT_TRUE(PumpUntil([&] { return w->Recording() == nullptr; })); // closed on a thread of its own
+        EXPECT_EQ(StatusText(w->StatusBar(), 0), "Report set 1 closed");
         // A reply of the service that comes in after the close changes nothing.
         PumpUntil([] { return false; }, 200);
         EXPECT_FALSE(w->State().flags.quiet);
@@ -149,7 +150,7 @@ TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
          {},
          [](uint16_t port) {
              return "The trace service at 127.0.0.1, port " + std::to_string(port) +
-                    ", cannot be reached: Connection refused.";
+                    ", cannot be reached: the connection was refused.";
          }},
         // The service's status 10 is the client's code of a missing answer; still a refusal.
         {"refused",

@@ -48,19 +48,21 @@ struct SetupWizardTest : ::testing::Test, ls::test::MainWindowFixture {
 };
 
 TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
+    constexpr const char* kNamed = "The recording takes the trace source or the device of the name chosen here.";
     // clang-format off
     struct Case {
         uint16_t mask;
         std::vector<uint16_t> pages;
         uint16_t type;                        // after Finish
         std::vector<std::string> devices;     // offered on the device page
+        const char* note;                     // its text 1122: "Auto" only where the list has it
     } cases[] = {
         {0, {8010, 8012, 8013}, kRemoteService, {"CAPI201", "CAPI202", "CAPI203", "CAPI204", "CAPI205", "CAPI206",
-                                                  "CAPI207", "CAPI208", "CAPI20"}},
-        {4, {8010, 8011, 8012, 8013}, kCapiController, {"CAPI201", "CAPI203", "Auto"}},
+                                                  "CAPI207", "CAPI208", "CAPI20"}, kNamed},
+        {4, {8010, 8011, 8012, 8013}, kCapiController, {"CAPI201", "CAPI203", "Auto"}, "With \"Auto\" no device is fixed."},
         {2, {8010, 8011, 8014, 8012, 8015, 8013}, kRemoteService, {"CAPI201", "CAPI202", "CAPI203", "CAPI204",
                                                                    "CAPI205", "CAPI206", "CAPI207", "CAPI208",
-                                                                   "CAPI20"}},
+                                                                   "CAPI20"}, kNamed},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -69,6 +71,7 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
         std::strcpy(settings.devicePath, "\\\\.\\ISDN1");
         std::vector<uint16_t> pages;
         std::vector<std::string> devices, types;
+        std::string note;
         ui.AnswerModal([&](WindowHandle sheet) {
             EXPECT_EQ(GetWindowStyle(sheet) & pscb::kContextHelp, 0u);
             for (int guard = 0; guard < 8 && IsWindow(sheet); ++guard) {
@@ -76,6 +79,7 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
                 if (Shown(sheet) == 8011) types = ListItems(List(sheet));
                 if (Shown(sheet) == 8012) {
                     devices = ListItems(List(sheet));
+                    note = GetWindowText(GetDlgItem(Page(sheet), 1122));
                     if (!NextOn(sheet)) Choose(sheet, "CAPI203");
                 }
                 if (FinishShown(sheet)) {
@@ -89,6 +93,7 @@ TEST_F(SetupWizardTest, PagesFollowTheMaskOfConnection) {
         EXPECT_EQ(Run(), 1) << c.mask;
         EXPECT_EQ(pages, c.pages) << c.mask;
         EXPECT_EQ(devices, c.devices) << c.mask;
+        EXPECT_EQ(note, c.note) << c.mask;
         EXPECT_EQ(settings.connectionType, c.type) << c.mask;
         if (c.mask == 4) {
             // The one type offered is selected already; with "Auto" chosen no device is fixed.

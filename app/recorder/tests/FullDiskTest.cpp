@@ -26,6 +26,10 @@ namespace {
 
 // The errno of a full disk: ENOSPC on the tmpfs, EFBIG past the file-size limit.
 int FullDiskError(const SmallDisk& disk) { return disk.GetKind() == SmallDisk::Kind::kTmpfs ? ENOSPC : EFBIG; }
+// How the English window's boxes say it.
+std::string FullDiskReason(const SmallDisk& disk) {
+    return disk.GetKind() == SmallDisk::Kind::kTmpfs ? "the disk is full" : "the file is too large";
+}
 
 int Result() { return ::testing::Test::HasFailure() ? 1 : 0; }
 
@@ -288,8 +292,7 @@ TEST(FullDisk, ReportsThatTheStopCannotWriteAreSaidInABox) {
             const auto boxes = f.ui.Boxes();
             EXPECT_EQ(boxes.size(), 2u); // the stop's question, and this
             if (boxes.size() == 2) {
-                EXPECT_EQ(boxes[1].text, "The report " + pro +
-                                             " cannot be written: " + std::strerror(FullDiskError(disk)) +
+                EXPECT_EQ(boxes[1].text, "The report " + pro + " cannot be written: " + FullDiskReason(disk) +
                                              ".\nThe trace file " + trace + c.traceFile);
                 EXPECT_EQ(boxes[1].caption, "Error");
             }
@@ -330,7 +333,7 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                     EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }));
                     disk.Clear();
                     const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
-                    const std::string reason = std::string(" cannot be written: ") + std::strerror(EFBIG) + ".";
+                    const std::string reason = " cannot be written: the file is too large.";
                     EXPECT_TRUE(!s.ui.Boxes().empty() && (s.ui.Boxes()[0].text == "The report " + pro + reason ||
                                                           s.ui.Boxes()[0].text == "The report " + txt + reason));
                     return StartUpFixture::Close(main);
@@ -416,9 +419,9 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         const auto boxes = f.ui.Boxes();
         EXPECT_EQ(boxes.size(), 2u);
         if (boxes.size() == 2) {
-            EXPECT_EQ(boxes[1].text, "The disk of the data folder " + f.dir.Path() + " is full: " + lost +
-                                         " records could not be stored in " + trace +
-                                         ", and the recording still has at least 1234 to store. Wait for them? While "
+            EXPECT_EQ(boxes[1].text, "The disk of the data folder\n" + f.dir.Path() + "\nis full: " + lost +
+                                         " records could not be stored in the trace file\n" + trace +
+                                         "\nand the recording still has at least 1234 to store. Wait for them? While "
                                          "the disk stays full, they are lost as well. No drops them; the report "
                                          "counts them.");
         }

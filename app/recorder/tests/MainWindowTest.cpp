@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +35,40 @@ struct MainWindowTest : ::testing::Test, MainWindowFixture {};
 bool WaitForBox(const HeadlessBackend& ui, size_t count) {
     return ls::test::PumpUntil([&] { return ui.Boxes().size() >= count; });
 }
+
+// Past the bound, unless it is ended first, keeps both ends of a pipe open
+// and drains it: a reader or writer that waits on the pipe for good goes on
+// then, so that a test of it fails rather than hangs.
+class PipeWatch {
+public:
+    explicit PipeWatch(std::string pipe)
+        : thread_([this, pipe] {
+              std::unique_lock<std::mutex> lk(lock_);
+              if (ended_.wait_for(lk, kLateWake, [&] { return end_; })) return;
+              const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+              while (!ended_.wait_for(lk, std::chrono::milliseconds(20), [&] { return end_; })) {
+                  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (writer >= 0) ::close(writer);
+                  char drained[4096];
+                  while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) {}
+              }
+              if (reader >= 0) ::close(reader);
+          }) {}
+    ~PipeWatch() {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            end_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable ended_;
+    bool end_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -116,10 +153,11 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "Stop the recording into " + trace + "?");
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
-    EXPECT_EQ(Status(), "Report set 1 closed");
+    EXPECT_EQ(Status(), "Closing report set 1"); // until the close has ended
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
     Ticks(20);
+    EXPECT_EQ(Status(), "Closing report set 1");
     EXPECT_NE(window->Recording(), nullptr); // a link never reports its end: the wait runs out
     EXPECT_TRUE(documents.opened.empty());
     Ticks(1);
@@ -127,7 +165,7 @@ TEST_F(MainWindowTest, LinkRecordingStopsAtThe21stTickOfTimer3AndOpensTheReports
     EXPECT_EQ(FilterButtons(), 1);
     EXPECT_TRUE(Start());
     EXPECT_FALSE(StopButton());
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_EQ(GetWindowText(W()), "TavrinTRACE");
     EXPECT_EQ(ls::platform::NamedLockHeld(dir.Path(), title), 0);
     EXPECT_EQ(documents.opened, (std::vector<std::string>{dir.File("report1.txt")}));
@@ -258,7 +296,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
     } cases[] = {
         {kRemoteService, 0, 0, true, 3813, ""}, // both filter levels 0
         {kRemoteService, 1, 1, false, 3820,
-         "The trace service at 10.0.0.1, port 18246, cannot be reached: Connection refused."},
+         "The trace service at 10.0.0.1, port 18246, cannot be reached: the connection was refused."},
         {kRemoteService, 1, 1, true, 3820, "The trace service refused the login (status 5).", 5},
         // The client's own codes, and a refusal whose status is one of them.
         {kRemoteService, 1, 1, true, 3820, "The trace service did not answer the login within 5 seconds.", 10},
@@ -316,6 +354,76 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
         EXPECT_EQ(f.Status(), "");
         EXPECT_EQ(GetWindowText(f.W()), "TavrinTRACE");
         EXPECT_EQ(f.settings.reportNumber, 1) << c.why; // the next start takes the same set
+    }
+}
+
+// The German window says why in German, the system's reason too.
+TEST(MainWindowStart, TheGermanWindowSaysTheReasonInGerman) {
+    MainWindowFixture f;
+    f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
+    SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
+    f.settings.language = kLanguageGerman;
+    f.sources.nextLink.connects = 0; // refused
+    f.Open();
+    f.Command(cmd::kStartRecording);
+    ASSERT_EQ(f.ui.Boxes().size(), 1u);
+    EXPECT_EQ(f.ui.Boxes()[0].text, "Die Verbindung zum Tracedienst kann nicht ge\xf6"
+                                    "ffnet werden.\nDer Tracedienst an 10.0.0.1, Port 18246, ist nicht erreichbar: "
+                                    "die Verbindung wurde abgelehnt.");
+    EXPECT_EQ(f.ui.Boxes()[0].caption, "Fehler");
+    EXPECT_EQ(f.window->Recording(), nullptr);
+}
+
+// A file of the set that is there as anything but a regular file (a pipe, a
+// link, a folder) refuses the start with a box that names it, at once: it is
+// looked at, not opened, so nothing waits for a writer of the pipe. The
+// files the start made are gone again, and the set stays the next one.
+TEST(MainWindowStart, AReportFileThatIsNoRegularFileRefusesTheStartAtOnce) {
+    enum class Kind { kPipe, kLinkToPipe, kFolder, kLinkToFile };
+    const struct Case {
+        const char* name;
+        Kind kind;
+        const char* file; // of set 1
+    } cases[] = {
+        {"a pipe", Kind::kPipe, "report1.pro"},
+        {"a link to a pipe", Kind::kLinkToPipe, "report1.txt"},
+        {"a folder", Kind::kFolder, "report1.cdm"},
+        {"a link to a regular file", Kind::kLinkToFile, "report1.cdm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        const std::string name = f.dir.File(c.file), pipe = f.dir.File("pipe");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        switch (c.kind) {
+        case Kind::kPipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case Kind::kLinkToPipe: ASSERT_EQ(::symlink(pipe.c_str(), name.c_str()), 0); break;
+        case Kind::kFolder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        case Kind::kLinkToFile:
+            ASSERT_EQ(::symlink(f.dir.Write("elsewhere", Bytes{'x'}).c_str(), name.c_str()), 0);
+            break;
+        }
+        f.Open();
+        const PipeWatch watch(c.kind == Kind::kPipe ? name : pipe);
+        const auto start = std::chrono::steady_clock::now();
+        f.Command(cmd::kStartRecording);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kLateWake) << "the start waited";
+        ASSERT_EQ(f.ui.Boxes().size(), 1u);
+        EXPECT_EQ(f.ui.Boxes()[0].text,
+                  "The report file " + name +
+                      " is no regular file (but a pipe, a folder, a device or a symbolic link, say); a recording does "
+                      "not write into it. Remove it, or choose another folder of the report sets in Options / "
+                      "Program options.");
+        EXPECT_EQ(f.ui.Boxes()[0].caption, "Error");
+        EXPECT_EQ(f.window->Recording(), nullptr);
+        EXPECT_TRUE(f.Start());
+        EXPECT_EQ(f.settings.reportNumber, 1);
+        for (const char* made : {"report1.pro", "report1.txt", "report1.cdm"}) {
+            EXPECT_TRUE(f.dir.File(made) == name || !PathExists(f.dir.File(made).c_str())) << made;
+        }
+        if (c.kind == Kind::kLinkToFile) {
+            EXPECT_EQ(FileBytes(f.dir.File("elsewhere")), Bytes{'x'});
+        }
     }
 }
 
@@ -525,7 +633,7 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     ui.AnswerFileDialog(FileDialogResult{true, missing, 0});
     Command(cmd::kConvertTraceFile);
     EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe trace file " + missing +
-                                          " cannot be read: No such file or directory.");
+                                          " cannot be read: there is no such file or folder.");
     EXPECT_EQ(window->Conversion(), nullptr);
     // ... and a report that cannot be written names it.
     ASSERT_EQ(::unlink(dir.File("stored.pro").c_str()), 0);
@@ -792,7 +900,7 @@ TEST_F(MainWindowTest, ALostLinkEndsTheRecordingQuietlyAndSaysSo) {
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     Ticks(21);
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 2 closed");
     ls::platform::ReadWholeFile(dir.File("report2.pro"), pro);
     EXPECT_EQ(pro.find("***"), std::string::npos);
 }
@@ -819,7 +927,7 @@ TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
     Command(cmd::kStartRecording);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text,
-              "The folder of the report sets " + file + "/reports cannot be created: Not a directory.");
+              "The folder of the report sets " + file + "/reports cannot be created: a part of the path is no folder.");
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_EQ(settings.reportNumber, 1);
 
@@ -862,7 +970,7 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     Command(13);
     ASSERT_TRUE(WaitForBox(ui, 1));
-    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: " + std::strerror(ENOSPC) + ".");
+    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: the disk is full.");
     EXPECT_EQ(ui.Boxes().back().caption, T(2201));
     EXPECT_EQ(window->Conversion(), nullptr);
 }
@@ -871,11 +979,16 @@ TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
 // them; a disk that does not clear stops the recording without question,
 // and a box says why.
 TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
-    settings.overwrite = 1;
     const std::string trace = dir.File("report1.cdm");
-    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
     Open();
-    Command(21);
+    // The start has checked its set and waits for its service; meanwhile the
+    // trace file becomes a device that refuses every write (a start refuses
+    // a set that holds one).
+    SendMessage(W(), msg::kCommand, CommandParam(21), 0);
+    ASSERT_TRUE(window->Starting());
+    ASSERT_EQ(::unlink(trace.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
+    ASSERT_TRUE(WaitForStart(*window));
     ASSERT_NE(window->Recording(), nullptr);
     const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
     window->OnClockTimer();                   // timer 1, which the start-up sets
@@ -886,9 +999,10 @@ TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
     EXPECT_EQ(ui.Boxes().back().text, "The disk of the data folder " + dir.Path() +
                                           " is full and does not clear: the recording into " + trace +
                                           " has been ended. 6 records could not be stored.");
-    EXPECT_EQ(Status(), "Report set 1 closed");
+    EXPECT_EQ(Status(), "Closing report set 1");
     Ticks(21);
     EXPECT_EQ(window->Recording(), nullptr);
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_TRUE(Start());
 }
 
@@ -949,8 +1063,8 @@ TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheR
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     ASSERT_EQ(ui.Boxes().size(), 2u);
-    EXPECT_EQ(ui.Boxes()[1].text, "The recording is still storing at least 1234 records in " + trace +
-                                      ". Wait until they are stored? No drops them; the report counts them.");
+    EXPECT_EQ(ui.Boxes()[1].text, "The recording is still storing at least 1234 records in the trace file\n" + trace +
+                                      "\nWait until they are stored? No drops them; the report counts them.");
     EXPECT_EQ(ui.Boxes()[1].caption, "TavrinTRACE");
     EXPECT_TRUE(link->InDisconnect());
     EXPECT_NE(window->Recording(), nullptr);
@@ -961,7 +1075,7 @@ TEST_F(MainWindowTest, AStopWithAFullQueueLeavesTheWindowAnsweringAndMayDropTheR
     ASSERT_TRUE(PumpUntil([&] { return window->Recording() == nullptr; }));
     EXPECT_TRUE(Start());
     EXPECT_EQ(FilterButtons(), 1);
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "Report set 1 closed");
     EXPECT_EQ(ui.Boxes().size(), 3u);
     const auto records = RecordsOf(trace);
     ASSERT_FALSE(records.empty());
@@ -1005,4 +1119,75 @@ TEST_F(MainWindowTest, ExitWhileTheQueueIsStoredWaitsForItAndThenEnds) {
     Message m;
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, msg::kQuit);
+}
+
+// Started with the switch S, the recording starts and its first Exit asks
+// nothing: the close begins and stores what the link holds. From there the
+// way out is offered as after a stop: a second Exit, the window's close and
+// F6 each ask whether to wait or to drop, and No drops the rest; the program
+// ends with the trace file whole to its end record and the drop counted.
+TEST(MainWindowQuiet, ExitUnderTheSwitchSOffersTheWaitOrDropQuestion) {
+    const struct Case {
+        const char* name;
+        uint32_t message;
+        uint16_t command; // of WM_COMMAND; 0: the message alone
+    } cases[] = {
+        {"File / Exit again", msg::kCommand, cmd::kExit},
+        {"the window's close", msg::kClose, 0},
+        {"F6", msg::kCommand, cmd::kStopRecording},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        f.settings.writeThrough = 1;
+        f.sources.nextLink.slowDisconnect = true;
+        f.sources.nextLink.queued = 1234;
+        f.window = std::make_unique<MainWindow>(f.env);
+        f.window->State().flags.quiet = true; // as the switch S sets it
+        ASSERT_TRUE(f.window->Create());
+        PumpPending();
+        ASSERT_TRUE(WaitForStart(*f.window));
+        ASSERT_NE(f.window->Recording(), nullptr); // started by itself
+        FakeLink* link = f.sources.link;
+        ASSERT_NE(link, nullptr);
+        // A failed case does not keep the close waiting for the link (which
+        // goes with the recording).
+        const struct Release {
+            MainWindowFixture& f;
+            FakeLink* link;
+            ~Release() {
+                if (f.window && f.window->Recording()) link->ReleaseDisconnect();
+            }
+        } release{f, link};
+        const WindowHandle w = f.W();
+        PostMessage(w, msg::kCommand, CommandParam(cmd::kExit), 0);
+        PumpPending();
+        ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
+        EXPECT_TRUE(f.ui.Boxes().empty()); // the first Exit asks nothing
+        EXPECT_TRUE(IsWindow(w));
+
+        f.ui.AnswerBox(mb::kIdNo);
+        PostMessage(w, c.message, c.command ? CommandParam(c.command) : 0, 0);
+        PumpPending();
+        ASSERT_EQ(f.ui.Boxes().size(), 1u);
+        const std::string trace = f.dir.File("report1.cdm");
+        EXPECT_EQ(f.ui.Boxes()[0].text, "The recording is still storing at least 1234 records in the trace file\n" +
+                                            trace +
+                                            "\nWait until they are stored? No drops them; the report counts them.");
+        EXPECT_EQ(f.ui.Boxes()[0].caption, "TavrinTRACE");
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+        EXPECT_EQ(f.ui.Boxes().size(), 1u);
+        const std::vector<Bytes> records = RecordsOf(trace);
+        ASSERT_FALSE(records.empty());
+        size_t bytes = 0;
+        for (const Bytes& r : records) bytes += r.size();
+        EXPECT_EQ(bytes, FileBytes(trace).size()); // whole records to the last byte
+        EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
+        std::string pro;
+        ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
+        EXPECT_NE(pro.find("*** 1234 records were not stored"), std::string::npos) << pro;
+        Message m;
+        ASSERT_TRUE(PeekMessage(m));
+        EXPECT_EQ(m.message, msg::kQuit);
+    }
 }

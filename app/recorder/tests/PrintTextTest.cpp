@@ -83,12 +83,19 @@ TEST_F(PrintFixture, OutcomesThatPrintNothing) {
         const char* german;     // ... and in German
     };
     // The captions and the device box are the system's own English texts in
-    // either language; the reasons follow the language (the system's reason
-    // for an errno is its own).
+    // either language; the reasons follow the language.
     constexpr const char* kRead = "Unable to read file for printing";
     const Case cases[] = {
         {"empty file", 0, "", {true}, 1, 0, kRead, "The file is empty.", "Die Datei ist leer."},
-        {"unreadable", 1, "", {true}, 0, 0, kRead, "No such file or directory.", "No such file or directory."},
+        {"unreadable",
+         1,
+         "",
+         {true},
+         0,
+         0,
+         kRead,
+         "There is no such file or folder.",
+         "Die Datei oder der Ordner existiert nicht."},
         {"a pipe", 2, "", {true}, 0, 0, kRead, "It is no regular file.", "Sie ist keine gew\xf6hnliche Datei."},
         {"too large",
          3,

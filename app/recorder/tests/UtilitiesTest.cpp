@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -126,6 +127,48 @@ TEST(Utilities, BoxTexts) {
     EXPECT_EQ(ui.Boxes()[0].caption, "TavrinTRACE");
     EXPECT_EQ(ui.Boxes()[0].owner, 5u);
     EXPECT_EQ(ui.Beeps(), 1);
+}
+
+// The reasons a recording meets, in the window's language; another errno,
+// or a library without the text, as the system says it.
+TEST(Utilities, ReasonsInTheWindowsLanguage) {
+    ls::test::ScriptedUi ui;
+    const ls::ui::ResourceLibrary* german = LoadLanguageLibrary(10, "c", nullptr);
+    const ls::ui::ResourceLibrary* english = LoadLanguageLibrary(11, "c", german);
+    ASSERT_NE(german, nullptr);
+    ASSERT_NE(english, nullptr);
+    // clang-format off
+    const struct Case {
+        int error;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {ENOSPC,       "the disk is full",                           "der Datentr\xe4ger ist voll"},
+        {EDQUOT,       "the disk quota is used up",                  "das Speicherkontingent ist ersch\xf6pft"},
+        {EFBIG,        "the file is too large",                      "die Datei ist zu gro\xdf"},
+        {EACCES,       "access is denied",                           "der Zugriff wurde verweigert"},
+        {EPERM,        "the operation is not permitted",             "der Vorgang ist nicht erlaubt"},
+        {ENOENT,       "there is no such file or folder",            "die Datei oder der Ordner existiert nicht"},
+        {ENOTDIR,      "a part of the path is no folder",            "ein Teil des Pfades ist kein Ordner"},
+        {EROFS,        "the file system is read-only",               "das Dateisystem ist schreibgesch\xfctzt"},
+        {EIO,          "the disk reported an input/output error",    "der Datentr\xe4ger meldet einen Ein-/Ausgabefehler"},
+        {ECONNREFUSED, "the connection was refused",                 "die Verbindung wurde abgelehnt"},
+        {ETIMEDOUT,    "the connection timed out",                   "die Verbindung hat das Zeitlimit \xfc" "berschritten"},
+        {EHOSTUNREACH, "the computer cannot be reached",             "der Rechner ist nicht erreichbar"},
+        {ENETUNREACH,  "the network cannot be reached",              "das Netz ist nicht erreichbar"},
+        {ECONNRESET,   "the connection was reset by the other side", "die Gegenstelle hat die Verbindung zur\xfc" "ckgesetzt"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReasonText(english, c.error), c.english) << c.error;
+        EXPECT_EQ(ReasonText(german, c.error), c.german) << c.error;
+    }
+    EXPECT_EQ(ReasonText(german, EXDEV), "Invalid cross-device link");
+    EXPECT_EQ(ReasonText(nullptr, ENOSPC), "No space left on device");
+    // As a line of its own, with a capital.
+    EXPECT_EQ(ReasonLine(german, ENOSPC), "Der Datentr\xe4ger ist voll");
+    EXPECT_EQ(SystemErrorText(13, german),
+              "Code = d \nDer Zugriff wurde verweigert\nHex value: 00000D\nDec value: 00000013");
 }
 
 TEST(Utilities, LanguageLibraryAndPriorities) {
