@@ -26,19 +26,28 @@ const char* InfErrorText(pf::InfFile::Error error) {
     }
 }
 
+void TraceOffDrives(const std::string& path, const char* what) {
+    DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
+             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+}
+
 } // namespace
 
 bool OnDrives(const std::string& path, const char* what) {
     if (pf::InsideDrives(path)) return true;
-    DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
-             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+    TraceOffDrives(path, what);
     return false;
 }
 
 bool WritablePath(const std::string& path, const char* what) {
-    if (OnDrives(path, what)) return true;
-    Refuse(kOutsideDrivesText, path);
+    if (pf::InsideDrives(path)) return true;
+    RefuseOffDrives(path, what);
     return false;
+}
+
+void RefuseOffDrives(const std::string& path, const char* what) {
+    TraceOffDrives(path, what);
+    Refuse(kOutsideDrivesText, path);
 }
 
 bool RemovableFolder(const std::string& path, const char* what) {

@@ -23,6 +23,10 @@ namespace ls::setup {
 // no network drives here" for one) and keeps the first refusal of the
 // product at work.
 bool WritablePath(const std::string& path, const char* what);
+// The same trace line and refusal for a path that a check made elsewhere
+// (a folder held, the file queue's) put on no drive: that answer stands, the
+// path is not looked at again.
+void RefuseOffDrives(const std::string& path, const char* what);
 // The same check and trace line, without a refusal: for what is passed over
 // without failing the product at work (what others left in the Remove key).
 bool OnDrives(const std::string& path, const char* what);

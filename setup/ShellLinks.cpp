@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "FileQueue.h"
 #include "FolderFiles.h"
+#include "HeldFolders.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -319,6 +320,8 @@ int UninstallShellLinks(const char* product) {
 int DoUpdateIni(const pf::InfFile& inf, const char* section) {
     pf::InfContext line;
     if (!section || !inf.FindFirstLine(section, "UpdateIni", line)) return 1;
+    // Each ini file's folder is checked and held once, for every line that names it.
+    pf::HeldFolders folders;
     for (const std::string& iniSection : inf.GetFields(line)) {
         pf::InfContext entry;
         for (bool ok = inf.FindFirstLine(iniSection.c_str(), nullptr, entry); ok; ok = inf.FindNextLine(entry)) {
@@ -329,10 +332,15 @@ int DoUpdateIni(const pf::InfFile& inf, const char* section) {
             if (file.empty()) continue;
             const std::string path =
                 file.find_first_of("\\/:") == std::string::npos ? pf::WindowsDirectory() + "\\" + file : file;
-            if (!WritablePath(path, "DoUpdateIni")) continue;
+            std::string name;
             uint32_t error = 0;
+            const auto folder = folders.Holding(path, true, name, error);
+            if (!folder && error == pf::winerr::kInvalidDrive) {
+                RefuseOffDrives(path, "DoUpdateIni");
+                continue;
+            }
             const bool written =
-                pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str(), false, &error);
+                folder && pf::WriteIniIn(*folder, name, {{sect.c_str(), key.c_str(), value.c_str()}}, &error);
             DebugLog("WritePrivateProfileString(%s,%s,%s,%s) -> %s", sect.c_str(), key.c_str(), value.c_str(),
                      path.c_str(), OkText(written));
             if (!written) FileNotWritten(path, "DoUpdateIni", error);

@@ -79,8 +79,11 @@ int UninstallShellLinks(const char* product);
 
 // Writes each line (ini file, section, key, value) of the sections named by
 // the install section's UpdateIni line; an ini file without a folder lies in
-// the Windows folder. An ini file that is no regular file (a symbolic link,
-// a pipe) is not written and fails the product (FileNotWritten). 1.
+// the Windows folder. Each ini file's folder is checked and held once for
+// all the lines (HeldFolders): one on no drive is refused (WritablePath's
+// refusal), one found replaced stays refused. An ini file that is no regular
+// file (a symbolic link, a pipe) is not written and fails the product
+// (FileNotWritten). 1.
 int DoUpdateIni(const ls::platform::InfFile& inf, const char* section);
 // Removes the folders of the uninstall section's delete sections (directory
 // number 32768 is `target`); one that stays is recorded in the Remove key as
