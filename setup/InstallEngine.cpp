@@ -346,6 +346,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     DebugLog(">InstallProduct(%s)", product->Product);
     ClearRefusal();
     ForgetFailurePlace();
+    ForgetNote();
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
     if (!OpenInf(inf, infPath)) {
@@ -417,6 +418,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     const int result = pre == kProductAbort || product->Abort ? 0 : 1;
     if (!result) keyBefore.Restore();
+    KeepNote(product);
     RecordChanged(product->Product);
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
@@ -427,6 +429,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     DebugLog(">UninstallProduct(%s)", product->Product);
     ClearRefusal();
     ForgetFailurePlace();
+    ForgetNote();
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
@@ -513,6 +516,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     if (TakeRefusal(product)) result = 0;
     if (result) product->Abort = 0; // removed, whatever a program of it said
+    KeepNote(product);
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;

@@ -31,6 +31,31 @@ void TraceOffDrives(const std::string& path, const char* what) {
              pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
 }
 
+// The text of a kept note, in the run's language.
+std::string Formatted(uint32_t textId, const std::string& argument) {
+    char text[sizeof ProductRecord::AbortReason];
+    FormatText(text, sizeof text, GetResourceString(textId), argument.c_str());
+    return text;
+}
+
+// Keeps the text for the product in the list, in place of an earlier one;
+// an empty text only takes the earlier one away.
+void KeepFor(std::vector<std::pair<std::string, std::string>>& kept, const char* product, const std::string& text) {
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first == product) {
+            kept.erase(it);
+            break;
+        }
+    }
+    if (!text.empty()) kept.emplace_back(product, text);
+}
+
+std::string KeptFor(const std::vector<std::pair<std::string, std::string>>& kept, const char* product) {
+    for (const auto& [name, text] : kept)
+        if (product && name == product) return text;
+    return std::string();
+}
+
 } // namespace
 
 bool OnDrives(const std::string& path, const char* what) {
@@ -57,13 +82,14 @@ bool RemovableFolder(const std::string& path, const char* what) {
     return false;
 }
 
-void FileNotWritten(const std::string& path, const char* what, uint32_t error) {
+void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct) {
     if (error != pf::winerr::kNoRegularFile) {
         DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), FormatSystemError(error));
         return;
     }
     DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
-    Refuse(kFileAccessText, path);
+    if (failsProduct) Refuse(kFileAccessText, path);
+    else Note(kFileAccessText, path);
 }
 
 void Refuse(uint32_t textId, const std::string& argument) {
@@ -98,22 +124,33 @@ void NoteFailurePlace(const std::string& place) {
 void ForgetFailurePlace() { Run().failedAt.clear(); }
 
 void KeepFailurePlace(const ProductRecord* product) {
-    SetupRun& run = Run();
-    if (!product) return;
-    for (auto it = run.failurePlaces.begin(); it != run.failurePlaces.end(); ++it) {
-        if (it->first == product->Product) {
-            run.failurePlaces.erase(it);
-            break;
-        }
-    }
-    if (!run.failedAt.empty()) run.failurePlaces.emplace_back(product->Product, run.failedAt);
+    if (product) KeepFor(Run().failurePlaces, product->Product, Run().failedAt);
 }
 
-std::string FailurePlace(const char* product) {
-    for (const auto& [name, place] : Run().failurePlaces)
-        if (product && name == product) return place;
-    return std::string();
+std::string FailurePlace(const char* product) { return KeptFor(Run().failurePlaces, product); }
+
+void Note(uint32_t textId, const std::string& argument) {
+    SetupRun& run = Run();
+    if (run.noteText) return;
+    run.noteText = textId;
+    run.noteArgument = argument;
 }
+
+void ForgetNote() {
+    Run().noteText = 0;
+    Run().noteArgument.clear();
+}
+
+void KeepNote(const ProductRecord* product) {
+    SetupRun& run = Run();
+    if (!product) return;
+    const std::string note = run.noteText && !product->Abort ? Formatted(run.noteText, run.noteArgument) : "";
+    if (!note.empty()) DebugLog("%s: %s", product->Product, note.c_str());
+    KeepFor(run.notes, product->Product, note);
+    ForgetNote();
+}
+
+std::string ProductNote(const char* product) { return KeptFor(Run().notes, product); }
 
 bool OpenInf(pf::InfFile& inf, const std::string& path) {
     if (inf.Open(path, &Run().infFiles)) return true;

@@ -97,8 +97,11 @@ struct SetupRun {
     std::string refusalArgument; // and the path or section it names
     std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
-    std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
-    ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    uint32_t noteText = 0;    // the first note of the product at work (SetupGuard.h): its text id,
+    std::string noteArgument; // and the file it names
+    std::vector<std::pair<std::string, std::string>> notes; // products installed or removed: name, note
+    std::string summary;                                    // the line that ends a quiet run (RunSummary.h)
+    ls::platform::Registry registry;                        // $LINESCOPE_REGISTRY_ROOT when the run state was made
     ls::platform::InfCache infFiles; // every INF the run reads, read and parsed once (SetupGuard.h)
 };
 

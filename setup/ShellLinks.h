@@ -66,7 +66,9 @@ bool IsStandardFolder(const char* path);
 // for a null record).
 int CreateProductShellLinks(ls::ui::WindowHandle owner, const ls::platform::InfFile& inf, ProductRecord* product);
 // The links of the section's LinkList in the folder, each recorded as
-// Item<itemIndex> (counted up) with Folder<folderIndex>. 1 (0 for null).
+// Item<itemIndex> (counted up) with Folder<folderIndex>, also one that could
+// not be saved: that one becomes the note of the product (SetupGuard.h),
+// which is installed all the same. 1 (0 for null).
 int CreateLinkList(const ls::platform::InfFile& inf, const char* section, const char* folder, ProductRecord* product,
                    uint32_t* itemIndex, uint32_t folderIndex);
 // Writes the link file; 0 when saved, else a failure code (0x80004005).
