@@ -93,24 +93,18 @@ void FileNotWritten(const std::string& path, const char* what, uint32_t error, b
 }
 
 void Refuse(uint32_t textId, const std::string& argument) {
-    SetupRun& run = Run();
-    if (run.refusalText) return;
-    run.refusalText = textId;
-    run.refusalArgument = argument;
+    if (!Run().refusal.text) Run().refusal = KeptText{textId, argument};
 }
 
-void ClearRefusal() {
-    Run().refusalText = 0;
-    Run().refusalArgument.clear();
-}
+void ClearRefusal() { Run().refusal = KeptText(); }
 
 bool TakeRefusal(ProductRecord* product) {
     SetupRun& run = Run();
-    if (!run.refusalText) return false;
+    if (!run.refusal.text) return false;
     if (product && !product->Abort) {
         product->Abort = 1;
-        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusalText),
-                   run.refusalArgument.c_str());
+        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusal.text),
+                   run.refusal.argument.c_str());
         DebugLog("%s: %s", product->Product, product->AbortReason);
     }
     ClearRefusal();
@@ -130,21 +124,15 @@ void KeepFailurePlace(const ProductRecord* product) {
 std::string FailurePlace(const char* product) { return KeptFor(Run().failurePlaces, product); }
 
 void Note(uint32_t textId, const std::string& argument) {
-    SetupRun& run = Run();
-    if (run.noteText) return;
-    run.noteText = textId;
-    run.noteArgument = argument;
+    if (!Run().note.text) Run().note = KeptText{textId, argument};
 }
 
-void ForgetNote() {
-    Run().noteText = 0;
-    Run().noteArgument.clear();
-}
+void ForgetNote() { Run().note = KeptText(); }
 
 void KeepNote(const ProductRecord* product) {
     SetupRun& run = Run();
     if (!product) return;
-    const std::string note = run.noteText && !product->Abort ? Formatted(run.noteText, run.noteArgument) : "";
+    const std::string note = run.note.text && !product->Abort ? Formatted(run.note.text, run.note.argument) : "";
     if (!note.empty()) DebugLog("%s: %s", product->Product, note.c_str());
     KeepFor(run.notes, product->Product, note);
     ForgetNote();
