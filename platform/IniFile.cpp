@@ -190,69 +190,67 @@ bool Edit(std::vector<std::string>& lines, const char* section, const char* key,
     return true;
 }
 
-// The ini file where it is read and written: a file on the drives is read
-// and replaced in its folder held open, never through a link or a pipe in
-// its place; any other is read and replaced by its path.
-class IniPlace {
-public:
-    explicit IniPlace(const std::string& path) : path_(path), onDrives_(InsideDrives(path)) {}
-
-    // The file's lines; a missing file is an empty one.
-    bool Read(std::vector<std::string>& lines, uint32_t* error) {
-        std::string content;
-        if (onDrives_) {
-            if (!folder_.OpenHolding(path_, name_, true, error)) return false;
-            uint32_t readError = winerr::kSuccess;
-            if (!ReadFileIn(folder_, name_, content, &readError) && readError != winerr::kFileNotFound) {
-                if (error) *error = readError;
-                return false;
-            }
-        } else {
-            ReadWholeFile(path_, content);
-        }
-        lines = SplitLines(content);
-        return true;
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l;
+        out += '\n';
     }
+    return out;
+}
 
-    bool Replace(const std::vector<std::string>& lines, bool durable, uint32_t* error) {
-        std::string out;
-        for (const std::string& l : lines) {
-            out += l;
-            out += '\n';
-        }
-        if (onDrives_) return ReplaceFileIn(folder_, name_, out, 0600, error, durable);
-        return ReplaceFile(path_, out, durable) && Written(error);
-    }
-
-private:
-    const std::string& path_;
-    const bool onDrives_;
-    FolderHandle folder_;
-    std::string name_;
-};
+// The content with the changes made, in `out`; false when none changes it.
+bool Changed(const std::string& content, const std::vector<IniChange>& changes, std::string& out) {
+    std::vector<std::string> lines = SplitLines(content);
+    bool changed = false;
+    for (const IniChange& c : changes) changed = Edit(lines, c.section, c.key, c.value) || changed;
+    if (changed) out = Joined(lines);
+    return changed;
+}
 
 } // namespace
+
+bool WriteIniIn(const FolderHandle& folder, const std::string& name, const std::vector<IniChange>& changes,
+                uint32_t* error, bool durable) {
+    std::string content, out;
+    uint32_t readError = winerr::kSuccess;
+    if (!ReadFileIn(folder, name, content, &readError) && readError != winerr::kFileNotFound) {
+        if (error) *error = readError;
+        return false;
+    }
+    if (!Changed(content, changes, out)) return Written(error);
+    return ReplaceFileIn(folder, name, out, 0600, error, durable);
+}
+
+// A file on the installer's drives is read and replaced in its folder held
+// open, never through a link or a pipe in its place; any other by its path.
+bool IniFile::Write(const std::vector<IniChange>& changes, bool durable, uint32_t* error) const {
+    if (InsideDrives(path_)) {
+        FolderHandle folder;
+        std::string name;
+        return folder.OpenHolding(path_, name, true, error) && WriteIniIn(folder, name, changes, error, durable);
+    }
+    std::string content, out;
+    ReadWholeFile(path_, content);
+    if (!Changed(content, changes, out)) return Written(error);
+    return ReplaceFile(path_, out, durable) && Written(error);
+}
 
 bool IniFile::WriteString(const char* section, const char* key, const char* value, bool durable,
                           uint32_t* error) const {
     if (error) *error = winerr::kGeneric;
     if (!section || path_.empty()) return false;
-    IniPlace place(path_);
-    std::vector<std::string> lines;
-    if (!place.Read(lines, error)) return false;
-    if (!Edit(lines, section, key, value)) return Written(error);
-    return place.Replace(lines, durable, error);
+    return Write({IniChange{section, key, value}}, durable, error);
 }
 
 bool IniFile::WriteValues(const std::vector<IniValue>& values, bool durable) const {
     if (path_.empty()) return false;
-    for (const IniValue& v : values)
+    std::vector<IniChange> changes;
+    for (const IniValue& v : values) {
         if (!v.section || !v.key) return false;
-    IniPlace place(path_);
-    std::vector<std::string> lines;
-    if (!place.Read(lines, nullptr)) return false;
-    for (const IniValue& v : values) Edit(lines, v.section, v.key, v.value.c_str());
-    return place.Replace(lines, durable, nullptr);
+        changes.push_back(IniChange{v.section, v.key, v.value.c_str()});
+    }
+    return Write(changes, durable, nullptr);
 }
 
 bool IniFile::WriteInt(const char* section, const char* key, int value, bool durable) const {

@@ -6,11 +6,21 @@
 
 namespace ls::platform {
 
+class FolderHandle;
+
 // A key and its value, for IniFile::WriteValues.
 struct IniValue {
     const char* section;
     const char* key;
     std::string value;
+};
+
+// One change of an ini file, as IniFile::WriteString makes it: the key set
+// to the value; a null value removes the key, a null key the whole section.
+struct IniChange {
+    const char* section;
+    const char* key;
+    const char* value;
 };
 
 // An ini file with the private-profile rules programs rely on:
@@ -68,7 +78,17 @@ public:
 
 private:
     bool Lookup(const char* section, const char* key, std::string& value) const;
+    bool Write(const std::vector<IniChange>& changes, bool durable, uint32_t* error) const;
     std::string path_;
 };
+
+// Makes the changes, in order, to the ini file `name` of a folder held open
+// (FolderHandle, HeldFolders) and replaces it once, as a write of IniFile
+// does on the drives: only a regular file there is read and replaced (a
+// missing one is made, 0600); a symbolic link, a pipe or a device in its
+// place is neither followed nor waited on (kNoRegularFile). True, without a
+// replacement, when no change changes anything. False with the Win32 error.
+bool WriteIniIn(const FolderHandle& folder, const std::string& name, const std::vector<IniChange>& changes,
+                uint32_t* error = nullptr, bool durable = false);
 
 } // namespace ls::platform

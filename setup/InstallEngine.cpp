@@ -254,11 +254,13 @@ private:
 
 // What a removal leaves of its files: each that is still there becomes a
 // FILE value of the Remove key (unless listed already), for the removal
-// that finishes the job.
+// that finishes the job. A file the queue found on no drive is none: the
+// product's record stays, and its next removal tries it anew.
 void KeepLeftoverFiles(const FailedDeletions& left) {
     pf::RegKey remove;
     if (left.empty() || !OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) return;
     for (const pf::FilePaths& file : left) {
+        if (file.win32Error == pf::winerr::kInvalidDrive) continue;
         const std::vector<std::string> listed = ReadNumbered(remove, "FILE");
         const bool known = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
             return ::strcasecmp(l.c_str(), file.target.c_str()) == 0;
@@ -344,6 +346,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     DebugLog(">InstallProduct(%s)", product->Product);
     ClearRefusal();
     ForgetFailurePlace();
+    ForgetNote();
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
     if (!OpenInf(inf, infPath)) {
@@ -385,7 +388,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product->Abort) {
         std::string refusedIni;
         const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni);
-        if (!refusedIni.empty()) WritablePath(refusedIni, "SetupInstallFromInfSection"); // traced and kept
+        if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
         if (!applied) NoteFailurePlace(section);
         if (!TakeRefusal(product) && !applied) Fail(product, 913, nullptr);
     }
@@ -415,6 +418,7 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     const int result = pre == kProductAbort || product->Abort ? 0 : 1;
     if (!result) keyBefore.Restore();
+    KeepNote(product);
     RecordChanged(product->Product);
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
@@ -425,6 +429,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     DebugLog(">UninstallProduct(%s)", product->Product);
     ClearRefusal();
     ForgetFailurePlace();
+    ForgetNote();
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
@@ -459,7 +464,9 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                     }
                     queue.Commit(&FileQueueCallback, &left);
                     if (!left.empty() && !filesLeft) {
-                        Fail(product, 963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
+                        // A file refused as off the drives fails the removal with that reason.
+                        if (!TakeRefusal(product))
+                            Fail(product, 963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
                         filesLeft = true;
                     }
                 }
@@ -509,6 +516,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     }
     if (TakeRefusal(product)) result = 0;
     if (result) product->Abort = 0; // removed, whatever a program of it said
+    KeepNote(product);
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;

@@ -7,6 +7,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "ProductCatalogue.h"
+#include "SetupGuard.h"
 #include "SetupLog.h"
 #include "SetupTexts.h"
 
@@ -78,7 +79,10 @@ void AppendEntries(ProductList* list, const char* entryFormat, const char* state
             // The state's text is copied before the next string call overwrites it.
             const std::string state = GetResourceString(p->Abort ? 939 : 937);
             AppendF(out, stateFormat, state.c_str());
+            // A product installed tells what it could not do on the way.
+            const std::string note = p->Abort ? std::string() : ProductNote(p->Product);
             if (p->Abort) AppendF(out, reasonFormat, p->AbortReason);
+            else if (!note.empty()) AppendF(out, reasonFormat, note.c_str());
         }
         if (p->SubList) {
             const int32_t position = list->CursorPosition();

@@ -85,7 +85,8 @@ int32_t List_Count(ProductList* list);
 std::string OverviewText(ProductList* list, const char* format);
 // The result: per such entry the entry format (Product, ManufacturerPath),
 // the state format with text 939 when Abort is set else 937, the reason
-// format with AbortReason when Abort is set, then its SubList's text; text
+// format with AbortReason when Abort is set (with the product's note,
+// SetupGuard.h, when it has one and is not), then its SubList's text; text
 // 956 when nothing was written.
 std::string ResultText(ProductList* list, const char* entryFormat, const char* stateFormat, const char* reasonFormat);
 // The same into a caller's buffer of `capacity` bytes: the text is cut

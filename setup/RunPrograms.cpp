@@ -183,16 +183,16 @@ void CloseOtherApplication(const char* title) {
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2) {
     namespace sn = pf::spfilenotify;
     const auto* paths = CarriesPaths(notification) ? reinterpret_cast<const pf::FilePaths*>(param1) : nullptr;
-    // What lies on no drive was not touched: the product fails with it.
+    // What the queue found on no drive was not touched: the product fails
+    // with it, whatever the path is by now (it is not looked at again). A
+    // file not deleted so stays for the product's next removal.
     const bool error =
         notification == sn::kCopyError || notification == sn::kDeleteError || notification == sn::kRenameError;
-    if (error && paths && paths->win32Error == pf::winerr::kInvalidDrive) {
-        const bool target = !pf::InsideDrives(paths->target);
-        WritablePath(target ? paths->target : paths->source, sn::Name(notification));
-        return pf::fileop::kSkip;
-    }
+    const bool offDrives = error && paths && paths->win32Error == pf::winerr::kInvalidDrive;
+    if (offDrives) RefuseOffDrives(paths->refused.empty() ? paths->target : paths->refused, sn::Name(notification));
     if (notification == sn::kDeleteError && paths && context)
         static_cast<FailedDeletions*>(context)->push_back(*paths); // the removal fails with it
+    if (offDrives) return pf::fileop::kSkip;
     if (notification == sn::kCopyError && paths) {
         // A copy that fails ends the commit: the summary names the file, the
         // source when that is missing or no regular file.

@@ -49,9 +49,10 @@ using FailedDeletions = std::vector<ls::platform::FilePaths>;
 // The file queue's callback: the overwrite rule for an existing target
 // (versions, else CRC with the kept-files list), kept files not deleted,
 // rename errors skipped, read-only copies made writable, delayed operations
-// requesting a reboot, a path on no drive refused (SetupGuard.h) and
-// skipped, a deletion that failed added to the context (a FailedDeletions,
-// may be null); everything else as the default callback.
+// requesting a reboot, a path the queue found on no drive (kInvalidDrive)
+// refused (SetupGuard.h) as the queue answered, never looked at again, and
+// skipped, a deletion that failed (that one too) added to the context (a
+// FailedDeletions, may be null); everything else as the default callback.
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);
 
 } // namespace ls::setup

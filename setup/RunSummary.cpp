@@ -27,6 +27,13 @@ std::string Named(const ProductRecord& p) {
     return p.Version[0] ? std::string(p.Product) + " " + p.Version : p.Product;
 }
 
+// A product installed, updated or removed, with what it could not do on
+// the way.
+std::string Done(const ProductRecord& p) {
+    const std::string note = ProductNote(p.Product);
+    return note.empty() ? Named(p) : Named(p) + " (" + note + ")";
+}
+
 // The product with why it failed and, where its text names none, the file,
 // section or key at fault.
 std::string Failed(const ProductRecord& p) {
@@ -58,14 +65,14 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
         if (mode == kUninstall) {
             if (!(p->InstallFlags & (INSF_SELECTED | INSF_FIXED))) continue;
             if (p->Abort) groups[1].items.push_back(Failed(*p));
-            else groups[0].items.push_back(Named(*p));
+            else groups[0].items.push_back(Done(*p));
             continue;
         }
         if (!(p->InstallFlags & INSF_SELECTED)) continue;
         if (p->Installed) groups[2].items.push_back(Named(*p));
         else if (p->Abort) groups[3].items.push_back(Failed(*p));
-        else if (p->PreviousInstall) groups[1].items.push_back(Named(*p));
-        else groups[0].items.push_back(Named(*p));
+        else if (p->PreviousInstall) groups[1].items.push_back(Done(*p));
+        else groups[0].items.push_back(Done(*p));
     }
     std::string line;
     for (const Group& g : groups) {

@@ -4,10 +4,12 @@
 #include "ProductList.h"
 
 // The one line that ends a quiet run on standard output, in the run's
-// language: what was installed, updated or removed, what was installed
-// already, and what failed with its reason, e.g.
+// language: what was installed, updated or removed (with what it could not
+// do on the way, its note: SetupGuard.h), what was installed already, and
+// what failed with its reason, e.g.
 //
 //   setup: installed: QDL Trace 1.0.0.0; failed: QDL Tools (Error opening file  D:\SETUP\tools.inf )
+//   setup: removed: QDL Trace 1.0.0.0 (Error accessing file C:\WINDOWS\TEMP\CLRSETUP.BAT)
 //
 // With nothing to tell it says that nothing was selected.
 namespace ls::setup {

@@ -26,19 +26,53 @@ const char* InfErrorText(pf::InfFile::Error error) {
     }
 }
 
+void TraceOffDrives(const std::string& path, const char* what) {
+    DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
+             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+}
+
+// The text of a kept note, in the run's language.
+std::string Formatted(uint32_t textId, const std::string& argument) {
+    char text[sizeof ProductRecord::AbortReason];
+    FormatText(text, sizeof text, GetResourceString(textId), argument.c_str());
+    return text;
+}
+
+// Keeps the text for the product in the list, in place of an earlier one;
+// an empty text only takes the earlier one away.
+void KeepFor(std::vector<std::pair<std::string, std::string>>& kept, const char* product, const std::string& text) {
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first == product) {
+            kept.erase(it);
+            break;
+        }
+    }
+    if (!text.empty()) kept.emplace_back(product, text);
+}
+
+std::string KeptFor(const std::vector<std::pair<std::string, std::string>>& kept, const char* product) {
+    for (const auto& [name, text] : kept)
+        if (product && name == product) return text;
+    return std::string();
+}
+
 } // namespace
 
 bool OnDrives(const std::string& path, const char* what) {
     if (pf::InsideDrives(path)) return true;
-    DebugLog("%s(%s): %s, skipped", what ? what : "", path.c_str(),
-             pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
+    TraceOffDrives(path, what);
     return false;
 }
 
 bool WritablePath(const std::string& path, const char* what) {
-    if (OnDrives(path, what)) return true;
-    Refuse(kOutsideDrivesText, path);
+    if (pf::InsideDrives(path)) return true;
+    RefuseOffDrives(path, what);
     return false;
+}
+
+void RefuseOffDrives(const std::string& path, const char* what) {
+    TraceOffDrives(path, what);
+    Refuse(kOutsideDrivesText, path);
 }
 
 bool RemovableFolder(const std::string& path, const char* what) {
@@ -48,34 +82,29 @@ bool RemovableFolder(const std::string& path, const char* what) {
     return false;
 }
 
-void FileNotWritten(const std::string& path, const char* what, uint32_t error) {
+void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct) {
     if (error != pf::winerr::kNoRegularFile) {
         DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), FormatSystemError(error));
         return;
     }
     DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
-    Refuse(kFileAccessText, path);
+    if (failsProduct) Refuse(kFileAccessText, path);
+    else Note(kFileAccessText, path);
 }
 
 void Refuse(uint32_t textId, const std::string& argument) {
-    SetupRun& run = Run();
-    if (run.refusalText) return;
-    run.refusalText = textId;
-    run.refusalArgument = argument;
+    if (!Run().refusal.text) Run().refusal = KeptText{textId, argument};
 }
 
-void ClearRefusal() {
-    Run().refusalText = 0;
-    Run().refusalArgument.clear();
-}
+void ClearRefusal() { Run().refusal = KeptText(); }
 
 bool TakeRefusal(ProductRecord* product) {
     SetupRun& run = Run();
-    if (!run.refusalText) return false;
+    if (!run.refusal.text) return false;
     if (product && !product->Abort) {
         product->Abort = 1;
-        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusalText),
-                   run.refusalArgument.c_str());
+        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusal.text),
+                   run.refusal.argument.c_str());
         DebugLog("%s: %s", product->Product, product->AbortReason);
     }
     ClearRefusal();
@@ -89,22 +118,27 @@ void NoteFailurePlace(const std::string& place) {
 void ForgetFailurePlace() { Run().failedAt.clear(); }
 
 void KeepFailurePlace(const ProductRecord* product) {
-    SetupRun& run = Run();
-    if (!product) return;
-    for (auto it = run.failurePlaces.begin(); it != run.failurePlaces.end(); ++it) {
-        if (it->first == product->Product) {
-            run.failurePlaces.erase(it);
-            break;
-        }
-    }
-    if (!run.failedAt.empty()) run.failurePlaces.emplace_back(product->Product, run.failedAt);
+    if (product) KeepFor(Run().failurePlaces, product->Product, Run().failedAt);
 }
 
-std::string FailurePlace(const char* product) {
-    for (const auto& [name, place] : Run().failurePlaces)
-        if (product && name == product) return place;
-    return std::string();
+std::string FailurePlace(const char* product) { return KeptFor(Run().failurePlaces, product); }
+
+void Note(uint32_t textId, const std::string& argument) {
+    if (!Run().note.text) Run().note = KeptText{textId, argument};
 }
+
+void ForgetNote() { Run().note = KeptText(); }
+
+void KeepNote(const ProductRecord* product) {
+    SetupRun& run = Run();
+    if (!product) return;
+    const std::string note = run.note.text && !product->Abort ? Formatted(run.note.text, run.note.argument) : "";
+    if (!note.empty()) DebugLog("%s: %s", product->Product, note.c_str());
+    KeepFor(run.notes, product->Product, note);
+    ForgetNote();
+}
+
+std::string ProductNote(const char* product) { return KeptFor(Run().notes, product); }
 
 bool OpenInf(pf::InfFile& inf, const std::string& path) {
     if (inf.Open(path, &Run().infFiles)) return true;

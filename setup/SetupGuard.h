@@ -23,6 +23,10 @@ namespace ls::setup {
 // no network drives here" for one) and keeps the first refusal of the
 // product at work.
 bool WritablePath(const std::string& path, const char* what);
+// The same trace line and refusal for a path that a check made elsewhere
+// (a folder held, the file queue's) put on no drive: that answer stands, the
+// path is not looked at again.
+void RefuseOffDrives(const std::string& path, const char* what);
 // The same check and trace line, without a refusal: for what is passed over
 // without failing the product at work (what others left in the Remove key).
 bool OnDrives(const std::string& path, const char* what);
@@ -33,9 +37,11 @@ bool RemovableFolder(const std::string& path, const char* what);
 // regular file in its place (a symbolic link, a pipe, a device:
 // kNoRegularFile), which is never written through or waited on, gives the
 // trace line "<what>(<path>): no regular file, not written" and is kept as
-// the refusal of the product at work (text 940 naming the path); any other
-// failure the trace line "<what>(<path>) -> <system error>".
-void FileNotWritten(const std::string& path, const char* what, uint32_t error);
+// the refusal of the product at work (text 940 naming the path), or, for a
+// file the product's outcome does not depend on (`failsProduct` false: the
+// clean-up batch), as its note; any other failure the trace line
+// "<what>(<path>) -> <system error>".
+void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct = true);
 // Keeps a refusal that is no path: text `textId` with its argument (the
 // first refusal of the product wins).
 void Refuse(uint32_t textId, const std::string& argument);
@@ -45,6 +51,17 @@ void ClearRefusal();
 // already, its Abort = 1 and AbortReason = the refusal's text; true (the
 // refusal is then forgotten). False when nothing was refused.
 bool TakeRefusal(ProductRecord* product);
+
+// What the product at work could not do that leaves its outcome as it is (a
+// shortcut, the clean-up batch that could not be written): text `textId`
+// with its argument, the first noted for the product kept. A product
+// installed or removed carries it into the summary line and the result
+// page, e.g. "installiert: P 1.0 (Fehler beim Zugriff auf die Datei
+// C:\...\P.lnk)".
+void Note(uint32_t textId, const std::string& argument);
+void ForgetNote();                            // at the start of each product
+void KeepNote(const ProductRecord* product);  // the product's work is done: its note kept unless it failed
+std::string ProductNote(const char* product); // "" when none was kept
 
 // Where a product failed whose text names no place (errors of the file
 // list or the registry): the first place noted for the product at work is

@@ -144,7 +144,7 @@ bool AppendLineToFile(const char* text, const char* file) {
     uint32_t error = 0;
     const bool ok = folder.OpenHolding(file, name, false, &error) &&
                     ls::platform::AppendFileIn(folder, name, std::string("\n") + text, &error);
-    if (!ok) FileNotWritten(file, "AppendLineToFile", error);
+    if (!ok) FileNotWritten(file, "AppendLineToFile", error, false); // the product's outcome stays as it is
     return ok;
 }
 

@@ -38,7 +38,8 @@ char* PathBeside(const char* referenceFile, char* name, size_t capacity);
 // (made when missing) in its folder held open; nothing when either is null.
 // False, with a trace line (FileNotWritten), when it cannot be written: a
 // symbolic link, a pipe or a device there is neither followed nor waited on
-// and fails the product at work.
+// and becomes the note of the product at work (the clean-up files it feeds
+// are no part of the product: its outcome stays as it is).
 bool AppendLineToFile(const char* text, const char* file);
 
 // The program's folder (no trailing backslash) and file name with

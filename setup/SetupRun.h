@@ -46,6 +46,13 @@ struct CatalogueRefusal {
     uint32_t field = 0;  // and its field at fault
 };
 
+// A text the product at work is given (SetupGuard.h): its text id (0 none)
+// and the path or section it names; the first one given is kept.
+struct KeptText {
+    uint32_t text = 0;
+    std::string argument;
+};
+
 // A product's record under the setup Uninstall key, as the engine's
 // lookups need it (InstallEngine.cpp).
 struct KnownRecord {
@@ -93,12 +100,13 @@ struct SetupRun {
     std::unordered_set<std::string> setupFilesDeleted; // the folders DeleteSetupFiles took (full, lower case)
     // Section Products of the setup ini, once read: name -> alias, both in lower case.
     std::optional<std::unordered_map<std::string, std::string>> aliases;
-    uint32_t refusalText = 0;    // the first refusal of the product at work (SetupGuard.h): its text id,
-    std::string refusalArgument; // and the path or section it names
-    std::string failedAt;        // the file, section or key at fault of the product at work (SetupGuard.h)
+    KeptText refusal;     // the first refusal of the product at work (SetupGuard.h)
+    std::string failedAt; // the file, section or key at fault of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> failurePlaces; // failed products: name, place at fault
-    std::string summary;                                            // the line that ends a quiet run (RunSummary.h)
-    ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    KeptText note;                                          // the first note of the product at work (SetupGuard.h)
+    std::vector<std::pair<std::string, std::string>> notes; // products installed or removed: name, note
+    std::string summary;                                    // the line that ends a quiet run (RunSummary.h)
+    ls::platform::Registry registry;                        // $LINESCOPE_REGISTRY_ROOT when the run state was made
     ls::platform::InfCache infFiles; // every INF the run reads, read and parsed once (SetupGuard.h)
 };
 

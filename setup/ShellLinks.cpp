@@ -13,6 +13,7 @@
 #include "Dialogs.h"
 #include "FileQueue.h"
 #include "FolderFiles.h"
+#include "HeldFolders.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -63,6 +64,7 @@ constexpr FolderBit k9xFolders[] = {{0x21, "Programs", true}, {0x42, "Startup", 
 
 constexpr uint32_t kAskFirst = 0x400;
 constexpr int32_t kLinkSaveFailed = int32_t(0x80004005u);
+constexpr uint32_t kFileAccessText = 940;
 
 // Field 1 of the section's line of that key, at most capacity - 1 characters.
 std::string KeyField(const pf::InfFile& inf, const char* section, const char* key, size_t capacity) {
@@ -248,6 +250,8 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (!WritablePath(item + ".lnk", "CreateShellLink")) continue; // neither made nor recorded
             const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
             DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
+            // The product is installed all the same; its summary names the link.
+            if (result != 0) Note(kFileAccessText, item + ".lnk");
 
             pf::RegKey key;
             if (OpenRegKey(kLocalMachine, ProductKey(product->Product).c_str(), true, key)) {
@@ -319,6 +323,8 @@ int UninstallShellLinks(const char* product) {
 int DoUpdateIni(const pf::InfFile& inf, const char* section) {
     pf::InfContext line;
     if (!section || !inf.FindFirstLine(section, "UpdateIni", line)) return 1;
+    // Each ini file's folder is checked and held once, for every line that names it.
+    pf::HeldFolders folders;
     for (const std::string& iniSection : inf.GetFields(line)) {
         pf::InfContext entry;
         for (bool ok = inf.FindFirstLine(iniSection.c_str(), nullptr, entry); ok; ok = inf.FindNextLine(entry)) {
@@ -329,10 +335,15 @@ int DoUpdateIni(const pf::InfFile& inf, const char* section) {
             if (file.empty()) continue;
             const std::string path =
                 file.find_first_of("\\/:") == std::string::npos ? pf::WindowsDirectory() + "\\" + file : file;
-            if (!WritablePath(path, "DoUpdateIni")) continue;
+            std::string name;
             uint32_t error = 0;
+            const auto folder = folders.Holding(path, true, name, error);
+            if (!folder && error == pf::winerr::kInvalidDrive) {
+                RefuseOffDrives(path, "DoUpdateIni");
+                continue;
+            }
             const bool written =
-                pf::IniFile(pf::ToHostPath(path)).WriteString(sect.c_str(), key.c_str(), value.c_str(), false, &error);
+                folder && pf::WriteIniIn(*folder, name, {{sect.c_str(), key.c_str(), value.c_str()}}, &error);
             DebugLog("WritePrivateProfileString(%s,%s,%s,%s) -> %s", sect.c_str(), key.c_str(), value.c_str(),
                      path.c_str(), OkText(written));
             if (!written) FileNotWritten(path, "DoUpdateIni", error);

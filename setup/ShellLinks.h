@@ -66,7 +66,9 @@ bool IsStandardFolder(const char* path);
 // for a null record).
 int CreateProductShellLinks(ls::ui::WindowHandle owner, const ls::platform::InfFile& inf, ProductRecord* product);
 // The links of the section's LinkList in the folder, each recorded as
-// Item<itemIndex> (counted up) with Folder<folderIndex>. 1 (0 for null).
+// Item<itemIndex> (counted up) with Folder<folderIndex>, also one that could
+// not be saved: that one becomes the note of the product (SetupGuard.h),
+// which is installed all the same. 1 (0 for null).
 int CreateLinkList(const ls::platform::InfFile& inf, const char* section, const char* folder, ProductRecord* product,
                    uint32_t* itemIndex, uint32_t folderIndex);
 // Writes the link file; 0 when saved, else a failure code (0x80004005).
@@ -79,8 +81,11 @@ int UninstallShellLinks(const char* product);
 
 // Writes each line (ini file, section, key, value) of the sections named by
 // the install section's UpdateIni line; an ini file without a folder lies in
-// the Windows folder. An ini file that is no regular file (a symbolic link,
-// a pipe) is not written and fails the product (FileNotWritten). 1.
+// the Windows folder. Each ini file's folder is checked and held once for
+// all the lines (HeldFolders): one on no drive is refused (WritablePath's
+// refusal), one found replaced stays refused. An ini file that is no regular
+// file (a symbolic link, a pipe) is not written and fails the product
+// (FileNotWritten). 1.
 int DoUpdateIni(const ls::platform::InfFile& inf, const char* section);
 // Removes the folders of the uninstall section's delete sections (directory
 // number 32768 is `target`); one that stays is recorded in the Remove key as

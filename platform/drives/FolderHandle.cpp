@@ -74,7 +74,10 @@ bool FolderHandle::Open(const std::string& folder, uint32_t* error) {
 bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t* error) {
     Close();
     std::string resolved, driveFolder;
-    if (!OnItsDrive(folder, &resolved, &driveFolder)) return Failed(error, winerr::kInvalidDrive);
+    if (!OnItsDrive(folder, &resolved, &driveFolder)) {
+        if (gFolderCheckHook) gFolderCheckHook(ToHostPath(folder));
+        return Failed(error, winerr::kInvalidDrive);
+    }
     if (create) MakeFolders(driveFolder); // a drive's own folder is made on its first use
     // The nearest part that exists, as it is at the check.
     std::string head = resolved;

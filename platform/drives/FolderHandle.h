@@ -55,7 +55,8 @@ private:
 
 // Tests: called with the folder of this machine about to be opened, by
 // OpenOnDrives and OpenDrivesRoot after their check, and by OpenIn (after
-// its caller's listing) (null: none).
+// its caller's listing); by OpenOnDrives also with a folder its check
+// refused as on no drive (null: none).
 using FolderCheckHook = void (*)(const std::string& hostFolder);
 void SetFolderCheckHook(FolderCheckHook hook);
 

@@ -3,13 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <set>
-#include <sys/stat.h>
 #include <utility>
 
 #include "FolderFiles.h"
+#include "HeldFolders.h"
 #include "PendingOperations.h"
 
 namespace ls::platform {
@@ -50,66 +47,11 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
-// The folders one commit changes files in, each checked and opened once
-// (FolderHandle::OpenOnDrives) and kept open, so that a link or another
-// folder put in its place while the commit runs changes nothing. With too
-// many open at once all are closed; one opened again must be the folder
-// opened first. A folder refused access (also one found replaced at its
-// open) stays refused for the commit: a link in its place would pass a
-// fresh check.
-class CommitFolders {
-public:
-    // The open folder that holds the path's last part, and that part's
-    // name; null with the Win32 error for a folder on no drive
-    // (kInvalidDrive), one that is missing (kPathNotFound, made first when
-    // `create`) or was replaced, and for a drive's root. The caller's share
-    // keeps it open while it works in it.
-    std::shared_ptr<const FolderHandle> Holding(const std::string& path, bool create, std::string& name,
-                                                uint32_t& error) {
-        std::string folder;
-        if (IsDriveRoot(path)) {
-            error = winerr::kAccessDenied; // a drive's root is no file
-            return nullptr;
-        }
-        if (!SplitHostPath(path, folder, name)) {
-            error = InsideDrives(path) ? winerr::kPathNotFound : winerr::kInvalidDrive;
-            return nullptr;
-        }
-        if (auto it = open_.find(folder); it != open_.end()) return it->second;
-        if (refused_.count(folder)) {
-            error = winerr::kAccessDenied;
-            return nullptr;
-        }
-        auto handle = std::make_shared<FolderHandle>();
-        struct stat st;
-        if (!handle->OpenOnDrives(folder, create, &error) || ::fstat(handle->Descriptor(), &st) != 0) {
-            if (handle->IsOpen()) error = winerr::kGeneric;
-            if (error == winerr::kAccessDenied) refused_.insert(folder);
-            return nullptr;
-        }
-        const auto [first, fresh] = seen_.try_emplace(folder, st.st_dev, st.st_ino);
-        if (!fresh && first->second != std::make_pair(st.st_dev, st.st_ino)) {
-            refused_.insert(folder);
-            error = winerr::kAccessDenied;
-            return nullptr;
-        }
-        if (open_.size() >= kMaxOpen) open_.clear();
-        open_.emplace(folder, handle);
-        return handle;
-    }
-
-private:
-    static constexpr size_t kMaxOpen = 64;
-    std::map<std::string, std::shared_ptr<const FolderHandle>> open_;
-    std::map<std::string, std::pair<dev_t, ino_t>> seen_;
-    std::set<std::string> refused_;
-};
-
 // One attempt at an operation on the name in its target's folder (null
 // when that could not be had: `error` tells why); true when done.
 // `delayed` is set when it was left for the next start.
-bool CarryOut(const FileQueue::Operation& o, const FolderHandle* folder, const std::string& name,
-              CommitFolders& folders, uint32_t& error, bool& delayed) {
+bool CarryOut(const FileQueue::Operation& o, const FolderHandle* folder, const std::string& name, HeldFolders& folders,
+              uint32_t& error, bool& delayed) {
     if (o.op == fileop::kDelete) {
         if (!folder) return error == winerr::kPathNotFound; // no folder: nothing to delete
         if (FileInUseIn(*folder, name)) {
@@ -280,7 +222,7 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
     std::vector<Operation> ops;
     ops.swap(ops_);
     bool aborted = false;
-    CommitFolders folders;
+    HeldFolders folders; // each folder checked and opened once for the commit
     Notify(callback, context, spfilenotify::kStartQueue, nullptr);
 
     static const struct {
@@ -324,6 +266,8 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                 }
                 const bool done = CarryOut(o, folder.get(), name, folders, error, delayed);
                 paths.win32Error = done ? 0 : (error ? error : winerr::kGeneric);
+                // Without its folder the target was refused; with it, a rename's source.
+                paths.refused = paths.win32Error == winerr::kInvalidDrive ? (folder ? o.source : o.target) : "";
                 if (done) break;
                 const uint32_t answer = Notify(callback, context, kind.error, &paths);
                 if (answer == fileop::kAbort) {

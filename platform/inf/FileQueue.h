@@ -26,8 +26,9 @@
 //           the Win32 error): kRetry tries again, kSkip passes, kAbort ends;
 //           a target (or a rename's source) that lies on no drive
 //           (InsideDrives) is not touched: the error is kInvalidDrive, told
-//           once, never retried; a copy's source that is no regular file,
-//           or a target that exists as anything else, is kNoRegularFile
+//           once (FilePaths::refused names the path), never retried; a
+//           copy's source that is no regular file, or a target that exists
+//           as anything else, is kNoRegularFile
 //       a target in use with kInUseNeedsReboot (copies) or a file in use
 //           (deletions): the operation is left for the next start (pending-
 //           operations file) and kFileOpDelayed (FilePaths*) is told
@@ -35,9 +36,9 @@
 //     kEndSubqueue (param1 = the operation)
 //   kEndQueue (param1 = 1 when not aborted)
 // Each folder that files are deleted from, renamed in or copied to is
-// checked and opened once per commit (FolderHandle::OpenOnDrives) and its
-// files are changed relative to it: a link put in its place meanwhile
-// changes nothing. Paths are drive paths (see DrivePaths.h).
+// checked and opened once per commit (HeldFolders) and its files are
+// changed relative to it: a link put in its place meanwhile changes
+// nothing. Paths are drive paths (see DrivePaths.h).
 namespace ls::platform {
 
 namespace spfilenotify {
@@ -85,7 +86,8 @@ struct FilePaths {
     std::string target;
     std::string source; // copies and renames
     uint32_t win32Error = 0;
-    uint32_t flags = 0; // the copy flags of a copy
+    uint32_t flags = 0;       // the copy flags of a copy
+    std::string refused = {}; // with kInvalidDrive: the path that lies on no drive (the target, or a rename's source)
 };
 
 using FileQueueCallback = uint32_t (*)(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2);

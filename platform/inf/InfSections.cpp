@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "DrivePaths.h"
+#include "HeldFolders.h"
 #include "IniFile.h"
 
 namespace ls::platform {
@@ -137,30 +138,35 @@ bool SplitEntry(const std::string& entry, std::string& key, std::string& value) 
     return !key.empty();
 }
 
-bool UpdateIniLine(const InfFile& inf, const InfContext& line, std::string* refusedPath) {
+// An ini file that lies on no drive: its line fails, and the first such
+// path is kept for the caller.
+bool Refused(const std::string& file, std::string* refusedPath) {
+    if (refusedPath && refusedPath->empty()) *refusedPath = file;
+    return false;
+}
+
+// One line of an UpdateInis section, made in the ini file's folder held
+// once for all lines: both of its changes or neither.
+bool UpdateIniLine(const InfFile& inf, const InfContext& line, HeldFolders& folders, std::string* refusedPath) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || f[0].empty() || f[1].empty()) return false;
     std::string file = f[0];
     if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos &&
         file.find(':') == std::string::npos)
         file = WindowsDirectory() + "\\" + file;
-    if (!InsideDrives(file)) {
-        if (refusedPath && refusedPath->empty()) *refusedPath = file;
-        return false;
-    }
-    const std::string host = ToHostPath(file);
-    if (host.empty()) return false;
-    IniFile ini(host);
     std::string oldKey, oldValue, newKey, newValue;
     const bool hasOld = f.size() > 2 && SplitEntry(f[2], oldKey, oldValue);
     const bool hasNew = f.size() > 3 && SplitEntry(f[3], newKey, newValue);
-    if (hasNew) {
-        if (hasOld && ::strcasecmp(oldKey.c_str(), newKey.c_str()) != 0 && oldKey != "*")
-            ini.WriteString(f[1].c_str(), oldKey.c_str(), nullptr);
-        return ini.WriteString(f[1].c_str(), newKey.c_str(), newValue.c_str());
-    }
-    if (hasOld && oldKey != "*") return ini.WriteString(f[1].c_str(), oldKey.c_str(), nullptr);
-    return true;
+    std::vector<IniChange> changes;
+    if (hasOld && oldKey != "*" && (!hasNew || ::strcasecmp(oldKey.c_str(), newKey.c_str()) != 0))
+        changes.push_back(IniChange{f[1].c_str(), oldKey.c_str(), nullptr});
+    if (hasNew) changes.push_back(IniChange{f[1].c_str(), newKey.c_str(), newValue.c_str()});
+    if (changes.empty()) return InsideDrives(file) || Refused(file, refusedPath); // only its place is judged
+    std::string name;
+    uint32_t error = 0;
+    const auto folder = folders.Holding(file, true, name, error);
+    if (folder) return WriteIniIn(*folder, name, changes);
+    return error == winerr::kInvalidDrive ? Refused(file, refusedPath) : false;
 }
 
 template <typename F> bool EachLineOf(const InfFile& inf, const char* section, const char* key, F apply) {
@@ -200,10 +206,12 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
                            std::string* refusedPath) {
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
-    if (flags & spinst::kIniFiles)
+    if (flags & spinst::kIniFiles) {
+        HeldFolders folders;
         ok = EachLineOf(inf, section, "UpdateInis",
-                        [&](const InfContext& l) { return UpdateIniLine(inf, l, refusedPath); }) &&
+                        [&](const InfContext& l) { return UpdateIniLine(inf, l, folders, refusedPath); }) &&
              ok;
+    }
     if (flags & spinst::kRegistry) {
         ok =
             EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;

@@ -34,9 +34,9 @@ inline constexpr uint32_t kIni2Reg = 0x08; // no such sections here: no effect
 
 // Applies the sections the flags ask for; false when the install section is
 // missing or a line could not be applied (the other lines are applied all
-// the same). An ini file that lies on no drive (InsideDrives) is not
-// written: its line fails, and the first such path goes to `refusedPath`
-// (may be null).
+// the same). Each ini file's folder is checked and held once for all the
+// lines (HeldFolders): an ini file that lies on no drive is not written, its
+// line fails, and the first such path goes to `refusedPath` (may be null).
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
                            std::string* refusedPath = nullptr);
 

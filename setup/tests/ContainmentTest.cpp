@@ -7,9 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FileQueue.h"
+#include "InfSections.h"
 #include "InstallEngine.h"
 #include "InstanceLock.h"
 #include "ProductCatalogue.h"
+#include "RunPrograms.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
 #include "SetupWorld.h"
@@ -96,11 +99,12 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         "Uninstall = P.Remove\n[P.Remove]\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n";
     struct Case {
         const char* name;
-        std::string install; // Install line fields 5 to 7
-        std::string body;    // the install section's lines and further sections
-        int installed;       // InstallProduct's result
-        std::string reason;  // the AbortReason of the failing step ("" none)
-        int removed;         // UninstallProduct's result, -1: not removed
+        std::string install;      // Install line fields 5 to 7
+        std::string body;         // the install section's lines and further sections
+        int installed;            // InstallProduct's result
+        std::string reason;       // the AbortReason of the failing step ("" none)
+        int removed;              // UninstallProduct's result, -1: not removed
+        bool recordStays = false; // after the removal: a file of its delete sections was refused
     };
     // clang-format off
     const Case cases[] = {
@@ -136,7 +140,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         {"SetupPath of this machine: read, nothing deleted", "QDL\\P, DISK1,",
          "AddReg = P.SetupPath\n" + removal + "[P.SetupPath]\n" + productKey + ", SetupPath,, {OUT}\n", 1, "", 1},
         {"DelFiles of the removal", "QDL\\P, DISK1,", "Uninstall = P.Remove\n[P.Remove]\nDelFiles = P.Victims\n", 1,
-         Reason("{OUT}\\victim.txt"), 0},
+         Reason("{OUT}\\victim.txt"), 0, true},
     };
     // clang-format on
     // Each case aims at the folder outside as it is named, and then through
@@ -182,7 +186,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
             const ProductRecord r = RemoveNamed("P", result);
             EXPECT_EQ(result, c.removed);
             EXPECT_EQ(r.AbortReason, aim(c.reason));
-            EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+            EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), c.recordStays);
             // A leftover that can never be taken is not kept for the next removal.
             EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), "<none>");
             EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");
@@ -293,12 +297,50 @@ bool PendingDone() {
     return outcomes.size() == 1 && outcomes[0].result == pf::PendingOutcome::kDone;
 }
 
+// ---- the ini writes and the file queue's refusals (rows of the table below)
+
+// The exchange the other way round: the folder is the link to the folder
+// outside when a check looks at it, and back in its place as soon as the
+// check has refused it, before the writer acts on that answer.
+struct PutBack {
+    // The link in place now; Exchange::done once the folder is back.
+    static void Arm() {
+        Exchange::done = false;
+        Exchange::AtCheck(Exchange::folder);
+        Exchange::done = false;
+        pf::SetFolderCheckHook(&AtCheck);
+    }
+    static void AtCheck(const std::string& hostFolder) {
+        if (Exchange::done || hostFolder.compare(0, Exchange::folder.size() + 1, Exchange::folder + "/") != 0) return;
+        Exchange::done = true;
+        ASSERT_EQ(::unlink(Exchange::folder.c_str()), 0);
+        ASSERT_EQ(::rename(Exchange::aside.c_str(), Exchange::folder.c_str()), 0);
+    }
+};
+
+// The INF u.inf with the lines of its install section U.Install, opened.
+pf::InfFile InstallSection(const std::string& lines) {
+    SetupWorld::WriteInf("u.inf", "[U.Install]\n" + lines);
+    pf::InfFile inf;
+    EXPECT_TRUE(inf.Open("D:\\SETUP\\u.inf"));
+    return inf;
+}
+
+// A file beside the folder, named through it and "..": with the link in
+// its place that climbs out of the drives (to beside the folder outside).
+std::string Beside(const char* name) { return Exchange::folder + "/../" + name; }
+
+// ----
+
 } // namespace
 
 // Every writer works in the folder it checked: one exchanged for a link to
 // a folder outside the drives between the check and the act is refused, the
 // writer says it failed, and nothing outside is created, changed or
-// deleted. The folder outside holds what the one exchanged held.
+// deleted. The folder outside holds what the one exchanged held. A refusal
+// stands: a writer that acts on another check's answer (the file queue's
+// callback) fails also when the folder is put back meanwhile, and a writer
+// of many lines does not follow the link at its next line.
 TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside) {
     struct Case {
         const char* name;
@@ -334,6 +376,40 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
          [](const SetupWorld&) { return CreateShellLink("C:\\QDL\\Flip\\v.lnk", LinkRecord{}) == 0; }},
         {"the in-use probe", "C:\\QDL\\Flip", "",
          [](const SetupWorld&) { const InUse held("C:\\QDL\\Flip\\v.txt"); return pf::FileInUse("C:\\QDL\\Flip\\v.txt"); }},
+        // ---- the ini writes and the file queue's refusals
+        {"UpdateIni, a later line in the folder refused", "C:\\QDL\\Flip", "",
+         [](const SetupWorld& world) {
+             const pf::InfFile inf = InstallSection("UpdateIni = U.Ini\n[U.Ini]\nC:\\QDL\\Flip\\conf.ini, S, K, new\n"
+                                                    "C:\\QDL\\Flip\\conf.ini, S, K2, new2\n");
+             DoUpdateIni(inf, "U.Install");
+             return world.Traced("WritePrivateProfileString(S,K2,new2,C:\\QDL\\Flip\\conf.ini) -> Ok");
+         }},
+        {"UpdateInis, the new entry after the old one's removal", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) {
+             const pf::InfFile inf = InstallSection("UpdateInis = U.Inis\n[U.Inis]\n"
+                                                    "C:\\QDL\\Flip\\conf.ini, S, \"Old=x\", \"K=new\"\n");
+             return pf::InstallFromInfSection(inf, "U.Install", pf::spinst::kIniFiles, ls::setup::Run().registry);
+         }},
+        {"the file queue's copy, refused and put back before setup hears of it", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) {
+             SetupWorld::Write("D:\\SETUP\\DISK1\\v.txt", "new");
+             PutBack::Arm();
+             pf::FileQueue queue;
+             queue.QueueCopy("D:\\SETUP\\DISK1\\v.txt", Beside("v.txt"), 0);
+             const bool committed = queue.Commit(&FileQueueCallback, nullptr);
+             ProductRecord p{};
+             return !TakeRefusal(&p) && committed;
+         }},
+        {"the file queue's delete, refused and put back before setup hears of it", "C:\\QDL\\Flip", "",
+         [](const SetupWorld&) {
+             PutBack::Arm();
+             pf::FileQueue queue;
+             queue.QueueDelete(Beside("a.txt"));
+             FailedDeletions left;
+             queue.Commit(&FileQueueCallback, &left);
+             return left.empty();
+         }},
+        // ----
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -366,5 +442,58 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
             ASSERT_EQ(::unlink(Exchange::folder.c_str()), 0);
             ASSERT_EQ(::rename(Exchange::aside.c_str(), Exchange::folder.c_str()), 0);
         }
+    }
+}
+
+// A copy or a deletion that the file queue refused as off the drives stays
+// refused whatever its path is by the time setup hears of it (the folder
+// put back in its place): the copy fails its product naming the file; the
+// deletion fails the removal, the product's record stays, and a removal
+// once nothing is in the way finishes the job.
+TEST(Containment, AFileTheQueueRefusedFailsItsProductWhereverItsFolderIsBack) {
+    for (const bool removal : {false, true}) {
+        SCOPED_TRACE(removal ? "a deletion" : "a copy");
+        SetupWorld world;
+        Exchange::folder = pf::ToHostPath("C:\\QDL\\Flip");
+        Exchange::aside = world.Dir().File("aside");
+        Exchange::outside = world.Outside() + "/flip";
+        for (const std::string& folder : {Exchange::folder, Exchange::outside}) ASSERT_TRUE(pf::MakeFolders(folder));
+        SetupWorld::Write(world.Outside() + "/v.txt", "outside");
+        if (removal) SetupWorld::Write("C:\\QDL\\v.txt", "inside");
+        SetupWorld::Write("D:\\SETUP\\DISK1\\v.txt", "new");
+        SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1\n[P.Install]\n" +
+                                          std::string(removal ? "Uninstall = P.Remove\n[P.Remove]\nDelFiles = P.Flip\n"
+                                                              : "CopyFiles = P.Flip\n") +
+                                          "[P.Flip]\nv.txt\n[DestinationDirs]\nP.Flip = -1, " + Exchange::folder +
+                                          "/..\n");
+        const std::string reason = Reason(Exchange::folder + "/..\\v.txt");
+        const TreeWatch watch = world.WatchOutside();
+        ProductList* list = Catalogue();
+        ASSERT_EQ(list->Count(), 1);
+        if (!removal) PutBack::Arm();
+        InstallSelectedProducts(ls::ui::kNoWindow, list);
+        pf::SetFolderCheckHook(nullptr);
+        const ProductRecord* p = Entry(list, 1);
+        EXPECT_EQ(p->Abort, removal ? 0u : 1u);
+        EXPECT_EQ(p->AbortReason, removal ? "" : reason);
+        EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), removal);
+        List_ClearAll(list);
+        if (removal) {
+            int result = 0;
+            PutBack::Arm();
+            ProductRecord r = RemoveNamed("P", result);
+            pf::SetFolderCheckHook(nullptr);
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(r.AbortReason, reason);
+            EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+            EXPECT_EQ(SetupWorld::Read("C:\\QDL\\v.txt"), "inside");
+            EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), "<none>"); // no leftover of the drives
+            r = RemoveNamed("P", result);
+            EXPECT_EQ(result, 1);
+            EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+        }
+        EXPECT_TRUE(Exchange::done); // put back after the queue's check refused it
+        EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\v.txt"));
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -185,8 +186,6 @@ TEST(Outcome, ALinkOrAPipeWhereSetupWritesAFileFailsTheRun) {
     const Writer writers[] = {
         {"an ini file of UpdateIni", [] { return std::string("C:\\QDL\\conf.ini"); }, false, "DoUpdateIni(",
          "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei ", ")"},
-        {"the clean-up batch", [] { return std::string("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"); }, true, "AppendLineToFile(",
-         "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei ", ")"},
         {"the instance lock", [] { return pf::DrivesRoot() + "/.QDL_Applikations-Setup_1.0.lock"; }, false,
          "InstanceLock(", "setup: Fehler beim Zugriff auf die Datei ", ""},
     };
@@ -225,6 +224,78 @@ TEST(Outcome, ALinkOrAPipeWhereSetupWritesAFileFailsTheRun) {
             EXPECT_TRUE(kind == kPipe ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
             EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
         }
+    }
+}
+
+// A shortcut or the clean-up batch that cannot be written (a pipe, a device
+// or a link in its place, which is neither written through nor waited on)
+// leaves the product's outcome as it is, and the summary line names it, in
+// either language. What stands there stays as it is.
+TEST(Outcome, AShortcutOrTheCleanupBatchNotWrittenIsNamedByTheSummary) {
+    const std::string link = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL\\P.lnk";
+    const std::string batch = "C:\\WINDOWS\\TEMP\\CLRSETUP.BAT";
+    enum Kind { kPipe, kDevice, kLinkToAFile };
+    struct Case {
+        const char* name;
+        const std::string& place;
+        Kind kind;
+        uint32_t language;
+        std::string summary;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a shortcut that is a pipe", link, kPipe, 0,
+         "setup: installiert: P 1.0 (Fehler beim Zugriff auf die Datei " + link + ")"},
+        {"a shortcut that is a pipe", link, kPipe, 1, "setup: installed: P 1.0 (Error accessing file " + link + ")"},
+        {"a shortcut that is a device", link, kDevice, 0,
+         "setup: installiert: P 1.0 (Fehler beim Zugriff auf die Datei " + link + ")"},
+        {"a shortcut that is a device", link, kDevice, 1, "setup: installed: P 1.0 (Error accessing file " + link + ")"},
+        {"the clean-up batch that is a link", batch, kLinkToAFile, 0,
+         "setup: deinstalliert: P 1.0 (Fehler beim Zugriff auf die Datei " + batch + ")"},
+        {"the clean-up batch that is a link", batch, kLinkToAFile, 1,
+         "setup: removed: P 1.0 (Error accessing file " + batch + ")"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.language ? ", English" : ", German"));
+        SetupWorld world;
+        pf::RegKey key;
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        key.SetDword("Language", c.language);
+        WriteProduct("P.Files", "ShellLink = P.Group\n[P.Group]\nFolder = QDL\nFolderFlags = 1\nLinkList = P.Links\n"
+                                "[P.Links]\nP = \"P\", %32768%\\p.bin\n");
+        const bool removal = c.kind == kLinkToAFile; // the batch is written by a removal
+        if (removal) {
+            ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        }
+        const std::string out = world.Outside();
+        SetupWorld::Write(out + "/victim.txt", "keep");
+        const std::string host = pf::ToHostPath(c.place);
+        ASSERT_TRUE(pf::MakeFolders(pf::FolderOf(host)));
+        ::unlink(host.c_str());
+        // A character device is made where the system lets this user make one,
+        // else a link to one, which setup takes the same way (it looks at what
+        // a name stands for, links followed).
+        bool device = c.kind == kDevice && ::mknod(host.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+        if (c.kind == kPipe) {
+            ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
+        } else if (!device) {
+            ASSERT_EQ(::symlink(c.kind == kDevice ? "/dev/null" : (out + "/victim.txt").c_str(), host.c_str()), 0);
+        }
+        const TreeWatch watch = world.WatchOutside();
+        ::alarm(60);
+        EXPECT_EQ(Quiet(removal ? "/q /rP" : "/q"), 0);
+        ::alarm(0);
+        EXPECT_EQ(Summary(world), c.summary);
+        EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), !removal);
+        if (!removal) {
+            // Recorded all the same, so that its removal takes what is there.
+            EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("P"), "Item0"), link.substr(0, link.size() - 4));
+        }
+        struct stat st;
+        ASSERT_EQ(::lstat(host.c_str(), &st), 0);
+        EXPECT_TRUE(c.kind == kPipe ? S_ISFIFO(st.st_mode) : device ? S_ISCHR(st.st_mode) : S_ISLNK(st.st_mode));
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
 }
 

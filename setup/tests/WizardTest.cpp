@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "CheckLists.h"
@@ -308,6 +309,33 @@ TEST(SetupWizard, ClosingDuringAndAfterTheInstallation) {
     EXPECT_FALSE(boxes.WaitCursor());
     EXPECT_EQ(WizardRun::Installed(), (Texts{"QDL Trace", "QDL Tools"}));
     EXPECT_EQ(run.Log(), "Standard\nqueued\n");
+}
+
+// A shortcut that cannot be made (a pipe in its place) leaves the product
+// installed, and the finish page says which one.
+TEST(SetupWizard, TheFinishPageNamesAShortcutThatCouldNotBeMade) {
+    WizardRun run(Offer::kNone);
+    WizardRun::Licence();
+    SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "p\n");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, Programme\\QDL\\P, DISK1,, 0x1\n"
+                                  "[P.Install]\nCopyFiles = P.Files\nShellLink = P.Group\n"
+                                  "[P.Group]\nFolder = QDL\nFolderFlags = 1\nLinkList = P.Links\n"
+                                  "[P.Links]\nP = \"P\", %32768%\\p.bin\n[P.Files]\np.bin\n"
+                                  "[DestinationDirs]\nP.Files = 32768\n");
+    const std::string link = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL\\P.lnk";
+    ASSERT_TRUE(pf::MakeDirectories("C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL"));
+    ASSERT_EQ(::mkfifo(pf::ToHostPath(link).c_str(), 0600), 0);
+    std::string result;
+    run.check = [&](ui::WindowHandle sheet, const std::string&) {
+        if (ui::IsWindow(sheet) && WizardRun::Shown(sheet) == kFinishPage)
+            result = ui::GetWindowText(ui::GetDlgItem(ui::SheetCurrentPage(sheet), 605));
+    };
+    EXPECT_EQ(run.Walk("", {"next", "click:401", "next", "next", "next", "finish"}), 0);
+    EXPECT_EQ(result, "\r\nKomponente:\tP\r\nZielpfad:\t\tC:\\Programme\\QDL\\P\r\nStatus:\t\tOk\r\n"
+                      "Grund:\t\tFehler beim Zugriff auf die Datei " +
+                          link + "\r\n");
+    EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+    EXPECT_TRUE(run.BoxTexts().empty()); // the run succeeded: no box at its end
 }
 
 // The sheet holds the catalogue: the end of the run inside it leaves the
