@@ -18,12 +18,9 @@
 #include <unistd.h>
 
 #include "ConfigFiles.h"
-#include "EnvValue.h"
-#include "IniFile.h"
-#include "ProcessStart.h"
+#include "ProgramChild.h"
 #include "PumpUntil.h"
 #include "SessionFakes.h"
-#include "TempFiles.h"
 #include "TracePeer.h"
 #include "TraceText.h"
 
@@ -93,12 +90,6 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return n;
 }
 
-std::string FileText(const std::string& path) {
-    std::string text;
-    ls::platform::ReadWholeFile(path, text);
-    return text;
-}
-
 } // namespace
 
 TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
@@ -134,24 +125,11 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
         options.intervalMs = c.intervalMs;
         const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(options);
         ASSERT_NE(peer, nullptr);
-        TempDir dir;
-        const std::string data = dir.File("data");
-        {
-            ls::platform::IniFile ini(dir.File("linescope.ini"));
-            ini.WriteString("Capi", "TypeOfConnection", "2");
-            ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
-            ini.WriteString("QIPCRemote", "IPAddress", "127.0.0.1");
-            ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
-            ini.WriteString("Paths", "DataPath", data.c_str());
-            ini.WriteString("Options", "Language", "11");
-            ini.WriteString("Options", "TraceFileWriteThrough", c.writeThrough ? "1" : "0");
-        }
-        EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
-        EnvValue runtime("XDG_RUNTIME_DIR", dir.Path()); // its locks
-        EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
-        EnvValue prefix("LINESCOPE_IPC_PREFIX", "display-loss-" + std::to_string(::getpid()));
+        ProgramFolder folder(peer->Port(), "display-loss-" + std::to_string(::getpid()));
+        folder.Ini().WriteString("Options", "TraceFileWriteThrough", c.writeThrough ? "1" : "0");
         EnvValue display("DISPLAY", x.Display());
         EnvValue platform("QT_QPA_PLATFORM", nullptr); // drawn on the X server
+        const std::string data = folder.Data();
         const std::string trace = data + "/report1.cdm";
         auto dataRecords = [&] {
             size_t n = 0;
@@ -159,12 +137,11 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
             return n;
         };
 
-        ls::platform::ChildProcess program;
+        Program child;
+        ls::platform::ChildProcess& program = child.process;
         const char* const argv[] = {LS_LINESCOPE, "-S", nullptr};
-        ASSERT_TRUE(program.Start(argv, dir.Path().c_str()));
-        const bool recording = PumpUntil([&] { return dataRecords() >= 3; }, 120000);
-        if (!recording) ::kill(pid_t(program.Pid()), SIGKILL);
-        ASSERT_TRUE(recording) << "the program records";
+        ASSERT_TRUE(program.Start(argv, folder.dir.Path().c_str()));
+        ASSERT_TRUE(PumpUntil([&] { return dataRecords() >= 3; }, 120000)) << "the program records";
         // Write-through: the link holds many more records than the close can
         // store in its time (unless the disk keeps up with the peer).
         if (c.writeThrough) PumpUntil([&] { return peer->RecordsSent() > dataRecords() + 20000; }, 10000);
@@ -175,9 +152,8 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
             ASSERT_FALSE(program.Wait(0)) << "the close ended before the display went";
         }
         x.End(c.xSignal);
-        const bool ended = program.Wait(uint32_t(std::chrono::milliseconds(kEndLimit).count()));
-        if (!ended) ::kill(pid_t(program.Pid()), SIGKILL);
-        ASSERT_TRUE(ended) << "the program still ran " << kEndLimit.count() << " s after the loss";
+        ASSERT_TRUE(program.Wait(uint32_t(std::chrono::milliseconds(kEndLimit).count())))
+            << "the program still ran " << kEndLimit.count() << " s after the loss";
         EXPECT_LT(Clock::now() - endBegins, kEndLimit);
         EXPECT_NE(program.ExitCode(), 0u);
         EXPECT_LT(program.ExitCode(), 128u); // it ended, no signal ended it
@@ -192,14 +168,15 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
         EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
         // The .pro report: a line for every record stored, decoded to the end
         // record, then the notes.
-        const std::string pro = FileText(data + "/report1.pro");
+        std::string pro, txt;
+        ls::platform::ReadWholeFile(data + "/report1.pro", pro);
+        ls::platform::ReadWholeFile(data + "/report1.txt", txt);
         EXPECT_EQ(Occurrences(pro, " SETUP "), dataRecords());
         const size_t end = pro.rfind("End of trace");
         ASSERT_NE(end, std::string::npos) << pro.substr(pro.size() > 500 ? pro.size() - 500 : 0);
         const std::string notes = pro.substr(pro.find('\n', end) + 1);
         EXPECT_TRUE(std::regex_match(notes, std::regex(c.notes))) << notes;
         // The .txt report, decoded to the end record too.
-        const std::string txt = FileText(data + "/report1.txt");
         EXPECT_NE(txt.find("End of trace"), std::string::npos) << txt;
         EXPECT_EQ(txt.empty() ? 0 : txt.back(), '\n');
     }
