@@ -160,6 +160,17 @@ void Wake(void* context) {
     if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
 }
 
+// The window layer without this back end: its own loops, the headless
+// boxes, no drawing, no printing.
+void TakeOutOfTheLayer() {
+    SetQueueWaker(nullptr, nullptr);
+    SetMessageLoopRunner(nullptr);
+    SetModalLoopRunner(nullptr);
+    SetPresenter(nullptr);
+    SetPrintBackend(nullptr);
+    SetBackend(nullptr);
+}
+
 // Qt's warning when the X server's connection breaks: Qt ends the process
 // with exit status 1 as soon as the warning's handler returns, and so does
 // the handler here once the program has ended.
@@ -187,12 +198,7 @@ void QtBackend::Impl::LoseDisplay() {
     // fail or wait): the layer's own loops take the messages and timers, the
     // headless back end the boxes, and nothing is drawn. The widgets stay
     // until the process ends.
-    SetQueueWaker(nullptr, nullptr);
-    SetMessageLoopRunner(nullptr);
-    SetModalLoopRunner(nullptr);
-    SetPresenter(nullptr);
-    SetPrintBackend(nullptr);
-    SetBackend(nullptr);
+    TakeOutOfTheLayer();
     // The program's loop has a program to end; before it (a wizard that runs
     // before the main window) there are no recordings to close.
     if (programLoop) OnDisplayLost();
@@ -342,12 +348,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
 QtBackend::~QtBackend() {
     SetWaitCursor(false);
     if (impl_->translator) QCoreApplication::removeTranslator(impl_->translator.get());
-    SetQueueWaker(nullptr, nullptr);
-    SetMessageLoopRunner(nullptr);
-    SetModalLoopRunner(nullptr);
-    SetPresenter(nullptr);
-    SetPrintBackend(nullptr);
-    SetBackend(nullptr);
+    TakeOutOfTheLayer();
     qInstallMessageHandler(gPreviousHandler);
     gImpl = nullptr;
     // The widgets of windows that are left go before the application.
