@@ -200,8 +200,9 @@ void QtBackend::Impl::LoseDisplay() {
     // until the process ends.
     TakeOutOfTheLayer();
     // The program's loop has a program to end; before it (a wizard that runs
-    // before the main window) there are no recordings to close.
-    if (programLoop) OnDisplayLost();
+    // before the main window) there are no recordings to close, and once it
+    // has taken the quit the program has ended.
+    if (programLoop && !quit) OnDisplayLost();
 }
 
 int QtBackend::RunLoop(WindowHandle mainWindow) {
