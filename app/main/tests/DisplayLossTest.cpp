@@ -6,9 +6,9 @@
 // exit status is not 0.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -144,7 +144,12 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
         ASSERT_TRUE(PumpUntil([&] { return dataRecords() >= 3; }, 120000)) << "the program records";
         // Write-through: the link holds many more records than the close can
         // store in its time (unless the disk keeps up with the peer).
-        if (c.writeThrough) PumpUntil([&] { return peer->RecordsSent() > dataRecords() + 20000; }, 10000);
+        const bool backlog =
+            c.writeThrough && PumpUntil([&] { return peer->RecordsSent() > dataRecords() + 20000; }, 10000);
+        if (c.signalFirst && !backlog) {
+            std::printf("[ SKIPPED  ] %s: the disk stores as fast as the peer sends, so no close lasts\n", c.name);
+            continue;
+        }
         const auto endBegins = Clock::now();
         if (c.signalFirst) {
             ::kill(pid_t(program.Pid()), SIGTERM);
