@@ -159,12 +159,14 @@ public:
     // WM_CLOSE: false when the program keeps running: the user kept it, or
     // it ends once the recording has been closed.
     bool OnClose();
-    // A stop signal: the end as File / Exit with the quiet flag, so that a
-    // recording is stopped and its files are closed without a question. The
-    // close stores for kStoreAfterSignalMs at most; a second signal, or one
-    // while the wait-or-drop question is open (which it closes), drops the
-    // rest at once.
-    void EndBySignal();
+    // A stop signal, or the display's loss (`cause`): the end as File / Exit
+    // with the quiet flag, so that a recording is stopped and its files are
+    // closed without a question. The close stores for kStoreAfterSignalMs
+    // at most; a second signal, or one while the wait-or-drop question is
+    // open (which it closes), drops the rest at once. The display's loss
+    // during that end changes nothing, nor does a first signal after it; a
+    // recording that the loss ends says so in its .pro report.
+    void EndBySignal(EndCause cause);
     void OnDestroy();
 
     // ---- state, for the start-up and tests
@@ -194,9 +196,9 @@ private:
     // Asks whether to wait for the records the closing recording still has
     // to write, or to drop them (not with the quiet flag: it waits).
     void AskWaitOrDrop();
-    // The closing recording drops the records it still has to write; the
-    // program ends once it is closed.
-    void DropOnSignal();
+    // The closing recording drops the records it still has to write, for
+    // `cause`; the program ends once it is closed.
+    void DropOnSignal(EndCause cause);
     void DiscardConversion();
     // The start once its session is open (0) or not (the open's result):
     // the recording starts and takes its report set, or the box says why.
@@ -237,6 +239,8 @@ private:
     bool endWhenClosed_ = false; // the program ends once it is closed
     bool asking_ = false;        // the wait-or-drop question is open
     bool signalled_ = false;     // a stop signal came
+    bool ending_ = false;        // a stop signal or the display's loss ends the program, within the bound
+    EndCause endCause_ = EndCause::kStopSignal; // ... which of them
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

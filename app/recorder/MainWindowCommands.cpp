@@ -128,10 +128,10 @@ void MainWindow::AskWaitOrDrop() {
     if (answer == mb::kIdNo && closing_ && recording_) recording_->DropQueuedRecords();
 }
 
-void MainWindow::DropOnSignal() {
+void MainWindow::DropOnSignal(EndCause cause) {
     KillTimer(window_, timer::kSignalEnd);
     endWhenClosed_ = true;
-    if (closing_ && recording_) recording_->DropQueuedRecords();
+    if (closing_ && recording_) recording_->DropQueuedRecords(cause);
 }
 
 void MainWindow::DiscardConversion() {
@@ -264,7 +264,7 @@ void MainWindow::StopRecording() {
     UpdateTitle();
 }
 
-void MainWindow::OnSignalEndTimer() { DropOnSignal(); }
+void MainWindow::OnSignalEndTimer() { DropOnSignal(endCause_); }
 
 void MainWindow::OnStopTimer() {
     ++stopTicks_;
@@ -594,19 +594,26 @@ bool MainWindow::OnClose() {
     return true;
 }
 
-void MainWindow::EndBySignal() {
+void MainWindow::EndBySignal(EndCause cause) {
     state_.flags.quiet = true;
-    // A second signal, or one while the question is open, does not wait.
-    const bool again = std::exchange(signalled_, true);
-    if (closing_ && (again || asking_)) {
-        DropOnSignal();
+    if (cause == EndCause::kDisplayLost) {
+        // The question's box went with the display; nobody can answer it.
+        asking_ = false;
+        // A recording the user has not stopped ends by the loss.
+        if (recording_ && !state_.flags.userStop) recording_->NoteEnd(cause);
+    } else if (const bool again = std::exchange(signalled_, true); closing_ && (again || asking_)) {
+        // A second signal, or one while the question is open, does not wait.
+        DropOnSignal(cause);
         if (asking_) Backend().CloseMessageBoxes();
         return;
     }
+    // The end runs already (Ctrl+C on xvfb-run ends the display too): its bound holds.
+    if (std::exchange(ending_, true)) return;
+    endCause_ = cause;
     SendMessage(window_, msg::kClose);
     // The close stores on for a while only: a service manager that waits
     // for the end kills the program soon.
-    if (closing_ && !SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) DropOnSignal();
+    if (closing_ && !SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) DropOnSignal(cause);
 }
 
 void MainWindow::OnDestroy() {

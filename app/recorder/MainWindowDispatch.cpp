@@ -115,7 +115,11 @@ constexpr MessageRow kMessages[] = {
          return 0;
      }},
     {wm::kBringToFront, [](W& w, WParam, LParam) -> LResult { return Backend().BringToFront(w.Window()), 0; }},
-    {wm::kEndBySignal, [](W& w, WParam, LParam) -> LResult { return w.EndBySignal(), 0; }},
+    {wm::kEndBySignal,
+     [](W& w, WParam cause, LParam) -> LResult {
+         return w.EndBySignal(cause == WParam(EndCause::kDisplayLost) ? EndCause::kDisplayLost : EndCause::kStopSignal),
+                0;
+     }},
     {wm::kRecordingClosed, [](W& w, WParam, LParam) -> LResult { return w.OnRecordingClosed(), 0; }},
 };
 

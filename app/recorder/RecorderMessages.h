@@ -24,7 +24,9 @@ inline constexpr uint32_t kDiskFull = 0x8008;
 inline constexpr uint32_t kSourceOpened = 0x8020;
 // Ours: a second copy of the program asked this one to come to the front.
 inline constexpr uint32_t kBringToFront = 0x8010;
-// Ours: a signal asks the program to end (SIGTERM, SIGINT, SIGHUP).
+// Ours: a signal asks the program to end (SIGTERM, SIGINT, SIGHUP), or the
+// display is gone; wParam: the EndCause (TraceSession.h), kStopSignal (0) or
+// kDisplayLost.
 inline constexpr uint32_t kEndBySignal = 0x8011;
 // Ours: the stopped recording's close, which runs on a thread of its own,
 // has ended.

@@ -167,11 +167,23 @@ int RunRecorder(const StartUpEnvironment& environment) {
     // only wakes the window's thread.
     ls::platform::StopSignalWatcher stopSignals;
     stopSignals.Start([&mainWindow](int) {
-        if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kEndBySignal);
+        if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kEndBySignal, WParam(EndCause::kStopSignal));
+    });
+    auto end = [&] {
+        stopSignals.Stop();
+        listener.Stop();
+    };
+    // So does the display's loss. The window layer then goes on without
+    // drawing, and the program ends here, inside the back end, which ends
+    // the process with a non-zero exit status afterwards.
+    SetDisplayLostHandler([&] {
+        PostMessage(window.Window(), wm::kEndBySignal, WParam(EndCause::kDisplayLost));
+        RunMessageLoop(window.Window());
+        end();
     });
     const int code = RunMessageLoop(window.Window());
-    stopSignals.Stop();
-    listener.Stop();
+    SetDisplayLostHandler(nullptr);
+    end();
     return code;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
@@ -29,6 +30,18 @@ namespace {
 // The note lines of the fault paths (AddReportNote).
 constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
+// By EndCause: the note of a recording that ended so (none: no note), and
+// why its dropped records were dropped.
+struct EndCauseNotes {
+    const char* ended;
+    const char* dropped;
+};
+constexpr EndCauseNotes kEndCauseNotes[] = {
+    {nullptr, "they were dropped when a stop signal ended the recording"},
+    {"*** Recording ended: the display was lost.", "they were dropped when the display was lost"},
+    {nullptr, "they were dropped at the stop"},
+};
+static_assert(std::size(kEndCauseNotes) == size_t(EndCause::kUserStop) + 1);
 constexpr uint16_t kMaxControllers = 127; // CAPI controller numbers have 7 bits
 constexpr uint32_t kLinkClose = 3;        // the link code of a close
 constexpr size_t kLinkHeaderSize = 12;    // a link message's header, before its body
@@ -482,8 +495,10 @@ void TraceSession::FinishReports() {
         }
         if (const uint64_t dropped = linkDropped_.load(); dropped && !dropNoted_) {
             dropNoted_ = true;
-            std::snprintf(line, sizeof line, "*** %llu records were not stored: they were dropped at the stop.",
-                          static_cast<unsigned long long>(dropped));
+            const int cause = dropCause_.load();
+            std::snprintf(line, sizeof line, "*** %llu records were not stored: %s.",
+                          static_cast<unsigned long long>(dropped),
+                          kEndCauseNotes[cause < 0 ? int(EndCause::kUserStop) : cause].dropped);
             AddReportNote(line);
         }
     }
@@ -826,9 +841,16 @@ uint64_t TraceSession::QueuedRecords() {
     return link_ ? link_->QueuedMessages() : 0;
 }
 
-void TraceSession::DropQueuedRecords() {
+void TraceSession::DropQueuedRecords(EndCause cause) {
     std::lock_guard<std::mutex> g(linkLock_);
-    if (link_) link_->DropQueued();
+    if (!link_) return;
+    int none = -1;
+    dropCause_.compare_exchange_strong(none, int(cause));
+    link_->DropQueued();
+}
+
+void TraceSession::NoteEnd(EndCause cause) {
+    if (const char* note = kEndCauseNotes[size_t(cause)].ended) AddReportNote(note);
 }
 
 bool TraceSession::TraceFileWhole() const {

@@ -44,6 +44,14 @@ struct SessionEnvironment {
     unsigned diskFullLimitMs = 30000;
 };
 
+// What ends a recording, or drops the records its close still had to store,
+// as the .pro report's notes say it. The values are those of wm::kEndBySignal.
+enum class EndCause : uint8_t {
+    kStopSignal = 0,  // SIGTERM, SIGINT or SIGHUP
+    kDisplayLost = 1, // the X server's connection broke
+    kUserStop = 2,    // Stop, File / Exit, or the answer to the wait-or-drop question
+};
+
 // Where the decode thread puts a text: the .pro or the .txt report.
 class ReportSink {
 public:
@@ -190,8 +198,13 @@ public:
     uint64_t QueuedRecords();
     // Drops those records and the ones still to come instead of writing them
     // (the close then need not wait for them); they are counted and the
-    // .pro report says how many. Any thread, also during the close.
-    void DropQueuedRecords();
+    // .pro report says how many and, by the cause of the first drop, why.
+    // Any thread, also during the close.
+    void DropQueuedRecords(EndCause cause = EndCause::kUserStop);
+    // The running recording ends by `cause` rather than by the user's stop:
+    // a fault (the display's loss) gets a .pro note that says so; a stop
+    // signal, which ends it as File / Exit does, none. Any thread.
+    void NoteEnd(EndCause cause);
     // The records dropped so; final once the close has ended.
     uint64_t DroppedRecords() const { return linkDropped_.load(); }
     // The trace file holds every record the source sent (none refused,
@@ -318,6 +331,7 @@ private:
     bool traceCut_ = false;
     std::atomic<uint64_t> linkLost_{0};
     std::atomic<uint64_t> linkDropped_{0};
+    std::atomic<int> dropCause_{-1}; // the EndCause of the first drop; -1: none
     bool dropNoted_ = false;
     std::mutex linkLock_; // the link's removal at the close, against QueuedRecords and DropQueuedRecords
     int removeError_ = 0; // the errno of a trace file that could not be deleted

@@ -493,7 +493,25 @@ int RunMessageLoop(WindowHandle mainWindow) {
 
 namespace {
 std::atomic<ModalLoopRunner> gModalRunner{nullptr};
+std::mutex gDisplayLostLock;
+DisplayLostHandler gDisplayLost; // under gDisplayLostLock
 } // namespace
+
+void SetDisplayLostHandler(DisplayLostHandler handler) {
+    std::lock_guard<std::mutex> g(gDisplayLostLock);
+    gDisplayLost = std::move(handler);
+}
+
+bool OnDisplayLost() {
+    DisplayLostHandler handler;
+    {
+        std::lock_guard<std::mutex> g(gDisplayLostLock);
+        handler = std::exchange(gDisplayLost, nullptr);
+    }
+    if (!handler) return false;
+    handler();
+    return true;
+}
 
 void SetModalLoopRunner(ModalLoopRunner runner) { gModalRunner = runner; }
 

@@ -145,6 +145,19 @@ int RunMessageLoop(WindowHandle mainWindow);
 // Dispatches a message of the loop (one without window to `mainWindow`).
 LResult DispatchForLoop(Message m, WindowHandle mainWindow);
 
+// The loss of the display (the X server ended under the program, an ssh -X
+// that dropped): a back end that loses it puts the layer's own loops, boxes
+// and (no) drawing in the place of its own, so that windows, messages and
+// timers go on without being drawn, and calls OnDisplayLost on the GUI
+// thread. That runs the program's handler once, which ends the program there:
+// it asks its windows to end and runs its message loop (the layer's own now)
+// to the quit. The back end then ends the process with a non-zero exit
+// status. False when no handler was set (the back end ends the process at
+// once).
+using DisplayLostHandler = std::function<void()>;
+void SetDisplayLostHandler(DisplayLostHandler handler); // empty: none
+bool OnDisplayLost();
+
 // A modal loop: takes and dispatches the calling thread's messages until
 // `window` is gone. A quit met on the way ends it and is kept for the
 // program's loop. A back end with its own event loop puts a runner in its

@@ -12,7 +12,7 @@
 
 #include "Controls.h"
 #include "EnvValue.h"
-#include "ProcessStart.h"
+#include "ProgramChild.h"
 #include "ProgramSources.h"
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
@@ -271,17 +271,6 @@ TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
     }
 }
 
-// The program run as a child process; one the test leaves running is killed.
-struct Program {
-    ~Program() {
-        if (process.Pid() && !process.Wait(0)) {
-            ::kill(pid_t(process.Pid()), SIGKILL);
-            process.Wait(10000);
-        }
-    }
-    ls::platform::ChildProcess process;
-};
-
 // The program killed (kill -9) while it records: the report set's number is
 // in the settings file already, so the next start with S, which asks
 // nothing, takes the next set and leaves the killed recording's as it was.
@@ -291,21 +280,8 @@ TEST(ProgramRecording, AStartAfterAKillTakesTheNextSet) {
     options.intervalMs = 10;
     const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(options);
     ASSERT_NE(peer, nullptr);
-    TempDir dir;
-    const std::string data = dir.File("data");
-    {
-        ls::platform::IniFile ini(dir.File("linescope.ini"));
-        ini.WriteString("Capi", "TypeOfConnection", "2");
-        ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
-        ini.WriteString("QIPCRemote", "IPAddress", "127.0.0.1");
-        ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
-        ini.WriteString("Paths", "DataPath", data.c_str());
-        ini.WriteString("Options", "Language", "11");
-    }
-    EnvValue ini("LINESCOPE_INI", dir.File("linescope.ini"));
-    EnvValue runtime("XDG_RUNTIME_DIR", dir.Path()); // its locks
-    EnvValue registry("LINESCOPE_REGISTRY_ROOT", dir.File("registry"));
-    EnvValue prefix("LINESCOPE_IPC_PREFIX", "kill-test");
+    ProgramFolder folder(peer->Port(), "kill-test");
+    const std::string data = folder.Data();
     EnvValue platform("QT_QPA_PLATFORM", "offscreen");
     const char* const argv[] = {LS_LINESCOPE, "-S", nullptr};
     auto records = [&](int set) {
@@ -314,10 +290,10 @@ TEST(ProgramRecording, AStartAfterAKillTakesTheNextSet) {
             n += CommandOf(r) == kProTraceDataInd;
         return n;
     };
-    auto number = [&] { return ls::platform::IniFile(dir.File("linescope.ini")).GetInt("Options", "Number", 0); };
+    auto number = [&] { return folder.Ini().GetInt("Options", "Number", 0); };
 
     Program first;
-    ASSERT_TRUE(first.process.Start(argv, dir.Path().c_str()));
+    ASSERT_TRUE(first.process.Start(argv, folder.dir.Path().c_str()));
     ASSERT_TRUE(PumpUntil([&] { return records(1) >= 3; }, 120000)) << "the first program records";
     EXPECT_EQ(number(), 2); // written by the start, not at the end
     ::kill(pid_t(first.process.Pid()), SIGKILL);
@@ -327,7 +303,7 @@ TEST(ProgramRecording, AStartAfterAKillTakesTheNextSet) {
     ASSERT_FALSE(killed[0].empty());
 
     Program second;
-    ASSERT_TRUE(second.process.Start(argv, dir.Path().c_str()));
+    ASSERT_TRUE(second.process.Start(argv, folder.dir.Path().c_str()));
     ASSERT_TRUE(PumpUntil([&] { return records(2) >= 3; }, 120000)) << "the second program records";
     EXPECT_EQ(number(), 3);
     ::kill(pid_t(second.process.Pid()), SIGTERM); // ends as File / Exit does

@@ -1,7 +1,7 @@
-// A stop signal (SIGTERM, SIGINT, SIGHUP) while a write-through recording's
-// link still holds many records: the close stores them for a bounded time of
-// the window's clock only, then drops the rest and the program ends with its
-// files whole.
+// A stop signal (SIGTERM, SIGINT, SIGHUP), or the display's loss, while a
+// write-through recording's link still holds many records: the close stores
+// them for a bounded time of the window's clock only, then drops the rest
+// and the program ends with its files whole.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,11 +30,12 @@ size_t RecordBytes(const std::vector<Bytes>& records) {
     return n;
 }
 
-// The .pro report ends with the count of the records dropped.
-bool EndsWithTheDropNote(const std::string& pro, uint64_t dropped) {
-    return EndsWith(pro,
-                    "\n*** " + std::to_string(dropped) + " records were not stored: they were dropped at the stop.\n");
-}
+// The .pro report's last lines after a drop of 1234 records: why they were
+// dropped, behind the line that says why the recording ended (if any).
+const std::string kDroppedAtSignal =
+    "\n*** 1234 records were not stored: they were dropped when a stop signal ended the recording.\n";
+const std::string kDroppedAtLoss = "\n*** 1234 records were not stored: they were dropped when the display was lost.\n";
+const std::string kEndedByLoss = "\n*** Recording ended: the display was lost.";
 
 } // namespace
 
@@ -42,19 +43,35 @@ bool EndsWithTheDropNote(const std::string& pro, uint64_t dropped) {
 // drops what is left: the program ends, the trace file ends with its end
 // record and the .pro report with the count of the records dropped, and no
 // box is shown. A second signal, or one while the wait-or-drop question is
-// open (which it closes), drops at once.
+// open (which it closes), drops at once. The display's loss ends the program
+// the same way; during the end that a signal began it changes nothing, and
+// a first signal after it (Ctrl+C on xvfb-run ends the display too) does not
+// drop at once either.
 TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
-    enum class When { kRecording, kClosing, kSecondSignal, kQuestionOpen };
+    enum class When { kRecording, kClosing, kSecondSignal, kQuestionOpen, kLossInTheSignalsEnd, kSignalAfterTheLoss };
     const struct Case {
         const char* name;
         When when;
-        unsigned waitMs; // of the window's clock before the drop
+        EndCause cause;  // what ends the program (the first of two)
+        unsigned waitMs; // of the window's clock before the drop, from the last of them
         size_t boxes;    // the stop's question, the wait-or-drop question
+        std::string end; // the .pro report's end
     } cases[] = {
-        {"during the recording", When::kRecording, 5000, 0},
-        {"during the close", When::kClosing, 5000, 1},
-        {"a second signal", When::kSecondSignal, 0, 1},
-        {"while the question is open", When::kQuestionOpen, 0, 2},
+        {"during the recording", When::kRecording, EndCause::kStopSignal, 5000, 0, kDroppedAtSignal},
+        {"during the close", When::kClosing, EndCause::kStopSignal, 5000, 1, kDroppedAtSignal},
+        {"a second signal", When::kSecondSignal, EndCause::kStopSignal, 0, 1, kDroppedAtSignal},
+        {"while the question is open", When::kQuestionOpen, EndCause::kStopSignal, 0, 2, kDroppedAtSignal},
+        {"the display lost during the recording", When::kRecording, EndCause::kDisplayLost, 5000, 0,
+         kEndedByLoss + kDroppedAtLoss},
+        // The user's stop ended the recording; the loss ended the wait.
+        {"the display lost during the close", When::kClosing, EndCause::kDisplayLost, 5000, 1, kDroppedAtLoss},
+        // Its box gone, the question waits for no answer.
+        {"the display lost while the question is open", When::kQuestionOpen, EndCause::kDisplayLost, 5000, 2,
+         kDroppedAtLoss},
+        {"the display lost 2 s into the signal's end", When::kLossInTheSignalsEnd, EndCause::kStopSignal, 3000, 1,
+         kDroppedAtSignal},
+        {"a signal after the display's loss", When::kSignalAfterTheLoss, EndCause::kDisplayLost, 5000, 1,
+         kDroppedAtLoss},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,8 +79,8 @@ TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
         FakeLink* link = f.StartWithFullQueue(1234);
         ASSERT_NE(link, nullptr);
         const WindowHandle w = f.W();
-        auto signal = [&] {
-            PostMessage(w, wm::kEndBySignal);
+        auto end = [&](EndCause cause) {
+            PostMessage(w, wm::kEndBySignal, WParam(cause));
             PumpPending();
         };
         if (c.when != When::kRecording) {
@@ -71,18 +88,27 @@ TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
         }
         switch (c.when) {
         case When::kRecording:
-            signal();
+            end(c.cause);
             ASSERT_TRUE(PumpUntil([&] { return link->InDisconnect(); }));
             break;
-        case When::kClosing: signal(); break;
+        case When::kClosing: end(c.cause); break;
         case When::kSecondSignal:
-            signal();
-            signal();
+            end(c.cause);
+            end(EndCause::kStopSignal);
             break;
         case When::kQuestionOpen:
             // The user asks again and would wait; the signal comes meanwhile.
-            f.ui.AnswerBoxAfter([&] { PostMessage(w, wm::kEndBySignal); }, mb::kIdYes);
+            f.ui.AnswerBoxAfter([&] { PostMessage(w, wm::kEndBySignal, WParam(c.cause)); }, mb::kIdYes);
             f.Command(cmd::kStopRecording);
+            break;
+        case When::kLossInTheSignalsEnd:
+            end(c.cause);
+            f.clock.Advance(2000);
+            end(EndCause::kDisplayLost);
+            break;
+        case When::kSignalAfterTheLoss:
+            end(c.cause);
+            end(EndCause::kStopSignal);
             break;
         }
         if (c.waitMs) {
@@ -105,8 +131,9 @@ TEST(StopSignal, TheCloseStoresForFiveSecondsAtMostThenDropsTheRest) {
         EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
         std::string pro;
         ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
-        EXPECT_NE(pro.find("End of trace"), std::string::npos); // decoded to the end record
-        EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
+        const size_t decoded = pro.find("End of trace"); // decoded to the end record
+        ASSERT_NE(decoded, std::string::npos);
+        EXPECT_EQ(pro.substr(pro.find('\n', decoded)), c.end);
         Message m;
         ASSERT_TRUE(PeekMessage(m));
         EXPECT_EQ(m.message, msg::kQuit);
@@ -138,5 +165,5 @@ TEST(StopSignal, ASecondSignalFromTheSystemDropsAtOnce) {
     EXPECT_TRUE(!records.empty() && CommandOf(records.back()) == ls::command::kEndMsg);
     std::string pro;
     ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
-    EXPECT_TRUE(EndsWithTheDropNote(pro, 1234)) << pro;
+    EXPECT_TRUE(EndsWith(pro, kDroppedAtSignal)) << pro;
 }

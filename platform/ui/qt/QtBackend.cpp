@@ -35,7 +35,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 #include "QtImpl.h"
@@ -46,6 +48,8 @@
 // keeps an allocation to the end of the process that LeakSanitizer reports
 // as a leak, failing the exit code. Allocations made inside that library
 // (and only those) are not reported; this back end brings the library in.
+// So is fontconfig's, which Qt's fonts keep when the display's loss ends the
+// process with Qt still in place.
 #if defined(__SANITIZE_ADDRESS__)
 #define LS_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -56,7 +60,7 @@
 #ifdef LS_LEAK_CHECKED
 // Exported: the sanitizer's runtime looks it up in the program.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
 #endif
 
 namespace ls::ui::qt {
@@ -156,20 +160,67 @@ void Wake(void* context) {
     if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
 }
 
+// The window layer without this back end: its own loops, the headless
+// boxes, no drawing, no printing.
+void TakeOutOfTheLayer() {
+    SetQueueWaker(nullptr, nullptr);
+    SetMessageLoopRunner(nullptr);
+    SetModalLoopRunner(nullptr);
+    SetPresenter(nullptr);
+    SetPrintBackend(nullptr);
+    SetBackend(nullptr);
+}
+
+// Qt's warning when the X server's connection breaks: Qt ends the process
+// with exit status 1 as soon as the warning's handler returns, and so does
+// the handler here once the program has ended.
+constexpr const char* kX11Broke = "The X11 connection broke";
+constexpr int kDisplayLostExit = 1;
+QtMessageHandler gPreviousHandler = nullptr;
+
+// Qt's messages go where they went before; the one of the broken X
+// connection ends the program first, on the GUI thread, without Qt.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (gPreviousHandler) gPreviousHandler(type, context, text);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    QtBackend::Impl* impl = gImpl;
+    if (type != QtWarningMsg || !impl || std::this_thread::get_id() != impl->guiThread || !text.startsWith(kX11Broke))
+        return;
+    impl->LoseDisplay();
+    std::exit(kDisplayLostExit);
+}
+
 } // namespace
+
+void QtBackend::Impl::LoseDisplay() {
+    if (std::exchange(displayLost, true)) return;
+    // From here no call reaches Qt, whose display is gone (its calls would
+    // fail or wait): the layer's own loops take the messages and timers, the
+    // headless back end the boxes, and nothing is drawn. The widgets stay
+    // until the process ends.
+    TakeOutOfTheLayer();
+    // The program's loop has a program to end; before it (a wizard that runs
+    // before the main window) there are no recordings to close, and once it
+    // has taken the quit the program has ended.
+    if (programLoop && !quit) OnDisplayLost();
+}
 
 int QtBackend::RunLoop(WindowHandle mainWindow) {
     QtBackend::Impl* impl = gImpl;
     if (!impl) return 0;
     impl->mainWindow = mainWindow;
+    impl->programLoop = true;
     // A quit taken by a modal run before this loop (a wizard that ended the
     // program before its loop began) is this loop's end.
     if (!impl->quit) impl->PumpNow(); // what waits already; a quit among it ends the loop before it runs
-    if (std::exchange(impl->quit, false)) return impl->quitCode;
-    impl->mainLoopRunning = true;
-    const int code = QApplication::exec();
-    impl->mainLoopRunning = false;
-    impl->quit = false;
+    int code = impl->quitCode;
+    if (!std::exchange(impl->quit, false)) {
+        impl->mainLoopRunning = true;
+        code = QApplication::exec();
+        impl->mainLoopRunning = false;
+        impl->quit = false;
+    }
+    impl->programLoop = false;
     return code;
 }
 
@@ -277,6 +328,8 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         else impl->PumpNow();
     });
     gImpl = impl_.get();
+    impl_->guiThread = std::this_thread::get_id();
+    gPreviousHandler = qInstallMessageHandler(&OnQtMessage);
     SetBackend(this);
     impl_->printing = MakePrintBackend(impl_.get());
     SetPrintBackend(impl_->printing.get());
@@ -296,12 +349,8 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
 QtBackend::~QtBackend() {
     SetWaitCursor(false);
     if (impl_->translator) QCoreApplication::removeTranslator(impl_->translator.get());
-    SetQueueWaker(nullptr, nullptr);
-    SetMessageLoopRunner(nullptr);
-    SetModalLoopRunner(nullptr);
-    SetPresenter(nullptr);
-    SetPrintBackend(nullptr);
-    SetBackend(nullptr);
+    TakeOutOfTheLayer();
+    qInstallMessageHandler(gPreviousHandler);
     gImpl = nullptr;
     // The widgets of windows that are left go before the application.
     for (auto& [window, widget] : impl_->widgets)

@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -111,12 +112,20 @@ struct QtBackend::Impl {
     bool quit = false;
     int quitCode = 0;
     bool mainLoopRunning = false; // RunLoop is in Qt's event loop
+    bool programLoop = false;     // RunLoop runs (also before Qt's event loop)
     bool holdLayer = false;       // KeepDrawn runs: the layer's messages wait
     bool layerHeld = false;       // ... and a wake-up or timer came meanwhile
     // The message boxes up, innermost last.
     std::vector<QPointer<QDialog>> boxes;
     void PumpNow();
     void Rearm();
+
+    // ---- the display's loss
+    std::thread::id guiThread; // the thread that made the back end
+    bool displayLost = false;
+    // The X server's connection broke: the layer goes on without Qt, and
+    // the program's end (OnDisplayLost) runs when its loop runs.
+    void LoseDisplay();
 
     // ---- the presenter (QtPresenter.cpp)
     QWidget* WidgetOf(WindowHandle window) const;
