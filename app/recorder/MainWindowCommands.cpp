@@ -575,9 +575,9 @@ bool MainWindow::OnClose() {
                        mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
         // As after a stop, the switch S has spared its question: the close
-        // may be given up again (the wait-or-drop question). A stop signal
-        // keeps its own way, without question.
-        if (!signalled_) state_.flags.quiet = false;
+        // may be given up again (the wait-or-drop question). An end by a
+        // stop signal or the display's loss keeps its own way, without question.
+        if (!ending_) state_.flags.quiet = false;
         state_.flags.userStop = true;
         // A CAPI recording is stopped first; it ends without waiting for the disconnect.
         if (TraceSession::IsCapi(settings_->connectionType)) recording_->Stop();
