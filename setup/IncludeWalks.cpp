@@ -16,6 +16,7 @@
 #include "ConfigFiles.h"
 #include "DrivePaths.h"
 #include "FolderWatch.h"
+#include "ProductList.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
 #include "SetupRun.h"
@@ -67,14 +68,18 @@ struct IncludeWalks::Impl {
         std::array<std::array<const File*, 3>, 3> adding{};
         std::array<uint8_t, 3> count{};
         void Add(int kind, const File* f);
-        void Own(const File& f);
+        void Own(const File& f, ProductList& list);
         void Merge(const Closure& other);
     };
     struct File {
         std::string path; // as first named
         pf::FileStamp stamp;
-        bool products = false;                                // Install lines in a product section
-        bool usesStrings = false;                             // one of them with %...%
+        bool products = false;    // Install lines in a product section
+        bool usesStrings = false; // one of them with %...%
+        // Their product names when each is as written (no %...%, fits 259
+        // characters); `named` when one is not.
+        std::vector<std::string> names;
+        bool named = false;
         std::unordered_map<std::string, std::string> strings; // [Strings]: key in lower case -> its first value
         std::vector<Include> includes;
         bool resolved = false; // the includes without %...%
@@ -88,7 +93,12 @@ struct IncludeWalks::Impl {
         uint32_t run = 0, index = 0, low = 0; // the summing up's pass
         bool onStack = false;
         uint32_t walk = 0;
-        bool Adds(int kind) const { return kind == 1 ? products : kind == 2 && (products || !strings.empty()); }
+        // Product lines the catalogue still reads: once each names a
+        // product offered already, the catalogue passes them by.
+        bool Offers(ProductList& list) const;
+        bool Adds(int kind, ProductList& list) const {
+            return kind > 0 && (Offers(list) || (kind == 2 && !strings.empty()));
+        }
     };
     // A string's values over every file read: none, one (every file that
     // defines it alike) or more; and whether a named include uses it.
@@ -109,17 +119,25 @@ struct IncludeWalks::Impl {
     void Failures(const File& f);
     void Walk(File& x);
     void Reset();
+    void NewGeneration() {
+        ++generation;
+        offered = list ? list->Count() : 0;
+    }
 
     const pf::InfFile* inf = nullptr; // the INF at work
     const char* infPath = nullptr;
-    std::string folder; // of the INFs: the includes' names are taken beside them
+    ProductList* list = nullptr; // the catalogue
+    std::string folder;          // of the INFs: the includes' names are taken beside them
     std::vector<std::unique_ptr<File>> files;
     std::map<std::pair<uint64_t, uint64_t>, File*> byIdentity;
     std::unordered_map<std::string, Target> targets; // by the path beside the INFs
     std::unordered_map<std::string, Key> keys;
     std::unordered_set<std::string> seen; // the files and folders looked at (paths of this machine, in lower case)
     const Target none;
-    uint32_t generation = 1; // moves on when a string a named include uses gets another value
+    // Moves on when a string a named include uses gets another value, and
+    // when products offered since may leave fewer files that add something.
+    uint32_t generation = 1;
+    int32_t offered = 0; // the catalogue's entries when the generation began
     uint32_t runs = 0, walks = 0;
     bool untold = false; // a file read whose changes may go untold
     pf::FolderWatch watch;
@@ -132,13 +150,25 @@ void IncludeWalks::Impl::Closure::Add(int kind, const File* f) {
     if (n < list.size() && std::find(list.begin(), list.begin() + n, f) == list.begin() + n) list[n++] = f;
 }
 
-void IncludeWalks::Impl::Closure::Own(const File& f) {
-    products = products || f.products;
-    usesStrings = usesStrings || f.usesStrings;
+void IncludeWalks::Impl::Closure::Own(const File& f, ProductList& list) {
+    const bool offers = f.Offers(list);
+    products = products || offers;
+    usesStrings = usesStrings || (offers && f.usesStrings);
     dependent = dependent || f.dependent;
     if (f.fails) Add(0, &f);
     for (int kind = 1; kind <= 2; ++kind)
-        if (f.fails || f.Adds(kind)) Add(kind, &f);
+        if (f.fails || f.Adds(kind, list)) Add(kind, &f);
+}
+
+// The catalogue's entries only grow while its INFs are read: a file that
+// offers nothing new now never will in this build.
+bool IncludeWalks::Impl::File::Offers(ProductList& list) const {
+    if (!products || named) return products;
+    const ProductList::NameIndex& offered = list.Names();
+    if (!offered.withSubList.empty()) return true; // ProductExists looks below them too
+    for (const std::string& name : names)
+        if (!offered.exact.count(name)) return true;
+    return false;
 }
 
 void IncludeWalks::Impl::Closure::Merge(const Closure& other) {
@@ -156,7 +186,7 @@ void IncludeWalks::Impl::Reset() {
     keys.clear();
     seen.clear();
     untold = false;
-    ++generation;
+    NewGeneration();
 }
 
 // Watches the folder of a file (a path of this machine) before it is read:
@@ -191,6 +221,9 @@ IncludeWalks::Impl::File* IncludeWalks::Impl::Add(const pf::InfFile& read, const
             std::string field;
             for (uint32_t n = 1; n <= read.GetFieldCount(line); ++n)
                 if (read.GetRawField(line, n, field) && field.find('%') != std::string::npos) f->usesStrings = true;
+            if (!read.GetRawField(line, 3, field)) field.clear();
+            if (field.find('%') != std::string::npos || field.size() >= kPathSize) f->named = true;
+            else f->names.push_back(field);
         }
     for (bool ok = read.FindFirstLine("Strings", nullptr, line); ok; ok = read.FindNextLine(line)) {
         std::string key, value;
@@ -220,7 +253,7 @@ IncludeWalks::Impl::File* IncludeWalks::Impl::Add(const pf::InfFile& read, const
         const uint8_t before = key.values;
         if (key.values == 0) key.value = value;
         key.values = key.values == 0 ? 1 : key.values == 1 && key.value != value ? 2 : key.values;
-        if (key.values != before && key.used) ++generation;
+        if (key.values != before && key.used) NewGeneration();
     }
     for (const Include& inc : f->includes)
         for (const std::string& name : inc.keys) keys[name].used = true;
@@ -345,7 +378,7 @@ bool IncludeWalks::Impl::Sum(File& x) {
         size_t first = stack.size();
         while (stack[--first] != f) {}
         Closure c;
-        for (size_t i = first; i < stack.size(); ++i) c.Own(*stack[i]);
+        for (size_t i = first; i < stack.size(); ++i) c.Own(*stack[i], *list);
         for (size_t i = first; i < stack.size(); ++i)
             for (const File* w : stack[i]->next)
                 if (w->summed == now) c.Merge(w->closure);
@@ -383,8 +416,9 @@ void IncludeWalks::Impl::Walk(File& x) {
     const auto folders = [this](uint32_t id) { return inf->DirectoryPath(id); };
     for (size_t i = 0; i < queue.size(); ++i) {
         File& f = *queue[i];
-        products = products || f.products;
-        usesStrings = usesStrings || f.usesStrings;
+        const bool offers = f.Offers(*list);
+        products = products || offers;
+        usesStrings = usesStrings || (offers && f.usesStrings);
         ResolveStatic(f);
         for (const Include& inc : f.includes) {
             const Target* t = inc.target;
@@ -405,7 +439,7 @@ void IncludeWalks::Impl::Walk(File& x) {
     const int kind = !products ? 0 : !usesStrings ? 1 : 2;
     for (const auto& [fails, file] : met) {
         if (fails) appends.push_back(fails->path);
-        else if (file->Adds(kind)) appends.push_back(file->path);
+        else if (file->Adds(kind, *list)) appends.push_back(file->path);
     }
 }
 
@@ -425,9 +459,10 @@ void IncludeWalks::TakeChanges() {
     if (fresh) w.Reset();
 }
 
-const std::vector<std::string>& IncludeWalks::Appends(const pf::InfFile& inf, const char* infPath) {
+const std::vector<std::string>& IncludeWalks::Appends(const pf::InfFile& inf, const char* infPath, ProductList* list) {
     Impl& w = *impl_;
     w.appends.clear();
+    w.list = list;
     pf::InfContext line;
     if (!inf.FindFirstLine("Includes", "Include", line)) return w.appends;
     const std::string path = infPath;
@@ -437,23 +472,30 @@ const std::vector<std::string>& IncludeWalks::Appends(const pf::InfFile& inf, co
     w.inf = &inf;
     w.infPath = infPath;
     Impl::File* x = w.FileOf(inf, infPath);
-    while (!w.Sum(*x)) {}
-    const Impl::Closure& c = x->closure;
-    const int kind = !c.products ? 0 : !c.usesStrings ? 1 : 2;
+    int kind = 0, others = 0;
     const Impl::File* other = nullptr;
-    int others = 0;
-    for (uint8_t i = 0; i < c.count[kind]; ++i)
-        if (c.adding[kind][i] != x) {
-            other = c.adding[kind][i];
-            ++others;
-        }
-    if (c.dependent || others > 1) {
+    for (bool again = true; again;) {
+        while (!w.Sum(*x)) {}
+        const Impl::Closure& c = x->closure;
+        kind = !c.products ? 0 : !c.usesStrings ? 1 : 2;
+        others = 0;
+        other = nullptr;
+        for (uint8_t i = 0; i < c.count[kind]; ++i)
+            if (c.adding[kind][i] != x) {
+                other = c.adding[kind][i];
+                ++others;
+            }
+        // Summed up before products offered since: fewer files may add something now.
+        again = !c.dependent && others > 1 && w.offered != list->Count();
+        if (again) w.NewGeneration();
+    }
+    if (x->closure.dependent || others > 1) {
         w.Walk(*x);
         return w.appends;
     }
     // At most one file beside the INF adds something: its order is the walk's.
     w.Failures(*x);
-    if (other && other->Adds(kind)) w.appends.push_back(other->path);
+    if (other && other->Adds(kind, *list)) w.appends.push_back(other->path);
     if (other) w.Failures(*other);
     return w.appends;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InfFile.h"
+#include "ProductList.h"
 
 // The include walks of the setup INFs of one folder, shared over one
 // catalogue build.
@@ -23,15 +24,19 @@
 // order: files with product lines, files with strings (where product lines
 // the walk reaches use strings), each only where the walk reaches product
 // lines at all, and every append that fails, as often as the walk makes
-// it. Appending these gives the trace and the offer of the whole walk.
+// it. A file whose every product line names, as written, a product the
+// catalogue offers already adds nothing: the catalogue passes such lines
+// by. Appending these gives the trace and the offer of the whole walk.
 //
 // What is shared: each file is read once and each name resolved once per
 // build; what each file's walk reaches is summed up once (whether product
 // lines or strings used by them, and up to three of the files that add
-// something). An INF whose walk reaches at most one file that adds
-// something beside itself is answered from that alone. An INF is walked on
-// its own, in memory, costing the files and includes it reaches, when it
-// reaches two or more such files (their order is its own), or an include
+// something), and again when products offered since may leave fewer files
+// that add something. An INF whose walk reaches at most one file that
+// adds something beside itself is answered from that alone. An INF is
+// walked on its own, in memory, costing the files and includes it
+// reaches, when it reaches two or more such files (their order is its
+// own), or an include
 // whose name depends on what its walk appended before it (a string that
 // files define differently, or that only a file not appended before that
 // include for certain defines). A change to a file or name looked at,
@@ -55,9 +60,10 @@ public:
     // opened, so that a file changed is read again.
     void TakeChanges();
     // The paths to append to the INF open in `inf` (at infPath, its own
-    // file alone), in order: each append that succeeds or fails as it would
-    // in the whole walk.
-    const std::vector<std::string>& Appends(const ls::platform::InfFile& inf, const char* infPath);
+    // file alone) before its products join the catalogue `list`, in order:
+    // each append that succeeds or fails as it would in the whole walk.
+    // The list only grows while the build's INFs are read.
+    const std::vector<std::string>& Appends(const ls::platform::InfFile& inf, const char* infPath, ProductList* list);
 
 private:
     struct Impl;

@@ -193,7 +193,7 @@ int ReadInf(const char* infPath, ProductList* list, IncludeWalks* walks) {
     }
     if (!walks) AppendIncludes(inf, infPath);
     else
-        for (const std::string& path : walks->Appends(inf, infPath))
+        for (const std::string& path : walks->Appends(inf, infPath, list))
             if (!AppendInf(inf, path)) NoteUnread(inf, path);
     pf::InfContext line;
     char section[kPathSize];

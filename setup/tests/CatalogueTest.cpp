@@ -455,6 +455,11 @@ TEST(ProductCatalogue, SharedIncludeWalksOfferAndTraceWhatEachInfReadAloneDoes) 
         if (i == 8) return std::string("[Includes]\nInclude = broken.inc\n");
         return std::string();
     };
+    // The same with a product of its own in every rung (R5 before a05.inf's
+    // %who%): a00.inf offers them all, a04.inf "W of a05" again.
+    const auto rungs = [&ladder](int i) {
+        return "[AppSetup]\nInstall = S,, R" + std::to_string(i) + ", 1.0, QDL\\R,,, 1\n" + (i == 0 ? "" : ladder(i));
+    };
     const auto broken = [] { SetupWorld::Write("D:\\SETUP\\broken.inc", "[Includes]\nInclude = a00.inf\n"); };
     const struct {
         const char* name;
@@ -492,6 +497,10 @@ TEST(ProductCatalogue, SharedIncludeWalksOfferAndTraceWhatEachInfReadAloneDoes) 
         {"the ladder named through strings",
          [&] { WriteLadder(12, true, ladder); broken(); },
          {"A0 a00.inf", "W of common a00.inf", "W of a05 a04.inf"}},
+        {"the ladder with a product in every rung",
+         [&] { WriteLadder(12, false, rungs); broken(); },
+         {"R0 a00.inf", "R1 a00.inf", "R2 a00.inf", "R3 a00.inf", "R4 a00.inf", "R5 a00.inf", "W of common a00.inf",
+          "R6 a00.inf", "R7 a00.inf", "R8 a00.inf", "R9 a00.inf", "R10 a00.inf", "R11 a00.inf", "W of a05 a04.inf"}},
         // other.inf reaches right.inc before left.inc, top.inf the other way
         // round; bottom.inc leads back to top.inf.
         {"a diamond with a cycle through the file at its foot",
@@ -594,20 +603,29 @@ TEST(ProductCatalogue, AFileChangedWhileTheCatalogueIsBuiltIsReadAsItIsNow) {
 
 // However many INFs a ladder has, each of its files is read once and looked
 // up a bounded number of times per catalogue build: for the INF itself, for
-// its name when first met, and for what a walk appends.
+// its name when first met, and for what a walk appends (where every rung
+// offers a product, the first INF appends them all; the others add nothing).
 TEST(ProductCatalogue, TheWalksOfALadderLookAtEachFileABoundedNumberOfTimes) {
     constexpr int kRungs = 100;
-    for (const bool strings : {false, true}) {
-        SCOPED_TRACE(strings ? "named through strings" : "named as they are");
+    const struct {
+        const char* name;
+        bool strings;
+        bool everyRung; // offers a product
+    } cases[] = {{"named as they are", false, false},
+                 {"named through strings", true, false},
+                 {"every rung with a product", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         SetupWorld world;
-        WriteLadder(kRungs, strings, [](int i) {
-            return i == 0 ? std::string("[AppSetup]\nInstall = S,, A0, 1.0, QDL\\A0,,, 1\n") : std::string();
+        WriteLadder(kRungs, c.strings, [&c](int i) {
+            return i == 0 || c.everyRung ? "[AppSetup]\nInstall = S,, A" + std::to_string(i) + ", 1.0, QDL\\A,,, 1\n"
+                                         : std::string();
         });
         ProductList list;
         BuildProductCatalogue("D:\\SETUP", &list);
-        EXPECT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Count(), c.everyRung ? kRungs : 1);
         EXPECT_EQ(ls::setup::Run().infFiles.FilesRead(), size_t(kRungs + 1));
-        EXPECT_LE(ls::setup::Run().infFiles.Lookups(), size_t(3 * (kRungs + 1)));
+        EXPECT_LE(ls::setup::Run().infFiles.Lookups(), size_t(4 * (kRungs + 1)));
         List_RemoveAll(&list);
     }
 }
