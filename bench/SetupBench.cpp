@@ -9,7 +9,11 @@
 // after; the trace goes nowhere. The include chain installs one product
 // whose INF includes another file, that one the next and so on: setup INFs
 // (each read by the catalogue in turn, with the rest of the chain), or
-// "*.inc" files that only the first reads.
+// "*.inc" files that only the first reads. The ladder is that chain of
+// INFs with one more include in each, of a file they all share; in its
+// string-named form each INF names both through strings of its own, in a
+// third form every INF offers a product of its own (only the first is
+// selected and installed).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -52,6 +56,13 @@ std::string ProductSections(int n, Layout layout, std::string& installLine) {
            p + ".Remove]\nDelFiles = " + p + ".Files\n[" + p + ".Files]\n" + p + ".bin\n[" + p +
            ".Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\Product " + p +
            ", SetupPath, , %1%\n";
+}
+
+// "c0042.inf" for ('c', 42, "inf").
+std::string Numbered(char prefix, int n, const char* extension) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%c%04d.%s", prefix, n, extension);
+    return name;
 }
 
 void WriteDrivePath(const std::string& drivePath, const std::string& text) {
@@ -104,11 +115,7 @@ public:
     // A chain of `length` files, each of which includes the next; the
     // first, an INF, names one product.
     void AddChain(int length, bool infs) {
-        auto file = [infs](int n) {
-            char name[16];
-            std::snprintf(name, sizeof name, "c%04d.%s", n, n == 0 || infs ? "inf" : "inc");
-            return std::string(name);
-        };
+        auto file = [infs](int n) { return Numbered('c', n, n == 0 || infs ? "inf" : "inc"); };
         std::string line;
         const std::string body = ProductSections(0, kInfPerProduct, line);
         WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(0) + ".bin", "program " + Name(0) + "\n");
@@ -116,6 +123,38 @@ public:
             std::string text = kVersion;
             if (n + 1 < length) text += "[Includes]\nInclude = " + file(n + 1) + "\n";
             if (n == 0) text += "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + Name(0) + ".Files = 32768\n";
+            WriteDrivePath("D:\\SETUP\\" + file(n), text);
+        }
+    }
+    // A ladder of `length` INFs: each includes the next and common.inc (by
+    // name, or through its strings: the next by a key of its own, the
+    // shared file by a key every INF defines alike); the first names one
+    // product, and with `everyRung` each of the others one more, not
+    // selected.
+    void AddLadder(int length, bool strings, bool everyRung) {
+        auto file = [](int n) { return Numbered('a', n, "inf"); };
+        std::string line;
+        const std::string body = ProductSections(0, kInfPerProduct, line);
+        WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(0) + ".bin", "program " + Name(0) + "\n");
+        WriteDrivePath("D:\\SETUP\\common.inc", kVersion + "[Strings]\nmaker = QDL\n");
+        for (int n = 0; n < length; ++n) {
+            std::string text = kVersion;
+            const std::string next = std::to_string(n + 1);
+            if (strings) {
+                text += "[Strings]\ncommon = common.inc\n";
+                if (n + 1 < length) text += "next" + next + " = " + file(n + 1) + "\n";
+                text += "[Includes]\n";
+                if (n + 1 < length) text += "Include = %next" + next + "%\n";
+                text += "Include = %common%\n";
+            } else {
+                text += "[Includes]\n";
+                if (n + 1 < length) text += "Include = " + file(n + 1) + "\n";
+                text += "Include = common.inc\n";
+            }
+            if (n == 0) text += "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + Name(0) + ".Files = 32768\n";
+            else if (everyRung)
+                text += "[AppSetup]\nInstall = " + Name(n) + ".Install,, \"Product " + Name(n) +
+                        "\", 1.0.0.0, Programme\\QDL\\" + Name(n) + ", DISK1,, 0x0\n";
             WriteDrivePath("D:\\SETUP\\" + file(n), text);
         }
     }
@@ -155,13 +194,13 @@ void BM_Products(benchmark::State& state) {
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());
 }
 
-void BM_IncludeChain(benchmark::State& state) {
+// One install over the included files that `add` writes: (world, files, second argument).
+template <typename Add> void BM_Includes(benchmark::State& state, Add add) {
     const int length = int(state.range(0));
-    const bool infs = state.range(1) == 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto world = std::make_unique<World>();
-        world->AddChain(length, infs);
+        add(*world, length, state.range(1));
         state.ResumeTiming();
         const int code = World::Setup("/q");
         state.PauseTiming();
@@ -174,6 +213,13 @@ void BM_IncludeChain(benchmark::State& state) {
     }
     state.counters["files"] = length;
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+}
+
+void BM_IncludeChain(benchmark::State& state) {
+    BM_Includes(state, [](World& w, int length, int64_t kind) { w.AddChain(length, kind == 0); });
+}
+void BM_IncludeLadder(benchmark::State& state) {
+    BM_Includes(state, [](World& w, int length, int64_t kind) { w.AddLadder(length, kind == 1, kind == 2); });
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
@@ -200,6 +246,15 @@ BENCHMARK(BM_IncludeChain)
     ->Name("Setup/IncludeChain")
     ->ArgNames({"", "inc"})
     ->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Arguments: the INFs of the ladder, its form (0 includes by name, 1
+// through strings, 2 by name with a product in every INF).
+BENCHMARK(BM_IncludeLadder)
+    ->Name("Setup/IncludeLadder")
+    ->ArgNames({"", "form"})
+    ->ArgsProduct({{500, 1000, 2000, 5000}, {0, 1, 2}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

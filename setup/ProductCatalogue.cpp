@@ -6,16 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <set>
 #include <strings.h>
-#include <utility>
 
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "FileQueue.h"
 #include "FolderFiles.h"
+#include "IncludeWalks.h"
 #include "IniFile.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -139,12 +136,11 @@ uint32_t UnusedGroup(ProductList* list) {
 
 // The file an Include line names beside the INF; false when it names none
 // or none of that name exists.
-bool IncludedPath(const pf::InfFile& inf, const pf::InfContext& line, const char* infPath, char (&path)[kPathSize]) {
+bool IncludedPath(const pf::InfFile& inf, const pf::InfContext& line, const char* infPath, std::string& path) {
     const std::string name = Field(inf, line, 1);
-    if (name.empty() || !FileExistsBeside(infPath, name.c_str())) return false;
-    Set(path, name);
-    PathBeside(infPath, path, sizeof path);
-    return true;
+    if (name.empty()) return false;
+    path = PathOfInclude(infPath, name);
+    return FileExists(path.c_str());
 }
 
 // Follows the Include lines of the INF open in `inf`, appending what they
@@ -153,147 +149,14 @@ bool IncludedPath(const pf::InfFile& inf, const pf::InfContext& line, const char
 void AppendIncludes(pf::InfFile& inf, const char* infPath) {
     pf::InfContext line;
     for (bool ok = inf.FindFirstLine("Includes", "Include", line); ok; ok = inf.FindNextMatchLine(line, "Include")) {
-        char path[kPathSize];
+        std::string path;
         if (IncludedPath(inf, line, infPath, path) && !AppendInf(inf, path)) NoteUnread(inf, path);
     }
 }
 
-// True when the file has lines in a section the catalogue may take products
-// from (GetOSSectionName's candidates).
-bool HasProductLines(const pf::InfFile& inf) {
-    const std::string os = std::string("AppSetup.") + GetOSName();
-    for (const char* name : {"AppSetup", "AppSetup.NT", "AppSetup.9X", os.c_str()})
-        if (inf.GetLineCount(name) > 0) return true;
-    return false;
-}
-
-// The include walks of one catalogue build. Where the includes of an INF
-// form a chain (each file appends at most one more, named without %...%,
-// and none appends a file before it in the chain), the walk is the same from
-// whichever file of the chain it starts: the chain is followed once and
-// shared by every INF of the folder that runs into it, so that a chain of n
-// INFs costs n steps rather than n * n.
-class IncludeChains {
-public:
-    // One file of a chain, and the rest of it.
-    struct Link {
-        std::string path; // as the walk appends it
-        bool products = false;
-        bool strings = false;
-        std::vector<std::string> failed; // includes of its own that exist but cannot be appended, in order
-        const Link* next = nullptr;      // the file its includes append
-        // From `next` on: the first link with product lines; with product
-        // lines, strings or failed includes; with failed includes.
-        const Link* nextProducts = nullptr;
-        const Link* nextNotable = nullptr;
-        const Link* nextFailed = nullptr;
-        bool Notable() const { return products || strings || !failed.empty(); }
-    };
-
-    // The chain that starts with the INF open in `inf` (its one file); null
-    // when its includes form none.
-    const Link* From(const pf::InfFile& inf, const char* infPath);
-
-private:
-    using FileId = std::pair<uint64_t, uint64_t>;
-    std::map<FileId, std::unique_ptr<Link>> links_; // null: no chain starts there
-};
-
-const IncludeChains::Link* IncludeChains::From(const pf::InfFile& first, const char* infPath) {
-    FileId id = first.FileIdentity(0);
-    if (const auto known = links_.find(id); known != links_.end()) return known->second.get();
-    // Followed from the first file on until it ends or runs into a chain known already.
-    std::vector<std::pair<FileId, std::unique_ptr<Link>>> pass;
-    std::set<FileId> passed{id};
-    const pf::InfFile* file = &first;
-    pf::InfFile current, child;
-    std::string path = infPath;
-    const Link* tail = nullptr;
-    bool chain = true;
-    for (;;) {
-        auto link = std::make_unique<Link>();
-        link->path = path;
-        link->products = HasProductLines(*file);
-        link->strings = file->GetLineCount("Strings") > 0;
-        std::string childPath;
-        FileId childId;
-        pf::InfContext line;
-        for (bool ok = file->FindFirstLine("Includes", "Include", line); ok && chain;
-             ok = file->FindNextMatchLine(line, "Include")) {
-            std::string raw;
-            if (file->GetRawField(line, 1, raw) && raw.find('%') != std::string::npos) {
-                chain = false; // what it names depends on the strings of the files before it
-                break;
-            }
-            char at[kPathSize];
-            if (!IncludedPath(*file, line, infPath, at)) continue;
-            pf::InfFile probe;
-            if (!probe.Open(at, &Run().infFiles)) {
-                link->failed.push_back(at);
-                continue;
-            }
-            const FileId found = probe.FileIdentity(0);
-            if (found == id || (!childPath.empty() && found == childId)) continue; // read already
-            if (!childPath.empty() || passed.count(found)) chain = false;          // a second file, or one before it
-            childPath = at;
-            childId = found;
-            child = std::move(probe);
-        }
-        pass.emplace_back(id, std::move(link));
-        if (!chain || childPath.empty()) break;
-        if (const auto known = links_.find(childId); known != links_.end()) {
-            tail = known->second.get();
-            chain = tail != nullptr;
-            break;
-        }
-        passed.insert(childId);
-        current = std::move(child);
-        file = &current;
-        path = childPath;
-        id = childId;
-    }
-    if (!chain) {
-        for (auto& [at, link] : pass) links_[at] = nullptr;
-        return nullptr;
-    }
-    // Linked from the end back, so that each link knows what follows it.
-    const Link* after = tail;
-    for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
-        Link& l = *it->second;
-        l.next = after;
-        if (after) {
-            l.nextProducts = after->products ? after : after->nextProducts;
-            l.nextNotable = after->Notable() ? after : after->nextNotable;
-            l.nextFailed = after->failed.empty() ? after->nextFailed : after;
-        }
-        after = &l;
-        links_[it->first] = std::move(it->second);
-    }
-    return after;
-}
-
-// What AppendIncludes would do for the INF open in `inf` whose includes form
-// the chain: every append that fails, with its trace and refusal, and, when
-// the chain has product lines at all, the files with product lines or
-// strings, in the walk's order. The files with neither would add nothing
-// the catalogue reads.
-void AppendChain(pf::InfFile& inf, const IncludeChains::Link& first) {
-    const bool products = first.products || first.nextProducts;
-    auto failures = [&inf](const IncludeChains::Link& l) {
-        for (const std::string& path : l.failed)
-            if (!AppendInf(inf, path)) NoteUnread(inf, path);
-    };
-    failures(first);
-    for (const IncludeChains::Link* l = products ? first.nextNotable : first.nextFailed; l;
-         l = products ? l->nextNotable : l->nextFailed) {
-        if (products && (l->products || l->strings) && !AppendInf(inf, l->path)) NoteUnread(inf, l->path);
-        failures(*l);
-    }
-}
-
-// ReadProductInf, with the chains of includes shared over a catalogue build
-// when `chains` is given.
-int ReadInf(const char* infPath, ProductList* list, IncludeChains* chains);
+// ReadProductInf, with the include walks shared over a catalogue build
+// when `walks` is given.
+int ReadInf(const char* infPath, ProductList* list, IncludeWalks* walks);
 
 } // namespace
 
@@ -301,11 +164,11 @@ int BuildProductCatalogue(const char* directory, ProductList* list) {
     DebugLog(">BuildProductCatalogue(%s)", directory ? directory : "");
     if (!list) return 0;
     if (directory) {
-        IncludeChains chains;
+        IncludeWalks walks;
         for (const pf::DirEntry& e : pf::ListDirectory(directory)) {
             const size_t n = e.name.size();
             if (e.directory || n < 4 || ::strcasecmp(e.name.c_str() + n - 4, ".INF") != 0) continue;
-            ReadInf((std::string(directory) + "\\" + e.name).c_str(), list, &chains);
+            ReadInf((std::string(directory) + "\\" + e.name).c_str(), list, &walks);
         }
     }
     ReadInstalledProducts(kInstall, list);
@@ -318,17 +181,20 @@ int ReadProductInf(const char* infPath, ProductList* list) { return ReadInf(infP
 
 namespace {
 
-int ReadInf(const char* infPath, ProductList* list, IncludeChains* chains) {
+int ReadInf(const char* infPath, ProductList* list, IncludeWalks* walks) {
     if (!infPath || !list) return 0;
     const int32_t before = list->Count();
     pf::InfFile inf;
+    if (walks) walks->TakeChanges();
     if (!OpenInf(inf, infPath)) {
         NoteUnread(inf, infPath);
         DebugLog("<ReadProductInf(%s) -> 0", infPath);
         return 0;
     }
-    if (const IncludeChains::Link* chain = chains ? chains->From(inf, infPath) : nullptr) AppendChain(inf, *chain);
-    else AppendIncludes(inf, infPath);
+    if (!walks) AppendIncludes(inf, infPath);
+    else
+        for (const std::string& path : walks->Appends(inf, infPath, list))
+            if (!AppendInf(inf, path)) NoteUnread(inf, path);
     pf::InfContext line;
     char section[kPathSize];
     GetOSSectionName("AppSetup", section, sizeof section, infPath);

@@ -9,19 +9,18 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <map>
 #include <mutex>
 #include <strings.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "FolderWatch.h"
 
 namespace ls::platform {
 
@@ -32,22 +31,6 @@ namespace {
 // can be read at all) and its end.
 constexpr uint32_t kWatched =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
-
-// File systems that report every change made to them to a watch; on others
-// a folder may change unseen: by another machine (a network file system,
-// FUSE) or in a layer beneath an overlay.
-bool ReportsEveryChange(int fd) {
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<uint64_t>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC: // also ext2 and ext3
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case TMPFS_MAGIC: return true;
-    default: return false;
-    }
-}
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 

@@ -167,7 +167,7 @@ bool InfFile::AlreadyRead(const std::string& path) const {
     const std::string host = ToHostPath(path);
     if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
     for (const auto& part : parts_)
-        if (part->device == uint64_t(st.st_dev) && part->inode == uint64_t(st.st_ino)) return true;
+        if (part->stamp.device == uint64_t(st.st_dev) && part->stamp.inode == uint64_t(st.st_ino)) return true;
     return false;
 }
 
@@ -181,13 +181,13 @@ std::shared_ptr<const InfFile::Parsed> InfFile::Read(const std::string& path, In
         error_ = Error::kTooLarge;
         return nullptr;
     }
-    const int64_t modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    const int64_t changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    const FileStamp stamp{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size),
+                          int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                          int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
     if (cache) {
+        ++cache->lookups_;
         const auto it = cache->files_.find(host);
-        if (it != cache->files_.end() && it->second.device == uint64_t(st.st_dev) &&
-            it->second.inode == uint64_t(st.st_ino) && it->second.size == uint64_t(st.st_size) &&
-            it->second.modified == modified && it->second.changed == changed) {
+        if (it != cache->files_.end() && it->second.stamp == stamp) {
             error_ = Error::kNone;
             return it->second.parsed;
         }
@@ -227,11 +227,8 @@ std::shared_ptr<const InfFile::Parsed> InfFile::Read(const std::string& path, In
         const std::string& sig = l->fields[0];
         if (SameName(sig, "$Chicago$") || SameName(sig, "$Windows NT$") || SameName(sig, "$Windows 95$")) {
             error_ = Error::kNone;
-            parsed->device = uint64_t(st.st_dev);
-            parsed->inode = uint64_t(st.st_ino);
-            if (cache)
-                cache->files_[host] = InfCache::Entry{
-                    uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), modified, changed, parsed};
+            parsed->stamp = stamp;
+            if (cache) cache->files_[host] = InfCache::Entry{stamp, parsed};
             return parsed;
         }
     }
@@ -346,10 +343,7 @@ bool InfFile::GetRawField(const InfContext& context, uint32_t field, std::string
     return true;
 }
 
-std::pair<uint64_t, uint64_t> InfFile::FileIdentity(size_t n) const {
-    return n < parts_.size() ? std::make_pair(parts_[n]->device, parts_[n]->inode)
-                             : std::make_pair(uint64_t(0), uint64_t(0));
-}
+FileStamp InfFile::Stamp(size_t n) const { return n < parts_.size() ? parts_[n]->stamp : FileStamp(); }
 
 std::string InfFile::GetStringField(const InfContext& context, uint32_t field) const {
     std::string text;
@@ -421,6 +415,13 @@ bool InfFile::GetString(const char* name, std::string& value) const {
 
 std::string InfFile::Substitute(const std::string& text) const {
     if (text.find('%') == std::string::npos) return text;
+    return SubstituteText(
+        text, [this](const std::string& name, std::string& value) { return GetString(name.c_str(), value); },
+        [this](uint32_t id) { return DirectoryPath(id); });
+}
+
+std::string SubstituteText(const std::string& text, const StringLookup& strings, const FolderLookup& folders) {
+    if (text.find('%') == std::string::npos) return text;
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
@@ -440,9 +441,9 @@ std::string InfFile::Substitute(const std::string& text) const {
         for (char c : name) numeric = numeric && std::isdigit(static_cast<unsigned char>(c));
         if (name.empty()) {
             out += '%';
-        } else if (numeric && ParseNumber(name, id) && !(value = DirectoryPath(uint32_t(id))).empty()) {
+        } else if (numeric && ParseNumber(name, id) && !(value = folders(uint32_t(id))).empty()) {
             out += value;
-        } else if (!numeric && GetString(name.c_str(), value)) {
+        } else if (!numeric && strings(name, value)) {
             out += value;
         } else {
             out += text.substr(i, close - i + 1); // unknown: stays

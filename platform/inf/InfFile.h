@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,24 @@ namespace ls::platform {
 class InfFile;
 class InfCache;
 
+// What tells a file from another and from its own earlier contents: device
+// and inode, size, and the times of its last change of contents and of
+// its inode (nanoseconds).
+struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0, changed = 0;
+    bool SameFile(const FileStamp& other) const { return device == other.device && inode == other.inode; }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Replaces the %...% of a text as the fields of an INF are replaced: %name%
+// by what `strings` gives for the name, %n% (a number) by what `folders`
+// gives for directory id n, %% by one '%'; a name neither knows (false, or
+// an empty folder) stays as it is.
+using StringLookup = std::function<bool(const std::string& name, std::string& value)>;
+using FolderLookup = std::function<std::string(uint32_t id)>;
+std::string SubstituteText(const std::string& text, const StringLookup& strings, const FolderLookup& folders);
+
 // A position in an open INF: a line of a section.
 struct InfContext {
     const InfFile* inf = nullptr;
@@ -86,8 +105,8 @@ public:
     Error LastError() const { return error_; }
     // The files read, the first one first (paths as given).
     const std::vector<std::string>& Files() const { return files_; }
-    // The device and inode of file n of Files(), as it was read.
-    std::pair<uint64_t, uint64_t> FileIdentity(size_t n) const;
+    // File n of Files() as it was read (all zero past the last).
+    FileStamp Stamp(size_t n) const;
 
     // The first line of the section (with `key`: the first line of that key);
     // false when there is none.
@@ -150,7 +169,7 @@ private:
     struct Parsed {
         std::deque<Line> lines;
         Sections sections;
-        uint64_t device = 0, inode = 0;
+        FileStamp stamp;
     };
     std::shared_ptr<const Parsed> Read(const std::string& path, InfCache* cache);
     bool AlreadyRead(const std::string& path) const;
@@ -165,21 +184,26 @@ private:
 };
 
 // INF files as read, for InfFiles to share: a file is read and parsed again
-// only when it changed since (another file, size or time of change).
+// only when it changed since (its FileStamp).
 class InfCache {
 public:
-    // The files read and parsed through the cache.
+    // The files read and parsed through the cache, and the files looked up
+    // through it (those read included).
     size_t FilesRead() const { return reads_; }
+    size_t Lookups() const { return lookups_; }
+    // Reads the file (a path of this machine) again when it is next opened,
+    // whatever its stamp: for a change told to the caller that may leave
+    // the stamp as it was (the same size, within the tick of the clock).
+    void Forget(const std::string& hostPath) { files_.erase(hostPath); }
 
 private:
     friend class InfFile;
     struct Entry {
-        uint64_t device, inode, size;
-        int64_t modified, changed; // nanoseconds
+        FileStamp stamp;
         std::shared_ptr<const InfFile::Parsed> parsed;
     };
     std::unordered_map<std::string, Entry> files_; // by the path of this machine
-    size_t reads_ = 0;
+    size_t reads_ = 0, lookups_ = 0;
 };
 
 } // namespace ls::platform

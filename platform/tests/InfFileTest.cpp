@@ -169,4 +169,11 @@ TEST(InfFile, ACacheReadsAFileOnceWhileItStaysAsItWas) {
     EXPECT_EQ(changed.GetLineCount("P"), 2);
     EXPECT_EQ(cache.FilesRead(), 3u);
     EXPECT_EQ(alone.GetLineCount("P"), 1); // what was opened before stays as it was read
+    EXPECT_EQ(cache.Lookups(), 8u);        // every open and append, read or not
+
+    // A file forgotten is read again, changed or not.
+    cache.Forget(a);
+    InfFile again;
+    ASSERT_TRUE(again.Open(a, &cache));
+    EXPECT_EQ(cache.FilesRead(), 4u);
 }

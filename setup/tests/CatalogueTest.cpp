@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ProductCatalogue.h"
@@ -357,64 +361,271 @@ TEST(ProductCatalogue, InfsThatIncludeEachOtherAreReadOnce) {
     List_RemoveAll(&list);
 }
 
-// INFs whose includes run into each other share their walks over one
-// catalogue build; what the catalogue offers and traces is what reading
-// each INF on its own with all its includes gives: chains joined at their
-// middle, strings of the INF read first, missing and unreadable includes,
-// an include named by a string, two includes, cycles, a file naming itself,
-// an include of strings alone.
-TEST(ProductCatalogue, SharedIncludeWalksOfferAndTraceWhatEachInfReadAloneDoes) {
-    // clang-format off
-    auto write = [] {
-        SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = b.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
-        SetupWorld::WriteInf("b.inf", "[Includes]\nInclude = missing.inf\nInclude = c.inf\n[Strings]\nwho = \"B of b\"\n"
-                                      "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\B,,, 1\n");
-        SetupWorld::WriteInf("c.inf", "[Includes]\nInclude = broken.inc\nInclude = c.inf\n[Strings]\nwho = \"B of c\"\n"
-                                      "[AppSetup]\nInstall = S,, A, 2.0, QDL\\A2,,, 1\nInstall = S,, a, 1.0, QDL\\a,,, 1\n");
-        SetupWorld::Write("D:\\SETUP\\broken.inc", "[Includes]\nInclude = a.inf\n"); // no signature
-        SetupWorld::WriteInf("d.inf", "[Strings]\nnext = c.inf\n[Includes]\nInclude = p.inf\n"
-                                      "[AppSetup]\nInstall = S,, D, 1.0, QDL\\D,,, 1\n");
-        SetupWorld::WriteInf("p.inf", "[Strings]\nnext = f.inf\n[Includes]\nInclude = %next%\n");
-        SetupWorld::WriteInf("e.inf", "[Includes]\nInclude = f.inf\nInclude = g.inf\n");
-        SetupWorld::WriteInf("f.inf", "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\F,,, 1\n");
-        SetupWorld::WriteInf("g.inf", "[Includes]\nInclude = e.inf\n[Strings]\nwho = \"F of g\"\n");
-        SetupWorld::WriteInf("h.inf", "[Strings]\nwho = \"B of h\"\n[Includes]\nInclude = a.inf\n");
-        SetupWorld::WriteInf("i.inf", "[Includes]\nInclude = j.inf\n[AppSetup]\nInstall = S,, I, 1.0, QDL\\I,,, 1\n");
-        SetupWorld::WriteInf("j.inf", "[Includes]\nInclude = i.inf\nInclude = c.inf\n");
-        SetupWorld::WriteInf("k.inf", "[Includes]\nInclude = k.inf\nInclude = b.inf\n[Strings]\nwho = \"B of k\"\n");
-        SetupWorld::WriteInf("l.inf", "[Includes]\nInclude = m.inf\n[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\L,,, 1\n");
-        SetupWorld::WriteInf("m.inf", "[Strings]\nwho = \"L of m\"\n");
+namespace {
+
+// What a build leaves: the trace of its INFs, the products offered (name and
+// INF) and the refusal the summary names.
+struct Built {
+    std::vector<std::string> trace;
+    std::vector<std::string> offered;
+    std::string refusal;
+};
+
+// A ladder of INFs a00.inf, a01.inf, ...: each includes the next and
+// common.inc, by name or through strings of its own (the next by a key of
+// its own, common.inc by a key every INF defines alike); more(i) is added
+// to INF i.
+void WriteLadder(int rungs, bool strings, const std::function<std::string(int)>& more) {
+    auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "a%02d.inf", i);
+        return std::string(text);
     };
-    // clang-format on
-    // The trace of the catalogue's INFs and the list it ends with.
-    auto traced = [](const SetupWorld& world) {
-        std::vector<std::string> lines;
-        for (const std::string& l : world.lines)
-            if (l.find("BuildProductCatalogue") == std::string::npos) lines.push_back(l);
-        return lines;
-    };
-    std::vector<std::string> alone;
-    {
-        SetupWorld world;
-        write();
-        ProductList list;
+    SetupWorld::WriteInf("common.inc", "[Strings]\nwho = \"W of common\"\n");
+    for (int i = 0; i < rungs; ++i) {
+        const std::string next = std::to_string(i + 1);
+        std::string body;
+        if (strings) {
+            body = "[Strings]\ncommon = common.inc\n";
+            if (i + 1 < rungs) body += "next" + next + " = " + name(i + 1) + "\n";
+            body += "[Includes]\n";
+            if (i + 1 < rungs) body += "Include = %next" + next + "%\n";
+            body += "Include = %common%\n";
+        } else {
+            body = "[Includes]\n";
+            if (i + 1 < rungs) body += "Include = " + name(i + 1) + "\n";
+            body += "Include = common.inc\n";
+        }
+        SetupWorld::WriteInf(name(i), body + more(i));
+    }
+}
+
+// Builds the catalogue of the INFs `write` makes: shared, as
+// BuildProductCatalogue does, or each INF read alone with the walk of its
+// own, in the same order. `hook` sees every trace line as it is made.
+Built BuildCatalogue(const std::function<void()>& write, bool shared,
+                     const std::function<void(const std::string&)>& hook = nullptr) {
+    SetupWorld world;
+    write();
+    struct Sink {
+        SetupWorld* world;
+        const std::function<void(const std::string&)>* hook;
+    } sink{&world, &hook};
+    ls::setup::SetDebugSink(
+        [](const char* line, void* context) {
+            auto* s = static_cast<Sink*>(context);
+            s->world->lines.push_back(line);
+            if (*s->hook) (*s->hook)(line);
+        },
+        &sink);
+    ProductList list;
+    if (shared) {
+        BuildProductCatalogue("D:\\SETUP", &list);
+    } else {
         for (const ls::platform::DirEntry& e : ls::platform::ListDirectory("D:\\SETUP"))
             if (e.name.ends_with(".inf")) ReadProductInf(("D:\\SETUP\\" + e.name).c_str(), &list);
         ReadInstalledProducts(kInstall, &list);
         ShowComponentList("TEST", &list);
-        alone = traced(world);
+    }
+    Built built;
+    for (const std::string& l : world.lines)
+        if (l.find("BuildProductCatalogue") == std::string::npos) built.trace.push_back(l);
+    for (const ProductRecord& r : Entries(&list)) built.offered.push_back(std::string(r.Product) + " " + r.InfFile);
+    const CatalogueRefusal& refusal = ls::setup::Run().catalogueRefusal;
+    built.refusal = std::to_string(refusal.text) + " " + refusal.inf;
+    List_RemoveAll(&list);
+    return built;
+}
+
+} // namespace
+
+// INFs whose includes run into each other share their walks over one
+// catalogue build; what the catalogue offers and traces is what reading
+// each INF on its own with all its includes gives, whatever the shape of
+// the includes.
+TEST(ProductCatalogue, SharedIncludeWalksOfferAndTraceWhatEachInfReadAloneDoes) {
+    // The ladder's offer: a00.inf to a03.inf reach common.inc before
+    // a05.inf and read its %who% with common.inc's strings; a04.inf names
+    // a05.inf before common.inc and reads a05.inf's. Every INF up to
+    // a08.inf traces the append of broken.inc that fails.
+    const auto ladder = [](int i) {
+        if (i == 0) return std::string("[AppSetup]\nInstall = S,, A0, 1.0, QDL\\A0,,, 1\n");
+        if (i == 5)
+            return std::string("[Strings]\nwho = \"W of a05\"\n[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\W,,, 1\n");
+        if (i == 8) return std::string("[Includes]\nInclude = broken.inc\n");
+        return std::string();
+    };
+    // The same with a product of its own in every rung (R5 before a05.inf's
+    // %who%): a00.inf offers them all, a04.inf "W of a05" again.
+    const auto rungs = [&ladder](int i) {
+        return "[AppSetup]\nInstall = S,, R" + std::to_string(i) + ", 1.0, QDL\\R,,, 1\n" + (i == 0 ? "" : ladder(i));
+    };
+    const auto broken = [] { SetupWorld::Write("D:\\SETUP\\broken.inc", "[Includes]\nInclude = a00.inf\n"); };
+    const struct {
+        const char* name;
+        std::function<void()> write;
+        std::vector<std::string> offered;
+    } cases[] = {
+        // clang-format off
+        {"chains joined at their middle, strings of the INF read first, missing and unreadable includes, an include "
+         "named by a string, two includes, cycles, a file naming itself, an include of strings alone",
+         [] {
+             SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = b.inf\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
+             SetupWorld::WriteInf("b.inf", "[Includes]\nInclude = missing.inf\nInclude = c.inf\n[Strings]\nwho = \"B of b\"\n"
+                                           "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\B,,, 1\n");
+             SetupWorld::WriteInf("c.inf", "[Includes]\nInclude = broken.inc\nInclude = c.inf\n[Strings]\nwho = \"B of c\"\n"
+                                           "[AppSetup]\nInstall = S,, A, 2.0, QDL\\A2,,, 1\nInstall = S,, a, 1.0, QDL\\a,,, 1\n");
+             SetupWorld::Write("D:\\SETUP\\broken.inc", "[Includes]\nInclude = a.inf\n"); // no signature
+             SetupWorld::WriteInf("d.inf", "[Strings]\nnext = c.inf\n[Includes]\nInclude = p.inf\n"
+                                           "[AppSetup]\nInstall = S,, D, 1.0, QDL\\D,,, 1\n");
+             SetupWorld::WriteInf("p.inf", "[Strings]\nnext = f.inf\n[Includes]\nInclude = %next%\n");
+             SetupWorld::WriteInf("e.inf", "[Includes]\nInclude = f.inf\nInclude = g.inf\n");
+             SetupWorld::WriteInf("f.inf", "[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\F,,, 1\n");
+             SetupWorld::WriteInf("g.inf", "[Includes]\nInclude = e.inf\n[Strings]\nwho = \"F of g\"\n");
+             SetupWorld::WriteInf("h.inf", "[Strings]\nwho = \"B of h\"\n[Includes]\nInclude = a.inf\n");
+             SetupWorld::WriteInf("i.inf", "[Includes]\nInclude = j.inf\n[AppSetup]\nInstall = S,, I, 1.0, QDL\\I,,, 1\n");
+             SetupWorld::WriteInf("j.inf", "[Includes]\nInclude = i.inf\nInclude = c.inf\n");
+             SetupWorld::WriteInf("k.inf", "[Includes]\nInclude = k.inf\nInclude = b.inf\n[Strings]\nwho = \"B of k\"\n");
+             SetupWorld::WriteInf("l.inf", "[Includes]\nInclude = m.inf\n[AppSetup]\nInstall = S,, %who%, 1.0, QDL\\L,,, 1\n");
+             SetupWorld::WriteInf("m.inf", "[Strings]\nwho = \"L of m\"\n");
+         },
+         {"A a.inf", "B of b a.inf", "D d.inf", "F of g e.inf", "%who% f.inf", "B of h h.inf", "I i.inf",
+          "B of k k.inf", "L of m l.inf"}},
+        {"the ladder: each INF includes the next and a file they share",
+         [&] { WriteLadder(12, false, ladder); broken(); },
+         {"A0 a00.inf", "W of common a00.inf", "W of a05 a04.inf"}},
+        {"the ladder named through strings",
+         [&] { WriteLadder(12, true, ladder); broken(); },
+         {"A0 a00.inf", "W of common a00.inf", "W of a05 a04.inf"}},
+        {"the ladder with a product in every rung",
+         [&] { WriteLadder(12, false, rungs); broken(); },
+         {"R0 a00.inf", "R1 a00.inf", "R2 a00.inf", "R3 a00.inf", "R4 a00.inf", "R5 a00.inf", "W of common a00.inf",
+          "R6 a00.inf", "R7 a00.inf", "R8 a00.inf", "R9 a00.inf", "R10 a00.inf", "R11 a00.inf", "W of a05 a04.inf"}},
+        // other.inf reaches right.inc before left.inc, top.inf the other way
+        // round; bottom.inc leads back to top.inf.
+        {"a diamond with a cycle through the file at its foot",
+         [] {
+             SetupWorld::WriteInf("top.inf", "[Includes]\nInclude = left.inc\nInclude = right.inc\n"
+                                             "[AppSetup]\nInstall = S,, %side%, 1.0, QDL\\T,,, 1\n");
+             SetupWorld::WriteInf("left.inc", "[Includes]\nInclude = bottom.inc\n[Strings]\nside = Left\n");
+             SetupWorld::WriteInf("right.inc", "[Includes]\nInclude = bottom.inc\n[Strings]\nside = Right\n");
+             SetupWorld::WriteInf("bottom.inc", "[Includes]\nInclude = top.inf\n"
+                                                "[AppSetup]\nInstall = S,, Bottom %side%, 1.0, QDL\\B,,, 1\n");
+             SetupWorld::WriteInf("other.inf", "[Includes]\nInclude = right.inc\nInclude = left.inc\n"
+                                               "[AppSetup]\nInstall = S,, Other, 1.0, QDL\\O,,, 1\n");
+         },
+         {"Other other.inf", "Bottom Right other.inf", "Right other.inf", "Left top.inf", "Bottom Left top.inf"}},
+        // shared.inc names %extra%, which s1.inf and s2.inf define each its
+        // own way; in s3.inf's walk nothing defines it, and the name as
+        // written is a file too.
+        {"a shared include whose strings change what it includes",
+         [] {
+             SetupWorld::WriteInf("s1.inf", "[Strings]\nextra = x1.inc\n[Includes]\nInclude = shared.inc\n");
+             SetupWorld::WriteInf("s2.inf", "[Strings]\nextra = x2.inc\n[Includes]\nInclude = shared.inc\n");
+             SetupWorld::WriteInf("s3.inf", "[Includes]\nInclude = shared.inc\n[AppSetup]\nInstall = S,, S3, 1.0, QDL\\S3,,, 1\n");
+             SetupWorld::WriteInf("shared.inc", "[Includes]\nInclude = %extra%\n");
+             SetupWorld::WriteInf("x1.inc", "[AppSetup]\nInstall = S,, X1, 1.0, QDL\\X1,,, 1\n");
+             SetupWorld::WriteInf("x2.inc", "[AppSetup]\nInstall = S,, X2, 1.0, QDL\\X2,,, 1\n");
+             SetupWorld::WriteInf("%extra%", "[AppSetup]\nInstall = S,, Literal, 1.0, QDL\\L,,, 1\n");
+         },
+         {"X1 s1.inf", "X2 s2.inf", "S3 s3.inf", "Literal s3.inf"}},
+        // names.inc defines what n1.inf and n2.inf include after it; n3.inf
+        // names it before names.inc joins, when the name stays as written.
+        {"strings of a file included before decide what a later include names",
+         [] {
+             SetupWorld::WriteInf("names.inc", "[Strings]\ntarget1 = t1.inc\ntarget2 = t2.inc\n");
+             SetupWorld::WriteInf("n1.inf", "[Includes]\nInclude = names.inc\nInclude = %target1%\n");
+             SetupWorld::WriteInf("n2.inf", "[Includes]\nInclude = names.inc\nInclude = %TARGET2%\n");
+             SetupWorld::WriteInf("n3.inf", "[Includes]\nInclude = %target1%\nInclude = names.inc\n");
+             SetupWorld::WriteInf("t1.inc", "[AppSetup]\nInstall = S,, T1, 1.0, QDL\\T1,,, 1\n");
+             SetupWorld::WriteInf("t2.inc", "[AppSetup]\nInstall = S,, T2, 1.0, QDL\\T2,,, 1\n");
+         },
+         {"T1 n1.inf", "T2 n2.inf"}},
+        // m.inf names itself, dup.inc twice and in another case, a missing
+        // file, a folder and a file over 4 MiB, which dup.inc names too:
+        // each append of those two fails and is traced, for n.inf too.
+        {"files included twice, a file naming itself, missing, unreadable and oversized includes",
+         [] {
+             SetupWorld::WriteInf("m.inf", "[Includes]\nInclude = m.inf\nInclude = dup.inc\nInclude = DUP.INC\n"
+                                           "Include = missing.inc\nInclude = folder.inc\nInclude = big.inc\nInclude = dup.inc\n");
+             SetupWorld::WriteInf("dup.inc", "[Includes]\nInclude = big.inc\n[AppSetup]\nInstall = S,, Dup, 1.0, QDL\\D,,, 1\n");
+             SetupWorld::WriteInf("n.inf", "[Includes]\nInclude = dup.inc\n[AppSetup]\nInstall = S,, N, 1.0, QDL\\N,,, 1\n");
+             ls::platform::MakeDirectories("D:\\SETUP\\folder.inc");
+             SetupWorld::WriteInf("big.inc", std::string(4 * 1024 * 1024, ';'));
+         },
+         {"Dup m.inf", "N n.inf"}},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built alone = BuildCatalogue(c.write, false);
+        const Built shared = BuildCatalogue(c.write, true);
+        EXPECT_EQ(shared.trace, alone.trace);
+        EXPECT_EQ(shared.refusal, alone.refusal);
+        EXPECT_EQ(shared.offered, alone.offered);
+        EXPECT_EQ(shared.offered, c.offered);
+    }
+}
+
+// A file that the walk of an INF read before took in changes before the
+// next INF is read: the next reads it as it is now. m.inc is rewritten in
+// place, of the same size, its time moved on by a nanosecond; z.inf then
+// reaches y.inc instead of n.inc.
+TEST(ProductCatalogue, AFileChangedWhileTheCatalogueIsBuiltIsReadAsItIsNow) {
+    const auto write = [] {
+        SetupWorld::WriteInf("a.inf", "[Includes]\nInclude = m.inc\n[AppSetup]\nInstall = S,, A, 1.0, QDL\\A,,, 1\n");
+        SetupWorld::WriteInf("m.inc", "[Includes]\nInclude = n.inc\n");
+        SetupWorld::WriteInf("n.inc", "[AppSetup]\nInstall = S,, N, 1.0, QDL\\N,,, 1\n");
+        SetupWorld::WriteInf("y.inc", "[AppSetup]\nInstall = S,, Y, 1.0, QDL\\Y,,, 1\n");
+        SetupWorld::WriteInf("z.inf", "[Includes]\nInclude = m.inc\n");
+    };
+    const auto rewrite = [](const std::string& line) {
+        if (line != "<ReadProductInf(D:\\SETUP\\a.inf) -> 1") return;
+        const std::string host = ls::platform::ToHostPath("D:\\SETUP\\m.inc");
+        struct stat before;
+        ASSERT_EQ(::stat(host.c_str(), &before), 0);
+        const std::string text = "[Version]\nSignature=\"$Chicago$\"\n[Includes]\nInclude = y.inc\n";
+        ASSERT_EQ(uint64_t(before.st_size), text.size());
+        const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, text.data(), text.size(), 0), ssize_t(text.size()));
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    };
+    const Built alone = BuildCatalogue(write, false, rewrite);
+    const Built shared = BuildCatalogue(write, true, rewrite);
+    EXPECT_EQ(shared.trace, alone.trace);
+    EXPECT_EQ(shared.offered, alone.offered);
+    EXPECT_EQ(shared.offered, (std::vector<std::string>{"A a.inf", "N a.inf", "Y z.inf"}));
+}
+
+// However many INFs a ladder has, each of its files is read once and looked
+// up a bounded number of times per catalogue build: for the INF itself, for
+// its name when first met, and for what a walk appends (where every rung
+// offers a product, the first INF appends them all; the others add nothing).
+TEST(ProductCatalogue, TheWalksOfALadderLookAtEachFileABoundedNumberOfTimes) {
+    constexpr int kRungs = 100;
+    const struct {
+        const char* name;
+        bool strings;
+        bool everyRung; // offers a product
+    } cases[] = {{"named as they are", false, false},
+                 {"named through strings", true, false},
+                 {"every rung with a product", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        WriteLadder(kRungs, c.strings, [&c](int i) {
+            return i == 0 || c.everyRung ? "[AppSetup]\nInstall = S,, A" + std::to_string(i) + ", 1.0, QDL\\A,,, 1\n"
+                                         : std::string();
+        });
+        ProductList list;
+        BuildProductCatalogue("D:\\SETUP", &list);
+        EXPECT_EQ(list.Count(), c.everyRung ? kRungs : 1);
+        EXPECT_EQ(ls::setup::Run().infFiles.FilesRead(), size_t(kRungs + 1));
+        EXPECT_LE(ls::setup::Run().infFiles.Lookups(), size_t(4 * (kRungs + 1)));
         List_RemoveAll(&list);
     }
-    SetupWorld world;
-    write();
-    ProductList list;
-    BuildProductCatalogue("D:\\SETUP", &list);
-    EXPECT_EQ(traced(world), alone);
-    std::vector<std::string> offered;
-    for (const ProductRecord& r : Entries(&list)) offered.push_back(std::string(r.Product) + " " + r.InfFile);
-    const std::vector<std::string> expected = {"A a.inf",      "B of b a.inf", "D d.inf",
-                                               "F of g e.inf", "%who% f.inf",  "B of h h.inf",
-                                               "I i.inf",      "B of k k.inf", "L of m l.inf"};
-    EXPECT_EQ(offered, expected);
-    List_RemoveAll(&list);
 }
