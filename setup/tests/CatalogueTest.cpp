@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -627,5 +628,88 @@ TEST(ProductCatalogue, TheWalksOfALadderLookAtEachFileABoundedNumberOfTimes) {
         EXPECT_EQ(ls::setup::Run().infFiles.FilesRead(), size_t(kRungs + 1));
         EXPECT_LE(ls::setup::Run().infFiles.Lookups(), size_t(4 * (kRungs + 1)));
         List_RemoveAll(&list);
+    }
+}
+
+// Folders of INFs made at random from a seed (includes by name and through
+// strings, strings defined alike or apart, products named through strings,
+// missing, folder, cyclic and linked includes, a file rewritten in place
+// while the catalogue is built): the shared walks give each the trace, the
+// offer and the refusal that each INF read alone gives.
+TEST(ProductCatalogue, RandomFoldersOfIncludesGiveWhatEachInfReadAloneDoes) {
+    const struct {
+        const char* name;
+        int seeds;
+        int files;   // at most, beside the INF every folder has
+        bool agree;  // the strings of one key mostly name the same file
+        bool change; // a file rewritten after the first INF is read
+    } cases[] = {{"plain", 200, 8, false, false},
+                 {"strings alike", 100, 8, true, false},
+                 {"a file changed", 100, 8, false, true},
+                 {"larger", 30, 20, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int seed = 0; seed < c.seeds; ++seed) {
+            std::mt19937 rng{unsigned(seed)};
+            auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+            const int n = 2 + pick(c.files);
+            std::vector<std::string> names;
+            for (int i = 0; i < n; ++i)
+                names.push_back("f" + std::to_string(i) + (i == 0 || pick(2) ? ".inf" : ".inc"));
+            std::vector<std::string> pool = names;
+            for (const char* other : {"missing.inc", "bad.inc", "dir.inc", "F1.INC", "lnk.inc"}) pool.push_back(other);
+            auto any = [&] { return pool[size_t(pick(int(pool.size())))]; };
+            std::vector<std::string> bodies;
+            for (int i = 0; i < n; ++i) {
+                std::string strings = "[Strings]\n", includes = "[Includes]\n", setup = "[AppSetup]\n";
+                for (int s = pick(3); s > 0; --s) {
+                    const int k = pick(4);
+                    if (k == 3) strings += "who = W" + std::to_string(pick(3)) + "\n";
+                    else if (c.agree && pick(5))
+                        strings += "k" + std::to_string(k) + " = " + pool[size_t(k * 3 + seed) % pool.size()] + "\n";
+                    else strings += "k" + std::to_string(k) + " = " + any() + "\n";
+                }
+                for (int l = pick(4); l > 0; --l) {
+                    const int r = pick(10);
+                    if (r < 6) includes += "Include = " + any() + "\n";
+                    else includes += std::string("Include = %") + (r < 9 ? "k" : "K") + std::to_string(pick(3)) + "%\n";
+                }
+                if (pick(2)) {
+                    const int p = pick(6);
+                    const std::string product = p < 4 ? "P" + std::to_string(p) : p == 4 ? "%who%" : "%k0%";
+                    setup += "Install = S,, " + product + ", 1.0, QDL\\X,,, 1\n";
+                }
+                bodies.push_back(pick(2) ? strings + includes + setup : includes + setup + strings);
+            }
+            const auto write = [&] {
+                for (int i = 0; i < n; ++i) SetupWorld::WriteInf(names[size_t(i)], bodies[size_t(i)]);
+                SetupWorld::Write("D:\\SETUP\\bad.inc", "[Includes]\nInclude = f0.inf\n");
+                ls::platform::MakeDirectories("D:\\SETUP\\dir.inc");
+                const std::string last = ls::platform::ToHostPath("D:\\SETUP\\" + names.back());
+                ASSERT_EQ(::symlink(last.c_str(), ls::platform::ToHostPath("D:\\SETUP\\lnk.inc").c_str()), 0);
+            };
+            const size_t victim = size_t(pick(n));
+            std::string newBody = bodies[size_t(pick(n))];
+            if (pick(2)) newBody += "[Includes]\nInclude = " + any() + "\n";
+            const std::string trigger = "<ReadProductInf(D:\\SETUP\\" + names[0];
+            bool changed = false;
+            const auto change = [&](const std::string& line) {
+                if (!c.change || changed || line.rfind(trigger, 0) != 0) return;
+                changed = true;
+                const std::string host = ls::platform::ToHostPath("D:\\SETUP\\" + names[victim]);
+                struct stat before;
+                ASSERT_EQ(::stat(host.c_str(), &before), 0);
+                SetupWorld::WriteInf(names[victim], newBody);
+                timespec times[2] = {before.st_atim, before.st_mtim};
+                times[1].tv_sec += 1;
+                ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+            };
+            const Built alone = BuildCatalogue(write, false, change);
+            changed = false;
+            const Built shared = BuildCatalogue(write, true, change);
+            ASSERT_EQ(shared.trace, alone.trace) << "seed " << seed;
+            ASSERT_EQ(shared.offered, alone.offered) << "seed " << seed;
+            ASSERT_EQ(shared.refusal, alone.refusal) << "seed " << seed;
+        }
     }
 }
