@@ -608,8 +608,10 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     ASSERT_EQ(::mkdir(dir.File("stored.pro").c_str(), 0700), 0);
     ui.AnswerFileDialog(FileDialogResult{true, cdm, 0});
     Command(cmd::kConvertTraceFile);
-    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
-                                          " cannot be written: Is a directory.");
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
+                  " cannot be written: the name stands for no regular file (but a pipe, a folder, a device or a "
+                  "symbolic link, say).");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
