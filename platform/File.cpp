@@ -14,21 +14,51 @@
 
 namespace ls::platform {
 
-int OpenRegularFile(const char* path, struct stat* status) {
-    // Non-blocking, so that a pipe without a writer cannot hold the open up;
-    // a regular file reads the same either way.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
+int OpenRegularAt(int dir, const char* name, int flags, mode_t mode, struct stat* status) {
+    if (!name || !name[0]) {
+        errno = ENOENT;
+        return -1;
+    }
+    const bool follow = !(flags & O_NOFOLLOW);
+    auto refuse = [](int why) {
+        errno = why;
+        return -1;
+    };
     struct stat st;
+    if (::fstatat(dir, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+    } else if (errno != ENOENT || !(flags & O_CREAT)) {
+        return -1;
+    }
+    // Non-blocking, so that a pipe put there since cannot hold the open up;
+    // a regular file opens the same either way.
+    const int fd = ::openat(dir, name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) {
+        // A link where none is followed (ELOOP), a pipe without a reader or a
+        // socket (ENXIO): no regular file.
+        const int why = errno;
+        return refuse((why == ELOOP && !follow) || why == ENXIO ? ENODEV : why);
+    }
     const bool known = ::fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode)) {
         const int why = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         ::close(fd);
-        errno = why;
-        return -1;
+        return refuse(why);
+    }
+    if (!(flags & O_NONBLOCK)) {
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     }
     if (status) *status = st;
     return fd;
+}
+
+int OpenRegularFile(const char* path, struct stat* status) {
+    return OpenRegularAt(AT_FDCWD, path, O_RDONLY, 0, status);
+}
+
+int OpenForWriting(const char* path, int flags, mode_t mode) {
+    return OpenRegularAt(AT_FDCWD, path, flags | O_NOFOLLOW, mode);
 }
 
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
@@ -105,10 +135,7 @@ bool ReadFile::Open(const char* path) {
         return false;
     }
     const int fd = OpenRegularFile(path);
-    if (fd < 0) {
-        if (errno == ENODEV) errno = ENOTSUP;
-        return false;
-    }
+    if (fd < 0) return false;
     fd_ = fd;
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -176,9 +203,9 @@ bool AppendFile::Create(const char* path, bool writeThrough) {
         errno = ENOENT;
         return false;
     }
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC;
+    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND;
     if (writeThrough) flags |= O_DSYNC;
-    fd_ = ::open(path, flags, 0666);
+    fd_ = OpenForWriting(path, flags);
     size_ = reserved_ = 0;
     reserving_ = true;
     return fd_ >= 0;

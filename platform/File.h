@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,12 +8,29 @@
 
 namespace ls::platform {
 
-// Opens a file for reading without waiting for anything (a pipe without a
-// writer, a device): only a regular file is kept open. -1 otherwise, with
-// errno EISDIR for a folder, ENODEV for anything else that is no regular
-// file, or the system's reason when it cannot be opened. `status` (may be
-// null) gets the file's status.
+// The one way a file is opened by its name (relative to the open folder
+// `dir`, or a path with AT_FDCWD), to be read or written: only a regular
+// file, or a missing one that O_CREAT in `flags` makes with `mode`, is
+// opened. What stands there is looked at first and nothing else is opened
+// (a pipe would hold the open up for good, a device's open may act); the
+// open itself does not wait either, so that a pipe put there meanwhile is
+// refused all the same, and what was opened is looked at once more. With
+// O_NOFOLLOW in `flags` a symbolic link at the last part is refused, not
+// followed. The descriptor kept blocks as usual (unless O_NONBLOCK was
+// asked for). -1 otherwise, with errno EISDIR for a folder, ENODEV for
+// anything else that is no regular file (NoRegularFile), or the system's
+// reason. `status` (may be null) gets the file's status.
+int OpenRegularAt(int dir, const char* name, int flags, mode_t mode = 0, struct stat* status = nullptr);
+// True for the errors by which the opens here refuse what is no regular file.
+inline bool NoRegularFile(int error) { return error == ENODEV || error == EISDIR; }
+// Opens a regular file for reading (links followed): OpenRegularAt.
 int OpenRegularFile(const char* path, struct stat* status = nullptr);
+// Opens a regular file by its path to write it (`flags` as for open: the
+// access mode, O_CREAT, O_TRUNC, O_APPEND, O_DSYNC, ...): never through a
+// symbolic link at the last part, never waiting, never anything but a
+// regular file (OpenRegularAt with O_NOFOLLOW). Every file the programs
+// write by its path is opened here.
+int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // Reads an open file from where it stands to its end into `content`, at
 // most `maxBytes` (a file that grows meanwhile is read that far); the
 // descriptor stays open. False with errno: the system's reason, or EFBIG
@@ -64,9 +82,10 @@ public:
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
 
-    // Opens only a regular file: a directory, a device, a pipe or a socket is
-    // refused (false, errno ENOTSUP or EISDIR); so is a name that cannot be
-    // opened (false, errno from the system). Opening never blocks.
+    // Opens only a regular file (OpenRegularFile): a directory, a device, a
+    // pipe or a socket is refused (false, errno EISDIR or ENODEV); so is a
+    // name that cannot be opened (false, errno from the system). Opening
+    // never blocks.
     bool Open(const char* path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -110,8 +129,9 @@ public:
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
 
-    // Creates the file empty (truncating an existing one); false, with errno
-    // set, on failure.
+    // Creates the file empty (truncating an existing one), as OpenForWriting
+    // opens it: anything but a regular file there is refused (ENODEV,
+    // EISDIR). False, with errno set, on failure.
     bool Create(const char* path, bool writeThrough);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

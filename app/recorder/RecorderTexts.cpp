@@ -25,9 +25,10 @@ struct Reason {
 };
 // clang-format off
 constexpr Reason kReasons[] = {
-    {EPERM, 3930},      {ENOENT, 3931}, {EIO, 3932},    {EACCES, 3933},       {ENOTDIR, 3934},
-    {EFBIG, 3935},      {ENOSPC, 3936}, {EROFS, 3937},  {ENETUNREACH, 3938},  {ECONNRESET, 3939},
-    {ETIMEDOUT, 3940},  {ECONNREFUSED, 3941},           {EHOSTUNREACH, 3942}, {EDQUOT, 3943},
+    {EPERM, 3930},      {ENOENT, 3931}, {EIO, 3932},    {EACCES, 3933},       {ENODEV, 3944},
+    {ENOTDIR, 3934},    {EISDIR, 3944}, {EFBIG, 3935},  {ENOSPC, 3936},       {EROFS, 3937},
+    {ENETUNREACH, 3938},                {ECONNRESET, 3939},                   {ETIMEDOUT, 3940},
+    {ECONNREFUSED, 3941},               {EHOSTUNREACH, 3942},                 {EDQUOT, 3943},
 };
 // clang-format on
 constexpr auto kErrorOf = [](const Reason& r) { return r.error; };

@@ -110,12 +110,10 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
         if (errno != ENOENT) return cannotCreate(w.name, errno);
         // Made here, or refused: a name that has come meanwhile is not
         // followed, nor waited on.
-        const int fd = ::open(w.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) return cannotCreate(w.name, errno);
+        const int fd = ls::platform::OpenForWriting(w.name.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+        if (fd < 0) return ls::platform::NoRegularFile(errno) ? noRegularFile(w.name) : cannotCreate(w.name, errno);
         made.push_back(w.name);
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ::close(fd);
-        if (!regular) return noRegularFile(w.name);
     }
     const bool goOn =
         existing == 0 || choice.quiet || choice.overwrite ||
@@ -139,11 +137,12 @@ int64_t TextFileWriter::OpenAppend(const char* mode) {
     if (!name_[0] || !mode) return 0;
     // "a"/"at" appends, "w"/"wt" starts the file empty; both make it when
     // missing. Text and binary are one on this system.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    int flags = O_WRONLY | O_CREAT;
     if (mode[0] == 'a') flags |= O_APPEND;
     else if (mode[0] == 'w') flags |= O_TRUNC;
     else return 0;
-    fd_ = ::open(name_, flags, 0666);
+    // Never through a link, never into a pipe or device, never waiting.
+    fd_ = ls::platform::OpenForWriting(name_, flags);
     if (fd_ < 0) return 0;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
     end_ = end < 0 ? 0 : int64_t(end);

@@ -93,7 +93,10 @@ public:
 
     // Opens the file for appending, making it when missing. False without a
     // name, for a name longer than kMaxName (it is not cut: the text would go
-    // to another file), or when it cannot be opened.
+    // to another file), or when it cannot be opened; only a regular file is
+    // opened, never through a symbolic link and without waiting
+    // (ls::platform::OpenForWriting: errno ENODEV or EISDIR for anything
+    // else).
     bool Open(const char* name);
     // Opens the named file with the mode unless one is open; the end
     // position, or 0 when it cannot be opened.

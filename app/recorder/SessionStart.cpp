@@ -7,6 +7,7 @@
 #include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "Dialogs.h"
+#include "File.h"
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
 #include "Utilities.h"
@@ -133,7 +134,12 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
     case F::kLoginMalformed: return LanguageText(lang, 3912);
     case F::kLoginBusy: return LanguageText(lang, 3913);
     case F::kNoSource: return f.file.empty() ? LanguageText(lang, 3844) : LanguageText(lang, 3843, f.file.c_str());
-    case F::kReport: return LanguageText(lang, 3845, f.file.c_str(), ReasonText(lang, f.error).c_str());
+    case F::kReport:
+        // A file of a recording's set that has become no regular file since
+        // the start looked at it is said as the start says it.
+        if (connectionType != TraceSession::kNoConnection && ls::platform::NoRegularFile(f.error))
+            return LanguageText(lang, 3819, f.file.c_str());
+        return LanguageText(lang, 3845, f.file.c_str(), ReasonText(lang, f.error).c_str());
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), ReasonText(lang, f.error).c_str());
     case F::kNameTooLong: return PathTooLongText(lang, f.file, f.limit);
     default: return std::string();

@@ -55,7 +55,7 @@ void ShowStartError(const RecorderState& state, uint32_t code);
 // Why an open failed, as a line for the box that says it ("" when the
 // failure gives no reason): the address or the link, the system's reason, the
 // refused or unanswered login, the missing trace source, the report or trace
-// file.
+// file (a recording's that is no regular file with text 3819).
 std::string OpenFailureReason(const ls::ui::ResourceLibrary* language, const TraceSession::OpenFailure& failure,
                               uint16_t connectionType, const char* ipAddress, uint16_t port);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <mutex>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "BoundedText.h"
 #include "ByteReader.h"
+#include "File.h"
 #include "Priority.h"
 #include "Product.h"
 #include "RecorderMessages.h"
@@ -58,6 +60,17 @@ bool SameFile(const char* a, const char* b) {
     struct stat sa, sb;
     return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+// A descriptor that is closed with its scope.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 // Writes the texts the decode loop routes through the session's writers.
 class WriterSink : public ReportSink {
@@ -287,18 +300,35 @@ int TraceSession::OpenFiles() {
     // refuses the open before any file of an earlier recording is replaced.
     if (ruzerov_ && named && !OpenReportWriters()) return -1; // the writers said which and why
 
+    // The reports that no writer takes start empty too: they are opened
+    // before anything is replaced, and one that is no regular file refuses
+    // the open as a writer's does.
+    const std::pair<const std::string*, TextFileWriter*> reports[] = {{&proName_, proWriter_.get()},
+                                                                      {&txtName_, txtWriter_.get()}};
+    Descriptor unwritten[2];
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& [name, writer] = reports[i];
+        if (name->empty() || writer) continue;
+        unwritten[i].fd = ls::platform::OpenForWriting(name->c_str(), O_WRONLY | O_CREAT);
+        if (unwritten[i].fd < 0 && ls::platform::NoRegularFile(errno))
+            return Failed(OpenFailure::kReport, name->c_str(), errno);
+    }
     // The recording's trace file; a conversion reads its input through the
-    // front end only. A record may come from the link meanwhile.
+    // front end only. A record may come from the link meanwhile. One that is
+    // no regular file refuses the open before a report is emptied; one that
+    // cannot be made for another reason is said below.
     if (traceFileName_[0] && !conversion) {
         std::lock_guard<std::recursive_mutex> g(recordLock_);
-        traceFile_.Create(traceFileName_, env_.writeThrough);
+        if (!traceFile_.Create(traceFileName_, env_.writeThrough) && ls::platform::NoRegularFile(errno))
+            return Failed(OpenFailure::kReport, traceFileName_, errno);
     }
     // The reports start empty.
-    for (const auto& [name, writer] :
-         {std::pair{&proName_, proWriter_.get()}, std::pair{&txtName_, txtWriter_.get()}}) {
-        if (name->empty()) continue;
-        if (writer) writer->Empty();
-        else if (std::FILE* f = std::fopen(name->c_str(), "w")) std::fclose(f);
+    for (size_t i = 0; i < 2; ++i) {
+        if (reports[i].second) {
+            reports[i].second->Empty();
+        } else if (unwritten[i].fd >= 0 && ::ftruncate(unwritten[i].fd, 0) != 0) {
+            // One that no text goes to and that cannot be cut stays as it is.
+        }
     }
     reportsMade_ = true;
 

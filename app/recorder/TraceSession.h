@@ -150,7 +150,8 @@ public:
     struct OpenFailure {
         enum Kind {
             kNone,
-            kReport,         // a report cannot be opened for writing (`file`, `error`)
+            kReport,         // a report, or a recording's trace file, cannot be opened for writing
+                             // (`file`, `error`: ENODEV or EISDIR for one that is no regular file)
             kInput,          // a conversion's trace file cannot be read (`file`, `error`)
             kConnect,        // the link cannot connect (`error`: the system's reason, or 0)
             kLogin,          // the service refused the login (`status`)

@@ -25,33 +25,15 @@ namespace {
 
 MoveHook gMoveHook = nullptr;
 
-// Opens the regular file `name` of the folder `dir` (see OpenFileIn): what
-// stands there is looked at first without following it, and only a regular
-// file (or a missing one to be made) is opened, with O_NOFOLLOW and
-// O_NONBLOCK so that a link or pipe put there meanwhile is not opened
-// through or waited on either; what was opened is looked at once more.
+// Opens the regular file `name` of the folder `dir` (see OpenFileIn), never
+// through a link there (OpenRegularAt).
 int OpenRegularIn(int dir, const std::string& name, int flags, mode_t mode, uint32_t& error) {
-    struct stat st;
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            error = winerr::kNoRegularFile;
-            return -1;
-        }
-    } else if (errno != ENOENT || !(flags & O_CREAT)) {
-        error = errno == ENOENT ? winerr::kFileNotFound : WinErrorFromErrno(errno);
-        return -1;
-    }
-    const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    const int fd = OpenRegularAt(dir, name.c_str(), flags | O_NOFOLLOW, mode);
     if (fd < 0) {
         const int why = errno;
-        error = why == ELOOP || why == ENXIO || why == EISDIR || why == ENODEV ? winerr::kNoRegularFile
-                : why == ENOENT                                                ? winerr::kFileNotFound
-                                                                               : WinErrorFromErrno(why);
-        return -1;
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = winerr::kNoRegularFile;
+        error = NoRegularFile(why) ? winerr::kNoRegularFile
+                : why == ENOENT    ? winerr::kFileNotFound
+                                   : WinErrorFromErrno(why);
         return -1;
     }
     error = winerr::kSuccess;
@@ -212,8 +194,7 @@ bool CopyFileInto(const std::string& source, const FolderHandle& folder, const s
     if (from.empty() || !folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
     struct stat st;
     const int in = OpenRegularFile(from.c_str(), &st);
-    if (in < 0)
-        return Failed(error, errno == EISDIR || errno == ENODEV ? winerr::kNoRegularFile : WinErrorFromErrno(errno));
+    if (in < 0) return Failed(error, NoRegularFile(errno) ? winerr::kNoRegularFile : WinErrorFromErrno(errno));
     const int dir = folder.Descriptor();
     uint32_t refused = 0;
     if (EntryKindIn(folder, name) == EntryKind::kOther) refused = winerr::kNoRegularFile;

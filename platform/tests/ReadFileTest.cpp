@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "File.h"
+#include "PipeWatch.h"
 #include "SmallDisk.h"
 #include "TempFiles.h"
+#include "Waits.h"
 
 using ls::platform::ReadFile;
 using ls::test::Bytes;
@@ -148,4 +152,49 @@ TEST(AppendFile, AFullDiskRefusesBeforeAnythingIsWritten) {
     });
     if (status == 77) GTEST_SKIP() << "no tmpfs of our own here: the stand-in cannot show it";
     EXPECT_EQ(status, 0);
+}
+
+// The trace file is made only as a regular file: a pipe, a folder or a
+// device in its place is refused at once (never waited on), and a link there
+// is refused too, so that the file it points to is neither emptied nor
+// written.
+TEST(AppendFile, CreatesOnlyARegularFileNeverThroughALinkAndWithoutWaiting) {
+    enum class Kind { kPipe, kFolder, kLinkToFile, kLinkToPipe, kLinkToDevice };
+    const struct Case {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"a pipe", Kind::kPipe},
+        {"a folder", Kind::kFolder},
+        {"a link to a file", Kind::kLinkToFile},
+        {"a link to a pipe", Kind::kLinkToPipe},
+        {"a link to a device", Kind::kLinkToDevice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ls::test::TempDir dir;
+        const std::string target = dir.Write("target", Bytes{1, 2, 3}), pipe = dir.File("pipe");
+        const std::string name = dir.File("trace.cdm");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        switch (c.kind) {
+        case Kind::kPipe: ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); break;
+        case Kind::kFolder: ASSERT_EQ(::mkdir(name.c_str(), 0700), 0); break;
+        case Kind::kLinkToFile: ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0); break;
+        case Kind::kLinkToPipe: ASSERT_EQ(::symlink(pipe.c_str(), name.c_str()), 0); break;
+        case Kind::kLinkToDevice: ASSERT_EQ(::symlink("/dev/null", name.c_str()), 0); break;
+        }
+        const ls::test::PipeWatch watch(c.kind == Kind::kPipe ? name : pipe);
+        ls::platform::AppendFile file;
+        const auto start = std::chrono::steady_clock::now();
+        errno = 0;
+        const bool made = file.Create(name.c_str(), true);
+        const int why = errno;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kLateWake) << "it waited";
+        EXPECT_FALSE(made);
+        EXPECT_EQ(why, c.kind == Kind::kFolder ? EISDIR : ENODEV);
+        const Bytes record{9, 9};
+        EXPECT_EQ(file.Append(record.data(), record.size()), 0u);
+        file.Close();
+        EXPECT_EQ(ls::test::FileBytes(target), (Bytes{1, 2, 3}));
+    }
 }

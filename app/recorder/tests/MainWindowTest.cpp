@@ -16,8 +16,10 @@
 #include "LongPaths.h"
 #include "MainWindowFixture.h"
 #include "NamedLock.h"
+#include "PipeWatch.h"
 #include "PumpUntil.h"
 #include "RecorderMessages.h"
+#include "SmallDisk.h"
 #include "TraceText.h"
 #include "UiLanguage.h"
 #include "Utilities.h"
@@ -35,40 +37,6 @@ struct MainWindowTest : ::testing::Test, MainWindowFixture {};
 bool WaitForBox(const HeadlessBackend& ui, size_t count) {
     return ls::test::PumpUntil([&] { return ui.Boxes().size() >= count; });
 }
-
-// Past the bound, unless it is ended first, keeps both ends of a pipe open
-// and drains it: a reader or writer that waits on the pipe for good goes on
-// then, so that a test of it fails rather than hangs.
-class PipeWatch {
-public:
-    explicit PipeWatch(std::string pipe)
-        : thread_([this, pipe] {
-              std::unique_lock<std::mutex> lk(lock_);
-              if (ended_.wait_for(lk, kLateWake, [&] { return end_; })) return;
-              const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-              while (!ended_.wait_for(lk, std::chrono::milliseconds(20), [&] { return end_; })) {
-                  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                  if (writer >= 0) ::close(writer);
-                  char drained[4096];
-                  while (reader >= 0 && ::read(reader, drained, sizeof drained) > 0) {}
-              }
-              if (reader >= 0) ::close(reader);
-          }) {}
-    ~PipeWatch() {
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            end_ = true;
-        }
-        ended_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable ended_;
-    bool end_ = false;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -640,8 +608,10 @@ TEST_F(MainWindowTest, ConvertCommandWritesTheReportsBesideTheTraceFile) {
     ASSERT_EQ(::mkdir(dir.File("stored.pro").c_str(), 0700), 0);
     ui.AnswerFileDialog(FileDialogResult{true, cdm, 0});
     Command(cmd::kConvertTraceFile);
-    EXPECT_EQ(ui.Boxes().back().text, "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
-                                          " cannot be written: Is a directory.");
+    EXPECT_EQ(ui.Boxes().back().text,
+              "The trace file cannot be converted.\nThe report " + dir.File("stored.pro") +
+                  " cannot be written: the name stands for no regular file (but a pipe, a folder, a device or a "
+                  "symbolic link, say).");
     EXPECT_EQ(window->Conversion(), nullptr);
 }
 
@@ -962,48 +932,66 @@ TEST_F(MainWindowTest, CompanionCommandsAndMenuHelp) {
 
 // A report that cannot be written stops the conversion: the error box names
 // the report and the system's reason instead of saying the conversion ended.
-TEST_F(MainWindowTest, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
-    Open();
-    const std::string input = dir.WriteCdm(StoredRecording(), "stored.cdm");
-    const std::string pro = WithExtension(input, ".pro");
-    ASSERT_EQ(::symlink("/dev/full", pro.c_str()), 0); // every write: no space left
-    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
-    Command(13);
-    ASSERT_TRUE(WaitForBox(ui, 1));
-    EXPECT_EQ(ui.Boxes().back().text, "The report " + pro + " cannot be written: the disk is full.");
-    EXPECT_EQ(ui.Boxes().back().caption, T(2201));
-    EXPECT_EQ(window->Conversion(), nullptr);
+// (A file-size limit stands for the full disk: no file may grow.)
+TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
+    EnvValue stand("LS_SMALL_DISK", "limit");
+    const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        MainWindowFixture f;
+        f.Open();
+        const std::string input = f.dir.WriteCdm(StoredRecording(), "stored.cdm");
+        const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+        disk.Fill();
+        f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+        f.Command(cmd::kConvertTraceFile);
+        EXPECT_TRUE(WaitForBox(f.ui, 1));
+        disk.Clear();
+        const std::string reason = " cannot be written: the file is too large.";
+        const auto boxes = f.ui.Boxes();
+        EXPECT_TRUE(boxes.size() == 1 &&
+                    (boxes[0].text == "The report " + pro + reason || boxes[0].text == "The report " + txt + reason))
+            << (boxes.empty() ? "" : boxes[0].text);
+        EXPECT_TRUE(!boxes.empty() && boxes[0].caption == f.T(2201));
+        EXPECT_EQ(f.window->Conversion(), nullptr);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // While the trace file takes no record the status bar says so and counts
 // them; a disk that does not clear stops the recording without question,
-// and a box says why.
-TEST_F(MainWindowTest, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
-    const std::string trace = dir.File("report1.cdm");
-    Open();
-    // The start has checked its set and waits for its service; meanwhile the
-    // trace file becomes a device that refuses every write (a start refuses
-    // a set that holds one).
-    SendMessage(W(), msg::kCommand, CommandParam(21), 0);
-    ASSERT_TRUE(window->Starting());
-    ASSERT_EQ(::unlink(trace.c_str()), 0);
-    ASSERT_EQ(::symlink("/dev/full", trace.c_str()), 0);
-    ASSERT_TRUE(WaitForStart(*window));
-    ASSERT_NE(window->Recording(), nullptr);
-    const size_t boxes = ui.Boxes().size();   // the decoder's box: a device is no trace file it reads
-    window->OnClockTimer();                   // timer 1, which the start-up sets
-    EXPECT_EQ(Status(), "Disk full: 5 lost"); // it fits status part 0
-    PostMessage(W(), wm::kDiskFull, 0, 0);
-    PumpPending();
-    ASSERT_EQ(ui.Boxes().size(), boxes + 1); // no question before the stop
-    EXPECT_EQ(ui.Boxes().back().text, "The disk of the data folder " + dir.Path() +
-                                          " is full and does not clear: the recording into " + trace +
-                                          " has been ended. 6 records could not be stored.");
-    EXPECT_EQ(Status(), "Closing report set 1");
-    Ticks(21);
-    EXPECT_EQ(window->Recording(), nullptr);
-    EXPECT_EQ(Status(), "Report set 1 closed");
-    EXPECT_TRUE(Start());
+// and a box says why. (A file-size limit stands for the full disk.)
+TEST(MainWindowFullDisk, FullDiskShowsInTheStatusBarAndEndsTheRecording) {
+    EnvValue stand("LS_SMALL_DISK", "limit");
+    const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        MainWindowFixture f;
+        const std::string trace = f.dir.File("report1.cdm");
+        f.Open();
+        f.Command(cmd::kStartRecording);
+        if (!f.window->Recording()) {
+            ADD_FAILURE() << "no recording";
+            return 1;
+        }
+        disk.Fill(trace, 0);
+        for (uint16_t i = 1; i <= 5; ++i) f.sources.link->Deliver(7, MaintHeader(10, 10, 0x0202, i));
+        const size_t boxes = f.ui.Boxes().size();
+        f.window->OnClockTimer();                   // timer 1, which the start-up sets
+        EXPECT_EQ(f.Status(), "Disk full: 5 lost"); // it fits status part 0
+        PostMessage(f.W(), wm::kDiskFull, 0, 0);
+        PumpPending();
+        EXPECT_EQ(f.ui.Boxes().size(), boxes + 1); // no question before the stop
+        EXPECT_EQ(f.ui.Boxes().back().text, "The disk of the data folder " + f.dir.Path() +
+                                                " is full and does not clear: the recording into " + trace +
+                                                " has been ended. 6 records could not be stored.");
+        EXPECT_EQ(f.Status(), "Closing report set 1");
+        f.Ticks(21);
+        EXPECT_EQ(f.window->Recording(), nullptr);
+        EXPECT_EQ(f.Status(), "Report set 1 closed");
+        EXPECT_TRUE(f.Start());
+        return ::testing::Test::HasFailure() ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 // A chosen file becomes the Paths value of its command, which holds 259

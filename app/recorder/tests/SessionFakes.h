@@ -169,6 +169,16 @@ public:
         return sent;
     }
 
+    // A record from the trace source `source`, as the client's dispatch
+    // thread hands a link message to the callback.
+    void Deliver(uint16_t source, const Bytes& record) {
+        Bytes m;
+        for (uint16_t v : {uint16_t(12 + record.size()), uint16_t(12), source, uint16_t(5), uint16_t(0), uint16_t(42)})
+            PutU16(m, v);
+        PutBytes(m, record);
+        if (callback) callback(m.data(), m.size(), value);
+    }
+
     // The service's refusal of the login (code 0x40000001 and the status).
     void Refuse(uint16_t status) {
         connected = false;
