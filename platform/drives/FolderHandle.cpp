@@ -136,9 +136,10 @@ bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name, u
     return Succeeded(error);
 }
 
-bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) {
+bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) { return OpenRoot(DrivesRoot(), create, error); }
+
+bool FolderHandle::OpenRoot(const std::string& root, bool create, uint32_t* error) {
     Close();
-    const std::string root = DrivesRoot();
     if (root.empty()) return Failed(error, winerr::kPathNotFound);
     if (create && !MakeFolders(root)) return Failed(error, WinErrorFromErrno(errno));
     struct stat checked;
