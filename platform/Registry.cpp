@@ -234,12 +234,7 @@ bool RegKey::NameFits(const std::string& name) {
 Registry::Registry() : root_(DefaultRoot()) {}
 Registry::Registry(std::string root) : root_(std::move(root)) {}
 
-std::string Registry::DefaultRoot() {
-    const char* env = std::getenv("LINESCOPE_REGISTRY_ROOT");
-    if (env && env[0]) return env;
-    const std::string config = UserConfigFolder();
-    return config.empty() ? std::string() : config + "/registry";
-}
+std::string Registry::DefaultRoot() { return SandboxRoot("LINESCOPE_REGISTRY_ROOT", "registry"); }
 
 bool RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create) {
     folder_.reset();

@@ -447,7 +447,7 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
             SetupWorld::Write(folder + "/v.txt", text);
             SetupWorld::Write(folder + "/conf.ini", "[S]\nK=" + text + "\n");
             SetupWorld::Write(folder + "/CLRSETUP.BAT", "\n@ECHO OFF");
-            ASSERT_TRUE(pf::MakeFolders(folder + "/Sub/Empty"));
+            ASSERT_TRUE(SetupWorld::MakeFolder(folder + "/Sub/Empty"));
         }
         ASSERT_TRUE(pf::MakeDirectories("C:\\QDL\\Sweep\\Sub\\Empty"));
         SetupWorld::Write("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", "\n@ECHO OFF");
@@ -489,7 +489,8 @@ TEST(Containment, AFileTheQueueRefusedFailsItsProductWhereverItsFolderIsBack) {
         Exchange::folder = pf::ToHostPath("C:\\QDL\\Flip");
         Exchange::aside = world.Dir().File("aside");
         Exchange::outside = world.Outside() + "/flip";
-        for (const std::string& folder : {Exchange::folder, Exchange::outside}) ASSERT_TRUE(pf::MakeFolders(folder));
+        for (const std::string& folder : {Exchange::folder, Exchange::outside})
+            ASSERT_TRUE(SetupWorld::MakeFolder(folder));
         SetupWorld::Write(world.Outside() + "/v.txt", "outside");
         if (removal) SetupWorld::Write("C:\\QDL\\v.txt", "inside");
         SetupWorld::Write("D:\\SETUP\\DISK1\\v.txt", "new");
