@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "File.h"
+#include "PathChanges.h"
 
 namespace ls::platform {
 
@@ -20,6 +21,13 @@ std::string UserConfigFolder() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return std::string(home) + "/.config/linescope";
     return std::string();
+}
+
+std::string SandboxRoot(const char* variable, const char* name) {
+    const char* env = std::getenv(variable);
+    if (env && env[0]) return env;
+    const std::string config = UserConfigFolder();
+    return config.empty() ? std::string() : config + "/" + name;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -40,16 +48,20 @@ bool MakeFolders(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0) return isFolder();
     const std::string parent = FolderOf(path);
     if (!parent.empty() && parent != path && !MakeFolders(parent)) return false;
-    if (::mkdir(path.c_str(), 0700) != 0) {
+    if (!bypath::MakeFolder(path, 0700)) {
         if (errno != EEXIST) return false;
         return ::stat(path.c_str(), &st) == 0 && isFolder();
     }
     // The umask may have taken owner bits away; the folder is ours, so set them.
-    ::chmod(path.c_str(), 0700);
+    bypath::SetMode(path, 0700);
     return true;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& content, bool durable) {
+    if (UnderSandboxRoots(path)) {
+        errno = EACCES;
+        return false;
+    }
     const std::string folder = FolderOf(path);
     if (!folder.empty() && !MakeFolders(folder)) return false;
     const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "PathChanges.h"
+
 namespace ls::platform {
 
 int OpenRegularAt(int dir, const char* name, int flags, mode_t mode, struct stat* status) {
@@ -58,7 +60,7 @@ int OpenRegularFile(const char* path, struct stat* status) {
 }
 
 int OpenForWriting(const char* path, int flags, mode_t mode) {
-    return OpenRegularAt(AT_FDCWD, path, flags | O_NOFOLLOW, mode);
+    return bypath::OpenRegular(path ? path : "", flags | O_NOFOLLOW, mode);
 }
 
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {

@@ -28,7 +28,8 @@ int OpenRegularFile(const char* path, struct stat* status = nullptr);
 // Opens a regular file by its path to write it (`flags` as for open: the
 // access mode, O_CREAT, O_TRUNC, O_APPEND, O_DSYNC, ...): never through a
 // symbolic link at the last part, never waiting, never anything but a
-// regular file (OpenRegularAt with O_NOFOLLOW). Every file the programs
+// regular file (OpenRegularAt with O_NOFOLLOW), and never below a root of
+// the sandbox (EACCES, see UnderSandboxRoots). Every file the programs
 // write by its path is opened here.
 int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // Reads an open file from where it stands to its end into `content`, at

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "Deadline.h"
+#include "PathChanges.h"
 #include "SharedMemory.h"
 
 namespace ls::platform {
@@ -86,7 +87,7 @@ bool NamedLock::Acquire(const std::string& folder, const std::string& name) {
     Release();
     if (folder.empty()) return false;
     const std::string path = folder + "/" + LockFileName(name) + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = bypath::Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -109,7 +110,7 @@ void NamedLock::Release() {
 int NamedLockHeld(const std::string& folder, const std::string& name) {
     if (folder.empty()) return 1;
     const std::string path = folder + "/" + LockFileName(name) + ".lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = bypath::Open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return 1;
     int held = 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) held = errno == EWOULDBLOCK ? 1 : 2;
@@ -129,9 +130,8 @@ bool FrontRequestListener::Listen(const std::string& folder, const std::string& 
         Stop();
         return false;
     }
-    ::unlink(path_.c_str());
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::chmod(path_.c_str(), 0600) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
+    bypath::Unlink(path_);
+    if (!bypath::BindLocalSocket(listenFd_, a) || !bypath::SetMode(path_, 0600) || ::listen(listenFd_, 4) != 0) {
         Stop();
         return false;
     }
@@ -167,7 +167,7 @@ void FrontRequestListener::Stop() {
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         listenFd_ = -1;
-        ::unlink(path_.c_str());
+        bypath::Unlink(path_);
     }
     if (stopFd_ >= 0) ::close(stopFd_);
     stopFd_ = -1;

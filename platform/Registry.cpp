@@ -9,14 +9,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 #include "ConfigFiles.h"
+#include "FolderFiles.h"
+#include "FolderHandle.h"
 
 namespace ls::platform {
 
@@ -70,9 +74,31 @@ std::string Unescape(const char* b, const char* e) {
     return out;
 }
 
-bool IsFolder(const std::string& path) {
+// True when the name of the open folder is a folder itself, not a link.
+bool IsFolderIn(const FolderHandle& folder, const std::string& name) {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The sub-folders of an open folder that can be keys: folders, not links,
+// and no names starting with '.' (".", "..", the values file, temporary
+// files). The entry's own type tells, where the file system gives it: a key
+// of many subkeys is read without a call per subkey.
+std::vector<std::string> KeyFolders(const FolderHandle& folder) {
+    std::vector<std::string> names;
+    const int fd = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0) ::close(fd);
+        return names;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && IsFolderIn(folder, e->d_name)))
+            names.push_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 // The subkeys a key's folder held when it was last read, kept for as long
@@ -81,12 +107,14 @@ bool IsFolder(const std::string& path) {
 // the same times. Subkeys this process makes or deletes are noted in it. A
 // key of many subkeys is so not read again for every name it lacks.
 struct Listing {
-    uint64_t device = 0, inode = 0, links = 0;
+    uint64_t links = 0;
     int64_t modified = 0, changed = 0;
     std::unordered_map<std::string, std::string> entries; // unescaped name in lower case -> folder entry
 };
 std::mutex gListingsLock;
-std::unordered_map<std::string, Listing> gListings; // by the key's folder
+std::map<std::pair<uint64_t, uint64_t>, Listing> gListings; // by the key folder's device and inode
+
+std::pair<uint64_t, uint64_t> FolderId(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
@@ -94,13 +122,11 @@ int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 +
 bool CountsFolders(const struct stat& st) { return st.st_nlink >= 2; }
 
 bool Unchanged(const Listing& l, const struct stat& st) {
-    return l.device == uint64_t(st.st_dev) && l.inode == uint64_t(st.st_ino) && l.links == uint64_t(st.st_nlink) &&
-           l.modified == Nanoseconds(st.st_mtim) && l.changed == Nanoseconds(st.st_ctim);
+    return l.links == uint64_t(st.st_nlink) && l.modified == Nanoseconds(st.st_mtim) &&
+           l.changed == Nanoseconds(st.st_ctim);
 }
 
 void TakeState(Listing& l, const struct stat& st) {
-    l.device = uint64_t(st.st_dev);
-    l.inode = uint64_t(st.st_ino);
     l.links = uint64_t(st.st_nlink);
     l.modified = Nanoseconds(st.st_mtim);
     l.changed = Nanoseconds(st.st_ctim);
@@ -113,30 +139,22 @@ std::string StoredName(const char* entry) {
 // The folder entry of the sub-folder whose unescaped name in lower case is
 // `folded`, from the kept listing when the folder is unchanged, else from
 // the folder as read now (kept when its links count its sub-folders).
-bool FindListed(const std::string& folder, const std::string& folded, std::string& entry) {
+bool FindListed(const FolderHandle& folder, const std::string& folded, std::string& entry) {
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) return false;
+    if (::fstat(folder.Descriptor(), &st) != 0) return false;
     const std::lock_guard<std::mutex> lock(gListingsLock);
-    auto it = gListings.find(folder);
+    auto it = gListings.find(FolderId(st));
     if (it == gListings.end() || !Unchanged(it->second, st)) {
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir) return false;
         Listing read;
         TakeState(read, st);
-        while (dirent* e = ::readdir(dir)) {
-            if (e->d_name[0] == '.') continue; // ".", "..", the values file, temporary files
-            const bool isFolder =
-                e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && IsFolder(folder + "/" + e->d_name));
-            if (isFolder) read.entries.emplace(StoredName(e->d_name), e->d_name);
-        }
-        ::closedir(dir);
+        for (const std::string& name : KeyFolders(folder)) read.entries.emplace(StoredName(name.c_str()), name);
         const auto found = read.entries.find(folded);
         if (!CountsFolders(st)) {
             if (found == read.entries.end()) return false;
             entry = found->second;
             return true;
         }
-        it = gListings.insert_or_assign(folder, std::move(read)).first;
+        it = gListings.insert_or_assign(FolderId(st), std::move(read)).first;
     }
     const auto found = it->second.entries.find(folded);
     if (found == it->second.entries.end()) return false;
@@ -146,15 +164,14 @@ bool FindListed(const std::string& folder, const std::string& folded, std::strin
 
 // This process made (or deleted) the sub-folder `entry`: the kept listing
 // follows when nothing else changed the folder's sub-folders meanwhile.
-void NoteSubkey(const std::string& folder, const std::string& entry, bool made) {
+void NoteSubkey(const FolderHandle& folder, const std::string& entry, bool made) {
     struct stat st;
-    const bool seen = ::stat(folder.c_str(), &st) == 0;
+    if (::fstat(folder.Descriptor(), &st) != 0) return;
     const std::lock_guard<std::mutex> lock(gListingsLock);
-    const auto it = gListings.find(folder);
+    const auto it = gListings.find(FolderId(st));
     if (it == gListings.end()) return;
     Listing& l = it->second;
-    if (!seen || l.device != uint64_t(st.st_dev) || l.inode != uint64_t(st.st_ino) ||
-        uint64_t(st.st_nlink) != (made ? l.links + 1 : l.links - 1)) {
+    if (uint64_t(st.st_nlink) != (made ? l.links + 1 : l.links - 1)) {
         gListings.erase(it);
         return;
     }
@@ -163,38 +180,38 @@ void NoteSubkey(const std::string& folder, const std::string& entry, bool made) 
     TakeState(l, st);
 }
 
-// The folder entry of the subkey `name` in `folder`, found without regard to
-// case; empty when there is none. The name as it is spelt is looked for
-// first, without reading the folder.
-std::string FindSubkey(const std::string& folder, const std::string& name) {
-    const std::string spelt = folder + "/" + Escape(name, true);
-    if (IsFolder(spelt)) return spelt;
-    std::string entry;
-    if (!FindListed(folder, FoldCase(name), entry)) return std::string();
-    const std::string path = folder + "/" + entry;
-    return IsFolder(path) ? path : std::string();
+// Opens the subkey `name` of the open folder, found without regard to case
+// (the name as it is spelt first, without reading the folder), and gives
+// its folder entry. False when there is none: a link is no key.
+bool OpenSubkey(const FolderHandle& folder, const std::string& name, FolderHandle& key, std::string& entry) {
+    entry = Escape(name, true);
+    if (key.OpenIn(folder, entry)) return true;
+    std::string listed;
+    if (!FindListed(folder, FoldCase(name), listed) || listed == entry) return false;
+    entry = listed;
+    return key.OpenIn(folder, entry);
 }
 
-bool RemoveTree(const std::string& path) {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return false;
+// Empties the open `folder`, the entry `entry` of the open `parent`, and
+// removes it: each folder below is entered as it is held (never through a
+// link), and a link or file in it is removed itself.
+bool RemoveTree(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder) {
     bool ok = true;
-    while (dirent* e = ::readdir(dir)) {
-        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-        const std::string child = path + "/" + e->d_name;
-        struct stat st;
-        if (::lstat(child.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) ok = RemoveTree(child) && ok;
-        else ok = ::unlink(child.c_str()) == 0 && ok;
+    for (const DirEntry& e : ListFolder(folder)) {
+        FolderHandle sub;
+        if (!e.directory || e.link) ok = ::unlinkat(folder.Descriptor(), e.name.c_str(), 0) == 0 && ok;
+        else ok = sub.OpenIn(folder, e.name) && RemoveTree(folder, e.name, sub) && ok;
     }
-    ::closedir(dir);
-    return ::rmdir(path.c_str()) == 0 && ok;
+    return ::unlinkat(parent.Descriptor(), entry.c_str(), AT_REMOVEDIR) == 0 && ok;
 }
 
-// Holds an exclusive lock on a key's folder while its values are changed.
+// Holds an exclusive lock on a key's folder while its values are changed:
+// on a description of its own, so that two writers of one process wait for
+// each other as writers of two processes do.
 class KeyLock {
 public:
-    explicit KeyLock(const std::string& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    explicit KeyLock(const FolderHandle& folder)
+        : fd_(::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
     ~KeyLock() {
@@ -217,22 +234,11 @@ bool RegKey::NameFits(const std::string& name) {
 Registry::Registry() : root_(DefaultRoot()) {}
 Registry::Registry(std::string root) : root_(std::move(root)) {}
 
-std::string Registry::DefaultRoot() {
-    const char* env = std::getenv("LINESCOPE_REGISTRY_ROOT");
-    if (env && env[0]) return env;
-    const std::string config = UserConfigFolder();
-    return config.empty() ? std::string() : config + "/registry";
-}
+std::string Registry::DefaultRoot() { return SandboxRoot("LINESCOPE_REGISTRY_ROOT", "registry"); }
 
-bool RegKey::Walk(std::string folder, const char* path, bool create) {
-    folder_.clear();
-    if (folder.empty() || !path) return false;
-    if (create) {
-        if (!MakeFolders(folder)) return false;
-    } else {
-        struct stat st;
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    }
+bool RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create) {
+    folder_.reset();
+    if (!folder || !path) return false;
     const char* p = path;
     while (*p) {
         const char* end = strchr(p, '\\');
@@ -240,35 +246,40 @@ bool RegKey::Walk(std::string folder, const char* path, bool create) {
         const std::string part(p, end);
         p = *end ? end + 1 : end;
         if (part.empty()) continue;
-        std::string next = FindSubkey(folder, part);
-        if (next.empty()) {
+        auto next = std::make_shared<FolderHandle>();
+        std::string entry;
+        if (!OpenSubkey(*folder, part, *next, entry)) {
             if (!create) return false;
-            next = folder + "/" + Escape(part, true);
-            if (::mkdir(next.c_str(), 0700) != 0) {
-                // Only a folder made meanwhile will do, not a file of that name.
-                struct stat st;
-                if (errno != EEXIST || ::lstat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-            } else {
-                NoteSubkey(folder, Escape(part, true), true);
-            }
-            ::chmod(next.c_str(), 0700);
+            entry = Escape(part, true);
+            if (::mkdirat(folder->Descriptor(), entry.c_str(), 0700) == 0) NoteSubkey(*folder, entry, true);
+            else if (errno != EEXIST) return false;
+            // Only a folder will do (one made meanwhile too), never a link or
+            // a file of that name.
+            if (!next->OpenIn(*folder, entry)) return false;
+            ::fchmod(next->Descriptor(), 0700);
         }
-        folder = next;
+        folder = std::move(next);
     }
-    folder_ = folder;
+    folder_ = std::move(folder);
     return true;
 }
 
-bool RegKey::Open(const Registry& registry, const char* path) { return Walk(registry.Root(), path, false); }
+bool RegKey::WalkFromRoot(const Registry& registry, const char* path, bool create) {
+    folder_.reset();
+    auto root = std::make_shared<FolderHandle>();
+    return root->OpenRoot(registry.Root(), create) && Walk(std::move(root), path, create);
+}
+
+bool RegKey::Open(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, false); }
 bool RegKey::Open(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, false); }
-bool RegKey::Create(const Registry& registry, const char* path) { return Walk(registry.Root(), path, true); }
+bool RegKey::Create(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, true); }
 bool RegKey::Create(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, true); }
 
 bool RegKey::LoadValues(std::vector<Value>& values) const {
     values.clear();
     if (!IsOpen()) return false;
     std::string content;
-    if (!ReadWholeFile(folder_ + "/" + kValuesFile, content)) return true; // no values yet
+    if (!ReadFileIn(*folder_, kValuesFile, content)) return true; // no values yet
     // One value per line: name, tab, type number, tab, data.
     size_t start = 0;
     while (start < content.size()) {
@@ -318,7 +329,7 @@ void RegKey::Put(std::vector<Value>& values, const Value& value) {
 
 bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const {
     if (!IsOpen()) return false;
-    KeyLock lock(folder_);
+    KeyLock lock(*folder_);
     if (!lock.Held()) return false;
     std::vector<Value> values;
     LoadValues(values);
@@ -332,7 +343,7 @@ bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const
         out += Escape(v.data, false);
         out += '\n';
     }
-    return ReplaceFile(folder_ + "/" + kValuesFile, out);
+    return ReplaceFileIn(*folder_, kValuesFile, out, 0600);
 }
 
 RegStatus RegKey::QueryValue(const char* name, RegType* type, void* data, size_t* size) const {
@@ -406,15 +417,8 @@ bool RegKey::DeleteValue(const char* name) const { return Change(name, nullptr);
 std::vector<std::string> RegKey::SubkeyNames() const {
     std::vector<std::string> names;
     if (!IsOpen()) return names;
-    DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return names;
-    while (dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        struct stat st;
-        if (::lstat((folder_ + "/" + e->d_name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        names.push_back(Unescape(e->d_name, e->d_name + strlen(e->d_name)));
-    }
-    ::closedir(dir);
+    for (const std::string& entry : KeyFolders(*folder_))
+        names.push_back(Unescape(entry.data(), entry.data() + entry.size()));
     std::sort(names.begin(), names.end(), CaseLess);
     return names;
 }
@@ -423,17 +427,9 @@ bool RegKey::HasSubkeys() const {
     // A folder's link count counts its sub-folders where the file system
     // keeps it so (more than "." and its own name); else the entries tell.
     struct stat st;
-    if (IsOpen() && ::stat(folder_.c_str(), &st) == 0 && st.st_nlink > 2) return true;
-    DIR* dir = IsOpen() ? ::opendir(folder_.c_str()) : nullptr;
-    if (!dir) return false;
-    bool found = false;
-    while (!found) {
-        const dirent* e = ::readdir(dir);
-        if (!e) break;
-        found = e->d_name[0] != '.' && IsFolder(folder_ + "/" + e->d_name);
-    }
-    ::closedir(dir);
-    return found;
+    if (!IsOpen()) return false;
+    if (::fstat(folder_->Descriptor(), &st) == 0 && st.st_nlink > 2) return true;
+    return !KeyFolders(*folder_).empty();
 }
 
 bool RegKey::EnumKey(size_t index, std::string& name) const {
@@ -454,19 +450,20 @@ std::vector<std::string> RegKey::ValueNames() const {
 
 bool RegKey::DeleteSubkey(const char* name, bool tree) const {
     if (!IsOpen() || !name) return false;
-    const std::string path = FindSubkey(folder_, name);
-    if (path.empty()) return false;
+    auto held = std::make_shared<FolderHandle>();
+    std::string entry;
+    if (!OpenSubkey(*folder_, name, *held, entry)) return false;
     bool removed = false;
     if (tree) {
-        removed = RemoveTree(path);
+        removed = RemoveTree(*folder_, entry, *held);
     } else {
         RegKey sub;
-        sub.folder_ = path;
+        sub.folder_ = held;
         if (sub.HasSubkeys()) return false;
-        ::unlink((path + "/" + kValuesFile).c_str());
-        removed = ::rmdir(path.c_str()) == 0;
+        ::unlinkat(held->Descriptor(), kValuesFile, 0);
+        removed = ::unlinkat(folder_->Descriptor(), entry.c_str(), AT_REMOVEDIR) == 0;
     }
-    if (removed) NoteSubkey(folder_, path.substr(folder_.size() + 1), false);
+    if (removed) NoteSubkey(*folder_, entry, false);
     return removed;
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,15 @@
 // case; subkeys are enumerated sorted by name without case. A write replaces
 // the values file as a whole under a lock on the key, so readers never see
 // half of it and writers of several processes do not lose each other's values.
+//
+// An open key holds its folder open (shared by copies of the RegKey), and
+// everything below the root is read, made, replaced and removed relative to
+// folders held so, never through a symbolic link: a key's folder is entered
+// only where it is a folder, and a link put in a key's place is no key (the
+// call that meets it fails), whatever it points to.
 namespace ls::platform {
+
+class FolderHandle;
 
 enum class RegType : uint32_t {
     kNone = 0,
@@ -62,8 +71,8 @@ public:
     // The same, making every missing key on the way.
     bool Create(const Registry& registry, const char* path);
     bool Create(const RegKey& parent, const char* subPath);
-    void Close() { folder_.clear(); }
-    bool IsOpen() const { return !folder_.empty(); }
+    void Close() { folder_.reset(); }
+    bool IsOpen() const { return folder_ != nullptr; }
 
     // As the Windows registry's query: `type` (may be null) gets the value's
     // type; with `data` null only the size is told; a buffer smaller than the
@@ -107,7 +116,10 @@ private:
         RegType type;
         std::string data;
     };
-    bool Walk(std::string folder, const char* path, bool create);
+    // Opens the key `path` below the folder held, each part entered
+    // relative to the one before.
+    bool Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create);
+    bool WalkFromRoot(const Registry& registry, const char* path, bool create);
     bool LoadValues(std::vector<Value>& values) const;
     // Sets (replacement) or deletes the value.
     bool Change(const char* name, const Value* replacement) const;
@@ -116,7 +128,7 @@ private:
     bool Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const;
     static void Put(std::vector<Value>& values, const Value& value);
 
-    std::string folder_;
+    std::shared_ptr<const FolderHandle> folder_; // the key's folder, held open
 };
 
 } // namespace ls::platform

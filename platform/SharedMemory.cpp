@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PathChanges.h"
+
 namespace ls::platform {
 
 bool IpcNames::UsablePrefix(const char* prefix) {
@@ -91,7 +93,7 @@ int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
     const char* dir = directory_;
     int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-        if (::mkdir(dir, 0700) != 0 && errno != EEXIST) {
+        if (!bypath::MakeFolder(dir, 0700) && errno != EEXIST) {
             const int why = errno;
             Problem(problem, capacity, "the link directory %s cannot be made: %s", dir, std::strerror(why));
             errno = why;

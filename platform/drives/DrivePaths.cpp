@@ -34,13 +34,7 @@ DriveState& State() {
     static DriveState s;
     if (!s.loaded) {
         s.loaded = true;
-        const char* env = std::getenv("LINESCOPE_DRIVES_ROOT");
-        if (env && env[0]) {
-            s.root = env;
-        } else {
-            const std::string config = UserConfigFolder();
-            s.root = config.empty() ? std::string() : config + "/drives";
-        }
+        s.root = SandboxRoot("LINESCOPE_DRIVES_ROOT", "drives");
     }
     return s;
 }

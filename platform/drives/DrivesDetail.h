@@ -23,4 +23,9 @@ inline bool Succeeded(uint32_t* error) {
 // drive it lies on (either may be null).
 bool OnItsDrive(const std::string& path, std::string* resolved, std::string* driveFolder);
 
+// Makes a drive's own folder on its first use (0700): a letter's folder in
+// the drives root held open (made with it), a mapped drive's folder by its
+// path. True when it exists afterwards.
+bool MakeDriveFolder(const std::string& driveFolder);
+
 } // namespace ls::platform::detail

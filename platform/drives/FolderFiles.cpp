@@ -93,7 +93,7 @@ bool CreateDirectory(const std::string& path) {
     const std::string full = FullPath(path);
     if (!full.empty() && full.size() > 3) {
         const std::string driveFolder = ToHostPath(full.substr(0, 3));
-        if (!driveFolder.empty()) MakeFolders(driveFolder);
+        if (!driveFolder.empty()) detail::MakeDriveFolder(driveFolder);
     }
     FolderHandle folder;
     std::string name;

@@ -78,7 +78,7 @@ bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t
         if (gFolderCheckHook) gFolderCheckHook(ToHostPath(folder));
         return Failed(error, winerr::kInvalidDrive);
     }
-    if (create) MakeFolders(driveFolder); // a drive's own folder is made on its first use
+    if (create) detail::MakeDriveFolder(driveFolder);
     // The nearest part that exists, as it is at the check.
     std::string head = resolved;
     std::vector<std::string> missing;
@@ -136,9 +136,10 @@ bool FolderHandle::OpenIn(const FolderHandle& parent, const std::string& name, u
     return Succeeded(error);
 }
 
-bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) {
+bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) { return OpenRoot(DrivesRoot(), create, error); }
+
+bool FolderHandle::OpenRoot(const std::string& root, bool create, uint32_t* error) {
     Close();
-    const std::string root = DrivesRoot();
     if (root.empty()) return Failed(error, winerr::kPathNotFound);
     if (create && !MakeFolders(root)) return Failed(error, WinErrorFromErrno(errno));
     struct stat checked;
@@ -149,6 +150,26 @@ bool FolderHandle::OpenDrivesRoot(bool create, uint32_t* error) {
     path_ = root;
     return Succeeded(error);
 }
+
+namespace detail {
+
+bool MakeDriveFolder(const std::string& driveFolder) {
+    const std::string root = DrivesRoot();
+    if (root.empty() || FolderOf(driveFolder) != root) return MakeFolders(driveFolder);
+    FolderHandle held;
+    if (!held.OpenDrivesRoot(true)) return false;
+    const std::string letter = driveFolder.substr(root.size() + 1);
+    if (::mkdirat(held.Descriptor(), letter.c_str(), 0700) != 0) return errno == EEXIST;
+    // The umask may have taken owner bits away, as MakeFolders sets them.
+    const int fd = ::openat(held.Descriptor(), letter.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, 0700);
+        ::close(fd);
+    }
+    return true;
+}
+
+} // namespace detail
 
 void SetFolderCheckHook(FolderCheckHook hook) { gFolderCheckHook = hook; }
 

@@ -44,6 +44,9 @@ public:
     // Opens the drives root (made first, owner-only, when `create`), checked
     // as OpenOnDrives checks a folder.
     bool OpenDrivesRoot(bool create, uint32_t* error = nullptr);
+    // The same for another root of the sandbox (the registry's), a folder of
+    // this machine taken as it is named.
+    bool OpenRoot(const std::string& hostFolder, bool create, uint32_t* error = nullptr);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

@@ -290,6 +290,13 @@ struct Exchange {
 std::string Exchange::folder, Exchange::aside, Exchange::outside;
 bool Exchange::done = false;
 
+// The folder of the Variables key below the registry root, as the store
+// keeps it (a blank in a key's name stored as %20), and the key's path.
+constexpr const char* kVariablesFolder = "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Variables";
+std::string Variables(const std::string& sub = "") {
+    return std::string(ls::setup::Run().keys.variables) + (sub.empty() ? "" : "\\" + sub);
+}
+
 // The pending operation carried out: true when it was done.
 bool PendingDone() {
     std::vector<pf::PendingOutcome> outcomes;
@@ -347,6 +354,7 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
         const char* folder;                   // the drive path exchanged; null: the drives root
         const char* outside;                  // the folder it is exchanged for, below <outside>/flip
         bool (*act)(const SetupWorld& world); // true: the writer says it succeeded
+        const char* key = nullptr;            // a registry key's folder exchanged in place of `folder`
     };
     // clang-format off
     const Case cases[] = {
@@ -410,6 +418,23 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
              return left.empty();
          }},
         // ----
+        // The registry store: the Variables key's folder exchanged for a link to a
+        // folder outside that holds a values file of its own.
+        {"the registry's create", nullptr, "/Key",
+         [](const SetupWorld&) { return SetRegString(kLocalMachine, Variables("New").c_str(), "K", "v"); }, kVariablesFolder},
+        {"the registry's set value", nullptr, "/Key",
+         [](const SetupWorld&) { return SetVariable("Abort", "1"); }, kVariablesFolder},
+        {"the registry's delete value", nullptr, "/Key",
+         [](const SetupWorld&) {
+             pf::RegKey variables;
+             return OpenRegKey(kLocalMachine, Variables().c_str(), false, variables) &&
+                    variables.DeleteValue("SysCheck.Result");
+         }, kVariablesFolder},
+        {"the registry's delete key", nullptr, "/Key",
+         [](const SetupWorld&) { return DeleteReg(kLocalMachine, Variables().c_str()); }, kVariablesFolder},
+        {"the registry's delete tree", nullptr, "/Key",
+         [](const SetupWorld&) { return DeleteVariables(); }, kVariablesFolder},
+        // (end of the registry store's rows)
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -422,12 +447,19 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
             SetupWorld::Write(folder + "/v.txt", text);
             SetupWorld::Write(folder + "/conf.ini", "[S]\nK=" + text + "\n");
             SetupWorld::Write(folder + "/CLRSETUP.BAT", "\n@ECHO OFF");
-            ASSERT_TRUE(pf::MakeFolders(folder + "/Sub/Empty"));
+            ASSERT_TRUE(SetupWorld::MakeFolder(folder + "/Sub/Empty"));
         }
         ASSERT_TRUE(pf::MakeDirectories("C:\\QDL\\Sweep\\Sub\\Empty"));
         SetupWorld::Write("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", "\n@ECHO OFF");
         SetupWorld::Write("C:\\QDL\\a.txt", "a");
-        Exchange::folder = c.folder ? pf::ToHostPath(c.folder) : pf::DrivesRoot();
+        // The Variables key as a run leaves it, and a key's look-alike outside
+        // (no sub-folders, so that a removal by path would go ahead there).
+        ASSERT_TRUE(SetVariable("Abort", "0") && SetVariable("SysCheck.Result", "0"));
+        SetupWorld::Write(out + "/Key/.values", "Abort\t1\t7%00\nSysCheck.Result\t1\t0%00\n");
+        SetupWorld::Write(out + "/Key/conf.ini", "[S]\nK=outside\n");
+        Exchange::folder = c.key      ? world.Dir().File("registry") + c.key
+                           : c.folder ? pf::ToHostPath(c.folder)
+                                      : pf::DrivesRoot();
         Exchange::aside = world.Dir().File("aside");
         Exchange::outside = out + c.outside;
         Exchange::done = false;
@@ -438,7 +470,7 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
         EXPECT_TRUE(Exchange::done); // the writer checked the folder it works in
         EXPECT_FALSE(succeeded);
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
-        if (!c.folder && Exchange::done) { // the drives back in their place
+        if (!c.folder && Exchange::done) { // the drives root or the key back in its place
             ASSERT_EQ(::unlink(Exchange::folder.c_str()), 0);
             ASSERT_EQ(::rename(Exchange::aside.c_str(), Exchange::folder.c_str()), 0);
         }
@@ -457,7 +489,8 @@ TEST(Containment, AFileTheQueueRefusedFailsItsProductWhereverItsFolderIsBack) {
         Exchange::folder = pf::ToHostPath("C:\\QDL\\Flip");
         Exchange::aside = world.Dir().File("aside");
         Exchange::outside = world.Outside() + "/flip";
-        for (const std::string& folder : {Exchange::folder, Exchange::outside}) ASSERT_TRUE(pf::MakeFolders(folder));
+        for (const std::string& folder : {Exchange::folder, Exchange::outside})
+            ASSERT_TRUE(SetupWorld::MakeFolder(folder));
         SetupWorld::Write(world.Outside() + "/v.txt", "outside");
         if (removal) SetupWorld::Write("C:\\QDL\\v.txt", "inside");
         SetupWorld::Write("D:\\SETUP\\DISK1\\v.txt", "new");

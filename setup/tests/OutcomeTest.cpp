@@ -205,7 +205,7 @@ TEST(Outcome, ALinkOrAPipeWhereSetupWritesAFileFailsTheRun) {
             const std::string place = w.place();
             const std::string host = pf::ToHostPath(place);
             ASSERT_EQ(host.compare(0, world.Dir().Path().size(), world.Dir().Path()), 0) << host;
-            ASSERT_TRUE(pf::MakeFolders(pf::FolderOf(host)));
+            ASSERT_TRUE(SetupWorld::MakeFolder(pf::FolderOf(host)));
             ::unlink(host.c_str());
             if (kind == kPipe) {
                 ASSERT_EQ(::mkfifo(host.c_str(), 0600), 0);
@@ -271,7 +271,7 @@ TEST(Outcome, AShortcutOrTheCleanupBatchNotWrittenIsNamedByTheSummary) {
         const std::string out = world.Outside();
         SetupWorld::Write(out + "/victim.txt", "keep");
         const std::string host = pf::ToHostPath(c.place);
-        ASSERT_TRUE(pf::MakeFolders(pf::FolderOf(host)));
+        ASSERT_TRUE(SetupWorld::MakeFolder(pf::FolderOf(host)));
         ::unlink(host.c_str());
         // A character device is made where the system lets this user make one,
         // else a link to one, which setup takes the same way (it looks at what

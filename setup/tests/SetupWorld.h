@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/file.h>
@@ -73,10 +74,18 @@ public:
     }
     std::string Log() const { return ReadHost(LogPath()); }
 
+    // Makes the folder at the drive path (or path of this machine) and those
+    // above it, by their paths, as the installer never may on its drives.
+    static bool MakeFolder(const std::string& drivePath) {
+        const std::string host = ls::platform::ToHostPath(drivePath);
+        std::error_code ignored;
+        std::filesystem::create_directories(host, ignored);
+        return std::filesystem::is_directory(host);
+    }
     // Writes the text at the drive path, making its folders.
     static void Write(const std::string& drivePath, const std::string& text) {
         const std::string host = ls::platform::ToHostPath(drivePath);
-        ls::platform::MakeFolders(ls::platform::FolderOf(host));
+        MakeFolder(ls::platform::FolderOf(host));
         ls::test::WriteFile(host, ls::test::Bytes(text.begin(), text.end()));
     }
     static std::string Read(const std::string& drivePath) { return ReadHost(ls::platform::ToHostPath(drivePath)); }

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ConfigFiles.h"
+#include "DrivePaths.h"
+#include "DrivesSandbox.h"
+#include "EnvValue.h"
+#include "File.h"
+#include "NamedLock.h"
+#include "PathChanges.h"
+#include "SharedMemory.h"
+
+using namespace ls::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every service of platform/ that changes files by their paths, aimed at a
+// folder with the names each takes there: "old.txt" (a file that exists),
+// "new.ini", "tree", "made", the lock and socket "lock" and "front", the
+// link directory "linescope". True when the service says it did its work.
+struct Writer {
+    const char* name;
+    bool (*act)(const std::string& folder);
+};
+// clang-format off
+const Writer kWriters[] = {
+    {"MakeFolders", [](const std::string& f) { return MakeFolders(f + "/tree/sub"); }},
+    {"ReplaceFile of a new file", [](const std::string& f) { return ReplaceFile(f + "/new.ini", "[S]\nK=new\n"); }},
+    {"ReplaceFile over a file", [](const std::string& f) { return ReplaceFile(f + "/old.txt", "new"); }},
+    {"AppendFile::Create", [](const std::string& f) { AppendFile file; return file.Create((f + "/old.txt").c_str(), false); }},
+    {"OpenForWriting", [](const std::string& f) {
+         const int fd = OpenForWriting((f + "/old.txt").c_str(), O_WRONLY | O_TRUNC);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     }},
+    {"NamedLock::Acquire", [](const std::string& f) { NamedLock lock; return lock.Acquire(f, "lock"); }},
+    {"NamedLockHeld", [](const std::string& f) { return NamedLockHeld(f, "lock") == 0; }},
+    {"FrontRequestListener::Listen", [](const std::string& f) { FrontRequestListener l; return l.Listen(f, "front", [] {}); }},
+    {"the link directory", [](const std::string& f) {
+         const ls::test::EnvValue runtime("XDG_RUNTIME_DIR", f);
+         const int fd = IpcNames().OpenDirectory();
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     }},
+    {"bypath::Open", [](const std::string& f) {
+         const int fd = bypath::Open(f + "/old.txt", O_WRONLY | O_TRUNC | O_CLOEXEC);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     }},
+    {"bypath::OpenRegular", [](const std::string& f) {
+         const int fd = bypath::OpenRegular(f + "/new.ini", O_WRONLY | O_CREAT, 0600);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     }},
+    {"bypath::MakeFolder", [](const std::string& f) { return bypath::MakeFolder(f + "/made", 0700); }},
+    {"bypath::SetMode", [](const std::string& f) { return bypath::SetMode(f + "/old.txt", 0604); }},
+    {"bypath::Unlink", [](const std::string& f) { return bypath::Unlink(f + "/old.txt"); }},
+    {"bypath::BindLocalSocket", [](const std::string& f) {
+         sockaddr_un a{};
+         a.sun_family = AF_UNIX;
+         const std::string path = f + "/front.sock";
+         path.copy(a.sun_path, sizeof a.sun_path - 1);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         const bool bound = bypath::BindLocalSocket(fd, a);
+         ::close(fd);
+         return bound;
+     }},
+};
+// clang-format on
+
+void Write(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+// Aimed at a folder below the drives root or the registry root, at one
+// reached through a link outside, or through a link
+// placed there that leads outside, each by-path service refuses and nothing
+// changes anywhere; beside the roots (where the recorder keeps its own
+// files) each does its work.
+TEST(PathChanges, EachByPathServiceRefusesTheRootsOfTheSandbox) {
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    const std::string drive = box.Drives() + "/c/QDL";
+    const std::string key = box.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software";
+    for (const std::string& folder : {drive, key, out + "/o"}) Write(folder + "/old.txt", "old");
+    ASSERT_EQ(::symlink((out + "/o").c_str(), (drive + "/out").c_str()), 0);
+    ASSERT_EQ(::symlink(drive.c_str(), (out + "/into-drives").c_str()), 0);
+    ASSERT_EQ(::symlink(key.c_str(), (out + "/into-registry").c_str()), 0);
+    // A folder outside whose names are links into the drives, most to
+    // nothing yet.
+    ASSERT_TRUE(MakeFolders(out + "/links"));
+    for (const char* name : {"old.txt", "new.ini", "tree", "made", "lock.lock", "front.sock", "linescope"})
+        ASSERT_EQ(::symlink((drive + "/" + name).c_str(), (out + "/links/" + name).c_str()), 0);
+
+    struct Target {
+        const char* name;
+        std::string folder;
+        bool refused;
+    };
+    const Target targets[] = {
+        {"below the drives root", drive, true},
+        {"below the registry root", key, true},
+        {"a link below the drives root that leads outside", drive + "/out", true},
+        {"a link outside that leads below the drives root", out + "/into-drives", true},
+        {"a link outside that leads below the registry root", out + "/into-registry", true},
+        {"names that are links into the drives", out + "/links", true},
+        {"climbing back into the drives", out + "/../drives/c/QDL", true},
+        {"beside the roots", box.Dir().File("beside"), false},
+        {"beside the roots, named like one", box.Dir().File("registry-old"), false},
+    };
+    for (const Target& t : targets) {
+        for (const Writer& w : kWriters) {
+            SCOPED_TRACE(std::string(w.name) + ", " + t.name);
+            if (!t.refused) Write(t.folder + "/old.txt", "old");
+            const TreeWatch watch(box.Dir().Path(), {"beside", "registry-old"});
+            EXPECT_EQ(w.act(t.folder), !t.refused);
+            EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+        }
+    }
+}
+
+namespace {
+
+// The calls of the system that change a file named by a path, found in a
+// source (comments left out): "file:line: call".
+std::vector<std::string> ByPathChanges(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    // Comments out, line breaks kept.
+    const std::string source = text.str();
+    std::string code;
+    for (size_t i = 0; i < source.size(); ++i) {
+        if (source.compare(i, 2, "//") == 0) {
+            i = source.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (source.compare(i, 2, "/*") == 0) {
+            const size_t end = source.find("*/", i + 2);
+            code.append(size_t(std::count(source.begin() + long(i),
+                                          end == std::string::npos ? source.end() : source.begin() + long(end), '\n')),
+                        '\n');
+            if (end == std::string::npos) break;
+            i = end + 1;
+            continue;
+        }
+        code += source[i];
+    }
+    static const std::regex calls(
+        R"((^|[^\w.>])(::)?(mkdir|rmdir|unlink|rename|remove|chmod|chown|lchown|truncate|symlink|link|mkfifo|mknod|)"
+        R"(utimes|utime|creat)\s*\(|\b(std::)?(filesystem|fs)::(create_\w+|remove\w*|rename|)"
+        R"(copy\w*|permissions|resize_file|last_write_time)\b|\bo?fstream\b)");
+    // An open, or a call on a path (AT_FDCWD), that does not plainly only
+    // read: O_RDONLY or O_PATH and no flag that writes, or an fopen mode "r"
+    // without '+'.
+    static const std::regex opens(R"((^|[^\w.>])(::)?f?open\s*\(|\bAT_FDCWD\b)");
+    static const std::regex reading(R"(\bO_RDONLY\b|\bO_PATH\b|fopen\s*\([^;]*,\s*"r[^"+]*")");
+    static const std::regex writing(R"(O_CREAT|O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)");
+    std::vector<std::string> found;
+    auto note = [&](size_t at, size_t length) {
+        const auto line = std::count(code.begin(), code.begin() + long(at), '\n') + 1;
+        found.push_back(file.filename().string() + ":" + std::to_string(line) + ": " + code.substr(at, length));
+    };
+    for (auto m = std::sregex_iterator(code.begin(), code.end(), calls); m != std::sregex_iterator(); ++m)
+        note(size_t(m->position()), size_t(m->length()));
+    for (auto m = std::sregex_iterator(code.begin(), code.end(), opens); m != std::sregex_iterator(); ++m) {
+        const size_t end = code.find(';', size_t(m->position()));
+        const std::string statement = code.substr(size_t(m->position()), end - size_t(m->position()));
+        if (!std::regex_search(statement, reading) || std::regex_search(statement, writing))
+            note(size_t(m->position()), statement.size());
+    }
+    return found;
+}
+
+} // namespace
+
+// Every change of platform/ by a path goes through PathChanges.cpp, whose
+// calls refuse the roots of the sandbox: no other source makes one (but the
+// tests, and the window layer, which writes only what a person prints to a
+// file). A service that changes files by their paths is written on those
+// calls.
+TEST(PathChanges, NoOtherSourceOfThePlatformChangesFilesByTheirPaths) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(LS_PLATFORM_SOURCES)) {
+        const fs::path& p = e.path();
+        const std::string where = fs::relative(p, LS_PLATFORM_SOURCES).string();
+        if (!e.is_regular_file() || where.rfind("tests/", 0) == 0 || where.rfind("ui/", 0) == 0) continue;
+        if (p.extension() != ".cpp" && p.extension() != ".h") continue;
+        if (p.filename() == "PathChanges.cpp") continue;
+        for (const std::string& change : ByPathChanges(p)) found.push_back(change);
+    }
+    EXPECT_EQ(found, std::vector<std::string>{}) << "change these through PathChanges.h (bypath::), or relative to a "
+                                                    "folder held open (FolderHandle)";
+    // The scan finds what the calls there make.
+    std::string own;
+    for (const std::string& change : ByPathChanges(fs::path(LS_PLATFORM_SOURCES) / "PathChanges.cpp"))
+        own += change + "\n";
+    for (const char* call : {"::open(", "::mkdir(", "::chmod(", "::unlink("})
+        EXPECT_NE(own.find(call), std::string::npos) << call << " in\n" << own;
+}
