@@ -193,15 +193,19 @@ std::vector<std::string> ByPathChanges(const fs::path& file) {
 // tests, and the window layer, which writes only what a person prints to a
 // file). A service that changes files by their paths is written on those
 // calls.
-TEST(PathChanges, NoOtherSourceOfThePlatformChangesFilesByTheirPaths) {
+TEST(PathChanges, NoOtherSourceOfThePlatformOrTheInstallerChangesFilesByTheirPaths) {
+    // The installer's own sources are scanned too: they change files on the
+    // drives and in the registry only through the platform's services.
     std::vector<std::string> found;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(LS_PLATFORM_SOURCES)) {
-        const fs::path& p = e.path();
-        const std::string where = fs::relative(p, LS_PLATFORM_SOURCES).string();
-        if (!e.is_regular_file() || where.rfind("tests/", 0) == 0 || where.rfind("ui/", 0) == 0) continue;
-        if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-        if (p.filename() == "PathChanges.cpp") continue;
-        for (const std::string& change : ByPathChanges(p)) found.push_back(change);
+    for (const char* root : {LS_PLATFORM_SOURCES, LS_SETUP_SOURCES}) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+            const fs::path& p = e.path();
+            const std::string where = fs::relative(p, root).string();
+            if (!e.is_regular_file() || where.rfind("tests/", 0) == 0 || where.rfind("ui/", 0) == 0) continue;
+            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
+            if (p.filename() == "PathChanges.cpp") continue;
+            for (const std::string& change : ByPathChanges(p)) found.push_back(change);
+        }
     }
     EXPECT_EQ(found, std::vector<std::string>{}) << "change these through PathChanges.h (bypath::), or relative to a "
                                                     "folder held open (FolderHandle)";
