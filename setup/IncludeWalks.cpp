@@ -133,7 +133,7 @@ struct IncludeWalks::Impl {
     std::unordered_map<std::string, Target> targets; // by the path beside the INFs
     std::unordered_map<std::string, Key> keys;
     std::unordered_set<std::string> seen; // the files and folders looked at (paths of this machine, in lower case)
-    const Target none;
+    const Target none{};
     // Moves on when a string a named include uses gets another value, and
     // when products offered since may leave fewer files that add something.
     uint32_t generation = 1;
