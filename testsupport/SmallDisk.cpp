@@ -29,22 +29,8 @@ bool WriteText(const char* path, const std::string& text) {
     return ok;
 }
 
-// A mount namespace of this (single-threaded) child, inside a user namespace
-// of its own unless it is root already.
-bool OwnMountNamespace() {
-    if (::geteuid() == 0) return ::unshare(CLONE_NEWNS) == 0;
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    WriteText("/proc/self/setgroups", "deny");
-    return WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
-           WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
-}
-
 bool MountTmpfs(const std::string& folder, size_t bytes) {
-    if (!OwnMountNamespace()) return false;
-    // Nothing mounted here reaches the parent's namespace.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (!EnterOwnMountNamespace()) return false;
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
     return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
@@ -54,6 +40,44 @@ void SetFileSizeLimit(rlim_t soft) {
     ::getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = soft < r.rlim_max ? soft : r.rlim_max;
     ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// The exit status of a child that could not mount its tmpfs.
+constexpr int kNoTmpfs = 125;
+
+// One run of `body` in a child on a disk of `kind`: its status, or kNoTmpfs.
+int RunOn(SmallDisk::Kind kind, size_t bytes, const std::function<int(SmallDisk&)>& body) {
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/linescope-disk-XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    if (!::mkdtemp(buf.data())) return -1;
+    const std::string folder = buf.data();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::rmdir(folder.c_str());
+        return -1;
+    }
+    if (child == 0) {
+        const bool tmpfs = kind == SmallDisk::Kind::kTmpfs;
+        if (tmpfs && !MountTmpfs(folder, bytes)) ::_exit(kNoTmpfs);
+        // A write past the limit fails with EFBIG instead of ending the child.
+        std::signal(SIGXFSZ, SIG_IGN);
+        SmallDisk disk(kind, folder);
+        std::printf("small disk: %s at %s\n", tmpfs ? "tmpfs" : "file-size limit", folder.c_str());
+        const int result = body(disk);
+        disk.Clear();
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    // The tmpfs went with the child's namespace; the folder under it is left.
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 } // namespace
@@ -82,39 +106,30 @@ void SmallDisk::Clear() {
     else ::unlink(File(kFiller).c_str());
 }
 
+bool EnterOwnMountNamespace() {
+    const bool own = (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0) || [] {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        WriteText("/proc/self/setgroups", "deny");
+        return WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+               WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }();
+    // Nothing mounted here reaches the parent's namespace.
+    return own && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 int RunOnSmallDisk(size_t bytes, const std::function<int(SmallDisk&)>& body) {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/linescope-disk-XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back(0);
-    if (!::mkdtemp(buf.data())) return -1;
-    const std::string folder = buf.data();
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::rmdir(folder.c_str());
-        return -1;
+    const char* only = std::getenv("LS_SMALL_DISK");
+    const bool limitOnly = only && std::strcmp(only, "limit") == 0;
+    const int results[] = {limitOnly ? kNoTmpfs : RunOn(SmallDisk::Kind::kTmpfs, bytes, body),
+                           RunOn(SmallDisk::Kind::kFileSizeLimit, bytes, body)};
+    bool shown = false;
+    for (const int r : results) {
+        if (r != 0 && r != kNotOnThisDisk && r != kNoTmpfs) return r;
+        shown = shown || r == 0;
     }
-    if (child == 0) {
-        // LS_SMALL_DISK=limit tries the stand-in where a tmpfs could be had.
-        const char* kind = std::getenv("LS_SMALL_DISK");
-        const bool tmpfs = !(kind && std::strcmp(kind, "limit") == 0) && MountTmpfs(folder, bytes);
-        // A write past the limit fails with EFBIG instead of ending the child.
-        std::signal(SIGXFSZ, SIG_IGN);
-        SmallDisk disk(tmpfs ? SmallDisk::Kind::kTmpfs : SmallDisk::Kind::kFileSizeLimit, folder);
-        std::printf("small disk: %s at %s\n", tmpfs ? "tmpfs" : "file-size limit", folder.c_str());
-        const int result = body(disk);
-        disk.Clear();
-        std::fflush(nullptr);
-        ::_exit(result);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    // The tmpfs went with the child's namespace; the folder under it is left.
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    return shown ? 0 : kNotOnThisDisk;
 }
 
 } // namespace ls::test

@@ -6,11 +6,13 @@
 // A small file system for tests of what a program does when the disk fills
 // and clears again. The test body runs in a child process, in a folder on a
 // tmpfs of the size asked for, mounted in the child's own mount namespace
-// (as root, or in a user namespace of its own); where no tmpfs can be
-// mounted, in a temporary folder on the disk, with the child's file-size
-// limit (RLIMIT_FSIZE) standing in for the full disk: writes beyond it fail
-// with EFBIG instead of ENOSPC. LS_SMALL_DISK=limit in the environment
-// takes the stand-in also where a tmpfs could be mounted.
+// (as root, or in a user namespace of its own), and then once more in a
+// temporary folder on the disk, with the child's file-size limit
+// (RLIMIT_FSIZE) standing in for the full disk: writes beyond it fail with
+// EFBIG instead of ENOSPC. Where no tmpfs can be mounted (no mount rights, a
+// chroot) only the stand-in runs, so it is tried on every machine: a test
+// that takes it checks what it truly gives. LS_SMALL_DISK=limit in the
+// environment runs only the stand-in.
 //
 //   const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
 //       ... files below disk.Path() ...
@@ -42,9 +44,20 @@ private:
     std::string path_;
 };
 
-// Runs `body` in a child process on a small disk of `bytes` and returns its
-// result as the child's exit status; 128 + the signal when the child was
-// killed, -1 when there was no child.
+// What a body returns where its disk cannot show what it checks (the
+// stand-in, say, where it needs a real full disk).
+constexpr int kNotOnThisDisk = 77;
+
+// Runs `body` in a child process on each small disk of `bytes` that can be
+// had and returns the first failing result (the child's exit status; 128 +
+// the signal when the child was killed, -1 when there was no child); 0 when
+// none failed and one gave 0, kNotOnThisDisk when none could show it.
 int RunOnSmallDisk(size_t bytes, const std::function<int(SmallDisk&)>& body);
+
+// In a single-threaded child process: a mount namespace of its own, whose
+// mounts never reach the parent's; as root directly, elsewhere (or where
+// root may not mount) inside a user namespace of its own. False where
+// neither can be had (no user namespaces, a chroot).
+bool EnterOwnMountNamespace();
 
 } // namespace ls::test

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "FolderNames.h"
+#include "SmallDisk.h"
 #include "TempFiles.h"
 
 using namespace ls::platform;
@@ -147,7 +148,7 @@ TEST(FolderNames, FoldersBeyondThoseKeptAreReadAgain) {
 // An overlay's folder changes without events when a layer beneath it is
 // changed: it is read afresh each time. Run in a child of its own mount
 // namespace, so that the mount goes with it; skipped where overlays cannot
-// be mounted (without root).
+// be mounted (no mount rights, no user namespaces).
 TEST(FolderNames, AnOverlaysFoldersAreReadAfresh) {
     ls::test::TempDir dir;
     for (const char* part : {"lower", "upper", "work", "merged"}) ::mkdir(dir.File(part).c_str(), 0755);
@@ -155,7 +156,7 @@ TEST(FolderNames, AnOverlaysFoldersAreReadAfresh) {
     const std::string options = "lowerdir=" + dir.File("lower") + ",upperdir=" + upper + ",workdir=" + dir.File("work");
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (!ls::test::EnterOwnMountNamespace() ||
             ::mount("overlay", merged.c_str(), "overlay", 0, options.c_str()) != 0)
             ::_exit(77);
         const std::string folder = merged + "/Settings";
@@ -173,6 +174,7 @@ TEST(FolderNames, AnOverlaysFoldersAreReadAfresh) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no overlay could be mounted";
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no overlay could be mounted here (no mount rights, no user namespaces)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a name in the upper layer was not seen through the overlay";
 }

@@ -133,7 +133,7 @@ TEST(AppendFile, AppendsWholeOrNotAtAll) {
 // back, which a reader racing with the cut could read as zeros.
 TEST(AppendFile, AFullDiskRefusesBeforeAnythingIsWritten) {
     const int status = ls::test::RunOnSmallDisk(64 * 1024, [](ls::test::SmallDisk& disk) {
-        if (disk.GetKind() != ls::test::SmallDisk::Kind::kTmpfs) return 77;
+        if (disk.GetKind() != ls::test::SmallDisk::Kind::kTmpfs) return ls::test::kNotOnThisDisk;
         const std::string path = disk.File("trace.cdm");
         ls::platform::AppendFile file;
         const Bytes first = Counting(100), second = Counting(5000);
@@ -150,7 +150,8 @@ TEST(AppendFile, AFullDiskRefusesBeforeAnythingIsWritten) {
         file.Close();
         return ok ? 0 : 1;
     });
-    if (status == 77) GTEST_SKIP() << "no tmpfs of our own here: the stand-in cannot show it";
+    if (status == ls::test::kNotOnThisDisk)
+        GTEST_SKIP() << "no tmpfs of our own here (no mount rights): the stand-in cannot show it";
     EXPECT_EQ(status, 0);
 }
 

@@ -30,6 +30,10 @@ int FullDiskError(const SmallDisk& disk) { return disk.GetKind() == SmallDisk::K
 std::string FullDiskReason(const SmallDisk& disk) {
     return disk.GetKind() == SmallDisk::Kind::kTmpfs ? "the disk is full" : "the file is too large";
 }
+// How the .pro report's note line says it.
+std::string LostNoteReason(const SmallDisk& disk) {
+    return disk.GetKind() == SmallDisk::Kind::kTmpfs ? "the disk was full" : EnglishSystemReason(EFBIG);
+}
 
 int Result() { return ::testing::Test::HasFailure() ? 1 : 0; }
 
@@ -203,9 +207,8 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
         EXPECT_EQ(CommandOf(r.back()), ls::command::kEndMsg);
         const Reports want = ExpectedReports(f.trace, OptionSetOf(f.settings), false);
         EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos); // read to its end
-        char note[96];
-        std::snprintf(note, sizeof note, "*** %llu records could not be stored: the disk was full.\n",
-                      static_cast<unsigned long long>(lost));
+        const std::string note =
+            "*** " + std::to_string(lost) + " records could not be stored: " + LostNoteReason(disk) + ".\n";
         EXPECT_EQ(Text(f.pro), want.pro + note);
         EXPECT_EQ(Text(f.txt), want.txt);
         return Result();
