@@ -102,8 +102,12 @@ TEST_F(SquattingTest, AnotherUserCannotShutTheLinkDown) {
     const std::string filePrefix = std::string(names.Prefix()) + ".";
     const int count = int(ObjectNames().size());
 
-    // Where shared memory objects are usually made, every name can be taken.
-    EXPECT_EQ(Squat(shm, filePrefix), count);
+    // Where shared memory objects are usually made, every name can be taken
+    // where every user may write there (the system's tmpfs); in a folder only
+    // root may write to (a chroot's plain /dev/shm) none can.
+    struct stat st {};
+    ASSERT_EQ(::stat(shm.c_str(), &st), 0);
+    EXPECT_EQ(Squat(shm, filePrefix), (st.st_mode & S_IWOTH) ? count : 0);
     for (const std::string& name : ObjectNames()) {
         std::string file = filePrefix + name;
         for (char& c : file)

@@ -148,7 +148,7 @@ TEST(FolderNames, FoldersBeyondThoseKeptAreReadAgain) {
 // An overlay's folder changes without events when a layer beneath it is
 // changed: it is read afresh each time. Run in a child of its own mount
 // namespace, so that the mount goes with it; skipped where overlays cannot
-// be mounted (no mount rights, no user namespaces).
+// be mounted (no mount rights, or a chroot).
 TEST(FolderNames, AnOverlaysFoldersAreReadAfresh) {
     ls::test::TempDir dir;
     for (const char* part : {"lower", "upper", "work", "merged"}) ::mkdir(dir.File(part).c_str(), 0755);
@@ -174,7 +174,6 @@ TEST(FolderNames, AnOverlaysFoldersAreReadAfresh) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
-        GTEST_SKIP() << "no overlay could be mounted here (no mount rights, no user namespaces)";
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no overlay could be mounted here (no mount rights, or a chroot)";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a name in the upper layer was not seen through the overlay";
 }

@@ -151,7 +151,7 @@ TEST(AppendFile, AFullDiskRefusesBeforeAnythingIsWritten) {
         return ok ? 0 : 1;
     });
     if (status == ls::test::kNotOnThisDisk)
-        GTEST_SKIP() << "no tmpfs of our own here (no mount rights): the stand-in cannot show it";
+        GTEST_SKIP() << "no tmpfs of our own here (no mount rights, or a chroot): the stand-in cannot show it";
     EXPECT_EQ(status, 0);
 }
 
