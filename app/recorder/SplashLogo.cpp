@@ -58,10 +58,12 @@ int ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned fl
     gButtonPressed = false;
     const WindowHandle window = CreateWindow(desc, &LogoWndProc);
     if (window == kNoWindow) return 1;
-    gLogo = window;
     SetWindowIcon(window, bitmap);
     ShowWindow(window, true);
     SetTimer(window, kSplashTimer, displayMs);
+    // Told once its time runs: another thread that sees the logo and moves
+    // the clock on finds its timer set.
+    gLogo = window;
     if (flags & kSplashWait) RunModalLoop(window);
     return 0;
 }
