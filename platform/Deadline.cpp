@@ -2,7 +2,6 @@
 #include "Deadline.h"
 
 #include <cerrno>
-#include <climits>
 
 namespace ls::platform {
 
@@ -28,14 +27,6 @@ Deadline::Deadline(int64_t timeoutMs) {
 }
 
 bool Deadline::Passed() const { return !IsNever() && NowNs() >= atNs_; }
-
-int Deadline::MsLeft() const {
-    if (IsNever()) return -1;
-    const int64_t left = atNs_ - NowNs();
-    if (left <= 0) return 0;
-    const int64_t ms = (left + kNsPerMs - 1) / kNsPerMs;
-    return ms < INT_MAX ? int(ms) : INT_MAX;
-}
 
 timespec Deadline::Left() const {
     const int64_t left = IsNever() ? 0 : atNs_ - NowNs();

@@ -18,9 +18,6 @@ public:
 
     bool IsNever() const { return atNs_ < 0; }
     bool Passed() const;
-    // The milliseconds left, rounded up, so that a wait of that many does not
-    // end before the deadline: -1 for none, 0 once passed, at most INT_MAX.
-    int MsLeft() const;
     // The time left (zero once passed), for the calls that take a relative
     // time-out; only for a deadline that is one.
     timespec Left() const;

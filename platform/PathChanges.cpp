@@ -72,6 +72,10 @@ bool Refused() {
     errno = EACCES;
     return false;
 }
+int RefusedOpen() {
+    errno = EACCES;
+    return -1;
+}
 
 } // namespace
 
@@ -101,18 +105,12 @@ bool UnderSandboxRoots(const std::string& path) {
 namespace bypath {
 
 int Open(const std::string& path, int flags, mode_t mode) {
-    if (UnderSandboxRoots(path)) {
-        errno = EACCES;
-        return -1;
-    }
+    if (UnderSandboxRoots(path)) return RefusedOpen();
     return ::open(path.c_str(), flags, mode);
 }
 
 int OpenRegular(const std::string& path, int flags, mode_t mode) {
-    if (UnderSandboxRoots(path)) {
-        errno = EACCES;
-        return -1;
-    }
+    if (UnderSandboxRoots(path)) return RefusedOpen();
     return OpenRegularAt(AT_FDCWD, path.c_str(), flags, mode);
 }
 

@@ -202,7 +202,7 @@ bool RemoveTree(const FolderHandle& parent, const std::string& entry, const Fold
         if (!e.directory || e.link) ok = ::unlinkat(folder.Descriptor(), e.name.c_str(), 0) == 0 && ok;
         else ok = sub.OpenIn(folder, e.name) && RemoveTree(folder, e.name, sub) && ok;
     }
-    return ::unlinkat(parent.Descriptor(), entry.c_str(), AT_REMOVEDIR) == 0 && ok;
+    return RemoveDirectoryIn(parent, entry) && ok;
 }
 
 // Holds an exclusive lock on a key's folder while its values are changed:
@@ -461,7 +461,7 @@ bool RegKey::DeleteSubkey(const char* name, bool tree) const {
         sub.folder_ = held;
         if (sub.HasSubkeys()) return false;
         ::unlinkat(held->Descriptor(), kValuesFile, 0);
-        removed = ::unlinkat(folder_->Descriptor(), entry.c_str(), AT_REMOVEDIR) == 0;
+        removed = RemoveDirectoryIn(*folder_, entry);
     }
     if (removed) NoteSubkey(*folder_, entry, false);
     return removed;

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -128,17 +127,7 @@ void Take(Kept& k, const inotify_event& e) {
 
 // Takes in every change told so far.
 void TakeChanges(Kept& k) {
-    alignas(inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(k.events, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at); // padded to its alignment
-            Take(k, *e);
-            at += ssize_t(sizeof *e + e->len);
-        }
-    }
+    TakeEvents(k.events, [&k](const inotify_event& e) { Take(k, e); });
 }
 
 // Ready to keep folders in this process: false when it cannot.
@@ -210,10 +199,8 @@ bool RenamesConfirmed(Listing& l, const std::string& folder, const struct stat& 
 void Keep(Kept& k, const std::string& folder, const struct stat& seen) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     struct stat st;
-    const int watch = ReportsEveryChange(fd) ? ::inotify_add_watch(k.events, self, kWatched) : -1;
+    const int watch = WatchOpened(k.events, fd, kWatched);
     if (watch < 0 || k.byWatch.count(watch) || ::fstat(fd, &st) != 0 || st.st_dev != seen.st_dev ||
         st.st_ino != seen.st_ino) {
         if (watch >= 0 && !k.byWatch.count(watch)) ::inotify_rm_watch(k.events, watch);

@@ -24,8 +24,8 @@ constexpr uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_M
                                     IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 constexpr uint32_t kFileChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
-} // namespace
-
+// True when the file system of the open file or folder reports every change
+// made to it to a watch.
 bool ReportsEveryChange(int fd) {
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0) return false;
@@ -37,6 +37,15 @@ bool ReportsEveryChange(int fd) {
     case TMPFS_MAGIC: return true;
     default: return false;
     }
+}
+
+} // namespace
+
+int WatchOpened(int events, int fd, uint32_t mask) {
+    if (!ReportsEveryChange(fd)) return -1;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::inotify_add_watch(events, self, mask);
 }
 
 FolderWatch::~FolderWatch() {
@@ -58,14 +67,11 @@ bool FolderWatch::Add(const std::string& path, bool folder) {
     const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0) return false;
     struct stat st;
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    const bool reported = ::fstat(fd, &st) == 0 && ReportsEveryChange(fd);
-    const int watch = reported ? ::inotify_add_watch(events_, self, folder ? kFolderChanges : kFileChanges) : -1;
+    const int watch = ::fstat(fd, &st) == 0 ? WatchOpened(events_, fd, folder ? kFolderChanges : kFileChanges) : -1;
     ::close(fd);
     // One watched under another path already: its changes are told by that path.
     if (watch < 0 || byWatch_.count(watch)) return false;
-    byWatch_[watch] = Watched{path, st.st_dev, st.st_ino, folder};
+    byWatch_[watch] = Watched{path, st.st_dev, st.st_ino};
     byPath_[path] = watch;
     return true;
 }
@@ -79,22 +85,14 @@ void FolderWatch::DropAll() {
 bool FolderWatch::Changes(std::vector<std::string>& paths) {
     if (events_ < 0) return true;
     bool complete = true;
-    alignas(inotify_event) char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(events_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at); // padded to its alignment
-            at += ssize_t(sizeof *e + e->len);
-            if (e->mask & IN_Q_OVERFLOW) complete = false;
-            const auto it = byWatch_.find(e->wd);
-            if (it == byWatch_.end()) continue; // dropped before
-            if (e->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) complete = false;
-            const std::string name = e->len ? std::string(e->name, ::strnlen(e->name, e->len)) : std::string();
-            paths.push_back(name.empty() ? it->second.path : it->second.path + "/" + name);
-        }
-    }
+    TakeEvents(events_, [&](const inotify_event& e) {
+        if (e.mask & IN_Q_OVERFLOW) complete = false;
+        const auto it = byWatch_.find(e.wd);
+        if (it == byWatch_.end()) return; // dropped before
+        if (e.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) complete = false;
+        const std::string name = e.len ? std::string(e.name, ::strnlen(e.name, e.len)) : std::string();
+        paths.push_back(name.empty() ? it->second.path : it->second.path + "/" + name);
+    });
     // A path that names another folder or file now (one above it renamed
     // or exchanged) is told by no watch on it.
     for (const auto& [watch, watched] : byWatch_) {

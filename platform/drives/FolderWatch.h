@@ -1,6 +1,10 @@
 #pragma once
+#include <cerrno>
+#include <cstdint>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -15,11 +19,27 @@
 //   else for (const std::string& path : told) ...; // forget what was read of these
 namespace ls::platform {
 
-// True when the file system of the open file or folder reports every change
-// made to it to a watch: not a network file system or FUSE (changed by
-// another machine or process unseen) or an overlay (changed in a layer
-// beneath it).
-bool ReportsEveryChange(int fd);
+// A watch of `mask` in the inotify descriptor `events` on the open file or
+// folder `fd`: the watch's descriptor, or -1 also where the file system does
+// not report every change made to it (a network file system or FUSE,
+// changed by another machine or process unseen, or an overlay, changed in
+// a layer beneath it).
+int WatchOpened(int events, int fd, uint32_t mask);
+
+// Hands every event told on `events` so far to take(const inotify_event&).
+template <typename Take> void TakeEvents(int events, Take&& take) {
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(events, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at); // padded to its alignment
+            at += ssize_t(sizeof *e + e->len);
+            take(*e);
+        }
+    }
+}
 
 class FolderWatch {
 public:
@@ -50,7 +70,6 @@ private:
         std::string path;
         dev_t device = 0;
         ino_t inode = 0;
-        bool folder = false;
     };
     bool Add(const std::string& path, bool folder);
     void DropAll();

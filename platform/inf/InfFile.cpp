@@ -414,7 +414,6 @@ bool InfFile::GetString(const char* name, std::string& value) const {
 }
 
 std::string InfFile::Substitute(const std::string& text) const {
-    if (text.find('%') == std::string::npos) return text;
     return SubstituteText(
         text, [this](const std::string& name, std::string& value) { return GetString(name.c_str(), value); },
         [this](uint32_t id) { return DirectoryPath(id); });

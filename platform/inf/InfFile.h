@@ -54,7 +54,8 @@ class InfCache;
 struct FileStamp {
     uint64_t device = 0, inode = 0, size = 0;
     int64_t modified = 0, changed = 0;
-    bool SameFile(const FileStamp& other) const { return device == other.device && inode == other.inode; }
+    // The file itself, whatever its contents: device and inode.
+    std::pair<uint64_t, uint64_t> Identity() const { return {device, inode}; }
     bool operator==(const FileStamp&) const = default;
 };
 
