@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "BoundedText.h"
 #include "ConfigFiles.h"
 #include "DrivePaths.h"
 #include "FolderWatch.h"
+#include "ProductCatalogue.h"
 #include "ProductList.h"
 #include "SetupOs.h"
 #include "SetupPaths.h"
@@ -24,14 +24,6 @@
 namespace ls::setup {
 
 namespace pf = ls::platform;
-
-std::string PathOfInclude(const char* infPath, const std::string& name) {
-    char path[kPathSize];
-    path[0] = 0;
-    ls::BoundedAppend(path, sizeof path, name.c_str());
-    PathBeside(infPath, path, sizeof path);
-    return path;
-}
 
 namespace {
 
@@ -68,16 +60,19 @@ struct IncludeWalks::Impl {
         std::array<std::array<const File*, 3>, 3> adding{};
         std::array<uint8_t, 3> count{};
         void Add(int kind, const File* f);
+        // Takes in the file's product lines: `offers` when the catalogue still reads them.
+        void Offering(const File& f, bool offers);
         void Own(const File& f, ProductList& list);
         void Merge(const Closure& other);
+        // What a file adds to the walk as counted above.
+        int Kind() const { return !products ? 0 : !usesStrings ? 1 : 2; }
     };
     struct File {
         std::string path; // as first named
         pf::FileStamp stamp;
-        bool products = false;    // Install lines in a product section
-        bool usesStrings = false; // one of them with %...%
-        // Their product names when each is as written (no %...%, fits 259
-        // characters); `named` when one is not.
+        bool usesStrings = false; // an Install line of a product section with %...%
+        // The product names of its Install lines when each is as written (no
+        // %...%, fits 259 characters); `named` when one is not.
         std::vector<std::string> names;
         bool named = false;
         std::unordered_map<std::string, std::string> strings; // [Strings]: key in lower case -> its first value
@@ -150,24 +145,26 @@ void IncludeWalks::Impl::Closure::Add(int kind, const File* f) {
     if (n < list.size() && std::find(list.begin(), list.begin() + n, f) == list.begin() + n) list[n++] = f;
 }
 
-void IncludeWalks::Impl::Closure::Own(const File& f, ProductList& list) {
-    const bool offers = f.Offers(list);
+void IncludeWalks::Impl::Closure::Offering(const File& f, bool offers) {
     products = products || offers;
     usesStrings = usesStrings || (offers && f.usesStrings);
+}
+
+void IncludeWalks::Impl::Closure::Own(const File& f, ProductList& list) {
+    const bool offers = f.Offers(list);
+    Offering(f, offers);
     dependent = dependent || f.dependent;
     if (f.fails) Add(0, &f);
-    for (int kind = 1; kind <= 2; ++kind)
-        if (f.fails || f.Adds(kind, list)) Add(kind, &f);
+    if (f.fails || offers) Add(1, &f);
+    if (f.fails || offers || !f.strings.empty()) Add(2, &f);
 }
 
 // The catalogue's entries only grow while its INFs are read: a file that
 // offers nothing new now never will in this build.
 bool IncludeWalks::Impl::File::Offers(ProductList& list) const {
-    if (!products || named) return products;
-    const ProductList::NameIndex& offered = list.Names();
-    if (!offered.withSubList.empty()) return true; // ProductExists looks below them too
+    if (named) return true;
     for (const std::string& name : names)
-        if (!offered.exact.count(name)) return true;
+        if (!ProductNameExists(name, &list)) return true;
     return false;
 }
 
@@ -217,7 +214,6 @@ IncludeWalks::Impl::File* IncludeWalks::Impl::Add(const pf::InfFile& read, const
     pf::InfContext line;
     for (const char* section : {"AppSetup", "AppSetup.NT", "AppSetup.9X", os.c_str()})
         for (bool ok = read.FindFirstLine(section, "Install", line); ok; ok = read.FindNextMatchLine(line, "Install")) {
-            f->products = true;
             std::string field;
             for (uint32_t n = 1; n <= read.GetFieldCount(line); ++n)
                 if (read.GetRawField(line, n, field) && field.find('%') != std::string::npos) f->usesStrings = true;
@@ -257,14 +253,14 @@ IncludeWalks::Impl::File* IncludeWalks::Impl::Add(const pf::InfFile& read, const
     }
     for (const Include& inc : f->includes)
         for (const std::string& name : inc.keys) keys[name].used = true;
-    byIdentity[{f->stamp.device, f->stamp.inode}] = f.get();
+    byIdentity[f->stamp.Identity()] = f.get();
     files.push_back(std::move(f));
     return files.back().get();
 }
 
 IncludeWalks::Impl::File* IncludeWalks::Impl::FileOf(const pf::InfFile& open, const char* path) {
     const pf::FileStamp stamp = open.Stamp(0);
-    const auto known = byIdentity.find({stamp.device, stamp.inode});
+    const auto known = byIdentity.find(stamp.Identity());
     if (known != byIdentity.end() && known->second->stamp == stamp) return known->second;
     if (known != byIdentity.end()) Reset(); // changed untold
     Look(pf::ToHostPath(path));
@@ -273,7 +269,7 @@ IncludeWalks::Impl::File* IncludeWalks::Impl::FileOf(const pf::InfFile& open, co
 
 const IncludeWalks::Impl::Target* IncludeWalks::Impl::Resolve(const std::string& name) {
     if (name.empty()) return &none;
-    const std::string path = PathOfInclude(infPath, name);
+    const std::string path = PathBeside(infPath, name);
     const auto [it, fresh] = targets.try_emplace(path);
     Target& t = it->second;
     if (!fresh) return &t;
@@ -285,7 +281,7 @@ const IncludeWalks::Impl::Target* IncludeWalks::Impl::Resolve(const std::string&
         return &t;
     }
     const pf::FileStamp stamp = probe.Stamp(0);
-    const auto known = byIdentity.find({stamp.device, stamp.inode});
+    const auto known = byIdentity.find(stamp.Identity());
     t.kind = Target::kFile;
     t.file = known != byIdentity.end() ? known->second : Add(probe, path);
     return &t;
@@ -406,7 +402,7 @@ void IncludeWalks::Impl::Walk(File& x) {
     std::vector<std::pair<const Target*, const File*>> met; // an append that fails, or a file appended
     std::unordered_map<std::string, std::string> strings;   // of queue[0, joined)
     size_t joined = 0;
-    bool products = false, usesStrings = false;
+    Closure reached; // only its products and strings
     const auto lookUp = [&strings](const std::string& name, std::string& value) {
         const auto it = strings.find(pf::FoldCase(name));
         if (it == strings.end()) return false;
@@ -416,9 +412,7 @@ void IncludeWalks::Impl::Walk(File& x) {
     const auto folders = [this](uint32_t id) { return inf->DirectoryPath(id); };
     for (size_t i = 0; i < queue.size(); ++i) {
         File& f = *queue[i];
-        const bool offers = f.Offers(*list);
-        products = products || offers;
-        usesStrings = usesStrings || (offers && f.usesStrings);
+        reached.Offering(f, f.Offers(*list));
         ResolveStatic(f);
         for (const Include& inc : f.includes) {
             const Target* t = inc.target;
@@ -436,7 +430,7 @@ void IncludeWalks::Impl::Walk(File& x) {
             }
         }
     }
-    const int kind = !products ? 0 : !usesStrings ? 1 : 2;
+    const int kind = reached.Kind();
     for (const auto& [fails, file] : met) {
         if (fails) appends.push_back(fails->path);
         else if (file->Adds(kind, *list)) appends.push_back(file->path);
@@ -477,7 +471,7 @@ const std::vector<std::string>& IncludeWalks::Appends(const pf::InfFile& inf, co
     for (bool again = true; again;) {
         while (!w.Sum(*x)) {}
         const Impl::Closure& c = x->closure;
-        kind = !c.products ? 0 : !c.usesStrings ? 1 : 2;
+        kind = c.Kind();
         others = 0;
         other = nullptr;
         for (uint8_t i = 0; i < c.count[kind]; ++i)

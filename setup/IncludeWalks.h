@@ -45,10 +45,6 @@
 // that does not tell every change, a file named through a symbolic link).
 namespace ls::setup {
 
-// The path of an include of that name beside the INF (at most 259
-// characters, as the installer's paths are).
-std::string PathOfInclude(const char* infPath, const std::string& name);
-
 class IncludeWalks {
 public:
     IncludeWalks();

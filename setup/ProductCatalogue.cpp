@@ -139,7 +139,7 @@ uint32_t UnusedGroup(ProductList* list) {
 bool IncludedPath(const pf::InfFile& inf, const pf::InfContext& line, const char* infPath, std::string& path) {
     const std::string name = Field(inf, line, 1);
     if (name.empty()) return false;
-    path = PathOfInclude(infPath, name);
+    path = PathBeside(infPath, name);
     return FileExists(path.c_str());
 }
 
@@ -411,12 +411,16 @@ std::string ProductAliasKey(const char* name) {
 }
 
 int ProductExists(const ProductRecord* record, ProductList* list) {
-    if (!record || !list) return 0;
+    return record && ProductNameExists(record->Product, list) ? 1 : 0;
+}
+
+bool ProductNameExists(const std::string& product, ProductList* list) {
+    if (!list) return false;
     const ProductList::NameIndex& names = list->Names();
-    if (names.exact.count(record->Product)) return 1;
+    if (names.exact.count(product)) return true;
     for (ProductRecord* p : names.withSubList)
-        if (ProductExists(record, p->SubList)) return 1;
-    return 0;
+        if (ProductNameExists(product, p->SubList)) return true;
+    return false;
 }
 
 void GetVersionInts(const char* version, int* major, int* minor, int* third, int* fourth) {

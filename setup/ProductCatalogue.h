@@ -72,6 +72,8 @@ std::string ProductAliasKey(const char* name);
 // 1 when a product of the record's name (case-sensitive) is in the list or in
 // a SubList.
 int ProductExists(const ProductRecord* record, ProductList* list);
+// True when a product of that name (case-sensitive) is in the list or in a SubList.
+bool ProductNameExists(const std::string& product, ProductList* list);
 
 // The four numbers of a version text (outputs may be null); 0 for fields that
 // do not parse.

@@ -189,7 +189,7 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
     const bool error =
         notification == sn::kCopyError || notification == sn::kDeleteError || notification == sn::kRenameError;
     const bool offDrives = error && paths && paths->win32Error == pf::winerr::kInvalidDrive;
-    if (offDrives) RefuseOffDrives(paths->refused.empty() ? paths->target : paths->refused, sn::Name(notification));
+    if (offDrives) RefuseOffDrives(paths->refused, sn::Name(notification));
     if (notification == sn::kDeleteError && paths && context)
         static_cast<FailedDeletions*>(context)->push_back(*paths); // the removal fails with it
     if (offDrives) return pf::fileop::kSkip;

@@ -89,8 +89,10 @@ void FileNotWritten(const std::string& path, const char* what, uint32_t error, b
     }
     DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
     if (failsProduct) Refuse(kFileAccessText, path);
-    else Note(kFileAccessText, path);
+    else NoteFileAccess(path);
 }
+
+void NoteFileAccess(const std::string& path) { Note(kFileAccessText, path); }
 
 void Refuse(uint32_t textId, const std::string& argument) {
     if (!Run().refusal.text) Run().refusal = KeptText{textId, argument};

@@ -59,6 +59,8 @@ bool TakeRefusal(ProductRecord* product);
 // page, e.g. "installiert: P 1.0 (Fehler beim Zugriff auf die Datei
 // C:\...\P.lnk)".
 void Note(uint32_t textId, const std::string& argument);
+// The note that the file could not be written ("Fehler beim Zugriff auf die Datei ...").
+void NoteFileAccess(const std::string& path);
 void ForgetNote();                            // at the start of each product
 void KeepNote(const ProductRecord* product);  // the product's work is done: its note kept unless it failed
 std::string ProductNote(const char* product); // "" when none was kept

@@ -117,12 +117,15 @@ void Boot(const char* reason) {
 bool FileExists(const char* path) { return path && *path && ls::platform::PathExists(path); }
 
 bool FileExistsBeside(const char* referenceFile, const char* name) {
-    if (!referenceFile || !name) return false;
+    return referenceFile && name && FileExists(PathBeside(referenceFile, name).c_str());
+}
+
+std::string PathBeside(const char* referenceFile, const std::string& name) {
     char path[kPathSize];
     path[0] = 0;
-    ls::BoundedAppend(path, sizeof path, name);
+    ls::BoundedAppend(path, sizeof path, name.c_str());
     PathBeside(referenceFile, path, sizeof path);
-    return FileExists(path);
+    return path;
 }
 
 char* PathBeside(const char* referenceFile, char* name, size_t capacity) {

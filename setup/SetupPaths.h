@@ -34,6 +34,8 @@ bool FileExistsBeside(const char* referenceFile, const char* name);
 // `name` becomes the reference file's drive and folder followed by the name
 // (cut to capacity - 1 characters). Returns it.
 char* PathBeside(const char* referenceFile, char* name, size_t capacity);
+// The path of `name` in the reference file's folder, as above.
+std::string PathBeside(const char* referenceFile, const std::string& name);
 // Appends a line break and the text (no line break after it) to the file
 // (made when missing) in its folder held open; nothing when either is null.
 // False, with a trace line (FileNotWritten), when it cannot be written: a

@@ -64,7 +64,6 @@ constexpr FolderBit k9xFolders[] = {{0x21, "Programs", true}, {0x42, "Startup", 
 
 constexpr uint32_t kAskFirst = 0x400;
 constexpr int32_t kLinkSaveFailed = int32_t(0x80004005u);
-constexpr uint32_t kFileAccessText = 940;
 
 // Field 1 of the section's line of that key, at most capacity - 1 characters.
 std::string KeyField(const pf::InfFile& inf, const char* section, const char* key, size_t capacity) {
@@ -247,11 +246,12 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (fields >= 7) link.LinkFlags |= kLinkShowCmd;
 
             const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
-            if (!WritablePath(item + ".lnk", "CreateShellLink")) continue; // neither made nor recorded
-            const int32_t result = CreateShellLink((item + ".lnk").c_str(), link);
-            DebugLog("CreateShellLink(%s.lnk) -> 0x%08X", item.c_str(), static_cast<unsigned>(result));
+            const std::string file = item + ".lnk";
+            if (!WritablePath(file, "CreateShellLink")) continue; // neither made nor recorded
+            const int32_t result = CreateShellLink(file.c_str(), link);
+            DebugLog("CreateShellLink(%s) -> 0x%08X", file.c_str(), static_cast<unsigned>(result));
             // The product is installed all the same; its summary names the link.
-            if (result != 0) Note(kFileAccessText, item + ".lnk");
+            if (result != 0) NoteFileAccess(file);
 
             pf::RegKey key;
             if (OpenRegKey(kLocalMachine, ProductKey(product->Product).c_str(), true, key)) {
