@@ -41,8 +41,12 @@ enum PageId : uint32_t {
 
 using enum TraceSession::ConnectionType;
 
-// The kinds whose login the user types on the login page.
-bool HasLogin(uint16_t type) { return type == kRemoteService || type == kCapiWithDeviceLogin || type == kCapiOther; }
+// The kinds whose login the user types on the login page: every kind but
+// those that take the machine's maintenance login.
+bool HasLogin(uint16_t type) {
+    return (TraceSession::IsTraceService(type) || TraceSession::IsCapi(type)) &&
+           !TraceSession::UsesMaintenanceLogin(type);
+}
 // The name of a kind of connection, and its bit in the mask of connection.
 uint32_t TypeName(uint16_t type) { return 3980 + type - kLocalService; }
 uint32_t TypeBit(uint16_t type) { return 1u << (type - kLocalService); }

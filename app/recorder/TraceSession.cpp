@@ -202,7 +202,7 @@ int TraceSession::Open(const OpenRequest& request) {
 }
 
 int TraceSession::BeginOpen(const OpenRequest& request) {
-    if (request.connectionType != kLocalService && request.connectionType != kRemoteService) return Open(request);
+    if (!IsTraceService(request.connectionType)) return Open(request);
     TakeRequest(request);
     if (const int names = NamesFit(request.reports); names != 0) return names;
     cancelOpen_ = false;
@@ -229,12 +229,12 @@ int TraceSession::FinishOpen() {
 }
 
 int TraceSession::OpenSource() {
-    if (connectionType_ >= kCapiController && connectionType_ <= kCapiOther) {
+    if (IsCapi(connectionType_)) {
         capi_ = env_.sources ? env_.sources->MakeCapi() : nullptr;
         if (!capi_) return -1;
         return int(capi_->Open(owner_, sessionKind_, 1, capiInterface_, devicePath_));
     }
-    if (connectionType_ != kLocalService && connectionType_ != kRemoteService) return -1;
+    if (!IsTraceService(connectionType_)) return -1;
     std::unique_ptr<TraceLinkSource> made =
         env_.sources ? env_.sources->MakeLink(connectionType_, ipAddress_, port_) : nullptr;
     if (!made) return -1;
