@@ -37,7 +37,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "QtImpl.h"
@@ -184,8 +183,7 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (gPreviousHandler) gPreviousHandler(type, context, text);
     else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     QtBackend::Impl* impl = gImpl;
-    if (type != QtWarningMsg || !impl || std::this_thread::get_id() != impl->guiThread || !text.startsWith(kX11Broke))
-        return;
+    if (type != QtWarningMsg || !impl || !OnGuiThread() || !text.startsWith(kX11Broke)) return;
     impl->LoseDisplay();
     std::exit(kDisplayLostExit);
 }
@@ -193,7 +191,6 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 } // namespace
 
 void QtBackend::Impl::LoseDisplay() {
-    if (std::exchange(displayLost, true)) return;
     // From here no call reaches Qt, whose display is gone (its calls would
     // fail or wait): the layer's own loops take the messages and timers, the
     // headless back end the boxes, and nothing is drawn. The widgets stay
@@ -328,7 +325,6 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         else impl->PumpNow();
     });
     gImpl = impl_.get();
-    impl_->guiThread = std::this_thread::get_id();
     gPreviousHandler = qInstallMessageHandler(&OnQtMessage);
     SetBackend(this);
     impl_->printing = MakePrintBackend(impl_.get());
@@ -450,7 +446,7 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
 }
 
 void QtBackend::LanguageChanged() {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    if (!OnGuiThread()) {
         QMetaObject::invokeMethod(
             impl_->pump, [this] { LanguageChanged(); }, Qt::QueuedConnection);
         return;
@@ -476,7 +472,7 @@ std::string QtBackend::Translate(const char* context, const char* text) {
 }
 
 void QtBackend::KeepDrawn() {
-    if (impl_->holdLayer || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    if (impl_->holdLayer || !OnGuiThread()) return;
     impl_->holdLayer = true;
     InputDropper dropper;
     QCoreApplication::instance()->installEventFilter(&dropper);

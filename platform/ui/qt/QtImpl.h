@@ -1,6 +1,7 @@
 #pragma once
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -18,7 +20,6 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,9 @@
 // Inside the Qt back end: what it keeps per window, shared by the
 // presenter (QtPresenter.cpp) and the dialogs and loop (QtBackend.cpp).
 namespace ls::ui::qt {
+
+// True on the thread of Qt's application, which owns the widgets.
+inline bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // A top-level window of the layer: the menu bar, the toolbar, the client
 // area with the controls at their template positions, and the status bar,
@@ -121,8 +125,6 @@ struct QtBackend::Impl {
     void Rearm();
 
     // ---- the display's loss
-    std::thread::id guiThread; // the thread that made the back end
-    bool displayLost = false;
     // The X server's connection broke: the layer goes on without Qt, and
     // the program's end (OnDisplayLost) runs when its loop runs.
     void LoseDisplay();

@@ -162,8 +162,6 @@ int QtKeyOf(uint16_t key) {
 
 namespace {
 
-bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
-
 // The client area of a top-level window: the controls at their places over
 // the window's painting.
 class PaintedArea : public QWidget {
