@@ -38,10 +38,7 @@ std::string LostNoteReason(const SmallDisk& disk) {
 int Result() { return ::testing::Test::HasFailure() ? 1 : 0; }
 
 void Deliver(uint16_t source, const Bytes& record) {
-    Bytes m;
-    for (uint16_t v : {uint16_t(12 + record.size()), uint16_t(12), source, uint16_t(5), uint16_t(0), uint16_t(42)})
-        PutU16(m, v);
-    PutBytes(m, record);
+    const Bytes m = LinkMessage(source, record);
     LinkCallback(m.data(), m.size(), 0);
 }
 

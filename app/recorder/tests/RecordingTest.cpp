@@ -18,19 +18,6 @@ using namespace ls::test;
 
 namespace {
 
-// A link message: the 12-byte header, then the body.
-Bytes LinkMessage(uint16_t sourceId, const Bytes& body, int claimTotal = -1) {
-    Bytes m;
-    PutU16(m, uint16_t(claimTotal >= 0 ? claimTotal : int(12 + body.size())));
-    PutU16(m, 12);
-    PutU16(m, sourceId);
-    PutU16(m, 5);
-    PutU16(m, 0);
-    PutU16(m, 42);
-    PutBytes(m, body);
-    return m;
-}
-
 // MAINT_RESPONDER_INFO CONF with the responder's version at offsets 22, 24, 26.
 Bytes ResponderInfoConf(uint16_t major, uint16_t minor, uint16_t revision) {
     return MaintRecord(0x0104, Concat({Bytes(12, 0), Words({major, minor, revision})}));

@@ -23,6 +23,17 @@ using ls::recorder::CapiDataBlock;
 using ls::recorder::CapiReasons;
 using ls::recorder::LinkCallbackFn;
 
+// A link message from the trace source `sourceId`: the 12-byte header
+// (claiming `claimTotal` bytes where it is given), then the body.
+inline Bytes LinkMessage(uint16_t sourceId, const Bytes& body, int claimTotal = -1) {
+    Bytes m;
+    for (uint16_t v : {uint16_t(claimTotal >= 0 ? claimTotal : int(12 + body.size())), uint16_t(12), sourceId,
+                       uint16_t(5), uint16_t(0), uint16_t(42)})
+        PutU16(m, v);
+    PutBytes(m, body);
+    return m;
+}
+
 // A door a fake's call waits at until the test opens it; it tells when a
 // call has come to it.
 class Gate {
@@ -172,10 +183,7 @@ public:
     // A record from the trace source `source`, as the client's dispatch
     // thread hands a link message to the callback.
     void Deliver(uint16_t source, const Bytes& record) {
-        Bytes m;
-        for (uint16_t v : {uint16_t(12 + record.size()), uint16_t(12), source, uint16_t(5), uint16_t(0), uint16_t(42)})
-            PutU16(m, v);
-        PutBytes(m, record);
+        const Bytes m = LinkMessage(source, record);
         if (callback) callback(m.data(), m.size(), value);
     }
 
