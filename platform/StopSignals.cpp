@@ -61,9 +61,11 @@ bool StopSignalWatcher::Start(std::function<void(int)> onSignal) {
     return true;
 }
 
-void StopSignalWatcher::Stop() {
+void StopSignalWatcher::Stop(Afterwards afterwards) {
     if (!thread_.joinable()) return;
-    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    // Kept, the handler does nothing once the pipe is gone.
+    if (afterwards == Afterwards::kAsBefore)
+        for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
     const int writeEnd = gWriteEnd.exchange(-1);
     const unsigned char stop = kWakeToStop;
     while (::write(writeEnd, &stop, 1) < 0 && errno == EINTR) {}

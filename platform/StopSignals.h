@@ -23,8 +23,15 @@ public:
     // Installs the handlers; false when a watcher runs already or the pipe or
     // thread cannot be had (nothing is installed then).
     bool Start(std::function<void(int signal)> onSignal);
-    // Puts the handlers back as they were and ends the thread.
-    void Stop();
+    // What the signals do once the watcher has stopped.
+    enum class Afterwards : uint8_t {
+        kAsBefore, // their handlers are put back as they were
+        kNothing,  // a handler that does nothing takes them: the program is ending,
+                   // and a signal that comes late changes nothing (a program it
+                   // starts still gets the default actions)
+    };
+    // Ends the thread; the signals are left as `afterwards` says.
+    void Stop(Afterwards afterwards = Afterwards::kAsBefore);
     bool Running() const { return thread_.joinable(); }
 
 private:

@@ -62,6 +62,36 @@ inline constexpr uint32_t kInfoDialog = 2224;
 inline constexpr uint32_t kInfoCursor = 2223;
 } // namespace ids
 
+// The main window's way to the program's end: the one state that every road
+// to it changes. File / Exit, the window's close button, the shutdown notice
+// and the end of a close that was to end the program come as kClose
+// (OnClose); a stop signal and the display's loss as wm::kEndBySignal
+// (EndBySignal); both are in MainWindowEnd.cpp. The session's own flags
+// (SessionFlags: quiet, userStop) are set on the way, as the session reads them.
+struct ProgramEnd {
+    enum class Stage : uint8_t {
+        kRunning,  // no end is asked
+        kOnClosed, // the user's close: the program ends once the stopped recording is closed
+        kBounded,  // a stop signal or the display's loss: it ends without a question, and
+                   // the close stores for kStoreAfterSignalMs at most
+        kDropping, // ... and drops what the close still holds
+    };
+    Stage stage = Stage::kRunning;
+    EndCause cause = EndCause::kStopSignal; // of a bounded end: the signal or the display's loss
+    bool signalled = false;                 // a stop signal came: a second one drops
+    bool closing = false;                   // a stopped recording is being closed
+    bool asking = false;                    // the wait-or-drop question is open
+    bool closeWaits = false;                // a close waits for the top level of the loop
+
+    bool Ends() const { return stage != Stage::kRunning; }
+    // The program ends without a question, and no box keeps it.
+    bool Bounded() const { return stage >= Stage::kBounded; }
+    // The user's close: the program ends once the recording is closed.
+    void AskToEnd() {
+        if (stage == Stage::kRunning) stage = Stage::kOnClosed;
+    }
+};
+
 class MainWindow {
 public:
     explicit MainWindow(const MainWindowEnvironment& environment);
@@ -127,7 +157,9 @@ public:
     // and the reports opened; the program ends when it was to end.
     void OnRecordingClosed();
     // The stopped recording is being closed.
-    bool Closing() const { return closing_; }
+    bool Closing() const { return end_.closing; }
+    // How far the program's end is.
+    const ProgramEnd& End() const { return end_; }
     void OnSourceEvent(SourceEvent* event);
     void OnLoginRefused(uint32_t result);
     // The conversion's end (error 0) or the errno of the report write that
@@ -157,7 +189,10 @@ public:
     void NextThreadPriority();
     void RunWizard();
     // WM_CLOSE: false when the program keeps running: the user kept it, or
-    // it ends once the recording has been closed.
+    // it ends once the recording has been closed. Below a box, a dialog or
+    // a sheet (a stop signal, or the close, came while it ran) the window
+    // does not go there: the runs are ended, and the close comes again from
+    // the top level of the program's loop.
     bool OnClose();
     // A stop signal, or the display's loss (`cause`): the end as File / Exit
     // with the quiet flag, so that a recording is stopped and its files are
@@ -165,7 +200,8 @@ public:
     // at most; a second signal, or one while the wait-or-drop question is
     // open (which it closes), drops the rest at once. The display's loss
     // during that end changes nothing, nor does a first signal after it; a
-    // recording that the loss ends says so in its .pro report.
+    // recording that the loss ends says so in its .pro report. A box,
+    // dialog or sheet that runs meanwhile is ended first (see OnClose).
     void EndBySignal(EndCause cause);
     void OnDestroy();
 
@@ -199,6 +235,8 @@ private:
     // The closing recording drops the records it still has to write, for
     // `cause`; the program ends once it is closed.
     void DropOnSignal(EndCause cause);
+    // The close of a bounded end stores for kStoreAfterSignalMs from now at most.
+    void BoundTheClose();
     void DiscardConversion();
     // The start once its session is open (0) or not (the open's result):
     // the recording starts and takes its report set, or the box says why.
@@ -232,15 +270,10 @@ private:
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
-    uint64_t lostShown_ = 0;     // the recording's lost records when the status was shown last
-    std::string statusTip_;      // the tool tip of status part 0 ("": text 3850)
-    std::thread closer_;         // the close of a stopped link recording
-    bool closing_ = false;       // a stopped recording is being closed
-    bool endWhenClosed_ = false; // the program ends once it is closed
-    bool asking_ = false;        // the wait-or-drop question is open
-    bool signalled_ = false;     // a stop signal came
-    bool ending_ = false;        // a stop signal or the display's loss ends the program, within the bound
-    EndCause endCause_ = EndCause::kStopSignal; // ... which of them
+    uint64_t lostShown_ = 0; // the recording's lost records when the status was shown last
+    std::string statusTip_;  // the tool tip of status part 0 ("": text 3850)
+    std::thread closer_;     // the close of a stopped link recording
+    ProgramEnd end_;
     ls::platform::NamedLock titleLock_;
     InfoBox info_;
     char toolTipText_[256] = "";

@@ -40,17 +40,18 @@ void MainWindow::DiscardRecording() {
     // the service's answer to its logout for a lost link.)
     if (closer_.joinable()) closer_.join();
     else recording_->Close();
-    closing_ = false;
+    end_.closing = false;
     SetRecordingSession(nullptr);
     recording_.reset();
     storeFailingShown_ = false;
 }
 
 void MainWindow::CloseRecording() {
-    if (!recording_ || closing_) return;
-    closing_ = true;
+    if (!recording_ || end_.closing) return;
+    end_.closing = true;
     stopTicks_ = 0;
     KillTimer(window_, timer::kStop);
+    if (end_.Bounded()) BoundTheClose();
     if (!recording_->HasLink()) {
         recording_->CloseWithoutBox();
         OnRecordingClosed();
@@ -66,17 +67,17 @@ void MainWindow::CloseRecording() {
 }
 
 void MainWindow::OnRecordingClosed() {
-    if (!closing_ || !recording_) return;
+    if (!end_.closing || !recording_) return;
     if (closer_.joinable()) closer_.join();
-    closing_ = false;
+    end_.closing = false;
     // No recording from here, also while the boxes below are open.
     const std::unique_ptr<TraceSession> closed = std::move(recording_);
     SetRecordingSession(nullptr);
     storeFailingShown_ = false;
     KillTimer(window_, timer::kSignalEnd);
-    if (!endWhenClosed_) ShowStopped(closed->LinkLost());
+    if (!end_.Ends()) ShowStopped(closed->LinkLost());
     // No box keeps a program that ends by a signal.
-    if (!(endWhenClosed_ && state_.flags.quiet)) {
+    if (!end_.Bounded()) {
         closed->ShowCloseBox();
         std::vector<std::string> lines;
         if (closed->WriteError()) {
@@ -97,7 +98,7 @@ void MainWindow::OnRecordingClosed() {
         }
         if (!text.empty()) MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
     }
-    if (endWhenClosed_) PostMessage(window_, msg::kClose);
+    if (end_.Ends()) PostMessage(window_, msg::kClose);
 }
 
 void MainWindow::ShowStopped(bool lost) {
@@ -110,28 +111,6 @@ void MainWindow::ShowStopped(bool lost) {
     else SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     OpenReportsAfterStop();
     UpdateTitle();
-}
-
-void MainWindow::AskWaitOrDrop() {
-    if (state_.flags.quiet || !recording_) return;
-    const auto left = static_cast<unsigned long long>(recording_->QueuedRecords());
-    const std::string& trace = state_.reports.trace;
-    // A full disk is said: what is waited for is lost as well while it lasts.
-    const std::string text =
-        StoreRefused() ? LanguageText(Language(), 3857, ls::platform::FolderOf(trace).c_str(),
-                                      static_cast<unsigned long long>(recording_->LostRecords()), trace.c_str(), left)
-                       : LanguageText(Language(), 3861, left, trace.c_str());
-    const bool outer = std::exchange(asking_, true);
-    const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
-    asking_ = outer;
-    // The close may have ended while the box was open.
-    if (answer == mb::kIdNo && closing_ && recording_) recording_->DropQueuedRecords();
-}
-
-void MainWindow::DropOnSignal(EndCause cause) {
-    KillTimer(window_, timer::kSignalEnd);
-    endWhenClosed_ = true;
-    if (closing_ && recording_) recording_->DropQueuedRecords(cause);
 }
 
 void MainWindow::DiscardConversion() {
@@ -148,7 +127,7 @@ void MainWindow::StartRecording() {
     // set and the names of the running recording would be lost.) A start
     // that waits for its trace service is not started twice.
     if (recording_) {
-        if (Starting() || closing_) return; // one being closed keeps its controls: its stop is over
+        if (Starting() || end_.closing) return; // one being closed keeps its controls: its stop is over
         EnableFilterButtons(false);
         SetToolbarButtons(false, true);
         return;
@@ -236,7 +215,7 @@ void MainWindow::StopRecording() {
         UpdateTitle();
         return;
     }
-    if (closing_) {
+    if (end_.closing) {
         AskWaitOrDrop();
         return;
     }
@@ -263,8 +242,6 @@ void MainWindow::StopRecording() {
     state_.flags.quiet = false;
     UpdateTitle();
 }
-
-void MainWindow::OnSignalEndTimer() { DropOnSignal(endCause_); }
 
 void MainWindow::OnStopTimer() {
     ++stopTicks_;
@@ -296,7 +273,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
         UpdateTitle();
         return;
     }
-    if (!recording_ || closing_) return; // a closing session is another thread's
+    if (!recording_ || end_.closing) return; // a closing session is another thread's
     if (recording_->HandleSourceEvent(*event) == TraceSession::EventOutcome::kRestart) {
         // The session has closed itself and posted the start of the next.
         SetRecordingSession(nullptr);
@@ -306,7 +283,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
 
 void MainWindow::OnLoginRefused(uint32_t result) {
     if (!TraceSession::IsTraceService(settings_->connectionType)) return;
-    if (closing_) return; // the end of a recording that is being closed
+    if (end_.closing) return; // the end of a recording that is being closed
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
                                            : LanguageText(Language(), 3827, int(result));
@@ -355,7 +332,7 @@ void MainWindow::ShowStoreState() {
     // While a stopped recording is closed: the records its link has still to
     // write; while the disk refuses them, the part says so as during the
     // recording, and the tip says both.
-    if (closing_) {
+    if (end_.closing) {
         const std::string left =
             LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
         if (refused) SetStatusText(full, full + "\n" + left);
@@ -373,7 +350,7 @@ void MainWindow::ShowStoreState() {
 }
 
 void MainWindow::OnDiskFull() {
-    if (!recording_ || closing_) return;
+    if (!recording_ || end_.closing) return;
     state_.flags.quiet = true;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
@@ -554,82 +531,6 @@ void MainWindow::NextThreadPriority() {
     p.SetThreadPriority(next);
     settings_->threadPriority = next;
     ShowThreadPriority(window_, p);
-}
-
-// ---- close and end
-
-bool MainWindow::OnClose() {
-    WriteSettings(*settings_, window_);
-    if (closing_) {
-        // The window ends once the close has (perhaps during the question).
-        endWhenClosed_ = true;
-        AskWaitOrDrop();
-        return false;
-    }
-    if (recording_) {
-        // A start that still waits for its service has recorded nothing: no
-        // question, and the files it made go again.
-        const bool starting = Starting();
-        if (!state_.flags.quiet && !starting &&
-            MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
-                       mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
-            return false;
-        // As after a stop, the switch S has spared its question: the close
-        // may be given up again (the wait-or-drop question). An end by a
-        // stop signal or the display's loss keeps its own way, without question.
-        if (!ending_) state_.flags.quiet = false;
-        state_.flags.userStop = true;
-        // A CAPI recording is stopped first; it ends without waiting for the disconnect.
-        if (TraceSession::IsCapi(settings_->connectionType)) recording_->Stop();
-        if (starting) {
-            DiscardRecording();
-            RemoveMadeFiles(state_.madeFiles);
-        } else {
-            endWhenClosed_ = true;
-            CloseRecording();
-            if (closing_) return false;
-        }
-    }
-    DestroyWindow(window_);
-    return true;
-}
-
-void MainWindow::EndBySignal(EndCause cause) {
-    state_.flags.quiet = true;
-    if (cause == EndCause::kDisplayLost) {
-        // The question's box went with the display; nobody can answer it.
-        asking_ = false;
-        // A recording the user has not stopped ends by the loss.
-        if (recording_ && !state_.flags.userStop) recording_->NoteEnd(cause);
-    } else if (const bool again = std::exchange(signalled_, true); closing_ && (again || asking_)) {
-        // A second signal, or one while the question is open, does not wait.
-        DropOnSignal(cause);
-        if (asking_) Backend().CloseMessageBoxes();
-        return;
-    }
-    // The end runs already (Ctrl+C on xvfb-run ends the display too): its bound holds.
-    if (std::exchange(ending_, true)) return;
-    endCause_ = cause;
-    SendMessage(window_, msg::kClose);
-    // The close stores on for a while only: a service manager that waits
-    // for the end kills the program soon.
-    if (closing_ && !SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) DropOnSignal(cause);
-}
-
-void MainWindow::OnDestroy() {
-    DiscardConversion();
-    KillTimer(window_, timer::kClock);
-    KillTimer(window_, timer::kStop);
-    KillTimer(window_, timer::kSignalEnd);
-    info_.CloseInfoBox();
-    const MenuHandle menu = GetMenu(window_);
-    SetMenu(window_, kNoMenu);
-    DestroyMenu(menu);
-    // The status bar, toolbar and tool tips go with the window (its children).
-    statusBar_ = toolbar_ = toolTip_ = kNoWindow;
-    titleLock_.Release();
-    SetWindowData(window_, 0);
-    PostQuitMessage(0);
 }
 
 } // namespace ls::recorder

@@ -64,7 +64,11 @@ int ShowSplashLogo(const BitmapTemplate* bitmap, unsigned displayMs, unsigned fl
     // Told once its time runs: another thread that sees the logo and moves
     // the clock on finds its timer set.
     gLogo = window;
-    if (flags & kSplashWait) RunModalLoop(window);
+    if (flags & kSplashWait) {
+        RunModalLoop(window);
+        // A wait that the end of the modal runs ended (a stop signal) takes the logo too.
+        if (EndingModalRuns() && IsWindow(window)) DestroyWindow(window);
+    }
     return 0;
 }
 

@@ -29,6 +29,44 @@ namespace {
 constexpr unsigned kFrontAnswerMs = 2000;
 constexpr unsigned kLogoMs = 5000;
 
+// The stop signals from the program's first step on: the watcher's thread
+// posts each to a window of the GUI thread made here. Before the main window
+// exists, a signal ends what runs (the logo, the wizard, a box) and the start
+// goes no further; from its set-up on (a start of the switch S runs there)
+// the main window ends the program.
+class StopSignalReceiver {
+public:
+    StopSignalReceiver() {
+        window_ = CreateWindow({}, [this](WindowHandle, uint32_t m, WParam wp, LParam lp) -> LResult {
+            if (m != wm::kEndBySignal) return 0;
+            if (main_ && IsWindow(main_->Window())) return SendMessage(main_->Window(), m, wp, lp);
+            ++early_;
+            EndModalRuns();
+            return 0;
+        });
+        const WindowHandle w = window_;
+        watcher_.Start([w](int) { PostMessage(w, wm::kEndBySignal, WParam(EndCause::kStopSignal)); });
+    }
+    // A signal after the end changes nothing: the program ends.
+    ~StopSignalReceiver() {
+        watcher_.Stop(ls::platform::StopSignalWatcher::Afterwards::kNothing);
+        DestroyWindow(window_);
+    }
+    StopSignalReceiver(const StopSignalReceiver&) = delete;
+    StopSignalReceiver& operator=(const StopSignalReceiver&) = delete;
+
+    // From the main window's set-up on, it takes the signals.
+    void HandTo(MainWindow& main) { main_ = &main; }
+    // A signal came before the main window: the program ends now.
+    bool Ended() const { return early_ > 0; }
+
+private:
+    ls::platform::StopSignalWatcher watcher_;
+    WindowHandle window_ = kNoWindow;
+    MainWindow* main_ = nullptr;
+    int early_ = 0;
+};
+
 } // namespace
 
 Switches ParseCommandLine(const std::vector<std::string>& args, RecorderSettings& s) {
@@ -72,6 +110,10 @@ int RunRecorder(const StartUpEnvironment& environment) {
     // handled as a full disk's ENOSPC is; its signal would end the program
     // with the reports cut, no end record and the queue gone.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A stop signal ends the program as File / Exit does, without a question
+    // (a second one drops what the close still has to store), from here on:
+    // nothing of the start runs before its handler is in place.
+    StopSignalReceiver stopSignals;
     ls::resources::RegisterRecorderLibraries();
     RecorderSettings settings;
     if (environment.priorities) settings.priorities = environment.priorities;
@@ -130,10 +172,11 @@ int RunRecorder(const StartUpEnvironment& environment) {
     ReadRemoteSettings(settings);
     ReadOptions(settings);
 
-    if (wizard) {
-        if (companions->RunSetupWizard(kNoWindow)) WriteSettings(settings, kNoWindow);
+    if (wizard && !stopSignals.Ended()) {
+        if (companions->RunSetupWizard(kNoWindow) && !stopSignals.Ended()) WriteSettings(settings, kNoWindow);
         if (sw.exitAfterWizard) return 0;
     }
+    if (stopSignals.Ended()) return 0;
 
     MainWindowEnvironment env;
     env.settings = &settings;
@@ -146,6 +189,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     env.lockFolder = folder;
     MainWindow window(env);
     window.State().flags.quiet = sw.quiet;
+    stopSignals.HandTo(window);
     if (!window.Create()) {
         ShowSystemError(ENOENT, kNoWindow, product::kName, settings.languageLibrary);
         return 0;
@@ -162,28 +206,18 @@ int RunRecorder(const StartUpEnvironment& environment) {
     else ShowSystemError(ENOENT, window.Window(), product::kName, settings.languageLibrary);
     window.UpdateTitle();
 
-    // A stop signal ends the program as File / Exit does, without a question
-    // (a second one drops what the close still has to store): the handler
-    // only wakes the window's thread.
-    ls::platform::StopSignalWatcher stopSignals;
-    stopSignals.Start([&mainWindow](int) {
-        if (const WindowHandle w = mainWindow.load()) PostMessage(w, wm::kEndBySignal, WParam(EndCause::kStopSignal));
-    });
-    auto end = [&] {
-        stopSignals.Stop();
-        listener.Stop();
-    };
-    // So does the display's loss. The window layer then goes on without
-    // drawing, and the program ends here, inside the back end, which ends
-    // the process with a non-zero exit status afterwards.
+    // The display's loss ends the program as a stop signal does. The window
+    // layer then goes on without drawing, and the program ends here, inside
+    // the back end, which ends the process with a non-zero exit status
+    // afterwards.
     SetDisplayLostHandler([&] {
         PostMessage(window.Window(), wm::kEndBySignal, WParam(EndCause::kDisplayLost));
         RunMessageLoop(window.Window());
-        end();
+        listener.Stop();
     });
     const int code = RunMessageLoop(window.Window());
     SetDisplayLostHandler(nullptr);
-    end();
+    listener.Stop();
     return code;
 }
 

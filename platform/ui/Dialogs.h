@@ -78,6 +78,10 @@ public:
     // Yes/No box answers No, OK/Cancel Cancel); the calls that show them
     // return once the thread is back in their loops. This one shows none.
     virtual void CloseMessageBoxes() {}
+    // Ends every box, dialog and modal sheet of this back end that runs on
+    // the calling thread, as its Cancel or close button would, without
+    // asking (EndModalRuns). This one closes the message boxes.
+    virtual void EndModals() { CloseMessageBoxes(); }
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The system's sound for a box of that icon.
     virtual void Beep(uint32_t style) = 0;
@@ -110,9 +114,14 @@ public:
 DialogBackend& Backend();
 void SetBackend(DialogBackend* backend);
 
-// Shortcuts to the back end in use.
+// Shortcuts to the back end in use. Each box and dialog is a modal run
+// (Windows.h): one that would begin while the runs are being ended is not
+// shown, and gives the answer that changes nothing (No, Cancel, OK; a file
+// dialog cancelled).
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style);
 FileDialogResult FileDialog(const FileDialogRequest& request);
+// The answer of a box of that style closed without a button.
+int ClosedBoxAnswer(uint32_t style);
 void KeepDrawn();
 
 } // namespace ls::ui

@@ -103,12 +103,7 @@ int HeadlessBackend::MessageBox(const BoxRequest& request) {
     lk.lock();
     const bool closed = boxesUp_[depth];
     boxesUp_.resize(depth);
-    if (!closed) return answer.button;
-    switch (request.style & mb::kButtonsMask) {
-    case mb::kYesNo: return mb::kIdNo;
-    case mb::kOkCancel: return mb::kIdCancel;
-    default: return mb::kIdOk;
-    }
+    return closed ? ClosedBoxAnswer(request.style) : answer.button;
 }
 
 void HeadlessBackend::CloseMessageBoxes() {
@@ -169,8 +164,9 @@ void HeadlessBackend::RunModal(WindowHandle window) {
     if (step) step(window);
     // What the step left waiting; a quit among it ends the modal run as in
     // the modal loop (the window is not closed by its close button then),
-    // and stays for the program's loop.
-    if (PumpUntilQuit()) return;
+    // and stays for the program's loop. So does the end of the modal runs:
+    // the caller ends its window without asking.
+    if (PumpUntilQuit() || ModalRunEnding()) return;
     if (IsWindow(window)) SendMessage(window, msg::kClose);
     PumpUntilQuit();
 }
@@ -213,11 +209,25 @@ std::atomic<DialogBackend*> gBackend{&gDefault};
 DialogBackend& Backend() { return *gBackend.load(); }
 void SetBackend(DialogBackend* backend) { gBackend = backend ? backend : &gDefault; }
 
+int ClosedBoxAnswer(uint32_t style) {
+    switch (style & mb::kButtonsMask) {
+    case mb::kYesNo: return mb::kIdNo;
+    case mb::kOkCancel: return mb::kIdCancel;
+    default: return mb::kIdOk;
+    }
+}
+
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style) {
+    const ModalRun run;
+    if (run.Ending()) return ClosedBoxAnswer(style);
     return Backend().MessageBox(BoxRequest{owner, text, caption, style, BoxButtonTexts(style)});
 }
 
-FileDialogResult FileDialog(const FileDialogRequest& request) { return Backend().FileDialog(request); }
+FileDialogResult FileDialog(const FileDialogRequest& request) {
+    const ModalRun run;
+    if (run.Ending()) return FileDialogResult{};
+    return Backend().FileDialog(request);
+}
 
 void KeepDrawn() { Backend().KeepDrawn(); }
 

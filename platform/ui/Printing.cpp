@@ -22,10 +22,11 @@ FontId PrinterDevice::SelectFont(FontId font) {
 bool PrinterDevice::Continue() {
     if (cancelled_) return false;
     ProcessEvents();
-    if (abortProc_ && !abortProc_(*this, 0)) {
+    if ((job_ && job_->Ending()) || (abortProc_ && !abortProc_(*this, 0))) {
         cancelled_ = true;
         if (started_) DoAbortDocument();
         started_ = false;
+        job_.reset();
     }
     return !cancelled_;
 }
@@ -33,6 +34,7 @@ bool PrinterDevice::Continue() {
 bool PrinterDevice::StartDocument(const std::string& name) {
     if (started_ || !Continue()) return false;
     started_ = DoStartDocument(name);
+    if (started_) job_ = std::make_unique<ModalRun>();
     return started_;
 }
 
@@ -49,12 +51,14 @@ bool PrinterDevice::DrawText(const std::string& text, const Rect& rect, uint32_t
 bool PrinterDevice::EndDocument() {
     if (!started_ || !Continue()) return false;
     started_ = false;
+    job_.reset();
     return DoEndDocument();
 }
 
 void PrinterDevice::AbortDocument() {
     if (!started_) return;
     started_ = false;
+    job_.reset();
     DoAbortDocument();
 }
 
@@ -76,6 +80,10 @@ PrintBackend& Printing() {
 
 void SetPrintBackend(PrintBackend* backend) { gBackend.store(backend); }
 
-PrintDialogResult PrintDialog(const PrintDialogRequest& request) { return Printing().PrintDialog(request); }
+PrintDialogResult PrintDialog(const PrintDialogRequest& request) {
+    const ModalRun run;
+    if (run.Ending()) return PrintDialogResult{};
+    return Printing().PrintDialog(request);
+}
 
 } // namespace ls::ui

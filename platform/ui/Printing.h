@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UiTypes.h"
+#include "Windows.h"
 
 // Printing, as a service of a back end: the print dialog chooses the printer
 // and the pages and hands back a printer device; the device measures fonts
@@ -44,6 +45,8 @@ inline constexpr FontId kDefaultFont = 0;
 // A printer chosen in the print dialog, with its document. Page calls, text
 // and the document's end ask the abort procedure first: once it answers
 // false, the job is cancelled and every later call does nothing and fails.
+// A started document is a modal run (Windows.h): the end of the modal runs
+// cancels it as the abort procedure would.
 class PrinterDevice {
 public:
     // Called with the device and 0 (no error); false cancels the job.
@@ -102,6 +105,7 @@ private:
     AbortProc abortProc_;
     bool started_ = false;
     bool cancelled_ = false;
+    std::unique_ptr<ModalRun> job_; // while a document is started
 };
 
 struct PrintDialogRequest {
@@ -131,6 +135,8 @@ public:
 // headless one, which cancels every print dialog.
 PrintBackend& Printing();
 void SetPrintBackend(PrintBackend* backend);
+// The print dialog is a modal run (Windows.h): one that would begin while
+// the runs are being ended is not shown, and is cancelled.
 PrintDialogResult PrintDialog(const PrintDialogRequest& request);
 
 } // namespace ls::ui

@@ -353,12 +353,14 @@ int RunPropertySheet(const SheetDesc& desc) {
         if (IsWindow(sheet->Window())) DestroyWindow(sheet->Window());
         return -1;
     }
+    const ModalRun run;
     if (IsWindow(sheet->Window())) {
         sheet->DisableOwner();
         ShowWindow(sheet->Window(), true);
-        Backend().RunModal(sheet->Window());
-        // A run ended by the program's quit leaves the sheet open: it goes as
-        // cancelled, so that no page outlives the caller its procedure uses.
+        if (!run.Ending()) Backend().RunModal(sheet->Window());
+        // A run ended by the program's quit, or by EndModalRuns, leaves the
+        // sheet open: it goes as cancelled, so that no page outlives the
+        // caller its procedure uses.
         if (IsWindow(sheet->Window())) SendMessage(sheet->Window(), psm::kEndAsCancelled);
         sheet->EnableOwner();
     }

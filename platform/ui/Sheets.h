@@ -103,7 +103,7 @@ struct SheetDesc {
 // template missing from the library). While it runs its owner is disabled
 // (its close button does nothing). A run that the program's quit ended
 // closes the sheet as cancelled (0), without asking the page; the quit stays
-// queued.
+// queued. So does a run that EndModalRuns ended (Windows.h).
 int RunPropertySheet(const SheetDesc& desc);
 
 // What pages ask of their sheet (the sheet is the page's parent).

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Dialogs.h"
 #include "WindowTable.h"
 
 namespace ls::ui {
@@ -50,7 +51,13 @@ struct detail::QueueState {
     Clock& clock;
     std::mutex mutex;
     std::condition_variable cv;
-    std::deque<Message> posted;
+    // Posted messages; `topLevel` ones wait while the thread is below the
+    // top level of its program's loop.
+    struct Posted {
+        Message m;
+        bool topLevel = false;
+    };
+    std::deque<Posted> posted;
     std::deque<std::shared_ptr<SentEntry>> sent;
     std::vector<Timer> timers;
     bool quit = false;
@@ -95,6 +102,18 @@ struct ThreadQueue {
 };
 
 thread_local ThreadQueue tQueue;
+
+// Where the calling thread stands in its loops (see BelowTopLevel).
+struct LoopLevel {
+    unsigned top = 0;            // the dispatch depth at which the program's loop takes its messages
+    std::vector<ModalRun*> runs; // the modal runs since that loop began, innermost last
+    bool ending = false;         // EndModalRuns ran: runs that begin end at once, until the top level
+};
+thread_local unsigned tDispatching = 0; // queued messages being handled, one inside the other
+thread_local LoopLevel tLevel;
+
+// The program's loop, or the test's pumping where none runs, takes its next message here.
+bool TakingAtTopLevel() { return tLevel.runs.empty() && tDispatching <= tLevel.top; }
 
 std::shared_ptr<QueueState> CurrentState() {
     if (!tQueue.state) tQueue.state = std::make_shared<QueueState>(ProcessClock());
@@ -141,9 +160,13 @@ Taken Take(Message& m, bool wait) {
     std::unique_lock<std::mutex> lk(s->mutex);
     for (;;) {
         if (HandleOneSent(*s, lk)) continue;
-        if (!s->posted.empty()) {
-            m = s->posted.front();
-            s->posted.pop_front();
+        const bool top = TakingAtTopLevel();
+        if (top) tLevel.ending = false;
+        const auto posted = std::find_if(s->posted.begin(), s->posted.end(),
+                                         [top](const QueueState::Posted& p) { return top || !p.topLevel; });
+        if (posted != s->posted.end()) {
+            m = posted->m;
+            s->posted.erase(posted);
             return Taken::kMessage;
         }
         if (s->quit) {
@@ -165,15 +188,15 @@ Taken Take(Message& m, bool wait) {
     }
 }
 
-bool PostTo(const std::shared_ptr<QueueState>& s, const Message& m) {
+bool PostTo(const std::shared_ptr<QueueState>& s, const Message& m, bool topLevel = false) {
     std::lock_guard<std::mutex> g(s->mutex);
     if (s->closed) return false;
     if (m.message == msg::kPaint && m.window != kNoWindow) {
         // One repaint waits at a time.
-        for (const Message& p : s->posted)
-            if (p.message == msg::kPaint && p.window == m.window) return true;
+        for (const QueueState::Posted& p : s->posted)
+            if (p.m.message == msg::kPaint && p.m.window == m.window) return true;
     }
-    s->posted.push_back(m);
+    s->posted.push_back({m, topLevel});
     s->Wake();
     return true;
 }
@@ -248,6 +271,13 @@ bool PostMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lP
     return d && PostTo(d->queue, m);
 }
 
+bool PostToTopLevel(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    const Message m{window, message, wParam, lParam};
+    if (window == kNoWindow) return PostTo(CurrentState(), m, true);
+    auto d = Find(window);
+    return d && PostTo(d->queue, m, true);
+}
+
 void PostQuitMessage(int exitCode) {
     auto s = CurrentState();
     std::lock_guard<std::mutex> g(s->mutex);
@@ -258,7 +288,37 @@ void PostQuitMessage(int exitCode) {
 
 LResult DispatchMessage(const Message& m) {
     const WindowProc proc = ProcOf(m.window);
-    return proc ? proc(m.window, m.message, m.wParam, m.lParam) : 0;
+    if (!proc) return 0;
+    ++tDispatching;
+    const LResult r = proc(m.window, m.message, m.wParam, m.lParam);
+    --tDispatching;
+    return r;
+}
+
+ModalRun::ModalRun() : ending_(tLevel.ending) { tLevel.runs.push_back(this); }
+
+ModalRun::~ModalRun() {
+    auto& runs = tLevel.runs;
+    const auto self = std::find(runs.rbegin(), runs.rend(), this);
+    if (self != runs.rend()) runs.erase(std::next(self).base());
+    if (!runs.empty() || !tQueue.state) return;
+    // Back at the top level: what waits for it is taken now, also where the
+    // run was begun outside the loop's handlers (a back end's own event).
+    QueueState& s = *tQueue.state;
+    std::lock_guard<std::mutex> g(s.mutex);
+    if (std::any_of(s.posted.begin(), s.posted.end(), [](const QueueState::Posted& p) { return p.topLevel; })) s.Wake();
+}
+
+bool ModalRunEnding() { return !tLevel.runs.empty() && tLevel.runs.back()->Ending(); }
+
+bool EndingModalRuns() { return tLevel.ending; }
+
+bool BelowTopLevel() { return !tLevel.runs.empty() || tDispatching > tLevel.top + 1; }
+
+void EndModalRuns() {
+    tLevel.ending = true;
+    for (ModalRun* run : tLevel.runs) run->ending_ = true;
+    Backend().EndModals();
 }
 
 bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, unsigned timeoutMs,
@@ -485,6 +545,12 @@ uint64_t ThreadClockNowMs() { return CurrentState()->clock.NowMs(); }
 void SetMessageLoopRunner(MessageLoopRunner runner) { gLoopRunner = runner; }
 
 int RunMessageLoop(WindowHandle mainWindow) {
+    // The thread's top level while it runs; the runs below it (where the
+    // display's loss runs this loop inside a box) are not this loop's.
+    struct TopLevel {
+        LoopLevel outer = std::exchange(tLevel, LoopLevel{tDispatching, {}, false});
+        ~TopLevel() { tLevel = std::move(outer); }
+    } level;
     if (MessageLoopRunner runner = gLoopRunner.load()) return runner(mainWindow);
     Message m;
     while (GetMessage(m)) DispatchForLoop(m, mainWindow);
@@ -516,9 +582,10 @@ bool OnDisplayLost() {
 void SetModalLoopRunner(ModalLoopRunner runner) { gModalRunner = runner; }
 
 void RunModalLoop(WindowHandle window) {
+    const ModalRun run;
     if (ModalLoopRunner runner = gModalRunner.load()) return runner(window);
     Message m;
-    while (IsWindow(window)) {
+    while (IsWindow(window) && !run.Ending()) {
         if (!GetMessage(m)) {
             PostQuitMessage(int(m.wParam));
             return;

@@ -138,7 +138,9 @@ uint64_t ThreadClockNowMs();
 // The program's message loop: takes and dispatches the calling thread's
 // messages until the quit message, whose code it returns; a message without
 // window goes to `mainWindow`. A back end with its own event loop puts a
-// runner in its place.
+// runner in its place. While it runs, it is the thread's top level (see
+// BelowTopLevel), also where it runs inside a modal run (the end that the
+// display's loss runs).
 using MessageLoopRunner = int (*)(WindowHandle mainWindow);
 void SetMessageLoopRunner(MessageLoopRunner runner);
 int RunMessageLoop(WindowHandle mainWindow);
@@ -159,12 +161,69 @@ void SetDisplayLostHandler(DisplayLostHandler handler); // empty: none
 bool OnDisplayLost();
 
 // A modal loop: takes and dispatches the calling thread's messages until
-// `window` is gone. A quit met on the way ends it and is kept for the
-// program's loop. A back end with its own event loop puts a runner in its
-// place.
+// `window` is gone, or its modal run is ended (EndModalRuns). A quit met on
+// the way ends it and is kept for the program's loop. A back end with its
+// own event loop puts a runner in its place, which ends as well when
+// ModalRunEnding() says so.
 using ModalLoopRunner = void (*)(WindowHandle window);
 void SetModalLoopRunner(ModalLoopRunner runner);
 void RunModalLoop(WindowHandle window);
+
+// ---- modal runs and the top level of the program's loop
+//
+// A message box, a dialog, a sheet, a modal loop or a print job runs the
+// thread's messages itself until it ends: a modal run. Whatever ends a
+// program (a stop signal, the window's close, the display's loss) must not
+// destroy windows below a run that is still on the stack (a box whose owner
+// goes while it runs): it asks the runs to end, and goes on once the thread
+// is back at the top level of its program's loop.
+//
+//   if (BelowTopLevel()) {
+//       EndModalRuns();
+//       PostToTopLevel(window, msg::kClose); // taken once the runs have returned
+//       return;
+//   }
+
+// A modal run of the calling thread while it lives. The layer's entries that
+// run one make it (MessageBox, FileDialog, PrintDialog, RunPropertySheet,
+// RunModalLoop, a printer device's job), so every run is counted whichever
+// back end shows it. A run made while the runs below the top level are being
+// ended is ending from its start: the entry returns as cancelled at once.
+class ModalRun {
+public:
+    ModalRun();
+    ~ModalRun();
+    ModalRun(const ModalRun&) = delete;
+    ModalRun& operator=(const ModalRun&) = delete;
+    // EndModalRuns asked this run to end; its loop returns as its Cancel
+    // (or close button) would.
+    bool Ending() const { return ending_; }
+
+private:
+    friend void EndModalRuns();
+    bool ending_ = false;
+};
+
+// Whether the innermost modal run of the calling thread is ending (false
+// without one): a back end's loop of its own looks at it.
+bool ModalRunEnding();
+// The calling code runs below the top level of the thread's program loop
+// (RunMessageLoop, or the test's pumping where none runs): inside a modal
+// run, or inside a loop that a message's handler runs of its own. Within
+// the handler of a message that the program's loop took, false.
+bool BelowTopLevel();
+// Asks every modal run of the calling thread to end as its Cancel or close
+// button would (a sheet without asking its page), innermost first, and the
+// runs that begin before the thread is back at the top level to end at once.
+// The calls that run them return once the thread is back in their loops.
+void EndModalRuns();
+// EndModalRuns ran on the calling thread, and the thread has not been back
+// at its top level since: a box that returns now was ended, not answered.
+bool EndingModalRuns();
+// Posts a message that only the top level of the thread's program loop
+// takes: while the thread is below it, the message waits, and it comes in
+// its turn once the runs above have returned. False as PostMessage.
+bool PostToTopLevel(WindowHandle window, uint32_t message, WParam wParam = 0, LParam lParam = 0);
 
 // The calling thread's queue is made at its first use with the process's
 // clock at that time (see SetProcessClock); it ends with the thread.

@@ -146,8 +146,12 @@ TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
     std::string pro;
     EXPECT_TRUE(ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro));
     EXPECT_NE(pro.find("End of trace"), std::string::npos) << pro; // decoded to the end record
-    // The handlers are the system's again.
+    // A signal after the end changes nothing: the program ends as it has
+    // chosen to (the default action would kill it), and a program it
+    // starts still gets the system's handlers.
+    for (int late : {SIGTERM, SIGINT, SIGHUP}) ::raise(late);
     struct sigaction now = {};
     ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_NE(now.sa_handler, SIG_DFL);
+    EXPECT_NE(now.sa_handler, SIG_IGN);
 }

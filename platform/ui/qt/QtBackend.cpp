@@ -228,7 +228,8 @@ void RunModalInQt(WindowHandle window) {
     QtBackend::Impl* impl = gImpl;
     if (!impl) return;
     impl->PumpNow();
-    while (IsWindow(window) && !impl->quit) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (IsWindow(window) && !impl->quit && !ModalRunEnding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A Windows filter text ("Name (*.a;*.b)|*.a;*.b|...|") as Qt's filters.
@@ -357,16 +358,30 @@ QtBackend::~QtBackend() {
     impl_->pump = nullptr;
 }
 
+bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list,
+                           const std::function<void(QDialog&)>& read) {
+    // On the heap and watched: a dialog whose owner goes while it runs goes
+    // with it, and its exec returns.
+    const QPointer<QDialog> watched(dialog);
+    list.emplace_back(watched);
+    const int code = dialog->exec();
+    std::erase(list, watched);
+    if (!watched) return false;
+    if (read) read(*dialog);
+    delete dialog;
+    return code == QDialog::Accepted;
+}
+
 int QtBackend::MessageBox(const BoxRequest& request) {
     QWidget* owner = impl_->WidgetOf(request.owner);
-    QMessageBox box(owner ? owner->window() : nullptr);
-    box.setWindowTitle(FromText(request.caption));
-    box.setText(FromText(request.text));
+    auto* box = new QMessageBox(owner ? owner->window() : nullptr);
+    box->setWindowTitle(FromText(request.caption));
+    box->setText(FromText(request.text));
     switch (request.style & mb::kIconMask) {
-    case mb::kIconError: box.setIcon(QMessageBox::Critical); break;
-    case mb::kIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case mb::kIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case mb::kIconInformation: box.setIcon(QMessageBox::Information); break;
+    case mb::kIconError: box->setIcon(QMessageBox::Critical); break;
+    case mb::kIconQuestion: box->setIcon(QMessageBox::Question); break;
+    case mb::kIconWarning: box->setIcon(QMessageBox::Warning); break;
+    case mb::kIconInformation: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
     std::vector<QMessageBox::StandardButton> buttons;
@@ -380,22 +395,20 @@ int QtBackend::MessageBox(const BoxRequest& request) {
         request.buttons.size() == buttons.size() ? request.buttons : BoxButtonTexts(request.style);
     QMessageBox::StandardButtons set;
     for (QMessageBox::StandardButton b : buttons) set |= b;
-    box.setStandardButtons(set);
-    for (size_t i = 0; i < buttons.size(); ++i) box.button(buttons[i])->setText(FromText(texts[i]));
-    box.setDefaultButton(buttons.front());
-    impl_->boxes.emplace_back(&box);
-    box.exec();
-    impl_->boxes.pop_back();
-    switch (box.standardButton(box.clickedButton())) {
+    box->setStandardButtons(set);
+    for (size_t i = 0; i < buttons.size(); ++i) box->button(buttons[i])->setText(FromText(texts[i]));
+    box->setDefaultButton(buttons.front());
+    QMessageBox::StandardButton clicked = QMessageBox::NoButton;
+    impl_->Exec(box, impl_->boxes, [&clicked](QDialog& d) {
+        auto& b = static_cast<QMessageBox&>(d);
+        clicked = b.standardButton(b.clickedButton());
+    });
+    switch (clicked) {
     case QMessageBox::Yes: return mb::kIdYes;
     case QMessageBox::No: return mb::kIdNo;
     case QMessageBox::Cancel: return mb::kIdCancel;
     case QMessageBox::Ok: return mb::kIdOk;
-    default:
-        // Closed without a button: the answer that changes nothing.
-        return (request.style & mb::kButtonsMask) == mb::kYesNo      ? mb::kIdNo
-               : (request.style & mb::kButtonsMask) == mb::kOkCancel ? mb::kIdCancel
-                                                                     : mb::kIdOk;
+    default: return ClosedBoxAnswer(request.style); // closed without a button: the answer that changes nothing
     }
 }
 
@@ -406,9 +419,20 @@ void QtBackend::CloseMessageBoxes() {
         if (box) box->reject();
 }
 
+void QtBackend::EndModals() {
+    CloseMessageBoxes();
+    for (const QPointer<QDialog>& dialog : impl_->dialogs)
+        if (dialog) dialog->reject();
+    // The modal sheets' loops; RunPropertySheet ends each sheet as cancelled.
+    for (auto& [window, loop] : impl_->modalLoops)
+        if (loop) loop->quit();
+}
+
 FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
     QWidget* owner = impl_->WidgetOf(request.owner);
-    QFileDialog dialog(owner ? owner->window() : nullptr, FromText(request.title), FromText(request.initialFolder));
+    auto* made =
+        new QFileDialog(owner ? owner->window() : nullptr, FromText(request.title), FromText(request.initialFolder));
+    QFileDialog& dialog = *made;
     switch (request.kind) {
     case FileDialogRequest::kOpen:
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -437,10 +461,13 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
         dialog.setSidebarUrls(urls);
         dialog.setProxyModel(new PlaceNames(request.places, &dialog));
     }
+    QStringList chosen;
+    const bool accepted = impl_->Exec(made, impl_->dialogs,
+                                      [&chosen](QDialog& d) { chosen = static_cast<QFileDialog&>(d).selectedFiles(); });
     FileDialogResult result;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    if (accepted && !chosen.isEmpty()) {
         result.chosen = true;
-        result.path = ToText(dialog.selectedFiles().first());
+        result.path = ToText(chosen.first());
     }
     return result;
 }

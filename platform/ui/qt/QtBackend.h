@@ -34,6 +34,8 @@ public:
     // ---- DialogBackend
     int MessageBox(const BoxRequest& request) override;
     void CloseMessageBoxes() override;
+    // The message boxes, file and print dialogs and modal sheets that run.
+    void EndModals() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;

@@ -109,14 +109,14 @@ public:
         printer->setCopyCount(request.copies);
         printer->setFromTo(0, 0);
         QWidget* owner = impl_->WidgetOf(request.owner);
-        QPrintDialog dialog(printer.get(), owner ? owner->window() : nullptr);
-        dialog.setMinMax(request.minPage, request.maxPage);
-        QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+        auto* dialog = new QPrintDialog(printer.get(), owner ? owner->window() : nullptr);
+        dialog->setMinMax(request.minPage, request.maxPage);
+        QAbstractPrintDialog::PrintDialogOptions options = dialog->options();
         options |= QAbstractPrintDialog::PrintPageRange;
         if (request.noSelection) options &= ~QAbstractPrintDialog::PrintSelection;
-        dialog.setOptions(options);
+        dialog->setOptions(options);
         PrintDialogResult result;
-        if (dialog.exec() != QDialog::Accepted) return result;
+        if (!impl_->Exec(dialog, impl_->dialogs, nullptr)) return result;
         result.chosen = true;
         if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
             result.fromPage = printer->fromPage();

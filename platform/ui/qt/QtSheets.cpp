@@ -244,7 +244,7 @@ void QtBackend::RunModal(WindowHandle window) {
     QEventLoop loop;
     impl_->modalLoops.emplace_back(window, &loop);
     impl_->PumpNow();
-    if (IsWindow(window) && !impl_->quit) loop.exec(QEventLoop::DialogExec);
+    if (IsWindow(window) && !impl_->quit && !ModalRunEnding()) loop.exec(QEventLoop::DialogExec);
     std::erase_if(impl_->modalLoops, [&](const auto& m) { return m.second == &loop || !m.second; });
 }
 
