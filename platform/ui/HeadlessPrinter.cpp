@@ -1,6 +1,8 @@
 // The print back end without a printer: a recording device.
 #include "HeadlessPrinter.h"
 
+#include "Windows.h"
+
 namespace ls::ui {
 
 class HeadlessPrinter::Device : public PrinterDevice {
@@ -112,6 +114,14 @@ PrintDialogResult HeadlessPrinter::PrintDialog(const PrintDialogRequest& request
             answer = answers_.front();
             answers_.pop_front();
         }
+    }
+    // While the dialog is up: what the step posts is dispatched as the
+    // dialog's own loop would; a dialog that the end of the modal runs
+    // reached meanwhile is cancelled.
+    if (answer.whileUp) {
+        answer.whileUp();
+        PumpPending();
+        if (ModalRunEnding()) answer.chosen = false;
     }
     PrintDialogResult result;
     result.chosen = answer.chosen;

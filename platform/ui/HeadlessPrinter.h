@@ -44,6 +44,8 @@ public:
         int fromPage = 1;
         int toPage = 0xFFFF;
         bool noDevice = false; // the printer gives no device
+        // Runs while the dialog is up, before it answers (empty: none).
+        std::function<void()> whileUp = nullptr;
     };
     void AnswerPrintDialog(const Answer& answer);
     void SetPage(int width, int height);
