@@ -116,6 +116,9 @@ void MainWindow::AskWaitOrDrop() {
 }
 
 void MainWindow::OnDestroy() {
+    // The files of a start that had not taken its report set yet (its box
+    // was up when the program ended) go as a failed start's do.
+    RemoveMadeFiles(state_.madeFiles);
     DiscardConversion();
     KillTimer(window_, timer::kClock);
     KillTimer(window_, timer::kStop);

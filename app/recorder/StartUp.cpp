@@ -190,6 +190,20 @@ int RunRecorder(const StartUpEnvironment& environment) {
     MainWindow window(env);
     window.State().flags.quiet = sw.quiet;
     stopSignals.HandTo(window);
+    // The display's loss ends the program as a stop signal does, from the
+    // window's set-up on (a start of the switch S runs there). The window
+    // layer then goes on without drawing, and the program ends here, inside
+    // the back end, which ends the process with a non-zero exit status
+    // afterwards.
+    SetDisplayLostHandler([&] {
+        if (!IsWindow(window.Window())) return;
+        PostMessage(window.Window(), wm::kEndBySignal, WParam(EndCause::kDisplayLost));
+        RunMessageLoop(window.Window());
+        listener.Stop();
+    });
+    struct HandlerGone {
+        ~HandlerGone() { SetDisplayLostHandler(nullptr); }
+    } handlerGone;
     if (!window.Create()) {
         ShowSystemError(ENOENT, kNoWindow, product::kName, settings.languageLibrary);
         return 0;
@@ -206,17 +220,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     else ShowSystemError(ENOENT, window.Window(), product::kName, settings.languageLibrary);
     window.UpdateTitle();
 
-    // The display's loss ends the program as a stop signal does. The window
-    // layer then goes on without drawing, and the program ends here, inside
-    // the back end, which ends the process with a non-zero exit status
-    // afterwards.
-    SetDisplayLostHandler([&] {
-        PostMessage(window.Window(), wm::kEndBySignal, WParam(EndCause::kDisplayLost));
-        RunMessageLoop(window.Window());
-        listener.Stop();
-    });
     const int code = RunMessageLoop(window.Window());
-    SetDisplayLostHandler(nullptr);
     listener.Stop();
     return code;
 }

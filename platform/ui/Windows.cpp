@@ -599,6 +599,9 @@ LResult DispatchForLoop(Message m, WindowHandle mainWindow) {
     return DispatchMessage(m);
 }
 
-void ResetThreadQueue() { tQueue.Close(); }
+void ResetThreadQueue() {
+    tQueue.Close();
+    tLevel.ending = false;
+}
 
 } // namespace ls::ui

@@ -227,8 +227,9 @@ bool PostToTopLevel(WindowHandle window, uint32_t message, WParam wParam = 0, LP
 
 // The calling thread's queue is made at its first use with the process's
 // clock at that time (see SetProcessClock); it ends with the thread.
-// ResetThreadQueue drops it (with its messages and timers) so that the next
-// use makes a new one, e.g. after a test replaced the clock.
+// ResetThreadQueue drops it (with its messages and timers, and an end of
+// the modal runs still under way) so that the next use makes a new one, e.g.
+// after a test replaced the clock.
 void ResetThreadQueue();
 
 } // namespace ls::ui

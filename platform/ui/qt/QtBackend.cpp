@@ -196,10 +196,10 @@ void QtBackend::Impl::LoseDisplay() {
     // headless back end the boxes, and nothing is drawn. The widgets stay
     // until the process ends.
     TakeOutOfTheLayer();
-    // The program's loop has a program to end; before it (a wizard that runs
-    // before the main window) there are no recordings to close, and once it
-    // has taken the quit the program has ended.
-    if (programLoop && !quit) OnDisplayLost();
+    // The program's end runs where the program has set it, also before its
+    // loop (a start that runs in its main window's set-up); once the loop has
+    // taken the quit the program has ended.
+    if (!quit) OnDisplayLost();
 }
 
 int QtBackend::RunLoop(WindowHandle mainWindow) {

@@ -19,7 +19,7 @@ using namespace ls::ui;
 
 namespace {
 
-constexpr uint32_t kOpenBox = msg::kApp;    // the handler opens a box
+constexpr uint32_t kOpenBox = msg::kApp;     // the handler opens a box
 constexpr uint32_t kOwnPump = msg::kApp + 1; // the handler pumps the queue itself
 constexpr uint32_t kInner = msg::kApp + 2;   // posted while the box is up
 constexpr uint32_t kTop = msg::kApp + 3;     // posted for the top level
@@ -44,7 +44,11 @@ struct ModalRunsTest : ::testing::Test {
     // "name:top" (BelowTopLevel), and does what the message asks.
     WindowHandle Logger() {
         return CreateWindow({}, [this](WindowHandle w, uint32_t m, WParam, LParam) -> LResult {
-            const char* name = m == kOpenBox ? "box" : m == kOwnPump ? "pump" : m == kInner ? "inner" : m == kTop ? "top" : nullptr;
+            const char* name = m == kOpenBox   ? "box"
+                               : m == kOwnPump ? "pump"
+                               : m == kInner   ? "inner"
+                               : m == kTop     ? "top"
+                                               : nullptr;
             if (!name) return 0;
             log.push_back(std::string(name) + (BelowTopLevel() ? ":below" : ":top"));
             if (m == kOpenBox) {
@@ -140,7 +144,8 @@ TEST_F(ModalRunsTest, TheEndOfTheModalRunsEndsEachAsItsCancelWould) {
     sheet.library = &kLibrary;
     sheet.wizard = true;
     sheet.pages.push_back({1, "", [&](WindowHandle, uint32_t m, WParam, LParam lp) {
-                               if (m == msg::kNotify) notified.push_back(reinterpret_cast<SheetNotify*>(lp)->header.code);
+                               if (m == msg::kNotify)
+                                   notified.push_back(reinterpret_cast<SheetNotify*>(lp)->header.code);
                                return LResult(0);
                            }});
     ui.AnswerModal([](WindowHandle) { EndModalRuns(); });
