@@ -3,6 +3,7 @@
 #include "Registry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "ConfigFiles.h"
+#include "DrivesDetail.h"
 #include "FolderFiles.h"
 #include "FolderHandle.h"
 
@@ -192,17 +194,28 @@ bool OpenSubkey(const FolderHandle& folder, const std::string& name, FolderHandl
     return key.OpenIn(folder, entry);
 }
 
+// True when the open folder has an entry of the key's name in any spelling,
+// whatever it is: a link or a file there too.
+bool HasEntryNamed(const FolderHandle& folder, const std::string& name) {
+    struct stat st;
+    if (::fstatat(folder.Descriptor(), Escape(name, true).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    const std::string folded = FoldCase(name);
+    for (const DirEntry& e : ListFolder(folder))
+        if (e.name[0] != '.' && StoredName(e.name.c_str()) == folded) return true;
+    return false;
+}
+
 // Empties the open `folder`, the entry `entry` of the open `parent`, and
 // removes it: each folder below is entered as it is held (never through a
 // link), and a link or file in it is removed itself.
-bool RemoveTree(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder) {
+bool RemoveTree(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder, uint32_t* error) {
     bool ok = true;
     for (const DirEntry& e : ListFolder(folder)) {
         FolderHandle sub;
         if (!e.directory || e.link) ok = ::unlinkat(folder.Descriptor(), e.name.c_str(), 0) == 0 && ok;
-        else ok = sub.OpenIn(folder, e.name) && RemoveTree(folder, e.name, sub) && ok;
+        else ok = sub.OpenIn(folder, e.name) && RemoveTree(folder, e.name, sub, nullptr) && ok;
     }
-    return RemoveDirectoryIn(parent, entry) && ok;
+    return RemoveDirectoryIn(parent, entry, error) && ok;
 }
 
 // Holds an exclusive lock on a key's folder while its values are changed:
@@ -222,6 +235,26 @@ public:
 private:
     int fd_;
 };
+
+// Removes the key folder `entry` of the open `parent`, held as `key`, that
+// has no subkeys. Its values file is moved into the parent first (under a
+// name that no key or values file has) and put back when the folder cannot
+// be removed, so that a key that stays keeps its values.
+bool RemoveKeyFolder(const FolderHandle& parent, const std::string& entry, const FolderHandle& key, uint32_t* error) {
+    static std::atomic<unsigned> taken{0};
+    const KeyLock lock(key); // no writer of its values meanwhile
+    const std::string aside = ".deleted-" + std::to_string(::getpid()) + "-" + std::to_string(taken++);
+    if (::renameat(key.Descriptor(), kValuesFile, parent.Descriptor(), aside.c_str()) != 0) {
+        if (errno != ENOENT) return detail::Failed(error, WinErrorFromErrno(errno));
+        return RemoveDirectoryIn(parent, entry, error); // a key without values
+    }
+    if (!RemoveDirectoryIn(parent, entry, error)) {
+        ::renameat(parent.Descriptor(), aside.c_str(), key.Descriptor(), kValuesFile);
+        return false;
+    }
+    ::unlinkat(parent.Descriptor(), aside.c_str(), 0);
+    return true;
+}
 
 } // namespace
 
@@ -448,20 +481,20 @@ std::vector<std::string> RegKey::ValueNames() const {
     return names;
 }
 
-bool RegKey::DeleteSubkey(const char* name, bool tree) const {
-    if (!IsOpen() || !name) return false;
+bool RegKey::DeleteSubkey(const char* name, bool tree, uint32_t* error) const {
+    if (!IsOpen() || !name) return detail::Failed(error, winerr::kPathNotFound);
     auto held = std::make_shared<FolderHandle>();
     std::string entry;
-    if (!OpenSubkey(*folder_, name, *held, entry)) return false;
+    if (!OpenSubkey(*folder_, name, *held, entry))
+        return detail::Failed(error, HasEntryNamed(*folder_, name) ? winerr::kAccessDenied : winerr::kFileNotFound);
     bool removed = false;
     if (tree) {
-        removed = RemoveTree(*folder_, entry, *held);
+        removed = RemoveTree(*folder_, entry, *held, error);
     } else {
         RegKey sub;
         sub.folder_ = held;
-        if (sub.HasSubkeys()) return false;
-        ::unlinkat(held->Descriptor(), kValuesFile, 0);
-        removed = RemoveDirectoryIn(*folder_, entry);
+        if (sub.HasSubkeys()) return detail::Failed(error, winerr::kDirNotEmpty);
+        removed = RemoveKeyFolder(*folder_, entry, *held, error);
     }
     if (removed) NoteSubkey(*folder_, entry, false);
     return removed;

@@ -108,7 +108,12 @@ public:
     // Names of the values, sorted without regard to case.
     std::vector<std::string> ValueNames() const;
     // Removes a subkey; with `tree` also one that has subkeys of its own.
-    bool DeleteSubkey(const char* name, bool tree) const;
+    // False with the Win32 error in `error` (may be null): kFileNotFound
+    // when the key has no entry of that name at all, kAccessDenied for a
+    // link or a file in a key's place, kDirNotEmpty for subkeys without
+    // `tree`, else what the system said. A key that cannot be removed (a
+    // folder without write rights, say) keeps its values.
+    bool DeleteSubkey(const char* name, bool tree, uint32_t* error = nullptr) const;
 
 private:
     struct Value {

@@ -51,21 +51,28 @@ struct IncludeWalks::Impl {
         // null when that depends on the walk.
         const Target* target = nullptr;
     };
-    // What the walk of a file reaches, itself included. `adding[k]` holds up
-    // to three of the files that add something to it, as counted for kind
-    // k: 0 failed includes; 1 those or product lines; 2 those, product
-    // lines or strings.
+    // What counts as adding something to a walk, by what the walk reaches:
+    // with no product lines only an include that fails (kFailures); with
+    // product lines that use no strings also product lines (kProducts); with
+    // product lines that use strings also strings (kStrings).
+    enum AddKind : uint8_t { kFailures, kProducts, kStrings, kAddKinds };
+    // The adding files kept per kind: the INF itself and two others tell
+    // whether more than one file beside the INF adds something.
+    static constexpr size_t kAddersKept = 3;
+    // What the walk of a file reaches, itself included. `adding[kind]` holds
+    // up to kAddersKept of the files that add something to it, as counted
+    // for that kind.
     struct Closure {
         bool products = false, usesStrings = false, dependent = false;
-        std::array<std::array<const File*, 3>, 3> adding{};
-        std::array<uint8_t, 3> count{};
-        void Add(int kind, const File* f);
+        std::array<std::array<const File*, kAddersKept>, kAddKinds> adding{};
+        std::array<uint8_t, kAddKinds> count{};
+        void Add(AddKind kind, const File* f);
         // Takes in the file's product lines: `offers` when the catalogue still reads them.
         void Offering(const File& f, bool offers);
         void Own(const File& f, ProductList& list);
         void Merge(const Closure& other);
-        // What a file adds to the walk as counted above.
-        int Kind() const { return !products ? 0 : !usesStrings ? 1 : 2; }
+        // How what a file adds to this walk is counted.
+        AddKind Kind() const { return !products ? kFailures : !usesStrings ? kProducts : kStrings; }
     };
     struct File {
         std::string path; // as first named
@@ -91,8 +98,8 @@ struct IncludeWalks::Impl {
         // Product lines the catalogue still reads: once each names a
         // product offered already, the catalogue passes them by.
         bool Offers(ProductList& list) const;
-        bool Adds(int kind, ProductList& list) const {
-            return kind > 0 && (Offers(list) || (kind == 2 && !strings.empty()));
+        bool Adds(AddKind kind, ProductList& list) const {
+            return kind != kFailures && (Offers(list) || (kind == kStrings && !strings.empty()));
         }
     };
     // A string's values over every file read: none, one (every file that
@@ -139,7 +146,7 @@ struct IncludeWalks::Impl {
     std::vector<std::string> appends;
 };
 
-void IncludeWalks::Impl::Closure::Add(int kind, const File* f) {
+void IncludeWalks::Impl::Closure::Add(AddKind kind, const File* f) {
     auto& list = adding[kind];
     uint8_t& n = count[kind];
     if (n < list.size() && std::find(list.begin(), list.begin() + n, f) == list.begin() + n) list[n++] = f;
@@ -154,9 +161,9 @@ void IncludeWalks::Impl::Closure::Own(const File& f, ProductList& list) {
     const bool offers = f.Offers(list);
     Offering(f, offers);
     dependent = dependent || f.dependent;
-    if (f.fails) Add(0, &f);
-    if (f.fails || offers) Add(1, &f);
-    if (f.fails || offers || !f.strings.empty()) Add(2, &f);
+    if (f.fails) Add(kFailures, &f);
+    if (f.fails || offers) Add(kProducts, &f);
+    if (f.fails || offers || !f.strings.empty()) Add(kStrings, &f);
 }
 
 // The catalogue's entries only grow while its INFs are read: a file that
@@ -172,8 +179,8 @@ void IncludeWalks::Impl::Closure::Merge(const Closure& other) {
     products = products || other.products;
     usesStrings = usesStrings || other.usesStrings;
     dependent = dependent || other.dependent;
-    for (int kind = 0; kind < 3; ++kind)
-        for (uint8_t i = 0; i < other.count[kind]; ++i) Add(kind, other.adding[kind][i]);
+    for (int kind = kFailures; kind < kAddKinds; ++kind)
+        for (uint8_t i = 0; i < other.count[kind]; ++i) Add(AddKind(kind), other.adding[kind][i]);
 }
 
 void IncludeWalks::Impl::Reset() {
@@ -342,7 +349,9 @@ void IncludeWalks::Impl::Prepare(File& f) {
 
 // Sums up what the walks of the file and of every file it reaches reach
 // (files that reach each other reach the same), each file once per
-// generation. False when the generation moved on meanwhile.
+// generation. False when the generation moved on meanwhile. It is Tarjan's
+// walk for strongly connected components, without recursion (`calls`):
+// each component, once found, is summed up as one.
 bool IncludeWalks::Impl::Sum(File& x) {
     const uint32_t now = generation;
     if (x.summed == now) return true;
@@ -430,7 +439,7 @@ void IncludeWalks::Impl::Walk(File& x) {
             }
         }
     }
-    const int kind = reached.Kind();
+    const AddKind kind = reached.Kind();
     for (const auto& [fails, file] : met) {
         if (fails) appends.push_back(fails->path);
         else if (file->Adds(kind, *list)) appends.push_back(file->path);
@@ -466,9 +475,13 @@ const std::vector<std::string>& IncludeWalks::Appends(const pf::InfFile& inf, co
     w.inf = &inf;
     w.infPath = infPath;
     Impl::File* x = w.FileOf(inf, infPath);
-    int kind = 0, others = 0;
+    Impl::AddKind kind = Impl::kFailures;
+    int others = 0;
     const Impl::File* other = nullptr;
     for (bool again = true; again;) {
+        // Sum fails only when a file read for the first time gives a string
+        // that a named include uses its first value or a second one: at most
+        // twice per string, so this ends.
         while (!w.Sum(*x)) {}
         const Impl::Closure& c = x->closure;
         kind = c.Kind();

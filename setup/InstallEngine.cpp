@@ -14,6 +14,8 @@
 #include "FileQueue.h"
 #include "InfFile.h"
 #include "InfSections.h"
+#include "InstalledRecords.h"
+#include "RemovalOutcome.h"
 #include "RunPrograms.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -47,126 +49,28 @@ std::string ResolvedTarget(const char* path) {
     return target.size() >= 2 && target[1] == ':' && unresolved ? pf::FullPath(target) : target;
 }
 
-template <typename... Arguments> void Fail(ProductRecord* product, uint32_t textId, Arguments... arguments) {
+// The product's install fails with the reason (the place noted kept with it).
+void FailWith(ProductRecord* product, const std::string& reason) {
     product->Abort = 1;
-    FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(textId), arguments...);
+    std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", reason.c_str());
     DebugLog("%s: %s", product->Product, product->AbortReason);
     KeepFailurePlace(product);
 }
 
-// An INF of the product that cannot be opened; one over the size limit is
+template <typename... Arguments> void Fail(ProductRecord* product, uint32_t textId, Arguments... arguments) {
+    FailWith(product, FormatResourceString(textId, arguments...));
+}
+
+// Why an INF of the product cannot be opened; one over the size limit is
 // named with the limit.
-void FailUnopened(ProductRecord* product, const pf::InfFile& inf, const std::string& path) {
+std::string UnopenedReason(const pf::InfFile& inf, const std::string& path) {
     if (inf.LastError() == pf::InfFile::Error::kTooLarge)
-        Fail(product, 943, path.c_str(), static_cast<unsigned long>(pf::InfFile::kMaxFileSize >> 20));
-    else Fail(product, 909, path.c_str());
-}
-
-std::vector<std::string> InstalledProducts() {
-    pf::RegKey key;
-    return OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key) ? key.SubkeyNames() : std::vector<std::string>();
-}
-
-// What the product's key holds for the lookups below; false when it is missing.
-bool ReadKnownRecord(const std::string& product, KnownRecord& record) {
-    pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str(), false, key))
-        return false;
-    char value[kPathSize];
-    GetRegData(key, "InfFile", value, sizeof value);
-    record = KnownRecord{product, value, std::string()};
-    GetRegData(key, "Path", value, sizeof value);
-    record.folder = pf::FullPath(value);
-    return true;
-}
-
-// While the engine works through a selection, the records under the setup
-// Uninstall key are read once and kept up with every key the engine writes
-// or deletes (RecordChanged), so that each removal does not read the records
-// of every product again. Outside a selection they are read for each lookup.
-class RecordsKept {
-public:
-    RecordsKept() {
-        auto& records = Run().records.emplace();
-        for (const std::string& name : InstalledProducts()) {
-            KnownRecord r;
-            if (ReadKnownRecord(name, r)) records.emplace(pf::FoldCase(name), r);
-        }
-    }
-    ~RecordsKept() { Run().records.reset(); }
-    RecordsKept(const RecordsKept&) = delete;
-    RecordsKept& operator=(const RecordsKept&) = delete;
-};
-
-// The product's key was written or deleted (`gone`: deleted by the engine):
-// what is kept of it follows.
-void RecordChanged(const std::string& product, bool gone = false) {
-    auto& records = Run().records;
-    if (!records) return;
-    KnownRecord r;
-    if (!gone && ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
-    else records->erase(pf::FoldCase(product));
-}
-
-// False when the product has no key under the setup Uninstall key; known
-// without a look into the registry while the records are kept.
-bool MayHaveKey(const std::string& product) {
-    return !Run().records || Run().records->count(pf::FoldCase(product)) > 0;
-}
-
-// True when `visit` is true for a record under the setup Uninstall key.
-template <typename Visit> bool AnyRecord(Visit visit) {
-    if (Run().records) {
-        for (const auto& entry : *Run().records)
-            if (visit(entry.second)) return true;
-        return false;
-    }
-    for (const std::string& name : InstalledProducts()) {
-        KnownRecord r;
-        if (ReadKnownRecord(name, r) && visit(r)) return true;
-    }
-    return false;
+        return FormatResourceString(943, path.c_str(), static_cast<unsigned long>(pf::InfFile::kMaxFileSize >> 20));
+    return FormatResourceString(909, path.c_str());
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
     return ::strcasecmp(pf::FullPath(a).c_str(), pf::FullPath(b).c_str()) == 0;
-}
-
-// The full path is the full folder or lies below it.
-bool InFolder(const std::string& full, const std::string& folder) {
-    return ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
-           (full.size() == folder.size() || folder.back() == '\\' || full[folder.size()] == '\\');
-}
-
-// True when an installed product other than `removed` has the folder, or a
-// folder below it, as its target: what is left there is that product's, not
-// in use, and its own removal takes the folder.
-bool HoldsOtherTarget(const std::string& folder, const char* removed) {
-    const std::string full = pf::FullPath(folder);
-    return AnyRecord([&](const KnownRecord& r) {
-        return ::strcasecmp(r.name.c_str(), removed) != 0 && r.folder.size() >= 3 && InFolder(r.folder, full);
-    });
-}
-
-// True when the path belongs to an installed product other than `removed`:
-// of the products' target folders that hold it, the deepest is another
-// product's (a product in a drive's root, or in a folder around the removed
-// one's, does not own what lies in the removed product's own folder).
-bool OwnedByOtherProduct(const std::string& path, const char* removed) {
-    const std::string full = pf::FullPath(path);
-    size_t deepest = 0;
-    bool other = false;
-    AnyRecord([&](const KnownRecord& r) {
-        const std::string& folder = r.folder;
-        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) return false;
-        if (!InFolder(full, folder)) return false;
-        const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
-        // A folder two products share counts for the other one.
-        other = folder.size() == deepest ? other || others : others;
-        deepest = folder.size();
-        return false;
-    });
-    return other;
 }
 
 // The values PREFIX0, PREFIX1, ... up to the first gap.
@@ -269,6 +173,38 @@ void KeepLeftoverFiles(const FailedDeletions& left) {
     }
 }
 
+// Deletes the files that the Remove key's FILE values list and that no other
+// installed product owns, removes the DIR folders when empty, and keeps only
+// the values of what is left (a value naming a path on no drive is dropped
+// with a trace line). `owner`: the product's record stays, and it still owns
+// what lies in its folder.
+void SweepLeftovers(const char* product, bool owner) {
+    pf::RegKey remove;
+    if (!OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) return;
+    const std::vector<std::string> files = ReadNumbered(remove, "FILE");
+    std::vector<std::string> keptFiles;
+    const char* removed = owner ? "" : product;
+    for (const std::string& file : files) {
+        if (OwnedByOtherProduct(file, removed)) keptFiles.push_back(file);
+        else if (OnDrives(file, "RemoveComponent")) TryDeleteFile(file.c_str()); // else its value goes
+    }
+    const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
+    std::vector<std::string> keptDirs;
+    for (const std::string& dir : dirs) {
+        // A folder on no drive, a drive's root or a standard folder is
+        // never taken: its value goes.
+        if (dir.empty() || !OnDrives(dir, "RemoveComponent") || !RemovableFolder(dir, "RemoveComponent")) continue;
+        if (IsStandardFolder(dir.c_str())) {
+            DebugLog("RemoveComponent(%s): a standard folder, skipped", dir.c_str());
+            continue;
+        }
+        RemovePath(dir.c_str());
+        if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
+    }
+    if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
+    if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
+}
+
 // Keeps why a file section could not be queued as the product's refusal:
 // a folder that is no known one (text 961) or a network folder (960).
 // False when the section is merely missing.
@@ -350,13 +286,13 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     pf::InfFile inf;
     const std::string infPath = Join(Run().programDir, product->InfFile);
     if (!OpenInf(inf, infPath)) {
-        FailUnopened(product, inf, infPath);
+        FailWith(product, UnopenedReason(inf, infPath));
         return 0;
     }
     if (product->IncludeFile[0]) {
         const std::string include = Join(Run().programDir, product->IncludeFile);
         if (!AppendInf(inf, include)) {
-            FailUnopened(product, inf, include);
+            FailWith(product, UnopenedReason(inf, include));
             return 0;
         }
     }
@@ -427,75 +363,65 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
 int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">UninstallProduct(%s)", product->Product);
-    ClearRefusal();
-    ForgetFailurePlace();
-    ForgetNote();
+    RemovalOutcome removal(product);
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
-    int result = 0;
-    // Files the delete sections could not delete; with one of them, or with
-    // a delete section that is missing, the removal fails and the record stays.
+    // Files the delete sections could not delete: the first fails the
+    // removal, and all become FILE values of the Remove key.
     FailedDeletions left;
-    bool filesLeft = false;
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
-        FailUnopened(product, inf, infPath);
+        removal.FailWith(UnopenedReason(inf, infPath));
     } else {
         if (product->IncludeFile[0]) AppendInf(inf, Join(directory.c_str(), product->IncludeFile));
         pf::FileQueue queue;
         inf.SetDirectoryId(kTargetDirId, target);
-        std::string lastSection;
+        std::vector<std::string> sections;
         pf::InfContext line;
-        if (inf.FindFirstLine(product->InstallSection, "Uninstall", line)) {
-            for (const std::string& section : inf.GetFields(line)) {
-                lastSection = section;
-                DoCloseOtherApplications(inf, section.c_str());
-                DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
-                pf::InfContext del;
-                if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
-                    for (const std::string& deleteSection : inf.GetFields(del)) {
-                        if (queue.QueueDeleteSection(inf, deleteSection.c_str()) || RefuseQueueing(inf, queue) ||
-                            filesLeft)
-                            continue;
-                        NoteFailurePlace(deleteSection);
-                        Fail(product, 911, nullptr);
-                        filesLeft = true;
-                    }
-                    queue.Commit(&FileQueueCallback, &left);
-                    if (!left.empty() && !filesLeft) {
-                        // A file refused as off the drives fails the removal with that reason.
-                        if (!TakeRefusal(product))
-                            Fail(product, 963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
-                        filesLeft = true;
-                    }
+        if (inf.FindFirstLine(product->InstallSection, "Uninstall", line)) sections = inf.GetFields(line);
+        else removal.Fail(962, product->InstallSection);
+        for (const std::string& section : sections) {
+            DoCloseOtherApplications(inf, section.c_str());
+            DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
+            pf::InfContext del;
+            if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
+                for (const std::string& deleteSection : inf.GetFields(del)) {
+                    if (queue.QueueDeleteSection(inf, deleteSection.c_str()) || RefuseQueueing(inf, queue)) continue;
+                    NoteFailurePlace(deleteSection);
+                    removal.Fail(911);
                 }
-                result = pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry) ? 1 : 0;
-                if (!result) NoteFailurePlace(section);
-                UninstallShellLinks(product->Product);
+                queue.Commit(&FileQueueCallback, &left);
+                // A file refused as off the drives fails it with that reason (refused first).
+                if (!left.empty())
+                    removal.Fail(963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
             }
-            if (!result && !filesLeft) Fail(product, 913, nullptr);
-            if (filesLeft) result = 0;
-        } else {
-            Fail(product, 962, product->InstallSection);
+            if (!pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry)) {
+                NoteFailurePlace(section);
+                removal.Fail(913);
+            }
+            UninstallShellLinks(product->Product);
         }
-        // A product whose record stays keeps its entry in the system's list
-        // of programs, so that it can be removed again from there.
-        if (!filesLeft) DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
-        if (!lastSection.empty()) RemoveDelFilesDirs(inf, lastSection.c_str(), target.c_str());
+        if (!sections.empty()) RemoveDelFilesDirs(inf, sections.back().c_str(), target.c_str());
         inf.Close();
     }
-    RemoveComponent(product->Product, filesLeft);
+    // A product whose removal failed still owns what lies in its folder.
+    SweepLeftovers(product->Product, removal.Failed());
     KeepLeftoverFiles(left);
     // A target gone already (with the folders of the delete sections) needs no
     // more; one holding files left behind stays for the record's next removal.
-    if (!filesLeft && !target.empty() && RemovableFolder(target, "UninstallProduct") && FileExists(target.c_str()) &&
-        !RemovePath(target.c_str()) && FileExists(target.c_str())) {
+    if (!removal.Failed() && !target.empty() && RemovableFolder(target, "UninstallProduct") &&
+        FileExists(target.c_str()) && !RemovePath(target.c_str()) && FileExists(target.c_str())) {
         // A folder another product shares goes with that one's removal.
         if (HoldsOtherTarget(target, product->Product))
             DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());
         else DeletePathInUse(target.c_str());
     }
+    // The record goes last. A product whose record stays keeps what its next
+    // removal needs: its entry in the system's list of programs (so that it
+    // can be removed from there), its INF and the setup program.
+    const bool removed = removal.DeleteRecord();
+    if (removed) DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
     // on no drive is only read.
@@ -504,57 +430,27 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!onDrives)
         DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", product->Product,
                  directory.c_str());
-    if (onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
+    if (removed && onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
     CleanupSetupRegistry();
     // The setup files of a folder go once per run: a later removal from it
-    // finds them gone. A product whose record stays needs them for its next removal.
+    // finds them gone.
     const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
-    if (!filesLeft && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) &&
+    if (removed && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) &&
         !KeepSetupExe(directory.c_str())) {
         DeleteSetupFiles(directory.c_str());
         Run().setupFilesDeleted.insert(setupFolder);
     }
-    if (TakeRefusal(product)) result = 0;
-    if (result) product->Abort = 0; // removed, whatever a program of it said
-    KeepNote(product);
+    const int result = removal.Finish();
     if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
 
-int RemoveComponent(const char* product, bool keepRecord) {
+int RemoveComponent(const char* product) {
     if (!product) return 1;
     DebugLog(">RemoveComponent(%s)", product);
-    pf::RegKey remove;
-    if (OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) {
-        const std::vector<std::string> files = ReadNumbered(remove, "FILE");
-        std::vector<std::string> keptFiles;
-        // A product whose record stays still owns what lies in its folder.
-        const char* removed = keepRecord ? "" : product;
-        for (const std::string& file : files) {
-            if (OwnedByOtherProduct(file, removed)) keptFiles.push_back(file);
-            else if (OnDrives(file, "RemoveComponent")) TryDeleteFile(file.c_str()); // else its value goes
-        }
-        const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
-        std::vector<std::string> keptDirs;
-        for (const std::string& dir : dirs) {
-            // A folder on no drive, a drive's root or a standard folder is
-            // never taken: its value goes.
-            if (dir.empty() || !OnDrives(dir, "RemoveComponent") || !RemovableFolder(dir, "RemoveComponent")) continue;
-            if (IsStandardFolder(dir.c_str())) {
-                DebugLog("RemoveComponent(%s): a standard folder, skipped", dir.c_str());
-                continue;
-            }
-            RemovePath(dir.c_str());
-            if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
-        }
-        if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
-        if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
-    }
-    const bool deleted =
-        !keepRecord && DeleteReg(kLocalMachine, (std::string(Run().keys.uninstall) + "\\" + product).c_str());
-    RecordChanged(product, deleted);
-    return 1;
+    SweepLeftovers(product, false);
+    return DeleteProductRecord(product, nullptr) ? 1 : 0;
 }
 
 int IsInfFileShared(const char* infFile) {

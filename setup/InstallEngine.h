@@ -16,15 +16,17 @@
 // record (Abort, AbortReason); files already copied stay.
 //
 // Removing one product: per uninstall section CloseApp, RunPre, the delete
-// sections and the registry and ini sections, the links; then the Windows
-// uninstall entry, the folders of the delete sections, what the Remove key
-// lists for the product, the target folder when it is empty, the product's
-// INF and the setup program unless they are still needed. A file that a
-// delete section cannot delete (or a delete section that is missing) fails
-// the removal naming it (text 963: the file and the system's reason); the
-// product's record then stays, and the files left become FILE values of the
-// Remove key, so that a later removal finishes the job. A failed install
-// puts the product's key back as it was before.
+// sections and the registry and ini sections, the links; then the folders
+// of the delete sections, what the Remove key lists for the product, the
+// target folder when it is empty, and as the last step the product's record
+// (RemovalOutcome.h); after it the Windows uninstall entry, the product's
+// INF and the setup program unless they are still needed. Any step that
+// fails fails the removal and keeps the record, so that a later removal
+// finishes the job: a file that a delete section cannot delete names the
+// file and the system's reason (text 963), and the files left become FILE
+// values of the Remove key; a record that cannot be deleted names its key
+// (text 913). A removal succeeds exactly when its record is gone. A failed
+// install puts the product's key back as it was before.
 namespace ls::setup {
 
 // Installs every selected entry that is not installed yet (an update first
@@ -37,18 +39,18 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue);
 int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue);
 // 1 installed; 0 failed or aborted (the reason in the record).
 int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product);
-// 1 when the uninstall sections were applied; 0 otherwise (the clean-up
-// after them runs all the same).
+// 1 when the product was removed (its record is gone); 0 when a step
+// failed (its Abort and AbortReason tell why; the record stays).
 int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product);
 
 // Deletes the files that the Remove key's FILE values list and that no other
 // installed product owns (none lies in another product's target folder),
 // removes the DIR folders when empty, and keeps only the values of what is
 // left (a value naming a path on no drive is dropped with a trace line);
-// then deletes the product's key under the setup Uninstall key. With
-// `keepRecord` (its removal left files) the key stays and the product still
-// owns what lies in its folder. 1.
-int RemoveComponent(const char* product, bool keepRecord = false);
+// then deletes the product's key under the setup Uninstall key. 1 when the
+// key is gone, 0 when it could not be deleted. (UninstallProduct does the
+// same in its steps, the key last.)
+int RemoveComponent(const char* product);
 // 1 when a product under the setup Uninstall key names the INF (ignoring case).
 int IsInfFileShared(const char* infFile);
 // 1 when the setup program in the folder ("setup" and "remove" stand for each

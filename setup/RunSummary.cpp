@@ -48,12 +48,6 @@ std::string Line(const std::string& text) { return "setup: " + text; }
 // A text of the string table, copied out of the shared buffer.
 std::string Text(uint32_t id) { return GetResourceString(id); }
 
-template <typename... Arguments> std::string Format(uint32_t id, Arguments... arguments) {
-    char text[1100];
-    FormatText(text, sizeof text, GetResourceString(id), arguments...);
-    return text;
-}
-
 } // namespace
 
 std::string BuildRunSummary(ProductList* catalogue, int mode) {
@@ -86,15 +80,19 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
 
 std::string NothingOfferedSummary(const char* folder) {
     const CatalogueRefusal& r = Run().catalogueRefusal;
-    if (!r.text) return Line(Format(kNoneOfferedText, folder ? folder : ""));
-    return Line(Format(r.text, r.inf.c_str(), r.product.c_str(), r.field));
+    if (!r.text) return Line(FormatResourceString(kNoneOfferedText, folder ? folder : ""));
+    return Line(FormatResourceString(r.text, r.inf.c_str(), r.product.c_str(), r.field));
 }
 
-std::string NotInstalledSummary(const char* product) { return Line(Format(kNotInstalledText, product ? product : "")); }
+std::string NotInstalledSummary(const char* product) {
+    return Line(FormatResourceString(kNotInstalledText, product ? product : ""));
+}
 
 std::string AnotherSetupSummary() { return Line(Text(kAnotherSetupText)); }
 
-std::string FileAccessSummary(const std::string& path) { return Line(Format(kFileAccessText, path.c_str())); }
+std::string FileAccessSummary(const std::string& path) {
+    return Line(FormatResourceString(kFileAccessText, path.c_str()));
+}
 
 void PrintRunSummary(const std::string& line) {
     DebugLog("%s", line.c_str()); // the trace's channel: standard output, or the sink

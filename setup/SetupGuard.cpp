@@ -31,12 +31,8 @@ void TraceOffDrives(const std::string& path, const char* what) {
              pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
 }
 
-// The text of a kept note, in the run's language.
-std::string Formatted(uint32_t textId, const std::string& argument) {
-    char text[sizeof ProductRecord::AbortReason];
-    FormatText(text, sizeof text, GetResourceString(textId), argument.c_str());
-    return text;
-}
+// The text of a kept refusal or note, in the run's language.
+std::string Formatted(const KeptText& kept) { return FormatResourceString(kept.text, kept.argument.c_str()); }
 
 // Keeps the text for the product in the list, in place of an earlier one;
 // an empty text only takes the earlier one away.
@@ -100,15 +96,28 @@ void Refuse(uint32_t textId, const std::string& argument) {
 
 void ClearRefusal() { Run().refusal = KeptText(); }
 
+std::string TakeRefusalText() {
+    if (!Run().refusal.text) return std::string();
+    const std::string text = Formatted(Run().refusal);
+    ClearRefusal();
+    return text;
+}
+
 bool TakeRefusal(ProductRecord* product) {
-    SetupRun& run = Run();
-    if (!run.refusal.text) return false;
+    if (!Run().refusal.text) return false;
+    const std::string text = TakeRefusalText();
     if (product && !product->Abort) {
         product->Abort = 1;
-        FormatText(product->AbortReason, sizeof product->AbortReason, GetResourceString(run.refusal.text),
-                   run.refusal.argument.c_str());
+        std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", text.c_str());
         DebugLog("%s: %s", product->Product, product->AbortReason);
     }
+    return true;
+}
+
+bool RefusalAsNote() {
+    SetupRun& run = Run();
+    if (!run.refusal.text) return false;
+    Note(run.refusal.text, run.refusal.argument);
     ClearRefusal();
     return true;
 }
@@ -134,7 +143,7 @@ void ForgetNote() { Run().note = KeptText(); }
 void KeepNote(const ProductRecord* product) {
     SetupRun& run = Run();
     if (!product) return;
-    const std::string note = run.note.text && !product->Abort ? Formatted(run.note.text, run.note.argument) : "";
+    const std::string note = run.note.text && !product->Abort ? Formatted(run.note) : "";
     if (!note.empty()) DebugLog("%s: %s", product->Product, note.c_str());
     KeepFor(run.notes, product->Product, note);
     ForgetNote();

@@ -51,6 +51,13 @@ void ClearRefusal();
 // already, its Abort = 1 and AbortReason = the refusal's text; true (the
 // refusal is then forgotten). False when nothing was refused.
 bool TakeRefusal(ProductRecord* product);
+// The text of what was refused since ClearRefusal, which is then forgotten;
+// "" when nothing was.
+std::string TakeRefusalText();
+// What was refused since ClearRefusal as the product's note (Note below)
+// instead: for work the product's outcome no longer depends on. False when
+// nothing was refused.
+bool RefusalAsNote();
 
 // What the product at work could not do that leaves its outcome as it is (a
 // shortcut, the clean-up batch that could not be written): text `textId`

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DrivePaths.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
@@ -118,13 +119,14 @@ bool SetRegString(const char* root, const char* subKey, const char* name, const 
     return ok;
 }
 
-bool DeleteReg(const char* root, const char* subKey) {
+bool DeleteReg(const char* root, const char* subKey, uint32_t* error) {
     bool ok = false;
+    if (error) *error = ls::platform::winerr::kPathNotFound;
     if (root && subKey && *subKey) {
         const char* cut = std::strrchr(subKey, '\\');
         const std::string parent = cut ? std::string(subKey, cut) : std::string();
         RegKey key;
-        ok = OpenRegKey(root, parent.c_str(), false, key) && key.DeleteSubkey(cut ? cut + 1 : subKey, false);
+        ok = OpenRegKey(root, parent.c_str(), false, key) && key.DeleteSubkey(cut ? cut + 1 : subKey, false, error);
     }
     DebugLog("<DeleteReg(%s) -> %s", subKey ? subKey : "", OkText(ok));
     return ok;

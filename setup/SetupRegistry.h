@@ -43,8 +43,11 @@ void GetRegString(const char* root, const char* subKey, const char* name, const 
                   size_t capacity = 260);
 // Creates or opens the key and writes the text as REG_SZ.
 bool SetRegString(const char* root, const char* subKey, const char* name, const char* text);
-// Deletes the key; fails while it has subkeys of its own.
-bool DeleteReg(const char* root, const char* subKey);
+// Deletes the key; fails while it has subkeys of its own. `error` (may be
+// null) gets the Win32 error of a failure: kFileNotFound when the key's
+// parent holds no key of that name (RegKey::DeleteSubkey), kPathNotFound
+// when the parent cannot be opened.
+bool DeleteReg(const char* root, const char* subKey, uint32_t* error = nullptr);
 
 // ---- the install-time registry interface (the run's Variables key)
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Resources.h"
 
@@ -25,6 +26,12 @@ int GetResourceNumber(uint32_t id);
 const char* OkText(bool flag);
 // Formats into the buffer (at most 1024 characters and capacity - 1); returns it.
 char* FormatText(char* buffer, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Text `id` formatted with the arguments as FormatText formats.
+template <typename... Arguments> std::string FormatResourceString(uint32_t id, Arguments... arguments) {
+    char text[1100];
+    FormatText(text, sizeof text, GetResourceString(id), arguments...);
+    return text;
+}
 
 // Language index: 0 when the key Setup\CurrentVersion is missing, else the
 // low 16 bits of its value Language (a value other than 0 and 1 counts as

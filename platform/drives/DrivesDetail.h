@@ -6,7 +6,8 @@
 
 // What the sources of the drive paths, the folder handles and the file
 // services (DrivePaths.cpp, FolderHandle.cpp, FolderFiles.cpp) share: the
-// Win32 error handed back, and the drive a path lies on.
+// Win32 error handed back (the registry's store hands it back so too), and
+// the drive a path lies on.
 namespace ls::platform::detail {
 
 inline bool Failed(uint32_t* error, uint32_t code) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
 
+#include "DrivePaths.h"
 #include "Registry.h"
 #include "TempFiles.h"
 
@@ -206,4 +208,50 @@ TEST(Registry, SubkeysMadeOrDeletedByOthersAreSeen) {
     EXPECT_FALSE(k.Open(base, "Mine"));
     ASSERT_TRUE(k.Create(base, "MINE"));
     EXPECT_EQ(base.SubkeyNames().size(), 41u);
+}
+
+// A key that cannot be deleted says why and stays as it was, values and
+// all; a key that is not there at all says so, whatever else is near.
+TEST(Registry, AKeyThatCannotBeDeletedSaysWhyAndKeepsItsValues) {
+    namespace winerr = ls::platform::winerr;
+    struct Case {
+        const char* name;
+        const char* deleted;                      // the name given to DeleteSubkey
+        void (*block)(const std::string& folder); // with the key's folder
+        uint32_t error;
+    };
+    const Case cases[] = {
+        {"no key of that name", "Other", [](const std::string&) {}, winerr::kFileNotFound},
+        {"a file in its folder that is no value", "Product",
+         [](const std::string& folder) { ls::test::WriteFile(folder + "/mine.txt", ls::test::Bytes{'x'}); },
+         winerr::kDirNotEmpty},
+        {"a subkey", "PRODUCT",
+         [](const std::string& folder) { ASSERT_EQ(::mkdir((folder + "/Sub").c_str(), 0700), 0); },
+         winerr::kDirNotEmpty},
+        {"a link in its place, spelt otherwise", "product",
+         [](const std::string& folder) {
+             ASSERT_EQ(::rename(folder.c_str(), (folder + ".aside").c_str()), 0);
+             ASSERT_EQ(::symlink((folder + ".aside").c_str(), folder.c_str()), 0);
+         },
+         winerr::kAccessDenied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ls::test::TempDir dir;
+        Registry reg(dir.File("root"));
+        RegKey parent, key;
+        ASSERT_TRUE(parent.Create(reg, "HKEY_LOCAL_MACHINE\\Software"));
+        ASSERT_TRUE(key.Create(parent, "Product"));
+        ASSERT_TRUE(key.SetString("Path", "C:\\QDL"));
+        const std::string folder = dir.File("root") + "/HKEY_LOCAL_MACHINE/Software/Product";
+        c.block(folder);
+        uint32_t error = 0;
+        EXPECT_FALSE(parent.DeleteSubkey(c.deleted, false, &error));
+        EXPECT_EQ(error, c.error);
+        std::string path;
+        EXPECT_TRUE(key.GetString("Path", path)); // through the folder held, wherever it is now
+        EXPECT_EQ(path, "C:\\QDL");
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("root") + "/HKEY_LOCAL_MACHINE/Software"))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path(); // nothing of the delete left beside it
+    }
 }

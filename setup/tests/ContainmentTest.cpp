@@ -99,12 +99,11 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         "Uninstall = P.Remove\n[P.Remove]\nDelReg = P.None\n[P.None]\nHKLM, Software\\Nothing\n";
     struct Case {
         const char* name;
-        std::string install;      // Install line fields 5 to 7
-        std::string body;         // the install section's lines and further sections
-        int installed;            // InstallProduct's result
-        std::string reason;       // the AbortReason of the failing step ("" none)
-        int removed;              // UninstallProduct's result, -1: not removed
-        bool recordStays = false; // after the removal: a file of its delete sections was refused
+        std::string install; // Install line fields 5 to 7
+        std::string body;    // the install section's lines and further sections
+        int installed;       // InstallProduct's result
+        std::string reason;  // the AbortReason of the failing step ("" none)
+        int removed;         // UninstallProduct's result, -1: not removed (a failed one keeps its record)
     };
     // clang-format off
     const Case cases[] = {
@@ -140,7 +139,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
         {"SetupPath of this machine: read, nothing deleted", "QDL\\P, DISK1,",
          "AddReg = P.SetupPath\n" + removal + "[P.SetupPath]\n" + productKey + ", SetupPath,, {OUT}\n", 1, "", 1},
         {"DelFiles of the removal", "QDL\\P, DISK1,", "Uninstall = P.Remove\n[P.Remove]\nDelFiles = P.Victims\n", 1,
-         Reason("{OUT}\\victim.txt"), 0, true},
+         Reason("{OUT}\\victim.txt"), 0},
     };
     // clang-format on
     // Each case aims at the folder outside as it is named, and then through
@@ -186,7 +185,7 @@ TEST(Containment, HostileInfsChangeNothingOutsideTheDrives) {
             const ProductRecord r = RemoveNamed("P", result);
             EXPECT_EQ(result, c.removed);
             EXPECT_EQ(r.AbortReason, aim(c.reason));
-            EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), c.recordStays);
+            EXPECT_EQ(SetupWorld::KeyExists(SetupWorld::ProductKey("P")), c.removed == 0);
             // A leftover that can never be taken is not kept for the next removal.
             EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), "<none>");
             EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "DIR0"), "<none>");

@@ -316,11 +316,15 @@ TEST(InstallEngine, RemovingAProductKeepsTheLeftoversOfAnotherProduct) {
     EXPECT_EQ(SetupWorld::Value(remove, "FILE1"), "<none>");
 }
 
-TEST(InstallEngine, ARemovalWhoseInfIsGoneStillCleansUp) {
+// A removal whose INF is gone removes nothing of the product: it fails, and
+// its record, its entry in the system's list, its links and what lies in its
+// folder stay (what the Remove key lists there is still its own). With the
+// INF back, a later removal finishes the job.
+TEST(InstallEngine, ARemovalWhoseInfIsGoneFailsAndKeepsItsRecord) {
     SetupWorld world;
     SetupWorld::Register("P", "1.0", "C:\\QDL\\P", 0x1, "gone.inf", "P.Install", "D:\\P");
-    SetRegString(kLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P", "UninstallString",
-                 "D:\\P\\remove /R");
+    const std::string listed = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
+    SetRegString(kLocalMachine, listed.c_str(), "UninstallString", "D:\\P\\remove /R");
     SetRegString(kLocalMachine, SetupWorld::ProductKey("P").c_str(), "Item0", "C:\\Links\\P");
     SetupWorld::Write("C:\\Links\\P.lnk", "[ShellLink]\n");
     SetupWorld::Write("C:\\QDL\\P\\left.txt", "x");
@@ -334,9 +338,23 @@ TEST(InstallEngine, ARemovalWhoseInfIsGoneStillCleansUp) {
     std::strcpy(p.ManufacturerPath, "C:\\QDL\\P");
     std::strcpy(p.SetupPath, "D:\\P");
     EXPECT_EQ(UninstallProduct(ls::ui::kNoWindow, &p), 0);
-    EXPECT_TRUE(SetupWorld::KeyExists("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P"));
+    EXPECT_EQ(p.Abort, 1u);
+    EXPECT_STREQ(p.AbortReason, "Die Datei <D:\\P\\gone.inf> konnte nicht ge\xF6"
+                                "ffnet werden");
+    EXPECT_TRUE(SetupWorld::KeyExists(listed));
     EXPECT_TRUE(SetupWorld::Exists("C:\\Links\\P.lnk"));
+    EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("P"), "Path"), "C:\\QDL\\P");
+    EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\P\\left.txt"));
+    EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), "C:\\QDL\\P\\left.txt");
+
+    SetupWorld::Write("D:\\P\\gone.inf", "[Version]\nSignature=\"$Chicago$\"\n[P.Install]\nUninstall = P.Remove\n"
+                                         "[P.Remove]\nDelFiles = P.Files\n[P.Files]\nleft.txt\n"
+                                         "[DestinationDirs]\nP.Files = 32768\n");
+    EXPECT_EQ(UninstallProduct(ls::ui::kNoWindow, &p), 1);
+    EXPECT_EQ(p.Abort, 0u);
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+    EXPECT_FALSE(SetupWorld::KeyExists(listed));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Links\\P.lnk"));
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P")); // its leftover deleted, then the empty folders
     EXPECT_TRUE(SetupWorld::Exists("C:\\"));
 }

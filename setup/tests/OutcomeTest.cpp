@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "OtherUser.h"
 #include "SetupStart.h"
 #include "SetupWorld.h"
 
@@ -26,12 +30,13 @@ int Quiet(const char* commandLine) {
 // The product P as the README's example makes one: a file, its SetupPath
 // written by its own AddReg, the file deleted again at removal. `remove`
 // is the uninstall section's DelFiles line, `more` more lines of the
-// install section.
-void WriteProduct(const char* remove = "P.Files", const std::string& more = "") {
+// install section, `sections` its Uninstall line.
+void WriteProduct(const char* remove = "P.Files", const std::string& more = "",
+                  const std::string& sections = "P.Remove") {
     SetupWorld::Write("D:\\SETUP\\DISK1\\p.bin", "program");
     SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, P, 1.0, QDL\\P, DISK1,, 1\n"
-                                  "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUninstall = P.Remove\n" +
-                                      more + "[P.Remove]\nDelFiles = " + remove +
+                                  "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUninstall = " +
+                                      sections + "\n" + more + "[P.Remove]\nDelFiles = " + remove +
                                       "\n[P.Files]\np.bin\n[P.Reg]\n"
                                       "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, "
                                       "SetupPath, , %1%\n[DestinationDirs]\nP.Files = 32768\n");
@@ -39,62 +44,171 @@ void WriteProduct(const char* remove = "P.Files", const std::string& more = "") 
 
 std::string Summary(const SetupWorld& world) { return world.lines.empty() ? "" : world.lines.back(); }
 
+void Exchange(const std::string& a, const std::string& b) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << " " << b;
+}
+
+// Gives the sandbox's files to `uid` (0: back to root).
+void GiveSandbox(const SetupWorld& world, uid_t uid) {
+    const std::string root = world.Dir().Path();
+    ASSERT_EQ(::lchown(root.c_str(), uid, gid_t(uid)), 0);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        ASSERT_EQ(::lchown(e.path().c_str(), uid, gid_t(uid)), 0) << e.path();
+}
+
+// A quiet run as Quiet makes it, by a user who is not root: as this one when
+// it is none, else in a child process as a user of no account, to whom the
+// sandbox belongs meanwhile. The summary joins the world's trace lines.
+int QuietAsUser(SetupWorld& world, const char* commandLine) {
+    if (::geteuid() != 0) return Quiet(commandLine);
+    const uid_t user = ls::test::UnusedUserId();
+    GiveSandbox(world, user);
+    int summary[2];
+    if (::pipe(summary) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(summary[0]);
+        if (!ls::test::BecomeUser(user)) ::_exit(255);
+        const int code = Quiet(commandLine);
+        const std::string line = Summary(world);
+        const bool told = ::write(summary[1], line.data(), line.size()) == ssize_t(line.size());
+        ::_exit(told ? code : 254);
+    }
+    ::close(summary[1]);
+    std::string line;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(summary[0], buffer, sizeof buffer)) > 0;) line.append(buffer, size_t(n));
+    ::close(summary[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    GiveSandbox(world, 0);
+    world.lines.push_back(line);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Host paths of the sandbox in the table below: "{RECORD}" the folder of P's
+// record, "{UNINSTALL}" the folder of the setup Uninstall key, "{QDL}" the
+// folder C:\QDL, "{ASIDE}" a place beside the drives and the registry.
+std::string Place(const SetupWorld& world, std::string text) {
+    const std::string uninstall = world.Dir().File("registry") +
+                                  "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall";
+    const std::pair<const char*, std::string> places[] = {{"{RECORD}", uninstall + "/P"},
+                                                          {"{UNINSTALL}", uninstall},
+                                                          {"{QDL}", pf::ToHostPath("C:\\QDL")},
+                                                          {"{ASIDE}", world.Dir().File("aside")}};
+    for (const auto& [name, place] : places)
+        for (size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, std::strlen(name), place);
+    return text;
+}
+
+// The last uninstall section of P, whose program exchanges the folder for
+// the link "{ASIDE}" (made by Link: to a folder outside that holds the file)
+// while the removal runs, as another process could. Unlink puts the folder
+// back and takes the link away, so that the program of the next removal
+// finds nothing to exchange.
+std::string ExchangedAtTheEnd(const char* folder) {
+    return std::string("[P.Late]\nRunPre = \"§LS_TEST_CHILD§ exchange ") + folder + " {ASIDE}\", , INFINITE\n";
+}
+void Link(const SetupWorld& world, const char* file) {
+    const std::string outside = world.Outside() + "/flip";
+    SetupWorld::Write(outside + file, "outside");
+    ASSERT_EQ(::symlink(outside.c_str(), Place(world, "{ASIDE}").c_str()), 0);
+}
+void Unlink(const SetupWorld& world, const char* folder) {
+    Exchange(Place(world, folder), Place(world, "{ASIDE}"));
+    ASSERT_EQ(::unlink(Place(world, "{ASIDE}").c_str()), 0);
+}
+
 } // namespace
 
-// A removal that leaves files behind fails, naming the first, and keeps the
-// product's record with what is left; once the cause is gone, a second
-// removal finishes.
-TEST(Outcome, ARemovalThatLeavesFilesFailsAndKeepsTheRecord) {
+// A removal that fails keeps the product's record with what is left (the
+// files its delete sections could not delete as FILE values), its entry in
+// the system's list and its INF, names why, and ends with exit code 1; what
+// it removed stays removed. Once the cause is gone, a later removal
+// finishes. So fails a removal that leaves a file, one whose record cannot
+// be deleted (or is exchanged for a link meanwhile), and one whose last
+// step, the target's folder, is refused.
+TEST(Outcome, AFailedRemovalKeepsTheRecordAndALaterOneFinishes) {
+    const std::string registry = "Fehler beim \xDC"
+                                 "bertragen in die Registry: HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\Setup\\"
+                                 "CurrentVersion\\Uninstall\\P";
+    using Step = void (*)(const SetupWorld& world);
     struct Case {
         const char* name;
-        const char* remove; // the DelFiles line of the uninstall section
-        void (*block)();    // what stands in the way
-        void (*clear)();    // takes it away again
-        const char* reason; // of the failed removal
-        const char* left;   // Remove\FILE0 afterwards
-        bool asUser;        // shown only where permissions count (not as root)
+        const char* remove;    // the DelFiles line of the uninstall section
+        const char* exchanged; // the folder a program of its last uninstall section exchanges for a link, or null
+        Step block;            // what stands in the way
+        Step clear;            // takes it away again
+        std::string reason;    // of the failed removal
+        const char* left;      // Remove\FILE0 afterwards
+        bool filesStay;        // p.bin is still there
+        bool asUser;           // as a user who is not root (where permissions count)
     };
     // clang-format off
     const Case cases[] = {
-        {"a folder with a file in it where the file was", "P.Files",
-         [] { pf::DeleteFile("C:\\QDL\\P\\p.bin"); SetupWorld::Write("C:\\QDL\\P\\p.bin\\mine.txt", "x"); },
-         [] { pf::DeleteFile("C:\\QDL\\P\\p.bin\\mine.txt"); pf::RemoveDirectory("C:\\QDL\\P\\p.bin"); },
+        {"a folder with a file in it where the file was", "P.Files", nullptr,
+         [](const SetupWorld&) { pf::DeleteFile("C:\\QDL\\P\\p.bin"); SetupWorld::Write("C:\\QDL\\P\\p.bin\\mine.txt", "x"); },
+         [](const SetupWorld&) { pf::DeleteFile("C:\\QDL\\P\\p.bin\\mine.txt"); pf::RemoveDirectory("C:\\QDL\\P\\p.bin"); },
          "Die Datei <C:\\QDL\\P\\p.bin> konnte nicht gel\xF6scht werden: 0x00000005(5) - Access is denied.",
-         "C:\\QDL\\P\\p.bin", false},
-        {"a folder that may not be written", "P.Files",
-         [] { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0555); },
-         [] { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0755); },
+         "C:\\QDL\\P\\p.bin", true, false},
+        {"a folder that may not be written", "P.Files", nullptr,
+         [](const SetupWorld&) { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0555); },
+         [](const SetupWorld&) { ::chmod(pf::ToHostPath("C:\\QDL\\P").c_str(), 0755); },
          "Die Datei <C:\\QDL\\P\\p.bin> konnte nicht gel\xF6scht werden: 0x00000005(5) - Access is denied.",
-         "C:\\QDL\\P\\p.bin", true},
-        {"a delete section that does not exist", "P.Gone",
-         [] {},
-         [] { WriteProduct(); },
-         "Fehler beim Erstellen der Dateiliste: P.Gone", "<none>", false},
+         "C:\\QDL\\P\\p.bin", true, true},
+        {"a delete section that does not exist", "P.Gone", nullptr,
+         [](const SetupWorld&) {},
+         [](const SetupWorld&) { WriteProduct(); },
+         "Fehler beim Erstellen der Dateiliste: P.Gone", "<none>", true, false},
+        {"the record's folder in a folder that may not be written", "P.Files", nullptr,
+         [](const SetupWorld& w) { ::chmod(Place(w, "{UNINSTALL}").c_str(), 0555); },
+         [](const SetupWorld& w) { ::chmod(Place(w, "{UNINSTALL}").c_str(), 0700); },
+         registry, "<none>", false, true},
+        {"the record's folder holding a file that is no value", "P.Files", nullptr,
+         [](const SetupWorld& w) { SetupWorld::Write(Place(w, "{RECORD}/mine.txt"), "x"); },
+         [](const SetupWorld& w) { ::unlink(Place(w, "{RECORD}/mine.txt").c_str()); },
+         registry, "<none>", false, false},
+        {"the record's folder exchanged for a link", "P.Files", "{RECORD}",
+         [](const SetupWorld& w) { Link(w, "/.values"); },
+         [](const SetupWorld& w) { Unlink(w, "{RECORD}"); },
+         registry, "<none>", false, false},
+        // The target recorded through a folder beside it and "..", judged at
+        // the end with that folder a link to a folder outside.
+        {"the target's last check, a folder on its path exchanged for a link", "P.Files", "{QDL}/flip",
+         [](const SetupWorld& w) {
+             ASSERT_TRUE(SetupWorld::MakeFolder("C:\\QDL\\flip"));
+             SetRegString(kLocalMachine, SetupWorld::ProductKey("P").c_str(), "Path", Place(w, "{QDL}/flip/../P").c_str());
+             Link(w, "/P/v.txt");
+         },
+         [](const SetupWorld& w) { Unlink(w, "{QDL}/flip"); },
+         "Der Pfad <{QDL}/flip/../P> liegt au\xDF" "erhalb der Laufwerke", "<none>", false, false},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.asUser && ::geteuid() == 0) continue;
         SetupWorld world;
-        WriteProduct(c.remove);
+        WriteProduct(c.remove, Place(world, c.exchanged ? ExchangedAtTheEnd(c.exchanged) : ""),
+                     c.exchanged ? "P.Remove, P.Late" : "P.Remove");
         ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
         const char* listed = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
         SetRegString(kLocalMachine, listed, "UninstallString", "D:\\SETUP\\remove.exe /RP");
-        c.block();
-        EXPECT_EQ(Quiet("/q /rP"), 1);
+        c.block(world);
+        const std::string key = SetupWorld::ProductKey("P"), path = SetupWorld::Value(key, "Path");
+        const TreeWatch watch(world.Dir().Path(), {"drives", "registry", "log.txt", "setup-output.txt", "aside"});
+        EXPECT_EQ(c.asUser ? QuietAsUser(world, "/q /rP") : Quiet("/q /rP"), 1);
+        EXPECT_EQ(Summary(world), Place(world, "setup: fehlgeschlagen: P (" + c.reason + ")"));
         EXPECT_TRUE(SetupWorld::KeyExists(listed));
         // Nothing left for a restart to take: the target's files and the setup folder stay.
         for (const auto& op : pf::ReadPendingOperations()) ADD_FAILURE() << "queued: " << op.from;
         EXPECT_FALSE(pf::RebootRecorded());
-        EXPECT_EQ(Summary(world), std::string("setup: fehlgeschlagen: P (") + c.reason + ")");
-        const std::string key = SetupWorld::ProductKey("P");
-        EXPECT_EQ(SetupWorld::Value(key, "Path"), "C:\\QDL\\P");
+        EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\p.bin"), c.filesStay);
+        EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\p.inf")); // what the next removal reads
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+
+        c.clear(world);
+        EXPECT_EQ(SetupWorld::Value(key, "Path"), path);
         EXPECT_EQ(SetupWorld::Value(key, "SetupPath"), "D:\\SETUP");
         EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), c.left);
-        EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\P\\p.bin"));
-        EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\p.inf")); // what the next removal reads
-
-        c.clear();
         EXPECT_EQ(Quiet("/q /rP"), 0);
         EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
         EXPECT_FALSE(SetupWorld::KeyExists(key));
@@ -341,10 +455,6 @@ std::string Programs() {
         lines += name + "\n";
     }
     return lines;
-}
-
-void Exchange(const std::string& a, const std::string& b) {
-    ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << " " << b;
 }
 
 } // namespace

@@ -608,7 +608,9 @@ TEST(SetupWizard, NextAndBackLeadWhereTheFlowTableSays) {
 // The uninstall page: the installed products to tick, the selected one's
 // folder, Finish (its own text) only while one is ticked; Finish asks text
 // 932 first, and Cancel keeps the page. The title keeps its template text
-// in either language.
+// in either language. A removal that fails (its record cannot be deleted:
+// a file in the record's folder that is no value) ends with text 922 and
+// exit code 1, as the quiet run does, and keeps the record.
 TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
     struct Case {
         const char* name;
@@ -620,6 +622,7 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
         Texts boxes;
         Texts installed;
         int exitCode;
+        bool recordStays = false; // QDL Trace's record cannot be deleted
     };
     const std::string deTrace = "C:\\Programme\\QDL\\Trace", deTools = "C:\\Programme\\QDL\\Tools";
     // clang-format off
@@ -656,6 +659,14 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
          {"Do you really want to cancel the execution?"},
          {"QDL Trace", "QDL Tools"},
          1},
+        {"its record kept", 0, "/r\"QDL Trace\"",
+         {"finish"},
+         {ui::mb::kIdOk, ui::mb::kIdOk},
+         {"finish: gone"},
+         {"Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?",
+          "Die Deinstallation wurde nicht vollst\xE4ndig durchgef\xFChrt."},
+         {"QDL Trace", "QDL Tools"},
+         1, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -675,6 +686,12 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
                                       "[Trace.Files]\nTrace.bin\n[Tools.Files]\nTools.bin\n"
                                       "[DestinationDirs]\nTrace.Files = 32768\nTools.Files = 32768\n");
         SetLanguage(c.language);
+        if (c.recordStays) {
+            const std::string folder = run.Dir().File("registry") +
+                                       "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/"
+                                       "Uninstall/QDL%20Trace";
+            SetupWorld::Write(folder + "/mine.txt", "x");
+        }
         for (int a : c.answers) run.ui.AnswerBox(a);
         std::vector<std::string> seen;
         run.check = [&](ui::WindowHandle sheet, const std::string& step) {
@@ -701,7 +718,10 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
         EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(run.BoxTexts(), c.boxes);
         EXPECT_EQ(WizardRun::Installed(), c.installed);
-        EXPECT_EQ(SetupWorld::Exists(deTrace + "\\Trace.bin"), c.installed.size() == 2);
+        EXPECT_EQ(SetupWorld::Exists(deTrace + "\\Trace.bin"), c.installed.size() == 2 && !c.recordStays);
+        if (c.recordStays) {
+            EXPECT_EQ(SetupWorld::Value(SetupWorld::ProductKey("QDL Trace"), "Path"), deTrace);
+        }
         EXPECT_EQ(run.ui.Unscripted(), 0);
     }
 }

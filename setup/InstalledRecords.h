@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SetupRun.h"
+
+// The products' records under the setup Uninstall key as the engine's
+// lookups need them (KnownRecord: the name, InfFile and full target folder).
+// While the engine works through a selection (RecordsKept) they are read
+// once and kept up with every record the engine writes or deletes
+// (RecordChanged), so that each removal does not read the records of every
+// product again; outside a selection they are read for each lookup.
+namespace ls::setup {
+
+// The names of the products that have a record.
+std::vector<std::string> InstalledProducts();
+// What the product's record holds for the lookups; false when it has none.
+bool ReadKnownRecord(const std::string& product, KnownRecord& record);
+
+// Keeps the records (Run().records) for as long as it lives.
+class RecordsKept {
+public:
+    RecordsKept();
+    ~RecordsKept();
+    RecordsKept(const RecordsKept&) = delete;
+    RecordsKept& operator=(const RecordsKept&) = delete;
+};
+
+// The product's record was written or deleted (`gone`: deleted by the
+// engine): what is kept of it follows.
+void RecordChanged(const std::string& product, bool gone = false);
+// Deletes the product's record and keeps up with it; true when it is gone
+// (also when it was gone before), else false with the Win32 error.
+bool DeleteProductRecord(const std::string& product, uint32_t* error);
+// False when the product has no record; known without a look into the
+// registry while the records are kept.
+bool MayHaveKey(const std::string& product);
+
+// True when `visit` is true for a record.
+template <typename Visit> bool AnyRecord(Visit visit) {
+    if (Run().records) {
+        for (const auto& entry : *Run().records)
+            if (visit(entry.second)) return true;
+        return false;
+    }
+    for (const std::string& name : InstalledProducts()) {
+        KnownRecord r;
+        if (ReadKnownRecord(name, r) && visit(r)) return true;
+    }
+    return false;
+}
+
+// True when an installed product other than `removed` has the folder, or a
+// folder below it, as its target: what is left there is that product's, not
+// in use, and its own removal takes the folder.
+bool HoldsOtherTarget(const std::string& folder, const char* removed);
+// True when the path belongs to an installed product other than `removed`:
+// of the products' target folders that hold it, the deepest is another
+// product's (a product in a drive's root, or in a folder around the removed
+// one's, does not own what lies in the removed product's own folder).
+bool OwnedByOtherProduct(const std::string& path, const char* removed);
+
+} // namespace ls::setup
