@@ -549,6 +549,11 @@ int RunMessageLoop(WindowHandle mainWindow) {
     // display's loss runs this loop inside a box) are not this loop's.
     struct TopLevel {
         LoopLevel outer = std::exchange(tLevel, LoopLevel{tDispatching, {}, false});
+        // Begun outside any run, the loop is the top level that an end of
+        // the runs before it waited for.
+        TopLevel() {
+            if (outer.runs.empty()) outer.ending = false;
+        }
         ~TopLevel() { tLevel = std::move(outer); }
     } level;
     if (MessageLoopRunner runner = gLoopRunner.load()) return runner(mainWindow);

@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -120,9 +120,9 @@ struct Case {
 };
 
 std::string NameOf(const Case& c) {
-    static const char* const kBoxes[] = {"the start's failure", "a start check", "wait-or-drop",
-                                         "the stop question",   "Info",          "the options",
-                                         "the wizard",          "the print dialog", "the start's wizard"};
+    static const char* const kBoxes[] = {
+        "the start's failure", "a start check", "wait-or-drop",     "the stop question", "Info",
+        "the options",         "the wizard",    "the print dialog", "the start's wizard"};
     return std::string(kBoxes[int(c.box)]) + " x " + NameOf(c.end) + (c.switchS ? " with -S" : "");
 }
 
@@ -199,10 +199,18 @@ int RunCase(StartUpFixture& s, const Case& c) {
     };
 
     switch (c.box) {
-    case Box::kStartFailure: ui.boxIs = [](const std::string& t) { return StartsWith(t, "The connection to the trace service cannot be opened."); }; break;
+    case Box::kStartFailure:
+        ui.boxIs = [](const std::string& t) {
+            return StartsWith(t, "The connection to the trace service cannot be opened.");
+        };
+        break;
     case Box::kStartCheck: ui.boxIs = [](const std::string& t) { return StartsWith(t, "The report file "); }; break;
-    case Box::kWaitOrDrop: ui.boxIs = [](const std::string& t) { return StartsWith(t, "The recording is still storing"); }; break;
-    case Box::kStopQuestion: ui.boxIs = [](const std::string& t) { return StartsWith(t, "Stop the recording into "); }; break;
+    case Box::kWaitOrDrop:
+        ui.boxIs = [](const std::string& t) { return StartsWith(t, "The recording is still storing"); };
+        break;
+    case Box::kStopQuestion:
+        ui.boxIs = [](const std::string& t) { return StartsWith(t, "Stop the recording into "); };
+        break;
     case Box::kOptions:
     case Box::kWizard:
     case Box::kStartWizard: ui.sheet = true; break;
@@ -249,7 +257,7 @@ int RunCase(StartUpFixture& s, const Case& c) {
                 };
                 printer.AnswerPrintDialog(answer);
             }
-            command(main, c.box == Box::kOptions ? cmd::kProgramOptions
+            command(main, c.box == Box::kOptions  ? cmd::kProgramOptions
                           : c.box == Box::kWizard ? cmd::kRunWizard
                                                   : cmd::kPrintTextFile);
             break;

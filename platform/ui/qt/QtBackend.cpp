@@ -777,6 +777,11 @@ WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
     return kNoWindow;
 }
 
+void QtBackend::BreakTheDisplay() {
+    qWarning("%s (error 1). Did the X11 server die?", kX11Broke);
+    std::exit(kDisplayLostExit); // as Qt does once the warning's handler returns
+}
+
 void QtBackend::CloseWindow(WindowHandle window) {
     if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
 }

@@ -128,6 +128,9 @@ public:
     static std::string Translate(const char* context, const char* text);
     // What the window's close button does.
     void CloseWindow(WindowHandle window);
+    // Qt's warning that the X server's connection broke, as Qt gives it: the
+    // program's end runs without Qt, and the process ends.
+    [[noreturn]] static void BreakTheDisplay();
     // What a person does while the program is busy, queued for Qt's event
     // loop to take when it next runs: a click on the window's close button,
     // a key (key::...) pressed and released in the window's focused widget.

@@ -137,6 +137,12 @@ TEST_F(ModalRunsTest, TheEndOfTheModalRunsEndsEachAsItsCancelWould) {
     PumpPending(); // the top level again: boxes are shown again
     ui.AnswerBox(mb::kIdYes);
     EXPECT_EQ(MessageBox(kNoWindow, "Again?", "Test", mb::kYesNo), mb::kIdYes);
+    // So they are after a program's loop that an end before it reached.
+    EndModalRuns();
+    PostQuitMessage(0);
+    RunMessageLoop(kNoWindow);
+    ui.AnswerBox(mb::kIdYes);
+    EXPECT_EQ(MessageBox(kNoWindow, "After the loop?", "Test", mb::kYesNo), mb::kIdYes);
 
     // A sheet ends as cancelled without asking its page.
     std::vector<uint32_t> notified;
