@@ -86,6 +86,10 @@ void MainWindow::OnRecordingClosed() {
             lines.push_back(LanguageText(Language(), 3845, closed->FailedReport(),
                                          ReasonText(Language(), closed->WriteError()).c_str()));
             if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
+            // It ends with its end record, without the records the close dropped.
+            else if (!closed->TraceFileCut())
+                lines.push_back(LanguageText(Language(), 3864, closed->TraceFileName(),
+                                             static_cast<unsigned long long>(closed->StoredRecords())));
         }
         // A trace file without its end still converts up to where it ends.
         if (closed->TraceFileCut())

@@ -33,15 +33,15 @@ namespace {
 constexpr const char* kLinkLostNote = "*** Recording ended: the connection to the trace service was lost.";
 constexpr const char* kConversionStoppedNote = "*** Conversion stopped before the end of the trace file.";
 // By EndCause: the note of a recording that ended so (none: no note), and
-// why its dropped records were dropped.
+// why its dropped records were dropped ("they were " or "it was " before it).
 struct EndCauseNotes {
     const char* ended;
     const char* dropped;
 };
 constexpr EndCauseNotes kEndCauseNotes[] = {
-    {nullptr, "they were dropped when a stop signal ended the recording"},
-    {"*** Recording ended: the display was lost.", "they were dropped when the display was lost"},
-    {nullptr, "they were dropped at the stop"},
+    {nullptr, "dropped when a stop signal ended the recording"},
+    {"*** Recording ended: the display was lost.", "dropped when the display was lost"},
+    {nullptr, "dropped at the stop"},
 };
 static_assert(std::size(kEndCauseNotes) == size_t(EndCause::kUserStop) + 1);
 constexpr uint16_t kMaxControllers = 127; // CAPI controller numbers have 7 bits
@@ -519,15 +519,17 @@ void TraceSession::FinishReports() {
         char line[160];
         if (const uint64_t lost = LostRecords(); lost && !lossNoted_) {
             lossNoted_ = true;
-            std::snprintf(line, sizeof line, "*** %llu records could not be stored: %s.",
-                          static_cast<unsigned long long>(lost), StoreRefusalReason().c_str());
+            std::snprintf(line, sizeof line, "*** %llu %s could not be stored: %s.",
+                          static_cast<unsigned long long>(lost), lost == 1 ? "record" : "records",
+                          StoreRefusalReason().c_str());
             AddReportNote(line);
         }
         if (const uint64_t dropped = linkDropped_.load(); dropped && !dropNoted_) {
             dropNoted_ = true;
             const int cause = dropCause_.load();
-            std::snprintf(line, sizeof line, "*** %llu records were not stored: %s.",
-                          static_cast<unsigned long long>(dropped),
+            const bool one = dropped == 1;
+            std::snprintf(line, sizeof line, "*** %llu %s not stored: %s %s.", static_cast<unsigned long long>(dropped),
+                          one ? "record was" : "records were", one ? "it was" : "they were",
                           kEndCauseNotes[cause < 0 ? int(EndCause::kUserStop) : cause].dropped);
             AddReportNote(line);
         }

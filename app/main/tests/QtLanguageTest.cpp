@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "DialogInput.h"
@@ -95,6 +97,47 @@ TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
     EXPECT_EQ(seen[1], (std::vector<std::string>{"< &Back", "&Next >", "Cancel"}));
     EXPECT_TRUE(Has(seen[2], "Cancel")) << ::testing::PrintToString(seen[2]);
     EXPECT_TRUE(Has(seen[3], "Cancel")) << ::testing::PrintToString(seen[3]);
+}
+
+// Qt's file dialog shows a file's size and the time it was changed in the
+// window's language too, not in the system's (English here).
+TEST(QtLanguage, TheFileDialogsSizesAndDatesFollowTheWindowsLanguage) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    ls::resources::RegisterRecorderLibraries();
+    TempDir dir;
+    const std::string text = "fifteen bytes!\n";
+    dir.Write("report1.pro", Bytes(text.begin(), text.end()));
+    struct stat st;
+    ASSERT_EQ(::stat(dir.File("report1.pro").c_str(), &st), 0);
+    std::tm changed{};
+    localtime_r(&st.st_mtime, &changed);
+    char day[32];
+    for (const unsigned language : {10u, 11u}) {
+        SCOPED_TRACE(language);
+        const ResourceLibrary* library = LoadLanguageLibrary(language, "", nullptr);
+        ASSERT_NE(library, nullptr);
+        // The row of the file, once the dialog's model has read the folder.
+        std::string row;
+        const WindowHandle driver = CreateWindow({}, [&](WindowHandle, uint32_t m, WParam, LParam) {
+            if (m != msg::kTimer) return LResult(0);
+            for (const std::string& r : qt.ModalRows())
+                if (r.rfind("report1.pro|", 0) == 0 && r.find("|", 12) != std::string::npos) row = r;
+            if (!row.empty() && row.find("||") == std::string::npos) qt.CancelModal();
+            return LResult(0);
+        });
+        SetTimer(driver, 1, 50);
+        FileDialogRequest open;
+        open.initialFolder = dir.Path();
+        FileDialog(open);
+        DestroyWindow(driver);
+        // In German "15 Bytes" and the day as day.month.year; in English
+        // "bytes" and month/day/year.
+        std::strftime(day, sizeof day, language == 10 ? "%d.%m.%y" : "%-m/%-d/%y", &changed);
+        EXPECT_NE(row.find(language == 10 ? "|15 Bytes|" : "|15 bytes|"), std::string::npos) << row;
+        EXPECT_NE(row.find(std::string("|") + day), std::string::npos) << row << " " << day;
+    }
 }
 
 // Each row of filter levels is one tab stop, at its checked button, and the

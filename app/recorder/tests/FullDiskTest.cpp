@@ -437,3 +437,38 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
     });
     EXPECT_EQ(status, 0);
 }
+
+// A write-through close that the user gives up (No) on a disk that is full:
+// the box names the report that cannot be written, and says what the trace
+// file holds (its end record, without what was dropped) and that it makes
+// the reports.
+TEST(FullDisk, AGivenUpCloseSaysWhatTheTraceFileHolds) {
+    const int status = RunOnSmallDisk(4 << 20, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        MainWindowFixture f;
+        FakeLink* link = f.StartWithFullQueue(1234);
+        if (!link) {
+            ADD_FAILURE() << "no recording";
+            return 1;
+        }
+        for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
+        const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
+        EXPECT_TRUE(f.StopToTheClose(*link));
+        disk.Fill(trace, 4096); // room for the trace file's end, none for the reports' text
+        f.ui.AnswerBox(ls::ui::mb::kIdNo);
+        f.Command(cmd::kStopRecording); // the wait-or-drop question: No
+        EXPECT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
+        disk.Clear();
+        const std::vector<Bytes> r = RecordsOf(trace);
+        EXPECT_TRUE(!r.empty() && CommandOf(r.back()) == ls::command::kEndMsg);
+        const auto boxes = f.ui.Boxes();
+        EXPECT_EQ(boxes.size(), 3u); // the stop's question, the wait-or-drop question, and this
+        if (boxes.size() == 3) {
+            EXPECT_EQ(boxes[2].text, "The report " + pro + " cannot be written: " + FullDiskReason(disk) +
+                                         ".\nThe trace file " + trace + " holds " + std::to_string(r.size()) +
+                                         " records and its end: File / Convert trace file makes the reports from it.");
+        }
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}

@@ -167,3 +167,27 @@ TEST(StopSignal, ASecondSignalFromTheSystemDropsAtOnce) {
     ls::platform::ReadWholeFile(s.dir.File("report1.pro"), pro);
     EXPECT_TRUE(EndsWith(pro, kDroppedAtSignal)) << pro;
 }
+
+// The .pro report counts one dropped record in the singular, more in the plural.
+TEST(StopSignal, TheCountOfDroppedRecordsTakesTheSingularForOne) {
+    for (const auto& [queued, note] :
+         {std::pair<uint64_t, std::string>{1, "\n*** 1 record was not stored: it was dropped when a stop signal ended "
+                                              "the recording.\n"},
+          std::pair<uint64_t, std::string>{2, "\n*** 2 records were not stored: they were dropped when a stop signal "
+                                              "ended the recording.\n"}}) {
+        SCOPED_TRACE(queued);
+        MainWindowFixture f;
+        FakeLink* link = f.StartWithFullQueue(queued);
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(f.StopToTheClose(*link));
+        const WindowHandle w = f.W();
+        for (int signal = 0; signal < 2; ++signal) { // a second one drops at once
+            PostMessage(w, wm::kEndBySignal, WParam(EndCause::kStopSignal));
+            PumpPending();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+        std::string pro;
+        ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
+        EXPECT_TRUE(EndsWith(pro, note)) << pro.substr(pro.size() > 200 ? pro.size() - 200 : 0);
+    }
+}

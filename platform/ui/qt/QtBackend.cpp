@@ -30,6 +30,7 @@
 #include <QStyleOptionSlider>
 #include <QThread>
 #include <QTranslator>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
@@ -248,22 +249,36 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
-// A file dialog's folders as its views show them: a place's folder under
-// the place's name.
-class PlaceNames : public QIdentityProxyModel {
+// A file dialog's entries as its views show them in the window's language:
+// a place's folder under the place's name, a file's size and the time it was
+// changed in the layer's locale (QLocale's default) rather than the system's,
+// which Qt's file model takes.
+class DialogEntries : public QIdentityProxyModel {
 public:
-    PlaceNames(const std::vector<FileDialogPlace>& places, QObject* parent) : QIdentityProxyModel(parent) {
+    DialogEntries(const std::vector<FileDialogPlace>& places, QObject* parent) : QIdentityProxyModel(parent) {
         for (const FileDialogPlace& p : places) names_.insert(QDir::cleanPath(FromText(p.folder)), FromText(p.name));
     }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == 0) {
-            const auto name =
-                names_.constFind(QIdentityProxyModel::data(index, QFileSystemModel::FilePathRole).toString());
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case kName: {
+            const auto name = names_.constFind(files->filePath(source));
             if (name != names_.constEnd()) return *name;
+            break;
+        }
+        case kSize:
+            if (!files->isDir(source)) return QLocale().formattedDataSize(files->size(source));
+            break;
+        case kChanged: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default: break;
         }
         return QIdentityProxyModel::data(index, role);
     }
 
+private:
+    enum Column { kName = 0, kSize = 1, kChanged = 3 }; // the file model's columns
 private:
     QHash<QString, QString> names_;
 };
@@ -453,14 +468,15 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
         dialog.setDefaultSuffix(FromText(request.defaultExtension));
         if (!request.fileName.empty()) dialog.selectFile(FromText(request.fileName));
     }
+    // Qt's own dialog, in the window's language (a desktop's would speak the
+    // system's): its side bar takes the places, its views name them.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!request.places.empty()) {
-        // Qt's own dialog: its side bar takes the places, its views name them.
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
         QList<QUrl> urls = dialog.sidebarUrls();
         for (const FileDialogPlace& p : request.places) urls << QUrl::fromLocalFile(FromText(p.folder));
         dialog.setSidebarUrls(urls);
-        dialog.setProxyModel(new PlaceNames(request.places, &dialog));
     }
+    dialog.setProxyModel(new DialogEntries(request.places, &dialog));
     QStringList chosen;
     const bool accepted = impl_->Exec(made, impl_->dialogs,
                                       [&chosen](QDialog& d) { chosen = static_cast<QFileDialog&>(d).selectedFiles(); });
@@ -748,6 +764,24 @@ std::vector<std::string> QtBackend::ModalButtons() const {
     });
     for (QPushButton* b : buttons) texts.push_back(ToText(b->text()));
     return texts;
+}
+
+std::vector<std::string> QtBackend::ModalRows() const {
+    std::vector<std::string> rows;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return rows;
+    for (const QTreeView* view : modal->findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model || model->columnCount(view->rootIndex()) < 2) continue;
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+            std::string row;
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
+                row += (c ? "|" : "") + ToText(model->index(r, c, view->rootIndex()).data().toString());
+            rows.push_back(row);
+        }
+        break;
+    }
+    return rows;
 }
 
 bool QtBackend::CancelModal() {

@@ -121,6 +121,9 @@ public:
     // and none when no modal dialog is up.
     std::string ModalTitle() const;
     std::vector<std::string> ModalButtons() const;
+    // The rows its first list of several columns shows (Qt's file dialog:
+    // name, size, type and date), the columns' texts joined by '|'.
+    std::vector<std::string> ModalRows() const;
     // Closes it as its Cancel would; false when none is up.
     bool CancelModal();
     // A text of Qt's own as its translations give it now (context as Qt
