@@ -1,3 +1,6 @@
+// The by-path services of the platform against the roots of the sandbox:
+// aimed at them, through links either way, and under a folder exchanged
+// for a link while they work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include "DrivesSandbox.h"
 #include "EnvValue.h"
 #include "File.h"
+#include "FolderExchange.h"
 #include "NamedLock.h"
 #include "PathChanges.h"
 #include "SharedMemory.h"
@@ -34,6 +38,16 @@ struct Writer {
     const char* name;
     bool (*act)(const std::string& folder);
 };
+
+// The folder that holds the path's last part, held (closed when it could
+// not be opened, so that every call on it fails).
+bypath::Folder Holding(const std::string& path) {
+    bypath::Folder folder;
+    std::string name;
+    folder.OpenHolding(path, name);
+    return folder;
+}
+
 // clang-format off
 const Writer kWriters[] = {
     {"MakeFolders", [](const std::string& f) { return MakeFolders(f + "/tree/sub"); }},
@@ -64,18 +78,17 @@ const Writer kWriters[] = {
          if (fd >= 0) ::close(fd);
          return fd >= 0;
      }},
-    {"bypath::MakeFolder", [](const std::string& f) { return bypath::MakeFolder(f + "/made", 0700); }},
-    {"bypath::SetMode", [](const std::string& f) { return bypath::SetMode(f + "/old.txt", 0604); }},
-    {"bypath::Unlink", [](const std::string& f) { return bypath::Unlink(f + "/old.txt"); }},
-    {"bypath::BindLocalSocket", [](const std::string& f) {
-         sockaddr_un a{};
-         a.sun_family = AF_UNIX;
-         const std::string path = f + "/front.sock";
-         path.copy(a.sun_path, sizeof a.sun_path - 1);
+    {"Folder::MakeFolder", [](const std::string& f) { return Holding(f + "/made").MakeFolder("made", 0700); }},
+    {"Folder::Unlink", [](const std::string& f) { return Holding(f + "/old.txt").Unlink("old.txt"); }},
+    {"Folder::BindLocalSocket", [](const std::string& f) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-         const bool bound = bypath::BindLocalSocket(fd, a);
+         const bool bound = Holding(f + "/front.sock").BindLocalSocket(fd, "front.sock", 0600);
          ::close(fd);
          return bound;
+     }},
+    {"Folder::OpenIn", [](const std::string& f) {
+         bypath::Folder made;
+         return made.OpenIn(Holding(f + "/tree"), "tree") && made.MakeFolder("made", 0700);
      }},
 };
 // clang-format on
@@ -131,6 +144,34 @@ TEST(PathChanges, EachByPathServiceRefusesTheRootsOfTheSandbox) {
             EXPECT_EQ(w.act(t.folder), !t.refused);
             EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
         }
+    }
+}
+
+// Each by-path service aimed at a folder outside the roots that another
+// process of the user exchanges, again and again, with a link to a folder
+// below the drives root (so that it changes between any check of a name and
+// the act that follows): each works in the folder outside or is refused,
+// and nothing below the roots of the sandbox changes.
+TEST(PathChanges, AFolderExchangedForALinkIntoTheDrivesIsNeverChangedThrough) {
+    constexpr int kCalls = 1000; // per service
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    const std::string drive = box.Drives() + "/c/QDL";
+    const std::string flip = out + "/flip";
+    for (const std::string& folder : {drive, flip, box.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software"}) {
+        Write(folder + "/old.txt", "old");
+        Write(folder + "/new.ini", "[S]\nK=old\n");
+    }
+    ASSERT_EQ(::symlink(drive.c_str(), (out + "/flip.link").c_str()), 0);
+    ls::test::FolderExchange exchange(flip, out + "/flip.link");
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const TreeWatch roots(box.Dir().Path(), {"outside"});
+        for (int i = 0; i < kCalls; ++i) {
+            exchange.AwaitNext();
+            w.act(flip);
+        }
+        EXPECT_EQ(roots.Changes(), std::vector<std::string>{});
     }
 }
 
@@ -213,6 +254,5 @@ TEST(PathChanges, NoOtherSourceOfThePlatformOrTheInstallerChangesFilesByTheirPat
     std::string own;
     for (const std::string& change : ByPathChanges(fs::path(LS_PLATFORM_SOURCES) / "PathChanges.cpp"))
         own += change + "\n";
-    for (const char* call : {"::open(", "::mkdir(", "::chmod(", "::unlink("})
-        EXPECT_NE(own.find(call), std::string::npos) << call << " in\n" << own;
+    for (const char* call : {"AT_FDCWD"}) EXPECT_NE(own.find(call), std::string::npos) << call << " in\n" << own;
 }
