@@ -46,35 +46,21 @@ bool MakeFolders(const std::string& path) {
         return false;
     };
     if (::stat(path.c_str(), &st) == 0) return isFolder();
-    const std::string parent = FolderOf(path);
-    if (!parent.empty() && parent != path && !MakeFolders(parent)) return false;
-    if (!bypath::MakeFolder(path, 0700)) {
-        if (errno != EEXIST) return false;
-        return ::stat(path.c_str(), &st) == 0 && isFolder();
-    }
-    // The umask may have taken owner bits away; the folder is ours, so set them.
-    bypath::SetMode(path, 0700);
-    return true;
+    // Each missing folder made inside the one before, once that one is
+    // checked (bypath::Folder).
+    bypath::Folder folder;
+    std::string name;
+    if (!folder.OpenHolding(path, name, true)) return false;
+    if (folder.MakeFolder(name, 0700)) return true;
+    return errno == EEXIST && ::fstatat(folder.Descriptor(), name.c_str(), &st, 0) == 0 && isFolder();
 }
 
 bool ReplaceFile(const std::string& path, const std::string& content, bool durable) {
-    if (UnderSandboxRoots(path)) {
-        errno = EACCES;
-        return false;
-    }
-    const std::string folder = FolderOf(path);
-    if (!folder.empty() && !MakeFolders(folder)) return false;
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return false;
-    bool ok;
-    {
-        FileBeside next(dir, path.substr(folder.empty() ? 0 : folder == "/" ? 1 : folder.size() + 1));
-        ok = next.Create() && WriteAll(next.Descriptor(), content.data(), content.size()) && next.Commit(0600, durable);
-    }
-    const int why = errno;
-    ::close(dir);
-    errno = why;
-    return ok;
+    bypath::Folder folder;
+    std::string name;
+    if (!folder.OpenHolding(path, name, true)) return false;
+    FileBeside next(folder.Descriptor(), name);
+    return next.Create() && WriteAll(next.Descriptor(), content.data(), content.size()) && next.Commit(0600, durable);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {

@@ -18,10 +18,12 @@ std::string UserConfigFolder();
 // empty when neither can be had.
 std::string SandboxRoot(const char* variable, const char* name);
 
-// Makes the folder and every missing folder above it, each 0700. Folders that
-// exist already are left as they are. False when a folder cannot be made or a
-// part of the path is not a folder (errno says why: ENOTDIR for the latter,
-// EACCES for one below a root of the sandbox, see UnderSandboxRoots).
+// Makes the folder and every missing folder above it, each 0700, each inside
+// the one before once that one is checked (bypath::Folder of PathChanges.h).
+// Folders that exist already (links to folders too) are left as they are.
+// False when a folder cannot be made or a part of the path is not a folder
+// (errno says why: ENOTDIR for the latter, EACCES for one below a root of
+// the sandbox).
 bool MakeFolders(const std::string& path);
 
 // The folder part of a path ("" for a bare name, "/" for a name in the root).
@@ -32,9 +34,11 @@ std::string FolderOf(const std::string& path);
 // the old one. False, with the old file untouched, when that fails. With
 // `durable` the new file is on the disk before the rename, and the rename
 // before the call returns, so that a crash or a power loss leaves either the
-// old file or the new one. A path below a root of the sandbox
-// (UnderSandboxRoots) is refused (errno EACCES): files there are replaced in
-// their folders held open (ReplaceFileIn).
+// old file or the new one. The folder is held open while it is written, and
+// a link in the file's place is replaced itself, never written through. A
+// file below a root of the sandbox is refused (errno EACCES, see
+// PathChanges.h): files there are replaced in their folders held open
+// (ReplaceFileIn).
 bool ReplaceFile(const std::string& path, const std::string& content, bool durable = false);
 
 // The lines of a text split at "\n" (the line breaks dropped; no empty last

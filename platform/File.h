@@ -29,8 +29,8 @@ int OpenRegularFile(const char* path, struct stat* status = nullptr);
 // access mode, O_CREAT, O_TRUNC, O_APPEND, O_DSYNC, ...): never through a
 // symbolic link at the last part, never waiting, never anything but a
 // regular file (OpenRegularAt with O_NOFOLLOW), and never below a root of
-// the sandbox (EACCES, see UnderSandboxRoots). Every file the programs
-// write by its path is opened here.
+// the sandbox (EACCES, see PathChanges.h). Every file the programs write by
+// its path is opened here.
 int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // Reads an open file from where it stands to its end into `content`, at
 // most `maxBytes` (a file that grows meanwhile is read that far); the

@@ -121,17 +121,19 @@ int NamedLockHeld(const std::string& folder, const std::string& name) {
 bool FrontRequestListener::Listen(const std::string& folder, const std::string& name, std::function<void()> onRequest) {
     Stop();
     if (folder.empty()) return false;
-    path_ = folder + "/" + LockFileName(name) + ".sock";
+    // Bound, and removed at the stop, in the folder held open: requests
+    // reach it by its path (RequestFront), which must fit an address.
+    const std::string path = folder + "/" + LockFileName(name) + ".sock";
     sockaddr_un a;
-    if (!SocketAddress(path_, a)) return false;
+    if (!SocketAddress(path, a) || !folder_.OpenHolding(path, socketName_)) return false;
     listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     stopFd_ = ::eventfd(0, EFD_CLOEXEC);
     if (listenFd_ < 0 || stopFd_ < 0) {
         Stop();
         return false;
     }
-    bypath::Unlink(path_);
-    if (!bypath::BindLocalSocket(listenFd_, a) || !bypath::SetMode(path_, 0600) || ::listen(listenFd_, 4) != 0) {
+    folder_.Unlink(socketName_);
+    if (!folder_.BindLocalSocket(listenFd_, socketName_, 0600) || ::listen(listenFd_, 4) != 0) {
         Stop();
         return false;
     }
@@ -167,10 +169,11 @@ void FrontRequestListener::Stop() {
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         listenFd_ = -1;
-        bypath::Unlink(path_);
+        folder_.Unlink(socketName_);
     }
     if (stopFd_ >= 0) ::close(stopFd_);
     stopFd_ = -1;
+    folder_.Close();
 }
 
 bool RequestFront(const std::string& folder, const std::string& name, unsigned timeoutMs) {

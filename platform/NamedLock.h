@@ -3,6 +3,8 @@
 #include <string>
 #include <thread>
 
+#include "PathChanges.h"
+
 // Named locks between the processes of one user, in place of named mutexes:
 // a lock file per name in an owner-only folder, held with an exclusive
 // flock for as long as the holder keeps it (the system drops it when the
@@ -49,7 +51,8 @@ int NamedLockHeld(const std::string& folder, const std::string& name);
 // Listens on the socket `name` in `folder` for requests to come to the
 // front, and calls `onRequest` on its own thread for each. Only the holder
 // of the lock of the same name should listen: a socket file left by a copy
-// that ended is replaced.
+// that ended is replaced. The socket's file (owner-only, 0600) is made and
+// removed in the folder held open while it listens (bypath::Folder).
 class FrontRequestListener {
 public:
     FrontRequestListener() = default;
@@ -65,9 +68,10 @@ public:
 private:
     void Run();
 
+    bypath::Folder folder_; // held while listening
+    std::string socketName_;
     int listenFd_ = -1;
     int stopFd_ = -1; // an eventfd that ends the thread
-    std::string path_;
     std::function<void()> onRequest_;
     std::thread thread_;
 };

@@ -91,17 +91,24 @@ bool IpcNames::PathName(const char* name, char* out, size_t capacity) const {
 int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
     if (problem && capacity) problem[0] = 0;
     const char* dir = directory_;
-    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        if (!bypath::MakeFolder(dir, 0700) && errno != EEXIST) {
-            const int why = errno;
-            Problem(problem, capacity, "the link directory %s cannot be made: %s", dir, std::strerror(why));
-            errno = why;
-            return -1;
-        }
-        fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened in its folder held open and checked, never through a link, and
+    // made there (0700) when missing.
+    bypath::Folder parent, folder;
+    std::string name;
+    bool cannotMake = false;
+    if (!parent.OpenHolding(dir, name)) {
+        cannotMake = errno == ENOENT;
+    } else if (!folder.OpenIn(parent, name) && errno == ENOENT) {
+        cannotMake = !parent.MakeFolder(name, 0700) && errno != EEXIST;
+        if (!cannotMake) folder.OpenIn(parent, name);
     }
-    if (fd < 0) {
+    if (cannotMake) {
+        const int why = errno;
+        Problem(problem, capacity, "the link directory %s cannot be made: %s", dir, std::strerror(why));
+        errno = why;
+        return -1;
+    }
+    if (!folder.IsOpen()) {
         const int why = errno;
         struct stat st;
         if (::lstat(dir, &st) == 0 && S_ISLNK(st.st_mode))
@@ -111,16 +118,15 @@ int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
         errno = why;
         return -1;
     }
+    const int fd = folder.Descriptor();
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int why = errno;
-        ::close(fd);
         Problem(problem, capacity, "the link directory %s cannot be checked: %s", dir, std::strerror(why));
         errno = why;
         return -1;
     }
     if (st.st_uid != ::geteuid()) {
-        ::close(fd);
         Problem(problem, capacity,
                 "the link directory %s was made by another user (uid %u); remove it, or set XDG_RUNTIME_DIR to "
                 "a private directory",
@@ -129,13 +135,12 @@ int IpcNames::OpenDirectory(char* problem, size_t capacity) const {
         return -1;
     }
     if ((st.st_mode & 077) != 0) {
-        ::close(fd);
         Problem(problem, capacity, "the link directory %s is open to others (mode %04o); make it 0700", dir,
                 unsigned(st.st_mode & 07777));
         errno = EACCES;
         return -1;
     }
-    return fd;
+    return folder.Release();
 }
 
 namespace {

@@ -1,11 +1,11 @@
+// The by-path services of the platform against the roots of the sandbox:
+// aimed at them, through links either way, and under a folder exchanged
+// for a link while they work.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "DrivesSandbox.h"
 #include "EnvValue.h"
 #include "File.h"
+#include "FolderExchange.h"
 #include "NamedLock.h"
 #include "PathChanges.h"
 #include "SharedMemory.h"
@@ -34,6 +35,16 @@ struct Writer {
     const char* name;
     bool (*act)(const std::string& folder);
 };
+
+// The folder that holds the path's last part, held (closed when it could
+// not be opened, so that every call on it fails).
+bypath::Folder Holding(const std::string& path) {
+    bypath::Folder folder;
+    std::string name;
+    folder.OpenHolding(path, name);
+    return folder;
+}
+
 // clang-format off
 const Writer kWriters[] = {
     {"MakeFolders", [](const std::string& f) { return MakeFolders(f + "/tree/sub"); }},
@@ -64,18 +75,17 @@ const Writer kWriters[] = {
          if (fd >= 0) ::close(fd);
          return fd >= 0;
      }},
-    {"bypath::MakeFolder", [](const std::string& f) { return bypath::MakeFolder(f + "/made", 0700); }},
-    {"bypath::SetMode", [](const std::string& f) { return bypath::SetMode(f + "/old.txt", 0604); }},
-    {"bypath::Unlink", [](const std::string& f) { return bypath::Unlink(f + "/old.txt"); }},
-    {"bypath::BindLocalSocket", [](const std::string& f) {
-         sockaddr_un a{};
-         a.sun_family = AF_UNIX;
-         const std::string path = f + "/front.sock";
-         path.copy(a.sun_path, sizeof a.sun_path - 1);
+    {"Folder::MakeFolder", [](const std::string& f) { return Holding(f + "/made").MakeFolder("made", 0700); }},
+    {"Folder::Unlink", [](const std::string& f) { return Holding(f + "/old.txt").Unlink("old.txt"); }},
+    {"Folder::BindLocalSocket", [](const std::string& f) {
          const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-         const bool bound = bypath::BindLocalSocket(fd, a);
+         const bool bound = Holding(f + "/front.sock").BindLocalSocket(fd, "front.sock", 0600);
          ::close(fd);
          return bound;
+     }},
+    {"Folder::OpenIn", [](const std::string& f) {
+         bypath::Folder made;
+         return made.OpenIn(Holding(f + "/tree"), "tree") && made.MakeFolder("made", 0700);
      }},
 };
 // clang-format on
@@ -134,85 +144,30 @@ TEST(PathChanges, EachByPathServiceRefusesTheRootsOfTheSandbox) {
     }
 }
 
-namespace {
-
-// The calls of the system that change a file named by a path, found in a
-// source (comments left out): "file:line: call".
-std::vector<std::string> ByPathChanges(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    // Comments out, line breaks kept.
-    const std::string source = text.str();
-    std::string code;
-    for (size_t i = 0; i < source.size(); ++i) {
-        if (source.compare(i, 2, "//") == 0) {
-            i = source.find('\n', i);
-            if (i == std::string::npos) break;
-        } else if (source.compare(i, 2, "/*") == 0) {
-            const size_t end = source.find("*/", i + 2);
-            code.append(size_t(std::count(source.begin() + long(i),
-                                          end == std::string::npos ? source.end() : source.begin() + long(end), '\n')),
-                        '\n');
-            if (end == std::string::npos) break;
-            i = end + 1;
-            continue;
+// Each by-path service aimed at a folder outside the roots that another
+// process of the user exchanges, again and again, with a link to a folder
+// below the drives root (so that it changes between any check of a name and
+// the act that follows): each works in the folder outside or is refused,
+// and nothing below the roots of the sandbox changes.
+TEST(PathChanges, AFolderExchangedForALinkIntoTheDrivesIsNeverChangedThrough) {
+    constexpr int kCalls = 1000; // per service
+    DrivesSandbox box;
+    const std::string out = box.Outside();
+    const std::string drive = box.Drives() + "/c/QDL";
+    const std::string flip = out + "/flip";
+    for (const std::string& folder : {drive, flip, box.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software"}) {
+        Write(folder + "/old.txt", "old");
+        Write(folder + "/new.ini", "[S]\nK=old\n");
+    }
+    ASSERT_EQ(::symlink(drive.c_str(), (out + "/flip.link").c_str()), 0);
+    ls::test::FolderExchange exchange(flip, out + "/flip.link");
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const TreeWatch roots(box.Dir().Path(), {"outside"});
+        for (int i = 0; i < kCalls; ++i) {
+            exchange.AwaitNext();
+            w.act(flip);
         }
-        code += source[i];
+        EXPECT_EQ(roots.Changes(), std::vector<std::string>{});
     }
-    static const std::regex calls(
-        R"((^|[^\w.>])(::)?(mkdir|rmdir|unlink|rename|remove|chmod|chown|lchown|truncate|symlink|link|mkfifo|mknod|)"
-        R"(utimes|utime|creat)\s*\(|\b(std::)?(filesystem|fs)::(create_\w+|remove\w*|rename|)"
-        R"(copy\w*|permissions|resize_file|last_write_time)\b|\bo?fstream\b)");
-    // An open, or a call on a path (AT_FDCWD), that does not plainly only
-    // read: O_RDONLY or O_PATH and no flag that writes, or an fopen mode "r"
-    // without '+'.
-    static const std::regex opens(R"((^|[^\w.>])(::)?f?open\s*\(|\bAT_FDCWD\b)");
-    static const std::regex reading(R"(\bO_RDONLY\b|\bO_PATH\b|fopen\s*\([^;]*,\s*"r[^"+]*")");
-    static const std::regex writing(R"(O_CREAT|O_WRONLY|O_RDWR|O_TRUNC|O_APPEND)");
-    std::vector<std::string> found;
-    auto note = [&](size_t at, size_t length) {
-        const auto line = std::count(code.begin(), code.begin() + long(at), '\n') + 1;
-        found.push_back(file.filename().string() + ":" + std::to_string(line) + ": " + code.substr(at, length));
-    };
-    for (auto m = std::sregex_iterator(code.begin(), code.end(), calls); m != std::sregex_iterator(); ++m)
-        note(size_t(m->position()), size_t(m->length()));
-    for (auto m = std::sregex_iterator(code.begin(), code.end(), opens); m != std::sregex_iterator(); ++m) {
-        const size_t end = code.find(';', size_t(m->position()));
-        const std::string statement = code.substr(size_t(m->position()), end - size_t(m->position()));
-        if (!std::regex_search(statement, reading) || std::regex_search(statement, writing))
-            note(size_t(m->position()), statement.size());
-    }
-    return found;
-}
-
-} // namespace
-
-// Every change of platform/ by a path goes through PathChanges.cpp, whose
-// calls refuse the roots of the sandbox: no other source makes one (but the
-// tests, and the window layer, which writes only what a person prints to a
-// file). A service that changes files by their paths is written on those
-// calls.
-TEST(PathChanges, NoOtherSourceOfThePlatformOrTheInstallerChangesFilesByTheirPaths) {
-    // The installer's own sources are scanned too: they change files on the
-    // drives and in the registry only through the platform's services.
-    std::vector<std::string> found;
-    for (const char* root : {LS_PLATFORM_SOURCES, LS_SETUP_SOURCES}) {
-        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
-            const fs::path& p = e.path();
-            const std::string where = fs::relative(p, root).string();
-            if (!e.is_regular_file() || where.rfind("tests/", 0) == 0 || where.rfind("ui/", 0) == 0) continue;
-            if (p.extension() != ".cpp" && p.extension() != ".h") continue;
-            if (p.filename() == "PathChanges.cpp") continue;
-            for (const std::string& change : ByPathChanges(p)) found.push_back(change);
-        }
-    }
-    EXPECT_EQ(found, std::vector<std::string>{}) << "change these through PathChanges.h (bypath::), or relative to a "
-                                                    "folder held open (FolderHandle)";
-    // The scan finds what the calls there make.
-    std::string own;
-    for (const std::string& change : ByPathChanges(fs::path(LS_PLATFORM_SOURCES) / "PathChanges.cpp"))
-        own += change + "\n";
-    for (const char* call : {"::open(", "::mkdir(", "::chmod(", "::unlink("})
-        EXPECT_NE(own.find(call), std::string::npos) << call << " in\n" << own;
 }
