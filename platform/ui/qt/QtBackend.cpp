@@ -339,6 +339,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         const uint h = now ? now->property(kHandleProperty).toUInt(&ok) : 0;
         if (ok && IsWindow(WindowHandle(h))) SetFocus(WindowHandle(h));
     });
+    impl_->GiveKeysBackToOwners();
     LanguageChanged();
 }
 
@@ -572,6 +573,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     if (!w) return v;
     v.drawn = true;
     v.shown = w->isVisible();
+    v.active = w->isActiveWindow();
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
     v.bold = w->font().bold();
@@ -731,23 +733,42 @@ bool QtBackend::CancelModal() {
     return true;
 }
 
-WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
+WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers) {
     QWidget* w = impl_->WidgetOf(focus);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return kNoWindow;
-    QWidget* top = w->window();
+    if (!w) return kNoWindow;
     w->setFocus(Qt::OtherFocusReason);
-    // Plus and minus are those of the numeric pad.
-    const Qt::KeyboardModifiers modifiers =
-        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
-    QApplication::sendEvent(top->focusWidget() ? top->focusWidget() : w, &release);
-    QWidget* now = top->focusWidget();
+    return PressKeyIn(focus, key, modifiers);
+}
+
+WindowHandle QtBackend::FocusIn(WindowHandle window) const {
+    QWidget* w = impl_->WidgetOf(window);
+    QWidget* now = w ? w->window()->focusWidget() : nullptr;
     for (const auto& [handle, widget] : impl_->widgets)
-        if (widget && widget.data() == now) return handle;
+        if (now && widget.data() == now) return handle;
     return kNoWindow;
+}
+
+WindowHandle QtBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    QWidget* w = impl_->WidgetOf(window);
+    int qtKey = QtKeyOf(key);
+    if (!w || !qtKey) return kNoWindow;
+    const QPointer<QWidget> top = w->window();
+    QWidget* target = top->focusWidget() ? top->focusWidget() : top.data();
+    // Plus and minus are those of the numeric pad; Shift with Tab is Qt's Backtab.
+    Qt::KeyboardModifiers qtModifiers =
+        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
+    if (modifiers & accel::kShift) qtModifiers |= Qt::ShiftModifier;
+    if (modifiers & accel::kControl) qtModifiers |= Qt::ControlModifier;
+    if (modifiers & accel::kAlt) qtModifiers |= Qt::AltModifier;
+    if (qtKey == Qt::Key_Tab && (modifiers & accel::kShift)) qtKey = Qt::Key_Backtab;
+    const QPointer<QWidget> pressed = target;
+    QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiers);
+    QApplication::sendEvent(target, &press);
+    if (!top || !impl_->WidgetOf(window)) return kNoWindow; // the key closed the window
+    QWidget* now = top->focusWidget() ? top->focusWidget() : pressed.data();
+    QKeyEvent release(QEvent::KeyRelease, qtKey, qtModifiers);
+    if (now) QApplication::sendEvent(now, &release);
+    return FocusIn(window);
 }
 
 void QtBackend::CloseWindow(WindowHandle window) {

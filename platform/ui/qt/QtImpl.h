@@ -45,10 +45,17 @@ public:
     WindowHandle Handle() const { return handle_; }
     QVBoxLayout* Layout() const { return layout_; }
     QWidget* Client() const { return client_; }
+    // The widget in this window that draws the control; null for none.
+    QWidget* ControlWidget(WindowHandle control) const;
+    // The control a widget draws (kHandleProperty); kNoWindow for none.
+    static WindowHandle HandleOf(const QWidget* widget);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab (and Qt's own moves of the focus off a control that
+    // goes) follow the layer's tab order (NextTabStop).
+    bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -143,6 +150,8 @@ struct QtBackend::Impl {
     void RefreshStatus(WindowHandle window);
     void RefreshToolTips();
     void RefreshTabStops(WindowHandle radio);
+    // Once, at the start: a dialog that closes gives the keys back to its owner.
+    void GiveKeysBackToOwners();
 
     // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)
     std::vector<std::pair<WindowHandle, QPointer<QEventLoop>>> modalLoops;
@@ -155,8 +164,6 @@ struct QtBackend::Impl {
     void EndModal(WindowHandle window);
     // Escape cancels the sheet; Enter presses the focused push button, else the default one.
     void AddSheetKeys(TopWindow* top, WindowHandle sheet);
-    // What Enter presses in a sheet: the focused push button, else Finish, Next or OK.
-    static void PressEnter(QWidget* top, WindowHandle sheet);
 };
 
 } // namespace ls::ui::qt

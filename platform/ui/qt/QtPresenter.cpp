@@ -128,6 +128,26 @@ private:
     uint16_t command_;
 };
 
+// A dialog that goes while it takes the keys, or while no window does (a
+// box, Qt's file or print dialog, a sheet or a dialog of the layer), gives
+// them back to the window that owns it, as on Windows: without a window
+// manager nothing else does, and the keys would go to whatever lies under
+// the pointer.
+class KeysBackToOwner : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* owner = w->isWindow() && w->windowType() == Qt::Dialog ? w->parentWidget() : nullptr;
+        QWidget* active = QApplication::activeWindow();
+        if (owner && (!active || active == w) && owner->window()->isVisible()) owner->window()->activateWindow();
+        return false;
+    }
+};
+
 // A status text's alignment: "\t" centres it, "\t\t" aligns it right.
 QString StatusPartText(const std::string& text, Qt::Alignment& align) {
     size_t tabs = 0;
@@ -221,12 +241,24 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a dialog is its Cancel, as Windows' dialog navigation has it.
-    if (event->key() == Qt::Key_Escape && GetWindowKind(handle_) == ControlKind::kDialog && PressEscape(handle_)) {
+    // Escape in a dialog is its Cancel, Return its focused or default push
+    // button, as Windows' dialog navigation has it (a sheet has shortcuts).
+    const int key = event->key();
+    const bool dialog = GetWindowKind(handle_) == ControlKind::kDialog;
+    if (dialog && ((key == Qt::Key_Escape && PressEscape(handle_)) ||
+                   ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressReturn(handle_)))) {
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TopWindow::focusNextPrevChild(bool next) {
+    if (QWidget* w = ControlWidget(NextTabStop(handle_, HandleOf(focusWidget()), next))) {
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TopWindow::moveEvent(QMoveEvent* event) {
@@ -241,9 +273,28 @@ void TopWindow::moveEvent(QMoveEvent* event) {
 }
 
 bool TopWindow::event(QEvent* event) {
-    // Coming back to the front repaints, as the window's procedure expects.
-    if (event->type() == QEvent::WindowActivate && IsWindow(handle_)) PostMessage(handle_, msg::kPaint);
+    if (event->type() == QEvent::WindowActivate && IsWindow(handle_)) {
+        // Coming back to the front repaints, as the window's procedure expects,
+        // and the keys go to the control the layer gave the focus in it.
+        PostMessage(handle_, msg::kPaint);
+        const WindowHandle focus = GetFocus();
+        if (focus != handle_ && IsWithin(focus, handle_))
+            if (QWidget* w = ControlWidget(focus); w && w->window() == this && w->isVisible() && w->isEnabled())
+                w->setFocus();
+    }
     return QWidget::event(event);
+}
+
+QWidget* TopWindow::ControlWidget(WindowHandle control) const {
+    for (QWidget* w : findChildren<QWidget*>())
+        if (HandleOf(w) == control) return w;
+    return nullptr;
+}
+
+WindowHandle TopWindow::HandleOf(const QWidget* widget) {
+    bool ok = false;
+    const uint h = widget ? widget->property(kHandleProperty).toUInt(&ok) : 0;
+    return ok ? WindowHandle(h) : kNoWindow;
 }
 
 // ---- windows and their widgets
@@ -703,6 +754,8 @@ void QtBackend::Impl::RefreshToolTips() {
         for (auto& p : state.parts)
             if (p && p->property("wholeText").isValid()) p->setToolTip(p->property("wholeText").toString());
 }
+
+void QtBackend::Impl::GiveKeysBackToOwners() { qApp->installEventFilter(new KeysBackToOwner(pump)); }
 
 // ---- the presenter's entries
 
