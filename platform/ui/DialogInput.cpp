@@ -170,6 +170,21 @@ WindowHandle MoveInRadioGroup(WindowHandle button, bool forward) {
     return kNoWindow;
 }
 
+WindowHandle NeighbourTabStop(WindowHandle control, bool forward) {
+    const std::vector<WindowHandle> siblings = ChildWindows(GetParent(control));
+    const auto at = std::find(siblings.begin(), siblings.end(), control);
+    if (at == siblings.end()) return kNoWindow;
+    const size_t n = siblings.size();
+    size_t i = size_t(at - siblings.begin());
+    for (size_t step = 1; step < n; ++step) {
+        i = forward ? (i + 1) % n : (i + n - 1) % n;
+        const ControlKind kind = GetWindowKind(siblings[i]);
+        if ((kind == ControlKind::kButton || kind == ControlKind::kCheckBox) && IsTabStop(siblings[i]))
+            return siblings[i];
+    }
+    return kNoWindow;
+}
+
 bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
     const WindowHandle focus = IsWithin(GetFocus(), window) ? GetFocus() : kNoWindow;
     const ControlKind kind = GetWindowKind(focus);
@@ -184,8 +199,10 @@ bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
     case key::kRight: {
         const bool forward = key == key::kDown || key == key::kRight;
         if (kind == ControlKind::kList && (key == key::kUp || key == key::kDown)) return PressListKey(focus, key);
-        if (kind != ControlKind::kRadioButton) return false;
-        const WindowHandle to = MoveInRadioGroup(focus, forward);
+        const WindowHandle to = kind == ControlKind::kRadioButton ? MoveInRadioGroup(focus, forward)
+                                : kind == ControlKind::kButton || kind == ControlKind::kCheckBox
+                                    ? NeighbourTabStop(focus, forward)
+                                    : kNoWindow;
         return to != kNoWindow && SetFocus(to);
     }
     case key::kSpace:

@@ -61,11 +61,19 @@ bool PressReturn(WindowHandle window);
 // its group, round the end, is clicked (so it is checked and its parent
 // told); the button moved to, or kNoWindow when there is none.
 WindowHandle MoveInRadioGroup(WindowHandle button, bool forward);
+// Where an arrow key on a push button or a check box moves the focus: to
+// the next (or previous) one of the push buttons and check boxes beside it
+// (of the same parent: a page's, or a sheet's own buttons) that Tab stops
+// at, round the end, as Windows' dialogs move within a group, never into a
+// list or a tab row, whose arrows would then change its choice; kNoWindow
+// when there is none.
+WindowHandle NeighbourTabStop(WindowHandle control, bool forward);
 // A key (key::...) pressed in the dialog or sheet where the focus is, as
 // the back ends take it: Tab (with accel::kShift backwards) moves the focus
-// to the next tab stop, Up and Down (Left and Right too on a radio button)
-// move a list's selection (PressListKey) or a radio group's choice with the
-// focus (MoveInRadioGroup), Space clicks a focused button or check box,
+// to the next tab stop, Up and Down move a list's selection (PressListKey),
+// the arrows a radio group's choice with the focus (MoveInRadioGroup) or the
+// focus among a button's neighbours (NeighbourTabStop), Space clicks a
+// focused button or check box,
 // Return presses the focused or the default button (PressReturn), Escape is
 // Cancel (a sheet's close, a dialog's PressEscape). False when the key does
 // nothing there.

@@ -108,9 +108,9 @@ struct GermanProgram : ProgramFiles {
 // The wizard opens with the focus in the language list, where Down chooses
 // English; each page opens with the focus on its list or its first edit
 // (the summary's text on the last); Up chooses the connection over TCP, Tab
-// and Shift+Tab go round the page and the sheet's buttons, Return goes on
-// only once a device is chosen, and Return on the summary is Finish: the
-// settings are kept.
+// and Shift+Tab go round the page and the sheet's buttons, the arrows round
+// the buttons, Return goes on only once a device is chosen, and Return on
+// the summary is Finish: the settings are kept.
 TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
     GermanProgram program;
     QtApplication app;
@@ -123,9 +123,12 @@ TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
         {key::kReturn, "8014/1040"},       // the port
         {key::kTab, "8014/1041"},          // the address
         {key::kTab, "8014/Back"},
+        {key::kDown, "8014/Next"},         // the arrows go among the buttons,
+        {key::kDown, "8014/Cancel"},
+        {key::kDown, "8014/Back"},         // ... round them
         {key::kTab, "8014/Next"},
         {key::kTab, "8014/Cancel"},
-        {key::kTab, "8014/1040"},          // round
+        {key::kTab, "8014/1040"},          // Tab goes round the page and the buttons
         {key::kTab, "8014/Cancel", kShift},
         {key::kTab, "8014/1040"},
         {key::kReturn, "8012/1160"},       // no device chosen yet:
@@ -170,7 +173,8 @@ TEST(QtKeys, EscapeCancelsTheWizard) {
 // The program options open with the focus on the first edit; Tab goes
 // through the page's edits and choose buttons, OK, Cancel and the tab row,
 // round to the first edit, and Shift+Tab back; Right on the tab row shows the
-// next page, Space ticks a box there, and Return is OK, Escape Cancel.
+// next page, Space ticks a box there, the arrows go round the page's boxes,
+// and Return is OK, Escape Cancel.
 TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "Return" : "Escape");
@@ -192,7 +196,9 @@ TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
             {key::kRight, "8002/Tabs"},    // the trace file's page
             {key::kTab, "8002/1020"},      // write-through
             {key::kSpace, "8002/1020"},    // ... ticked
-            {key::kTab, "8002/1021"},
+            {key::kDown, "8002/1021"},     // the arrows go among the page's boxes,
+            {key::kUp, "8002/1020"},
+            {key::kUp, "8002/1023"},       // ... round them
             {ok ? key::kReturn : key::kEscape, "gone"},
         };
         // clang-format on

@@ -606,6 +606,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         v.closeButton =
             w->windowFlags().testFlag(Qt::WindowCloseButtonHint) || !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
     v.tabStop = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    if (auto* b = qobject_cast<QPushButton*>(w)) v.pressed = b->isDown() || b->isChecked();
     v.ownCursor = w->testAttribute(Qt::WA_SetCursor);
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());

@@ -99,6 +99,7 @@ public:
         std::string text;         // what a button or text control shows
         bool closeButton = false; // a top-level window's title has its close button
         bool tabStop = false;     // Tab stops at the control
+        bool pressed = false;     // a push button is drawn pressed in (held down or on)
         bool ownCursor = false;   // the pointer shows a picture of the layer's over it
     };
     View ViewOf(WindowHandle window) const;

@@ -76,6 +76,33 @@ private:
     std::function<void(WindowHandle)> focus_;
 };
 
+// The arrow keys on a push button or a check box move the focus among the
+// controls beside it, as Windows' dialogs move within a group
+// (NeighbourTabStop), not on to a page's controls from the sheet's buttons
+// or back. `focus` gives the widget of a window the focus.
+class NeighbourArrows : public QObject {
+public:
+    NeighbourArrows(WindowHandle handle, QWidget* widget, std::function<void(WindowHandle)> focus)
+        : QObject(widget), handle_(handle), focus_(std::move(focus)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if ((k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        const WindowHandle next = NeighbourTabStop(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
+        if (next != kNoWindow) focus_(next);
+        return true;
+    }
+
+private:
+    WindowHandle handle_;
+    std::function<void(WindowHandle)> focus_;
+};
+
 // A picture window: borderless, in front of all others; a click in it and
 // a key go to the layer's window.
 class PictureWindow : public QLabel {
@@ -340,6 +367,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
     QWidget* container = top ? top->Client() : WidgetOf(parent);
     if (!container) return; // a window the back end does not draw
 
+    // Where the keys move the focus to (the arrows, as Tab does).
+    const auto focusOn = [this](WindowHandle to) {
+        if (QWidget* widget = WidgetOf(to)) widget->setFocus(Qt::TabFocusReason);
+    };
     QWidget* w = nullptr;
     switch (kind) {
     case ControlKind::kToolbar: {
@@ -396,6 +427,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kButton: {
         auto* b = new QPushButton(container);
         b->setDefault(GetWindowStyle(h) & ctl::kDefault);
+        b->installEventFilter(new NeighbourArrows(h, b, focusOn));
         QObject::connect(b, &QPushButton::clicked, [h] { ClickButton(h); });
         w = b;
         break;
@@ -403,11 +435,12 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
         QAbstractButton* b;
-        if (kind == ControlKind::kRadioButton)
-            b = new RadioButton(h, container, [this](WindowHandle w) {
-                if (QWidget* widget = WidgetOf(w)) widget->setFocus(Qt::TabFocusReason);
-            });
-        else b = new QCheckBox(container);
+        if (kind == ControlKind::kRadioButton) {
+            b = new RadioButton(h, container, focusOn);
+        } else {
+            b = new QCheckBox(container);
+            b->installEventFilter(new NeighbourArrows(h, b, focusOn));
+        }
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
             Refresh(h, Change::kCheck); // Qt toggled it on its own; the layer's state holds
@@ -497,7 +530,8 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         if (auto* c = qobject_cast<QCheckBox*>(w); c && GetCheck(h) == kIndeterminate) {
             c->setTristate(true);
             c->setCheckState(Qt::PartiallyChecked);
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
+            // A push button has no check state: one Qt could toggle stays drawn pressed.
             b->setCheckable(true);
             b->setChecked(GetCheck(h) != 0);
         }

@@ -72,7 +72,8 @@ struct DialogInputTest : ::testing::Test {
 } // namespace
 
 // Tab stops at what takes input, a radio group once at its checked button,
-// and goes round; the dialog opens on the first of them.
+// and goes round; the dialog opens on the first of them. The arrows on a
+// button move among its neighbouring buttons and check boxes.
 TEST_F(DialogInputTest, TabStopsAtWhatTakesInputAndTheDialogOpensOnTheFirst) {
     Make();
     EXPECT_EQ(TabStops(dialog), Items({21, 40, 60, 70, 80, 81}));
@@ -82,6 +83,10 @@ TEST_F(DialogInputTest, TabStopsAtWhatTakesInputAndTheDialogOpensOnTheFirst) {
     EXPECT_EQ(NextTabStop(dialog, Item(21), false), Item(81));
     EXPECT_EQ(NextTabStop(dialog, kNoWindow, true), Item(21));
     EXPECT_EQ(NextTabStop(dialog, kNoWindow, false), Item(81));
+    // The arrows on a button go among the buttons and check boxes beside it.
+    EXPECT_EQ(NeighbourTabStop(Item(80), true), Item(81));
+    EXPECT_EQ(NeighbourTabStop(Item(81), true), Item(60));
+    EXPECT_EQ(NeighbourTabStop(Item(60), false), Item(81));
     // The group's stop goes with its choice; with none checked it is the first usable.
     ClickButton(Item(22));
     EXPECT_EQ(FirstTabStop(dialog), Item(22));

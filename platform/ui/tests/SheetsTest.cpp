@@ -229,7 +229,8 @@ TEST_F(SheetsTest, TheFocusStaysWhereTheKeysCanUseIt) {
 }
 
 // A sheet's page comes before the sheet's own controls in the tab order,
-// which goes round; Return in a normal sheet is OK, on a focused Cancel Cancel.
+// which goes round, and the arrows on the sheet's buttons stay among them;
+// Return in a normal sheet is OK, on a focused Cancel Cancel.
 TEST_F(SheetsTest, ThePageComesFirstInTheTabOrderAndReturnIsTheDefaultButton) {
     for (const bool wizard : {true, false}) {
         std::vector<WindowHandle> stops, expected;
@@ -243,6 +244,9 @@ TEST_F(SheetsTest, ThePageComesFirstInTheTabOrderAndReturnIsTheDefaultButton) {
                        : std::vector<uint16_t>{sheetid::kOk, sheetid::kCancel, sheetid::kTabs};
             for (uint16_t id : own) expected.push_back(SheetButton(sheet, id));
             round = NextTabStop(sheet, expected.back(), true);
+            // The arrows on the sheet's buttons stay among them.
+            EXPECT_EQ(NeighbourTabStop(SheetButton(sheet, sheetid::kCancel), true),
+                      SheetButton(sheet, wizard ? sheetid::kBack : sheetid::kOk));
             back = NextTabStop(sheet, expected.front(), false);
             EXPECT_EQ(DefaultButton(sheet), SheetButton(sheet, wizard ? sheetid::kNext : sheetid::kOk));
             SetFocus(wizard ? SheetButton(sheet, sheetid::kCancel) : GetDlgItem(page, 60));
