@@ -734,44 +734,6 @@ bool QtBackend::CancelModal() {
     return true;
 }
 
-WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers) {
-    QWidget* w = impl_->WidgetOf(focus);
-    if (!w) return kNoWindow;
-    w->setFocus(Qt::OtherFocusReason);
-    return PressKeyIn(focus, key, modifiers);
-}
-
-WindowHandle QtBackend::FocusIn(WindowHandle window) const {
-    QWidget* w = impl_->WidgetOf(window);
-    QWidget* now = w ? w->window()->focusWidget() : nullptr;
-    for (const auto& [handle, widget] : impl_->widgets)
-        if (now && widget.data() == now) return handle;
-    return kNoWindow;
-}
-
-WindowHandle QtBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
-    QWidget* w = impl_->WidgetOf(window);
-    int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return kNoWindow;
-    const QPointer<QWidget> top = w->window();
-    QWidget* target = top->focusWidget() ? top->focusWidget() : top.data();
-    // Plus and minus are those of the numeric pad; Shift with Tab is Qt's Backtab.
-    Qt::KeyboardModifiers qtModifiers =
-        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
-    if (modifiers & accel::kShift) qtModifiers |= Qt::ShiftModifier;
-    if (modifiers & accel::kControl) qtModifiers |= Qt::ControlModifier;
-    if (modifiers & accel::kAlt) qtModifiers |= Qt::AltModifier;
-    if (qtKey == Qt::Key_Tab && (modifiers & accel::kShift)) qtKey = Qt::Key_Backtab;
-    const QPointer<QWidget> pressed = target;
-    QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiers);
-    QApplication::sendEvent(target, &press);
-    if (!top || !impl_->WidgetOf(window)) return kNoWindow; // the key closed the window
-    QWidget* now = top->focusWidget() ? top->focusWidget() : pressed.data();
-    QKeyEvent release(QEvent::KeyRelease, qtKey, qtModifiers);
-    if (now) QApplication::sendEvent(now, &release);
-    return FocusIn(window);
-}
-
 void QtBackend::CloseWindow(WindowHandle window) {
     if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
 }
@@ -782,15 +744,6 @@ void QtBackend::QueueClose(WindowHandle window) {
     // To the window as the window system sends it, which asks its widget.
     QObject* target = w->window()->windowHandle();
     QCoreApplication::postEvent(target ? target : w->window(), new QCloseEvent);
-}
-
-void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
-    QWidget* w = impl_->WidgetOf(window);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return;
-    QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 } // namespace ls::ui::qt

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -95,8 +97,17 @@ struct StatusState {
 
 // A font of the application drawn in the role (QtPresenter.cpp).
 QFont FontOfRole(FontRole role, QFont base);
+
+// ---- the keyboard (QtKeys.cpp)
+
 // The Qt key of a key of the layer's tables (key::...); 0 for none.
 int QtKeyOf(uint16_t key);
+// A radio button of a group the layer knows: the arrow keys move the
+// group's choice (MoveInRadioGroup); `focus` gives the widget of a window the focus.
+QAbstractButton* MakeRadioButton(WindowHandle radio, QWidget* parent, std::function<void(WindowHandle)> focus);
+// The arrow keys on the push button or check box move the focus among its
+// neighbours (NeighbourTabStop), through `focus`.
+void AddNeighbourArrows(WindowHandle button, QAbstractButton* widget, std::function<void(WindowHandle)> focus);
 
 // The print back end on Qt's print support (QtPrinting.cpp).
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
@@ -150,7 +161,8 @@ struct QtBackend::Impl {
     void RefreshStatus(WindowHandle window);
     void RefreshToolTips();
     void RefreshTabStops(WindowHandle radio);
-    // Once, at the start: a dialog that closes gives the keys back to its owner.
+    // Once, at the start: a dialog that closes gives the keys back to its
+    // owner (QtKeys.cpp).
     void GiveKeysBackToOwners();
 
     // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)

@@ -51,58 +51,6 @@ private:
     WindowHandle handle_;
 };
 
-// A radio button of a group the layer knows: the arrow keys move the
-// group's choice, as dialogs on Windows do.
-class RadioButton : public QRadioButton {
-public:
-    // `focus` gives the widget of a window the focus.
-    RadioButton(WindowHandle handle, QWidget* parent, std::function<void(WindowHandle)> focus)
-        : QRadioButton(parent), handle_(handle), focus_(std::move(focus)) {
-        setAutoExclusive(false); // the layer knows the groups
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const int k = event->key();
-        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down)
-            return QRadioButton::keyPressEvent(event);
-        const WindowHandle next = MoveInRadioGroup(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
-        if (next != kNoWindow) focus_(next);
-        event->accept();
-    }
-
-private:
-    WindowHandle handle_;
-    std::function<void(WindowHandle)> focus_;
-};
-
-// The arrow keys on a push button or a check box move the focus among the
-// controls beside it, as Windows' dialogs move within a group
-// (NeighbourTabStop), not on to a page's controls from the sheet's buttons
-// or back. `focus` gives the widget of a window the focus.
-class NeighbourArrows : public QObject {
-public:
-    NeighbourArrows(WindowHandle handle, QWidget* widget, std::function<void(WindowHandle)> focus)
-        : QObject(widget), handle_(handle), focus_(std::move(focus)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        if ((k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down) ||
-            (key->modifiers() & ~Qt::KeypadModifier))
-            return false;
-        const WindowHandle next = NeighbourTabStop(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
-        if (next != kNoWindow) focus_(next);
-        return true;
-    }
-
-private:
-    WindowHandle handle_;
-    std::function<void(WindowHandle)> focus_;
-};
-
 // A picture window: borderless, in front of all others; a click in it and
 // a key go to the layer's window.
 class PictureWindow : public QLabel {
@@ -155,26 +103,6 @@ private:
     uint16_t command_;
 };
 
-// A dialog that goes while it takes the keys, or while no window does (a
-// box, Qt's file or print dialog, a sheet or a dialog of the layer), gives
-// them back to the window that owns it, as on Windows: without a window
-// manager nothing else does, and the keys would go to whatever lies under
-// the pointer.
-class KeysBackToOwner : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(watched);
-        QWidget* owner = w->isWindow() && w->windowType() == Qt::Dialog ? w->parentWidget() : nullptr;
-        QWidget* active = QApplication::activeWindow();
-        if (owner && (!active || active == w) && owner->window()->isVisible()) owner->window()->activateWindow();
-        return false;
-    }
-};
-
 // A status text's alignment: "\t" centres it, "\t\t" aligns it right.
 QString StatusPartText(const std::string& text, Qt::Alignment& align) {
     size_t tabs = 0;
@@ -184,28 +112,6 @@ QString StatusPartText(const std::string& text, Qt::Alignment& align) {
 }
 
 } // namespace
-
-int QtKeyOf(uint16_t key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key; // Qt::Key_A is 'A'
-    if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
-    switch (key) {
-    case ls::ui::key::kDelete: return Qt::Key_Delete;
-    case ls::ui::key::kInsert: return Qt::Key_Insert;
-    case ls::ui::key::kTab: return Qt::Key_Tab;
-    case ls::ui::key::kReturn: return Qt::Key_Return;
-    case ls::ui::key::kEscape: return Qt::Key_Escape;
-    case ls::ui::key::kLeft: return Qt::Key_Left;
-    case ls::ui::key::kUp: return Qt::Key_Up;
-    case ls::ui::key::kRight: return Qt::Key_Right;
-    case ls::ui::key::kDown: return Qt::Key_Down;
-    case ls::ui::key::kSpace: return Qt::Key_Space;
-    case ls::ui::key::kEnd: return Qt::Key_End;
-    case ls::ui::key::kHome: return Qt::Key_Home;
-    case ls::ui::key::kAdd: return Qt::Key_Plus; // with the keypad's modifier
-    case ls::ui::key::kSubtract: return Qt::Key_Minus;
-    default: return 0;
-    }
-}
 
 namespace {
 
@@ -267,27 +173,6 @@ void TopWindow::closeEvent(QCloseEvent* event) {
         SendMessage(handle_, msg::kClose);
 }
 
-void TopWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a dialog is its Cancel, Return its focused or default push
-    // button, as Windows' dialog navigation has it (a sheet has shortcuts).
-    const int key = event->key();
-    const bool dialog = GetWindowKind(handle_) == ControlKind::kDialog;
-    if (dialog && ((key == Qt::Key_Escape && PressEscape(handle_)) ||
-                   ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressReturn(handle_)))) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-bool TopWindow::focusNextPrevChild(bool next) {
-    if (QWidget* w = ControlWidget(NextTabStop(handle_, HandleOf(focusWidget()), next))) {
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    return QWidget::focusNextPrevChild(next);
-}
-
 void TopWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     Rect r;
@@ -310,18 +195,6 @@ bool TopWindow::event(QEvent* event) {
                 w->setFocus();
     }
     return QWidget::event(event);
-}
-
-QWidget* TopWindow::ControlWidget(WindowHandle control) const {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (HandleOf(w) == control) return w;
-    return nullptr;
-}
-
-WindowHandle TopWindow::HandleOf(const QWidget* widget) {
-    bool ok = false;
-    const uint h = widget ? widget->property(kHandleProperty).toUInt(&ok) : 0;
-    return ok ? WindowHandle(h) : kNoWindow;
 }
 
 // ---- windows and their widgets
@@ -427,7 +300,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kButton: {
         auto* b = new QPushButton(container);
         b->setDefault(GetWindowStyle(h) & ctl::kDefault);
-        b->installEventFilter(new NeighbourArrows(h, b, focusOn));
+        AddNeighbourArrows(h, b, focusOn);
         QObject::connect(b, &QPushButton::clicked, [h] { ClickButton(h); });
         w = b;
         break;
@@ -436,10 +309,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kCheckBox: {
         QAbstractButton* b;
         if (kind == ControlKind::kRadioButton) {
-            b = new RadioButton(h, container, focusOn);
+            b = MakeRadioButton(h, container, focusOn);
         } else {
             b = new QCheckBox(container);
-            b->installEventFilter(new NeighbourArrows(h, b, focusOn));
+            AddNeighbourArrows(h, b, focusOn);
         }
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
@@ -788,8 +661,6 @@ void QtBackend::Impl::RefreshToolTips() {
         for (auto& p : state.parts)
             if (p && p->property("wholeText").isValid()) p->setToolTip(p->property("wholeText").toString());
 }
-
-void QtBackend::Impl::GiveKeysBackToOwners() { qApp->installEventFilter(new KeysBackToOwner(pump)); }
 
 // ---- the presenter's entries
 
