@@ -136,7 +136,13 @@ WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t i
     desc.parent = parent;
     desc.text = t->caption ? t->caption : "";
     desc.kind = ControlKind::kDialog;
-    return detail::CreateFromTemplate(*t, library, desc, std::move(proc), initParam);
+    const WindowHandle focus = GetFocus();
+    const WindowHandle dialog = detail::CreateFromTemplate(*t, library, desc, std::move(proc), initParam);
+    // The dialog opens with the focus on its first control that takes input,
+    // unless its procedure put the focus somewhere on purpose.
+    if (IsWindow(dialog) && GetFocus() == focus)
+        if (const WindowHandle first = FirstTabStop(dialog)) SetFocus(first);
+    return dialog;
 }
 
 bool SetDlgItemText(WindowHandle dialog, uint16_t id, const std::string& text) {

@@ -38,8 +38,10 @@ bool CheckRadioButton(WindowHandle dialog, uint16_t first, uint16_t last, uint16
 
 // Makes the dialog of the template, owned by the calling thread: the dialog
 // window (kind kDialog, the caption as its text, hidden), then each control
-// as a child, then sends the dialog kInitDialog with `initParam`. kNoWindow
-// when the library has no such template.
+// as a child, then sends the dialog kInitDialog with `initParam`; then the
+// focus goes to its first tab stop (FirstTabStop in DialogInput.h) unless
+// the procedure moved the focus itself. kNoWindow when the library has no
+// such template.
 WindowHandle CreateDialogFromTemplate(const ResourceLibrary* library, uint32_t id, WindowHandle parent, WindowProc proc,
                                       LParam initParam = 0);
 // Sets the text of the dialog's control `id`.

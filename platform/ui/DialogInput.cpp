@@ -1,4 +1,5 @@
-// The close button, control cursors, Escape and radio groups.
+// The close button, control cursors, tab stops, Return and Escape, and radio
+// groups.
 #include "DialogInput.h"
 
 #include <algorithm>
@@ -14,7 +15,41 @@ namespace {
 
 bool Usable(WindowHandle w) { return IsWindowEnabled(w) && IsWindowVisible(w); }
 
+bool TakesInput(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::kButton:
+    case ControlKind::kRadioButton:
+    case ControlKind::kCheckBox:
+    case ControlKind::kEdit:
+    case ControlKind::kList:
+    case ControlKind::kTabs: return true;
+    default: return false;
+    }
+}
+
+// The controls of the window in tab order, stops or not: a shown page's
+// before the window's own.
+void AddControls(WindowHandle window, std::vector<WindowHandle>& controls) {
+    const std::vector<WindowHandle> children = ChildWindows(window);
+    for (WindowHandle c : children)
+        if (GetWindowKind(c) == ControlKind::kPage && IsWindowVisible(c)) AddControls(c, controls);
+    for (WindowHandle c : children)
+        if (TakesInput(GetWindowKind(c))) controls.push_back(c);
+}
+
+std::vector<WindowHandle> ControlsInTabOrder(WindowHandle window) {
+    std::vector<WindowHandle> controls;
+    AddControls(window, controls);
+    return controls;
+}
+
 } // namespace
+
+bool IsWithin(WindowHandle control, WindowHandle window) {
+    for (WindowHandle w = control; w != kNoWindow; w = GetParent(w))
+        if (w == window) return true;
+    return false;
+}
 
 bool EnableCloseButton(WindowHandle window, bool enabled) {
     return ChangeWindow(window, Change::kCloseButton, [&](WindowData& d) {
@@ -65,7 +100,7 @@ std::vector<WindowHandle> RadioGroup(WindowHandle button) {
 }
 
 bool IsTabStop(WindowHandle control) {
-    if (!Usable(control)) return false;
+    if (!Usable(control) || !TakesInput(GetWindowKind(control))) return false;
     if (GetWindowKind(control) != ControlKind::kRadioButton) return true;
     WindowHandle stop = kNoWindow;
     for (WindowHandle b : RadioGroup(control)) {
@@ -74,6 +109,44 @@ bool IsTabStop(WindowHandle control) {
         if (stop == kNoWindow) stop = b;
     }
     return stop == control;
+}
+
+std::vector<WindowHandle> TabStops(WindowHandle window) {
+    std::vector<WindowHandle> stops = ControlsInTabOrder(window);
+    std::erase_if(stops, [](WindowHandle c) { return !IsTabStop(c); });
+    return stops;
+}
+
+WindowHandle FirstTabStop(WindowHandle window) {
+    const std::vector<WindowHandle> stops = TabStops(window);
+    return stops.empty() ? kNoWindow : stops.front();
+}
+
+WindowHandle NextTabStop(WindowHandle window, WindowHandle from, bool forward) {
+    const std::vector<WindowHandle> controls = ControlsInTabOrder(window);
+    const size_t n = controls.size();
+    const auto at = std::find(controls.begin(), controls.end(), from);
+    // Not among them: as from a place just before the first (after the last).
+    size_t i = at != controls.end() ? size_t(at - controls.begin()) : forward ? n - 1 : 0;
+    for (size_t step = 0; step < n; ++step) {
+        i = forward ? (i + 1) % n : (i + n - 1) % n;
+        if (IsTabStop(controls[i])) return controls[i];
+    }
+    return kNoWindow;
+}
+
+WindowHandle DefaultButton(WindowHandle window) {
+    for (WindowHandle c : ControlsInTabOrder(window))
+        if (GetWindowKind(c) == ControlKind::kButton && (GetWindowStyle(c) & ctl::kDefault) && Usable(c)) return c;
+    return kNoWindow;
+}
+
+bool PressReturn(WindowHandle window) {
+    const WindowHandle focus = GetFocus();
+    if (GetWindowKind(focus) == ControlKind::kButton && Usable(focus) && IsWithin(focus, window))
+        return ClickButton(focus);
+    const WindowHandle button = DefaultButton(window);
+    return button != kNoWindow && ClickButton(button);
 }
 
 bool PressEscape(WindowHandle dialog) {
@@ -95,6 +168,54 @@ WindowHandle MoveInRadioGroup(WindowHandle button, bool forward) {
         }
     }
     return kNoWindow;
+}
+
+WindowHandle NeighbourTabStop(WindowHandle control, bool forward) {
+    const std::vector<WindowHandle> siblings = ChildWindows(GetParent(control));
+    const auto at = std::find(siblings.begin(), siblings.end(), control);
+    if (at == siblings.end()) return kNoWindow;
+    const size_t n = siblings.size();
+    size_t i = size_t(at - siblings.begin());
+    for (size_t step = 1; step < n; ++step) {
+        i = forward ? (i + 1) % n : (i + n - 1) % n;
+        const ControlKind kind = GetWindowKind(siblings[i]);
+        if ((kind == ControlKind::kButton || kind == ControlKind::kCheckBox) && IsTabStop(siblings[i]))
+            return siblings[i];
+    }
+    return kNoWindow;
+}
+
+bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    const WindowHandle focus = IsWithin(GetFocus(), window) ? GetFocus() : kNoWindow;
+    const ControlKind kind = GetWindowKind(focus);
+    switch (key) {
+    case key::kTab: {
+        const WindowHandle to = NextTabStop(window, focus, !(modifiers & accel::kShift));
+        return to != kNoWindow && SetFocus(to);
+    }
+    case key::kUp:
+    case key::kDown:
+    case key::kLeft:
+    case key::kRight: {
+        const bool forward = key == key::kDown || key == key::kRight;
+        if (kind == ControlKind::kList && (key == key::kUp || key == key::kDown)) return PressListKey(focus, key);
+        const WindowHandle to = kind == ControlKind::kRadioButton ? MoveInRadioGroup(focus, forward)
+                                : kind == ControlKind::kButton || kind == ControlKind::kCheckBox
+                                    ? NeighbourTabStop(focus, forward)
+                                    : kNoWindow;
+        return to != kNoWindow && SetFocus(to);
+    }
+    case key::kSpace:
+        if (kind == ControlKind::kList) return PressListKey(focus, key);
+        return (kind == ControlKind::kButton || kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton) &&
+               ClickButton(focus);
+    case key::kReturn: return PressReturn(window);
+    case key::kEscape:
+        if (GetWindowKind(window) != ControlKind::kSheet) return PressEscape(window);
+        SendMessage(window, msg::kClose);
+        return true;
+    default: return false;
+    }
 }
 
 } // namespace ls::ui

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "DialogInput.h"
 #include "Dialogs.h"
 #include "UiLanguage.h"
 #include "WindowTable.h"
@@ -59,9 +60,8 @@ private:
     void Cancel();
     void Close(int result);
     void MakeButton(uint16_t id, int slot, bool visible);
+    void KeepFocusUsable(WindowHandle had);
     size_t IndexOf(LResult templateId) const;
-    static bool IsWithin(WindowHandle window, WindowHandle page);
-    static WindowHandle FirstFocusable(WindowHandle page);
 
     SheetDesc desc_;
     std::vector<Page> pages_;
@@ -157,7 +157,8 @@ void Sheet::MakeButton(uint16_t id, int slot, bool visible) {
     b.text = ButtonText(id, GetUiLanguage().buttons);
     b.kind = ControlKind::kButton;
     b.visible = visible;
-    b.style = id == sheetid::kNext || id == sheetid::kOk ? ctl::kDefault : 0;
+    // Return presses Next, Finish (which takes Next's place) or OK.
+    b.style = id == sheetid::kNext || id == sheetid::kFinish || id == sheetid::kOk ? ctl::kDefault : 0;
     const int top = pageArea_.bottom + kMargin;
     b.rect = Rect{right - kButtonWidth, top, right, top + kButtonHeight};
     CreateWindow(b, nullptr);
@@ -192,41 +193,32 @@ void Sheet::Show(size_t index, int step) {
     for (size_t i = index; i < pages_.size(); i += size_t(step)) {
         if (!Activate(i)) continue;
         if (!IsWindow(window_)) return;
-        // A focus on the page that goes (a key pressed there) moves to the
-        // new page's first control, unless the new page took it already.
-        const bool focusLeaves = current_ != kNone && current_ != i && IsWithin(GetFocus(), pages_[current_].window);
-        if (current_ != kNone && current_ != i) ShowWindow(pages_[current_].window, false);
+        // The sheet opens with the focus on its first page's first control
+        // that takes input, and a focus on the page that goes (a key pressed
+        // there) moves to the new page's; a page that put the focus on one
+        // of its controls itself keeps it there, and a focus on the sheet's
+        // buttons stays.
+        const bool opening = current_ == kNone;
+        const bool focusLeaves = !opening && current_ != i && IsWithin(GetFocus(), pages_[current_].window);
+        if (!opening && current_ != i) ShowWindow(pages_[current_].window, false);
         current_ = i;
         ShowWindow(pages_[i].window, true);
-        if (focusLeaves && !IsWithin(GetFocus(), pages_[i].window)) SetFocus(FirstFocusable(pages_[i].window));
+        if ((opening || focusLeaves) && !IsWithin(GetFocus(), pages_[i].window))
+            if (const WindowHandle first = FirstTabStop(window_)) SetFocus(first);
         if (tabs_) ListSelect(tabs_, int(i));
         return;
     }
     if (tabs_ && current_ != kNone) ListSelect(tabs_, int(current_));
 }
 
-bool Sheet::IsWithin(WindowHandle window, WindowHandle page) {
-    for (WindowHandle w = window; w != kNoWindow; w = GetParent(w))
-        if (w == page) return true;
-    return false;
-}
-
-// The first control of the page that takes the keyboard: a button, an edit
-// or a list that is shown and enabled; the page itself when it has none.
-WindowHandle Sheet::FirstFocusable(WindowHandle page) {
-    for (WindowHandle c : ChildWindows(page)) {
-        switch (GetWindowKind(c)) {
-        case ControlKind::kButton:
-        case ControlKind::kRadioButton:
-        case ControlKind::kCheckBox:
-        case ControlKind::kEdit:
-        case ControlKind::kList:
-            if (IsWindowVisible(c) && IsWindowEnabled(c)) return c;
-            break;
-        default: break;
-        }
-    }
-    return page;
+// A button of the sheet that had the focus and is hidden or disabled now
+// passes it on to the default button (Finish for Next, say), else to the
+// first control, as Windows' wizards do.
+void Sheet::KeepFocusUsable(WindowHandle had) {
+    if (GetParent(had) != window_ || (IsWindowVisible(had) && IsWindowEnabled(had))) return;
+    WindowHandle to = DefaultButton(window_);
+    if (to == kNoWindow) to = FirstTabStop(window_);
+    if (to != kNoWindow) SetFocus(to);
 }
 
 size_t Sheet::IndexOf(LResult templateId) const {
@@ -305,6 +297,7 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
     }
     case psm::kSetTitle: SetWindowText(window_, *reinterpret_cast<const std::string*>(lParam)); return 1;
     case psm::kSetWizButtons: {
+        const WindowHandle had = GetFocus();
         const uint32_t b = uint32_t(wParam);
         const bool finish = b & (wizb::kFinish | wizb::kDisabledFinish);
         EnableWindow(SheetButton(window_, sheetid::kBack), b & wizb::kBack);
@@ -312,15 +305,18 @@ LResult Sheet::Procedure(uint32_t message, WParam wParam, LParam lParam) {
         EnableWindow(SheetButton(window_, sheetid::kFinish), b & wizb::kFinish);
         ShowWindow(SheetButton(window_, sheetid::kNext), !finish);
         EnableWindow(SheetButton(window_, sheetid::kNext), b & wizb::kNext);
+        KeepFocusUsable(had);
         return 1;
     }
     case psm::kSetFinishText: {
+        const WindowHandle had = GetFocus();
         const WindowHandle finish = SheetButton(window_, sheetid::kFinish);
         SetWindowText(finish, *reinterpret_cast<const std::string*>(lParam));
         EnableWindow(finish, true);
         ShowWindow(finish, true);
         ShowWindow(SheetButton(window_, sheetid::kNext), false);
         ShowWindow(SheetButton(window_, sheetid::kBack), false);
+        KeepFocusUsable(had);
         return 1;
     }
     case psm::kGetCurrentPage: return current_ == kNone ? 0 : LResult(pages_[current_].window);

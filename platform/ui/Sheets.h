@@ -98,7 +98,14 @@ struct SheetDesc {
 };
 
 // Makes the sheet, shows it at its start page and runs it modally (through
-// the back end's RunModal): 1 when it ended with OK or Finish, 0 when it was
+// the back end's RunModal). The focus goes as Windows' sheets move it: the
+// sheet opens with it on the page's first tab stop (FirstTabStop in
+// DialogInput.h), and a page shown in place of the one that had it gets it
+// on its own first, unless the page put it somewhere in its kInitDialog or
+// kSetActive; a button of the sheet that had it and is hidden or disabled
+// passes it to the default button. Return presses the focused push button
+// or the default one (Next, Finish or OK), Escape is Cancel (PressReturn,
+// kClose). 1 when it ended with OK or Finish, 0 when it was
 // cancelled or closed, -1 when it could not be made (no pages, or a
 // template missing from the library). While it runs its owner is disabled
 // (its close button does nothing). A run that the program's quit ended

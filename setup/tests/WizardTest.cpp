@@ -5,12 +5,14 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "CheckLists.h"
 #include "Controls.h"
+#include "DialogInput.h"
 #include "ProductCatalogue.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
@@ -75,7 +77,9 @@ public:
     // "press:next" (Next as the mouse clicks it: the button takes the focus
     // first), "close" (its close button or Escape), "click:ID" (a control of
     // the page), "lang:N" (a language in the list), "quit" (the program
-    // ends), "look" (nothing), and the steps on lists and the target below.
+    // ends), "look" (nothing), the keys "key:down", "key:up", "key:tab",
+    // "key:return" and "key:escape", and the steps on lists and the target
+    // below.
     void Do(ui::WindowHandle sheet, const std::string& step) {
         const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
         if (step == "next") ui::ClickButton(ui::SheetButton(sheet, ui::sheetid::kNext));
@@ -101,6 +105,13 @@ public:
             ui::TypeText(target, step.substr(5));
         }
         if (step == "leave") ui::SetFocus(list);
+        // The keys where the focus is, as the window layer takes them.
+        const std::map<std::string, uint16_t> keys = {{"key:down", ui::key::kDown},
+                                                      {"key:up", ui::key::kUp},
+                                                      {"key:tab", ui::key::kTab},
+                                                      {"key:return", ui::key::kReturn},
+                                                      {"key:escape", ui::key::kEscape}};
+        if (keys.count(step)) ui::PressDialogKey(sheet, keys.at(step));
         if (check) check(sheet, step);
     }
 
@@ -409,6 +420,46 @@ TEST(SetupWizard, ChoosingALanguageRetextsAtOnce) {
               }));
     // The run's boxes speak the language chosen last.
     EXPECT_EQ(run.BoxTexts(), Texts{kCancelQuestion});
+}
+
+// The install wizard with the keys alone: each page opens with the focus on
+// its first control that takes input (the language list, the licence text
+// the page focuses itself, the checked mode, the overview and result texts),
+// Escape asks as Cancel does, Down in the list chooses English, Tab and Up
+// accept the licence, and Return goes on, to Finish at the end. (step:
+// page, focus | heading)
+TEST(SetupWizard, TheKeysAloneWalkTheInstallWizard) {
+    WizardRun run;
+    WizardRun::Licence("License.txt", "English");
+    const std::map<uint32_t, uint16_t> headings = {{101, 301}, {102, 303}, {103, 305}, {106, 323}, {107, 326}};
+    std::vector<std::string> seen;
+    run.check = [&](ui::WindowHandle sheet, const std::string& step) {
+        if (!ui::IsWindow(sheet)) return;
+        const ui::WindowHandle page = ui::SheetCurrentPage(sheet);
+        const ui::WindowHandle focus = ui::GetFocus();
+        const uint32_t shown = WizardRun::Shown(sheet);
+        seen.push_back(step + ": " + std::to_string(shown) + ", " +
+                       (ui::GetParent(focus) == page ? std::to_string(ui::GetDlgCtrlID(focus)) : "off the page") +
+                       " | " + ui::GetWindowText(ui::GetDlgItem(page, headings.at(shown))));
+    };
+    run.ui.AnswerBox(ui::mb::kIdNo);
+    EXPECT_EQ(run.Walk("", {"look", "key:escape", "key:down", "key:return", "key:tab", "key:up", "key:return",
+                            "key:return", "key:return", "key:return"}),
+              0);
+    EXPECT_EQ(run.BoxTexts(), Texts{kCancelQuestion}); // Escape asks as Cancel does; No stays
+    EXPECT_EQ(seen, (Texts{
+                        "look: 101, 501 | Willkommen zur Installation der QDL Software-Suite",
+                        "key:escape: 101, 501 | Willkommen zur Installation der QDL Software-Suite",
+                        "key:down: 101, 501 | Welcome to the QDL Software-Suite Wizard",
+                        "key:return: 102, 601 | License agreement",
+                        "key:tab: 102, 402 | License agreement",
+                        "key:up: 102, 401 | License agreement",
+                        "key:return: 103, 403 | installation mode",
+                        "key:return: 106, 604 | Overview",
+                        "key:return: 107, 605 | Finish the QDL Software-Suite Wizard",
+                    }));
+    EXPECT_EQ(run.pages, (Pages{101, 101, 101, 101, 102, 102, 102, 103, 106, 107, 0}));
+    EXPECT_EQ(WizardRun::Installed(), (Texts{"QDL Trace", "QDL Tools"}));
 }
 
 // The checks of the target typed on the components page.

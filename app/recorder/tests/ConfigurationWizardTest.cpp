@@ -6,6 +6,7 @@
 
 #include "ConfigFiles.h"
 #include "ConfigurationWizard.h"
+#include "DialogInput.h"
 #include "MainWindowFixture.h"
 #include "RecorderTexts.h"
 #include "RegistryLookups.h"
@@ -310,6 +311,50 @@ TEST_F(SetupWizardTest, TheGermanWizardHasGermanButtons) {
     EXPECT_EQ(hint, "Mit \"Fertig stellen\" werden diese Einstellungen \xfc"
                     "bernommen, mit \"Zur\xfc"
                     "ck\" ge\xe4ndert.");
+}
+
+// The wizard with the keys alone, from German: each page opens with the
+// focus on its list or its first edit (the summary's text on the last),
+// Down chooses English in the language list and a device in the device list,
+// and Return goes on, to Finish; the settings are taken.
+TEST_F(SetupWizardTest, TheKeysAloneWalkTheWizardToFinish) {
+    settings.languageLibrary = LoadLanguageLibrary(10, "", english);
+    settings.language = kLanguageGerman;
+    settings.maskOfConnection = 2;
+    settings.connectionType = kRemoteService;
+    settings.devicePath[0] = 0;
+    struct Step {
+        uint16_t key;
+        uint16_t page, focus; // shown afterwards, and the control of it with the focus
+    };
+    const Step steps[] = {
+        {0, 8010, 1160},
+        {key::kDown, 8010, 1160},
+        {key::kReturn, 8011, 1160},
+        {key::kReturn, 8014, 1040},
+        {key::kReturn, 8012, 1160},
+        {key::kDown, 8012, 1160},
+        {key::kReturn, 8015, 1040},
+        {key::kReturn, 8013, 1040},
+    };
+    std::vector<std::string> seen, expected;
+    std::string heading;
+    ui.AnswerModal([&](WindowHandle sheet) {
+        for (const Step& step : steps) {
+            if (step.key) PressDialogKey(sheet, step.key);
+            const WindowHandle focus = GetFocus();
+            seen.push_back(std::to_string(Shown(sheet)) + ":" +
+                           (GetParent(focus) == Page(sheet) ? std::to_string(GetDlgCtrlID(focus)) : "-"));
+            expected.push_back(std::to_string(step.page) + ":" + std::to_string(step.focus));
+            if (Shown(sheet) == 8011) heading = GetWindowText(GetDlgItem(Page(sheet), 1120));
+        }
+        PressDialogKey(sheet, key::kReturn);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(heading, T(3975)); // in English from the language page on
+    EXPECT_EQ(settings.language, kLanguageEnglish);
+    EXPECT_STREQ(settings.devicePath, "\\\\.\\CAPI201");
 }
 
 TEST_F(SetupWizardTest, InstallersInterfaceRunsItUnattended) {

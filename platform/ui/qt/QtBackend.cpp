@@ -355,6 +355,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         const uint h = now ? now->property(kHandleProperty).toUInt(&ok) : 0;
         if (ok && IsWindow(WindowHandle(h))) SetFocus(WindowHandle(h));
     });
+    impl_->GiveKeysBackToOwners();
     LanguageChanged();
 }
 
@@ -615,6 +616,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
     if (!w) return v;
     v.drawn = true;
     v.shown = w->isVisible();
+    v.active = w->isActiveWindow();
     v.title = ToText(w->windowTitle());
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) v.textCut = w->sizeHint().width() > w->width();
     v.bold = w->font().bold();
@@ -647,6 +649,7 @@ QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
         v.closeButton =
             w->windowFlags().testFlag(Qt::WindowCloseButtonHint) || !w->windowFlags().testFlag(Qt::CustomizeWindowHint);
     v.tabStop = w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    if (auto* b = qobject_cast<QPushButton*>(w)) v.pressed = b->isDown() || b->isChecked();
     v.ownCursor = w->testAttribute(Qt::WA_SetCursor);
     auto top = impl_->tops.find(window);
     if (top != impl_->tops.end() && top->second.menuBar) v.menuEntries = int(top->second.menuBar->actions().size());
@@ -792,25 +795,6 @@ bool QtBackend::CancelModal() {
     return true;
 }
 
-WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key) {
-    QWidget* w = impl_->WidgetOf(focus);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return kNoWindow;
-    QWidget* top = w->window();
-    w->setFocus(Qt::OtherFocusReason);
-    // Plus and minus are those of the numeric pad.
-    const Qt::KeyboardModifiers modifiers =
-        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
-    QApplication::sendEvent(top->focusWidget() ? top->focusWidget() : w, &release);
-    QWidget* now = top->focusWidget();
-    for (const auto& [handle, widget] : impl_->widgets)
-        if (widget && widget.data() == now) return handle;
-    return kNoWindow;
-}
-
 void QtBackend::BreakTheDisplay() {
     qWarning("%s (error 1). Did the X11 server die?", kX11Broke);
     std::exit(kDisplayLostExit); // as Qt does once the warning's handler returns
@@ -826,15 +810,6 @@ void QtBackend::QueueClose(WindowHandle window) {
     // To the window as the window system sends it, which asks its widget.
     QObject* target = w->window()->windowHandle();
     QCoreApplication::postEvent(target ? target : w->window(), new QCloseEvent);
-}
-
-void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
-    QWidget* w = impl_->WidgetOf(window);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return;
-    QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 } // namespace ls::ui::qt

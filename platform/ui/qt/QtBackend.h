@@ -64,8 +64,9 @@ public:
     // ---- what a person sees and does, for tests without Qt headers
 
     struct View {
-        bool drawn = false; // a widget draws the window
-        bool shown = false; // ... and is on the screen
+        bool drawn = false;  // a widget draws the window
+        bool shown = false;  // ... and is on the screen
+        bool active = false; // ... in the window the keys go to (the active one)
         std::string title;
         int menuEntries = 0;    // popups of its menu bar
         int toolbarButtons = 0; // buttons of its toolbar (no separators)
@@ -100,6 +101,7 @@ public:
         std::string text;         // what a button or text control shows
         bool closeButton = false; // a top-level window's title has its close button
         bool tabStop = false;     // Tab stops at the control
+        bool pressed = false;     // a push button is drawn pressed in (held down or on)
         bool ownCursor = false;   // the pointer shows a picture of the layer's over it
     };
     View ViewOf(WindowHandle window) const;
@@ -152,10 +154,18 @@ public:
     // Presses the left button on a list's row, on its picture or its text,
     // as Qt hands it to the list's widget; false when no widget draws the row.
     bool ClickListRow(WindowHandle list, int row, bool onPicture);
-    // Gives the control the focus and presses the key (key::...) there, as a
-    // person's key reaches it; the window whose widget has the focus in that
-    // window afterwards (kNoWindow when none or no widget draws `focus`).
-    WindowHandle PressKey(WindowHandle focus, uint16_t key);
+    // Gives the control the focus and presses the key (key::..., with
+    // accel:: modifiers; Shift with Tab is Shift+Tab) there, as a person's
+    // key reaches it; the window whose widget has the focus in that window
+    // afterwards (kNoWindow when none or no widget draws `focus`).
+    WindowHandle PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers = 0);
+    // The control whose widget has the focus in the top-level window that
+    // draws `window` (the one a person's keys go to there); kNoWindow for none.
+    WindowHandle FocusIn(WindowHandle window) const;
+    // Presses the key where the focus is in that window (FocusIn, or the
+    // window itself when no control has it), as PressKey does; the focus
+    // afterwards (kNoWindow when no widget draws `window`).
+    WindowHandle PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers = 0);
 
     struct Impl;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,10 +47,17 @@ public:
     WindowHandle Handle() const { return handle_; }
     QVBoxLayout* Layout() const { return layout_; }
     QWidget* Client() const { return client_; }
+    // The widget in this window that draws the control; null for none.
+    QWidget* ControlWidget(WindowHandle control) const;
+    // The control a widget draws (kHandleProperty); kNoWindow for none.
+    static WindowHandle HandleOf(const QWidget* widget);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab (and Qt's own moves of the focus off a control that
+    // goes) follow the layer's tab order (NextTabStop).
+    bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -89,8 +97,17 @@ struct StatusState {
 
 // A font of the application drawn in the role (QtPresenter.cpp).
 QFont FontOfRole(FontRole role, QFont base);
+
+// ---- the keyboard (QtKeys.cpp)
+
 // The Qt key of a key of the layer's tables (key::...); 0 for none.
 int QtKeyOf(uint16_t key);
+// A radio button of a group the layer knows: the arrow keys move the
+// group's choice (MoveInRadioGroup); `focus` gives the widget of a window the focus.
+QAbstractButton* MakeRadioButton(WindowHandle radio, QWidget* parent, std::function<void(WindowHandle)> focus);
+// The arrow keys on the push button or check box move the focus among its
+// neighbours (NeighbourTabStop), through `focus`.
+void AddNeighbourArrows(WindowHandle button, QAbstractButton* widget, std::function<void(WindowHandle)> focus);
 
 // The print back end on Qt's print support (QtPrinting.cpp).
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
@@ -151,6 +168,9 @@ struct QtBackend::Impl {
     void RefreshStatus(WindowHandle window);
     void RefreshToolTips();
     void RefreshTabStops(WindowHandle radio);
+    // Once, at the start: a dialog that closes gives the keys back to its
+    // owner (QtKeys.cpp).
+    void GiveKeysBackToOwners();
 
     // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)
     std::vector<std::pair<WindowHandle, QPointer<QEventLoop>>> modalLoops;
@@ -163,8 +183,6 @@ struct QtBackend::Impl {
     void EndModal(WindowHandle window);
     // Escape cancels the sheet; Enter presses the focused push button, else the default one.
     void AddSheetKeys(TopWindow* top, WindowHandle sheet);
-    // What Enter presses in a sheet: the focused push button, else Finish, Next or OK.
-    static void PressEnter(QWidget* top, WindowHandle sheet);
 };
 
 } // namespace ls::ui::qt

@@ -51,31 +51,6 @@ private:
     WindowHandle handle_;
 };
 
-// A radio button of a group the layer knows: the arrow keys move the
-// group's choice, as dialogs on Windows do.
-class RadioButton : public QRadioButton {
-public:
-    // `focus` gives the widget of a window the focus.
-    RadioButton(WindowHandle handle, QWidget* parent, std::function<void(WindowHandle)> focus)
-        : QRadioButton(parent), handle_(handle), focus_(std::move(focus)) {
-        setAutoExclusive(false); // the layer knows the groups
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const int k = event->key();
-        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down)
-            return QRadioButton::keyPressEvent(event);
-        const WindowHandle next = MoveInRadioGroup(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
-        if (next != kNoWindow) focus_(next);
-        event->accept();
-    }
-
-private:
-    WindowHandle handle_;
-    std::function<void(WindowHandle)> focus_;
-};
-
 // A picture window: borderless, in front of all others; a click in it and
 // a key go to the layer's window.
 class PictureWindow : public QLabel {
@@ -138,28 +113,6 @@ QString StatusPartText(const std::string& text, Qt::Alignment& align) {
 
 } // namespace
 
-int QtKeyOf(uint16_t key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key; // Qt::Key_A is 'A'
-    if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
-    switch (key) {
-    case ls::ui::key::kDelete: return Qt::Key_Delete;
-    case ls::ui::key::kInsert: return Qt::Key_Insert;
-    case ls::ui::key::kTab: return Qt::Key_Tab;
-    case ls::ui::key::kReturn: return Qt::Key_Return;
-    case ls::ui::key::kEscape: return Qt::Key_Escape;
-    case ls::ui::key::kLeft: return Qt::Key_Left;
-    case ls::ui::key::kUp: return Qt::Key_Up;
-    case ls::ui::key::kRight: return Qt::Key_Right;
-    case ls::ui::key::kDown: return Qt::Key_Down;
-    case ls::ui::key::kSpace: return Qt::Key_Space;
-    case ls::ui::key::kEnd: return Qt::Key_End;
-    case ls::ui::key::kHome: return Qt::Key_Home;
-    case ls::ui::key::kAdd: return Qt::Key_Plus; // with the keypad's modifier
-    case ls::ui::key::kSubtract: return Qt::Key_Minus;
-    default: return 0;
-    }
-}
-
 namespace {
 
 // The client area of a top-level window: the controls at their places over
@@ -220,15 +173,6 @@ void TopWindow::closeEvent(QCloseEvent* event) {
         SendMessage(handle_, msg::kClose);
 }
 
-void TopWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a dialog is its Cancel, as Windows' dialog navigation has it.
-    if (event->key() == Qt::Key_Escape && GetWindowKind(handle_) == ControlKind::kDialog && PressEscape(handle_)) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void TopWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     Rect r;
@@ -241,8 +185,15 @@ void TopWindow::moveEvent(QMoveEvent* event) {
 }
 
 bool TopWindow::event(QEvent* event) {
-    // Coming back to the front repaints, as the window's procedure expects.
-    if (event->type() == QEvent::WindowActivate && IsWindow(handle_)) PostMessage(handle_, msg::kPaint);
+    if (event->type() == QEvent::WindowActivate && IsWindow(handle_)) {
+        // Coming back to the front repaints, as the window's procedure expects,
+        // and the keys go to the control the layer gave the focus in it.
+        PostMessage(handle_, msg::kPaint);
+        const WindowHandle focus = GetFocus();
+        if (focus != handle_ && IsWithin(focus, handle_))
+            if (QWidget* w = ControlWidget(focus); w && w->window() == this && w->isVisible() && w->isEnabled())
+                w->setFocus();
+    }
     return QWidget::event(event);
 }
 
@@ -289,6 +240,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
     QWidget* container = top ? top->Client() : WidgetOf(parent);
     if (!container) return; // a window the back end does not draw
 
+    // Where the keys move the focus to (the arrows, as Tab does).
+    const auto focusOn = [this](WindowHandle to) {
+        if (QWidget* widget = WidgetOf(to)) widget->setFocus(Qt::TabFocusReason);
+    };
     QWidget* w = nullptr;
     switch (kind) {
     case ControlKind::kToolbar: {
@@ -345,6 +300,7 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kButton: {
         auto* b = new QPushButton(container);
         b->setDefault(GetWindowStyle(h) & ctl::kDefault);
+        AddNeighbourArrows(h, b, focusOn);
         QObject::connect(b, &QPushButton::clicked, [h] { ClickButton(h); });
         w = b;
         break;
@@ -352,11 +308,12 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kRadioButton:
     case ControlKind::kCheckBox: {
         QAbstractButton* b;
-        if (kind == ControlKind::kRadioButton)
-            b = new RadioButton(h, container, [this](WindowHandle w) {
-                if (QWidget* widget = WidgetOf(w)) widget->setFocus(Qt::TabFocusReason);
-            });
-        else b = new QCheckBox(container);
+        if (kind == ControlKind::kRadioButton) {
+            b = MakeRadioButton(h, container, focusOn);
+        } else {
+            b = new QCheckBox(container);
+            AddNeighbourArrows(h, b, focusOn);
+        }
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
             Refresh(h, Change::kCheck); // Qt toggled it on its own; the layer's state holds
@@ -446,7 +403,8 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         if (auto* c = qobject_cast<QCheckBox*>(w); c && GetCheck(h) == kIndeterminate) {
             c->setTristate(true);
             c->setCheckState(Qt::PartiallyChecked);
-        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
+            // A push button has no check state: one Qt could toggle stays drawn pressed.
             b->setCheckable(true);
             b->setChecked(GetCheck(h) != 0);
         }

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTreeWidget>
 
+#include "DialogInput.h"
 #include "QtImpl.h"
 #include "QtText.h"
 #include "Sheets.h"
@@ -197,33 +198,16 @@ void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
     QObject::connect(escape, &QShortcut::activated, [sheet] { SendMessage(sheet, msg::kClose); });
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         auto* enter = new QShortcut(QKeySequence(key), top);
-        QObject::connect(enter, &QShortcut::activated, [top, sheet] { PressEnter(top, sheet); });
-    }
-}
-
-void QtBackend::Impl::PressEnter(QWidget* top, WindowHandle sheet) {
-    // As on Windows, a push button with the focus is the one Enter presses.
-    if (auto* focused = qobject_cast<QPushButton*>(top->focusWidget());
-        focused && focused->isEnabled() && focused->isVisible()) {
-        focused->click();
-        return;
-    }
-    for (uint16_t id : {sheetid::kFinish, sheetid::kNext, sheetid::kOk}) {
-        const WindowHandle b = SheetButton(sheet, id);
-        if (IsWindowVisible(b) && IsWindowEnabled(b)) {
-            ClickButton(b);
-            return;
-        }
+        QObject::connect(enter, &QShortcut::activated, [sheet] { PressReturn(sheet); });
     }
 }
 
 bool QtBackend::PressEnter(WindowHandle focus) {
-    QWidget* w = impl_->WidgetOf(focus);
     WindowHandle sheet = focus;
     while (sheet != kNoWindow && GetWindowKind(sheet) != ControlKind::kSheet) sheet = GetParent(sheet);
-    if (!w || sheet == kNoWindow) return false;
-    w->setFocus();
-    Impl::PressEnter(w->window(), sheet);
+    if (!impl_->WidgetOf(focus) || sheet == kNoWindow) return false;
+    SetFocus(focus);
+    PressReturn(sheet);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Controls.h"
+#include "DialogInput.h"
 #include "HeadlessBackend.h"
 #include "Sheets.h"
 #include "UiLanguage.h"
@@ -16,6 +18,7 @@ using namespace ls::ui;
 namespace {
 
 constexpr ControlTemplate kPageControls[] = {
+    {ControlKind::kStatic, 30, "Heading", {0, 0, 100, 20}},
     {ControlKind::kEdit, 40, "", {0, 0, 100, 20}},
     {ControlKind::kList, 60, "", {0, 30, 100, 90}},
 };
@@ -38,7 +41,8 @@ const char* CodeName(uint32_t code) {
     }
 }
 
-// Three pages that log what they hear ("2:next") and answer as told.
+// Three pages that log what they hear ("2:next"), answer as told and do
+// what they are given for an entry of the log.
 struct SheetsTest : ::testing::Test {
     void SetUp() override { SetBackend(&ui); }
     void TearDown() override { SetBackend(nullptr); }
@@ -50,22 +54,27 @@ struct SheetsTest : ::testing::Test {
         desc.wizard = wizard;
         for (uint32_t id = 1; id <= 3; ++id)
             desc.pages.push_back(
-                {id, "Tab " + std::to_string(id), [this, id](WindowHandle, uint32_t m, WParam, LParam lp) {
-                     if (m == msg::kInitDialog) log.push_back(std::to_string(id) + ":made");
+                {id, "Tab " + std::to_string(id), [this, id](WindowHandle page, uint32_t m, WParam, LParam lp) {
+                     if (m == msg::kInitDialog) Log(std::to_string(id) + ":made", page);
                      if (m != msg::kNotify) return LResult(0);
                      auto* n = reinterpret_cast<SheetNotify*>(lp);
                      const std::string entry = std::to_string(id) + ":" + CodeName(n->header.code);
-                     log.push_back(entry);
+                     Log(entry, page);
                      if (answers.count(entry)) n->result = answers[entry];
                      return LResult(0);
                  }});
         return desc;
+    }
+    void Log(const std::string& entry, WindowHandle page) {
+        log.push_back(entry);
+        if (doing.count(entry)) doing[entry](page);
     }
     static uint16_t Shown(WindowHandle sheet) { return GetDlgCtrlID(SheetCurrentPage(sheet)); }
 
     HeadlessBackend ui;
     std::vector<std::string> log;
     std::map<std::string, LResult> answers;
+    std::map<std::string, std::function<void(WindowHandle page)>> doing;
 };
 
 TEST_F(SheetsTest, WizardMovesAsThePagesAnswerAndFinishes) {
@@ -154,6 +163,100 @@ TEST_F(SheetsTest, TheFocusFollowsFromAPageThatGoes) {
         EXPECT_EQ(GetFocus(), SheetButton(sheet, sheetid::kNext));
     });
     RunPropertySheet(Sheet(true));
+}
+
+// Where the focus is as the keys find it: the sheet opens on the first page's
+// first control that takes input (past its heading), a page that puts it
+// somewhere itself keeps it, a focus on a page that goes moves to the new
+// page's first control, one on the sheet's buttons stays, and a button that
+// goes hidden or disabled with it passes it to the default button. Return
+// presses the focused push button, else Next.
+TEST_F(SheetsTest, TheFocusStaysWhereTheKeysCanUseIt) {
+    using Doing = std::map<std::string, std::function<void(WindowHandle)>>;
+    const auto focusOn = [](uint16_t id) { return [id](WindowHandle page) { SetFocus(GetDlgItem(page, id)); }; };
+    const auto buttons = [](uint32_t b) {
+        return [b](WindowHandle page) { SheetSetWizardButtons(GetParent(page), b); };
+    };
+    // Return with the focus on the sheet's button, or (0) on the page's first control.
+    const auto returnOn = [](uint16_t id) {
+        return [id](WindowHandle sheet) {
+            SetFocus(id ? SheetButton(sheet, id) : FirstTabStop(sheet));
+            EXPECT_TRUE(PressReturn(sheet));
+        };
+    };
+    struct Case {
+        const char* what;
+        Doing doing;
+        std::vector<std::function<void(WindowHandle sheet)>> keys;
+        uint16_t shown;   // the page shown at the end
+        uint16_t control; // with the focus: a control of that page, or
+        bool ofSheet;     // ... the sheet's button
+    };
+    const Case cases[] = {
+        {"opens on the first page's edit", {}, {}, 1, 40, false},
+        {"the page's own focus in kInitDialog", {{"1:made", focusOn(60)}}, {}, 1, 60, false},
+        {"the page's own focus in kSetActive", {{"1:active", focusOn(60)}}, {}, 1, 60, false},
+        {"Return on the page: the next page's edit", {}, {returnOn(0)}, 2, 40, false},
+        {"Return on Next: Next keeps it", {}, {returnOn(sheetid::kNext)}, 2, sheetid::kNext, true},
+        {"Next gives way to Finish",
+         {{"2:active", buttons(wizb::kBack | wizb::kFinish)}},
+         {returnOn(sheetid::kNext)},
+         2,
+         sheetid::kFinish,
+         true},
+        {"Back disabled on the first page",
+         {{"1:active", buttons(wizb::kNext)}, {"2:active", buttons(wizb::kBack | wizb::kNext)}},
+         {returnOn(sheetid::kNext), returnOn(sheetid::kBack)},
+         1,
+         sheetid::kNext,
+         true},
+    };
+    for (const Case& c : cases) {
+        doing = c.doing;
+        WindowHandle expected = kNoWindow, focus = kNoWindow;
+        uint16_t shown = 0;
+        ui.AnswerModal([&](WindowHandle sheet) {
+            for (const auto& key : c.keys) key(sheet);
+            shown = Shown(sheet);
+            expected = c.ofSheet ? SheetButton(sheet, c.control) : GetDlgItem(SheetCurrentPage(sheet), c.control);
+            focus = GetFocus();
+        });
+        RunPropertySheet(Sheet(true));
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_NE(expected, kNoWindow) << c.what;
+        EXPECT_EQ(focus, expected) << c.what;
+    }
+}
+
+// A sheet's page comes before the sheet's own controls in the tab order,
+// which goes round, and the arrows on the sheet's buttons stay among them;
+// Return in a normal sheet is OK, on a focused Cancel Cancel.
+TEST_F(SheetsTest, ThePageComesFirstInTheTabOrderAndReturnIsTheDefaultButton) {
+    for (const bool wizard : {true, false}) {
+        std::vector<WindowHandle> stops, expected;
+        WindowHandle round = kNoWindow, back = kNoWindow;
+        ui.AnswerModal([&](WindowHandle sheet) {
+            const WindowHandle page = SheetCurrentPage(sheet);
+            stops = TabStops(sheet);
+            expected = {GetDlgItem(page, 40), GetDlgItem(page, 60)};
+            const std::vector<uint16_t> own =
+                wizard ? std::vector<uint16_t>{sheetid::kBack, sheetid::kNext, sheetid::kCancel}
+                       : std::vector<uint16_t>{sheetid::kOk, sheetid::kCancel, sheetid::kTabs};
+            for (uint16_t id : own) expected.push_back(SheetButton(sheet, id));
+            round = NextTabStop(sheet, expected.back(), true);
+            // The arrows on the sheet's buttons stay among them.
+            EXPECT_EQ(NeighbourTabStop(SheetButton(sheet, sheetid::kCancel), true),
+                      SheetButton(sheet, wizard ? sheetid::kBack : sheetid::kOk));
+            back = NextTabStop(sheet, expected.front(), false);
+            EXPECT_EQ(DefaultButton(sheet), SheetButton(sheet, wizard ? sheetid::kNext : sheetid::kOk));
+            SetFocus(wizard ? SheetButton(sheet, sheetid::kCancel) : GetDlgItem(page, 60));
+            EXPECT_TRUE(PressReturn(sheet));
+        });
+        EXPECT_EQ(RunPropertySheet(Sheet(wizard)), wizard ? 0 : 1) << wizard;
+        EXPECT_EQ(stops, expected) << wizard;
+        EXPECT_EQ(round, expected.front()) << wizard;
+        EXPECT_EQ(back, expected.back()) << wizard;
+    }
 }
 
 TEST_F(SheetsTest, FinishShowsDisabledOrWithAPagesText) {

@@ -421,3 +421,64 @@ TEST(SetupOnQt, ATargetRefusedOnTheWayToNextIsToldOnce) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Ung\xC3\xBCltige Pfadangabe."});
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
 }
+
+// The install wizard with the keys alone, as Qt hands them to the focused
+// widget: page 101 opens with the focus in the language list, where Down
+// chooses English; Escape asks, as Cancel does (No stays); Return goes on
+// to the licence, whose text the page focuses; Tab goes to the licence's
+// choice, Up accepts it; each page after opens with the focus on its
+// checked mode or its text, and Return goes on, installs, and is Finish on
+// the last. (page/control with the focus after each key)
+TEST(SetupOnQt, TheKeysAloneWalkTheInstallWizard) {
+    WizardOnQt w;
+    SetupWorld::Write("D:\\SETUP\\License.txt", "License text\n");
+    auto where = [&w] {
+        const ui::WindowHandle page = ui::SheetCurrentPage(Sheet());
+        const ui::WindowHandle focus = w.qt.FocusIn(Sheet());
+        return std::to_string(PageShown()) + "/" +
+               (ui::GetParent(focus) == page ? std::to_string(ui::GetDlgCtrlID(focus)) : "off the page");
+    };
+    std::vector<std::string> seen;
+    std::string title, question;
+    auto press = [&](uint16_t key, uint8_t modifiers = 0) {
+        return [&, key, modifiers] {
+            w.qt.PressKeyIn(Sheet(), key, modifiers);
+            if (Sheet()) seen.push_back(where());
+        };
+    };
+    // Once the keys before have been taken and the sheet takes the keys again.
+    auto pressed = [&](size_t keys) {
+        return [&, keys] { return seen.size() == keys && w.qt.ViewOf(Sheet()).active; };
+    };
+    ASSERT_TRUE(w.Walk({
+        {[&] { return PageShown() == 101 && w.qt.ViewOf(Sheet()).active; },
+         [&] {
+             seen.push_back(where());
+             press(ui::key::kEscape)(); // the box's loop takes the next step
+         }},
+        {[&] { return !w.qt.MessageBoxText().empty(); },
+         [&] {
+             question = w.qt.MessageBoxText();
+             EXPECT_TRUE(w.qt.AnswerMessageBox(ui::mb::kIdNo));
+         }},
+        {pressed(2), press(ui::key::kDown)},
+        {pressed(3),
+         [&] {
+             title = w.qt.ViewOf(Sheet()).title;
+             press(ui::key::kReturn)();
+         }},
+        {pressed(4), press(ui::key::kTab)},
+        {pressed(5), press(ui::key::kUp)},
+        {pressed(6), press(ui::key::kReturn)},
+        {pressed(7), press(ui::key::kReturn)},
+        {pressed(8), press(ui::key::kReturn)}, // installs
+        {pressed(9), press(ui::key::kReturn)},
+    })) << w.exitCode
+        << " " << ::testing::PrintToString(seen) << " " << question << " box: " << w.qt.MessageBoxText();
+    EXPECT_EQ(w.exitCode, 0);
+    EXPECT_EQ(question, "Wollen Sie die Ausf\xC3\xBChrung wirklich abbrechen?");
+    EXPECT_EQ(title, "QDL Software-Suite Wizard");
+    EXPECT_EQ(seen, (std::vector<std::string>{"101/501", "101/501", "101/501", "102/601", "102/402", "102/401",
+                                              "103/403", "106/604", "107/605"}));
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace\n");
+}

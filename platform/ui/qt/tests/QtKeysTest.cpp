@@ -1,0 +1,102 @@
+// A dialog of the window layer as the Qt back end takes a person's keys,
+// offscreen: where its focus opens, Tab and the arrows in the layer's order,
+// Space, Return and Escape.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <vector>
+
+#include "Controls.h"
+#include "DialogInput.h"
+#include "QtBackend.h"
+#include "Windows.h"
+
+using namespace ls::ui;
+
+namespace {
+
+// A heading, an edit, a radio group with its second button checked, a check
+// box, and the buttons Choose, OK (the default) and Cancel (id 2).
+constexpr ControlTemplate kControls[] = {
+    {ControlKind::kStatic, 10, "Name", {10, 10, 200, 30}},
+    {ControlKind::kEdit, 20, "", {10, 40, 200, 64}},
+    {ControlKind::kRadioButton, 30, "One", {10, 70, 100, 90}, ctl::kGroup},
+    {ControlKind::kRadioButton, 31, "Two", {110, 70, 200, 90}},
+    {ControlKind::kCheckBox, 40, "On", {10, 100, 200, 120}},
+    {ControlKind::kButton, 50, "Choose", {10, 130, 70, 156}},
+    {ControlKind::kButton, 1, "OK", {80, 130, 140, 156}, ctl::kDefault},
+    {ControlKind::kButton, 2, "Cancel", {150, 130, 210, 156}},
+};
+constexpr DialogTemplate kDialogs[] = {{7, "Keys", 220, 170, kControls}};
+constexpr StringEntry kNoStrings[] = {{1, "x"}};
+constexpr ResourceLibrary kLibrary{"QtKeys", ResourceTables{kNoStrings, kDialogs}};
+
+struct QtApplication {
+    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
+    int argc = 1;
+    char name[10] = "ui_tests";
+    char* argv[2] = {name, nullptr};
+    qt::QtBackend qt{argc, argv};
+};
+
+} // namespace
+
+// The dialog opens with the keys in its edit; Tab and Shift+Tab go round the
+// tab stops (the radio group once, at its checked button), the arrows round
+// the buttons and the check box; Space clicks Choose, which is drawn raised
+// again; Return presses the focused button, else the default one, and
+// Escape is Cancel.
+TEST(QtKeys, ADialogTakesTheKeysInTheLayersOrder) {
+    QtApplication app;
+    qt::QtBackend& qt = app.qt;
+    std::vector<uint16_t> commands;
+    const WindowHandle dialog =
+        CreateDialogFromTemplate(&kLibrary, 7, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
+            if (m == msg::kInitDialog) CheckDlgButton(w, 31, kChecked);
+            if (m == msg::kCommand && HighWord(wp) == bn::kClicked) commands.push_back(LowWord(wp));
+            return LResult(0);
+        });
+    ShowWindow(dialog, true);
+    // Shown, it takes the keys once Qt has made it the active window.
+    for (int i = 0; i < 1000 && !qt.ViewOf(dialog).active; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(qt.ViewOf(dialog).active);
+    const auto id = [&](WindowHandle w) { return GetDlgCtrlID(w); };
+    EXPECT_EQ(id(qt.FocusIn(dialog)), 20);
+    struct Key {
+        uint16_t key;
+        uint16_t focus; // afterwards
+        uint8_t modifiers = 0;
+    };
+    // clang-format off
+    const Key keys[] = {
+        {key::kTab, 31},                // the group's checked button
+        {key::kTab, 40},
+        {key::kTab, 50},
+        {key::kTab, 1},
+        {key::kTab, 2},
+        {key::kTab, 20},                // round
+        {key::kTab, 2, accel::kShift},
+        {key::kRight, 40},              // among the buttons and the box, round
+        {key::kLeft, 2},
+        {key::kLeft, 1},
+        {key::kLeft, 50},
+    };
+    // clang-format on
+    std::vector<uint16_t> seen, expected;
+    for (const Key& k : keys) {
+        seen.push_back(id(qt.PressKeyIn(dialog, k.key, k.modifiers)));
+        expected.push_back(k.focus);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(commands.empty());
+    qt.PressKeyIn(dialog, key::kSpace);
+    EXPECT_FALSE(qt.ViewOf(GetDlgItem(dialog, 50)).pressed);
+    qt.PressKeyIn(dialog, key::kReturn);
+    qt.PressKey(GetDlgItem(dialog, 40), key::kReturn);
+    qt.PressKeyIn(dialog, key::kEscape);
+    PumpPending(); // Escape posts Cancel
+    EXPECT_EQ(commands, (std::vector<uint16_t>{50, 50, 1, 2}));
+    DestroyWindow(dialog);
+}
