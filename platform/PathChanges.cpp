@@ -315,4 +315,10 @@ int OpenRegular(const std::string& path, int flags, mode_t mode) {
     return folder.OpenHolding(path, name) ? folder.OpenRegular(name, flags, mode) : -1;
 }
 
+bool Unlink(const std::string& path) {
+    Folder folder;
+    std::string name;
+    return folder.OpenHolding(path, name) && folder.Unlink(name);
+}
+
 } // namespace ls::platform::bypath

@@ -101,5 +101,8 @@ private:
 int Open(const std::string& path, int flags, mode_t mode = 0);
 // The same for a regular file only: Folder::OpenRegular.
 int OpenRegular(const std::string& path, int flags, mode_t mode = 0);
+// unlink(2) of a path (a link at its last part is removed itself):
+// Folder::OpenHolding, then Folder::Unlink.
+bool Unlink(const std::string& path);
 
 } // namespace ls::platform::bypath

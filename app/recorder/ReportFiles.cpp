@@ -11,6 +11,7 @@
 #include "BoundedText.h"
 #include "Dialogs.h"
 #include "File.h"
+#include "PathChanges.h"
 #include "Product.h"
 #include "RecorderTexts.h"
 #include "Utilities.h"
@@ -57,7 +58,7 @@ int CheckDiskSpace(WindowHandle window, const char* folder, FreeSpaceSource& spa
 }
 
 void RemoveMadeFiles(std::vector<std::string>& made) {
-    for (const std::string& name : made) ::unlink(name.c_str());
+    for (const std::string& name : made) ls::platform::bypath::Unlink(name);
     made.clear();
 }
 

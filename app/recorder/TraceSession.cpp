@@ -16,6 +16,7 @@
 #include "BoundedText.h"
 #include "ByteReader.h"
 #include "File.h"
+#include "PathChanges.h"
 #include "Priority.h"
 #include "Product.h"
 #include "RecorderMessages.h"
@@ -857,8 +858,8 @@ void TraceSession::CloseWithoutBox() {
     // Only reports this session made go: an open that failed leaves those
     // of an earlier recording.
     if (reportsMade_ && (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_)) {
-        if (!txtName_.empty()) ::unlink(txtName_.c_str());
-        if (!proName_.empty()) ::unlink(proName_.c_str());
+        if (!txtName_.empty()) ls::platform::bypath::Unlink(txtName_);
+        if (!proName_.empty()) ls::platform::bypath::Unlink(proName_);
     }
     CloseTraceFile();
 }
@@ -893,7 +894,8 @@ void TraceSession::CloseTraceFile() {
     if (!traceFile_.IsOpen()) return;
     const int64_t size = traceFile_.Size();
     traceFile_.Close();
-    if ((size == 0 || saveMode_ == kTemporaryOnly) && ::unlink(traceFileName_) != 0) removeError_ = errno;
+    if ((size == 0 || saveMode_ == kTemporaryOnly) && !ls::platform::bypath::Unlink(traceFileName_))
+        removeError_ = errno;
 }
 
 int LinkCallback(const uint8_t* message, size_t length, uintptr_t) {

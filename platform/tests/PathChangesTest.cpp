@@ -75,6 +75,7 @@ const Writer kWriters[] = {
          if (fd >= 0) ::close(fd);
          return fd >= 0;
      }},
+    {"bypath::Unlink", [](const std::string& f) { return bypath::Unlink(f + "/old.txt"); }},
     {"Folder::MakeFolder", [](const std::string& f) { return Holding(f + "/made").MakeFolder("made", 0700); }},
     {"Folder::Unlink", [](const std::string& f) { return Holding(f + "/old.txt").Unlink("old.txt"); }},
     {"Folder::BindLocalSocket", [](const std::string& f) {

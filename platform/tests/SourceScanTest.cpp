@@ -157,15 +157,16 @@ const Allowed kAllowed[] = {
 // calls refuse the roots of the sandbox, or through the drives' folders
 // held open (FolderHandle): no other source makes one (but the tests, and
 // the window layer, which writes only what a person prints to a file). The
-// installer's own sources are scanned too: they change files on the drives
-// and in the registry only through the platform's services.
-TEST(PathChanges, NoOtherSourceOfThePlatformOrTheInstallerChangesFilesByTheirPaths) {
+// installer's and the recorder's own sources are scanned too: they change
+// files only through the platform's services.
+TEST(PathChanges, NoOtherSourceOfThePlatformTheInstallerOrTheRecorderChangesFilesByTheirPaths) {
     std::vector<ls::test::SourceText> sources;
-    for (const char* root : {LS_PLATFORM_SOURCES, LS_SETUP_SOURCES}) {
+    for (const char* root : {LS_PLATFORM_SOURCES, LS_SETUP_SOURCES, LS_APP_SOURCES}) {
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
             const fs::path& p = e.path();
             const std::string where = fs::relative(p, root).string();
-            if (!e.is_regular_file() || where.rfind("tests/", 0) == 0 || where.rfind("ui/", 0) == 0) continue;
+            const bool test = where.rfind("tests/", 0) == 0 || where.find("/tests/") != std::string::npos;
+            if (!e.is_regular_file() || test || where.rfind("ui/", 0) == 0) continue;
             if ((p.extension() != ".cpp" && p.extension() != ".h") || p.filename() == "PathChanges.cpp") continue;
             sources.push_back({p.filename().string(), Read(p)});
         }
