@@ -44,7 +44,7 @@ bool Exists(const std::string& path) {
     program.sources = &sources;
     const bool check = std::string(row.box) == "The report file ";
     if (!check) sources.nextLink.connects = 0; // the start fails: nothing listens
-    QtApplication app;
+    QtApplication app{"linescope"};
     for (int run = 0; run < row.runs; ++run) {
         if (check) {
             ::unlink(program.dir.File("report1.pro").c_str());

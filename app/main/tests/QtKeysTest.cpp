@@ -113,7 +113,7 @@ struct GermanProgram : ProgramFiles {
 // the summary is Finish: the settings are kept.
 TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
     GermanProgram program;
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     // clang-format off
     const std::vector<Key> keys = {
@@ -159,7 +159,7 @@ TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
 // Escape is the wizard's Cancel: it closes at once, and nothing of it is kept.
 TEST(QtKeys, EscapeCancelsTheWizard) {
     GermanProgram program;
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     std::vector<std::string> seen, expected;
     EXPECT_TRUE(WithSheet(program, qt, cmd::kRunWizard, [&](WindowHandle sheet) {
@@ -179,7 +179,7 @@ TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "Return" : "Escape");
         ProgramFiles program;
-        QtApplication app;
+        QtApplication app{"linescope"};
         qt::QtBackend& qt = app.qt;
         // clang-format off
         const std::vector<Key> keys = {

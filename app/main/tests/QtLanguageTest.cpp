@@ -57,7 +57,7 @@ struct ModalPeek {
 // in English they are English again.
 TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
     const ResourceLibrary* german = LoadLanguageLibrary(10, "", nullptr);
@@ -103,7 +103,7 @@ TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
 // window's language too, not in the system's (English here).
 TEST(QtLanguage, TheFileDialogsSizesAndDatesFollowTheWindowsLanguage) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
     TempDir dir;
@@ -145,7 +145,7 @@ TEST(QtLanguage, TheFileDialogsSizesAndDatesFollowTheWindowsLanguage) {
 TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     ProgramFiles program;
     program.Ini().WriteString("Filter", "ISDNfilter", "1");
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     std::vector<int> stops;
     std::vector<uint16_t> levels;
@@ -184,7 +184,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
 // Escape closes it.
 TEST(QtLanguage, TheInfoBoxsLinkIsUnderlinedAndEscapeClosesIt) {
     ProgramFiles program;
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     WindowHandle box = kNoWindow;
     // clang-format off
@@ -226,7 +226,7 @@ constexpr int kPart0Room = 170 - 2 * 4;
 // and is whole in the part's tool tip.
 TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     ProgramFiles program;
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
     qt::QtBackend::View wide, narrow;
@@ -270,7 +270,7 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguages) {
         ini.WriteString("Capi", "CapiDeviceName", "ISDN1");
         ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
         ini.WriteString("Paths", "DataPath", program.dir.Path().c_str());
-        QtApplication app;
+        QtApplication app{"linescope"};
         qt::QtBackend& qt = app.qt;
         std::vector<std::string> texts, shown;
         std::string lostTip;

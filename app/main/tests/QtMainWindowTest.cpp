@@ -24,7 +24,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
     const std::string done =
         "The conversion has ended. The reports are in:\n" + dir.File("stored.pro") + "\n" + dir.File("stored.txt");
 
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = input;
@@ -89,7 +89,7 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
 TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
 
     qt::QtBackend::View sheetView;
@@ -118,7 +118,7 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
     const std::string report = program.dir.Write("report.txt", Bytes(text.begin(), text.end()));
 
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = report;
@@ -179,7 +179,7 @@ TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
     for (const char* language : {"10", "11"}) {
         ProgramFiles program;
         program.Ini().WriteString("Options", "Language", language);
-        QtApplication app;
+        QtApplication app{"linescope"};
         qt::QtBackend& qt = app.qt;
 
         std::vector<std::string> cut;
@@ -199,7 +199,7 @@ TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
 TEST(QtMainWindow, EnterOnTheFocusedCancelCancelsTheOptions) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
-    QtApplication app;
+    QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
 
     EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {

@@ -12,6 +12,7 @@
 
 #include "ConfigFiles.h"
 #include "MainWindowFixture.h"
+#include "QtApplication.h"
 #include "QtBackend.h"
 #include "Sheets.h"
 #include "StartUp.h"
@@ -83,14 +84,6 @@ struct ProgramFiles {
     EnvValue ini{"LINESCOPE_INI", dir.File("linescope.ini")};
     EnvValue registry{"LINESCOPE_REGISTRY_ROOT", dir.File("registry")};
     EnvValue runtime{"XDG_RUNTIME_DIR", dir.Path()};
-};
-
-// The Qt back end with the program's name as its command line.
-struct QtApplication {
-    int argc = 1;
-    char name[10] = "linescope";
-    char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
 };
 
 // Runs the program, opens the program options from the menu (command 43)

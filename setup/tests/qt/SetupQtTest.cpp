@@ -16,6 +16,7 @@
 #include "CheckLists.h"
 #include "Controls.h"
 #include "ProductList.h"
+#include "QtApplication.h"
 #include "QtBackend.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
@@ -26,6 +27,7 @@
 
 using namespace ls::setup;
 namespace ui = ls::ui;
+using ls::test::QtApplication;
 
 namespace {
 
@@ -37,16 +39,6 @@ constexpr ui::ControlTemplate kControls[] = {
 constexpr ui::DialogTemplate kPages[] = {{105, "", 476, 210, kControls}};
 constexpr ui::StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ui::ResourceLibrary kTestPages{"SetupQtPages", ui::ResourceTables{kNoStrings, kPages}};
-
-// The Qt back end of a test, offscreen, with the program's name as its command line.
-struct QtApplication {
-    // Before the back end is made: offscreen unless the caller names a platform.
-    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-    int argc = 1;
-    char name[6] = "setup";
-    char* argv[2] = {name, nullptr};
-    ui::qt::QtBackend qt{argc, argv};
-};
 
 // The widths of a list's columns together.
 int ColumnsWidth(const ui::qt::QtBackend::View& v) {
@@ -126,7 +118,7 @@ uint32_t PageShown() {
 } // namespace
 
 TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
-    QtApplication app;
+    QtApplication app{"setup"};
     ui::qt::QtBackend& qt = app.qt;
     SetupSandbox box;
     ui::SetBackend(&qt);
@@ -174,7 +166,7 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
 
 // An empty catalogue's one column fills the list's client area, and no more.
 TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
-    QtApplication app;
+    QtApplication app{"setup"};
     SetupSandbox box;
     ui::SetBackend(&app.qt);
     auto* catalogue = new ProductList;
@@ -191,7 +183,7 @@ TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
 }
 
 TEST(SetupOnQt, TheMainWindowIsPaintedWithTheColourAndThePicture) {
-    QtApplication app;
+    QtApplication app{"setup"};
     ui::qt::QtBackend& qt = app.qt;
     SetupSandbox box;
     ui::SetBackend(&qt);
@@ -233,7 +225,7 @@ TEST(SetupOnQt, TheMainWindowIsPaintedWithTheColourAndThePicture) {
 }
 
 TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
-    QtApplication app;
+    QtApplication app{"setup"};
     ui::qt::QtBackend& qt = app.qt;
     SetupWorld world;
     ui::SetBackend(&qt); // the sandbox's headless boxes give way to Qt's
@@ -342,7 +334,7 @@ struct WizardOnQt {
     // Runs setup through the steps; false when they were not all taken.
     bool Walk(std::vector<Step> steps) { return RunWithSteps(qt, "", std::move(steps), exitCode); }
 
-    QtApplication app;
+    QtApplication app{"setup"};
     ui::qt::QtBackend& qt = app.qt;
     SetupWorld world;
     int exitCode = -1;

@@ -10,10 +10,12 @@
 
 #include "Controls.h"
 #include "Painting.h"
+#include "QtApplication.h"
 #include "QtBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
+using ls::test::QtApplication;
 
 namespace {
 
@@ -47,20 +49,10 @@ constexpr DialogTemplate kDialogs[] = {{105, "Page", 430, 260, kControls}, {106,
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtLists", ResourceTables{kNoStrings, kDialogs, {}, {}, kBitmaps, kIcons}};
 
-// The Qt back end of a test, offscreen, with a program name as its command line.
-struct QtApplication {
-    // Before the back end is made: offscreen unless the caller names a platform.
-    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-    int argc = 1;
-    char name[10] = "ui_tests";
-    char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
-};
-
 } // namespace
 
 TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
-    QtApplication app;
+    QtApplication app{"ui_tests"};
     qt::QtBackend& qt = app.qt;
     std::vector<int> changed;
     const WindowHandle dialog =
@@ -127,7 +119,7 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
 }
 
 TEST(QtControls, APageWithAPictureASeparatorAndAHeading) {
-    QtApplication app;
+    QtApplication app{"ui_tests"};
     qt::QtBackend& qt = app.qt;
     const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, nullptr);
     const WindowHandle title = GetDlgItem(dialog, 301);
@@ -146,7 +138,7 @@ TEST(QtControls, APageWithAPictureASeparatorAndAHeading) {
 }
 
 TEST(QtControls, APaintedWindowShowsItsColourAndPicture) {
-    QtApplication app;
+    QtApplication app{"ui_tests"};
     qt::QtBackend& qt = app.qt;
     const WindowHandle w = CreateWindow(WindowDesc{kNoWindow, 0, "Background", Rect{0, 0, 320, 200}}, nullptr);
     auto picture = std::make_shared<Picture>();
@@ -185,7 +177,7 @@ Point Middle(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bo
 // while the first row shows and at its bottom while the last one does; so
 // too a text area's thumb.
 TEST(QtControls, TheScrollBarsThumbStandsWhereTheViewIs) {
-    QtApplication app;
+    QtApplication app{"ui_tests"};
     qt::QtBackend& qt = app.qt;
     const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 106, kNoWindow, nullptr);
     const WindowHandle list = GetDlgItem(dialog, 503);

@@ -9,10 +9,12 @@
 
 #include "Controls.h"
 #include "DialogInput.h"
+#include "QtApplication.h"
 #include "QtBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
+using ls::test::QtApplication;
 
 namespace {
 
@@ -32,14 +34,6 @@ constexpr DialogTemplate kDialogs[] = {{7, "Keys", 220, 170, kControls}};
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtKeys", ResourceTables{kNoStrings, kDialogs}};
 
-struct QtApplication {
-    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-    int argc = 1;
-    char name[10] = "ui_tests";
-    char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
-};
-
 } // namespace
 
 // The dialog opens with the keys in its edit; Tab and Shift+Tab go round the
@@ -48,7 +42,7 @@ struct QtApplication {
 // again; Return presses the focused button, else the default one, and
 // Escape is Cancel.
 TEST(QtKeys, ADialogTakesTheKeysInTheLayersOrder) {
-    QtApplication app;
+    QtApplication app{"ui_tests"};
     qt::QtBackend& qt = app.qt;
     std::vector<uint16_t> commands;
     const WindowHandle dialog =

@@ -1,0 +1,23 @@
+#pragma once
+// The Qt back end of a test: drawn offscreen unless the caller names a
+// platform (QT_QPA_PLATFORM), with a program's name as its command line.
+// For the tests that link the Qt back end (ls_ui_qt).
+#include <cstdlib>
+#include <string>
+
+#include "QtBackend.h"
+
+namespace ls::test {
+
+struct QtApplication {
+    explicit QtApplication(const char* program = "tests") : name(program) {}
+
+    // Before the back end is made.
+    bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {name.data(), nullptr};
+    ls::ui::qt::QtBackend qt{argc, argv};
+};
+
+} // namespace ls::test
