@@ -11,7 +11,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -310,7 +309,6 @@ TEST(EndWhileABoxRuns, TheBoxEndsFirstAndTheProgramLeavesFromTheTopLevel) {
             }
     for (const Case& c : cases) {
         SCOPED_TRACE(NameOf(c));
-        if (const char* only = std::getenv("LS_END_CASE"); only && NameOf(c) != only) continue;
         StartUpFixture s;
         {
             ls::platform::IniFile ini(s.dir.File("linescope.ini"));
