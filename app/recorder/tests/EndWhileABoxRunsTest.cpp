@@ -167,9 +167,11 @@ int RunCase(StartUpFixture& s, const Case& c) {
             PumpPending();
             break;
         case End::kDisplayLoss:
-            // The back end goes on without Qt, runs the program's end and
-            // ends the process.
-            if (OnDisplayLost() && IsWindow(main)) fail("the display's loss left the main window");
+            // The back end goes on without Qt (the layer's own loops), runs
+            // the program's end and ends the process.
+            SetMessageLoopRunner(nullptr);
+            if (!OnDisplayLost()) fail("the program had no end for the display's loss");
+            if (IsWindow(main)) fail("the display's loss left the main window");
             if (watch.belowTop) fail("the main window went while a run was on the stack");
             if (!ui.afterEnd.empty()) fail("a box came after the end: " + ui.afterEnd.front());
             std::fputs(wrong.c_str(), stderr);
@@ -339,7 +341,9 @@ TEST(EndWhileABoxRuns, TheBoxEndsFirstAndTheProgramLeavesFromTheTopLevel) {
             const std::string trace = s.dir.File("report" + std::to_string(set) + ".cdm");
             if (::access(trace.c_str(), F_OK) != 0) continue;
             const std::vector<Bytes> records = RecordsOf(trace);
-            EXPECT_TRUE(!records.empty() && CommandOf(records.back()) == ls::command::kEndMsg) << trace;
+            std::string commands;
+            for (const Bytes& r : records) commands += " " + std::to_string(CommandOf(r));
+            EXPECT_TRUE(!records.empty() && CommandOf(records.back()) == ls::command::kEndMsg) << trace << commands;
         }
     }
 }
