@@ -26,10 +26,12 @@ int GetResourceNumber(uint32_t id);
 const char* OkText(bool flag);
 // Formats into the buffer (at most 1024 characters and capacity - 1); returns it.
 char* FormatText(char* buffer, size_t capacity, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// Text `id` formatted with the arguments as FormatText formats.
+// Text `id` formatted with the arguments as FormatText formats; without
+// arguments the text as it stands, never read as a format.
 template <typename... Arguments> std::string FormatResourceString(uint32_t id, Arguments... arguments) {
     char text[1100];
-    FormatText(text, sizeof text, GetResourceString(id), arguments...);
+    if constexpr (sizeof...(Arguments) == 0) FormatText(text, sizeof text, "%s", GetResourceString(id));
+    else FormatText(text, sizeof text, GetResourceString(id), arguments...);
     return text;
 }
 
