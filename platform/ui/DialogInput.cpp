@@ -15,6 +15,27 @@ namespace {
 
 bool Usable(WindowHandle w) { return IsWindowEnabled(w) && IsWindowVisible(w); }
 
+// Going round `windows` from index `at`, `steps` steps at most, forward or
+// back: the first window that `fits`; kNoWindow when none.
+template <typename Fits>
+WindowHandle Around(const std::vector<WindowHandle>& windows, size_t at, bool forward, size_t steps, Fits fits) {
+    const size_t n = windows.size();
+    for (size_t step = 0; step < steps && n; ++step) {
+        at = forward ? (at + 1) % n : (at + n - 1) % n;
+        if (fits(windows[at])) return windows[at];
+    }
+    return kNoWindow;
+}
+
+// The next window of `windows` after `from` (before it when not `forward`),
+// going round, that `fits`; kNoWindow when none, or `from` is not there.
+template <typename Fits>
+WindowHandle NextAround(const std::vector<WindowHandle>& windows, WindowHandle from, bool forward, Fits fits) {
+    const auto at = std::find(windows.begin(), windows.end(), from);
+    if (at == windows.end()) return kNoWindow;
+    return Around(windows, size_t(at - windows.begin()), forward, windows.size() - 1, fits);
+}
+
 bool TakesInput(ControlKind kind) {
     switch (kind) {
     case ControlKind::kButton:
@@ -127,12 +148,8 @@ WindowHandle NextTabStop(WindowHandle window, WindowHandle from, bool forward) {
     const size_t n = controls.size();
     const auto at = std::find(controls.begin(), controls.end(), from);
     // Not among them: as from a place just before the first (after the last).
-    size_t i = at != controls.end() ? size_t(at - controls.begin()) : forward ? n - 1 : 0;
-    for (size_t step = 0; step < n; ++step) {
-        i = forward ? (i + 1) % n : (i + n - 1) % n;
-        if (IsTabStop(controls[i])) return controls[i];
-    }
-    return kNoWindow;
+    const size_t i = at != controls.end() ? size_t(at - controls.begin()) : forward && n ? n - 1 : 0;
+    return Around(controls, i, forward, n, IsTabStop);
 }
 
 WindowHandle DefaultButton(WindowHandle window) {
@@ -155,34 +172,16 @@ bool PressEscape(WindowHandle dialog) {
 }
 
 WindowHandle MoveInRadioGroup(WindowHandle button, bool forward) {
-    const std::vector<WindowHandle> group = RadioGroup(button);
-    const auto at = std::find(group.begin(), group.end(), button);
-    if (at == group.end()) return kNoWindow;
-    const size_t n = group.size();
-    size_t i = size_t(at - group.begin());
-    for (size_t step = 1; step < n; ++step) {
-        i = forward ? (i + 1) % n : (i + n - 1) % n;
-        if (Usable(group[i])) {
-            ClickButton(group[i]);
-            return group[i];
-        }
-    }
-    return kNoWindow;
+    const WindowHandle next = NextAround(RadioGroup(button), button, forward, Usable);
+    if (next != kNoWindow) ClickButton(next);
+    return next;
 }
 
 WindowHandle NeighbourTabStop(WindowHandle control, bool forward) {
-    const std::vector<WindowHandle> siblings = ChildWindows(GetParent(control));
-    const auto at = std::find(siblings.begin(), siblings.end(), control);
-    if (at == siblings.end()) return kNoWindow;
-    const size_t n = siblings.size();
-    size_t i = size_t(at - siblings.begin());
-    for (size_t step = 1; step < n; ++step) {
-        i = forward ? (i + 1) % n : (i + n - 1) % n;
-        const ControlKind kind = GetWindowKind(siblings[i]);
-        if ((kind == ControlKind::kButton || kind == ControlKind::kCheckBox) && IsTabStop(siblings[i]))
-            return siblings[i];
-    }
-    return kNoWindow;
+    return NextAround(ChildWindows(GetParent(control)), control, forward, [](WindowHandle w) {
+        const ControlKind kind = GetWindowKind(w);
+        return (kind == ControlKind::kButton || kind == ControlKind::kCheckBox) && IsTabStop(w);
+    });
 }
 
 bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
