@@ -25,11 +25,46 @@ constexpr uint32_t kTypeMask = 0xFFFF0001;
 constexpr uint32_t kDword = 0x10001;
 constexpr uint32_t kNoType = 0x20001;
 
+std::string KeyPath(const std::string& root, const std::string& sub) {
+    return std::string(RegistryRootName(root.c_str())) + (sub.empty() ? "" : "\\" + sub);
+}
+
 bool OpenKey(const Registry& registry, const std::string& root, const std::string& sub, bool create, RegKey& key) {
-    const char* rootName = RegistryRootName(root.c_str());
-    if (!rootName) return false;
-    const std::string path = std::string(rootName) + (sub.empty() ? "" : "\\" + sub);
+    if (!RegistryRootName(root.c_str())) return false;
+    const std::string path = KeyPath(root, sub);
     return create ? key.Create(registry, path.c_str()) : key.Open(registry, path.c_str());
+}
+
+// The first line that failed, with its place; false.
+bool Fails(SectionFault* fault, SectionFault::Kind kind, const std::string& place, uint32_t error = 0) {
+    if (fault && fault->kind == SectionFault::kNone) *fault = SectionFault{kind, place, error};
+    return false;
+}
+
+bool SetError(uint32_t* error, uint32_t code) {
+    if (error) *error = code;
+    return code == winerr::kSuccess;
+}
+
+// The path before its last '\' (empty for a root) and the part after it.
+std::pair<std::string, std::string> SplitLast(const std::string& path) {
+    const size_t cut = path.find_last_of('\\');
+    if (cut == std::string::npos) return {std::string(), path};
+    return {path.substr(0, cut), path.substr(cut + 1)};
+}
+
+// True when the key exists, or may: a key on its way exists that cannot be
+// opened (a folder this user may not enter), so what it holds is unknown.
+bool KeyMayExist(const Registry& registry, const std::string& path) {
+    RegKey key;
+    if (key.Open(registry, path.c_str())) return true;
+    if (path.empty()) return false; // no registry at all
+    const auto [parent, leaf] = SplitLast(path);
+    RegKey up;
+    if (!up.Open(registry, parent.c_str())) return KeyMayExist(registry, parent);
+    for (const std::string& name : up.SubkeyNames())
+        if (::strcasecmp(name.c_str(), leaf.c_str()) == 0) return true;
+    return false;
 }
 
 std::string MultiString(const std::vector<std::string>& strings) {
@@ -42,7 +77,7 @@ std::string MultiString(const std::vector<std::string>& strings) {
     return data;
 }
 
-bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
+bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.empty()) return false;
     if (!RegistryRootName(f[0].c_str())) return true; // HKR and the like: nothing here
@@ -53,12 +88,8 @@ bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& regi
     const uint32_t flags = uint32_t(flagsField);
     const std::vector<std::string> values(f.size() > 4 ? f.begin() + 4 : f.end(), f.end());
 
+    if (flags & kDelValue) return DeleteRegistryEntry(registry, KeyPath(f[0], sub), name.c_str(), false);
     RegKey key;
-    if (flags & kDelValue) {
-        if (!OpenKey(registry, f[0], sub, false, key)) return true;
-        key.DeleteValue(name.c_str());
-        return true;
-    }
     if (!OpenKey(registry, f[0], sub, true, key)) return false;
     if ((flags & kKeyOnly) || (f.size() <= 2)) return true;
     const bool exists = key.HasValue(name.c_str());
@@ -111,20 +142,25 @@ bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& regi
     return key.SetString(name.c_str(), text.c_str(), type == kExpandString ? RegType::kExpandString : RegType::kString);
 }
 
-bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
+// The key a DelReg or AddReg line names, with its root ("" when it names none).
+std::string LineKey(const InfFile& inf, const InfContext& line) {
+    const std::vector<std::string> f = inf.GetFields(line);
+    if (f.empty() || !RegistryRootName(f[0].c_str())) return std::string();
+    return KeyPath(f[0], f.size() > 1 ? f[1] : std::string());
+}
+
+bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault) {
+    return ApplyAddRegLine(inf, line, registry) || Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line));
+}
+
+// A value, or the whole key with its subkeys (never a root).
+bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
-    RegKey key;
-    if (f.size() > 2 && !f[2].empty()) {
-        if (OpenKey(registry, f[0], f[1], false, key)) key.DeleteValue(f[2].c_str());
-        return true;
-    }
-    // The whole key: from its parent.
-    const size_t cut = f[1].find_last_of('\\');
-    const std::string parent = cut == std::string::npos ? std::string() : f[1].substr(0, cut);
-    const std::string leaf = cut == std::string::npos ? f[1] : f[1].substr(cut + 1);
-    if (OpenKey(registry, f[0], parent, false, key)) key.DeleteSubkey(leaf.c_str(), true);
-    return true;
+    const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
+    if (!value && f[1].empty()) return true;
+    return DeleteRegistryEntry(registry, KeyPath(f[0], f[1]), value, true) ||
+           Fails(fault, SectionFault::kRegistryKey, KeyPath(f[0], f[1]));
 }
 
 // "key=value" split; false when there is no '='.
@@ -140,16 +176,19 @@ bool SplitEntry(const std::string& entry, std::string& key, std::string& value) 
 
 // An ini file that lies on no drive: its line fails, and the first such
 // path is kept for the caller.
-bool Refused(const std::string& file, std::string* refusedPath) {
+bool Refused(const std::string& file, std::string* refusedPath, SectionFault* fault) {
     if (refusedPath && refusedPath->empty()) *refusedPath = file;
-    return false;
+    return Fails(fault, SectionFault::kIniFile, file, winerr::kInvalidDrive);
 }
 
 // One line of an UpdateInis section, made in the ini file's folder held
-// once for all lines: both of its changes or neither.
-bool UpdateIniLine(const InfFile& inf, const InfContext& line, HeldFolders& folders, std::string* refusedPath) {
+// once for all lines: both of its changes or neither. A line that only
+// removes an entry finds none in a folder that is missing (and makes none).
+bool UpdateIniLine(const InfFile& inf, const InfContext& line, HeldFolders& folders, std::string* refusedPath,
+                   SectionFault* fault) {
     const std::vector<std::string> f = inf.GetFields(line);
-    if (f.size() < 2 || f[0].empty() || f[1].empty()) return false;
+    if (f.size() < 2 || f[0].empty() || f[1].empty())
+        return Fails(fault, SectionFault::kIniFile, f.empty() ? std::string() : f[0]);
     std::string file = f[0];
     if (file.find('\\') == std::string::npos && file.find('/') == std::string::npos &&
         file.find(':') == std::string::npos)
@@ -161,12 +200,14 @@ bool UpdateIniLine(const InfFile& inf, const InfContext& line, HeldFolders& fold
     if (hasOld && oldKey != "*" && (!hasNew || ::strcasecmp(oldKey.c_str(), newKey.c_str()) != 0))
         changes.push_back(IniChange{f[1].c_str(), oldKey.c_str(), nullptr});
     if (hasNew) changes.push_back(IniChange{f[1].c_str(), newKey.c_str(), newValue.c_str()});
-    if (changes.empty()) return InsideDrives(file) || Refused(file, refusedPath); // only its place is judged
+    if (changes.empty()) return InsideDrives(file) || Refused(file, refusedPath, fault); // only its place is judged
     std::string name;
     uint32_t error = 0;
-    const auto folder = folders.Holding(file, true, name, error);
-    if (folder) return WriteIniIn(*folder, name, changes);
-    return error == winerr::kInvalidDrive ? Refused(file, refusedPath) : false;
+    const auto folder = folders.Holding(file, hasNew, name, error);
+    if (folder) return WriteIniIn(*folder, name, changes, &error) || Fails(fault, SectionFault::kIniFile, file, error);
+    if (!hasNew && error == winerr::kPathNotFound) return true;
+    if (error == winerr::kInvalidDrive) return Refused(file, refusedPath, fault);
+    return Fails(fault, SectionFault::kIniFile, file, error);
 }
 
 template <typename F> bool EachLineOf(const InfFile& inf, const char* section, const char* key, F apply) {
@@ -203,22 +244,43 @@ const char* RegistryRootName(const char* infRoot) {
 }
 
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath) {
+                           std::string* refusedPath, SectionFault* fault) {
+    if (fault) *fault = SectionFault();
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
     if (flags & spinst::kIniFiles) {
         HeldFolders folders;
         ok = EachLineOf(inf, section, "UpdateInis",
-                        [&](const InfContext& l) { return UpdateIniLine(inf, l, folders, refusedPath); }) &&
+                        [&](const InfContext& l) { return UpdateIniLine(inf, l, folders, refusedPath, fault); }) &&
              ok;
     }
     if (flags & spinst::kRegistry) {
-        ok =
-            EachLineOf(inf, section, "DelReg", [&](const InfContext& l) { return DelRegLine(inf, l, registry); }) && ok;
-        ok =
-            EachLineOf(inf, section, "AddReg", [&](const InfContext& l) { return AddRegLine(inf, l, registry); }) && ok;
+        ok = EachLineOf(inf, section, "DelReg",
+                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault); }) &&
+             ok;
+        ok = EachLineOf(inf, section, "AddReg",
+                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault); }) &&
+             ok;
     }
     return ok;
+}
+
+bool DeleteRegistryEntry(const Registry& registry, const std::string& keyPath, const char* value, bool tree,
+                         uint32_t* error) {
+    RegKey key;
+    if (value) {
+        if (!key.Open(registry, keyPath.c_str()))
+            return SetError(error, KeyMayExist(registry, keyPath) ? winerr::kAccessDenied : winerr::kSuccess);
+        // Read again after a delete that failed: one taken meanwhile is gone as well.
+        const bool gone = !key.HasValue(value) || key.DeleteValue(value) || !key.HasValue(value);
+        return SetError(error, gone ? winerr::kSuccess : winerr::kAccessDenied);
+    }
+    const auto [parent, leaf] = SplitLast(keyPath);
+    if (!key.Open(registry, parent.c_str()))
+        return SetError(error, KeyMayExist(registry, parent) ? winerr::kAccessDenied : winerr::kSuccess);
+    uint32_t why = 0;
+    const bool gone = key.DeleteSubkey(leaf.c_str(), tree, &why) || why == winerr::kFileNotFound;
+    return SetError(error, gone ? winerr::kSuccess : why);
 }
 
 } // namespace ls::platform

@@ -23,7 +23,9 @@
 // an old one it removes that key. An ini file without a folder lies in the
 // Windows folder. Deletions run before additions, ini files before the
 // registry. Everything written under the registry root is owner-only
-// (Registry.h).
+// (Registry.h). What a line deletes (a DelReg value or key, an AddReg value
+// with flag 0x4, an UpdateInis entry) that is missing already is nothing to
+// delete; one that stays fails its line.
 namespace ls::platform {
 
 namespace spinst {
@@ -32,13 +34,30 @@ inline constexpr uint32_t kRegistry = 0x04;
 inline constexpr uint32_t kIni2Reg = 0x08; // no such sections here: no effect
 } // namespace spinst
 
+// Where the first line of a section that could not be applied failed.
+struct SectionFault {
+    enum Kind { kNone, kIniFile, kRegistryKey };
+    Kind kind = kNone;
+    std::string place;  // the ini file, or the registry key's path with its root ("HKEY_LOCAL_MACHINE\...")
+    uint32_t error = 0; // for an ini file: the Win32 error of its write
+};
+
 // Applies the sections the flags ask for; false when the install section is
 // missing or a line could not be applied (the other lines are applied all
-// the same). Each ini file's folder is checked and held once for all the
-// lines (HeldFolders): an ini file that lies on no drive is not written, its
-// line fails, and the first such path goes to `refusedPath` (may be null).
+// the same), the first such line's place in `fault` (may be null). Each ini
+// file's folder is checked and held once for all the lines (HeldFolders): an
+// ini file that lies on no drive is not written, its line fails, and the
+// first such path goes to `refusedPath` (may be null).
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath = nullptr);
+                           std::string* refusedPath = nullptr, SectionFault* fault = nullptr);
+
+// Deletes the key at the path (parts separated by '\', its root first;
+// with `tree` its subkeys too) or, with a value name, that value of it, as a
+// DelReg line does. True when it is gone, also when it was missing already;
+// false when it stays (a key on the way that cannot be opened may hold it),
+// with the Win32 error in `error` (may be null).
+bool DeleteRegistryEntry(const Registry& registry, const std::string& keyPath, const char* value, bool tree,
+                         uint32_t* error = nullptr);
 
 // The registry path of an INF root name ("HKLM" -> "HKEY_LOCAL_MACHINE");
 // null for a root that does not exist here.

@@ -1,0 +1,40 @@
+// What the registry and ini lines of a section delete.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DrivesSandbox.h"
+#include "FolderFiles.h"
+#include "InfSections.h"
+#include "IniFile.h"
+#include "Registry.h"
+
+using namespace ls::platform;
+
+// What a line deletes that is missing already is nothing to delete: a
+// value, a value of a key that is missing, a key below a key that is
+// missing, an ini entry of a file in a folder that is missing (the folder is
+// not made for it). The section succeeds and tells no fault.
+TEST(InfSections, WhatIsMissingIsNothingToDelete) {
+    DrivesSandbox box;
+    const std::string text = "[Version]\nSignature=$Chicago$\n"
+                             "[P.Remove]\nDelReg = P.Unreg\nAddReg = P.Gone\nUpdateInis = P.Ini\n"
+                             "[P.Unreg]\nHKLM, Software\\QDL\\P, Missing\n"
+                             "HKLM, Software\\QDL\\Gone, Value\nHKLM, Software\\Gone\\P\n"
+                             "[P.Gone]\nHKLM, Software\\QDL\\P, Missing, 0x4\n"
+                             "[P.Ini]\nC:\\QDL\\Gone\\p.ini, P, \"Level=3\"\n";
+    ASSERT_TRUE(MakeDirectories("D:\\SETUP"));
+    ls::test::WriteFile(ToHostPath("D:\\SETUP\\p.inf"), ls::test::Bytes(text.begin(), text.end()));
+    InfFile inf;
+    ASSERT_TRUE(inf.Open("D:\\SETUP\\p.inf"));
+    Registry reg;
+    RegKey key;
+    ASSERT_TRUE(key.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\P"));
+    ASSERT_TRUE(key.SetDword("Level", 3));
+    SectionFault fault;
+    EXPECT_TRUE(InstallFromInfSection(inf, "P.Remove", spinst::kIniFiles | spinst::kRegistry, reg, nullptr, &fault));
+    EXPECT_EQ(fault.kind, SectionFault::kNone) << fault.place;
+    EXPECT_TRUE(key.HasValue("Level"));
+    EXPECT_FALSE(PathExists("C:\\QDL\\Gone"));
+    EXPECT_FALSE(PathExists("C:\\QDL"));
+}
