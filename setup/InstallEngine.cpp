@@ -32,10 +32,10 @@ namespace pf = ls::platform;
 
 namespace {
 
-constexpr const char* kWindowsUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr uint32_t kInstallCopyFlags = pf::copy::kNoOverwrite | pf::copy::kLanguageAware | pf::copy::kInUseNeedsReboot;
 constexpr uint32_t kInfSections = pf::spinst::kIniFiles | pf::spinst::kRegistry | pf::spinst::kIni2Reg;
 constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
+constexpr uint32_t kIniFileText = 940; // "Fehler beim Zugriff auf die Datei %s"
 
 std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
 
@@ -47,18 +47,6 @@ std::string ResolvedTarget(const char* path) {
     const bool unresolved =
         target.find('/') != std::string::npos || HasPathPart(target, ".") || HasPathPart(target, "..");
     return target.size() >= 2 && target[1] == ':' && unresolved ? pf::FullPath(target) : target;
-}
-
-// The product's install fails with the reason (the place noted kept with it).
-void FailWith(ProductRecord* product, const std::string& reason) {
-    product->Abort = 1;
-    std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", reason.c_str());
-    DebugLog("%s: %s", product->Product, product->AbortReason);
-    KeepFailurePlace(product);
-}
-
-template <typename... Arguments> void Fail(ProductRecord* product, uint32_t textId, Arguments... arguments) {
-    FailWith(product, FormatResourceString(textId, arguments...));
 }
 
 // Why an INF of the product cannot be opened; one over the size limit is
@@ -102,59 +90,12 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
 // cannot be written.
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
-    const std::string path = std::string(Run().keys.uninstall) + "\\" + product->Product;
     // At once: no reader sees a record with only some of its values.
-    return OpenRegKey(kLocalMachine, path.c_str(), true, key) &&
+    return OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key) &&
            SetRegValues(key, {RegText("Path", target.c_str()), RegText("InfFile", product->InfFile),
                               RegText("InstallSection", product->InstallSection), RegText("Version", product->Version),
                               RegText("IncludeFile", product->IncludeFile), RegDword("Flags", product->OrigFlags)});
 }
-
-// The product's key under the setup Uninstall key as it was before its
-// install, put back when the install fails: what the install wrote there
-// (its INF's registry lines, its links, a half-written record) goes again,
-// so that no half record stands for an installed product.
-class ProductKeyBefore {
-public:
-    explicit ProductKeyBefore(const char* product) : product_(product) {
-        pf::RegKey key;
-        existed_ = MayHaveKey(product_) && OpenRegKey(kLocalMachine, Path().c_str(), false, key);
-        for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
-            Value v{name, pf::RegType::kNone, {}};
-            size_t size = 0;
-            if (key.QueryValue(name.c_str(), &v.type, nullptr, &size) != pf::RegStatus::kOk) continue;
-            v.data.resize(size);
-            if (key.QueryValue(name.c_str(), &v.type, v.data.data(), &size) == pf::RegStatus::kOk) values_.push_back(v);
-        }
-    }
-    void Restore() const {
-        DebugLog("InstallProduct(%s): its key put back as it was before", product_.c_str());
-        pf::RegKey key;
-        if (!existed_) {
-            if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key)) key.DeleteSubkey(product_.c_str(), true);
-            return;
-        }
-        if (!OpenRegKey(kLocalMachine, Path().c_str(), true, key)) return;
-        for (const std::string& name : key.ValueNames()) {
-            const bool kept = std::any_of(values_.begin(), values_.end(), [&](const Value& v) {
-                return ::strcasecmp(v.name.c_str(), name.c_str()) == 0;
-            });
-            if (!kept) key.DeleteValue(name.c_str());
-        }
-        for (const Value& v : values_) key.SetValue(v.name.c_str(), v.type, v.data.data(), v.data.size());
-    }
-
-private:
-    struct Value {
-        std::string name;
-        pf::RegType type;
-        std::string data;
-    };
-    std::string Path() const { return std::string(Run().keys.uninstall) + "\\" + product_; }
-    std::string product_;
-    bool existed_ = false;
-    std::vector<Value> values_;
-};
 
 // What a removal leaves of its files: each that is still there becomes a
 // FILE value of the Remove key (unless listed already), for the removal
@@ -205,6 +146,16 @@ void SweepLeftovers(const char* product, bool owner) {
     if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
 }
 
+// An abort or a failed system check that the programs of an earlier product
+// (or of an earlier run) left in the Variables key does not count for the
+// next product.
+void ForgetWhatProgramsSaid() {
+    pf::RegKey variables;
+    if (!OpenRegKey(kLocalMachine, Run().keys.variables, false, variables)) return;
+    for (const char* name : {"Abort", "AbortReason", "SysCheck.Result", "SysCheck.Comment"})
+        if (variables.HasValue(name)) variables.DeleteValue(name);
+}
+
 // Keeps why a file section could not be queued as the product's refusal:
 // a folder that is no known one (text 961) or a network folder (960).
 // False when the section is merely missing.
@@ -219,6 +170,114 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
         return !WritablePath(pf::SectionTargetFolder(inf, r.section.c_str()), "SetupQueueSection");
     return false;
 }
+
+// Applies the ini and registry sections of the section. An ini file on no
+// drive is refused (text 960 naming it); any other line that fails fails the
+// product with text 913 naming the section, or with `nameTheLine` (a
+// removal's sections) naming the line's place: the registry key, or the ini
+// file with the system's reason (text 940).
+void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine) {
+    std::string refusedIni;
+    pf::SectionFault fault;
+    const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault);
+    if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
+    if (applied || outcome.Failed()) return;
+    if (nameTheLine && fault.kind == pf::SectionFault::kIniFile) {
+        std::string reason = FormatResourceString(kIniFileText, fault.place.c_str());
+        if (fault.error) reason += std::string(": ") + FormatSystemError(fault.error);
+        outcome.FailWith(reason);
+        return;
+    }
+    NoteFailurePlace(nameTheLine && fault.kind == pf::SectionFault::kRegistryKey ? fault.place : section);
+    outcome.Fail(913);
+}
+
+// One product's install at work: what its steps share.
+struct InstallWork {
+    ls::ui::WindowHandle owner;
+    ProductRecord* product;
+    InstallOutcome& outcome;
+    pf::InfFile inf;
+    std::string target;
+    pf::FileQueue queue;
+    const char* Section() const { return product->InstallSection; }
+};
+
+// The product's INF and include INF from the installer's folder.
+void OpenInfs(InstallWork& w) {
+    const std::string infPath = Join(Run().programDir, w.product->InfFile);
+    if (!OpenInf(w.inf, infPath)) {
+        w.outcome.FailWith(UnopenedReason(w.inf, infPath));
+        return;
+    }
+    if (!w.product->IncludeFile[0]) return;
+    const std::string include = Join(Run().programDir, w.product->IncludeFile);
+    if (!AppendInf(w.inf, include)) w.outcome.FailWith(UnopenedReason(w.inf, include));
+}
+
+// Everything the product gets goes into its target: it must lie on a drive.
+void TakeTarget(InstallWork& w) {
+    w.target = ResolvedTarget(w.product->ManufacturerPath);
+    if (!WritablePath(w.target, "InstallProduct")) return; // refused: the outcome fails with it
+    SetVariable("InstallPath", w.target.c_str());
+    w.inf.SetDirectoryId(kTargetDirId, w.target);
+}
+
+void RunPre(InstallWork& w) {
+    DoCloseOtherApplications(w.inf, w.Section());
+    if (DoRunPrograms(w.owner, w.outcome, w.inf, w.Section(), "RunPre", false) == kProductAbort)
+        w.outcome.ReplaceReason(FormatResourceString(908, w.product->Product));
+}
+
+// A path refused by the callback fails the product with its own reason.
+void CopyFiles(InstallWork& w) {
+    if (!w.queue.InstallFilesFromInfSection(w.inf, w.Section(), w.product->SourcePath, kInstallCopyFlags)) {
+        NoteFailurePlace(w.queue.LastRefusal().section.empty() ? w.Section() : w.queue.LastRefusal().section);
+        if (!RefuseQueueing(w.inf, w.queue)) w.outcome.Fail(911, nullptr);
+        return;
+    }
+    const bool committed = w.queue.Commit(&FileQueueCallback, nullptr);
+    if (!committed && !w.outcome.Failed()) w.outcome.Fail(912, nullptr);
+}
+
+void ApplySections(InstallWork& w) { ApplyInfSections(w.outcome, w.inf, w.Section(), false); }
+
+void UpdateIniAndLinks(InstallWork& w) {
+    DoUpdateIni(w.inf, w.Section());
+    CreateProductShellLinks(w.owner, w.inf, w.product);
+}
+
+void RunDirectAndPost(InstallWork& w) {
+    const bool defer = Run().rebootNeeded && Run().update;
+    DoRunPrograms(w.owner, w.outcome, w.inf, w.Section(), "RunDirect", defer);
+    DoRunPrograms(w.owner, w.outcome, w.inf, w.Section(), "RunPost", defer);
+    w.inf.Close();
+}
+
+// What the programs left in the Variables key for the product.
+void TakeAbortOfPrograms(InstallWork& w) {
+    if (GetVariableNumber("Abort", "0") != 0) w.outcome.FailWith(GetVariable("AbortReason", ""));
+}
+
+void WriteRecord(InstallWork& w) {
+    if (WriteUninstallRecord(w.product, w.target)) return;
+    DebugLog("InstallProduct(%s): the uninstall record cannot be written", w.product->Product);
+    NoteFailurePlace(RecordKeyName(w.product->Product));
+    w.outcome.Fail(913, nullptr);
+}
+
+void AskForReboot(InstallWork& w) {
+    if (w.product->OrigFlags & INSF_REBOOT) Boot("InstallProduct: OrigFlags & INSF_REBOOT", w.product->Product);
+    if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_", w.product->Product);
+}
+
+// The steps of one product's install, in order: each reports to the
+// install's outcome, and the first that fails ends the install (files
+// already copied stay).
+using InstallStep = void (*)(InstallWork&);
+constexpr InstallStep kInstallSteps[] = {&OpenInfs,      &TakeTarget,        &RunPre,           &CopyFiles,
+                                         &ApplySections, &UpdateIniAndLinks, &RunDirectAndPost, &TakeAbortOfPrograms,
+                                         &WriteRecord,   &AskForReboot};
 
 } // namespace
 
@@ -238,14 +297,9 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
             ++skipped;
             continue;
         }
+        ForgetWhatProgramsSaid();
         SetVariable("Abort", "0");
         SetVariable("AbortReason", "");
-        // A failed system check of an earlier product does not count for this one.
-        pf::RegKey variables;
-        if (OpenRegKey(kLocalMachine, Run().keys.variables, false, variables)) {
-            variables.DeleteValue("SysCheck.Result");
-            variables.DeleteValue("SysCheck.Comment");
-        }
         Run().update = p->PreviousInstall != nullptr;
         if (Run().update) {
             FileList_Fill(&KeptFiles(), Join(Run().programDir, p->IncludeFile).c_str(), "KeepUpFiles");
@@ -268,6 +322,7 @@ int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue
     for (int32_t i = 1; catalogue && i <= catalogue->Count(); ++i) {
         auto* p = static_cast<ProductRecord*>(catalogue->GoTo(i, 1));
         if (!(p->InstallFlags & (INSF_SELECTED | INSF_FIXED))) continue;
+        ForgetWhatProgramsSaid();
         if (UninstallProduct(owner, p)) ++successes;
         else ++failures;
         Run().allSucceeded = successes > 0 && failures == 0;
@@ -280,82 +335,13 @@ int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue
 int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">InstallProduct(%s)", product->Product);
-    ClearRefusal();
-    ForgetFailurePlace();
-    ForgetNote();
-    pf::InfFile inf;
-    const std::string infPath = Join(Run().programDir, product->InfFile);
-    if (!OpenInf(inf, infPath)) {
-        FailWith(product, UnopenedReason(inf, infPath));
-        return 0;
+    InstallOutcome install(product);
+    InstallWork work{owner, product, install, {}, {}, {}};
+    for (const InstallStep step : kInstallSteps) {
+        if (install.Failed()) break;
+        step(work);
     }
-    if (product->IncludeFile[0]) {
-        const std::string include = Join(Run().programDir, product->IncludeFile);
-        if (!AppendInf(inf, include)) {
-            FailWith(product, UnopenedReason(inf, include));
-            return 0;
-        }
-    }
-    const std::string target = ResolvedTarget(product->ManufacturerPath);
-    // Everything the product gets goes into its target: it must lie on a drive.
-    if (!WritablePath(target, "InstallProduct")) {
-        TakeRefusal(product);
-        return 0;
-    }
-    SetVariable("InstallPath", target.c_str());
-    inf.SetDirectoryId(kTargetDirId, target);
-    const ProductKeyBefore keyBefore(product->Product);
-
-    pf::FileQueue queue;
-    const char* section = product->InstallSection;
-    DoCloseOtherApplications(inf, section);
-    const uint32_t pre = DoRunPrograms(owner, product, inf, section, "RunPre", false);
-    if (pre == kProductAbort) Fail(product, 908, product->Product);
-    if (!product->Abort) {
-        if (!queue.InstallFilesFromInfSection(inf, section, product->SourcePath, kInstallCopyFlags)) {
-            NoteFailurePlace(queue.LastRefusal().section.empty() ? section : queue.LastRefusal().section);
-            if (!RefuseQueueing(inf, queue) || !TakeRefusal(product)) Fail(product, 911, nullptr);
-        } else {
-            const bool committed = queue.Commit(&FileQueueCallback, nullptr);
-            // A path refused by the callback fails the product with its own reason.
-            if (!TakeRefusal(product) && !committed) Fail(product, 912, nullptr);
-        }
-    }
-    if (!product->Abort) {
-        std::string refusedIni;
-        const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni);
-        if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
-        if (!applied) NoteFailurePlace(section);
-        if (!TakeRefusal(product) && !applied) Fail(product, 913, nullptr);
-    }
-    if (!product->Abort) {
-        DoUpdateIni(inf, section);
-        CreateProductShellLinks(owner, inf, product);
-        TakeRefusal(product);
-    }
-    if (!product->Abort) {
-        const bool defer = Run().rebootNeeded && Run().update;
-        DoRunPrograms(owner, product, inf, section, "RunDirect", defer);
-        DoRunPrograms(owner, product, inf, section, "RunPost", defer);
-    }
-    inf.Close();
-    if (!product->Abort && GetVariableNumber("Abort", "0") != 0) {
-        product->Abort = 1;
-        std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", GetVariable("AbortReason", "").c_str());
-    }
-    if (!product->Abort && !WriteUninstallRecord(product, target)) {
-        DebugLog("InstallProduct(%s): the uninstall record cannot be written", product->Product);
-        NoteFailurePlace(std::string(kLocalMachine) + "\\" + Run().keys.uninstall + "\\" + product->Product);
-        Fail(product, 913, nullptr);
-    }
-    if (!product->Abort) {
-        if (product->OrigFlags & INSF_REBOOT) Boot("InstallProduct: OrigFlags & INSF_REBOOT");
-        if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_");
-    }
-    const int result = pre == kProductAbort || product->Abort ? 0 : 1;
-    if (!result) keyBefore.Restore();
-    KeepNote(product);
-    RecordChanged(product->Product);
+    const int result = install.Finish();
     DebugLog("<InstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
@@ -383,7 +369,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         else removal.Fail(962, product->InstallSection);
         for (const std::string& section : sections) {
             DoCloseOtherApplications(inf, section.c_str());
-            DoRunPrograms(owner, product, inf, section.c_str(), "RunPre", false);
+            DoRunPrograms(owner, removal, inf, section.c_str(), "RunPre", false);
             pf::InfContext del;
             if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
                 for (const std::string& deleteSection : inf.GetFields(del)) {
@@ -396,10 +382,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 if (!left.empty())
                     removal.Fail(963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
             }
-            if (!pf::InstallFromInfSection(inf, section.c_str(), kInfSections, Run().registry)) {
-                NoteFailurePlace(section);
-                removal.Fail(913);
-            }
+            ApplyInfSections(removal, inf, section.c_str(), true);
             UninstallShellLinks(product->Product);
         }
         if (!sections.empty()) RemoveDelFilesDirs(inf, sections.back().c_str(), target.c_str());
@@ -417,11 +400,10 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
             DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());
         else DeletePathInUse(target.c_str());
     }
-    // The record goes last. A product whose record stays keeps what its next
-    // removal needs: its entry in the system's list of programs (so that it
-    // can be removed from there), its INF and the setup program.
+    // The entry in the system's list and the record go last. A product whose
+    // record stays keeps what its next removal needs: the record and the
+    // entry whole, its INF and the setup files of its folder.
     const bool removed = removal.DeleteRecord();
-    if (removed) DeleteReg(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + product->Product).c_str());
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
     // on no drive is only read.
@@ -441,7 +423,8 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
         Run().setupFilesDeleted.insert(setupFolder);
     }
     const int result = removal.Finish();
-    if (result && (product->OrigFlags & INSF_REBOOT)) Boot("UninstallProduct: OrigFlags & INSF_REBOOT");
+    if (result && (product->OrigFlags & INSF_REBOOT))
+        Boot("UninstallProduct: OrigFlags & INSF_REBOOT", product->Product);
     DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
     return result;
 }
@@ -449,8 +432,11 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
 int RemoveComponent(const char* product) {
     if (!product) return 1;
     DebugLog(">RemoveComponent(%s)", product);
+    ProductRecord record{};
+    std::snprintf(record.Product, sizeof record.Product, "%s", product);
+    RemovalOutcome removal(&record);
     SweepLeftovers(product, false);
-    return DeleteProductRecord(product, nullptr) ? 1 : 0;
+    return removal.Finish();
 }
 
 int IsInfFileShared(const char* infFile) {
@@ -460,6 +446,9 @@ int IsInfFileShared(const char* infFile) {
 
 int KeepSetupExe(const char* directory) {
     if (!directory) return 0;
+    // A record that stays needs the INF, the setup ini and the setup program
+    // of its folder for its next removal.
+    if (RemovedFromFolder(directory, "")) return 1;
     std::string candidate = Join(directory, Run().programFile);
     if (!FileExists(candidate.c_str())) {
         const std::string file = Run().programFile;
@@ -475,11 +464,10 @@ int FindUninstallProgram(const char* programPath) {
     if (!programPath) return 0;
     const std::string program = ShortForm(programPath);
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, kWindowsUninstall, false, key)) return 0;
+    if (!OpenRegKey(kLocalMachine, kWindowsUninstallKey, false, key)) return 0;
     for (const std::string& name : key.SubkeyNames()) {
         char text[kPathSize];
-        GetRegString(kLocalMachine, (std::string(kWindowsUninstall) + "\\" + name).c_str(), "UninstallString", "",
-                     text);
+        GetRegString(kLocalMachine, SystemEntryKey(name).c_str(), "UninstallString", "", text);
         const char* r = std::strstr(text, "/R");
         if (!r || r == text) continue;
         std::string named(text, size_t(r - text) - 1);

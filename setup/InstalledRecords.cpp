@@ -13,8 +13,6 @@ namespace pf = ls::platform;
 
 namespace {
 
-std::string RecordKey(const std::string& product) { return std::string(Run().keys.uninstall) + "\\" + product; }
-
 // The full path is the full folder or lies below it.
 bool InFolder(const std::string& full, const std::string& folder) {
     return ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
@@ -22,6 +20,12 @@ bool InFolder(const std::string& full, const std::string& folder) {
 }
 
 } // namespace
+
+std::string RecordKey(const std::string& product) { return std::string(Run().keys.uninstall) + "\\" + product; }
+
+std::string RecordKeyName(const std::string& product) { return std::string(kLocalMachine) + "\\" + RecordKey(product); }
+
+std::string SystemEntryKey(const std::string& product) { return std::string(kWindowsUninstallKey) + "\\" + product; }
 
 std::vector<std::string> InstalledProducts() {
     pf::RegKey key;
@@ -33,9 +37,11 @@ bool ReadKnownRecord(const std::string& product, KnownRecord& record) {
     if (!OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key)) return false;
     char value[kPathSize];
     GetRegData(key, "InfFile", value, sizeof value);
-    record = KnownRecord{product, value, std::string()};
+    record = KnownRecord{product, value, std::string(), std::string()};
     GetRegData(key, "Path", value, sizeof value);
     record.folder = pf::FullPath(value);
+    GetRegData(key, "SetupPath", value, sizeof value);
+    record.setupFolder = pf::FullPath(value[0] ? value : Run().programDir);
     return true;
 }
 
@@ -59,14 +65,17 @@ void RecordChanged(const std::string& product, bool gone) {
 
 bool DeleteProductRecord(const std::string& product, uint32_t* error) {
     uint32_t why = 0;
-    const bool gone = DeleteReg(kLocalMachine, RecordKey(product).c_str(), &why) || why == pf::winerr::kFileNotFound;
-    if (error) *error = gone ? pf::winerr::kSuccess : why;
+    const bool gone = DeleteRegKeyGone(kLocalMachine, RecordKey(product).c_str(), &why);
+    if (error) *error = why;
     RecordChanged(product, gone);
     return gone;
 }
 
-bool MayHaveKey(const std::string& product) {
-    return !Run().records || Run().records->count(pf::FoldCase(product)) > 0;
+bool RemovedFromFolder(const std::string& folder, const char* removed) {
+    const std::string full = pf::FullPath(folder);
+    return AnyRecord([&](const KnownRecord& r) {
+        return ::strcasecmp(r.name.c_str(), removed) != 0 && ::strcasecmp(r.setupFolder.c_str(), full.c_str()) == 0;
+    });
 }
 
 bool HoldsOtherTarget(const std::string& folder, const char* removed) {

@@ -6,12 +6,23 @@
 #include "SetupRun.h"
 
 // The products' records under the setup Uninstall key as the engine's
-// lookups need them (KnownRecord: the name, InfFile and full target folder).
+// lookups need them (KnownRecord: the name, InfFile, full target folder and
+// setup folder).
 // While the engine works through a selection (RecordsKept) they are read
 // once and kept up with every record the engine writes or deletes
 // (RecordChanged), so that each removal does not read the records of every
 // product again; outside a selection they are read for each lookup.
 namespace ls::setup {
+
+// The product's record: its key below HKEY_LOCAL_MACHINE
+// (Software\<maker>\Setup\CurrentVersion\Uninstall\<product>), and the same
+// with the root, as a summary names the key.
+std::string RecordKey(const std::string& product);
+std::string RecordKeyName(const std::string& product);
+// The product's entry in the system's list of programs, below
+// HKEY_LOCAL_MACHINE (Software\Microsoft\Windows\CurrentVersion\Uninstall\<product>).
+inline constexpr const char* kWindowsUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+std::string SystemEntryKey(const std::string& product);
 
 // The names of the products that have a record.
 std::vector<std::string> InstalledProducts();
@@ -33,9 +44,6 @@ void RecordChanged(const std::string& product, bool gone = false);
 // Deletes the product's record and keeps up with it; true when it is gone
 // (also when it was gone before), else false with the Win32 error.
 bool DeleteProductRecord(const std::string& product, uint32_t* error);
-// False when the product has no record; known without a look into the
-// registry while the records are kept.
-bool MayHaveKey(const std::string& product);
 
 // True when `visit` is true for a record.
 template <typename Visit> bool AnyRecord(Visit visit) {
@@ -51,6 +59,11 @@ template <typename Visit> bool AnyRecord(Visit visit) {
     return false;
 }
 
+// True when a product that has a record (other than `removed`) is removed
+// from the folder: its SetupPath, or the installer's own folder when it has
+// none (as UninstallProduct takes it). Its next removal needs the INF, the
+// setup ini and the setup program there.
+bool RemovedFromFolder(const std::string& folder, const char* removed);
 // True when an installed product other than `removed` has the folder, or a
 // folder below it, as its target: what is left there is that product's, not
 // in use, and its own removal takes the folder.

@@ -14,6 +14,7 @@
 #include "FolderFiles.h"
 #include "IncludeWalks.h"
 #include "IniFile.h"
+#include "InstalledRecords.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
@@ -98,8 +99,7 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
 bool ReadProductKey(const std::string& name, ProductRecord& record) {
     std::memset(&record, 0, sizeof record);
     pf::RegKey key;
-    const std::string path = std::string(Run().keys.uninstall) + "\\" + name;
-    if (!OpenRegKey(kLocalMachine, path.c_str(), false, key)) return false;
+    if (!OpenRegKey(kLocalMachine, RecordKey(name).c_str(), false, key)) return false;
     Set(record.Product, name);
     GetRegData(key, "InfFile", record.InfFile, sizeof record.InfFile);
     GetRegData(key, "InstallSection", record.InstallSection, sizeof record.InstallSection);

@@ -1,8 +1,6 @@
 // One product's removal: its steps' outcome, and its record as the last step.
 #include "RemovalOutcome.h"
 
-#include <cstdio>
-
 #include "InstalledRecords.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
@@ -11,71 +9,47 @@
 
 namespace ls::setup {
 
-RemovalOutcome::RemovalOutcome(ProductRecord* product) : product_(product) {
-    ClearRefusal();
-    ForgetFailurePlace();
-    ForgetNote();
-}
+RemovalOutcome::RemovalOutcome(ProductRecord* product)
+    : ProductOutcome(product), record_(kLocalMachine, RecordKey(product->Product)),
+      listed_(kLocalMachine, SystemEntryKey(product->Product)) {}
 
-void RemovalOutcome::TakeRefusal() {
-    if (removed_) return; // Finish makes a note of it
-    const std::string refused = TakeRefusalText();
-    if (refused.empty() || failed_) return;
-    failed_ = true;
-    reason_ = refused;
-    DebugLog("%s: %s", product_->Product, reason_.c_str());
-}
-
-void RemovalOutcome::FailWith(const std::string& reason) {
-    TakeRefusal(); // refused before this failure: the first one
-    if (removed_) {
-        DebugLog("%s: %s (after its record went)", product_->Product, reason.c_str());
-        return;
-    }
-    if (failed_) return;
-    failed_ = true;
-    reason_ = reason;
-    place_ = Run().failedAt;
-    DebugLog("%s: %s", product_->Product, reason_.c_str());
-}
-
-bool RemovalOutcome::Failed() {
-    TakeRefusal();
-    return failed_;
+void RemovalOutcome::KeepWhole() {
+    record_.Restore();
+    listed_.Restore();
+    RecordChanged(Product());
 }
 
 bool RemovalOutcome::DeleteRecord() {
     if (asked_) return removed_;
     asked_ = true;
     if (Failed()) {
-        DebugLog("UninstallProduct(%s): failed, its record kept for its next removal", product_->Product);
+        DebugLog("UninstallProduct(%s): failed, its record kept for its next removal", Product());
+        KeepWhole();
         return false;
     }
-    uint32_t error = 0;
-    removed_ = DeleteProductRecord(product_->Product, &error);
-    if (!removed_) {
-        const std::string key = std::string(kLocalMachine) + "\\" + Run().keys.uninstall + "\\" + product_->Product;
-        DebugLog("UninstallProduct(%s): its record %s cannot be deleted: %s", product_->Product, key.c_str(),
+    // The entry in the system's list first: while the record stays, the
+    // entry it was listed with stays too.
+    for (const RegKeySnapshot* key : {&listed_, &record_}) {
+        uint32_t error = 0;
+        const bool gone = key == &record_ ? DeleteProductRecord(Product(), &error)
+                                          : DeleteRegKeyGone(kLocalMachine, SystemEntryKey(Product()).c_str(), &error);
+        if (gone) continue;
+        DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", Product(), key->Name().c_str(),
                  FormatSystemError(error));
         ForgetFailurePlace(); // what an earlier step noted did not fail it
-        NoteFailurePlace(key);
+        NoteFailurePlace(key->Name());
         Fail(913);
+        KeepWhole();
+        return false;
     }
-    return removed_;
+    removed_ = true;
+    Settle();
+    return true;
 }
 
 int RemovalOutcome::Finish() {
     DeleteRecord();
-    RefusalAsNote();                    // what was refused after the record went
-    product_->Abort = removed_ ? 0 : 1; // removed, whatever a program of it said
-    if (!removed_) {
-        std::snprintf(product_->AbortReason, sizeof product_->AbortReason, "%s", reason_.c_str());
-        ForgetFailurePlace();
-        NoteFailurePlace(place_);
-        KeepFailurePlace(product_);
-    }
-    KeepNote(product_);
-    return removed_ ? 1 : 0;
+    return WriteOutcome();
 }
 
 } // namespace ls::setup

@@ -65,9 +65,9 @@ RunLine ReadRunLine(const pf::InfFile& inf, const pf::InfContext& line) {
     return r;
 }
 
-void DeferToWindowsRunOnce(const ProductRecord* product, const RunLine& r) {
+void DeferToWindowsRunOnce(const char* product, const RunLine& r) {
     char name[kPathSize + 8];
-    std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product->Product);
+    std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product);
     SetRegString(kLocalMachine, kWindowsRunOnceKey, name, r.command.c_str());
     ++Run().deferredSequence;
 }
@@ -86,11 +86,6 @@ void QueueRunPost(const RunLine& r) {
     std::snprintf(name, sizeof name, "ACTION%u", n);
     SetRegData(key, name, r.action.c_str());
     ++Run().runPostIndex;
-}
-
-void SetReason(ProductRecord* product, const std::string& reason) {
-    product->AbortReason[0] = 0;
-    std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", reason.c_str());
 }
 
 // The overwrite rule: true copies the source over the existing target.
@@ -115,14 +110,15 @@ SetupListe& KeptFiles() {
     return list;
 }
 
-uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const pf::InfFile& inf, const char* section,
+uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductOutcome& outcome, const pf::InfFile& inf, const char* section,
                        const char* key, bool defer) {
-    if (!product || !section || !key) return 0;
-    DebugLog(">DoRunPrograms(%s,%s,%s,%d)", product->Product, section, key, defer ? 1 : 0);
+    if (!section || !key) return 0;
+    const char* product = outcome.Product();
+    DebugLog(">DoRunPrograms(%s,%s,%s,%d)", product, section, key, defer ? 1 : 0);
     const std::string saved = pf::GetCurrentDirectory();
     uint32_t last = 0;
     pf::InfContext line;
-    for (bool ok = inf.FindFirstLine(section, key, line); ok && !product->Abort;
+    for (bool ok = inf.FindFirstLine(section, key, line); ok && !outcome.Aborted();
          ok = inf.FindNextMatchLine(line, key)) {
         const RunLine r = ReadRunLine(inf, line);
         if (defer) {
@@ -138,19 +134,18 @@ uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const
         const bool started = ExecuteFileName(r.command.c_str(), 1, r.waitMs, &code, r.action.c_str()) != 0;
         if (started) last = code;
         if (GetVariableNumber("Abort", "0") != 0 || (started && code == kProductAbort)) {
-            product->Abort = 1;
-            SetReason(product, GetVariable("AbortReason", ""));
-            DebugLog("PRODUCT_ABORT(%s)", product->Product);
+            outcome.Abort(GetVariable("AbortReason", ""));
+            DebugLog("PRODUCT_ABORT(%s)", product);
         }
         if (GetVariableNumber("SysCheck.Result", "1") == 0) {
-            product->Abort = 1;
-            SetReason(product, GetVariable("SysCheck.Comment", ""));
+            // The failed check's comment tells why, also after an abort.
+            outcome.Abort(GetVariable("SysCheck.Comment", ""), true);
             last = kProductAbort;
         }
     }
     pf::SetCurrentDirectory(saved);
     if (owner != ls::ui::kNoWindow) ShowForeground(owner, true);
-    DebugLog("<DoRunPrograms(%s,%s,%s) -> %lu", product->Product, section, key, static_cast<unsigned long>(last));
+    DebugLog("<DoRunPrograms(%s,%s,%s) -> %lu", product, section, key, static_cast<unsigned long>(last));
     return last;
 }
 
@@ -221,7 +216,7 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
     case sn::kEndCopy:
         if (paths && paths->win32Error == 0 && pf::IsReadOnly(paths->target)) pf::SetReadOnly(paths->target, false);
         break;
-    case sn::kFileOpDelayed: Boot("SPFILENOTIFY_FILEOPDELAYED"); break;
+    case sn::kFileOpDelayed: Boot("SPFILENOTIFY_FILEOPDELAYED", paths ? paths->target : std::string()); break;
     default:
         if (paths) DebugLog("%s: %s %s", sn::Name(notification), paths->source.c_str(), paths->target.c_str());
         else DebugLog("%s", sn::Name(notification));

@@ -4,7 +4,7 @@
 
 #include "FileQueue.h"
 #include "InfFile.h"
-#include "ProductList.h"
+#include "ProductOutcome.h"
 #include "SetupMemory.h"
 #include "UiTypes.h"
 
@@ -31,10 +31,12 @@ inline constexpr uint32_t kProductAbort = 11111;
 // The kept-files list: upper-cased file names that an update keeps.
 SetupListe& KeptFiles();
 
-// Runs, queues or defers the section's lines of `key` while the product is
-// not aborted. Returns the exit code of the last program run (11111 after a
-// failed system check), 0 when none ran.
-uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductRecord* product, const ls::platform::InfFile& inf,
+// Runs, queues or defers the section's lines of `key` until a program
+// aborts the product (ProductOutcome::Aborted). A program that aborts it (Abort in the
+// Variables key, exit code 11111, SysCheck.Result 0) fails it with the reason
+// it left (AbortReason, SysCheck.Comment). Returns the exit code of the last
+// program run (11111 after a failed system check), 0 when none ran.
+uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductOutcome& outcome, const ls::platform::InfFile& inf,
                        const char* section, const char* key, bool defer);
 // Closes the windows named by the section's CloseApp lines; returns the
 // number of titles processed.

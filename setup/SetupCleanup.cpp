@@ -135,7 +135,7 @@ void DeleteFileInUse(const char* path) {
     if (::strcasecmp(shortPath.c_str(), Run().cleanupBatch) != 0) AppendToBatch("del " + shortPath);
     if (IsWinNT()) pf::ScheduleDelete(path);
     if (IsWin9x()) AppendToWininit(shortPath);
-    if (FileExists(path)) Boot("DeleteFileInUse");
+    if (FileExists(path)) Boot("DeleteFileInUse", path);
 }
 
 void DeletePathInUse(const char* directory) {
@@ -147,6 +147,7 @@ void DeletePathInUse(const char* directory) {
     }
     std::string dir = directory;
     if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+    const std::string waiting = dir; // as the summary names it
     dir = ShortForm(dir);
     AppendToBatch("rd " + dir);
     if (IsWinNT()) pf::ScheduleDelete(dir);
@@ -157,7 +158,7 @@ void DeletePathInUse(const char* directory) {
         if (IsWinNT()) pf::ScheduleDelete(parent);
         if (IsWin9x()) AppendToWininit(parent);
     }
-    if (FileExists(directory)) Boot("DeletePathInUse");
+    if (FileExists(directory)) Boot("DeletePathInUse", waiting);
 }
 
 int RemovePath(const char* directory) {
@@ -237,7 +238,7 @@ int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t
              OkText(started));
     if (!started) return 0;
     const bool ended = WaitForProgram(child, waitMs);
-    if (!ended && action && ::strcasecmp(action, "BOOTREQUEST") == 0) Boot("ExecuteFileName: BOOTREQUEST");
+    if (!ended && action && ::strcasecmp(action, "BOOTREQUEST") == 0) Boot("ExecuteFileName: BOOTREQUEST", expanded);
     if (exitCode) *exitCode = child.ExitCode();
     return 1;
 }

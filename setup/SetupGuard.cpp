@@ -103,17 +103,6 @@ std::string TakeRefusalText() {
     return text;
 }
 
-bool TakeRefusal(ProductRecord* product) {
-    if (!Run().refusal.text) return false;
-    const std::string text = TakeRefusalText();
-    if (product && !product->Abort) {
-        product->Abort = 1;
-        std::snprintf(product->AbortReason, sizeof product->AbortReason, "%s", text.c_str());
-        DebugLog("%s: %s", product->Product, product->AbortReason);
-    }
-    return true;
-}
-
 bool RefusalAsNote() {
     SetupRun& run = Run();
     if (!run.refusal.text) return false;

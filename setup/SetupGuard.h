@@ -8,14 +8,14 @@
 // The installer's guards. What it writes, creates or deletes lies on a
 // drive of its world: a path that does not (a folder of this machine, a
 // network path) is skipped with a trace line naming it, and the product at
-// work fails (its install with AbortReason text 960 naming the path, its
-// removal with result 0). The check is made where a path is used. What the
+// work fails (text 960 naming the path, its outcome takes the refusal:
+// ProductOutcome.h). The check is made where a path is used. What the
 // installer only reads or starts (INFs, copy sources, its own folder, the
 // programs of run lines) may lie anywhere.
 //
 //   if (!WritablePath(file, "DoUpdateIni")) continue;     // refused: traced and kept
 //   ...
-//   if (TakeRefusal(product)) return 0;                  // the product fails with it
+//   if (outcome.Failed()) return;                         // the product fails with it
 namespace ls::setup {
 
 // True when the path lies on a drive. Otherwise writes the trace line
@@ -47,10 +47,6 @@ void FileNotWritten(const std::string& path, const char* what, uint32_t error, b
 void Refuse(uint32_t textId, const std::string& argument);
 // Forgets what was refused (at the start of each product).
 void ClearRefusal();
-// When something was refused since ClearRefusal: unless the product failed
-// already, its Abort = 1 and AbortReason = the refusal's text; true (the
-// refusal is then forgotten). False when nothing was refused.
-bool TakeRefusal(ProductRecord* product);
 // The text of what was refused since ClearRefusal, which is then forgotten;
 // "" when nothing was.
 std::string TakeRefusalText();

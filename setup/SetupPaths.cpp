@@ -1,6 +1,7 @@
 // Text, path and file services of the installer.
 #include "SetupPaths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -109,9 +110,13 @@ const char* FormatSystemError(uint32_t code) {
     return buffer;
 }
 
-void Boot(const char* reason) {
+void Boot(const char* reason, const std::string& waiting) {
     DebugLog("Boot(%s)", reason ? reason : "");
-    Run().rebootNeeded = true;
+    SetupRun& run = Run();
+    run.rebootNeeded = true;
+    if (!waiting.empty() &&
+        std::find(run.restartWaits.begin(), run.restartWaits.end(), waiting) == run.restartWaits.end())
+        run.restartWaits.push_back(waiting);
 }
 
 bool FileExists(const char* path) { return path && *path && ls::platform::PathExists(path); }

@@ -25,8 +25,10 @@ char* GetPathRoot(const char* path, char* output, size_t capacity);
 // "Ok" for 0, else "0x%08X(%lu) - " and the Windows text for the code, in
 // one shared buffer of 260 characters.
 const char* FormatSystemError(uint32_t code);
-// Writes "Boot(%s)" and sets the run's reboot-needed flag.
-void Boot(const char* reason);
+// Writes "Boot(%s)" and sets the run's reboot-needed flag; `waiting` (a
+// file, a folder, a product or a program) is what waits for the restart,
+// named by the summary line of a quiet run (each once).
+void Boot(const char* reason, const std::string& waiting = std::string());
 
 bool FileExists(const char* path);
 // The name exists in the reference file's folder.

@@ -1,11 +1,14 @@
 // Registry access with logging, and the install-time registry interface.
 #include "SetupRegistry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "DrivePaths.h"
+#include "InfSections.h"
 #include "SetupLog.h"
 #include "SetupRun.h"
 #include "SetupTexts.h"
@@ -130,6 +133,64 @@ bool DeleteReg(const char* root, const char* subKey, uint32_t* error) {
     }
     DebugLog("<DeleteReg(%s) -> %s", subKey ? subKey : "", OkText(ok));
     return ok;
+}
+
+bool DeleteRegKeyGone(const char* root, const char* subKey, uint32_t* error) {
+    const bool ok = root && subKey && *subKey &&
+                    ls::platform::DeleteRegistryEntry(Run().registry, FullPath(root, subKey), nullptr, false, error);
+    DebugLog("<DeleteReg(%s) -> %s", subKey ? subKey : "", OkText(ok));
+    return ok;
+}
+
+RegKeySnapshot::RegKeySnapshot(const char* root, std::string subKey) : root_(root), subKey_(std::move(subKey)) {
+    RegKey key;
+    existed_ = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
+    for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
+        RegKey::NamedValue v{name, RegType::kNone, {}};
+        size_t size = 0;
+        if (key.QueryValue(name.c_str(), &v.type, nullptr, &size) != RegStatus::kOk) continue;
+        v.data.resize(size);
+        if (key.QueryValue(name.c_str(), &v.type, v.data.data(), &size) == RegStatus::kOk) values_.push_back(v);
+    }
+}
+
+std::string RegKeySnapshot::Name() const { return FullPath(root_.c_str(), subKey_.c_str()); }
+
+bool RegKeySnapshot::Same(const RegKey& key) const {
+    const std::vector<std::string> names = key.ValueNames();
+    if (names.size() != values_.size()) return false;
+    for (const RegKey::NamedValue& v : values_) {
+        RegType type;
+        std::string data(v.data.size(), '\0');
+        size_t size = data.size();
+        if (key.QueryValue(v.name.c_str(), &type, data.data(), &size) != RegStatus::kOk || type != v.type ||
+            size != v.data.size() || data != v.data)
+            return false;
+    }
+    return true;
+}
+
+bool RegKeySnapshot::Restore() const {
+    RegKey key;
+    const bool exists = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
+    if (exists == existed_ && (!exists || Same(key))) return true;
+    DebugLog("RegKeySnapshot(%s): put back as it was", Name().c_str());
+    if (!existed_) {
+        const char* cut = std::strrchr(subKey_.c_str(), '\\');
+        RegKey parent;
+        const std::string above = cut ? std::string(subKey_.c_str(), cut) : std::string();
+        return OpenRegKey(root_.c_str(), above.c_str(), false, parent) &&
+               parent.DeleteSubkey(cut ? cut + 1 : subKey_.c_str(), true);
+    }
+    if (!OpenRegKey(root_.c_str(), subKey_.c_str(), true, key)) return false;
+    bool ok = true;
+    for (const std::string& name : key.ValueNames()) {
+        const bool kept = std::any_of(values_.begin(), values_.end(), [&](const RegKey::NamedValue& v) {
+            return ::strcasecmp(v.name.c_str(), name.c_str()) == 0;
+        });
+        if (!kept) ok = key.DeleteValue(name.c_str()) && ok;
+    }
+    return (values_.empty() || SetRegValues(key, values_)) && ok;
 }
 
 bool ExportRegInterface() { return ::setenv(kRegInterfaceVariable, Run().keys.variables, 1) == 0; }

@@ -48,6 +48,30 @@ bool SetRegString(const char* root, const char* subKey, const char* name, const 
 // parent holds no key of that name (RegKey::DeleteSubkey), kPathNotFound
 // when the parent cannot be opened.
 bool DeleteReg(const char* root, const char* subKey, uint32_t* error = nullptr);
+// Deletes the key as DeleteReg does; true when it is gone, also when there
+// was none (a key on its way that cannot be opened may hold it: false).
+bool DeleteRegKeyGone(const char* root, const char* subKey, uint32_t* error = nullptr);
+
+// A key's values as they were when it was taken, to be put back: a key that
+// did not exist goes again (with what was made in it meanwhile), one that
+// did gets back exactly its values (made anew when it was deleted). An
+// install that fails puts the product's key back so; a removal that fails,
+// its record and its entry in the system's list.
+class RegKeySnapshot {
+public:
+    RegKeySnapshot(const char* root, std::string subKey);
+    // The key's path with its root, as a summary names it.
+    std::string Name() const;
+    // Puts the key back as it was; nothing when it is so. True when it is so afterwards.
+    bool Restore() const;
+
+private:
+    bool Same(const ls::platform::RegKey& key) const;
+
+    std::string root_, subKey_;
+    bool existed_ = false;
+    std::vector<ls::platform::RegKey::NamedValue> values_;
+};
 
 // ---- the install-time registry interface (the run's Variables key)
 

@@ -59,6 +59,8 @@ struct KnownRecord {
     std::string name;    // the key's name
     std::string infFile; // its InfFile
     std::string folder;  // the full path of its Path
+    // The full path of its SetupPath (the installer's folder when it has none).
+    std::string setupFolder;
 };
 
 struct SetupRun {
@@ -106,7 +108,9 @@ struct SetupRun {
     KeptText note;                                          // the first note of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> notes; // products installed or removed: name, note
     std::string summary;                                    // the line that ends a quiet run (RunSummary.h)
-    ls::platform::Registry registry;                        // $LINESCOPE_REGISTRY_ROOT when the run state was made
+    // What waits for the restart (Boot): files, folders, products, programs, in order.
+    std::vector<std::string> restartWaits;
+    ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made
     ls::platform::InfCache infFiles; // every INF the run reads, read and parsed once (SetupGuard.h)
 };
 

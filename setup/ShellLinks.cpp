@@ -15,6 +15,7 @@
 #include "FolderFiles.h"
 #include "HeldFolders.h"
 #include "IniFile.h"
+#include "InstalledRecords.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
@@ -80,8 +81,6 @@ void CopyField(const pf::InfFile& inf, const pf::InfContext& line, uint32_t fiel
     out[0] = 0;
     ls::BoundedAppend(out, capacity, text.c_str());
 }
-
-std::string ProductKey(const char* product) { return std::string(Run().keys.uninstall) + "\\" + product; }
 
 // True when `inner` is `outer` or lies below it (full drive paths).
 bool AtOrBelow(const std::string& inner, const std::string& outer) {
@@ -254,7 +253,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             if (result != 0) NoteFileAccess(file);
 
             pf::RegKey key;
-            if (OpenRegKey(kLocalMachine, ProductKey(product->Product).c_str(), true, key)) {
+            if (OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key)) {
                 char name[32];
                 std::snprintf(name, sizeof name, "Folder%u", folderIndex);
                 SetRegData(key, name, folder);
@@ -295,7 +294,7 @@ int UninstallShellLinks(const char* product) {
         }
     }
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, ProductKey(product).c_str(), false, key)) return 1;
+    if (!OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key)) return 1;
     char name[32], path[kPathSize];
     for (unsigned n = 0;; ++n) {
         std::snprintf(name, sizeof name, "Item%u", n);

@@ -404,8 +404,7 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
              pf::FileQueue queue;
              queue.QueueCopy("D:\\SETUP\\DISK1\\v.txt", Beside("v.txt"), 0);
              const bool committed = queue.Commit(&FileQueueCallback, nullptr);
-             ProductRecord p{};
-             return !TakeRefusal(&p) && committed;
+             return TakeRefusalText().empty() && committed;
          }},
         {"the file queue's delete, refused and put back before setup hears of it", "C:\\QDL\\Flip", "",
          [](const SetupWorld&) {

@@ -10,6 +10,7 @@
 
 #include "ConfigFiles.h"
 #include "FolderFiles.h"
+#include "InstalledRecords.h"
 #include "PendingOperations.h"
 #include "Registry.h"
 #include "SetupOs.h"
@@ -110,9 +111,7 @@ public:
         ls::platform::RegKey k;
         return ls::setup::OpenRegKey(ls::setup::kLocalMachine, key.c_str(), false, k);
     }
-    static std::string ProductKey(const std::string& product) {
-        return std::string(ls::setup::Run().keys.uninstall) + "\\" + product;
-    }
+    static std::string ProductKey(const std::string& product) { return ls::setup::RecordKey(product); }
     // Registers an installed product as the engine writes it.
     static void Register(const std::string& product, const std::string& version, const std::string& path,
                          uint32_t flags = 0x1, const std::string& inf = "", const std::string& section = "",

@@ -691,9 +691,9 @@ TEST(SetupWizard, TheUninstallPageRemovesWhatIsTicked) {
           "finish: Deinstallation | Folgende Komponenten k\xF6nnen deinstalliert werden: | Installationsverzeichnis:  | "
           "QDL Tools 1.0 off, QDL Trace 1.0 on | " + deTrace + " | &Deinstallieren",
           "finish: gone"},
+         // QDL Tools is still removed from D:\SETUP: its files there stay, and no restart is asked for.
          {"Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?",
-          "Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?",
-          "Es ist ein Neustart erforderlich.\n\nWollen Sie Windows jetzt neu starten?\n"},
+          "Wollen Sie die ausgew\xE4hlten Komponenten wirklich deinstallieren?"},
          {"QDL Tools"},
          0},
         // The product named is offered alone, ticked; unticked, Finish goes.
