@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kInstalledText = 965, kUpdatedText = 966, kRemovedText = 967, kFailedText = 968, kAlreadyText = 969,
                    kNothingText = 970, kNoneOfferedText = 971, kNotInstalledText = 972, kAnotherSetupText = 975,
-                   kFileAccessText = 940;
+                   kRestartText = 976, kFileAccessText = 940;
 
 struct Group {
     uint32_t label;
@@ -68,11 +68,13 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
         else if (p->PreviousInstall) groups[1].items.push_back(Done(*p));
         else groups[0].items.push_back(Done(*p));
     }
+    // What the restart still has to do: the run has not finished it.
+    if (Run().rebootNeeded) groups.push_back({kRestartText, Run().restartWaits});
     std::string line;
     for (const Group& g : groups) {
-        if (g.items.empty()) continue;
+        if (g.items.empty() && g.label != kRestartText) continue;
         if (!line.empty()) line += "; ";
-        line += Text(g.label) + ":";
+        line += Text(g.label) + (g.items.empty() ? "" : ":");
         for (size_t n = 0; n < g.items.size(); ++n) line += (n ? ", " : " ") + g.items[n];
     }
     return Line(line.empty() ? Text(kNothingText) : line);

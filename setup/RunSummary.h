@@ -5,11 +5,13 @@
 
 // The one line that ends a quiet run on standard output, in the run's
 // language: what was installed, updated or removed (with what it could not
-// do on the way, its note: SetupGuard.h), what was installed already, and
-// what failed with its reason, e.g.
+// do on the way, its note: SetupGuard.h), what was installed already, what
+// failed with its reason, and, when a restart is pending, what waits for it
+// (Boot), e.g.
 //
 //   setup: installed: QDL Trace 1.0.0.0; failed: QDL Tools (Error opening file  D:\SETUP\tools.inf )
 //   setup: removed: QDL Trace 1.0.0.0 (Error accessing file C:\WINDOWS\TEMP\CLRSETUP.BAT)
+//   setup: removed: QDL Trace 1.0.0.0; restart required: C:\QDL\Trace\trace.dll
 //
 // With nothing to tell it says that nothing was selected.
 namespace ls::setup {

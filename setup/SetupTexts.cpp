@@ -117,6 +117,7 @@ constexpr StringEntry kStrings[] = {
     {973, "keine Komponente gefunden in %s: die Install-Zeile von %s wurde abgelehnt (Feld %u)"},
     {974, "keine Komponente gefunden in %s: die Datei ist gr\xF6\xDF" "er als 4 MiB"},
     {975, "ein anderes Setup l\xE4uft"},
+    {976, "Neustart erforderlich"},
     // the buttons of the wizards and the message boxes, and the language's code
     {980, "< &Zur\xFC" "ck"},
     {981, "&Weiter >"},
@@ -215,6 +216,7 @@ constexpr StringEntry kStrings[] = {
     {1973, "no component found in %s: the Install line of %s was refused (field %u)"},
     {1974, "no component found in %s: the file is larger than 4 MiB"},
     {1975, "another setup is running"},
+    {1976, "restart required"},
     {1980, "< &Back"},
     {1981, "&Next >"},
     {1982, "&Finish"},

@@ -11,21 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "OtherUser.h"
-#include "SetupStart.h"
+#include "QuietRuns.h"
 #include "SetupWorld.h"
 
 using namespace ls::setup;
 namespace pf = ls::platform;
 
 namespace {
-
-// One quiet run of setup in the world, as the program makes it: a fresh run
-// state, the command line, the exit code; the summary is the last trace line.
-int Quiet(const char* commandLine) {
-    ResetRun();
-    return SetupMain(commandLine);
-}
 
 // The product P as the README's example makes one: a file, its SetupPath
 // written by its own AddReg, the file deleted again at removal. `remove`
@@ -42,48 +34,8 @@ void WriteProduct(const char* remove = "P.Files", const std::string& more = "",
                                       "SetupPath, , %1%\n[DestinationDirs]\nP.Files = 32768\n");
 }
 
-std::string Summary(const SetupWorld& world) { return world.lines.empty() ? "" : world.lines.back(); }
-
 void Exchange(const std::string& a, const std::string& b) {
     ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE), 0) << a << " " << b;
-}
-
-// Gives the sandbox's files to `uid` (0: back to root).
-void GiveSandbox(const SetupWorld& world, uid_t uid) {
-    const std::string root = world.Dir().Path();
-    ASSERT_EQ(::lchown(root.c_str(), uid, gid_t(uid)), 0);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
-        ASSERT_EQ(::lchown(e.path().c_str(), uid, gid_t(uid)), 0) << e.path();
-}
-
-// A quiet run as Quiet makes it, by a user who is not root: as this one when
-// it is none, else in a child process as a user of no account, to whom the
-// sandbox belongs meanwhile. The summary joins the world's trace lines.
-int QuietAsUser(SetupWorld& world, const char* commandLine) {
-    if (::geteuid() != 0) return Quiet(commandLine);
-    const uid_t user = ls::test::UnusedUserId();
-    GiveSandbox(world, user);
-    int summary[2];
-    if (::pipe(summary) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(summary[0]);
-        if (!ls::test::BecomeUser(user)) ::_exit(255);
-        const int code = Quiet(commandLine);
-        const std::string line = Summary(world);
-        const bool told = ::write(summary[1], line.data(), line.size()) == ssize_t(line.size());
-        ::_exit(told ? code : 254);
-    }
-    ::close(summary[1]);
-    std::string line;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(summary[0], buffer, sizeof buffer)) > 0;) line.append(buffer, size_t(n));
-    ::close(summary[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    GiveSandbox(world, 0);
-    world.lines.push_back(line);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Host paths of the sandbox in the table below: "{RECORD}" the folder of P's
@@ -210,7 +162,7 @@ TEST(Outcome, AFailedRemovalKeepsTheRecordAndALaterOneFinishes) {
         EXPECT_EQ(SetupWorld::Value(key, "SetupPath"), "D:\\SETUP");
         EXPECT_EQ(SetupWorld::Value(ls::setup::Run().keys.remove, "FILE0"), c.left);
         EXPECT_EQ(Quiet("/q /rP"), 0);
-        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");
         EXPECT_FALSE(SetupWorld::KeyExists(key));
         EXPECT_FALSE(SetupWorld::KeyExists(listed));
         EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
@@ -365,9 +317,9 @@ TEST(Outcome, AShortcutOrTheCleanupBatchNotWrittenIsNamedByTheSummary) {
          "setup: installiert: P 1.0 (Fehler beim Zugriff auf die Datei " + link + ")"},
         {"a shortcut that is a device", link, kDevice, 1, "setup: installed: P 1.0 (Error accessing file " + link + ")"},
         {"the clean-up batch that is a link", batch, kLinkToAFile, 0,
-         "setup: deinstalliert: P 1.0 (Fehler beim Zugriff auf die Datei " + batch + ")"},
+         "setup: deinstalliert: P 1.0 (Fehler beim Zugriff auf die Datei " + batch + "); Neustart erforderlich: D:\\SETUP"},
         {"the clean-up batch that is a link", batch, kLinkToAFile, 1,
-         "setup: removed: P 1.0 (Error accessing file " + batch + ")"},
+         "setup: removed: P 1.0 (Error accessing file " + batch + "); restart required: D:\\SETUP"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -432,7 +384,7 @@ TEST(Outcome, ALinkInTheProductsFolderIsDeletedAsALink) {
             const InUse held(target);
             EXPECT_EQ(Quiet("/q /rP"), 0);
         }
-        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+        EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");
         EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
         // Only the setup folder waits for the next start.
         for (const auto& op : pf::ReadPendingOperations())
@@ -479,7 +431,7 @@ TEST(Outcome, FilesSwappedAtOnceAreFoundInAnyCase) {
     SetupWorld::Write("C:\\QDL\\P\\Settings.ini", "as the user left them");
     SetupWorld::Write("C:\\QDL\\P\\Settings.bak", "as saved");
     EXPECT_EQ(Quiet("/q /rP"), 0);
-    EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0");
+    EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P\\Settings.ini"));
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
 
