@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
 #include <new>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "PathChanges.h"
 
@@ -84,30 +86,114 @@ bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
     return true;
 }
 
-FileBeside::~FileBeside() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) {
-        const int why = errno;
-        ::unlinkat(folder_, temp_.c_str(), 0);
-        errno = why;
+namespace {
+
+// The suffix of a file beside: ".tmp-" and six hex digits.
+constexpr size_t kBesideSuffix = 11;
+// The longest file name of the folders here.
+constexpr size_t kMaxFileName = 255;
+
+// An open file description's lock on the whole file, taken without waiting:
+// it conflicts with every other description's, in this process too, and
+// goes when the last descriptor of the description is closed.
+bool LockWhole(int fd, short type) {
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Locks the file `fd` just made as `name` of the folder `dir`, and tells
+// whether it is still the file of that name: one who takes files beside
+// away may have taken it for a dead writer's in the moment before the lock.
+bool HoldMade(int dir, const std::string& name, int fd) {
+    // Where the file system gives no locks (EINVAL, ENOLCK) nobody can take
+    // it for abandoned either; a lock held by another is one who does.
+    if (!LockWhole(fd, F_WRLCK) && (errno == EAGAIN || errno == EACCES)) return false;
+    struct stat mine, named;
+    return ::fstat(fd, &mine) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(mine, named);
+}
+
+} // namespace
+
+bool IsFileBesideName(const std::string& name) {
+    if (name.size() <= kBesideSuffix || name.compare(name.size() - kBesideSuffix, 5, ".tmp-") != 0) return false;
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool TakeAbandonedFileBeside(int dir, const std::string& name) {
+    if (!IsFileBesideName(name)) return false;
+    struct stat opened, named;
+    const int file = OpenRegularAt(dir, name.c_str(), O_RDONLY | O_NOFOLLOW, 0, &opened);
+    if (file < 0) return false;
+    // The lock is free only when its writer is gone (or never took it, and
+    // then cannot take it now); the name must still be that file.
+    const bool taken = LockWhole(file, F_RDLCK) && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       SameFile(opened, named) && ::unlinkat(dir, name.c_str(), 0) == 0;
+    ::close(file);
+    return taken;
+}
+
+size_t TakeAbandonedFilesBeside(int dir) {
+    std::vector<std::string> names;
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!listing) {
+        if (fd >= 0) ::close(fd);
+        return 0;
     }
+    while (const dirent* e = ::readdir(listing))
+        if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && IsFileBesideName(e->d_name)) names.push_back(e->d_name);
+    ::closedir(listing);
+    size_t taken = 0;
+    for (const std::string& name : names) taken += TakeAbandonedFileBeside(dir, name);
+    return taken;
+}
+
+FileBeside::~FileBeside() {
+    const int why = errno;
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+    if (hold_ >= 0) ::close(hold_); // the lock goes after the file
+    errno = why;
 }
 
 bool FileBeside::Create() {
     static std::atomic<unsigned> counter{0};
+    // A name too long for the suffix gives up its end: the suffix tells a file beside.
+    const std::string stem = name_.substr(0, std::min(name_.size(), kMaxFileName - kBesideSuffix));
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct timespec now;
         ::clock_gettime(CLOCK_REALTIME, &now);
         const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%06x", mix & 0xFFFFFFu);
-        const std::string temp = name_ + suffix;
-        fd_ = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            temp_ = temp;
-            return true;
+        std::snprintf(suffix, sizeof suffix, ".tmp-%06x", mix & 0xFFFFFFu);
+        const std::string temp = stem + suffix;
+        const int fd = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) return false;
+            continue;
         }
-        if (errno != EEXIST) return false;
+        if (!HoldMade(folder_, temp, fd)) { // no longer ours: the one who took it deletes it
+            ::close(fd);
+            continue;
+        }
+        const int hold = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (hold < 0) {
+            const int why = errno;
+            ::unlinkat(folder_, temp.c_str(), 0);
+            ::close(fd);
+            errno = why;
+            return false;
+        }
+        fd_ = fd;
+        hold_ = hold;
+        temp_ = temp;
+        return true;
     }
     errno = EEXIST;
     return false;
@@ -126,6 +212,8 @@ bool FileBeside::Commit(mode_t mode, bool durable) {
     temp_.clear();
     // The rename itself lives in the folder.
     if (durable) ::fsync(folder_);
+    ::close(hold_);
+    hold_ = -1;
     return true;
 }
 

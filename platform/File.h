@@ -39,10 +39,15 @@ int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
 
 // A new file that replaces an entry of an open folder: written beside it
-// under a name of its own (created mode 0600, never through a link), then
-// renamed over the entry at Commit, which replaces a link there itself and
-// never writes through one. Without a Commit, or when it fails, the new
-// file is deleted again: nothing is left behind.
+// under a name of its own (the entry's name, ".tmp-" and six hex digits;
+// created mode 0600, never through a link), then renamed over the entry at
+// Commit, which replaces a link there itself and never writes through one.
+// Without a Commit, or when it fails, the new file is deleted again: nothing
+// is left behind. From its creation to the end of its rename the writer
+// holds a lock on the new file (an open file description's write lock),
+// which the system takes away with the process: a file beside that nobody
+// holds is a dead writer's, and the next writer or reader of the folder
+// takes it away (TakeAbandonedFilesBeside).
 //
 //   FileBeside next(folderFd, "conf.ini");
 //   bool ok = next.Create() && WriteAll(next.Descriptor(), text.data(), text.size()) && next.Commit(0644);
@@ -66,7 +71,20 @@ private:
     std::string name_;
     std::string temp_;
     int fd_ = -1;
+    int hold_ = -1; // the same open file, so that its lock outlasts the descriptor written and closed
 };
+
+// True for a name that FileBeside gives the files it writes.
+bool IsFileBesideName(const std::string& name);
+// Deletes the file beside `name` (IsFileBesideName) of the open folder `dir`
+// when its writer no longer runs: the regular file of that name is opened
+// without following a link and without waiting, locked, checked to be the
+// file of that name still, and deleted. A writer that still runs holds its
+// lock, so its file is never touched; where the file system gives no locks,
+// nothing is taken. True when it was taken.
+bool TakeAbandonedFileBeside(int dir, const std::string& name);
+// The same for every file beside in the folder; the number taken.
+size_t TakeAbandonedFilesBeside(int dir);
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has

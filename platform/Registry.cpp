@@ -21,6 +21,7 @@
 
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
+#include "File.h"
 #include "FolderFiles.h"
 #include "FolderHandle.h"
 
@@ -82,24 +83,36 @@ bool IsFolderIn(const FolderHandle& folder, const std::string& name) {
     return ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The sub-folders of an open folder that can be keys: folders, not links,
-// and no names starting with '.' (".", "..", the values file, temporary
-// files). The entry's own type tells, where the file system gives it: a key
-// of many subkeys is read without a call per subkey.
-std::vector<std::string> KeyFolders(const FolderHandle& folder) {
-    std::vector<std::string> names;
+// Calls `visit` with each entry of the open folder and its type (DT_UNKNOWN
+// where the file system does not give it), until it returns false.
+template <class Visit> void ForEachEntry(const FolderHandle& folder, Visit visit) {
     const int fd = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         if (fd >= 0) ::close(fd);
-        return names;
+        return;
     }
-    while (const dirent* e = ::readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        if (e->d_type == DT_DIR || (e->d_type == DT_UNKNOWN && IsFolderIn(folder, e->d_name)))
-            names.push_back(e->d_name);
-    }
+    while (const dirent* e = ::readdir(dir))
+        if (!visit(e->d_name, e->d_type)) break;
     ::closedir(dir);
+}
+
+// True for an entry of the open folder that can be a key: a folder, not a
+// link, and no name starting with '.' (".", "..", the values file, the
+// files beside it, keys moved aside to be removed). The entry's own type
+// tells, where the file system gives it: a key of many subkeys is read
+// without a call per subkey.
+bool IsKeyFolder(const FolderHandle& folder, const char* name, unsigned char type) {
+    return name[0] != '.' && (type == DT_DIR || (type == DT_UNKNOWN && IsFolderIn(folder, name)));
+}
+
+// The sub-folders of an open folder that can be keys.
+std::vector<std::string> KeyFolders(const FolderHandle& folder) {
+    std::vector<std::string> names;
+    ForEachEntry(folder, [&](const char* name, unsigned char type) {
+        if (IsKeyFolder(folder, name, type)) names.push_back(name);
+        return true;
+    });
     return names;
 }
 
@@ -108,9 +121,11 @@ std::vector<std::string> KeyFolders(const FolderHandle& folder) {
 // (which counts its sub-folders, so a subkey made or deleted changes it) and
 // the same times. Subkeys this process makes or deletes are noted in it. A
 // key of many subkeys is so not read again for every name it lacks.
-struct Listing {
+struct FolderState {
     uint64_t links = 0;
     int64_t modified = 0, changed = 0;
+};
+struct Listing : FolderState {
     std::unordered_map<std::string, std::string> entries; // unescaped name in lower case -> folder entry
 };
 std::mutex gListingsLock;
@@ -123,12 +138,12 @@ int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 +
 // A file system that counts sub-folders in a folder's links (not btrfs, say) has at least 2.
 bool CountsFolders(const struct stat& st) { return st.st_nlink >= 2; }
 
-bool Unchanged(const Listing& l, const struct stat& st) {
+bool Unchanged(const FolderState& l, const struct stat& st) {
     return l.links == uint64_t(st.st_nlink) && l.modified == Nanoseconds(st.st_mtim) &&
            l.changed == Nanoseconds(st.st_ctim);
 }
 
-void TakeState(Listing& l, const struct stat& st) {
+void TakeState(FolderState& l, const struct stat& st) {
     l.links = uint64_t(st.st_nlink);
     l.modified = Nanoseconds(st.st_mtim);
     l.changed = Nanoseconds(st.st_ctim);
@@ -205,55 +220,175 @@ bool HasEntryNamed(const FolderHandle& folder, const std::string& name) {
     return false;
 }
 
-// Empties the open `folder`, the entry `entry` of the open `parent`, and
-// removes it: each folder below is entered as it is held (never through a
-// link), and a link or file in it is removed itself.
-bool RemoveTree(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder, uint32_t* error) {
-    bool ok = true;
-    for (const DirEntry& e : ListFolder(folder)) {
-        FolderHandle sub;
-        if (!e.directory || e.link) ok = ::unlinkat(folder.Descriptor(), e.name.c_str(), 0) == 0 && ok;
-        else ok = sub.OpenIn(folder, e.name) && RemoveTree(folder, e.name, sub, nullptr) && ok;
-    }
-    return RemoveDirectoryIn(parent, entry, error) && ok;
-}
-
-// Holds an exclusive lock on a key's folder while its values are changed:
-// on a description of its own, so that two writers of one process wait for
-// each other as writers of two processes do.
+// Holds an exclusive lock on a key's folder while its values are changed
+// and while it is removed: on a description of its own, so that two writers
+// of one process wait for each other as writers of two processes do. The
+// system takes it away with the process that holds it.
 class KeyLock {
 public:
-    explicit KeyLock(const FolderHandle& folder)
+    // Without `wait` the lock is taken only when it is free at once.
+    explicit KeyLock(const FolderHandle& folder, bool wait = true)
         : fd_(::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+        locked_ = fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
     }
     ~KeyLock() {
         if (fd_ >= 0) ::close(fd_);
     }
+    KeyLock(const KeyLock&) = delete;
+    KeyLock& operator=(const KeyLock&) = delete;
     bool Held() const { return fd_ >= 0; }
+    bool Locked() const { return locked_; }
 
 private:
     int fd_;
+    bool locked_ = false;
 };
 
-// Removes the key folder `entry` of the open `parent`, held as `key`, that
-// has no subkeys. Its values file is moved into the parent first (under a
-// name that no key or values file has) and put back when the folder cannot
-// be removed, so that a key that stays keeps its values.
-bool RemoveKeyFolder(const FolderHandle& parent, const std::string& entry, const FolderHandle& key, uint32_t* error) {
+// A removal first renames the key's folder to a name of this prefix in its
+// parent (".deleted-<pid>-<n>"), which no key has.
+constexpr const char* kAsidePrefix = ".deleted-";
+
+bool IsAside(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
+
+bool RemoveKeyAndContents(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder,
+                          bool subkeys, uint32_t* error);
+
+// The key folders this process found with nothing left to tidy, in the
+// state they had then (by device and inode): they are looked at again only
+// once they change, so that every lookup can tidy on its way.
+std::mutex gTidiedLock;
+std::map<std::pair<uint64_t, uint64_t>, FolderState> gTidied;
+
+// Takes away what writers and removals that died left in the open key
+// folder: the files beside its values that nobody writes, and the folders
+// of keys moved aside whose removal holds no lock on them any more, which
+// are removed as that removal would have (RemoveKeyAndContents). What
+// a writer or a removal that still runs holds is never touched. Unless
+// `afresh`, a folder found tidy is looked at again only once it changed.
+void TidyKey(const FolderHandle& folder, bool afresh = false) {
+    struct stat st;
+    if (::fstat(folder.Descriptor(), &st) != 0) return;
+    if (!afresh) {
+        const std::lock_guard<std::mutex> lock(gTidiedLock);
+        const auto it = gTidied.find(FolderId(st));
+        if (it != gTidied.end() && Unchanged(it->second, st)) return;
+    }
+    std::vector<std::string> asides;
+    size_t besides = 0;
+    ForEachEntry(folder, [&](const char* name, unsigned char type) {
+        if (name[0] != '.') return true;
+        if (type != DT_REG && IsAside(name)) asides.push_back(name);
+        besides += IsFileBesideName(name);
+        return true;
+    });
+    bool left = besides && TakeAbandonedFilesBeside(folder.Descriptor()) < besides;
+    for (const std::string& name : asides) {
+        FolderHandle aside;
+        if (!aside.OpenIn(folder, name)) continue;
+        const KeyLock free(aside, false);
+        left = !(free.Locked() && RemoveKeyAndContents(folder, name, aside, true, nullptr)) || left;
+    }
+    if (left || ::fstat(folder.Descriptor(), &st) != 0) return;
+    const std::lock_guard<std::mutex> lock(gTidiedLock);
+    TakeState(gTidied[FolderId(st)], st);
+}
+
+// Removes the key folder `entry` of the open `parent`, held as `folder`,
+// and with `subkeys` everything in it: each subkey first, under its lock,
+// the same way (a key moved aside by a removal that still runs is left to
+// it), a link or file in it itself, then the values, then the folder. A
+// key that cannot be removed so keeps its values (written back when its
+// folder stays) and the removal stops there; what it removed stays
+// removed. Without `subkeys` anything in it but its values fails it with
+// kDirNotEmpty, and nothing changes.
+bool RemoveKeyAndContents(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder,
+                          bool subkeys, uint32_t* error) {
+    uint32_t first = winerr::kSuccess;
+    const auto fail = [&first](uint32_t code) {
+        if (first == winerr::kSuccess) first = code;
+    };
+    TidyKey(folder, true);
+    bool hasValues = false;
+    for (const DirEntry& e : ListFolder(folder)) {
+        if (e.name == kValuesFile) {
+            hasValues = true;
+        } else if (!subkeys) {
+            fail(winerr::kDirNotEmpty);
+        } else if (IsFileBesideName(e.name) && !e.directory) {
+            fail(winerr::kSharingViolation); // its writer still runs
+        } else if (e.directory && !e.link) {
+            FolderHandle sub;
+            if (!sub.OpenIn(folder, e.name)) {
+                fail(winerr::kAccessDenied);
+            } else {
+                const bool aside = IsAside(e.name);
+                const KeyLock subLock(sub, !aside);
+                uint32_t code = winerr::kAccessDenied;
+                if (aside && !subLock.Locked()) fail(winerr::kSharingViolation); // another removal's, still running
+                else if (!RemoveKeyAndContents(folder, e.name, sub, true, &code)) fail(code);
+            }
+        } else if (::unlinkat(folder.Descriptor(), e.name.c_str(), 0) != 0) {
+            fail(WinErrorFromErrno(errno));
+        }
+        if (first != winerr::kSuccess) return detail::Failed(error, first);
+    }
+    std::string values;
+    if (hasValues) {
+        if (!ReadFileIn(folder, kValuesFile, values, error)) return false; // not to be lost
+        if (::unlinkat(folder.Descriptor(), kValuesFile, 0) != 0 && errno != ENOENT)
+            return detail::Failed(error, WinErrorFromErrno(errno));
+    }
+    if (RemoveDirectoryIn(parent, entry, error)) return true;
+    if (hasValues) ReplaceFileIn(folder, kValuesFile, values, 0600);
+    return false;
+}
+
+// Renames the entry `from` of the open folder to `to` when nothing has that
+// name (where the file system cannot refuse a name taken in the rename
+// itself, a plain rename; a folder of that name is taken only when empty).
+bool RenameInFolder(const FolderHandle& folder, const std::string& from, const std::string& to) {
+    const int fd = folder.Descriptor();
+    if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    return errno == EINVAL && ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
+}
+
+// Removes the key folder `entry` of the open `parent`, held as `key` (its
+// subkeys too with `tree`), as one change: under the key's lock, which the
+// removal holds to its end, the folder is renamed aside in the parent, so
+// that the key is gone at once, and then removed there
+// (RemoveKeyAndContents). A key that cannot be removed so is put back
+// under its name with what it has left. A removal that dies on the way
+// leaves the folder aside without a lock, and the next one to tidy the
+// parent completes it (TidyKey).
+bool RemoveKeyFolder(const FolderHandle& parent, const std::string& entry, const FolderHandle& key, bool tree,
+                     uint32_t* error) {
     static std::atomic<unsigned> taken{0};
     const KeyLock lock(key); // no writer of its values meanwhile
-    const std::string aside = ".deleted-" + std::to_string(::getpid()) + "-" + std::to_string(taken++);
-    if (::renameat(key.Descriptor(), kValuesFile, parent.Descriptor(), aside.c_str()) != 0) {
-        if (errno != ENOENT) return detail::Failed(error, WinErrorFromErrno(errno));
-        return RemoveDirectoryIn(parent, entry, error); // a key without values
+    TidyKey(key, true);
+    bool more = false; // than its values: without `tree` that refuses before anything changes
+    if (!tree)
+        ForEachEntry(key, [&more](const char* name, unsigned char) {
+            more = std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && std::strcmp(name, kValuesFile) != 0;
+            return !more;
+        });
+    if (more) return detail::Failed(error, winerr::kDirNotEmpty);
+    std::string aside;
+    bool renamed = false;
+    for (int attempt = 0; attempt < 100 && !renamed; ++attempt) {
+        aside = kAsidePrefix + std::to_string(::getpid()) + "-" + std::to_string(taken++);
+        renamed = RenameInFolder(parent, entry, aside);
+        if (!renamed && errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR) break;
     }
-    if (!RemoveDirectoryIn(parent, entry, error)) {
-        ::renameat(parent.Descriptor(), aside.c_str(), key.Descriptor(), kValuesFile);
-        return false;
-    }
-    ::unlinkat(parent.Descriptor(), aside.c_str(), 0);
-    return true;
+    if (!renamed) return detail::Failed(error, WinErrorFromErrno(errno));
+    // What was renamed must be the folder held, not a link put in its place meanwhile.
+    struct stat held, moved;
+    const bool same = ::fstat(key.Descriptor(), &held) == 0 &&
+                      ::fstatat(parent.Descriptor(), aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      held.st_dev == moved.st_dev && held.st_ino == moved.st_ino;
+    uint32_t why = winerr::kAccessDenied;
+    if (same && RemoveKeyAndContents(parent, aside, key, tree, &why)) return detail::Succeeded(error);
+    RenameInFolder(parent, aside, entry);
+    return detail::Failed(error, why);
 }
 
 } // namespace
@@ -281,6 +416,7 @@ bool RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, 
         if (part.empty()) continue;
         auto next = std::make_shared<FolderHandle>();
         std::string entry;
+        TidyKey(*folder); // a removal that died there is completed before its subkeys are looked for
         if (!OpenSubkey(*folder, part, *next, entry)) {
             if (!create) return false;
             entry = Escape(part, true);
@@ -311,6 +447,7 @@ bool RegKey::Create(const RegKey& parent, const char* subPath) { return Walk(par
 bool RegKey::LoadValues(std::vector<Value>& values) const {
     values.clear();
     if (!IsOpen()) return false;
+    TidyKey(*folder_);
     std::string content;
     if (!ReadFileIn(*folder_, kValuesFile, content)) return true; // no values yet
     // One value per line: name, tab, type number, tab, data.
@@ -450,6 +587,7 @@ bool RegKey::DeleteValue(const char* name) const { return Change(name, nullptr);
 std::vector<std::string> RegKey::SubkeyNames() const {
     std::vector<std::string> names;
     if (!IsOpen()) return names;
+    TidyKey(*folder_);
     for (const std::string& entry : KeyFolders(*folder_))
         names.push_back(Unescape(entry.data(), entry.data() + entry.size()));
     std::sort(names.begin(), names.end(), CaseLess);
@@ -457,12 +595,18 @@ std::vector<std::string> RegKey::SubkeyNames() const {
 }
 
 bool RegKey::HasSubkeys() const {
-    // A folder's link count counts its sub-folders where the file system
-    // keeps it so (more than "." and its own name); else the entries tell.
-    struct stat st;
     if (!IsOpen()) return false;
-    if (::fstat(folder_->Descriptor(), &st) == 0 && st.st_nlink > 2) return true;
-    return !KeyFolders(*folder_).empty();
+    TidyKey(*folder_);
+    // A folder's link count counts its sub-folders where the file system
+    // keeps it so: 2 is none. Else the entries tell, up to the first key.
+    struct stat st;
+    if (::fstat(folder_->Descriptor(), &st) == 0 && st.st_nlink == 2) return false;
+    bool found = false;
+    ForEachEntry(*folder_, [&](const char* name, unsigned char type) {
+        found = IsKeyFolder(*folder_, name, type);
+        return !found;
+    });
+    return found;
 }
 
 bool RegKey::EnumKey(size_t index, std::string& name) const {
@@ -483,19 +627,17 @@ std::vector<std::string> RegKey::ValueNames() const {
 
 bool RegKey::DeleteSubkey(const char* name, bool tree, uint32_t* error) const {
     if (!IsOpen() || !name) return detail::Failed(error, winerr::kPathNotFound);
+    TidyKey(*folder_);
     auto held = std::make_shared<FolderHandle>();
     std::string entry;
     if (!OpenSubkey(*folder_, name, *held, entry))
         return detail::Failed(error, HasEntryNamed(*folder_, name) ? winerr::kAccessDenied : winerr::kFileNotFound);
-    bool removed = false;
-    if (tree) {
-        removed = RemoveTree(*folder_, entry, *held, error);
-    } else {
+    if (!tree) {
         RegKey sub;
         sub.folder_ = held;
         if (sub.HasSubkeys()) return detail::Failed(error, winerr::kDirNotEmpty);
-        removed = RemoveKeyFolder(*folder_, entry, *held, error);
     }
+    const bool removed = RemoveKeyFolder(*folder_, entry, *held, tree, error);
     if (removed) NoteSubkey(*folder_, entry, false);
     return removed;
 }

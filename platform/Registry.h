@@ -25,6 +25,17 @@
 // folders held so, never through a symbolic link: a key's folder is entered
 // only where it is a folder, and a link put in a key's place is no key (the
 // call that meets it fails), whatever it points to.
+//
+// A change that a process dies in the middle of leaves a key whole or gone:
+// values are written beside the values file (FileBeside, whose writer holds
+// a lock on it) and renamed over it; a key is removed by renaming its folder
+// aside in its parent (".deleted-<pid>-<n>", under the key's lock, held to
+// the end of the removal) and removing it there. What a writer or a removal
+// that no longer runs left (its lock gone with it) belongs to the store:
+// before a key's values are read or written, its subkeys listed or a subkey
+// removed, the key's folder is rid of it (a removal left halfway is
+// completed). What a writer or removal that still runs holds is never
+// touched, and no enumeration shows it.
 namespace ls::platform {
 
 class FolderHandle;
@@ -110,9 +121,11 @@ public:
     // Removes a subkey; with `tree` also one that has subkeys of its own.
     // False with the Win32 error in `error` (may be null): kFileNotFound
     // when the key has no entry of that name at all, kAccessDenied for a
-    // link or a file in a key's place, kDirNotEmpty for subkeys without
-    // `tree`, else what the system said. A key that cannot be removed (a
-    // folder without write rights, say) keeps its values.
+    // link or a file in a key's place, kDirNotEmpty for subkeys (or
+    // anything but its values) without `tree`, else what the system said.
+    // A key that cannot be removed (a folder without write rights, say)
+    // stays under its name and keeps its values; of a tree, what was
+    // removed before the key that stopped it stays removed.
     bool DeleteSubkey(const char* name, bool tree, uint32_t* error = nullptr) const;
 
 private:

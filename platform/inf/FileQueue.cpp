@@ -3,8 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <sys/stat.h>
 #include <utility>
 
+#include "File.h"
 #include "FolderFiles.h"
 #include "HeldFolders.h"
 #include "PendingOperations.h"
@@ -223,6 +226,17 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
     ops.swap(ops_);
     bool aborted = false;
     HeldFolders folders; // each folder checked and opened once for the commit
+    // Each folder that files go to is first rid, once per commit, of the
+    // files beside that writers which died left there (a copy killed
+    // halfway): a live writer's are never touched.
+    std::set<std::pair<dev_t, ino_t>> tidied;
+    const auto hold = [&](const Operation& o, bool create, std::string& name, uint32_t& error) {
+        auto folder = folders.Holding(o.target, create, name, error);
+        struct stat st;
+        if (folder && ::fstat(folder->Descriptor(), &st) == 0 && tidied.insert({st.st_dev, st.st_ino}).second)
+            TakeAbandonedFilesBeside(folder->Descriptor());
+        return folder;
+    };
     Notify(callback, context, spfilenotify::kStartQueue, nullptr);
 
     static const struct {
@@ -254,7 +268,7 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
             const bool copying = kind.op == fileop::kCopy;
             std::string name;
             uint32_t error = 0;
-            auto folder = folders.Holding(o.target, copying, name, error);
+            auto folder = hold(o, copying, name, error);
             if (folder && copying && (o.flags & copy::kNoOverwrite) && EntryKindIn(*folder, name) == EntryKind::kFile &&
                 !Notify(callback, context, spfilenotify::kTargetExists, &paths))
                 continue; // the callback keeps the target
@@ -262,7 +276,7 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
             for (int attempt = 0;; ++attempt) {
                 if (attempt > 0) {
                     error = 0;
-                    if (!folder) folder = folders.Holding(o.target, copying, name, error);
+                    if (!folder) folder = hold(o, copying, name, error);
                 }
                 const bool done = CarryOut(o, folder.get(), name, folders, error, delayed);
                 paths.win32Error = done ? 0 : (error ? error : winerr::kGeneric);

@@ -38,7 +38,10 @@
 // Each folder that files are deleted from, renamed in or copied to is
 // checked and opened once per commit (HeldFolders) and its files are
 // changed relative to it: a link put in its place meanwhile changes
-// nothing. Paths are drive paths (see DrivePaths.h).
+// nothing. Before its first file is changed, the files beside (File.h) that
+// writers which died left in it are taken away, so that a copy killed
+// halfway leaves nothing beside the files once the next commit has run.
+// Paths are drive paths (see DrivePaths.h).
 namespace ls::platform {
 
 namespace spfilenotify {

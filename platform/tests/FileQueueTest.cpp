@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <regex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include "IniFile.h"
 #include "PendingOperations.h"
 #include "Registry.h"
+#include "StepChild.h"
 
 using namespace ls::platform;
 
@@ -359,4 +362,50 @@ TEST_F(FileQueueTest, AFolderSwappedForALinkDuringACommitSendsNothingOutside) {
             EXPECT_EQ(ListDirectory(base + "\\Aside").size(), 20u); // all in the folder opened
         }
     }
+}
+
+// What copies that died halfway left in the folders a commit copies to or
+// deletes from (a file beside a target: made and not yet locked, half
+// written, or written and not renamed over it) is taken away before the
+// commit's first file there. A copy that still runs keeps its file and ends
+// as it would have; names of any other kind stay.
+TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCommit) {
+    ASSERT_TRUE(MakeDirectories("C:\\QDL\\Trace\\data.tmp-abcdef"));
+    ASSERT_TRUE(MakeDirectories("C:\\QDL\\Old"));
+    const std::string trace = ToHostPath("C:\\QDL\\Trace"), old = ToHostPath("C:\\QDL\\Old");
+    Write(trace + "/trace.dll.tmp-00c0de", "");
+    Write(trace + "/trace.exe.37531e", "not one of them");
+    Write(trace + "/notes.tmp-abcdeg", "nor this");
+    Write(box.Outside() + "/x", "outside");
+    ASSERT_EQ(::symlink((box.Outside() + "/x").c_str(), (trace + "/link.tmp-abcdef").c_str()), 0);
+    Write(old + "/gone.txt", "old");
+    const std::unique_ptr<StepChild> dead[] = {BesideWriter(trace, "trace.exe", "program", 1, true),
+                                               BesideWriter(trace, "help.hlp", "help", 2, true),
+                                               BesideWriter(old, "gone.txt", "new", 2, true)};
+    const std::unique_ptr<StepChild> live = BesideWriter(trace, "trace.cfg", "cfg", 2, false);
+    for (const auto& child : dead) ASSERT_TRUE(child->Ready());
+    ASSERT_TRUE(live->Ready());
+    const auto besides = [](const std::string& folder) { // files named as a file beside its entry
+        static const std::regex beside("\\.tmp-[0-9a-f]{6}$");
+        size_t n = 0;
+        for (const DirEntry& e : ListDirectory(folder))
+            n += !e.directory && !e.link && std::regex_search(e.name, beside);
+        return n;
+    };
+    ASSERT_EQ(besides(trace), 4u);
+    ASSERT_EQ(besides(old), 1u);
+
+    FileQueue q;
+    q.QueueCopy("S:\\trace.dll", "C:\\QDL\\Trace\\trace.dll", 0);
+    q.QueueDelete("C:\\QDL\\Old\\gone.txt");
+    ASSERT_TRUE(q.Commit(nullptr, nullptr));
+    EXPECT_EQ(besides(trace), 1u); // the live copy's
+    EXPECT_EQ(besides(old), 0u);
+    EXPECT_EQ(live->Finish(), 0);
+    std::vector<std::string> names;
+    for (const DirEntry& e : ListDirectory("C:\\QDL\\Trace")) names.push_back(e.name);
+    EXPECT_EQ(names, (V{"data.tmp-abcdef", "link.tmp-abcdef", "notes.tmp-abcdeg", "trace.cfg", "trace.dll",
+                        "trace.exe.37531e"}));
+    EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.cfg"), "cfg");
+    EXPECT_EQ(ListDirectory("C:\\QDL\\Old").size(), 0u);
 }

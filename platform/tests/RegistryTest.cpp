@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "DrivePaths.h"
+#include "File.h"
 #include "Registry.h"
+#include "StepChild.h"
 #include "TempFiles.h"
 
 using ls::platform::Registry;
@@ -253,5 +260,130 @@ TEST(Registry, AKeyThatCannotBeDeletedSaysWhyAndKeepsItsValues) {
         EXPECT_EQ(path, "C:\\QDL");
         for (const auto& e : std::filesystem::directory_iterator(dir.File("root") + "/HKEY_LOCAL_MACHINE/Software"))
             EXPECT_NE(e.path().filename().string()[0], '.') << e.path(); // nothing of the delete left beside it
+    }
+}
+
+namespace {
+
+// The names in a folder of this machine, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ignored)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A writer of the key's values ("Path" = "C:\New") caught at `step` (BesideWriter).
+std::unique_ptr<StepChild> Writer(const std::string& key, int step, bool dies) {
+    return BesideWriter(key, ".values", "Path\t1\tC:\\New%00\n", step, dies);
+}
+
+// A removal of the key "Product" of the parent in a process of its own, as
+// the store removes one: under the key's lock its folder is renamed aside
+// (and with `valuesToo` its values taken out there); then its values and
+// its folder go.
+std::unique_ptr<StepChild> Remover(const std::string& parent, bool valuesToo, bool dies) {
+    int from = -1, key = -1;
+    std::string aside;
+    return std::make_unique<StepChild>(
+        [&] {
+            from = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            key = ::openat(from, "Product", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            aside = ".deleted-" + std::to_string(::getpid()) + "-0";
+            return from >= 0 && key >= 0 && ::flock(key, LOCK_EX) == 0 &&
+                   ::renameat(from, "Product", from, aside.c_str()) == 0 &&
+                   (!valuesToo || ::unlinkat(key, ".values", 0) == 0);
+        },
+        [&] {
+            return (valuesToo || ::unlinkat(key, ".values", 0) == 0) &&
+                   ::unlinkat(from, aside.c_str(), AT_REMOVEDIR) == 0;
+        },
+        dies);
+}
+
+} // namespace
+
+// Each step of a change of the store that a kill can hit, and what it
+// leaves: a write its new values beside the old ones (made and not yet
+// locked, half written, or written and not yet renamed over them), a
+// removal its key's folder renamed aside in the parent (with its values,
+// without them, or with a subkey of a tree still in it). The key is whole
+// (its values as they were) or gone, nothing of the change is listed, and
+// the next use of the store takes the rest away, so that the key and its
+// parent can be removed. A writer or a removal that still runs is left
+// alone: the parent cannot be removed meanwhile, and the change ends as it
+// would have. (The other steps, a key's folder made or a change's last
+// rename, leave a key without values or the change done.)
+TEST(Registry, AChangeCutShortLeavesTheKeyWholeOrGoneAndWhatItLeftIsTakenAway) {
+    using Cut = std::unique_ptr<StepChild> (*)(const std::string& parent, const std::string& key);
+    struct Case {
+        const char* name;
+        Cut cut;
+        bool gone;  // the key, else whole
+        bool alive; // the writer or the removal still runs
+        bool tree;  // the key has a subkey
+    };
+    const Case cases[] = {
+        {"values made beside, before the writer's lock",
+         [](const std::string&, const std::string& key) {
+             ls::test::WriteFile(key + "/.values.tmp-00c0de", ls::test::Bytes{});
+             return std::unique_ptr<StepChild>();
+         },
+         false, false, false},
+        {"values half written beside", [](const std::string&, const std::string& key) { return Writer(key, 1, true); },
+         false, false, false},
+        {"values written beside, not renamed over the old ones",
+         [](const std::string&, const std::string& key) { return Writer(key, 2, true); }, false, false, false},
+        {"the key's folder renamed aside",
+         [](const std::string& parent, const std::string&) { return Remover(parent, false, true); }, true, false,
+         false},
+        {"the values taken out of the folder aside",
+         [](const std::string& parent, const std::string&) { return Remover(parent, true, true); }, true, false, false},
+        {"a tree's folder renamed aside, a subkey still in it",
+         [](const std::string& parent, const std::string&) { return Remover(parent, false, true); }, true, false, true},
+        {"a writer that still runs", [](const std::string&, const std::string& key) { return Writer(key, 2, false); },
+         false, true, false},
+        {"a removal that still runs",
+         [](const std::string& parent, const std::string&) { return Remover(parent, false, false); }, true, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ls::test::TempDir dir;
+        Registry reg(dir.File("root"));
+        RegKey machine, parent, key;
+        ASSERT_TRUE(machine.Create(reg, "HKEY_LOCAL_MACHINE"));
+        ASSERT_TRUE(parent.Create(machine, "Software"));
+        ASSERT_TRUE(key.Create(parent, "Product"));
+        ASSERT_TRUE(key.SetString("Path", "C:\\QDL"));
+        RegKey sub;
+        if (c.tree) {
+            ASSERT_TRUE(sub.Create(key, "Sub") && sub.SetString("v", "1"));
+        }
+        const std::string parentFolder = dir.File("root/HKEY_LOCAL_MACHINE/Software");
+        const std::unique_ptr<StepChild> child = c.cut(parentFolder, parentFolder + "/Product");
+        ASSERT_TRUE(!child || child->Ready());
+
+        RegKey found;
+        std::string path;
+        EXPECT_EQ(found.Open(parent, "PRODUCT"), !c.gone);
+        EXPECT_EQ(found.GetString("Path", path) ? path : "<gone>", c.gone ? "<gone>" : "C:\\QDL");
+        EXPECT_EQ(found.ValueNames(), c.gone ? std::vector<std::string>{} : std::vector<std::string>{"Path"});
+        EXPECT_EQ(parent.SubkeyNames(), c.gone ? std::vector<std::string>{} : std::vector<std::string>{"Product"});
+        if (c.alive) {
+            uint32_t error = 0;
+            EXPECT_FALSE(machine.DeleteSubkey("Software", true, &error));
+            EXPECT_EQ(error, ls::platform::winerr::kSharingViolation);
+            EXPECT_EQ(parent.SubkeyNames(), c.gone ? std::vector<std::string>{} : std::vector<std::string>{"Product"});
+            EXPECT_EQ(child->Finish(), 0); // its change ends as it would have
+            EXPECT_EQ(found.Open(parent, "Product") && found.GetString("Path", path) ? path : "<gone>",
+                      c.gone ? "<gone>" : "C:\\New");
+        }
+        // What the change left takes nothing more than removing what is listed.
+        EXPECT_EQ(parent.DeleteSubkey("Product", false), !c.gone);
+        uint32_t error = 0;
+        EXPECT_TRUE(machine.DeleteSubkey("Software", false, &error)) << error;
+        EXPECT_EQ(Entries(dir.File("root/HKEY_LOCAL_MACHINE")), std::vector<std::string>{});
     }
 }

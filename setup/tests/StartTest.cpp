@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "EnvValue.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
+#include "ProgramRuns.h"
 #include "RunSummary.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -19,8 +19,6 @@
 #include "SetupTexts.h"
 #include "SetupWorld.h"
 #include "ShellLink.h"
-
-extern char** environ;
 
 using namespace ls::setup;
 namespace pf = ls::platform;
@@ -34,32 +32,6 @@ void CopyTree(const std::string& from, const std::string& to) {
         if (e.directory) CopyTree(from + "/" + e.name, to + "\\" + e.name);
         else pf::CopyFile(from + "/" + e.name, to + "\\" + e.name);
     }
-}
-
-// Runs the program with the arguments, its output into a file; the exit code.
-int RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& output) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The last line the program wrote into the output file.
-std::string LastLine(const std::string& output) {
-    std::string text;
-    pf::ReadWholeFile(output, text);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text.substr(text.find_last_of('\n') + 1);
 }
 
 // A program of the setup queue that logs the text and is waited for.

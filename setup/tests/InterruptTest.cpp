@@ -1,0 +1,284 @@
+// setup killed in the middle of its work, at each change it makes, and the
+// run after it. The kills come from the system's tracer, strace, which ends
+// the program with SIGKILL at the K-th call of a system call, before the
+// call is made, as kill -9 would; the tests skip where it is missing or may
+// not trace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "EnvValue.h"
+#include "ProgramRuns.h"
+#include "SetupWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A call of a system call: its name and its number among the calls of that name.
+struct Call {
+    std::string name;
+    int k = 0;
+};
+
+const char* Tracer() {
+    for (const char* path : {"/usr/bin/strace", "/bin/strace"})
+        if (::access(path, X_OK) == 0) return path;
+    return nullptr;
+}
+
+// What a traced run of setup did: killed, or ended with an exit code.
+struct Ended {
+    bool killed = false;
+    int exitCode = -1;
+};
+
+// Runs setup with the arguments under the tracer: with a call, killed at
+// it (when it comes); else with the calls of `names` written into `record`.
+Ended RunTraced(const std::string& setup, const std::vector<std::string>& args, const std::string& output,
+                const Call& at, const std::string& names = "", const std::string& record = "/dev/null") {
+    std::vector<std::string> line = {"-o", record};
+    if (!at.name.empty())
+        line.insert(line.end(), {"-e", "trace=" + at.name, "-e",
+                                 "inject=" + at.name + ":signal=KILL:when=" + std::to_string(at.k)});
+    else line.insert(line.end(), {"-e", "trace=" + names});
+    line.push_back(setup);
+    line.insert(line.end(), args.begin(), args.end());
+    // The leak check at the end cannot run in a traced process.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const ls::test::EnvValue noLeakCheck("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
+    const int status = RunProgramStatus(Tracer(), line, output);
+    Ended ended;
+    ended.killed = status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ended.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ended;
+}
+
+// The steps of each file that a run wrote beside its entry (opened with
+// O_CREAT|O_EXCL, whose name begins with `prefix`), from the tracer's record
+// of openat, fcntl, write and fchmod: its lock, its first write and the
+// change of its mode, the last step before its rename.
+std::vector<Call> StepsBeside(const std::string& record, const std::string& prefix) {
+    std::string text;
+    ls::platform::ReadWholeFile(record, text);
+    const std::regex made("^openat\\([^,]+, \"" + std::regex_replace(prefix, std::regex("\\."), "\\.") +
+                          "[^\"]*\", O_WRONLY\\|O_CREAT\\|O_EXCL");
+    const std::regex opened("^(openat|fcntl)\\(.*\\) += (\\d+)$"); // a descriptor given out
+    std::map<std::string, int> count;
+    std::map<std::string, std::vector<std::string>> beside; // descriptor -> its steps still to come
+    std::vector<Call> steps;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        const std::string name = l.substr(0, l.find('('));
+        const int k = ++count[name];
+        for (auto& [fd, left] : beside)
+            for (auto step = left.begin(); step != left.end(); ++step)
+                if (l.rfind(*step + fd + ",", 0) == 0) {
+                    steps.push_back({name, k});
+                    left.erase(step);
+                    break;
+                }
+        std::smatch m;
+        if (!std::regex_search(l, m, opened)) continue;
+        const std::string fd = m[2];
+        beside.erase(fd);
+        if (std::regex_search(l, made)) beside[fd] = {"fcntl(", "write(", "fchmod("};
+    }
+    return steps;
+}
+
+// What of a change cut short a run left under the registry and the drives:
+// files beside an entry (a name ending in "." and six hex digits, with
+// "tmp-" before them or not) and key folders renamed aside (".deleted-").
+std::vector<std::string> LeftOfChanges(const SetupWorld& world) {
+    static const std::regex cut("^\\.deleted-|\\.(tmp-)?[0-9a-f]{6}$");
+    std::vector<std::string> left;
+    for (const char* root : {"registry", "drives"})
+        for (const auto& e : fs::recursive_directory_iterator(world.Dir().File(root)))
+            if (std::regex_search(e.path().filename().string(), cut)) left.push_back(e.path());
+    return left;
+}
+
+// Puts back the registry and the drives as the copy `from` holds them.
+void Restore(const SetupWorld& world, const std::string& from) {
+    for (const char* root : {"registry", "drives"}) {
+        fs::remove_all(world.Dir().File(root));
+        fs::copy(from + "/" + root, world.Dir().File(root), fs::copy_options::recursive);
+    }
+}
+
+// Product P as the README makes one, in a folder beside the drives with
+// setup in it: two files, a link, its own key, its record's SetupPath and an
+// entry in the system's list; its removal deletes the files and its key.
+std::string WriteProduct(const SetupWorld& world) {
+    const std::string folder = world.Dir().File("product");
+    fs::create_directories(folder + "/DISK1");
+    ls::test::WriteFile(folder + "/DISK1/p.bin", ls::test::Bytes{'p'});
+    ls::test::WriteFile(folder + "/DISK1/p.cfg", ls::test::Bytes{'c'});
+    const std::string inf = "[Version]\nSignature = \"$Chicago$\"\n[AppSetup]\n"
+                            "Install = P.Install,, P, 1.0, QDL\\P, DISK1,, 0x1\n"
+                            "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nShellLink = P.Group\n"
+                            "Uninstall = P.Remove\n"
+                            "[P.Files]\np.bin\np.cfg\n"
+                            "[P.Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\P, Level, 0x10001, 3\n"
+                            "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, SetupPath, , %1%\n"
+                            "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P, UninstallString, , "
+                            "\"%1%\\setup /R\"\"P\"\"\"\n"
+                            "[P.Group]\nFolder = \"QDL P\"\nFolderFlags = 1\nLinkList = P.Links\n"
+                            "[P.Links]\nP = \"P\", %32768%\\p.bin\n"
+                            "[P.Remove]\nDelFiles = P.Files\nDelReg = P.Unreg\n"
+                            "[P.Unreg]\nHKLM, Software\\QDL Kalvoria GmbH\\P\n"
+                            "[DestinationDirs]\nP.Files = 32768\n";
+    ls::test::WriteFile(folder + "/p.inf", ls::test::Bytes(inf.begin(), inf.end()));
+    fs::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
+    return folder + "/setup";
+}
+
+const char* kSystemEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
+const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL P";
+
+// What a removal may leave because the run after it cannot know of it: the
+// system's entry (or its folder renamed aside) once the record is gone, the
+// link's folder once the record no longer names it.
+struct Unknown {
+    bool systemEntry = false;
+    bool linkFolder = false;
+};
+
+// Nothing of P is left: no record, no entry in the system's list, no key,
+// no file, folder or link, and nothing of a change cut short (but what is
+// unknown to the run).
+void ExpectRemoved(const SetupWorld& world, Unknown unknown = {}) {
+    std::vector<std::string> left = LeftOfChanges(world);
+    const std::string systemList = world.Dir().File("registry/HKEY_LOCAL_MACHINE/Software/Microsoft/Windows/"
+                                                    "CurrentVersion/Uninstall/.deleted-");
+    if (unknown.systemEntry)
+        std::erase_if(left, [&](const std::string& path) { return path.rfind(systemList, 0) == 0; });
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+    EXPECT_TRUE(unknown.systemEntry || !SetupWorld::KeyExists(kSystemEntry));
+    EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH\\P"));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
+    EXPECT_TRUE(unknown.linkFolder || !SetupWorld::Exists(kLinkFolder));
+}
+
+} // namespace
+
+// A removal killed at each change of a kind it makes (the parameter): each
+// rename, each deletion of a file or folder (unlinkat), each folder made,
+// for K = 1, 2, ... until a removal runs to its end without reaching K; and
+// the steps of each file it writes beside an entry (its lock, its first
+// write, its last step before the rename). What the kill leaves has the
+// record whole or gone; the next removal finishes where there is a record
+// left, and either way nothing of P and nothing of a change cut short is
+// left. (A kill after the record is gone leaves the installer's own keys
+// and the target's empty parent folders, which only a later removal takes.)
+class RemovalKilled : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
+    if (!Tracer()) GTEST_SKIP() << "strace is not installed";
+    SetupWorld world;
+    const std::string setup = WriteProduct(world);
+    const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
+    ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
+    const std::string installed = world.Dir().File("installed");
+    fs::create_directories(installed);
+    for (const char* root : {"registry", "drives"})
+        fs::copy(world.Dir().File(root), installed + "/" + root, fs::copy_options::recursive);
+    const Ended recorded = RunTraced(setup, {"/q", "/rP"}, output, {}, "openat,fcntl,write,fchmod", record);
+    if (recorded.exitCode != 0) GTEST_SKIP() << "strace may not trace here";
+    ExpectRemoved(world);
+
+    const std::string recordValues = world.Dir().File(
+        "registry/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/P/.values");
+    // A removal killed at the call, and the next; false when it ran to its end.
+    const auto killedAndFinished = [&](const Call& at) {
+        SCOPED_TRACE(at.name + " " + std::to_string(at.k));
+        Restore(world, installed);
+        const Ended cut = RunTraced(setup, {"/q", "/rP"}, output, at);
+        if (!cut.killed) {
+            EXPECT_EQ(cut.exitCode, 0) << LastLine(output);
+            return false;
+        }
+        // The record as the kill left it, read as stored (a read through the
+        // registry would tidy what the next run is to find): whole, or gone.
+        const bool recorded = fs::exists(fs::path(recordValues).parent_path());
+        std::string values;
+        ls::platform::ReadWholeFile(recordValues, values);
+        EXPECT_EQ(values.find("Version\t1\t1.0%00\n") != std::string::npos, recorded) << values;
+        Unknown unknown;
+        unknown.systemEntry = !recorded;
+        unknown.linkFolder = values.find("Folder0\t") == std::string::npos;
+        EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), recorded ? 0 : 1);
+        EXPECT_EQ(LastLine(output),
+                  recorded ? "setup: deinstalliert: P 1.0" : "setup: keine installierte Komponente P");
+        ExpectRemoved(world, unknown);
+        return true;
+    };
+    const std::string kind = GetParam();
+    if (kind == "beside") {
+        const std::vector<Call> steps = StepsBeside(record, "");
+        EXPECT_FALSE(steps.empty());
+        for (const Call& at : steps) EXPECT_TRUE(killedAndFinished(at)) << at.name << " " << at.k;
+        return;
+    }
+    int k = 1;
+    while (k <= 200 && killedAndFinished({kind, k})) ++k;
+    EXPECT_GT(k, 1); // the removal makes such a change
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
+                         ::testing::Values("renameat", "renameat2", "unlinkat", "mkdirat", "beside"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// An install killed at each step of a copy (the file beside the target
+// made, then locked, written and given its mode; the rename is the copy's
+// end): the next install leaves nothing beside the product's files, and its
+// removal removes everything.
+TEST(Interrupted, AnInstallKilledWhileItCopiesLeavesNothingBesideTheFilesOnceItRunsAgain) {
+    if (!Tracer()) GTEST_SKIP() << "strace is not installed";
+    SetupWorld world;
+    const std::string setup = WriteProduct(world);
+    const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
+    const std::string installed = world.Dir().File("installed");
+    fs::create_directories(installed);
+    for (const char* root : {"registry", "drives"}) fs::create_directories(installed + "/" + root);
+    const Ended recorded = RunTraced(setup, {"/q"}, output, {}, "openat,fcntl,write,fchmod,renameat", record);
+    if (recorded.exitCode != 0) GTEST_SKIP() << "strace may not trace here";
+    std::vector<Call> steps = StepsBeside(record, "p.bin.");
+    ASSERT_FALSE(steps.empty());
+    std::string text;
+    ls::platform::ReadWholeFile(record, text);
+    int renames = 0;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind("renameat(", 0) == 0) ++renames;
+        if (l.rfind("renameat(", 0) == 0 && l.find("\"p.bin.") != std::string::npos)
+            steps.push_back({"renameat", renames});
+    }
+    for (const Call& at : steps) {
+        SCOPED_TRACE(at.name + " " + std::to_string(at.k));
+        Restore(world, installed);
+        ASSERT_TRUE(RunTraced(setup, {"/q"}, output, at).killed);
+        EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
+        EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(ls::platform::ToHostPath("C:\\QDL\\P")))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"p.bin", "p.cfg"}));
+        EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0);
+        EXPECT_EQ(LastLine(output), "setup: deinstalliert: P 1.0");
+        ExpectRemoved(world);
+    }
+}
