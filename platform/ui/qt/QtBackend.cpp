@@ -222,16 +222,29 @@ namespace {
 void RunModalInQt(WindowHandle window) {
     QtBackend::Impl* impl = gImpl;
     if (!impl) return;
+    impl->EnterModal(window);
     impl->PumpNow();
     while (IsWindow(window) && !impl->quit && !ModalRunEnding())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    impl->LeaveModal();
 }
 
 } // namespace
 
+void QtBackend::Impl::EnterModal(WindowHandle window) { modalRuns.push_back(window); }
+
+void QtBackend::Impl::LeaveModal() {
+    modalRuns.pop_back();
+    Wake(this);
+}
+
 void QtBackend::Impl::PumpNow() {
+    // Once the window of the innermost modal run has gone, the rest waits for the run's caller.
+    const auto runGoesOn = [this] {
+        return modalRuns.empty() || modalRuns.back() == kNoWindow || IsWindow(modalRuns.back());
+    };
     Message m;
-    while (PeekMessage(m)) {
+    while (runGoesOn() && PeekMessage(m)) {
         if (m.message == msg::kQuit) {
             quit = true;
             quitCode = int(m.wParam);
@@ -324,7 +337,9 @@ bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list
     // with it, and its exec returns.
     const QPointer<QDialog> watched(dialog);
     list.emplace_back(watched);
+    EnterModal(kNoWindow);
     const int code = dialog->exec();
+    LeaveModal();
     std::erase(list, watched);
     if (!watched) return false;
     if (read) read(*dialog);

@@ -141,6 +141,15 @@ struct QtBackend::Impl {
     std::vector<QPointer<QDialog>> boxes;
     // The file and print dialogs up, innermost last.
     std::vector<QPointer<QDialog>> dialogs;
+    // The modal runs of Qt's loops, innermost last: the window whose going
+    // ends each (kNoWindow for a dialog of Qt's, which Qt ends). Once the
+    // innermost window has gone, the layer's messages wait for the caller of
+    // its run, as a modal loop on Windows takes none after its end: a timer or
+    // a post taken in between would find the run's result not yet kept.
+    std::vector<WindowHandle> modalRuns;
+    void EnterModal(WindowHandle window);
+    // ... and what waited meanwhile is taken by the loop below.
+    void LeaveModal();
     // Runs the dialog (made with new) modally as one of `list`, which
     // EndModals ends; true when it was accepted. The dialog is deleted here,
     // or has gone with its owner meanwhile (not accepted, then); `read`

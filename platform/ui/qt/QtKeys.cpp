@@ -72,7 +72,9 @@ private:
 // box, Qt's file or print dialog, a sheet or a dialog of the layer), gives
 // them back to the window that owns it, as on Windows: without a window
 // manager nothing else does, and the keys would go to whatever lies under
-// the pointer.
+// the pointer. So it does while its owner still seems to take them: the
+// dialog's own activation, asked for as it was shown, may not have come
+// yet (it goes at once), and would leave the keys with it when it comes.
 class KeysBackToOwner : public QObject {
 public:
     using QObject::QObject;
@@ -82,8 +84,9 @@ protected:
         if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
         QWidget* owner = w->isWindow() && w->windowType() == Qt::Dialog ? w->parentWidget() : nullptr;
+        if (!owner || !owner->window()->isVisible()) return false;
         QWidget* active = QApplication::activeWindow();
-        if (owner && (!active || active == w) && owner->window()->isVisible()) owner->window()->activateWindow();
+        if (!active || active == w || active == owner->window()) owner->window()->activateWindow();
         return false;
     }
 };

@@ -227,8 +227,10 @@ void QtBackend::RunModal(WindowHandle window) {
     top->activateWindow();
     QEventLoop loop;
     impl_->modalLoops.emplace_back(window, &loop);
+    impl_->EnterModal(window);
     impl_->PumpNow();
     if (IsWindow(window) && !impl_->quit && !ModalRunEnding()) loop.exec(QEventLoop::DialogExec);
+    impl_->LeaveModal();
     std::erase_if(impl_->modalLoops, [&](const auto& m) { return m.second == &loop || !m.second; });
 }
 

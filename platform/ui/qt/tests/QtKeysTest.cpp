@@ -94,3 +94,26 @@ TEST(QtKeys, ADialogTakesTheKeysInTheLayersOrder) {
     EXPECT_EQ(commands, (std::vector<uint16_t>{50, 50, 1, 2}));
     DestroyWindow(dialog);
 }
+
+// A dialog that goes before its own activation has come (shown and ended at
+// once, as a box that is answered quickly) leaves the keys with its owner,
+// not with itself once its activation comes.
+TEST(QtKeys, ADialogThatGoesAtOnceLeavesTheKeysWithItsOwner) {
+    QtApplication app{"ui_tests"};
+    qt::QtBackend& qt = app.qt;
+    const auto nothing = [](WindowHandle, uint32_t, WParam, LParam) { return LResult(0); };
+    const WindowHandle owner = CreateDialogFromTemplate(&kLibrary, 7, kNoWindow, nothing);
+    ShowWindow(owner, true);
+    for (int i = 0; i < 1000 && !qt.ViewOf(owner).active; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(qt.ViewOf(owner).active);
+    const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 7, owner, nothing);
+    ShowWindow(dialog, true); // its activation waits in Qt's queue
+    ShowWindow(dialog, false);
+    // What waits is all taken: nothing else comes.
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(qt.ViewOf(owner).active);
+    EXPECT_FALSE(qt.ViewOf(dialog).active);
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
+}
