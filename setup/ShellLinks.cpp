@@ -306,15 +306,18 @@ int UninstallShellLinks(const char* product) {
     for (unsigned n = 0;; ++n) {
         std::snprintf(name, sizeof name, "Folder%u", n);
         if (!GetRegData(key, name, path, sizeof path)) break;
-        key.DeleteValue(name);
         bool keep = false;
         for (const std::string& k : kept) keep = keep || ::strcasecmp(k.c_str(), path) == 0;
-        if (keep || !RemovableFolder(path, "UninstallShellLinks")) continue;
         // Only what the links made: their folder and its empty parents up to
-        // the shell folder it was made under, never that one or above it.
-        const std::string full = pf::FullPathOnDrive(path);
-        if (!BelowAShellFolder(full)) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
-        else RemoveEmptyDirChain(full.c_str());
+        // the shell folder it was made under, never that one or above it. The
+        // value goes after the folder, so that a removal cut short between
+        // the two still finds the folder named.
+        if (!keep && RemovableFolder(path, "UninstallShellLinks")) {
+            const std::string full = pf::FullPathOnDrive(path);
+            if (!BelowAShellFolder(full)) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
+            else RemoveEmptyDirChain(full.c_str());
+        }
+        key.DeleteValue(name);
     }
     return 1;
 }

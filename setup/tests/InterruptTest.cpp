@@ -147,29 +147,15 @@ std::string WriteProduct(const SetupWorld& world) {
 const char* kSystemEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
 const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL P";
 
-// What a removal may leave because the run after it cannot know of it: the
-// system's entry (or its folder renamed aside) once the record is gone, the
-// link's folder once the record no longer names it.
-struct Unknown {
-    bool systemEntry = false;
-    bool linkFolder = false;
-};
-
 // Nothing of P is left: no record, no entry in the system's list, no key,
-// no file, folder or link, and nothing of a change cut short (but what is
-// unknown to the run).
-void ExpectRemoved(const SetupWorld& world, Unknown unknown = {}) {
-    std::vector<std::string> left = LeftOfChanges(world);
-    const std::string systemList = world.Dir().File("registry/HKEY_LOCAL_MACHINE/Software/Microsoft/Windows/"
-                                                    "CurrentVersion/Uninstall/.deleted-");
-    if (unknown.systemEntry)
-        std::erase_if(left, [&](const std::string& path) { return path.rfind(systemList, 0) == 0; });
-    EXPECT_EQ(left, std::vector<std::string>{});
+// no file, folder or link, and nothing of a change cut short.
+void ExpectRemoved(const SetupWorld& world) {
+    EXPECT_EQ(LeftOfChanges(world), std::vector<std::string>{});
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
-    EXPECT_TRUE(unknown.systemEntry || !SetupWorld::KeyExists(kSystemEntry));
+    EXPECT_FALSE(SetupWorld::KeyExists(kSystemEntry));
     EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH\\P"));
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
-    EXPECT_TRUE(unknown.linkFolder || !SetupWorld::Exists(kLinkFolder));
+    EXPECT_FALSE(SetupWorld::Exists(kLinkFolder));
 }
 
 } // namespace
@@ -216,13 +202,10 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
         std::string values;
         ls::platform::ReadWholeFile(recordValues, values);
         EXPECT_EQ(values.find("Version\t1\t1.0%00\n") != std::string::npos, recorded) << values;
-        Unknown unknown;
-        unknown.systemEntry = !recorded;
-        unknown.linkFolder = values.find("Folder0\t") == std::string::npos;
         EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), recorded ? 0 : 1);
         EXPECT_EQ(LastLine(output),
                   recorded ? "setup: deinstalliert: P 1.0" : "setup: keine installierte Komponente P");
-        ExpectRemoved(world, unknown);
+        ExpectRemoved(world);
         return true;
     };
     const std::string kind = GetParam();
