@@ -22,8 +22,8 @@
 //
 // A box may be answered after a step that runs while it is up
 // (AnswerBoxAfter): what the step posts is dispatched as the box's own loop
-// would, and a CloseMessageBoxes meanwhile closes the box as its close
-// button would.
+// would, and a CloseMessageBoxes meanwhile ends the box with the answer
+// that changes nothing (ClosedBoxAnswer).
 //
 // A modal window (a property sheet) is handed to the next scripted step,
 // which works it as a user would (ClickButton, ChooseListItem, ...); when

@@ -30,8 +30,8 @@ constexpr WParam kGiveUp = 1; // a timer, so that a box nothing closes fails the
 } // namespace
 
 // A box that the program closes while it is up (at a stop signal, say)
-// returns as its close button would: No for a Yes/No box; the thread's
-// messages ran meanwhile, in the box's own loop.
+// returns the answer that changes nothing: No for a Yes/No box; the
+// thread's messages ran meanwhile, in the box's own loop.
 TEST(QtBoxes, ABoxClosedByTheProgramAnswersAsItsCloseButton) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
