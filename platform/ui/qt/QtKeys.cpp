@@ -72,7 +72,8 @@ private:
 // box, Qt's file or print dialog, a sheet or a dialog of the layer), gives
 // them back to the window that owns it, as on Windows: without a window
 // manager nothing else does, and the keys would go to whatever lies under
-// the pointer.
+// the pointer. So it does when the owner has them already (a box that never
+// took them): the window system may take them from it as the dialog goes.
 class KeysBackToOwner : public QObject {
 public:
     using QObject::QObject;
@@ -83,7 +84,8 @@ protected:
         auto* w = static_cast<QWidget*>(watched);
         QWidget* owner = w->isWindow() && w->windowType() == Qt::Dialog ? w->parentWidget() : nullptr;
         QWidget* active = QApplication::activeWindow();
-        if (owner && (!active || active == w) && owner->window()->isVisible()) owner->window()->activateWindow();
+        if (owner && (!active || active == w || active == owner->window()) && owner->window()->isVisible())
+            owner->window()->activateWindow();
         return false;
     }
 };
