@@ -149,8 +149,12 @@ public:
     void OnSourceOpened();
     // A start waits for its trace service (the session's open runs).
     bool Starting() const;
+    // The user's stop runs: the stopped recording waits for its close (timer 3).
+    bool StopUnderWay() const;
     // A stop while the stopped recording is still being closed asks whether
-    // to wait for its records or to drop them.
+    // to wait for its records or to drop them. Every road to a stop comes
+    // here (F6, the menu, the toolbar, a command posted, the link's loss):
+    // while a stop is under way, it does nothing more.
     void StopRecording();
     // The close of the stopped recording has ended (wm::kRecordingClosed):
     // the controls, the status, the boxes of what the close could not do,

@@ -211,6 +211,8 @@ void MainWindow::ContinueStart(int open) {
 
 bool MainWindow::Starting() const { return recording_ && recording_->Opening(); }
 
+bool MainWindow::StopUnderWay() const { return recording_ && state_.flags.userStop && !end_.closing; }
+
 void MainWindow::StopRecording() {
     if (Starting()) return; // nothing is recorded yet
     if (!recording_) {
@@ -221,6 +223,13 @@ void MainWindow::StopRecording() {
     }
     if (end_.closing) {
         AskWaitOrDrop();
+        return;
+    }
+    if (StopUnderWay()) {
+        // No second question, no second stop. The quiet flag of a lost link
+        // or a full disk goes as with the stop under way (not a signal's:
+        // its close asks nothing).
+        if (!end_.Bounded()) state_.flags.quiet = false;
         return;
     }
     if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),

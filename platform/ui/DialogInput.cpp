@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Controls.h"
+#include "Sheets.h"
 #include "WindowTable.h"
 
 namespace ls::ui {
@@ -184,7 +185,21 @@ WindowHandle NeighbourTabStop(WindowHandle control, bool forward) {
     });
 }
 
+bool TurnSheetPage(WindowHandle sheet, bool forward) {
+    if (GetWindowKind(sheet) != ControlKind::kSheet) return false;
+    const WindowHandle tabs = GetDlgItem(sheet, sheetid::kTabs);
+    const int n = ListItemCount(tabs);
+    if (!Usable(tabs) || n <= 0) return false;
+    const int at = std::max(ListSelection(tabs), 0);
+    return ChooseListItem(tabs, forward ? (at + 1) % n : (at + n - 1) % n);
+}
+
 bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    // The sheet's keys come before its controls': Ctrl+Tab is no Tab there.
+    if ((modifiers & accel::kControl) && GetWindowKind(window) == ControlKind::kSheet &&
+        (key == key::kTab || key == key::kPageDown || key == key::kPageUp)) {
+        return TurnSheetPage(window, key == key::kTab ? !(modifiers & accel::kShift) : key == key::kPageDown);
+    }
     const WindowHandle focus = IsWithin(GetFocus(), window) ? GetFocus() : kNoWindow;
     const ControlKind kind = GetWindowKind(focus);
     switch (key) {

@@ -68,8 +68,16 @@ WindowHandle MoveInRadioGroup(WindowHandle button, bool forward);
 // list or a tab row, whose arrows would then change its choice; kNoWindow
 // when there is none.
 WindowHandle NeighbourTabStop(WindowHandle control, bool forward);
+// Ctrl+Tab or Ctrl+PageDown in a property sheet (Ctrl+Shift+Tab or
+// Ctrl+PageUp back): the next (previous) page's tab is chosen, round the
+// end, as a click on it would choose it (the page shown may refuse to be
+// left). False for a sheet without tabs (a wizard goes on by its buttons)
+// and a window that is no sheet.
+bool TurnSheetPage(WindowHandle sheet, bool forward);
 // A key (key::...) pressed in the dialog or sheet where the focus is, as
-// the back ends take it: Tab (with accel::kShift backwards) moves the focus
+// the back ends take it: in a sheet, Ctrl+Tab, Ctrl+PageDown and back turn
+// its pages from any control (TurnSheetPage), and the control does not get
+// the key; Tab (with accel::kShift backwards) moves the focus
 // to the next tab stop, Up and Down move a list's selection (PressListKey),
 // the arrows a radio group's choice with the focus (MoveInRadioGroup) or the
 // focus among a button's neighbours (NeighbourTabStop), Space clicks a

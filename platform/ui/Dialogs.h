@@ -74,9 +74,9 @@ public:
     virtual ~DialogBackend() = default;
     // Shows the box and returns the button chosen (mb::kId...).
     virtual int MessageBox(const BoxRequest& request) = 0;
-    // Closes the message boxes that are up as their close button would (a
-    // Yes/No box answers No, OK/Cancel Cancel); the calls that show them
-    // return once the thread is back in their loops. This one shows none.
+    // Ends the message boxes that are up, each with the answer that changes
+    // nothing (ClosedBoxAnswer); the calls that show them return once the
+    // thread is back in their loops. This one shows none.
     virtual void CloseMessageBoxes() {}
     // Ends every box, dialog and modal sheet of this back end that runs on
     // the calling thread, as its Cancel or close button would, without
@@ -120,8 +120,15 @@ void SetBackend(DialogBackend* backend);
 // dialog cancelled).
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style);
 FileDialogResult FileDialog(const FileDialogRequest& request);
-// The answer of a box of that style closed without a button.
+// The answer of a box of that style that the program ended without a
+// button (EndModalRuns): No, Cancel or OK.
 int ClosedBoxAnswer(uint32_t style);
+// What Escape and the close button of the box's title answer, as on Windows:
+// Cancel for an OK/Cancel box, OK for a box of OK alone. A Yes/No box takes
+// neither (0): it has no close button and stays up at Escape, so that no
+// key chooses No, which in some boxes drops records (wait for them, or drop
+// them?). Both back ends follow it.
+int EscapeAnswer(uint32_t style);
 void KeepDrawn();
 
 } // namespace ls::ui

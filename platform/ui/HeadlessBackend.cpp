@@ -20,6 +20,17 @@ void HeadlessBackend::AnswerBoxAfter(std::function<void()> whileUp, int button) 
     boxAnswers_.push_back({button, std::move(whileUp)});
 }
 
+void HeadlessBackend::DismissBox(Dismissal) {
+    // Escape and the close button take one road: EscapeAnswer.
+    std::lock_guard<std::mutex> g(lock_);
+    boxAnswers_.push_back({0, nullptr, true});
+}
+
+int HeadlessBackend::RefusedDismissals() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return refusedDismissals_;
+}
+
 void HeadlessBackend::AnswerFileDialog(const FileDialogResult& result) {
     std::lock_guard<std::mutex> g(lock_);
     fileAnswers_.push_back(result);
@@ -69,7 +80,7 @@ void HeadlessBackend::Clear() {
     boxes_.clear();
     fileDialogs_.clear();
     fronted_.clear();
-    beeps_ = unscripted_ = 0;
+    beeps_ = unscripted_ = refusedDismissals_ = 0;
 }
 
 void HeadlessBackend::SetScreen(const Rect& screen, const Rect& workArea) {
@@ -86,6 +97,12 @@ void HeadlessBackend::SetCursor(Point p) {
 int HeadlessBackend::MessageBox(const BoxRequest& request) {
     std::unique_lock<std::mutex> lk(lock_);
     boxes_.push_back(request);
+    // Escape and the close button end the box only where they answer.
+    while (!boxAnswers_.empty() && boxAnswers_.front().dismissal) {
+        boxAnswers_.pop_front();
+        if (const int answer = EscapeAnswer(request.style)) return answer;
+        ++refusedDismissals_;
+    }
     if (boxAnswers_.empty()) {
         ++unscripted_;
         const uint32_t buttons = request.style & mb::kButtonsMask;
@@ -212,6 +229,14 @@ void SetBackend(DialogBackend* backend) { gBackend = backend ? backend : &gDefau
 int ClosedBoxAnswer(uint32_t style) {
     switch (style & mb::kButtonsMask) {
     case mb::kYesNo: return mb::kIdNo;
+    case mb::kOkCancel: return mb::kIdCancel;
+    default: return mb::kIdOk;
+    }
+}
+
+int EscapeAnswer(uint32_t style) {
+    switch (style & mb::kButtonsMask) {
+    case mb::kYesNo: return 0;
     case mb::kOkCancel: return mb::kIdCancel;
     default: return mb::kIdOk;
     }

@@ -16,10 +16,14 @@
 //   ...                       // the code under test asks its question
 //   EXPECT_EQ(ui.Boxes().at(0).text, "Overwrite?");
 //
+// A box may get Escape or its close button instead (DismissBox): it
+// answers as EscapeAnswer says, and a Yes/No box, which takes neither,
+// stays up for the answer scripted next.
+//
 // A box may be answered after a step that runs while it is up
 // (AnswerBoxAfter): what the step posts is dispatched as the box's own loop
-// would, and a CloseMessageBoxes meanwhile closes the box as its close
-// button would.
+// would, and a CloseMessageBoxes meanwhile ends the box with the answer
+// that changes nothing (ClosedBoxAnswer).
 //
 // A modal window (a property sheet) is handed to the next scripted step,
 // which works it as a user would (ClickButton, ChooseListItem, ...); when
@@ -35,6 +39,11 @@ public:
     // messages that wait then, and answers `button` unless it was closed
     // meanwhile (CloseMessageBoxes).
     void AnswerBoxAfter(std::function<void()> whileUp, int button);
+    // The next box gets Escape, or a click on its close button, as a person
+    // gives them (EscapeAnswer); a box that takes neither stays up.
+    enum class Dismissal { kEscape, kCloseButton };
+    void DismissBox(Dismissal how);
+    int RefusedDismissals() const; // Escapes and closes that a box stayed up at
     void AnswerFileDialog(const FileDialogResult& result);
     using ModalStep = std::function<void(WindowHandle window)>;
     void AnswerModal(ModalStep step);
@@ -69,6 +78,7 @@ private:
     struct BoxAnswer {
         int button;
         std::function<void()> whileUp; // may be empty
+        bool dismissal = false;        // Escape or the close button, in place of a button
     };
 
     mutable std::mutex lock_;
@@ -83,6 +93,7 @@ private:
     std::vector<WindowHandle> fronted_;
     int beeps_ = 0;
     int unscripted_ = 0;
+    int refusedDismissals_ = 0;
     bool waitCursor_ = false;
     Rect screen_{0, 0, 1280, 1024};
     Rect workArea_{0, 0, 1280, 984};

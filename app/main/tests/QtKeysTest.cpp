@@ -69,8 +69,9 @@ std::vector<std::string> Press(qt::QtBackend& qt, WindowHandle sheet, const std:
 }
 
 // Runs the program, opens the sheet of the menu's command and hands it,
-// once it takes the keys, to `keys`; then `after` once it has gone. False when a
-// step was not taken in time.
+// once it takes the keys, to `keys`; then `after` once it has gone and its
+// run has returned (the command has taken what the sheet ended with). False
+// when a step was not taken in time.
 bool WithSheet(
     const ProgramFiles& program, qt::QtBackend& qt, uint16_t command,
     const std::function<void(WindowHandle sheet)>& keys, const std::function<void()>& after = [] {}) {
@@ -84,7 +85,7 @@ bool WithSheet(
             return true;
         },
         [&] {
-            if (SheetOfMain()) return false;
+            if (SheetOfMain() || BelowTopLevel()) return false;
             after();
             return true;
         },
@@ -216,4 +217,38 @@ TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(writeThrough, ok ? 1 : 0);
     }
+}
+
+// Ctrl+Tab and Ctrl+PageDown turn the program options' pages from the edit
+// that has the focus, Ctrl+Shift+Tab and Ctrl+PageUp back, round the ends;
+// the focus goes to the new page's first control and the edit gets no key:
+// Space then ticks the box there, and OK keeps no blank as a program.
+TEST(QtKeys, CtrlTabTurnsTheProgramOptionsPages) {
+    ProgramFiles program;
+    QtApplication app{"linescope"};
+    qt::QtBackend& qt = app.qt;
+    constexpr uint8_t kCtrl = accel::kControl;
+    // clang-format off
+    const std::vector<Key> keys = {
+        {key::kTab, "8002/1020", kCtrl},            // the trace file's page
+        {key::kPageDown, "8001/1020", kCtrl},       // the logo's
+        {key::kTab, "6001/1040", kCtrl},            // round
+        {key::kTab, "8001/1020", kCtrl | kShift},   // back, round
+        {key::kPageUp, "8002/1020", kCtrl},
+        {key::kSpace, "8002/1020"},                 // write-through ticked
+        {key::kReturn, "gone"},
+    };
+    // clang-format on
+    std::vector<std::string> seen, expected;
+    int writeThrough = -1;
+    std::string program1 = "?";
+    EXPECT_TRUE(WithSheet(
+        program, qt, cmd::kProgramOptions, [&](WindowHandle sheet) { seen = Press(qt, sheet, keys, expected); },
+        [&] {
+            writeThrough = MainWindow::Of(gMain)->Settings().writeThrough;
+            program1 = MainWindow::Of(gMain)->Settings().program1;
+        }));
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(writeThrough, 1);
+    EXPECT_EQ(program1, "");
 }

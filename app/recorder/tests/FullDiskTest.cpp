@@ -472,3 +472,56 @@ TEST(FullDisk, AGivenUpCloseSaysWhatTheTraceFileHolds) {
     });
     EXPECT_EQ(status, 0);
 }
+
+// The two questions of a close whose No drops what the link still holds,
+// the wait-or-drop question and the one of a full disk: Escape and the close
+// button leave the box up (a Yes/No box takes neither), so nothing is
+// dropped; waiting (Yes) then stores every record.
+TEST(FullDisk, EscapeAndTheCloseButtonDropNothing) {
+    const int status = RunOnSmallDisk(512 * 1024, [](SmallDisk& disk) {
+        setenv("TMPDIR", disk.Path().c_str(), 1);
+        using Dismissal = ls::ui::HeadlessBackend::Dismissal;
+        const struct Case {
+            const char* name;
+            bool full; // the disk is full: the question says so
+            Dismissal how;
+        } cases[] = {
+            {"wait or drop, Escape", false, Dismissal::kEscape},
+            {"wait or drop, close", false, Dismissal::kCloseButton},
+            {"full disk, Escape", true, Dismissal::kEscape},
+            {"full disk, close", true, Dismissal::kCloseButton},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            MainWindowFixture f;
+            FakeLink* link = f.StartWithFullQueue(1234);
+            if (!link) {
+                ADD_FAILURE() << "no recording";
+                return 1;
+            }
+            EXPECT_TRUE(f.StopToTheClose(*link));
+            const std::string trace = f.dir.File("report1.cdm");
+            if (c.full) {
+                disk.Fill(trace, 0);
+                for (uint32_t i = 0; !f.window->Recording()->StoreFailing() && i < 1000;) Deliver(7, Frame(i++));
+            }
+            f.ui.DismissBox(c.how);
+            f.ui.AnswerBox(ls::ui::mb::kIdYes); // wait
+            f.Command(cmd::kStopRecording);     // (Exit would save the settings, on the small disk)
+            disk.Clear();
+            const auto boxes = f.ui.Boxes();
+            EXPECT_EQ(boxes.size(), 2u); // the stop's question and this one
+            EXPECT_EQ(f.ui.RefusedDismissals(), 1);
+            if (boxes.size() == 2) {
+                EXPECT_EQ(boxes[1].text.rfind(c.full ? "The disk of the data folder\n" : "The recording is still", 0),
+                          0u);
+            }
+            EXPECT_EQ(link->DroppedMessages(), 0u);
+            link->ReleaseDisconnect();
+            EXPECT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
+            EXPECT_EQ(Text(f.dir.File("report1.pro")).find(" not stored: "), std::string::npos);
+        }
+        return Result();
+    });
+    EXPECT_EQ(status, 0);
+}

@@ -146,6 +146,45 @@ private:
     }
 };
 
+// A message box whose Escape and close button answer as the layer's rule
+// has it (EscapeAnswer): one that has no such answer (Yes/No) shows no close
+// button and stays up at Escape and at a close from the window system.
+class Box : public QMessageBox {
+public:
+    Box(QWidget* parent, bool dismissible) : QMessageBox(parent), dismissible_(dismissible) {
+        if (!dismissible_) setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!dismissible_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!dismissible_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool dismissible_;
+};
+
+// The box's button of an answer (mb::kId...).
+QMessageBox::StandardButton StandardButtonOf(int answer) {
+    switch (answer) {
+    case mb::kIdYes: return QMessageBox::Yes;
+    case mb::kIdNo: return QMessageBox::No;
+    case mb::kIdCancel: return QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+    }
+}
+
 Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // Called with the queue's lock held, on any thread: one wake-up waits at a time.
@@ -349,7 +388,8 @@ bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list
 
 int QtBackend::MessageBox(const BoxRequest& request) {
     QWidget* owner = impl_->WidgetOf(request.owner);
-    auto* box = new QMessageBox(owner ? owner->window() : nullptr);
+    const int escape = EscapeAnswer(request.style);
+    auto* box = new Box(owner ? owner->window() : nullptr, escape != 0);
     box->setWindowTitle(FromText(request.caption));
     box->setText(FromText(request.text));
     switch (request.style & mb::kIconMask) {
@@ -373,6 +413,8 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     box->setStandardButtons(set);
     for (size_t i = 0; i < buttons.size(); ++i) box->button(buttons[i])->setText(FromText(texts[i]));
     box->setDefaultButton(buttons.front());
+    // Qt's own choice would make No the Escape button of a Yes/No box.
+    if (escape) box->setEscapeButton(box->button(StandardButtonOf(escape)));
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
     impl_->Exec(box, impl_->boxes, [&clicked](QDialog& d) {
         auto& b = static_cast<QMessageBox&>(d);
@@ -383,7 +425,7 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     case QMessageBox::No: return mb::kIdNo;
     case QMessageBox::Cancel: return mb::kIdCancel;
     case QMessageBox::Ok: return mb::kIdOk;
-    default: return ClosedBoxAnswer(request.style); // closed without a button: the answer that changes nothing
+    default: return ClosedBoxAnswer(request.style); // ended by the program, without a button
     }
 }
 
@@ -609,11 +651,7 @@ bool QtBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
 bool QtBackend::AnswerMessageBox(int button) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return false;
-    const QMessageBox::StandardButton which = button == mb::kIdYes      ? QMessageBox::Yes
-                                              : button == mb::kIdNo     ? QMessageBox::No
-                                              : button == mb::kIdCancel ? QMessageBox::Cancel
-                                                                        : QMessageBox::Ok;
-    QAbstractButton* b = box->button(which);
+    QAbstractButton* b = box->button(StandardButtonOf(button));
     if (!b) return false;
     b->click();
     return true;

@@ -200,6 +200,24 @@ void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
         auto* enter = new QShortcut(QKeySequence(key), top);
         QObject::connect(enter, &QShortcut::activated, [sheet] { PressReturn(sheet); });
     }
+    // Ctrl+Tab and Ctrl+PageDown turn the pages, with Shift or PageUp back,
+    // whichever control has the focus; the control does not get the key.
+    // (Qt gives Shift+Tab as Backtab, and matches it to Ctrl+Shift+Tab.)
+    const struct {
+        QKeyCombination keys;
+        uint16_t key;
+        uint8_t modifiers;
+    } turns[] = {
+        {Qt::CTRL | Qt::Key_Tab, key::kTab, accel::kControl},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, key::kTab, accel::kControl | accel::kShift},
+        {Qt::CTRL | Qt::Key_PageDown, key::kPageDown, accel::kControl},
+        {Qt::CTRL | Qt::Key_PageUp, key::kPageUp, accel::kControl},
+    };
+    for (const auto& t : turns) {
+        auto* turn = new QShortcut(QKeySequence(t.keys), top);
+        QObject::connect(turn, &QShortcut::activated,
+                         [sheet, key = t.key, modifiers = t.modifiers] { PressDialogKey(sheet, key, modifiers); });
+    }
 }
 
 bool QtBackend::PressEnter(WindowHandle focus) {

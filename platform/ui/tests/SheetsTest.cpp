@@ -316,6 +316,52 @@ TEST_F(SheetsTest, ATabIsRefusedWhileThePageKeepsTheUser) {
     EXPECT_EQ(ui.Unscripted(), 0);
 }
 
+// Ctrl+Tab and Ctrl+PageDown turn a sheet's pages from any of its controls
+// (an edit of the page, a button of the sheet), Ctrl+Shift+Tab and
+// Ctrl+PageUp back, round the ends; a page that keeps the user keeps the
+// key as it keeps a click on a tab. A wizard's pages go by its buttons only.
+TEST_F(SheetsTest, CtrlTabAndCtrlPageDownTurnTheSheetsPages) {
+    const struct Turn {
+        uint16_t key;
+        uint8_t modifiers;
+        uint16_t shown; // the page shown afterwards
+    } turns[] = {
+        {key::kTab, accel::kControl, 2},
+        {key::kPageDown, accel::kControl, 3},
+        {key::kTab, accel::kControl, 1}, // round
+        {key::kTab, accel::kControl | accel::kShift, 3},
+        {key::kPageUp, accel::kControl, 2},
+        {key::kPageUp, accel::kControl, 1},
+    };
+    ui.AnswerModal([&](WindowHandle sheet) {
+        const WindowHandle edit = GetDlgItem(SheetCurrentPage(sheet), 40);
+        ASSERT_EQ(GetFocus(), edit);
+        for (const Turn& t : turns) {
+            EXPECT_TRUE(PressDialogKey(sheet, t.key, t.modifiers));
+            EXPECT_EQ(Shown(sheet), t.shown);
+            // The focus goes with the page it was on, to the new one's first control.
+            EXPECT_EQ(GetFocus(), GetDlgItem(SheetCurrentPage(sheet), 40));
+        }
+        SetFocus(SheetButton(sheet, sheetid::kOk));
+        EXPECT_TRUE(PressDialogKey(sheet, key::kPageDown, accel::kControl));
+        EXPECT_EQ(Shown(sheet), 2);
+        EXPECT_EQ(GetFocus(), SheetButton(sheet, sheetid::kOk));
+        answers["2:kill"] = 1;
+        PressDialogKey(sheet, key::kTab, accel::kControl);
+        EXPECT_EQ(Shown(sheet), 2);
+        EXPECT_EQ(ListSelection(GetDlgItem(sheet, sheetid::kTabs)), 1);
+    });
+    RunPropertySheet(Sheet(false));
+    answers.clear();
+    ui.AnswerModal([&](WindowHandle sheet) {
+        EXPECT_FALSE(PressDialogKey(sheet, key::kTab, accel::kControl));
+        EXPECT_FALSE(PressDialogKey(sheet, key::kPageDown, accel::kControl));
+        EXPECT_EQ(Shown(sheet), 1);
+        EXPECT_EQ(GetFocus(), GetDlgItem(SheetCurrentPage(sheet), 40));
+    });
+    RunPropertySheet(Sheet(true));
+}
+
 // The program's end (a quit) arriving while the sheet runs ends the modal
 // run: the sheet goes as cancelled rather than outliving its pages' owner,
 // and the quit stays for the program's loop.

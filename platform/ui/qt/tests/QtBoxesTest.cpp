@@ -1,13 +1,22 @@
 // Message boxes as the Qt back end shows them, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <cstdlib>
+#include <functional>
 
 #include "Controls.h"
+#include "QtApplication.h"
 #include "QtBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
+using ls::test::QtApplication;
 
 namespace {
 
@@ -21,8 +30,8 @@ constexpr WParam kGiveUp = 1; // a timer, so that a box nothing closes fails the
 } // namespace
 
 // A box that the program closes while it is up (at a stop signal, say)
-// returns as its close button would: No for a Yes/No box; the thread's
-// messages ran meanwhile, in the box's own loop.
+// returns the answer that changes nothing: No for a Yes/No box; the
+// thread's messages ran meanwhile, in the box's own loop.
 TEST(QtBoxes, ABoxClosedByTheProgramAnswersAsItsCloseButton) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
@@ -51,4 +60,53 @@ TEST(QtBoxes, ABoxClosedByTheProgramAnswersAsItsCloseButton) {
     Backend().CloseMessageBoxes();
     KillTimer(owner, kGiveUp);
     DestroyWindow(owner);
+}
+
+// Escape and a close from the window system (its title's close button) end
+// an OK box as OK and an OK/Cancel box as Cancel; a Yes/No box has no close
+// button and stays up at either, so that no key chooses No (which drops
+// records in some boxes): the box is then answered with Yes.
+TEST(QtBoxes, EscapeAndTheCloseButtonNeverAnswerAYesNoBox) {
+    QtApplication app{"ui_tests"};
+    qt::QtBackend& qt = app.qt;
+    const struct Case {
+        const char* name;
+        uint32_t style;
+        bool escape; // else the close
+        int answer;  // 0: the box stays up
+    } cases[] = {
+        {"Yes/No, Escape", mb::kYesNo, true, 0},
+        {"Yes/No, close", mb::kYesNo, false, 0},
+        {"OK/Cancel, Escape", mb::kOkCancel, true, mb::kIdCancel},
+        {"OK/Cancel, close", mb::kOkCancel, false, mb::kIdCancel},
+        {"OK, Escape", mb::kOk, true, mb::kIdOk},
+        {"OK, close", mb::kOk, false, mb::kIdOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closeButton = false, stayed = false;
+        std::function<void()> dismiss = [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box) {
+                QTimer::singleShot(10, dismiss); // not up yet
+                return;
+            }
+            closeButton = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            if (c.escape) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &escape);
+            } else {
+                QCloseEvent close; // as the window system sends it
+                QApplication::sendEvent(box->windowHandle(), &close);
+            }
+            QCoreApplication::processEvents();
+            stayed = !qt.MessageBoxText().empty();
+            if (stayed) qt.AnswerMessageBox(c.style == mb::kYesNo ? mb::kIdYes : mb::kIdOk);
+        };
+        QTimer::singleShot(0, dismiss);
+        const int answer = MessageBox(kNoWindow, "Wait for them?", "Test", c.style | mb::kIconQuestion);
+        EXPECT_EQ(stayed, c.answer == 0);
+        EXPECT_EQ(closeButton, c.answer != 0);
+        EXPECT_EQ(answer, c.answer ? c.answer : mb::kIdYes);
+    }
 }
