@@ -107,6 +107,8 @@ int QtKeyOf(uint16_t key) {
     case ls::ui::key::kRight: return Qt::Key_Right;
     case ls::ui::key::kDown: return Qt::Key_Down;
     case ls::ui::key::kSpace: return Qt::Key_Space;
+    case ls::ui::key::kPageUp: return Qt::Key_PageUp;
+    case ls::ui::key::kPageDown: return Qt::Key_PageDown;
     case ls::ui::key::kEnd: return Qt::Key_End;
     case ls::ui::key::kHome: return Qt::Key_Home;
     case ls::ui::key::kAdd: return Qt::Key_Plus; // with the keypad's modifier
