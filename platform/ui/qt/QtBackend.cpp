@@ -154,6 +154,37 @@ void Wake(void* context) {
     if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
 }
 
+// Ends a modal widget as its Cancel or close button would: a dialog is
+// rejected (a box then gives no button), another widget is closed; one that
+// stays up all the same is hidden, which ends a dialog's loop as well.
+void EndModalWidget(QWidget* widget) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+    else widget->close();
+    if (widget->isVisible()) widget->hide();
+}
+
+// The end of the modal runs holds until the thread is back at its top level
+// for the modal widgets Qt opens meanwhile as well (a box of Qt's own that a
+// key taken before the end opens in a dialog the end closed): each ends as
+// soon as its loop runs, whatever opened it. The layer's own boxes and
+// sheets do not open then (their entries return as cancelled).
+class EndWhileRunsEnd : public QObject {
+public:
+    explicit EndWhileRunsEnd(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !EndingModalRuns()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || !widget->isModal() || dynamic_cast<TopWindow*>(widget)) return false;
+        // Queued: a dialog's exec shows it before its loop runs, which the
+        // end must find running.
+        QMetaObject::invokeMethod(
+            widget, [widget] { EndModalWidget(widget); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 // The window layer without this back end: its own loops, the headless
 // boxes, no drawing, no printing.
 void TakeOutOfTheLayer() {
@@ -300,6 +331,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         if (ok && IsWindow(WindowHandle(h))) SetFocus(WindowHandle(h));
     });
     impl_->GiveKeysBackToOwners();
+    qApp->installEventFilter(new EndWhileRunsEnd(impl_->pump));
     LanguageChanged();
 }
 
@@ -318,14 +350,14 @@ QtBackend::~QtBackend() {
     impl_->pump = nullptr;
 }
 
-bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list,
+bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>* list,
                            const std::function<void(QDialog&)>& read) {
     // On the heap and watched: a dialog whose owner goes while it runs goes
     // with it, and its exec returns.
     const QPointer<QDialog> watched(dialog);
-    list.emplace_back(watched);
+    if (list) list->emplace_back(watched);
     const int code = dialog->exec();
-    std::erase(list, watched);
+    if (list) std::erase(*list, watched);
     if (!watched) return false;
     if (read) read(*dialog);
     delete dialog;
@@ -359,7 +391,7 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     for (size_t i = 0; i < buttons.size(); ++i) box->button(buttons[i])->setText(FromText(texts[i]));
     box->setDefaultButton(buttons.front());
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
-    impl_->Exec(box, impl_->boxes, [&clicked](QDialog& d) {
+    impl_->Exec(box, &impl_->boxes, [&clicked](QDialog& d) {
         auto& b = static_cast<QMessageBox&>(d);
         clicked = b.standardButton(b.clickedButton());
     });
@@ -380,9 +412,19 @@ void QtBackend::CloseMessageBoxes() {
 }
 
 void QtBackend::EndModals() {
-    CloseMessageBoxes();
-    for (const QPointer<QDialog>& dialog : impl_->dialogs)
-        if (dialog) dialog->reject();
+    // Every modal widget of the application, whoever opened it: Qt opens
+    // boxes of its own inside its dialogs (a name that does not exist in the
+    // file dialog, a file the print dialog would overwrite, its printer's
+    // properties), and the dialog's loop returns only after theirs. Qt shows
+    // the innermost one as the active one; each is ended until none is left.
+    // A sheet of the layer is only hidden: its run ends it as cancelled.
+    QPointer<QWidget> last;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == last) break; // it would not go
+        last = modal;
+        if (dynamic_cast<TopWindow*>(modal)) modal->hide();
+        else EndModalWidget(modal);
+    }
     // The modal sheets' loops; RunPropertySheet ends each sheet as cancelled.
     for (auto& [window, loop] : impl_->modalLoops)
         if (loop) loop->quit();

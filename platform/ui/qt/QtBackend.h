@@ -34,7 +34,9 @@ public:
     // ---- DialogBackend
     int MessageBox(const BoxRequest& request) override;
     void CloseMessageBoxes() override;
-    // The message boxes, file and print dialogs and modal sheets that run.
+    // Every modal widget up, whoever opened it (Qt's own boxes inside its
+    // dialogs too), and the modal sheets; a modal widget Qt opens before the
+    // thread is back at its top level ends as well.
     void EndModals() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
