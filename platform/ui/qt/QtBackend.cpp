@@ -224,8 +224,10 @@ void QtBackend::Impl::LoseDisplay() {
     TakeOutOfTheLayer();
     // The program's end runs where the program has set it, also before its
     // loop (a start that runs in its main window's set-up); once the loop has
-    // taken the quit the program has ended.
+    // taken the quit the program has ended, and only the runs still on the
+    // stack end.
     if (!quit) OnDisplayLost();
+    else AbandonModalRuns();
 }
 
 int QtBackend::RunLoop(WindowHandle mainWindow) {
