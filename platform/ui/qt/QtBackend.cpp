@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -735,6 +737,27 @@ bool QtBackend::CancelModal() {
     if (!modal) return false;
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     else modal->close();
+    return true;
+}
+
+bool QtBackend::ChooseFileInModal(const std::string& path) {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return false;
+    // The file dialog's name, else the print dialog's file, which its last
+    // printer (to a file) prints to.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        name = dialog->findChild<QLineEdit*>("filename");
+        if (!printers || !name) return false;
+        printers->setCurrentIndex(printers->count() - 1);
+    }
+    name->setText(FromText(path));
+    name->setFocus(Qt::OtherFocusReason);
+    // Return there, as a person's key comes: the dialog looks at the name
+    // (and may ask about it) before it accepts.
+    QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
     return true;
 }
 

@@ -130,6 +130,11 @@ public:
     std::vector<std::string> ModalRows() const;
     // Closes it as its Cancel would; false when none is up.
     bool CancelModal();
+    // Types the file's name into Qt's file dialog that is up, or into its
+    // print dialog (which then prints to that file), and presses Return
+    // there, queued as a person's key comes: what the dialog opens then (a
+    // box of Qt's own) runs in Qt's loop. False when neither is up.
+    bool ChooseFileInModal(const std::string& path);
     // A text of Qt's own as its translations give it now (context as Qt
     // names it: "QFileDialog", "QPrintDialog", ...).
     static std::string Translate(const char* context, const char* text);
