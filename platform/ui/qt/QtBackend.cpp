@@ -198,20 +198,31 @@ void TakeOutOfTheLayer() {
     SetBackend(nullptr);
 }
 
-// Qt's warning when the X server's connection breaks: Qt ends the process
-// with exit status 1 as soon as the warning's handler returns, and so does
-// the handler here once the program has ended.
+// What Qt says when the display's connection is gone, just before it ends
+// the process as soon as the message's handler returns: the X connection's
+// warning (its exit status 1), the same from Xlib's handler of a broken
+// connection (Xlib's exit, 1), and the Wayland connection's fatal message
+// (an abort). The handler here ends the program first, and the process with
+// exit status 1.
 constexpr const char* kX11Broke = "The X11 connection broke";
+constexpr const char* kDisplayGone[] = {kX11Broke, "The Wayland connection"};
 constexpr int kDisplayLostExit = 1;
 QtMessageHandler gPreviousHandler = nullptr;
 
-// Qt's messages go where they went before; the one of the broken X
-// connection ends the program first, on the GUI thread, without Qt.
+bool SaysTheDisplayWent(QtMsgType type, const QString& text) {
+    if (type != QtWarningMsg && type != QtFatalMsg) return false;
+    for (const char* gone : kDisplayGone)
+        if (text.startsWith(gone)) return true;
+    return false;
+}
+
+// Qt's messages go where they went before; the one of a connection that went
+// ends the program first, on the GUI thread, without Qt.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (gPreviousHandler) gPreviousHandler(type, context, text);
     else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     QtBackend::Impl* impl = gImpl;
-    if (type != QtWarningMsg || !impl || !OnGuiThread() || !text.startsWith(kX11Broke)) return;
+    if (!impl || !OnGuiThread() || !SaysTheDisplayWent(type, text)) return;
     impl->LoseDisplay();
     std::exit(kDisplayLostExit);
 }
