@@ -734,8 +734,10 @@ std::vector<std::string> QtBackend::ModalRows() const {
         if (!model || model->columnCount(view->rootIndex()) < 2) continue;
         for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
             std::string row;
-            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
-                row += (c ? "|" : "") + ToText(model->index(r, c, view->rootIndex()).data().toString());
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                if (c) row += '|';
+                row += ToText(model->index(r, c, view->rootIndex()).data().toString());
+            }
             rows.push_back(row);
         }
         break;
