@@ -78,6 +78,18 @@ function(ls_write_package)
 endfunction()
 cmake_language(DEFER CALL ls_write_package)
 
+# ls_test_code(<target>): a target built from test sources. GCC 12 takes
+# std::string's operator+ with a literal before a temporary string (the
+# literal inserted at its front) for a copy whose parts may overlap, and says
+# so (-Wrestrict) in an optimised build: a false alarm of that compiler's,
+# which the tests' expected texts meet all over. The program's own code keeps
+# the warning.
+function(ls_test_code target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
+endfunction()
+
 # ls_tests(<name> LINKS ...): one GoogleTest binary from tests/*.cpp of the
 # current directory, found by ctest under short names (no parameter values).
 function(ls_tests name)
@@ -90,6 +102,7 @@ function(ls_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  ls_test_code(${name})
   target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     LS_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

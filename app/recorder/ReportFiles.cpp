@@ -64,7 +64,11 @@ void RemoveMadeFiles(std::vector<std::string>& made) {
 
 int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
     int existing = 0;
-    std::vector<std::string> made;
+    // The caller's list holds each file as soon as it is made, so that an
+    // end of the program while a box below is up removes it as well.
+    std::vector<std::string> own;
+    std::vector<std::string>& made = choice.made ? *choice.made : own;
+    made.clear();
     auto refuse = [&] {
         RemoveMadeFiles(made);
         return 0;
@@ -121,7 +125,6 @@ int PrepareReportFiles(const ReportSetChoice& choice, ReportSet& set) {
         MessageBox(kNoWindow, LanguageText(choice.language, 3952, int(choice.reportNumber), choice.dataPath),
                    product::kName, mb::kYesNo | mb::kIconQuestion) == mb::kIdYes;
     if (!goOn) return refuse();
-    if (choice.made) *choice.made = std::move(made);
     return 1;
 }
 

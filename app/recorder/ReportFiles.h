@@ -48,7 +48,8 @@ struct ReportSetChoice {
     bool quiet = false;     // no questions (switch S, loss of the link)
     bool overwrite = false; // Options/Overwrite
     const ls::ui::ResourceLibrary* language = nullptr;
-    // Gets the names of the files this call made (none of them existed).
+    // Gets the names of the files this call made (none of them existed),
+    // each as soon as it is made.
     std::vector<std::string>* made = nullptr;
     // The names asked for; one not asked for is neither named nor made.
     struct Wanted {

@@ -201,8 +201,8 @@ protected:
     // Whether a thread waits in GetLink on the slot's link: its read event
     // has a waiter.
     bool ReaderWaits(int slot) {
-        char name[] = "QDL/IPC_DEMON/SEM/R/000";
-        std::snprintf(name + 20, 4, "%03d", slot);
+        char name[32];
+        std::snprintf(name, sizeof name, "QDL/IPC_DEMON/SEM/R/%03d", slot);
         ls::platform::SharedMemory event;
         if (!event.OpenExisting(names, name, sizeof(ls::platform::SharedEvent))) return false;
         return static_cast<ls::platform::SharedEvent*>(event.Data())->waiters.load() > 0;

@@ -22,19 +22,23 @@ FontId PrinterDevice::SelectFont(FontId font) {
 bool PrinterDevice::Continue() {
     if (cancelled_) return false;
     ProcessEvents();
-    if ((job_ && job_->Ending()) || (abortProc_ && !abortProc_(*this, 0))) {
-        cancelled_ = true;
-        if (started_) DoAbortDocument();
-        started_ = false;
-        job_.reset();
-    }
+    if ((job_ && job_->Ending()) || (abortProc_ && !abortProc_(*this, 0))) Cancel();
     return !cancelled_;
+}
+
+void PrinterDevice::Cancel() {
+    cancelled_ = true;
+    if (started_) DoAbortDocument();
+    started_ = false;
+    job_.reset();
 }
 
 bool PrinterDevice::StartDocument(const std::string& name) {
     if (started_ || !Continue()) return false;
     started_ = DoStartDocument(name);
-    if (started_) job_ = std::make_unique<ModalRun>();
+    // A job that never goes on (the process ends inside it) is dropped as a
+    // cancelled one is: a print to a file leaves no part printed behind.
+    if (started_) job_ = std::make_unique<ModalRun>([this] { Cancel(); });
     return started_;
 }
 

@@ -46,7 +46,7 @@ inline constexpr FontId kDefaultFont = 0;
 // and the document's end ask the abort procedure first: once it answers
 // false, the job is cancelled and every later call does nothing and fails.
 // A started document is a modal run (Windows.h): the end of the modal runs
-// cancels it as the abort procedure would.
+// cancels it as the abort procedure would, and so does their abandon.
 class PrinterDevice {
 public:
     // Called with the device and 0 (no error); false cancels the job.
@@ -99,6 +99,8 @@ protected:
 private:
     // Asks the abort procedure; cancels the job when it says so.
     bool Continue();
+    // Drops the started document; every later call fails.
+    void Cancel();
 
     std::vector<FontDesc> fonts_;
     FontId selected_ = kDefaultFont;

@@ -297,6 +297,8 @@ LResult DispatchMessage(const Message& m) {
 
 ModalRun::ModalRun() : ending_(tLevel.ending) { tLevel.runs.push_back(this); }
 
+ModalRun::ModalRun(std::function<void()> abandon) : ModalRun() { abandon_ = std::move(abandon); }
+
 ModalRun::~ModalRun() {
     auto& runs = tLevel.runs;
     const auto self = std::find(runs.rbegin(), runs.rend(), this);
@@ -319,6 +321,15 @@ void EndModalRuns() {
     tLevel.ending = true;
     for (ModalRun* run : tLevel.runs) run->ending_ = true;
     Backend().EndModals();
+}
+
+void AbandonModalRuns() {
+    EndModalRuns();
+    // Taken out first: an action may end the run it came with.
+    std::vector<std::function<void()>> actions;
+    for (auto run = tLevel.runs.rbegin(); run != tLevel.runs.rend(); ++run)
+        if ((*run)->abandon_) actions.push_back(std::exchange((*run)->abandon_, nullptr));
+    for (const std::function<void()>& action : actions) action();
 }
 
 bool SendMessageTimeout(WindowHandle window, uint32_t message, WParam wParam, LParam lParam, unsigned timeoutMs,
@@ -574,6 +585,7 @@ void SetDisplayLostHandler(DisplayLostHandler handler) {
 }
 
 bool OnDisplayLost() {
+    AbandonModalRuns();
     DisplayLostHandler handler;
     {
         std::lock_guard<std::mutex> g(gDisplayLostLock);

@@ -151,11 +151,13 @@ LResult DispatchForLoop(Message m, WindowHandle mainWindow);
 // that dropped): a back end that loses it puts the layer's own loops, boxes
 // and (no) drawing in the place of its own, so that windows, messages and
 // timers go on without being drawn, and calls OnDisplayLost on the GUI
-// thread. That runs the program's handler once, which ends the program there:
-// it asks its windows to end and runs its message loop (the layer's own now)
-// to the quit. The back end then ends the process with a non-zero exit
-// status. False when no handler was set (the back end ends the process at
-// once).
+// thread, wherever it is then (inside a box, a dialog or a print job of its
+// own). That ends the modal runs on the stack, which never return
+// (AbandonModalRuns), and runs the program's handler once, which ends the
+// program there: it asks its windows to end and runs its message loop (the
+// layer's own now) to the quit. The back end then ends the process with a
+// non-zero exit status. False when no handler was set (the back end ends
+// the process at once).
 using DisplayLostHandler = std::function<void()>;
 void SetDisplayLostHandler(DisplayLostHandler handler); // empty: none
 bool OnDisplayLost();
@@ -192,6 +194,10 @@ void RunModalLoop(WindowHandle window);
 class ModalRun {
 public:
     ModalRun();
+    // A run whose caller undoes something once it returns as cancelled (a
+    // print job drops its document): `abandon` does that where the run can
+    // never return (AbandonModalRuns).
+    explicit ModalRun(std::function<void()> abandon);
     ~ModalRun();
     ModalRun(const ModalRun&) = delete;
     ModalRun& operator=(const ModalRun&) = delete;
@@ -201,7 +207,9 @@ public:
 
 private:
     friend void EndModalRuns();
+    friend void AbandonModalRuns();
     bool ending_ = false;
+    std::function<void()> abandon_;
 };
 
 // Whether the innermost modal run of the calling thread is ending (false
@@ -217,6 +225,11 @@ bool BelowTopLevel();
 // runs that begin before the thread is back at the top level to end at once.
 // The calls that run them return once the thread is back in their loops.
 void EndModalRuns();
+// The modal runs of the calling thread will never return: the process ends
+// from inside them (the display's loss). Ends them as EndModalRuns does and,
+// innermost first, does now what each one's caller would do once it returned
+// as cancelled (the abandon action of each, once).
+void AbandonModalRuns();
 // EndModalRuns ran on the calling thread, and the thread has not been back
 // at its top level since: a box that returns now was ended, not answered.
 bool EndingModalRuns();

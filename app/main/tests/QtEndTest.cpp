@@ -1,14 +1,20 @@
-// The program on the Qt back end ended while a box of its start is up: a
-// stop signal (with the box drawn by Qt, as a child of the main window) ends
-// the box first and the program with exit status 0, every time; the
-// display's loss ends it with 1; the files of the unfinished start go. Each
-// row runs in a child process, which ends as the program would.
+// The program on the Qt back end ended while a box is up: one of its start
+// (with the box drawn by Qt, as a child of the main window), or one of Qt's
+// own inside Qt's file or print dialog, or while a job prints to a file. A
+// stop signal ends the box first and the program with exit status 0, every
+// time; the display's loss ends it with 1. Either way the files of the
+// unfinished start go, a job printed to a file leaves no part of it, and a
+// file the print dialog asked to overwrite stays as it was. Each row runs
+// in a child process, which ends as the program would, with its files in a
+// folder of the row's that the test removes.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,17 +26,63 @@ using namespace qttest;
 
 namespace {
 
+enum class Box {
+    kStartFailure,   // F5 (or -S): the trace service cannot be reached
+    kStartCheck,     // F5 (or -S): report1.pro is a pipe
+    kOverwrite,      // F5 with report1.pro there: the question whether to overwrite the set
+    kFileNotFound,   // File / Open text file, a name that does not exist: Qt's box in its file dialog
+    kPrintOverwrite, // File / Print text file to a file that exists: Qt's question in its print dialog
+    kPrintJob,       // File / Print text file to a new file: the job prints
+};
+
 struct Row {
     const char* name;
-    const char* box; // the beginning of the box's text
-    int signal;      // 0: the display's loss
+    Box box;
+    int signal; // 0: the display's loss
     bool switchS;
     int runs; // the program started and ended so often in the child
 };
 
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+constexpr const char* kPrinted = "a file the print dialog is not to overwrite\n";
+
+bool Starts(Box box) { return box == Box::kStartFailure || box == Box::kStartCheck || box == Box::kOverwrite; }
+bool Prints(Box box) { return box == Box::kPrintOverwrite || box == Box::kPrintJob; }
+
+// What the row's box says (a part of it); "" for the job, which shows none.
+const char* TextOf(Box box) {
+    switch (box) {
+    case Box::kStartFailure: return "The connection to the trace service cannot be opened.";
+    case Box::kStartCheck: return "The report file ";
+    case Box::kOverwrite: return "Report set 1 in ";
+    case Box::kFileNotFound: return "missing.txt\nFile not found.";
+    case Box::kPrintOverwrite: return "printed.pdf already exists.";
+    case Box::kPrintJob: return "";
+    }
+    return "";
+}
+
+// The file named so under the folder, at any depth; "" when there is none.
+std::string Find(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    for (auto i = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && i != std::filesystem::recursive_directory_iterator(); i.increment(ec))
+        if (i->path().filename() == name) return i->path().string();
+    return "";
+}
+
+// What the row left under the folder that it must not; "" when nothing.
+std::string LeftBehind(Box box, const std::string& folder) {
+    if (Starts(box))
+        for (const char* part : {"report1.cdm", "report1.txt"})
+            if (!Find(folder, part).empty()) return std::string(part) + " of the unfinished start stayed";
+    if (box == Box::kPrintJob && !Find(folder, "job.pdf").empty()) return "a part of the printed file stayed";
+    if (box == Box::kPrintOverwrite) {
+        const std::string kept = Find(folder, "printed.pdf");
+        const ls::test::Bytes bytes = FileBytes(kept);
+        if (kept.empty() || std::string(bytes.begin(), bytes.end()) != kPrinted)
+            return "the file the print dialog asked about was changed";
+    }
+    return "";
 }
 
 // The program `row.runs` times, each ended while the row's box is up. Exits
@@ -40,30 +92,66 @@ bool Exists(const std::string& path) {
     program.Ini().WriteString("Capi", "TypeOfConnection", "2");
     program.Ini().WriteString("Capi", "CapiDeviceName", "ISDN1");
     program.Ini().WriteString("Paths", "DataPath", program.dir.Path().c_str());
+    program.Ini().WriteString("Paths", "LastOpenFile", program.dir.Path().c_str());
+    program.Ini().WriteString("Paths", "LastPrintFile", program.dir.Path().c_str());
     FakeSources sources;
     program.sources = &sources;
-    const bool check = std::string(row.box) == "The report file ";
-    if (!check) sources.nextLink.connects = 0; // the start fails: nothing listens
+    if (row.box == Box::kStartFailure) sources.nextLink.connects = 0; // nothing listens
+    if (Prints(row.box)) {
+        // Long enough that the job still prints when the end comes.
+        std::string text;
+        for (int line = 0; line < 20000; ++line) text += "line " + std::to_string(line) + " of the text to print\n";
+        program.dir.Write("text.txt", ls::test::Bytes(text.begin(), text.end()));
+        program.dir.Write("printed.pdf", ls::test::Bytes(kPrinted, kPrinted + std::strlen(kPrinted)));
+    }
     QtApplication app{"linescope"};
     for (int run = 0; run < row.runs; ++run) {
-        if (check) {
+        if (row.box == Box::kStartCheck) {
             ::unlink(program.dir.File("report1.pro").c_str());
             if (::mkfifo(program.dir.File("report1.pro").c_str(), 0600) != 0) ::_exit(12);
         }
-        bool started = false, ended = false;
+        if (row.box == Box::kOverwrite) program.dir.Write("report1.pro", {});
+        int step = 0;
+        bool ended = false;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        // Ticks in every loop that runs, the box's own too.
+        // Ticks in every loop that runs, the boxes' own too: each step is
+        // tried until it can be taken, then the end comes.
         const WindowHandle driver = CreateWindow({}, [&](WindowHandle, uint32_t m, WParam, LParam) -> LResult {
-            if (m != msg::kTimer || ended) return 0;
-            if (std::chrono::steady_clock::now() > deadline) ::_exit(13);
+            if (m != msg::kTimer) return 0;
+            if (std::chrono::steady_clock::now() > deadline) ::_exit(13); // also an end that does not come
+            if (ended) return 0;
             WindowHandle main = kNoWindow;
             for (WindowHandle w : TopLevelWindows())
                 if (MainWindow::Of(w)) main = w;
-            if (!row.switchS && !started && main && app.qt.ViewOf(main).shown) {
-                started = true;
-                PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+            const std::string title = app.qt.ModalTitle();
+            switch (step) {
+            case 0: // the command, once the window is there (a start of -S needs none)
+                if (!main || !app.qt.ViewOf(main).shown) return 0;
+                if (!(Starts(row.box) && row.switchS)) {
+                    const uint16_t command = Starts(row.box)                 ? cmd::kStartRecording
+                                             : row.box == Box::kFileNotFound ? cmd::kOpenTextFile
+                                                                             : cmd::kPrintTextFile;
+                    PostMessage(main, msg::kCommand, CommandParam(command), 0);
+                }
+                step = Starts(row.box) ? 3 : 1;
+                return 0;
+            case 1: // the file dialog: its title is the command's
+                if (title != (Prints(row.box) ? "Print text file" : "Open text file")) return 0;
+                if (!app.qt.ChooseFileInModal(program.dir.File(Prints(row.box) ? "text.txt" : "missing.txt"))) return 0;
+                step = Prints(row.box) ? 2 : 3;
+                return 0;
+            case 2: // Qt's print dialog, printing to a file
+                if (title.empty() || title == "Print text file") return 0;
+                if (!app.qt.ChooseFileInModal(program.dir.File(row.box == Box::kPrintJob ? "job.pdf" : "printed.pdf")))
+                    return 0;
+                step = 3;
+                return 0;
+            default:
+                if (row.box == Box::kPrintJob ? Find(program.dir.Path(), "job.pdf").empty()
+                                              : app.qt.MessageBoxText().find(TextOf(row.box)) == std::string::npos)
+                    return 0;
+                break;
             }
-            if (app.qt.MessageBoxText().rfind(row.box, 0) != 0) return 0;
             ended = true;
             if (row.signal) ::raise(row.signal);
             else qt::QtBackend::BreakTheDisplay(); // the back end ends the process once the program has ended
@@ -81,8 +169,7 @@ bool Exists(const std::string& path) {
         DestroyWindow(driver);
         if (code != 0) ::_exit(10 + code);
         if (!ended) ::_exit(14);
-        for (const char* part : {"report1.cdm", "report1.txt"})
-            if (Exists(program.dir.File(part))) ::_exit(15);
+        if (!LeftBehind(row.box, program.dir.Path()).empty()) ::_exit(15);
     }
     // A signal after the end changes nothing.
     for (int late : {SIGTERM, SIGHUP, SIGINT}) ::raise(late);
@@ -91,25 +178,39 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-TEST(QtEndDeathTest, AStopSignalOrTheDisplaysLossWhileAStartsBoxIsUpEndsTheProgram) {
+TEST(QtEndDeathTest, AStopSignalOrTheDisplaysLossWhileABoxIsUpEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // Qt runs threads of its own
     const Row rows[] = {
         // The box of a start that failed, a child of the main window: the
         // signal ended the program in the box's loop, and Qt's deferred
         // deletion of the main window took the box with it (about half the
         // time): several runs each.
-        {"F5, SIGTERM", "The connection to the trace service cannot be opened.", SIGTERM, false, 4},
-        {"F5, SIGHUP", "The connection to the trace service cannot be opened.", SIGHUP, false, 4},
-        {"-S, SIGTERM", "The connection to the trace service cannot be opened.", SIGTERM, true, 4},
-        {"-S, SIGHUP", "The connection to the trace service cannot be opened.", SIGHUP, true, 4},
+        {"F5, SIGTERM", Box::kStartFailure, SIGTERM, false, 4},
+        {"F5, SIGHUP", Box::kStartFailure, SIGHUP, false, 4},
+        {"-S, SIGTERM", Box::kStartFailure, SIGTERM, true, 4},
+        {"-S, SIGHUP", Box::kStartFailure, SIGHUP, true, 4},
         // The start's check of -S runs in the main window's set-up.
-        {"-S, a start check, SIGTERM", "The report file ", SIGTERM, true, 2},
-        {"-S, a start check, SIGHUP", "The report file ", SIGHUP, true, 2},
-        {"F5, the display's loss", "The connection to the trace service cannot be opened.", 0, false, 1},
-        {"-S, a start check, the display's loss", "The report file ", 0, true, 1},
+        {"-S, a start check, SIGTERM", Box::kStartCheck, SIGTERM, true, 2},
+        {"-S, a start check, SIGHUP", Box::kStartCheck, SIGHUP, true, 2},
+        {"F5, the display's loss", Box::kStartFailure, 0, false, 1},
+        {"-S, a start check, the display's loss", Box::kStartCheck, 0, true, 1},
+        // The loss in the question ends it as No: the files the start made go.
+        {"F5, the overwrite question, the display's loss", Box::kOverwrite, 0, false, 1},
+        // Qt's own box holds its dialog's loop, which holds the end.
+        {"File / Open, a name not there, SIGTERM", Box::kFileNotFound, SIGTERM, false, 1},
+        {"-S, File / Open, a name not there, SIGHUP", Box::kFileNotFound, SIGHUP, true, 1},
+        {"File / Print, a file there, SIGTERM", Box::kPrintOverwrite, SIGTERM, false, 1},
+        // The job never returns from the loss: it is dropped all the same.
+        {"File / Print to a file, the job, the display's loss", Box::kPrintJob, 0, false, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        // The child's files are made in the row's folder (it runs this body
+        // again, with the folder in its environment), so that they go however
+        // the child ended.
+        const ls::test::TempDir folder;
+        const ls::test::EnvValue tmp("TMPDIR", folder.Path());
         EXPECT_EXIT(RunRow(row), testing::ExitedWithCode(row.signal ? 0 : 1), "");
+        EXPECT_EQ(LeftBehind(row.box, folder.Path()), "");
     }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialog>
 #include <QEvent>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -193,6 +195,37 @@ void Wake(void* context) {
     if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
 }
 
+// Ends a modal widget as its Cancel or close button would: a dialog is
+// rejected (a box then gives no button), another widget is closed; one that
+// stays up all the same is hidden, which ends a dialog's loop as well.
+void EndModalWidget(QWidget* widget) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+    else widget->close();
+    if (widget->isVisible()) widget->hide();
+}
+
+// The end of the modal runs holds until the thread is back at its top level
+// for the modal widgets Qt opens meanwhile as well (a box of Qt's own that a
+// key taken before the end opens in a dialog the end closed): each ends as
+// soon as its loop runs, whatever opened it. The layer's own boxes and
+// sheets do not open then (their entries return as cancelled).
+class EndWhileRunsEnd : public QObject {
+public:
+    explicit EndWhileRunsEnd(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !EndingModalRuns()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || !widget->isModal() || dynamic_cast<TopWindow*>(widget)) return false;
+        // Queued: a dialog's exec shows it before its loop runs, which the
+        // end must find running.
+        QMetaObject::invokeMethod(
+            widget, [widget] { EndModalWidget(widget); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 // The window layer without this back end: its own loops, the headless
 // boxes, no drawing, no printing.
 void TakeOutOfTheLayer() {
@@ -204,20 +237,31 @@ void TakeOutOfTheLayer() {
     SetBackend(nullptr);
 }
 
-// Qt's warning when the X server's connection breaks: Qt ends the process
-// with exit status 1 as soon as the warning's handler returns, and so does
-// the handler here once the program has ended.
+// What Qt says when the display's connection is gone, just before it ends
+// the process as soon as the message's handler returns: the X connection's
+// warning (its exit status 1), the same from Xlib's handler of a broken
+// connection (Xlib's exit, 1), and the Wayland connection's fatal message
+// (an abort). The handler here ends the program first, and the process with
+// exit status 1.
 constexpr const char* kX11Broke = "The X11 connection broke";
+constexpr const char* kDisplayGone[] = {kX11Broke, "The Wayland connection"};
 constexpr int kDisplayLostExit = 1;
 QtMessageHandler gPreviousHandler = nullptr;
 
-// Qt's messages go where they went before; the one of the broken X
-// connection ends the program first, on the GUI thread, without Qt.
+bool SaysTheDisplayWent(QtMsgType type, const QString& text) {
+    if (type != QtWarningMsg && type != QtFatalMsg) return false;
+    for (const char* gone : kDisplayGone)
+        if (text.startsWith(gone)) return true;
+    return false;
+}
+
+// Qt's messages go where they went before; the one of a connection that went
+// ends the program first, on the GUI thread, without Qt.
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (gPreviousHandler) gPreviousHandler(type, context, text);
     else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     QtBackend::Impl* impl = gImpl;
-    if (type != QtWarningMsg || !impl || !OnGuiThread() || !text.startsWith(kX11Broke)) return;
+    if (!impl || !OnGuiThread() || !SaysTheDisplayWent(type, text)) return;
     impl->LoseDisplay();
     std::exit(kDisplayLostExit);
 }
@@ -232,8 +276,10 @@ void QtBackend::Impl::LoseDisplay() {
     TakeOutOfTheLayer();
     // The program's end runs where the program has set it, also before its
     // loop (a start that runs in its main window's set-up); once the loop has
-    // taken the quit the program has ended.
+    // taken the quit the program has ended, and only the runs still on the
+    // stack end.
     if (!quit) OnDisplayLost();
+    else AbandonModalRuns();
 }
 
 int QtBackend::RunLoop(WindowHandle mainWindow) {
@@ -352,6 +398,7 @@ QtBackend::QtBackend(int& argc, char** argv) : impl_(std::make_unique<Impl>(this
         if (ok && IsWindow(WindowHandle(h))) SetFocus(WindowHandle(h));
     });
     impl_->GiveKeysBackToOwners();
+    qApp->installEventFilter(new EndWhileRunsEnd(impl_->pump));
     LanguageChanged();
 }
 
@@ -370,16 +417,16 @@ QtBackend::~QtBackend() {
     impl_->pump = nullptr;
 }
 
-bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list,
+bool QtBackend::Impl::Exec(QDialog* dialog, std::vector<QPointer<QDialog>>* list,
                            const std::function<void(QDialog&)>& read) {
     // On the heap and watched: a dialog whose owner goes while it runs goes
     // with it, and its exec returns.
     const QPointer<QDialog> watched(dialog);
-    list.emplace_back(watched);
+    if (list) list->emplace_back(watched);
     EnterModal(kNoWindow);
     const int code = dialog->exec();
     LeaveModal();
-    std::erase(list, watched);
+    if (list) std::erase(*list, watched);
     if (!watched) return false;
     if (read) read(*dialog);
     delete dialog;
@@ -416,7 +463,7 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     // Qt's own choice would make No the Escape button of a Yes/No box.
     if (escape) box->setEscapeButton(box->button(StandardButtonOf(escape)));
     QMessageBox::StandardButton clicked = QMessageBox::NoButton;
-    impl_->Exec(box, impl_->boxes, [&clicked](QDialog& d) {
+    impl_->Exec(box, &impl_->boxes, [&clicked](QDialog& d) {
         auto& b = static_cast<QMessageBox&>(d);
         clicked = b.standardButton(b.clickedButton());
     });
@@ -437,9 +484,19 @@ void QtBackend::CloseMessageBoxes() {
 }
 
 void QtBackend::EndModals() {
-    CloseMessageBoxes();
-    for (const QPointer<QDialog>& dialog : impl_->dialogs)
-        if (dialog) dialog->reject();
+    // Every modal widget of the application, whoever opened it: Qt opens
+    // boxes of its own inside its dialogs (a name that does not exist in the
+    // file dialog, a file the print dialog would overwrite, its printer's
+    // properties), and the dialog's loop returns only after theirs. Qt shows
+    // the innermost one as the active one; each is ended until none is left.
+    // A sheet of the layer is only hidden: its run ends it as cancelled.
+    QPointer<QWidget> last;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == last) break; // it would not go
+        last = modal;
+        if (dynamic_cast<TopWindow*>(modal)) modal->hide();
+        else EndModalWidget(modal);
+    }
     // The modal sheets' loops; RunPropertySheet ends each sheet as cancelled.
     for (auto& [window, loop] : impl_->modalLoops)
         if (loop) loop->quit();
@@ -730,8 +787,10 @@ std::vector<std::string> QtBackend::ModalRows() const {
         if (!model || model->columnCount(view->rootIndex()) < 2) continue;
         for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
             std::string row;
-            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c)
-                row += (c ? "|" : "") + ToText(model->index(r, c, view->rootIndex()).data().toString());
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                if (c) row += '|';
+                row += ToText(model->index(r, c, view->rootIndex()).data().toString());
+            }
             rows.push_back(row);
         }
         break;
@@ -744,6 +803,27 @@ bool QtBackend::CancelModal() {
     if (!modal) return false;
     if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     else modal->close();
+    return true;
+}
+
+bool QtBackend::ChooseFileInModal(const std::string& path) {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return false;
+    // The file dialog's name, else the print dialog's file, which its last
+    // printer (to a file) prints to.
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) {
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        name = dialog->findChild<QLineEdit*>("filename");
+        if (!printers || !name) return false;
+        printers->setCurrentIndex(printers->count() - 1);
+    }
+    name->setText(FromText(path));
+    name->setFocus(Qt::OtherFocusReason);
+    // Return there, as a person's key comes: the dialog looks at the name
+    // (and may ask about it) before it accepts.
+    QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
     return true;
 }
 

@@ -34,7 +34,9 @@ public:
     // ---- DialogBackend
     int MessageBox(const BoxRequest& request) override;
     void CloseMessageBoxes() override;
-    // The message boxes, file and print dialogs and modal sheets that run.
+    // Every modal widget up, whoever opened it (Qt's own boxes inside its
+    // dialogs too), and the modal sheets; a modal widget Qt opens before the
+    // thread is back at its top level ends as well.
     void EndModals() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
@@ -128,6 +130,11 @@ public:
     std::vector<std::string> ModalRows() const;
     // Closes it as its Cancel would; false when none is up.
     bool CancelModal();
+    // Types the file's name into Qt's file dialog that is up, or into its
+    // print dialog (which then prints to that file), and presses Return
+    // there, queued as a person's key comes: what the dialog opens then (a
+    // box of Qt's own) runs in Qt's loop. False when neither is up.
+    bool ChooseFileInModal(const std::string& path);
     // A text of Qt's own as its translations give it now (context as Qt
     // names it: "QFileDialog", "QPrintDialog", ...).
     static std::string Translate(const char* context, const char* text);

@@ -139,8 +139,6 @@ struct QtBackend::Impl {
     bool layerHeld = false;       // ... and a wake-up or timer came meanwhile
     // The message boxes up, innermost last.
     std::vector<QPointer<QDialog>> boxes;
-    // The file and print dialogs up, innermost last.
-    std::vector<QPointer<QDialog>> dialogs;
     // The modal runs of Qt's loops, innermost last: the window whose going
     // ends each (kNoWindow for a dialog of Qt's, which Qt ends). Once the
     // innermost window has gone, the layer's messages wait for the caller of
@@ -150,11 +148,11 @@ struct QtBackend::Impl {
     void EnterModal(WindowHandle window);
     // ... and what waited meanwhile is taken by the loop below.
     void LeaveModal();
-    // Runs the dialog (made with new) modally as one of `list`, which
-    // EndModals ends; true when it was accepted. The dialog is deleted here,
-    // or has gone with its owner meanwhile (not accepted, then); `read`
-    // takes what it holds before it goes.
-    bool Exec(QDialog* dialog, std::vector<QPointer<QDialog>>& list, const std::function<void(QDialog&)>& read);
+    // Runs the dialog (made with new) modally, as one of `list` when one is
+    // given; true when it was accepted. The dialog is deleted here, or has
+    // gone with its owner meanwhile (not accepted, then); `read` takes what
+    // it holds before it goes. EndModals ends it as it ends every modal widget.
+    bool Exec(QDialog* dialog, std::vector<QPointer<QDialog>>* list, const std::function<void(QDialog&)>& read);
     void PumpNow();
     void Rearm();
 

@@ -226,7 +226,7 @@ TEST(TR6Walker, EveryPrefixOfAMessage) {
             const Bytes prefix(m.begin(), m.begin() + long(n));
             const std::string text = d.Decode(prefix, level);
             if (n < 4) continue; // not yet the whole header
-            char length[8];
+            char length[24];     // room for any size_t
             std::snprintf(length, sizeof length, "%02zu", n);
             // Level 4 shows none of the header's fields, only the call
             // reference and the length written straight into the line.

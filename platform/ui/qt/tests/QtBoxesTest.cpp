@@ -1,14 +1,17 @@
-// Message boxes as the Qt back end shows them, offscreen.
+// Message boxes as the Qt back end shows them, offscreen, and Qt's own boxes
+// ended with them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "Controls.h"
 #include "QtApplication.h"
@@ -25,6 +28,8 @@ constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtBoxes", ResourceTables{kNoStrings, kDialogs}};
 
 constexpr uint32_t kCloseBoxes = msg::kApp;
+constexpr uint32_t kOpenQtsBox = msg::kApp + 1; // in the program's box: a box of Qt's own
+constexpr uint32_t kEndRuns = msg::kApp + 2;    // in that one: the end of the modal runs, and another
 constexpr WParam kGiveUp = 1; // a timer, so that a box nothing closes fails the test and does not hang it
 
 } // namespace
@@ -109,4 +114,46 @@ TEST(QtBoxes, EscapeAndTheCloseButtonNeverAnswerAYesNoBox) {
         EXPECT_EQ(closeButton, c.answer != 0);
         EXPECT_EQ(answer, c.answer ? c.answer : mb::kIdYes);
     }
+}
+
+// Qt opens boxes of its own (its file dialog's "File not found", say) that
+// the window layer never made: the end of the modal runs ends them too,
+// innermost first, and one that Qt opens before the thread is back at its
+// top level ends at once.
+TEST(QtBoxes, TheEndOfTheModalRunsEndsQtsOwnBoxesAndThoseItOpensMeanwhile) {
+    QtApplication app{"ui_tests"};
+    qt::QtBackend& qt = app.qt;
+    std::string seen;
+    int gaveUp = 0;
+    auto qtsBox = [](const char* text) {
+        QMessageBox box;
+        box.setText(text);
+        box.exec();
+    };
+    const WindowHandle owner =
+        CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
+            if (m == kOpenQtsBox) {
+                PostMessage(w, kEndRuns);
+                qtsBox("Qt's own");
+                seen += " Qt's own ended;";
+            } else if (m == kEndRuns) {
+                EndModalRuns();
+                qtsBox("Qt's own, meanwhile");
+                seen += " the one meanwhile ended;";
+            } else if (m == msg::kTimer && wp == kGiveUp) {
+                ++gaveUp;
+                qt.CancelModal();
+            }
+            return LResult(0);
+        });
+    ASSERT_TRUE(IsWindow(owner));
+    SetTimer(owner, kGiveUp, 5000);
+    PostMessage(owner, kOpenQtsBox);
+    MessageBox(owner, "The program's own", "Test", mb::kOk);
+    seen += " the program's ended";
+    EXPECT_EQ(seen, " the one meanwhile ended; Qt's own ended; the program's ended");
+    EXPECT_EQ(gaveUp, 0);
+    EXPECT_EQ(qt.ModalTitle(), ""); // none is up
+    KillTimer(owner, kGiveUp);
+    DestroyWindow(owner);
 }

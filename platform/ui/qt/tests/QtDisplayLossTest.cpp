@@ -1,11 +1,13 @@
-// The X server's connection breaking under the program's loop, as Qt tells
-// it (its warning, then its exit): the window layer goes on without Qt and
-// the program's end runs before the process ends.
+// The display's connection breaking under the program's loop, as Qt tells
+// it (the X connection's warning, then Qt's exit; the Wayland connection's
+// fatal message, then Qt's abort): the window layer goes on without Qt and
+// the program's end runs before the process ends with exit status 1.
 #include <gtest/gtest.h>
 
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "Controls.h"
 #include "QtBackend.h"
@@ -23,13 +25,20 @@ constexpr uint32_t kAsk = msg::kApp;           // shows a box, in whose loop the
 constexpr uint32_t kAfterLoss = msg::kApp + 1; // what the program's end posts
 constexpr WParam kBreak = 1, kAfter = 2;       // timers
 constexpr WParam kGiveUp = 3;                  // so that a loss nothing takes fails the test and does not hang it
-constexpr const char* kBroke = "The X11 connection broke (error 1). Did the X11 server die?";
+
+// What Qt says as the connection breaks.
+struct Break {
+    const char* name;
+    bool fatal; // a fatal message, else a warning
+    const char* text;
+    const char* said; // how stderr shows it, as a pattern
+};
 
 // The program: its window asks a question; while the box is up, the
 // connection breaks. Its end then changes the title, asks again and sets
 // a timer, all without Qt, and closes the window. Says what it saw on
-// stderr; the process ends as Qt's warning ends it.
-[[noreturn]] void RunUntilTheConnectionBreaks() {
+// stderr; the process ends as Qt's message ends it.
+[[noreturn]] void RunUntilTheConnectionBreaks(const Break& broke) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
     char name[10] = "ui_tests";
@@ -45,7 +54,8 @@ constexpr const char* kBroke = "The X11 connection broke (error 1). Did the X11 
                 std::exit(0);
             } else if (m == msg::kTimer && wp == kBreak) {
                 KillTimer(w, kBreak);
-                qWarning("%s", kBroke);
+                if (broke.fatal) qFatal("%s", broke.text);
+                qWarning("%s", broke.text);
             } else if (m == msg::kTimer && wp == kGiveUp) {
                 KillTimer(w, kGiveUp);
                 qt.AnswerMessageBox(mb::kIdYes);
@@ -80,10 +90,19 @@ constexpr const char* kBroke = "The X11 connection broke (error 1). Did the X11 
 
 TEST(QtDisplayLossDeathTest, TheProgramEndsWithoutQtOnceTheConnectionBroke) {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // Qt runs threads of its own
-    EXPECT_EXIT(RunUntilTheConnectionBreaks(), testing::ExitedWithCode(1),
-                "The X11 connection broke \\(error 1\\)[^\n]*\n"
-                "the headless back end answered\n"
-                "the timer came\n"
-                "the title was not drawn\n"
-                "the loop ended with 0\n");
+    const Break breaks[] = {
+        {"X11", false, "The X11 connection broke (error 1). Did the X11 server die?",
+         "The X11 connection broke \\(error 1\\)"},
+        {"Wayland", true, "The Wayland connection broke. Did the Wayland compositor die?",
+         "The Wayland connection broke\\."},
+    };
+    for (const Break& broke : breaks) {
+        SCOPED_TRACE(broke.name);
+        EXPECT_EXIT(RunUntilTheConnectionBreaks(broke), testing::ExitedWithCode(1),
+                    std::string(broke.said) + "[^\n]*\n"
+                                              "the headless back end answered\n"
+                                              "the timer came\n"
+                                              "the title was not drawn\n"
+                                              "the loop ended with 0\n");
+    }
 }
