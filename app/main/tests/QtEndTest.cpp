@@ -200,6 +200,8 @@ TEST(QtEndDeathTest, AStopSignalOrTheDisplaysLossWhileABoxIsUpEndsTheProgram) {
         {"File / Open, a name not there, SIGTERM", Box::kFileNotFound, SIGTERM, false, 1},
         {"-S, File / Open, a name not there, SIGHUP", Box::kFileNotFound, SIGHUP, true, 1},
         {"File / Print, a file there, SIGTERM", Box::kPrintOverwrite, SIGTERM, false, 1},
+        {"File / Open, a name not there, the display's loss", Box::kFileNotFound, 0, false, 1},
+        {"File / Print, a file there, the display's loss", Box::kPrintOverwrite, 0, false, 1},
         // The job never returns from the loss: it is dropped all the same.
         {"File / Print to a file, the job, the display's loss", Box::kPrintJob, 0, false, 1},
     };
