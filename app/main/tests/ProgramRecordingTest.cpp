@@ -258,10 +258,12 @@ TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
         };
         EXPECT_EQ(s.Run({"-S"}), 0);
         const Clock::duration ended = Clock::now() - asked;
-        // The start's own time-out is 5 s: a dispatch or an end that waited
-        // for it would take that long; the bounds leave room for a busy machine.
-        EXPECT_LT(longestDispatch, std::chrono::seconds(1));
-        EXPECT_LT(ended, std::chrono::seconds(2));
+        // A dispatch or an end that waited for the start's own time-out
+        // (the login's) would take at least that long; nothing else bounds
+        // them, so a busy machine has all the time up to it.
+        const std::chrono::milliseconds startTimeOut{TraceSession::kLinkTimeoutMs};
+        EXPECT_LT(longestDispatch, startTimeOut);
+        EXPECT_LT(ended, startTimeOut);
         EXPECT_TRUE(s.ui.Boxes().empty());
         EXPECT_EQ(FileBytes(s.dir.File("report1.cdm")), earlierTrace);
         EXPECT_EQ(FileBytes(s.dir.File("report1.pro")), earlierPro);
