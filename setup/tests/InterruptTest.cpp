@@ -37,6 +37,10 @@ const char* Tracer() {
     return nullptr;
 }
 
+// True when the tracer may trace a program here (a container may refuse
+// ptrace): it runs one that does nothing.
+bool TracesHere() { return RunProgram(Tracer(), {"-o", "/dev/null", "/bin/true"}, "/dev/null") == 0; }
+
 // What a traced run of setup did: killed, or ended with an exit code.
 struct Ended {
     bool killed = false;
@@ -173,6 +177,7 @@ class RemovalKilled : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
     if (!Tracer()) GTEST_SKIP() << "strace is not installed";
+    if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
     SetupWorld world;
     const std::string setup = WriteProduct(world);
     const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
@@ -182,7 +187,7 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
     for (const char* root : {"registry", "drives"})
         fs::copy(world.Dir().File(root), installed + "/" + root, fs::copy_options::recursive);
     const Ended recorded = RunTraced(setup, {"/q", "/rP"}, output, {}, "openat,fcntl,write,fchmod", record);
-    if (recorded.exitCode != 0) GTEST_SKIP() << "strace may not trace here";
+    ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
     ExpectRemoved(world);
 
     const std::string recordValues = world.Dir().File(
@@ -230,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
 // removal removes everything.
 TEST(Interrupted, AnInstallKilledWhileItCopiesLeavesNothingBesideTheFilesOnceItRunsAgain) {
     if (!Tracer()) GTEST_SKIP() << "strace is not installed";
+    if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
     SetupWorld world;
     const std::string setup = WriteProduct(world);
     const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
@@ -237,7 +243,7 @@ TEST(Interrupted, AnInstallKilledWhileItCopiesLeavesNothingBesideTheFilesOnceItR
     fs::create_directories(installed);
     for (const char* root : {"registry", "drives"}) fs::create_directories(installed + "/" + root);
     const Ended recorded = RunTraced(setup, {"/q"}, output, {}, "openat,fcntl,write,fchmod,renameat", record);
-    if (recorded.exitCode != 0) GTEST_SKIP() << "strace may not trace here";
+    ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
     std::vector<Call> steps = StepsBeside(record, "p.bin.");
     ASSERT_FALSE(steps.empty());
     std::string text;
