@@ -138,7 +138,13 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name) {
     return taken;
 }
 
-size_t TakeAbandonedFilesBeside(int dir) {
+size_t TakeAbandonedFilesBeside(int dir, const std::string& entry) {
+    // The names a writer of the entry gives its files beside (Create).
+    const std::string stem = entry.substr(0, std::min(entry.size(), kMaxFileName - kBesideSuffix));
+    const auto beside = [&](const char* name) {
+        return IsFileBesideName(name) && (entry.empty() || (std::strlen(name) == stem.size() + kBesideSuffix &&
+                                                            stem.compare(0, stem.size(), name, stem.size()) == 0));
+    };
     std::vector<std::string> names;
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
@@ -147,7 +153,7 @@ size_t TakeAbandonedFilesBeside(int dir) {
         return 0;
     }
     while (const dirent* e = ::readdir(listing))
-        if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && IsFileBesideName(e->d_name)) names.push_back(e->d_name);
+        if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && beside(e->d_name)) names.push_back(e->d_name);
     ::closedir(listing);
     size_t taken = 0;
     for (const std::string& name : names) taken += TakeAbandonedFileBeside(dir, name);
@@ -164,6 +170,8 @@ FileBeside::~FileBeside() {
 
 bool FileBeside::Create() {
     static std::atomic<unsigned> counter{0};
+    // A writer of the entry killed before its rename left its file here.
+    TakeAbandonedFilesBeside(folder_, name_);
     // A name too long for the suffix gives up its end: the suffix tells a file beside.
     const std::string stem = name_.substr(0, std::min(name_.size(), kMaxFileName - kBesideSuffix));
     for (int attempt = 0; attempt < 100; ++attempt) {

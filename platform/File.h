@@ -46,8 +46,9 @@ bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
 // is left behind. From its creation to the end of its rename the writer
 // holds a lock on the new file (an open file description's write lock),
 // which the system takes away with the process: a file beside that nobody
-// holds is a dead writer's, and the next writer or reader of the folder
-// takes it away (TakeAbandonedFilesBeside).
+// holds is a dead writer's: the next writer of the entry takes it away
+// (Create), as do the readers of a folder that tidy it and the removal of
+// the folder (TakeAbandonedFilesBeside).
 //
 //   FileBeside next(folderFd, "conf.ini");
 //   bool ok = next.Create() && WriteAll(next.Descriptor(), text.data(), text.size()) && next.Commit(0644);
@@ -58,7 +59,8 @@ public:
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
 
-    // False with errno.
+    // Takes away what dead writers of the entry left beside it, then makes
+    // the new file. False with errno.
     bool Create();
     int Descriptor() const { return fd_; }
     // Gives the new file `mode` and puts it in the entry's place; with
@@ -83,8 +85,9 @@ bool IsFileBesideName(const std::string& name);
 // lock, so its file is never touched; where the file system gives no locks,
 // nothing is taken. True when it was taken.
 bool TakeAbandonedFileBeside(int dir, const std::string& name);
-// The same for every file beside in the folder; the number taken.
-size_t TakeAbandonedFilesBeside(int dir);
+// The same for every file beside in the folder, or with `entry` for those
+// beside that entry only; the number taken.
+size_t TakeAbandonedFilesBeside(int dir, const std::string& entry = std::string());
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has

@@ -252,6 +252,14 @@ bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint
 bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
     // The system never follows the last part here: a link there is ENOTDIR.
     if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
+    if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) == 0) return Succeeded(error);
+    const int why = errno;
+    if (why != ENOTEMPTY && why != EEXIST) return Failed(error, WinErrorFromErrno(why));
+    // What writers that died left in it is no content of its own (FileBeside).
+    const int inside = ::openat(folder.Descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const size_t taken = inside < 0 ? 0 : TakeAbandonedFilesBeside(inside);
+    if (inside >= 0) ::close(inside);
+    if (taken == 0) return Failed(error, WinErrorFromErrno(why));
     if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) != 0)
         return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);

@@ -20,7 +20,8 @@ namespace ls::platform {
 // folders are for every user of the machine.
 bool CreateDirectory(const std::string& path);
 // Removes an empty directory; a symbolic link in its place is not followed
-// (and not removed).
+// (and not removed). What writers that died left in it beside an entry
+// (FileBeside) counts as nothing and goes with it.
 bool RemoveDirectory(const std::string& path);
 // Makes the directory and every missing one above it (each 0755, each made
 // inside the one before: FolderHandle::OpenOnDrives); true when it exists

@@ -409,3 +409,44 @@ TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCo
     EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.cfg"), "cfg");
     EXPECT_EQ(ListDirectory("C:\\QDL\\Old").size(), 0u);
 }
+
+// What a writer that died left beside an entry (an ini file, a link, the
+// list of operations for the next start: every file replaced through a file
+// beside it) is taken away by the next writer of that entry, and with its
+// folder when the folder is removed; beside another entry it stays until
+// that one is written, and a writer that still runs keeps its file.
+TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOrItsFolder) {
+    for (const char* folder : {"C:\\QDL\\Conf", "C:\\QDL\\Group", "C:\\QDL\\Busy"})
+        ASSERT_TRUE(MakeDirectories(folder));
+    const std::string conf = ToHostPath("C:\\QDL\\Conf"), group = ToHostPath("C:\\QDL\\Group"),
+                      busy = ToHostPath("C:\\QDL\\Busy");
+    // Each writer takes what one of the entry before it left: the live one first.
+    const std::unique_ptr<StepChild> live[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=4\n", 2, false),
+                                               BesideWriter(busy, "P.lnk", "link", 1, false)};
+    const std::unique_ptr<StepChild> dead[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=1\n", 1, true),
+                                               BesideWriter(conf, "q.ini", "[Q]\n", 2, true),
+                                               BesideWriter(group, "P.lnk", "link", 1, true)};
+    for (const auto& child : live) ASSERT_TRUE(child->Ready());
+    for (const auto& child : dead) ASSERT_TRUE(child->Ready());
+    const auto besides = [](const std::string& folder, const std::string& entry) {
+        size_t n = 0;
+        for (const DirEntry& e : ListDirectory(folder)) n += IsFileBesideName(e.name) && e.name.rfind(entry, 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(besides(conf, "p.ini.tmp-"), 2u);
+    ASSERT_EQ(besides(group, "P.lnk.tmp-"), 1u);
+
+    FolderHandle folder;
+    std::string name;
+    ASSERT_TRUE(folder.OpenHolding("C:\\QDL\\Conf\\p.ini", name, false));
+    ASSERT_TRUE(ReplaceFileIn(folder, name, "[P]\nLevel=3\n", 0644));
+    EXPECT_EQ(Read("C:\\QDL\\Conf\\p.ini"), "[P]\nLevel=3\n");
+    EXPECT_EQ(besides(conf, "p.ini.tmp-"), 1u); // the live writer's
+    EXPECT_EQ(besides(conf, "q.ini.tmp-"), 1u);
+    EXPECT_TRUE(RemoveDirectory("C:\\QDL\\Group"));
+    EXPECT_FALSE(RemoveDirectory("C:\\QDL\\Busy"));
+    EXPECT_EQ(besides(busy, "P.lnk.tmp-"), 1u);
+    for (const auto& child : live) EXPECT_EQ(child->Finish(), 0);
+    EXPECT_EQ(Read("C:\\QDL\\Conf\\p.ini"), "[P]\nLevel=4\n");
+    EXPECT_EQ(Read("C:\\QDL\\Busy\\P.lnk"), "link");
+}

@@ -53,7 +53,12 @@ public:
     // Lets a live process run `rest` and waits for it: its exit code (0 when
     // `rest` succeeded), -1 when there is no process.
     int Finish() {
-        if (go_ >= 0) ::close(go_); // what it waits for ends
+        if (go_ >= 0) {
+            // A byte, not only the end: a process forked later holds this end as well.
+            const char c = 1;
+            if (::write(go_, &c, 1) != 1) {}
+            ::close(go_);
+        }
         go_ = -1;
         if (pid_ <= 0) return -1;
         int status = 0;
