@@ -175,11 +175,14 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
 // drive is refused (text 960 naming it); any other line that fails fails the
 // product with text 913 naming the section, or with `nameTheLine` (a
 // removal's sections) naming the line's place: the registry key, or the ini
-// file with the system's reason (text 940).
-void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine) {
+// file with the system's reason (text 940). The lines leave the keys of
+// `keptKeys` as they are (InstallFromInfSection).
+void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine,
+                      const std::vector<std::string>& keptKeys = {}) {
     std::string refusedIni;
     pf::SectionFault fault;
-    const bool applied = pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault);
+    const bool applied =
+        pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
     if (applied || outcome.Failed()) return;
     if (nameTheLine && fault.kind == pf::SectionFault::kIniFile) {
@@ -382,7 +385,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 if (!left.empty())
                     removal.Fail(963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
             }
-            ApplyInfSections(removal, inf, section.c_str(), true);
+            ApplyInfSections(removal, inf, section.c_str(), true, removal.KeysDeletedLast());
             UninstallShellLinks(product->Product);
         }
         if (!sections.empty()) RemoveDelFilesDirs(inf, sections.back().c_str(), target.c_str());
@@ -394,7 +397,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // A target gone already (with the folders of the delete sections) needs no
     // more; one holding files left behind stays for the record's next removal.
     if (!removal.Failed() && !target.empty() && RemovableFolder(target, "UninstallProduct") &&
-        FileExists(target.c_str()) && !RemovePath(target.c_str()) && FileExists(target.c_str())) {
+        !RemovePath(target.c_str()) && FileExists(target.c_str())) {
         // A folder another product shares goes with that one's removal.
         if (HoldsOtherTarget(target, product->Product))
             DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ProductList.h"
 #include "ProductOutcome.h"
@@ -42,6 +43,11 @@ public:
     // the record and the entry are put back whole. True when the record is
     // gone; asked again, the same answer.
     bool DeleteRecord();
+    // The keys DeleteRecord deletes whole (the entry in the system's list and
+    // the record), with their root: the removal's own registry lines leave
+    // them as they are, so that a removal cut short before its last step
+    // leaves them with every value its next run needs.
+    std::vector<std::string> KeysDeletedLast() const { return {listed_.Name(), record_.Name()}; }
     // Ends the removal (with DeleteRecord when it was not asked): the outcome
     // written into the product, what was refused after the record went taken
     // as its note. 1 when removed.

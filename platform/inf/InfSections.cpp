@@ -1,6 +1,7 @@
 // AddReg, DelReg and UpdateInis sections of an INF.
 #include "InfSections.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <strings.h>
@@ -77,7 +78,14 @@ std::string MultiString(const std::vector<std::string>& strings) {
     return data;
 }
 
-bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry) {
+// True when the key (a path with its root) is one of the keys kept.
+bool Kept(const std::vector<std::string>& keptKeys, const std::string& path) {
+    return std::any_of(keptKeys.begin(), keptKeys.end(),
+                       [&](const std::string& k) { return ::strcasecmp(k.c_str(), path.c_str()) == 0; });
+}
+
+bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry,
+                     const std::vector<std::string>& keptKeys) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.empty()) return false;
     if (!RegistryRootName(f[0].c_str())) return true; // HKR and the like: nothing here
@@ -88,7 +96,9 @@ bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry&
     const uint32_t flags = uint32_t(flagsField);
     const std::vector<std::string> values(f.size() > 4 ? f.begin() + 4 : f.end(), f.end());
 
-    if (flags & kDelValue) return DeleteRegistryEntry(registry, KeyPath(f[0], sub), name.c_str(), false);
+    if (flags & kDelValue)
+        return Kept(keptKeys, KeyPath(f[0], sub)) ||
+               DeleteRegistryEntry(registry, KeyPath(f[0], sub), name.c_str(), false);
     RegKey key;
     if (!OpenKey(registry, f[0], sub, true, key)) return false;
     if ((flags & kKeyOnly) || (f.size() <= 2)) return true;
@@ -149,16 +159,19 @@ std::string LineKey(const InfFile& inf, const InfContext& line) {
     return KeyPath(f[0], f.size() > 1 ? f[1] : std::string());
 }
 
-bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault) {
-    return ApplyAddRegLine(inf, line, registry) || Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line));
+bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
+                const std::vector<std::string>& keptKeys) {
+    return ApplyAddRegLine(inf, line, registry, keptKeys) ||
+           Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line));
 }
 
 // A value, or the whole key with its subkeys (never a root).
-bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault) {
+bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
+                const std::vector<std::string>& keptKeys) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
-    if (!value && f[1].empty()) return true;
+    if ((!value && f[1].empty()) || Kept(keptKeys, KeyPath(f[0], f[1]))) return true;
     return DeleteRegistryEntry(registry, KeyPath(f[0], f[1]), value, true) ||
            Fails(fault, SectionFault::kRegistryKey, KeyPath(f[0], f[1]));
 }
@@ -244,7 +257,7 @@ const char* RegistryRootName(const char* infRoot) {
 }
 
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath, SectionFault* fault) {
+                           std::string* refusedPath, SectionFault* fault, const std::vector<std::string>& keptKeys) {
     if (fault) *fault = SectionFault();
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
@@ -256,10 +269,10 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
     }
     if (flags & spinst::kRegistry) {
         ok = EachLineOf(inf, section, "DelReg",
-                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault); }) &&
+                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys); }) &&
              ok;
         ok = EachLineOf(inf, section, "AddReg",
-                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault); }) &&
+                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, keptKeys); }) &&
              ok;
     }
     return ok;

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "InfFile.h"
 #include "Registry.h"
@@ -48,8 +50,16 @@ struct SectionFault {
 // file's folder is checked and held once for all the lines (HeldFolders): an
 // ini file that lies on no drive is not written, its line fails, and the
 // first such path goes to `refusedPath` (may be null).
+//
+// The lines that delete (DelReg, AddReg with flag 0x4) leave the keys of
+// `keptKeys` (paths with their root, as SectionFault names them) and their
+// values as they are: the caller deletes those keys whole itself, later, so
+// that a run cut short before then leaves every value of them (a removal's
+// record and its entry in the system's list, with SetupPath and
+// UninstallString, which its next run needs).
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath = nullptr, SectionFault* fault = nullptr);
+                           std::string* refusedPath = nullptr, SectionFault* fault = nullptr,
+                           const std::vector<std::string>& keptKeys = {});
 
 // Deletes the key at the path (parts separated by '\', its root first;
 // with `tree` its subkeys too) or, with a value name, that value of it, as a

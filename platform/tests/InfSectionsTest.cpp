@@ -38,3 +38,38 @@ TEST(InfSections, WhatIsMissingIsNothingToDelete) {
     EXPECT_FALSE(PathExists("C:\\QDL\\Gone"));
     EXPECT_FALSE(PathExists("C:\\QDL"));
 }
+
+// The keys the caller deletes whole itself are left as they are by every
+// line that deletes: a value of one (DelReg, AddReg with flag 0x4), the key
+// itself, named in any case. The same lines delete in every other key.
+TEST(InfSections, TheKeysKeptForTheCallerKeepEveryValue) {
+    DrivesSandbox box;
+    const std::string text = "[Version]\nSignature=$Chicago$\n"
+                             "[P.Remove]\nDelReg = P.Unreg\nAddReg = P.Gone\n"
+                             "[P.Unreg]\nHKLM, Software\\QDL\\Setup\\Uninstall\\P, SetupPath\n"
+                             "HKLM, software\\qdl\\setup\\uninstall\\p\n"
+                             "HKLM, Software\\QDL\\P, SetupPath\nHKLM, Software\\QDL\\Q\n"
+                             "[P.Gone]\nHKLM, Software\\QDL\\Setup\\Uninstall\\P, Path, 0x4\n"
+                             "HKLM, Software\\QDL\\P, Path, 0x4\n";
+    ASSERT_TRUE(MakeDirectories("D:\\SETUP"));
+    ls::test::WriteFile(ToHostPath("D:\\SETUP\\p.inf"), ls::test::Bytes(text.begin(), text.end()));
+    InfFile inf;
+    ASSERT_TRUE(inf.Open("D:\\SETUP\\p.inf"));
+    Registry reg;
+    RegKey record, other, q;
+    ASSERT_TRUE(record.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"));
+    ASSERT_TRUE(other.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\P"));
+    ASSERT_TRUE(q.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Q"));
+    for (RegKey* key : {&record, &other}) {
+        ASSERT_TRUE(key->SetString("SetupPath", "D:\\SETUP"));
+        ASSERT_TRUE(key->SetString("Path", "C:\\QDL\\P"));
+    }
+    EXPECT_TRUE(InstallFromInfSection(inf, "P.Remove", spinst::kRegistry, reg, nullptr, nullptr,
+                                      {"HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"}));
+    ASSERT_TRUE(record.Open(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"));
+    EXPECT_TRUE(record.HasValue("SetupPath"));
+    EXPECT_TRUE(record.HasValue("Path"));
+    EXPECT_FALSE(other.HasValue("SetupPath"));
+    EXPECT_FALSE(other.HasValue("Path"));
+    EXPECT_FALSE(q.Open(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Q"));
+}
