@@ -138,7 +138,7 @@ void DeleteFileInUse(const char* path) {
     if (FileExists(path)) Boot("DeleteFileInUse", path);
 }
 
-void DeletePathInUse(const char* directory) {
+void DeletePathInUse(const char* directory, const char* below) {
     if (!directory || !*directory || Run().update || !RemovableFolder(directory, "DeletePathInUse")) return;
     DebugLog(">DeletePathInUse(%s)", directory);
     if (pf::IsSymbolicLink(directory)) {
@@ -151,9 +151,13 @@ void DeletePathInUse(const char* directory) {
     dir = ShortForm(dir);
     AppendToBatch("rd " + dir);
     if (IsWinNT()) pf::ScheduleDelete(dir);
+    const std::string top = below ? ShortForm(below) : std::string();
     for (std::string parent = dir;;) {
         parent = Parent(parent);
         if (parent.size() < 4) break;
+        if (!top.empty() &&
+            (parent.size() <= top.size() || ::strncasecmp(parent.c_str(), top.c_str(), top.size()) != 0))
+            break;
         AppendToBatch("rd " + parent);
         if (IsWinNT()) pf::ScheduleDelete(parent);
         if (IsWin9x()) AppendToWininit(parent);
@@ -166,7 +170,10 @@ int RemovePath(const char* directory) {
     if (!*directory) return 1; // no folder: nothing to remove
     if (!RemovableFolder(directory, "RemovePath")) return 0;
     const std::string dir = CollapsedPath(directory);
-    if (!FileExists(dir.c_str())) return 1;
+    if (!FileExists(dir.c_str())) { // gone already (a removal cut short after it): its parents still go
+        RemoveEmptyDirChain(dir.c_str());
+        return 1;
+    }
     // A folder given that is a link itself is walked through and stays.
     pf::FolderHandle folder;
     uint32_t error = 0;
@@ -193,8 +200,8 @@ void RemoveEmptyDirChain(const char* directory) {
     for (std::string dir = ShortForm(CollapsedPath(directory)); dir.size() > 3; dir = Parent(dir)) {
         if (IsStandardFolder(dir.c_str()) || pf::IsSymbolicLink(dir)) break;
         LeaveDirectory(dir.c_str());
-        if (!pf::RemoveDirectory(dir)) break;
-        DebugLog("Path %s removed", dir.c_str());
+        if (pf::RemoveDirectory(dir)) DebugLog("Path %s removed", dir.c_str());
+        else if (FileExists(dir.c_str())) break; // one gone already counts as removed
     }
 }
 

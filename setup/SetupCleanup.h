@@ -45,21 +45,25 @@ void DeleteFileInUse(const char* path);
 // symbolic link, and for one on no drive or a drive's root (SetupGuard.h).
 // Else schedules the folder and every ancestor below the drive's root ("rd"
 // lines and delayed moves; the ancestors also get "NUL=" lines on 9x); a
-// reboot is requested when the folder still exists.
-void DeletePathInUse(const char* directory);
+// reboot is requested when the folder still exists. With `below` (a
+// folder above it), only the ancestors strictly below that one.
+void DeletePathInUse(const char* directory, const char* below = nullptr);
 // Removes the folder's empty sub-folders, then the folder and its empty
 // parents; files are never deleted, a symbolic link counts as a file, and
 // the standard folders (IsStandardFolder: the shell's own folders, the
-// Windows and program folders, the drives' roots) are never removed. 1 when
-// the folder no longer exists, 0 otherwise (also for null and for a folder
-// on no drive).
+// Windows and program folders, the drives' roots) are never removed; the
+// empty parents of a folder gone already go all the same. 1 when the folder
+// no longer exists, 0 otherwise (also for null and for a folder on no
+// drive).
 int RemovePath(const char* directory);
 // When the current directory is the folder or lies below it, it moves to the
 // folder's parent (so that the folder can be removed). Nothing for null or
 // for three characters or fewer.
 void LeaveDirectory(const char* directory);
 // Removes the folder and then each parent while the removal succeeds, up to
-// the drive's root; standard folders and symbolic links stop the chain.
+// the drive's root; standard folders and symbolic links stop the chain. A
+// folder that is gone already counts as removed, so that a removal cut short
+// after a folder went still takes its empty parents on its next run.
 void RemoveEmptyDirChain(const char* directory);
 // Makes the folder and its missing parents. 1 when it exists afterwards; 0
 // for a path shorter than 4 characters or one on no drive (refused).

@@ -1,6 +1,7 @@
 // Shortcuts, ini entries and the folders of delete sections.
 #include "ShellLinks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,15 +102,28 @@ bool IsIdFolder(const pf::InfFile& inf, const std::string& full) {
     return false;
 }
 
-// True when the full path lies strictly below one of the shell folders.
-bool BelowAShellFolder(const std::string& full) {
+// The shell folder the full path lies strictly below ("" when none).
+std::string ShellFolderAbove(const std::string& full) {
     for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
         GetShellFolder(f.name, folder);
         const std::string shell = pf::FullPathOnDrive(folder);
-        if (!shell.empty() && full.size() > shell.size() && AtOrBelow(full, shell)) return true;
+        if (!shell.empty() && full.size() > shell.size() && AtOrBelow(full, shell)) return shell;
     }
-    return false;
+    return std::string();
+}
+
+// True when the folder holds nothing but files of `waiting` (full drive
+// paths): the links whose delete waits for the next start.
+bool HoldsOnly(const std::string& folder, const std::vector<std::string>& waiting) {
+    for (const pf::DirEntry& e : pf::ListDirectory(folder)) {
+        const std::string path = folder + "\\" + e.name;
+        const bool listed = std::any_of(waiting.begin(), waiting.end(), [&](const std::string& w) {
+            return ::strcasecmp(w.c_str(), path.c_str()) == 0;
+        });
+        if (e.directory || !listed) return false;
+    }
+    return true;
 }
 
 // The folder of a delete section's DestinationDirs line that its removal may
@@ -296,11 +310,15 @@ int UninstallShellLinks(const char* product) {
     pf::RegKey key;
     if (!OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key)) return 1;
     char name[32], path[kPathSize];
+    std::vector<std::string> waiting; // links whose delete waits for the next start
     for (unsigned n = 0;; ++n) {
         std::snprintf(name, sizeof name, "Item%u", n);
         if (!GetRegData(key, name, path, sizeof path)) break;
-        TryDeleteFile((std::string(path) + ".lnk").c_str());
-        TryDeleteFile((std::string(path) + ".pif").c_str());
+        for (const char* extension : {".lnk", ".pif"}) {
+            const std::string link = std::string(path) + extension;
+            TryDeleteFile(link.c_str());
+            if (FileExists(link.c_str())) waiting.push_back(pf::FullPathOnDrive(link));
+        }
         key.DeleteValue(name);
     }
     for (unsigned n = 0;; ++n) {
@@ -314,8 +332,13 @@ int UninstallShellLinks(const char* product) {
         // the two still finds the folder named.
         if (!keep && RemovableFolder(path, "UninstallShellLinks")) {
             const std::string full = pf::FullPathOnDrive(path);
-            if (!BelowAShellFolder(full)) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
+            const std::string shell = ShellFolderAbove(full);
+            if (shell.empty()) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
             else RemoveEmptyDirChain(full.c_str());
+            // One that stays only for links that wait for the next start (or
+            // empty, but refused) waits with them, and goes after them.
+            if (!shell.empty() && FileExists(full.c_str()) && HoldsOnly(full, waiting))
+                DeletePathInUse(full.c_str(), shell.c_str());
         }
         key.DeleteValue(name);
     }

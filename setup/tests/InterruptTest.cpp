@@ -69,10 +69,10 @@ Ended RunTraced(const std::string& setup, const std::vector<std::string>& args, 
 }
 
 // The steps of each file that a run wrote beside its entry (opened with
-// O_CREAT|O_EXCL, whose name begins with `prefix`), from the tracer's record
-// of openat, fcntl, write and fchmod: its lock, its first write and the
-// change of its mode, the last step before its rename.
-std::vector<Call> StepsBeside(const std::string& record, const std::string& prefix) {
+// O_CREAT|O_EXCL, whose name begins with `prefix` and not with `except`),
+// from the tracer's record of openat, fcntl, write and fchmod: its lock, its
+// first write and the change of its mode, the last step before its rename.
+std::vector<Call> StepsBeside(const std::string& record, const std::string& prefix, const std::string& except = "") {
     std::string text;
     ls::platform::ReadWholeFile(record, text);
     const std::regex made("^openat\\([^,]+, \"" + std::regex_replace(prefix, std::regex("\\."), "\\.") +
@@ -96,7 +96,8 @@ std::vector<Call> StepsBeside(const std::string& record, const std::string& pref
         if (!std::regex_search(l, m, opened)) continue;
         const std::string fd = m[2];
         beside.erase(fd);
-        if (std::regex_search(l, made)) beside[fd] = {"fcntl(", "write(", "fchmod("};
+        if (std::regex_search(l, made) && (except.empty() || l.find(", \"" + except) == std::string::npos))
+            beside[fd] = {"fcntl(", "write(", "fchmod("};
     }
     return steps;
 }
@@ -123,7 +124,8 @@ void Restore(const SetupWorld& world, const std::string& from) {
 
 // Product P as the README makes one, in a folder beside the drives with
 // setup in it: two files, a link, its own key, its record's SetupPath and an
-// entry in the system's list; its removal deletes the files and its key.
+// entry in the system's list; its removal deletes the files, its key and
+// the values it wrote into the record and the entry.
 std::string WriteProduct(const SetupWorld& world) {
     const std::string folder = world.Dir().File("product");
     fs::create_directories(folder + "/DISK1");
@@ -142,6 +144,8 @@ std::string WriteProduct(const SetupWorld& world) {
                             "[P.Links]\nP = \"P\", %32768%\\p.bin\n"
                             "[P.Remove]\nDelFiles = P.Files\nDelReg = P.Unreg\n"
                             "[P.Unreg]\nHKLM, Software\\QDL Kalvoria GmbH\\P\n"
+                            "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, SetupPath\n"
+                            "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P, UninstallString\n"
                             "[DestinationDirs]\nP.Files = 32768\n";
     ls::test::WriteFile(folder + "/p.inf", ls::test::Bytes(inf.begin(), inf.end()));
     fs::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
@@ -189,6 +193,7 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
     const Ended recorded = RunTraced(setup, {"/q", "/rP"}, output, {}, "openat,fcntl,write,fchmod", record);
     ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
     ExpectRemoved(world);
+    EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
 
     const std::string recordValues = world.Dir().File(
         "registry/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/P/.values");
@@ -207,10 +212,15 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
         std::string values;
         ls::platform::ReadWholeFile(recordValues, values);
         EXPECT_EQ(values.find("Version\t1\t1.0%00\n") != std::string::npos, recorded) << values;
-        EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), recorded ? 0 : 1);
-        EXPECT_EQ(LastLine(output),
-                  recorded ? "setup: deinstalliert: P 1.0" : "setup: keine installierte Komponente P");
+        // Whole: the next removal that offers what the records name finds it.
+        EXPECT_EQ(values.find("SetupPath\t") != std::string::npos, recorded) << values;
+        EXPECT_EQ(RunProgram(setup, {"/q", "/r", "/MARKALL"}, output), recorded ? 0 : 1);
+        EXPECT_EQ(LastLine(output), recorded ? "setup: deinstalliert: P 1.0" : "setup: nichts ausgewählt");
         ExpectRemoved(world);
+        // The target's empty parent goes with the removal that finishes.
+        if (recorded) {
+            EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
+        }
         return true;
     };
     const std::string kind = GetParam();
@@ -229,11 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
                          ::testing::Values("renameat", "renameat2", "unlinkat", "mkdirat", "beside"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// An install killed at each step of a copy (the file beside the target
-// made, then locked, written and given its mode; the rename is the copy's
-// end): the next install leaves nothing beside the product's files, and its
-// removal removes everything.
-TEST(Interrupted, AnInstallKilledWhileItCopiesLeavesNothingBesideTheFilesOnceItRunsAgain) {
+// An install killed at each step of a file it writes beside its entry on
+// the drives (the file made, then locked, written and given its mode; the
+// rename is the write's end): a copy, the link, the list of operations for
+// the next start. The next install leaves nothing beside the product's
+// files, and its removal removes everything, the link's folder too. (The
+// registry's own files beside have tests of their own.)
+TEST(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFilesOnceItRunsAgain) {
     if (!Tracer()) GTEST_SKIP() << "strace is not installed";
     if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
     SetupWorld world;
@@ -244,17 +256,21 @@ TEST(Interrupted, AnInstallKilledWhileItCopiesLeavesNothingBesideTheFilesOnceItR
     for (const char* root : {"registry", "drives"}) fs::create_directories(installed + "/" + root);
     const Ended recorded = RunTraced(setup, {"/q"}, output, {}, "openat,fcntl,write,fchmod,renameat", record);
     ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
-    std::vector<Call> steps = StepsBeside(record, "p.bin.");
-    ASSERT_FALSE(steps.empty());
+    std::vector<Call> steps = StepsBeside(record, "", ".values");
     std::string text;
     ls::platform::ReadWholeFile(record, text);
     int renames = 0;
     std::istringstream lines(text);
     for (std::string l; std::getline(lines, l);) {
         if (l.rfind("renameat(", 0) == 0) ++renames;
-        if (l.rfind("renameat(", 0) == 0 && l.find("\"p.bin.") != std::string::npos)
+        if (l.rfind("renameat(", 0) == 0 && l.find(".tmp-") != std::string::npos &&
+            l.find("\".values") == std::string::npos)
             steps.push_back({"renameat", renames});
     }
+    const auto named = [&](const char* name) {
+        return text.find(std::string("\"") + name + ".tmp-") != std::string::npos;
+    };
+    ASSERT_TRUE(named("p.bin") && named("P.lnk")) << text;
     for (const Call& at : steps) {
         SCOPED_TRACE(at.name + " " + std::to_string(at.k));
         Restore(world, installed);

@@ -18,6 +18,7 @@ namespace pf = ls::platform;
 namespace {
 
 constexpr const char* kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
+constexpr const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL";
 constexpr const char* kLink = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL\\P.lnk";
 
 // The product P of the README's example with all that a removal changes: a
@@ -95,8 +96,9 @@ void ExpectWhole(const char* product) {
 // A step whose change stays fails the removal naming the place and why;
 // the product's record and its entry stay whole, with the INF and the setup
 // files beside them, and a removal once the place is writable again
-// finishes. A link that may not be deleted waits for the next start, which
-// the summary says; the next run takes it.
+// finishes. A link that may not be deleted waits for the next start, and
+// its folder with it; so does a link's folder that may not be removed. The
+// summary names what waits; the next run takes it.
 TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
     const std::string registry = "Fehler beim \xDC"
                                  "bertragen in die Registry: HKEY_LOCAL_MACHINE\\";
@@ -120,8 +122,11 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         {"an ini entry", "C:\\QDL\\Conf",
          "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei C:\\QDL\\Conf\\P.ini: "
          "0x00000005(5) - Access is denied.)", false},
-        {"a link", "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL",
-         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLink + ", D:\\SETUP", false},
+        {"a link", kLinkFolder,
+         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLink + ", " + kLinkFolder +
+             ", D:\\SETUP", false},
+        {"the links' folder", "C:\\Documents and Settings\\User\\Start Menu\\Programs",
+         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLinkFolder + ", D:\\SETUP", false},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -139,10 +144,10 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         if (removed) {
             EXPECT_FALSE(SetupWorld::KeyExists(Record()));
             EXPECT_FALSE(SetupWorld::KeyExists(kEntry));
-            EXPECT_TRUE(SetupWorld::Exists(kLink)); // for the next start
+            EXPECT_TRUE(SetupWorld::Exists(kLinkFolder)); // for the next start
             EXPECT_EQ(Quiet("/q /rP"), 1);
             EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P");
-            EXPECT_FALSE(SetupWorld::Exists(kLink));
+            EXPECT_FALSE(SetupWorld::Exists(kLinkFolder));
             continue;
         }
         // What its next removal needs, and nothing waiting for a restart.
