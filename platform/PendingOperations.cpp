@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "ConfigFiles.h"
+#include "File.h"
 #include "FolderFiles.h"
 
 namespace ls::platform {
@@ -48,9 +49,11 @@ std::string Record(const std::string& kind, const std::string& a, const std::str
 constexpr const char* kFileName = "pending-operations";
 
 // The file replaced with `content` (deleted when that is empty), relative to
-// the drives root held open.
+// the drives root held open. What a writer of it that died left beside it
+// goes either way.
 bool WriteRecords(const FolderHandle& root, const std::string& content) {
     uint32_t error = 0;
+    TakeAbandonedFilesBeside(root.Descriptor(), kFileName);
     if (content.empty()) return DeleteFileIn(root, kFileName, &error) || error == winerr::kFileNotFound;
     return ReplaceFileIn(root, kFileName, content, 0600);
 }

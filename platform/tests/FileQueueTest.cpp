@@ -412,8 +412,8 @@ TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCo
 
 // What a writer that died left beside an entry (an ini file, a link, the
 // list of operations for the next start: every file replaced through a file
-// beside it) is taken away by the next writer of that entry, and with its
-// folder when the folder is removed; beside another entry it stays until
+// beside it) is taken away by the next writer of that entry (the list's at
+// the start of every run), and with its folder when the folder is removed; beside another entry it stays until
 // that one is written, and a writer that still runs keeps its file.
 TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOrItsFolder) {
     for (const char* folder : {"C:\\QDL\\Conf", "C:\\QDL\\Group", "C:\\QDL\\Busy"})
@@ -423,9 +423,11 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     // Each writer takes what one of the entry before it left: the live one first.
     const std::unique_ptr<StepChild> live[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=4\n", 2, false),
                                                BesideWriter(busy, "P.lnk", "link", 1, false)};
+    const std::string root = PendingOperationsPath().substr(0, PendingOperationsPath().find_last_of('/'));
     const std::unique_ptr<StepChild> dead[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=1\n", 1, true),
                                                BesideWriter(conf, "q.ini", "[Q]\n", 2, true),
-                                               BesideWriter(group, "P.lnk", "link", 1, true)};
+                                               BesideWriter(group, "P.lnk", "link", 1, true),
+                                               BesideWriter(root, "pending-operations", "REBOOT\tx\t\n", 2, true)};
     for (const auto& child : live) ASSERT_TRUE(child->Ready());
     for (const auto& child : dead) ASSERT_TRUE(child->Ready());
     const auto besides = [](const std::string& folder, const std::string& entry) {
@@ -446,6 +448,9 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     EXPECT_TRUE(RemoveDirectory("C:\\QDL\\Group"));
     EXPECT_FALSE(RemoveDirectory("C:\\QDL\\Busy"));
     EXPECT_EQ(besides(busy, "P.lnk.tmp-"), 1u);
+    ASSERT_EQ(besides(root, "pending-operations.tmp-"), 1u);
+    RunPendingOperations(); // as every run of setup does first
+    EXPECT_EQ(besides(root, "pending-operations.tmp-"), 0u);
     for (const auto& child : live) EXPECT_EQ(child->Finish(), 0);
     EXPECT_EQ(Read("C:\\QDL\\Conf\\p.ini"), "[P]\nLevel=4\n");
     EXPECT_EQ(Read("C:\\QDL\\Busy\\P.lnk"), "link");
