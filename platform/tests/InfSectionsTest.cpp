@@ -11,6 +11,17 @@
 
 using namespace ls::platform;
 
+namespace {
+
+// The INF of the text, as D:\SETUP\p.inf.
+bool OpenInf(InfFile& inf, const std::string& text) {
+    if (!MakeDirectories("D:\\SETUP")) return false;
+    ls::test::WriteFile(ToHostPath("D:\\SETUP\\p.inf"), ls::test::Bytes(text.begin(), text.end()));
+    return inf.Open("D:\\SETUP\\p.inf");
+}
+
+} // namespace
+
 // What a line deletes that is missing already is nothing to delete: a
 // value, a value of a key that is missing, a key below a key that is
 // missing, an ini entry of a file in a folder that is missing (the folder is
@@ -23,10 +34,8 @@ TEST(InfSections, WhatIsMissingIsNothingToDelete) {
                              "HKLM, Software\\QDL\\Gone, Value\nHKLM, Software\\Gone\\P\n"
                              "[P.Gone]\nHKLM, Software\\QDL\\P, Missing, 0x4\n"
                              "[P.Ini]\nC:\\QDL\\Gone\\p.ini, P, \"Level=3\"\n";
-    ASSERT_TRUE(MakeDirectories("D:\\SETUP"));
-    ls::test::WriteFile(ToHostPath("D:\\SETUP\\p.inf"), ls::test::Bytes(text.begin(), text.end()));
     InfFile inf;
-    ASSERT_TRUE(inf.Open("D:\\SETUP\\p.inf"));
+    ASSERT_TRUE(OpenInf(inf, text));
     Registry reg;
     RegKey key;
     ASSERT_TRUE(key.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\P"));
@@ -51,10 +60,8 @@ TEST(InfSections, TheKeysKeptForTheCallerKeepEveryValue) {
                              "HKLM, Software\\QDL\\P, SetupPath\nHKLM, Software\\QDL\\Q\n"
                              "[P.Gone]\nHKLM, Software\\QDL\\Setup\\Uninstall\\P, Path, 0x4\n"
                              "HKLM, Software\\QDL\\P, Path, 0x4\n";
-    ASSERT_TRUE(MakeDirectories("D:\\SETUP"));
-    ls::test::WriteFile(ToHostPath("D:\\SETUP\\p.inf"), ls::test::Bytes(text.begin(), text.end()));
     InfFile inf;
-    ASSERT_TRUE(inf.Open("D:\\SETUP\\p.inf"));
+    ASSERT_TRUE(OpenInf(inf, text));
     Registry reg;
     RegKey record, other, q;
     ASSERT_TRUE(record.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"));
