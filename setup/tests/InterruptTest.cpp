@@ -168,6 +168,23 @@ void ExpectRemoved(const SetupWorld& world) {
 
 } // namespace
 
+// Product P in a world of its own with setup beside it (WriteProduct), for
+// the runs of setup under the tracer: where to write setup's output and
+// the tracer's record of calls. Skipped where the tracer is missing or may
+// not trace.
+class Interrupted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Tracer()) GTEST_SKIP() << "strace is not installed";
+        if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
+        setup = WriteProduct(world);
+    }
+
+    SetupWorld world;
+    std::string setup;
+    const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
+};
+
 // A removal killed at each change of a kind it makes (the parameter): each
 // rename, each deletion of a file or folder (unlinkat), each folder made,
 // for K = 1, 2, ... until a removal runs to its end without reaching K; and
@@ -177,14 +194,9 @@ void ExpectRemoved(const SetupWorld& world) {
 // left, and either way nothing of P and nothing of a change cut short is
 // left. (A kill after the record is gone leaves the installer's own keys
 // and the target's empty parent folders, which only a later removal takes.)
-class RemovalKilled : public ::testing::TestWithParam<const char*> {};
+class RemovalKilled : public Interrupted, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
-    if (!Tracer()) GTEST_SKIP() << "strace is not installed";
-    if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
-    SetupWorld world;
-    const std::string setup = WriteProduct(world);
-    const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
     ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
     const std::string installed = world.Dir().File("installed");
     fs::create_directories(installed);
@@ -245,12 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
 // the next start. The next install leaves nothing beside the product's
 // files, and its removal removes everything, the link's folder too. (The
 // registry's own files beside have tests of their own.)
-TEST(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFilesOnceItRunsAgain) {
-    if (!Tracer()) GTEST_SKIP() << "strace is not installed";
-    if (!TracesHere()) GTEST_SKIP() << "strace may not trace here (ptrace refused)";
-    SetupWorld world;
-    const std::string setup = WriteProduct(world);
-    const std::string output = world.Dir().File("setup-output.txt"), record = world.Dir().File("calls.txt");
+TEST_F(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFilesOnceItRunsAgain) {
     const std::string installed = world.Dir().File("installed");
     fs::create_directories(installed);
     for (const char* root : {"registry", "drives"}) fs::create_directories(installed + "/" + root);
