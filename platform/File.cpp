@@ -105,6 +105,12 @@ bool LockWhole(int fd, short type) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The part of an entry's name that the names of its files beside begin
+// with: a name too long for the suffix gives up its end.
+std::string BesideStem(const std::string& entry) {
+    return entry.substr(0, std::min(entry.size(), kMaxFileName - kBesideSuffix));
+}
+
 // Locks the file `fd` just made as `name` of the folder `dir`, and tells
 // whether it is still the file of that name: one who takes files beside
 // away may have taken it for a dead writer's in the moment before the lock.
@@ -138,23 +144,29 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name) {
     return taken;
 }
 
-size_t TakeAbandonedFilesBeside(int dir, const std::string& entry) {
-    // The names a writer of the entry gives its files beside (Create).
-    const std::string stem = entry.substr(0, std::min(entry.size(), kMaxFileName - kBesideSuffix));
-    const auto beside = [&](const char* name) {
-        return IsFileBesideName(name) && (entry.empty() || (std::strlen(name) == stem.size() + kBesideSuffix &&
-                                                            stem.compare(0, stem.size(), name, stem.size()) == 0));
-    };
-    std::vector<std::string> names;
+bool ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit) {
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!listing) {
         if (fd >= 0) ::close(fd);
-        return 0;
+        return false;
     }
     while (const dirent* e = ::readdir(listing))
-        if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && beside(e->d_name)) names.push_back(e->d_name);
+        if (!visit(e->d_name, e->d_type)) break;
     ::closedir(listing);
+    return true;
+}
+
+size_t TakeAbandonedFilesBeside(int dir, const std::string& entry) {
+    // The names a writer of the entry gives its files beside (Create).
+    const std::string stem = BesideStem(entry);
+    std::vector<std::string> names;
+    ForEachEntryIn(dir, [&](const char* name, unsigned char type) {
+        const bool ofEntry = entry.empty() || (std::strlen(name) == stem.size() + kBesideSuffix &&
+                                               stem.compare(0, stem.size(), name, stem.size()) == 0);
+        if ((type == DT_REG || type == DT_UNKNOWN) && ofEntry && IsFileBesideName(name)) names.push_back(name);
+        return true;
+    });
     size_t taken = 0;
     for (const std::string& name : names) taken += TakeAbandonedFileBeside(dir, name);
     return taken;
@@ -172,8 +184,7 @@ bool FileBeside::Create() {
     static std::atomic<unsigned> counter{0};
     // A writer of the entry killed before its rename left its file here.
     TakeAbandonedFilesBeside(folder_, name_);
-    // A name too long for the suffix gives up its end: the suffix tells a file beside.
-    const std::string stem = name_.substr(0, std::min(name_.size(), kMaxFileName - kBesideSuffix));
+    const std::string stem = BesideStem(name_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct timespec now;
         ::clock_gettime(CLOCK_REALTIME, &now);

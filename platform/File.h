@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -75,6 +76,12 @@ private:
     int fd_ = -1;
     int hold_ = -1; // the same open file, so that its lock outlasts the descriptor written and closed
 };
+
+// Calls `visit` with the name and the type (a dirent's d_type, DT_UNKNOWN
+// where the file system does not give it) of each entry of the open folder
+// `dir`, "." and ".." included, until it returns false. False when the
+// folder cannot be read.
+bool ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit);
 
 // True for a name that FileBeside gives the files it writes.
 bool IsFileBesideName(const std::string& name);

@@ -83,18 +83,10 @@ bool IsFolderIn(const FolderHandle& folder, const std::string& name) {
     return ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Calls `visit` with each entry of the open folder and its type (DT_UNKNOWN
-// where the file system does not give it), until it returns false.
+// Calls `visit` with each entry of the open folder and its type
+// (ForEachEntryIn), until it returns false.
 template <class Visit> void ForEachEntry(const FolderHandle& folder, Visit visit) {
-    const int fd = ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0) ::close(fd);
-        return;
-    }
-    while (const dirent* e = ::readdir(dir))
-        if (!visit(e->d_name, e->d_type)) break;
-    ::closedir(dir);
+    ForEachEntryIn(folder.Descriptor(), visit);
 }
 
 // True for an entry of the open folder that can be a key: a folder, not a
@@ -567,7 +559,20 @@ bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t s
 
 bool RegKey::SetValues(const std::vector<NamedValue>& named) const {
     return Rewrite([&](std::vector<Value>& values) {
-        for (const NamedValue& v : named) Put(values, Value{v.name, v.type, v.data});
+        for (const NamedValue& v : named) Put(values, v);
+        return true;
+    });
+}
+
+std::vector<RegKey::NamedValue> RegKey::Values() const {
+    std::vector<Value> values;
+    LoadValues(values);
+    return values;
+}
+
+bool RegKey::ReplaceValues(const std::vector<NamedValue>& named) const {
+    return Rewrite([&](std::vector<Value>& values) {
+        values = named;
         return true;
     });
 }
@@ -632,11 +637,6 @@ bool RegKey::DeleteSubkey(const char* name, bool tree, uint32_t* error) const {
     std::string entry;
     if (!OpenSubkey(*folder_, name, *held, entry))
         return detail::Failed(error, HasEntryNamed(*folder_, name) ? winerr::kAccessDenied : winerr::kFileNotFound);
-    if (!tree) {
-        RegKey sub;
-        sub.folder_ = held;
-        if (sub.HasSubkeys()) return detail::Failed(error, winerr::kDirNotEmpty);
-    }
     const bool removed = RemoveKeyFolder(*folder_, entry, *held, tree, error);
     if (removed) NoteSubkey(*folder_, entry, false);
     return removed;

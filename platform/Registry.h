@@ -105,6 +105,11 @@ public:
     // Writes every value given in one replacement of the key's values: a
     // reader sees all of them or none.
     bool SetValues(const std::vector<NamedValue>& values) const;
+    // Every value of the key as stored, from one read of its values.
+    std::vector<NamedValue> Values() const;
+    // Makes the values given the key's only values, in one replacement of
+    // its values: a reader sees the old ones or these.
+    bool ReplaceValues(const std::vector<NamedValue>& values) const;
     // Stores the text with its terminating NUL.
     bool SetString(const char* name, const char* text, RegType type = RegType::kString) const;
     bool SetDword(const char* name, uint32_t value) const;
@@ -129,11 +134,7 @@ public:
     bool DeleteSubkey(const char* name, bool tree, uint32_t* error = nullptr) const;
 
 private:
-    struct Value {
-        std::string name;
-        RegType type;
-        std::string data;
-    };
+    using Value = NamedValue;
     // Opens the key `path` below the folder held, each part entered
     // relative to the one before.
     bool Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create);

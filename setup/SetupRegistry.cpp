@@ -79,8 +79,10 @@ RegKey::NamedValue RegDword(const char* name, uint32_t value) {
     return RegKey::NamedValue{name, RegType::kDword, std::string(bytes, sizeof bytes)};
 }
 
-bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& values) {
-    const bool ok = key.SetValues(values);
+namespace {
+
+// Each value written, as SetRegData traces it.
+void TraceValues(const std::vector<RegKey::NamedValue>& values, bool ok) {
     for (const RegKey::NamedValue& v : values) {
         if (v.type != RegType::kDword) {
             DebugLog("SetRegData(%s,%s) [%s]", v.name.c_str(), v.data.c_str(), OkText(ok));
@@ -90,6 +92,13 @@ bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& valu
         const uint32_t number = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
         DebugLog("SetRegData(%s,%lu) [%s]", v.name.c_str(), static_cast<unsigned long>(number), OkText(ok));
     }
+}
+
+} // namespace
+
+bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& values) {
+    const bool ok = key.SetValues(values);
+    TraceValues(values, ok);
     return ok;
 }
 
@@ -145,29 +154,19 @@ bool DeleteRegKeyGone(const char* root, const char* subKey, uint32_t* error) {
 RegKeySnapshot::RegKeySnapshot(const char* root, std::string subKey) : root_(root), subKey_(std::move(subKey)) {
     RegKey key;
     existed_ = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
-    for (const std::string& name : existed_ ? key.ValueNames() : std::vector<std::string>()) {
-        RegKey::NamedValue v{name, RegType::kNone, {}};
-        size_t size = 0;
-        if (key.QueryValue(name.c_str(), &v.type, nullptr, &size) != RegStatus::kOk) continue;
-        v.data.resize(size);
-        if (key.QueryValue(name.c_str(), &v.type, v.data.data(), &size) == RegStatus::kOk) values_.push_back(v);
-    }
+    if (existed_) values_ = key.Values();
 }
 
 std::string RegKeySnapshot::Name() const { return FullPath(root_.c_str(), subKey_.c_str()); }
 
 bool RegKeySnapshot::Same(const RegKey& key) const {
-    const std::vector<std::string> names = key.ValueNames();
-    if (names.size() != values_.size()) return false;
-    for (const RegKey::NamedValue& v : values_) {
-        RegType type;
-        std::string data(v.data.size(), '\0');
-        size_t size = data.size();
-        if (key.QueryValue(v.name.c_str(), &type, data.data(), &size) != RegStatus::kOk || type != v.type ||
-            size != v.data.size() || data != v.data)
-            return false;
-    }
-    return true;
+    const std::vector<RegKey::NamedValue> now = key.Values();
+    return now.size() == values_.size() &&
+           std::all_of(values_.begin(), values_.end(), [&](const RegKey::NamedValue& v) {
+               return std::any_of(now.begin(), now.end(), [&](const RegKey::NamedValue& n) {
+                   return ::strcasecmp(n.name.c_str(), v.name.c_str()) == 0 && n.type == v.type && n.data == v.data;
+               });
+           });
 }
 
 bool RegKeySnapshot::Restore() const {
@@ -183,14 +182,9 @@ bool RegKeySnapshot::Restore() const {
                parent.DeleteSubkey(cut ? cut + 1 : subKey_.c_str(), true);
     }
     if (!OpenRegKey(root_.c_str(), subKey_.c_str(), true, key)) return false;
-    bool ok = true;
-    for (const std::string& name : key.ValueNames()) {
-        const bool kept = std::any_of(values_.begin(), values_.end(), [&](const RegKey::NamedValue& v) {
-            return ::strcasecmp(v.name.c_str(), name.c_str()) == 0;
-        });
-        if (!kept) ok = key.DeleteValue(name.c_str()) && ok;
-    }
-    return (values_.empty() || SetRegValues(key, values_)) && ok;
+    const bool ok = key.ReplaceValues(values_);
+    TraceValues(values_, ok);
+    return ok;
 }
 
 bool ExportRegInterface() { return ::setenv(kRegInterfaceVariable, Run().keys.variables, 1) == 0; }

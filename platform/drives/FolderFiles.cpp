@@ -256,10 +256,10 @@ bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint
     const int why = errno;
     if (why != ENOTEMPTY && why != EEXIST) return Failed(error, WinErrorFromErrno(why));
     // What writers that died left in it is no content of its own (FileBeside).
-    const int inside = ::openat(folder.Descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const size_t taken = inside < 0 ? 0 : TakeAbandonedFilesBeside(inside);
-    if (inside >= 0) ::close(inside);
-    if (taken == 0) return Failed(error, WinErrorFromErrno(why));
+    FolderHandle inside;
+    if (!inside.OpenIn(folder, name) || TakeAbandonedFilesBeside(inside.Descriptor()) == 0)
+        return Failed(error, WinErrorFromErrno(why));
+    inside.Close();
     if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) != 0)
         return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);
@@ -267,21 +267,15 @@ bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint
 
 std::vector<DirEntry> ListFolder(const FolderHandle& folder) {
     std::vector<DirEntry> entries;
-    const int fd = folder.IsOpen() ? ::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0) ::close(fd);
-        return entries;
-    }
-    while (dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
+    if (!folder.IsOpen()) return entries;
+    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char) {
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return true;
         struct stat st;
-        const bool isLink = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        const bool isLink = ::fstatat(folder.Descriptor(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
         const bool isDir = StatIn(folder, name, st) && S_ISDIR(st.st_mode);
         entries.push_back(DirEntry{name, isDir, isLink});
-    }
-    ::closedir(dir);
+        return true;
+    });
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
         const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
         return c != 0 ? c < 0 : a.name < b.name;
