@@ -331,6 +331,10 @@ int UninstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue
         Run().allSucceeded = successes > 0 && failures == 0;
     }
     if (successes == 0 && failures == 0) Run().allSucceeded = false;
+    // What the programs left for this run goes as after an install, and with
+    // it the installer's keys when no product is left.
+    DeleteVariables();
+    CleanupSetupRegistry();
     DebugLog("<UninstallSelectedProducts() -> %d", successes);
     return successes;
 }

@@ -79,11 +79,9 @@ bool RemovableFolder(const std::string& path, const char* what) {
 }
 
 void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct) {
-    if (error != pf::winerr::kNoRegularFile) {
+    if (error != pf::winerr::kNoRegularFile)
         DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), FormatSystemError(error));
-        return;
-    }
-    DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
+    else DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
     if (failsProduct) Refuse(kFileAccessText, path);
     else NoteFileAccess(path);
 }

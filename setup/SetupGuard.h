@@ -33,14 +33,14 @@ bool OnDrives(const std::string& path, const char* what);
 // WritablePath, and not a drive's root: a root is skipped with the trace
 // line "<what>(<path>): a drive's root, skipped" without failing anything.
 bool RemovableFolder(const std::string& path, const char* what);
-// A file the installer writes that could not be written. Anything but a
-// regular file in its place (a symbolic link, a pipe, a device:
-// kNoRegularFile), which is never written through or waited on, gives the
-// trace line "<what>(<path>): no regular file, not written" and is kept as
-// the refusal of the product at work (text 940 naming the path), or, for a
-// file the product's outcome does not depend on (`failsProduct` false: the
-// clean-up batch), as its note; any other failure the trace line
-// "<what>(<path>) -> <system error>".
+// A file the installer writes that could not be written: kept as the
+// refusal of the product at work (text 940 naming the path), or, for a file
+// the product's outcome does not depend on (`failsProduct` false: the
+// clean-up batch), as its note. The trace line is "<what>(<path>): no
+// regular file, not written" for anything but a regular file in its place
+// (a symbolic link, a pipe, a device: kNoRegularFile), which is never
+// written through or waited on, and "<what>(<path>) -> <system error>" for
+// any other failure.
 void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct = true);
 // Keeps a refusal that is no path: text `textId` with its argument (the
 // first refusal of the product wins).

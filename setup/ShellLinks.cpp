@@ -225,8 +225,13 @@ int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, 
             path = CollapsedPath(path);
             // A shell folder value may name any place: links go only onto a drive.
             if (!WritablePath(path, "CreateProductShellLinks")) continue;
+            const bool existed = FileExists(path.c_str());
             CreateDirectoryChain(path.c_str());
+            const uint32_t recorded = itemIndex;
             CreateLinkList(inf, section.c_str(), path.c_str(), product, &itemIndex, folderIndex);
+            // A folder made here that the record names for no link goes again:
+            // no removal would take it.
+            if (!existed && itemIndex == recorded) RemoveEmptyDirChain(path.c_str());
             ++folderIndex;
         }
     }
@@ -261,20 +266,24 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             const std::string item = CollapsedPath(std::string(folder) + "\\" + link.Name);
             const std::string file = item + ".lnk";
             if (!WritablePath(file, "CreateShellLink")) continue; // neither made nor recorded
-            const int32_t result = CreateShellLink(file.c_str(), link);
-            DebugLog("CreateShellLink(%s) -> 0x%08X", file.c_str(), static_cast<unsigned>(result));
-            // The product is installed all the same; its summary names the link.
-            if (result != 0) NoteFileAccess(file);
-
+            // The record names the link before it is made, both values at
+            // once, so that the removal finds every link there is (also after
+            // a kill between the two). One the record cannot name is not made;
+            // the product is installed all the same, and its summary names the
+            // link, as for a link that cannot be made.
             pf::RegKey key;
-            if (OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key)) {
-                char name[32];
-                std::snprintf(name, sizeof name, "Folder%u", folderIndex);
-                SetRegData(key, name, folder);
-                std::snprintf(name, sizeof name, "Item%u", *itemIndex);
-                SetRegData(key, name, item.c_str());
+            char folderName[32], itemName[32];
+            std::snprintf(folderName, sizeof folderName, "Folder%u", folderIndex);
+            std::snprintf(itemName, sizeof itemName, "Item%u", *itemIndex);
+            if (!OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key) ||
+                !SetRegValues(key, {RegText(folderName, folder), RegText(itemName, item.c_str())})) {
+                NoteFileAccess(file);
+                continue;
             }
             ++*itemIndex;
+            const int32_t result = CreateShellLink(file.c_str(), link);
+            DebugLog("CreateShellLink(%s) -> 0x%08X", file.c_str(), static_cast<unsigned>(result));
+            if (result != 0) NoteFileAccess(file);
         }
     }
     return 1;

@@ -25,10 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A call of a system call: its name and its number among the calls of that name.
+// A call of a system call: its name, its number among the calls of that
+// name, and what the tracer does there in its place (a kill, or a failure
+// such as "error=EACCES").
 struct Call {
     std::string name;
     int k = 0;
+    std::string does = "signal=KILL";
 };
 
 const char* Tracer() {
@@ -48,13 +51,13 @@ struct Ended {
 };
 
 // Runs setup with the arguments under the tracer: with a call, killed at
-// it (when it comes); else with the calls of `names` written into `record`.
+// it or failing there (when it comes); else with the calls of `names` written into `record`.
 Ended RunTraced(const std::string& setup, const std::vector<std::string>& args, const std::string& output,
                 const Call& at, const std::string& names = "", const std::string& record = "/dev/null") {
     std::vector<std::string> line = {"-o", record};
     if (!at.name.empty())
         line.insert(line.end(), {"-e", "trace=" + at.name, "-e",
-                                 "inject=" + at.name + ":signal=KILL:when=" + std::to_string(at.k)});
+                                 "inject=" + at.name + ":" + at.does + ":when=" + std::to_string(at.k)});
     else line.insert(line.end(), {"-e", "trace=" + names});
     line.push_back(setup);
     line.insert(line.end(), args.begin(), args.end());
@@ -114,18 +117,29 @@ std::vector<std::string> LeftOfChanges(const SetupWorld& world) {
     return left;
 }
 
+// Copies the registry and the drives as they stand into the folder `to`,
+// from which each run of a test starts as its first did.
+void Keep(const SetupWorld& world, const std::string& to) {
+    fs::create_directories(to);
+    for (const char* root : {"registry", "drives"})
+        if (fs::exists(world.Dir().File(root)))
+            fs::copy(world.Dir().File(root), to + "/" + root, fs::copy_options::recursive);
+}
+
 // Puts back the registry and the drives as the copy `from` holds them.
 void Restore(const SetupWorld& world, const std::string& from) {
     for (const char* root : {"registry", "drives"}) {
         fs::remove_all(world.Dir().File(root));
-        fs::copy(from + "/" + root, world.Dir().File(root), fs::copy_options::recursive);
+        if (fs::exists(from + "/" + root))
+            fs::copy(from + "/" + root, world.Dir().File(root), fs::copy_options::recursive);
     }
 }
 
 // Product P as the README makes one, in a folder beside the drives with
-// setup in it: two files, a link, its own key, its record's SetupPath and an
-// entry in the system's list; its removal deletes the files, its key and
-// the values it wrote into the record and the entry.
+// setup in it: two files, a link, two ini entries, its own key, its
+// record's SetupPath and an entry in the system's list; its removal deletes
+// the files, its key, the values it wrote into the record and the entry,
+// and one ini entry (the other is of setup's own kind, which stays).
 std::string WriteProduct(const SetupWorld& world) {
     const std::string folder = world.Dir().File("product");
     fs::create_directories(folder + "/DISK1");
@@ -133,7 +147,8 @@ std::string WriteProduct(const SetupWorld& world) {
     ls::test::WriteFile(folder + "/DISK1/p.cfg", ls::test::Bytes{'c'});
     const std::string inf = "[Version]\nSignature = \"$Chicago$\"\n[AppSetup]\n"
                             "Install = P.Install,, P, 1.0, QDL\\P, DISK1,, 0x1\n"
-                            "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nShellLink = P.Group\n"
+                            "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUpdateInis = P.Ini\nUpdateIni = P.Conf\n"
+                            "ShellLink = P.Group\n"
                             "Uninstall = P.Remove\n"
                             "[P.Files]\np.bin\np.cfg\n"
                             "[P.Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\P, Level, 0x10001, 3\n"
@@ -142,10 +157,13 @@ std::string WriteProduct(const SetupWorld& world) {
                             "\"%1%\\setup /R\"\"P\"\"\"\n"
                             "[P.Group]\nFolder = \"QDL P\"\nFolderFlags = 1\nLinkList = P.Links\n"
                             "[P.Links]\nP = \"P\", %32768%\\p.bin\n"
-                            "[P.Remove]\nDelFiles = P.Files\nDelReg = P.Unreg\n"
+                            "[P.Remove]\nDelFiles = P.Files\nDelReg = P.Unreg\nUpdateInis = P.Unini\n"
                             "[P.Unreg]\nHKLM, Software\\QDL Kalvoria GmbH\\P\n"
                             "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, SetupPath\n"
                             "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P, UninstallString\n"
+                            "[P.Ini]\nC:\\P.ini, P, , \"Level=3\"\n"
+                            "[P.Unini]\nC:\\P.ini, P, \"Level=3\"\n"
+                            "[P.Conf]\nC:\\P.ini, S, K, V\n"
                             "[DestinationDirs]\nP.Files = 32768\n";
     ls::test::WriteFile(folder + "/p.inf", ls::test::Bytes(inf.begin(), inf.end()));
     fs::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
@@ -156,8 +174,9 @@ const char* kSystemEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninst
 const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL P";
 
 // Nothing of P is left: no record, no entry in the system's list, no key,
-// no file, folder or link, and nothing of a change cut short.
+// no file, folder, link or ini entry, and nothing of a change cut short.
 void ExpectRemoved(const SetupWorld& world) {
+    EXPECT_EQ(SetupWorld::Read("C:\\P.ini").find("Level"), std::string::npos);
     EXPECT_EQ(LeftOfChanges(world), std::vector<std::string>{});
     EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
     EXPECT_FALSE(SetupWorld::KeyExists(kSystemEntry));
@@ -199,9 +218,7 @@ class RemovalKilled : public Interrupted, public ::testing::WithParamInterface<c
 TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
     ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
     const std::string installed = world.Dir().File("installed");
-    fs::create_directories(installed);
-    for (const char* root : {"registry", "drives"})
-        fs::copy(world.Dir().File(root), installed + "/" + root, fs::copy_options::recursive);
+    Keep(world, installed);
     const Ended recorded = RunTraced(setup, {"/q", "/rP"}, output, {}, "openat,fcntl,write,fchmod", record);
     ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
     ExpectRemoved(world);
@@ -258,9 +275,8 @@ INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
 // files, and its removal removes everything, the link's folder too. (The
 // registry's own files beside have tests of their own.)
 TEST_F(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFilesOnceItRunsAgain) {
-    const std::string installed = world.Dir().File("installed");
-    fs::create_directories(installed);
-    for (const char* root : {"registry", "drives"}) fs::create_directories(installed + "/" + root);
+    const std::string fresh = world.Dir().File("fresh");
+    Keep(world, fresh);
     const Ended recorded = RunTraced(setup, {"/q"}, output, {}, "openat,fcntl,write,fchmod,renameat", record);
     ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
     std::vector<Call> steps = StepsBeside(record, "", ".values");
@@ -280,7 +296,7 @@ TEST_F(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFiles
     ASSERT_TRUE(named("p.bin") && named("P.lnk")) << text;
     for (const Call& at : steps) {
         SCOPED_TRACE(at.name + " " + std::to_string(at.k));
-        Restore(world, installed);
+        Restore(world, fresh);
         ASSERT_TRUE(RunTraced(setup, {"/q"}, output, at).killed);
         EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
         EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
@@ -292,5 +308,64 @@ TEST_F(Interrupted, AnInstallKilledWhileItWritesAFileLeavesNothingBesideTheFiles
         EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0);
         EXPECT_EQ(LastLine(output), "setup: deinstalliert: P 1.0");
         ExpectRemoved(world);
+    }
+}
+
+// An install whose change fails once, as a place made another user's makes
+// it fail (EACCES at the K-th rename, deletion, folder or file made, for
+// each such change a clean install makes): it says installed with P whole, its
+// ini entry and its record's links included, or it fails, and then the
+// next install does. Either way its removal leaves nothing of P and none of
+// the installer's keys.
+TEST_F(Interrupted, AnInstallWithAChangeRefusedIsWholeOrFailsAndItsRemovalLeavesNothing) {
+    const std::string fresh = world.Dir().File("fresh");
+    Keep(world, fresh);
+    const std::string kinds = "renameat,renameat2,unlinkat,mkdirat,openat";
+    ASSERT_EQ(RunTraced(setup, {"/q"}, output, {}, kinds, record).exitCode, 0) << LastLine(output);
+    std::string text;
+    ls::platform::ReadWholeFile(record, text);
+    // Each change (of the opens, those that make a file) with the call as
+    // the record shows it, the random part or process id in a name beside
+    // and the result left out.
+    const std::regex randomPart("\\.tmp-[0-9a-f]{6}|\\.deleted-[0-9]+|\\) += .*$");
+    std::vector<std::pair<Call, std::string>> changes;
+    std::map<std::string, int> count;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        const std::string name = l.substr(0, l.find('('));
+        if (l.find('(') == std::string::npos || kinds.find(name) == std::string::npos) continue;
+        const int k = ++count[name];
+        if (name != "openat" || l.find("O_CREAT") != std::string::npos)
+            changes.push_back({{name, k, "error=EACCES"}, std::regex_replace(l, randomPart, "")});
+    }
+    ASSERT_GT(count["renameat"], 0);
+    ASSERT_GT(count["mkdirat"], 0);
+    for (const auto& [at, call] : changes) {
+        SCOPED_TRACE(call);
+        Restore(world, fresh);
+        const Ended refused = RunTraced(setup, {"/q"}, output, at, "", record);
+        ASSERT_FALSE(refused.killed);
+        // The call refused is the one the clean install made there.
+        ls::platform::ReadWholeFile(record, text);
+        const size_t injected = text.find(" (INJECTED)");
+        ASSERT_NE(injected, std::string::npos);
+        const size_t start = text.rfind('\n', injected) + 1; // 0 for the first line
+        EXPECT_EQ(std::regex_replace(text.substr(start, injected - start), randomPart, ""), call);
+        if (refused.exitCode == 0) {
+            EXPECT_NE(SetupWorld::Read("C:\\P.ini").find("Level=3"), std::string::npos);
+            EXPECT_NE(SetupWorld::Read("C:\\P.ini").find("K=V"), std::string::npos);
+            EXPECT_TRUE(SetupWorld::Exists("C:\\QDL\\P\\p.bin") && SetupWorld::Exists("C:\\QDL\\P\\p.cfg"));
+            // A link is made only once the record names it; one not made
+            // is named in the summary.
+            if (SetupWorld::Exists(std::string(kLinkFolder) + "\\P.lnk"))
+                EXPECT_NE(SetupWorld::Value(SetupWorld::ProductKey("P"), "Item0"), "<none>");
+            else EXPECT_NE(LastLine(output).find("P.lnk"), std::string::npos) << LastLine(output);
+        } else {
+            EXPECT_EQ(refused.exitCode, 1) << LastLine(output);
+            EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
+        }
+        EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0) << LastLine(output);
+        ExpectRemoved(world);
+        EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
     }
 }
