@@ -1,6 +1,7 @@
 // The pending-operations file: delayed moves, deletions and restarts.
 #include "PendingOperations.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,19 +87,26 @@ PendingOutcome::Result CarryOut(const PendingOperation& op) {
     FolderHandle from, to;
     std::string fromName, toName;
     uint32_t error = 0;
+    // A change the system refuses for now (a folder of another user's, say)
+    // waits for a later run, as a file in use does: dropped, it would leave
+    // its file for good once its record is gone.
+    const auto failed = [&error] {
+        return error == winerr::kAccessDenied ? PendingOutcome::kRefused : PendingOutcome::kFailed;
+    };
     if (!from.OpenHolding(op.from, fromName, false, &error))
-        return !move && error == winerr::kPathNotFound ? PendingOutcome::kDone : PendingOutcome::kFailed;
-    if (move && !to.OpenHolding(op.to, toName, false, &error)) return PendingOutcome::kFailed;
+        return !move && error == winerr::kPathNotFound ? PendingOutcome::kDone : failed();
+    if (move && !to.OpenHolding(op.to, toName, false, &error)) return failed();
     if (FileInUseIn(from, fromName) || (move && FileInUseIn(to, toName))) return PendingOutcome::kKept;
     if (!move) {
         const Found found = FoundIn(from, fromName);
         if (found == Found::kNothing) return PendingOutcome::kDone;
-        return (found == Found::kFolder ? RemoveDirectoryIn(from, fromName) : DeleteFileIn(from, fromName))
+        return (found == Found::kFolder ? RemoveDirectoryIn(from, fromName, &error)
+                                        : DeleteFileIn(from, fromName, &error))
                    ? PendingOutcome::kDone
-                   : PendingOutcome::kFailed;
+                   : failed();
     }
     if (FoundIn(to, toName) == Found::kOther) DeleteFileIn(to, toName);
-    return MoveFileBetween(from, fromName, to, toName) ? PendingOutcome::kDone : PendingOutcome::kFailed;
+    return MoveFileBetween(from, fromName, to, toName, &error) ? PendingOutcome::kDone : failed();
 }
 
 } // namespace
@@ -147,12 +155,23 @@ int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
     if (path.empty()) return 0;
     int done = 0;
     std::string kept;
+    std::vector<std::string> waiting; // the paths kept for the next start
     for (const PendingOperation& op : ReadPendingOperations()) {
         if (op.kind == PendingOperation::kReboot) continue;
-        const PendingOutcome::Result result = CarryOut(op);
+        PendingOutcome::Result result = CarryOut(op);
+        // A folder that holds what waits (a file in use in it, say) waits
+        // with it, so that it goes once that has gone.
+        if (result == PendingOutcome::kFailed && op.kind == PendingOperation::kDelete &&
+            std::any_of(waiting.begin(), waiting.end(), [&](const std::string& w) {
+                const std::string folder = FullPathOnDrive(op.from);
+                return w.size() > folder.size() && DrivePathAtOrBelow(w, folder);
+            }))
+            result = PendingOutcome::kKept;
         if (result == PendingOutcome::kDone) ++done;
-        if (result == PendingOutcome::kKept)
+        if (result == PendingOutcome::kKept || result == PendingOutcome::kRefused) {
             kept += Record(op.kind == PendingOperation::kMove ? "MOVE" : "DELETE", op.from, op.to);
+            waiting.push_back(FullPathOnDrive(op.from));
+        }
         if (outcomes) outcomes->push_back(PendingOutcome{result, op});
     }
     FolderHandle root;

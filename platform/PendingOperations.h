@@ -41,13 +41,14 @@ struct PendingOutcome {
         kKept,          // a path is still in use: left in the file for the next start
         kFailed,        // could not be done (a folder not empty, a source gone): dropped
         kOutsideDrives, // a path lies on no drive, or a drive's root is to go: dropped
+        kRefused,       // the system refused the change (access denied): left in the file for the next start
     } result = kDone;
     PendingOperation op;
 };
 
 // Carries out the moves and deletions in order, as the next start would
-// (the recorded restarts count as that start and go). What is still in use
-// stays in the file; everything else leaves it. `outcomes` (may be null)
+// (the recorded restarts count as that start and go). What is still in use,
+// or refused for now, stays in the file; everything else leaves it. `outcomes` (may be null)
 // gets one entry per move or deletion. Returns the number carried out.
 int RunPendingOperations(std::vector<PendingOutcome>* outcomes = nullptr);
 

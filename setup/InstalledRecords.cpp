@@ -11,16 +11,6 @@ namespace ls::setup {
 
 namespace pf = ls::platform;
 
-namespace {
-
-// The full path is the full folder or lies below it.
-bool InFolder(const std::string& full, const std::string& folder) {
-    return ::strncasecmp(full.c_str(), folder.c_str(), folder.size()) == 0 &&
-           (full.size() == folder.size() || folder.back() == '\\' || full[folder.size()] == '\\');
-}
-
-} // namespace
-
 std::string RecordKey(const std::string& product) { return std::string(Run().keys.uninstall) + "\\" + product; }
 
 std::string RecordKeyName(const std::string& product) { return std::string(kLocalMachine) + "\\" + RecordKey(product); }
@@ -81,7 +71,8 @@ bool RemovedFromFolder(const std::string& folder, const char* removed) {
 bool HoldsOtherTarget(const std::string& folder, const char* removed) {
     const std::string full = pf::FullPath(folder);
     return AnyRecord([&](const KnownRecord& r) {
-        return ::strcasecmp(r.name.c_str(), removed) != 0 && r.folder.size() >= 3 && InFolder(r.folder, full);
+        return ::strcasecmp(r.name.c_str(), removed) != 0 && r.folder.size() >= 3 &&
+               pf::DrivePathAtOrBelow(r.folder, full);
     });
 }
 
@@ -92,7 +83,7 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     AnyRecord([&](const KnownRecord& r) {
         const std::string& folder = r.folder;
         if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) return false;
-        if (!InFolder(full, folder)) return false;
+        if (!pf::DrivePathAtOrBelow(full, folder)) return false;
         const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
         // A folder two products share counts for the other one.
         other = folder.size() == deepest ? other || others : others;

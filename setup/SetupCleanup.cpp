@@ -303,7 +303,8 @@ void CarryOutPendingOperations() {
     pf::RunPendingOperations(&outcomes);
     for (const pf::PendingOutcome& o : outcomes) {
         static const char* const kResults[] = {"done", "still in use, kept for the next run", "failed, dropped",
-                                               "outside the drives or a drive's root, dropped"};
+                                               "outside the drives or a drive's root, dropped",
+                                               "refused, kept for the next run"};
         if (o.op.kind == pf::PendingOperation::kMove)
             DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), kResults[o.result]);
         else DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);

@@ -83,13 +83,6 @@ void CopyField(const pf::InfFile& inf, const pf::InfContext& line, uint32_t fiel
     ls::BoundedAppend(out, capacity, text.c_str());
 }
 
-// True when `inner` is `outer` or lies below it (full drive paths).
-bool AtOrBelow(const std::string& inner, const std::string& outer) {
-    if (outer.empty() || inner.size() < outer.size() || ::strncasecmp(inner.c_str(), outer.c_str(), outer.size()) != 0)
-        return false;
-    return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
-}
-
 // The standard folders a DestinationDirs id names (ids below 32768).
 constexpr uint32_t kStandardFolders[] = {pf::dirid::kSourceDir, pf::dirid::kWindows,     pf::dirid::kSystem,
                                          pf::dirid::kDrivers,   pf::dirid::kInf,         pf::dirid::kSystemDrive,
@@ -108,7 +101,7 @@ std::string ShellFolderAbove(const std::string& full) {
         char folder[kPathSize];
         GetShellFolder(f.name, folder);
         const std::string shell = pf::FullPathOnDrive(folder);
-        if (!shell.empty() && full.size() > shell.size() && AtOrBelow(full, shell)) return shell;
+        if (!shell.empty() && full.size() > shell.size() && pf::DrivePathAtOrBelow(full, shell)) return shell;
     }
     return std::string();
 }
@@ -153,12 +146,12 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
     const std::string full = pf::FullPath(path);
     const std::string fullTarget = target.empty() ? std::string() : pf::FullPath(target);
     const char* why = IsIdFolder(inf, full) ? "a standard folder" : nullptr;
-    if (!why && !fullTarget.empty() && AtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
+    if (!why && !fullTarget.empty() && pf::DrivePathAtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
         why = "an ancestor of the target folder";
-    if (!why && !AtOrBelow(full, fullTarget)) {
+    if (!why && !pf::DrivePathAtOrBelow(full, fullTarget)) {
         const bool standardId = uint32_t(id) < pf::dirid::kFirstUser && id != -1;
         const std::string base = standardId ? pf::FullPath(inf.DirectoryPath(uint32_t(id))) : std::string();
-        if (base.empty() || !AtOrBelow(full, base) || full.size() == base.size())
+        if (base.empty() || !pf::DrivePathAtOrBelow(full, base) || full.size() == base.size())
             why = "neither in the target folder nor below a standard folder";
     }
     if (!why) return full;

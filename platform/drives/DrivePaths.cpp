@@ -318,6 +318,12 @@ std::string FullPathOnDrive(const std::string& path) {
     return FromHostPath(ResolveClimbs(host).path);
 }
 
+bool DrivePathAtOrBelow(const std::string& inner, const std::string& outer) {
+    if (outer.empty() || inner.size() < outer.size() || ::strncasecmp(inner.c_str(), outer.c_str(), outer.size()) != 0)
+        return false;
+    return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
+}
+
 bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {

@@ -62,6 +62,9 @@ std::string FullPathOnDrive(const std::string& path);
 // True for the root of a drive ("C:\", "c:", "C:\Windows\..", the drive's
 // folder of this machine).
 bool IsDriveRoot(const std::string& path);
+// True when the full drive path `inner` is `outer` or lies below it (case
+// ignored); false for an empty `outer`.
+bool DrivePathAtOrBelow(const std::string& inner, const std::string& outer);
 // True for a network path ("\\server\share", also written with '/').
 bool IsNetworkPath(const std::string& path);
 

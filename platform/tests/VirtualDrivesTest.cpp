@@ -327,7 +327,7 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
     ASSERT_TRUE(ScheduleMove("C:\\App\\gone.txt", outside));
     ASSERT_TRUE(ScheduleDelete("C:\\App\\gone.txt"));
     ASSERT_TRUE(ScheduleDelete("C:\\App\\Empty"));
-    ASSERT_TRUE(ScheduleDelete("C:\\App")); // not empty: fails harmlessly
+    ASSERT_TRUE(ScheduleDelete("C:\\App")); // holds the move that waits: waits with it
     ASSERT_TRUE(ScheduleDelete("D:\\"));
     ASSERT_TRUE(MakeDirectories("D:\\"));
     ASSERT_TRUE(RecordReboot("DeleteFileInUse"));
@@ -341,20 +341,24 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
         ::close(fd);
     }
     const std::vector<R> expected = {R::kKept, R::kOutsideDrives, R::kOutsideDrives, R::kDone,
-                                     R::kDone, R::kFailed,        R::kOutsideDrives};
+                                     R::kDone, R::kKept,          R::kOutsideDrives};
     ASSERT_EQ(outcomes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(outcomes[i].result, expected[i]) << i;
     EXPECT_EQ(ReadHost(outside), "keep");
     EXPECT_TRUE(PathExists("D:\\"));
     EXPECT_FALSE(PathExists("C:\\App\\Empty"));
-    // The move over the file in use stays for the next start, and nothing else.
+    // The move over the file in use stays for the next start, with the
+    // folder it lies in, and nothing else.
     const auto left = ReadPendingOperations();
-    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].to, "C:\\App\\busy.dll");
+    EXPECT_EQ(left[1].from, "C:\\App");
     EXPECT_FALSE(RebootRecorded());
     outcomes.clear();
     EXPECT_EQ(RunPendingOperations(&outcomes), 1);
     EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\busy.dll")), "new");
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].result, R::kFailed); // not empty for anything that waits: dropped
     EXPECT_TRUE(ReadPendingOperations().empty());
 }
 

@@ -98,7 +98,7 @@ void ExpectWhole(const char* product) {
 // files beside them, and a removal once the place is writable again
 // finishes. A link that may not be deleted waits for the next start, and
 // its folder with it; so does a link's folder that may not be removed. The
-// summary names what waits; the next run takes it.
+// summary names what waits; the next run that may change it takes it.
 TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
     const std::string registry = "Fehler beim \xDC"
                                  "bertragen in die Registry: HKEY_LOCAL_MACHINE\\";
@@ -140,6 +140,12 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         EXPECT_EQ(QuietAsUser(world, "/q /rP"), removed ? 0 : 1);
         EXPECT_EQ(Summary(world), c.summary);
         EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\P.bin"), c.fileStays);
+        if (removed) {
+            // A run while the place is still refused leaves what waits to the next one.
+            EXPECT_EQ(QuietAsUser(world, "/q /rP"), 1);
+            EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P");
+            EXPECT_TRUE(SetupWorld::Exists(kLinkFolder));
+        }
         Clear(Folder(world, c.blocked));
         if (removed) {
             EXPECT_FALSE(SetupWorld::KeyExists(Record()));
