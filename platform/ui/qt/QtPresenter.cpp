@@ -233,7 +233,12 @@ void QtBackend::Impl::Create(WindowHandle h) {
         top->setWindowTitle(FromText(GetWindowText(h)));
         widgets[h] = top;
         tops[h].top = top;
-        if (kind == ControlKind::kSheet) AddSheetKeys(top, h);
+        if (kind == ControlKind::kSheet) {
+            // A sheet only ever runs modal (RunModal): made so before it is
+            // first shown, as a window's modality takes effect only then.
+            top->setWindowModality(Qt::ApplicationModal);
+            AddSheetKeys(top, h);
+        }
         return;
     }
     TopWindow* top = TopOf(parent);

@@ -238,8 +238,14 @@ void QtBackend::RunModal(WindowHandle window) {
     QWidget* w = impl_->WidgetOf(window);
     if (!w) return DialogBackend::RunModal(window); // a window Qt does not draw
     QWidget* top = w->window();
-    top->hide();
-    top->setWindowModality(Qt::ApplicationModal);
+    // A window's modality takes effect when it is shown. A shown window is
+    // hidden for it only when it is not modal yet: a window hidden and shown
+    // again at once may stay unmapped under a window manager that handles
+    // the first map late, with the keys lost to it.
+    if (top->windowModality() != Qt::ApplicationModal) {
+        top->hide();
+        top->setWindowModality(Qt::ApplicationModal);
+    }
     top->show();
     top->raise();
     top->activateWindow();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 #include <functional>
 
 #include "Controls.h"
@@ -81,5 +83,41 @@ TEST(QtModalRuns, WhatWaitsAtARunsEndIsTakenOnceTheRunHasReturned) {
         EXPECT_EQ(looks, 1);
         EXPECT_EQ(looksAfterReturn, 1);
     }
+    DestroyWindow(owner);
+}
+
+// A sheet is shown once, already modal: a window hidden and shown again at
+// once may stay unmapped under a window manager that takes the first map
+// late, and the keys go with it.
+TEST(QtModalRuns, ASheetIsShownOnceAndModal) {
+    QtApplication app{"ui_tests"};
+    struct Shows : QObject {
+        int count = 0;
+        bool modal = true;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && widget && widget->isWindow() && widget->windowTitle() == "Sheet") {
+                ++count;
+                modal = modal && widget->isModal();
+            }
+            return false;
+        }
+    } shows;
+    QCoreApplication::instance()->installEventFilter(&shows);
+    const WindowHandle owner = CreateWindow({}, [](WindowHandle, uint32_t, WParam, LParam) { return LResult(0); });
+    ASSERT_TRUE(IsWindow(owner));
+    SheetDesc desc;
+    desc.library = &kLibrary;
+    desc.owner = owner;
+    desc.caption = "Sheet";
+    desc.pages = {{7, "Page", [](WindowHandle w, uint32_t m, WParam, LParam) {
+                       if (m == msg::kInitDialog)
+                           PostMessage(GetParent(w), msg::kCommand, CommandParam(sheetid::kOk, bn::kClicked));
+                       return LResult(0);
+                   }}};
+    EXPECT_EQ(RunPropertySheet(desc), 1);
+    QCoreApplication::instance()->removeEventFilter(&shows);
+    EXPECT_EQ(shows.count, 1);
+    EXPECT_TRUE(shows.modal);
     DestroyWindow(owner);
 }
