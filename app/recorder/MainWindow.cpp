@@ -352,7 +352,8 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
     }
     case 1:
         EnableMenuItem(popup, cmd::kStartRecording, !recording_);
-        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr && !Starting());
+        // Off while a stop is under way, as the toolbar's stop: it would do nothing.
+        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr && !Starting() && !StopUnderWay());
         break;
     case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;
     case 3:

@@ -479,8 +479,8 @@ TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
 
 // While a stop is under way (the status says that the set is being closed),
 // F6, the menu's Stop and a posted stop do nothing more: no second question,
-// no second stop; the toolbar's stop is off. The recording closes as the
-// first stop has it.
+// no second stop; the toolbar's stop and the menu's are off. The recording
+// closes as the first stop has it.
 TEST(MainWindowStop, ASecondStopDuringTheStopDoesNothing) {
     const struct Road {
         const char* name;
@@ -505,7 +505,10 @@ TEST(MainWindowStop, ASecondStopDuringTheStopDoesNothing) {
         f.Ticks(10);
         EXPECT_EQ(f.Status(), "Closing report set 1");
         EXPECT_FALSE(ClickToolbarButton(f.window->Toolbar(), cmd::kStopRecording));
-        EXPECT_TRUE(road.stop(f.W()));
+        const MenuHandle menu = GetSubMenu(GetMenu(f.W()), 1);
+        SendMessage(f.W(), msg::kInitMenuPopup, WParam(menu), 1);
+        EXPECT_FALSE(GetMenuEntry(menu, cmd::kStopRecording).Enabled());
+        road.stop(f.W()); // a posted command reaches the window all the same
         PumpPending();
         EXPECT_EQ(f.ui.Boxes().size(), 1u);
         EXPECT_EQ(f.ui.Unscripted(), 0);
