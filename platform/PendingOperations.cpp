@@ -161,12 +161,12 @@ int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
         PendingOutcome::Result result = CarryOut(op);
         // A folder that holds what waits (a file in use in it, say) waits
         // with it, so that it goes once that has gone.
-        if (result == PendingOutcome::kFailed && op.kind == PendingOperation::kDelete &&
-            std::any_of(waiting.begin(), waiting.end(), [&](const std::string& w) {
-                const std::string folder = FullPathOnDrive(op.from);
-                return w.size() > folder.size() && DrivePathAtOrBelow(w, folder);
-            }))
-            result = PendingOutcome::kKept;
+        if (result == PendingOutcome::kFailed && op.kind == PendingOperation::kDelete) {
+            const std::string folder = FullPathOnDrive(op.from);
+            if (std::any_of(waiting.begin(), waiting.end(),
+                            [&](const std::string& w) { return DrivePathBelow(w, folder); }))
+                result = PendingOutcome::kKept;
+        }
         if (result == PendingOutcome::kDone) ++done;
         if (result == PendingOutcome::kKept || result == PendingOutcome::kRefused) {
             kept += Record(op.kind == PendingOperation::kMove ? "MOVE" : "DELETE", op.from, op.to);

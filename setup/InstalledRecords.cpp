@@ -82,8 +82,7 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     bool other = false;
     AnyRecord([&](const KnownRecord& r) {
         const std::string& folder = r.folder;
-        if (folder.size() < 3 || full.size() <= folder.size() || folder.size() < deepest) return false;
-        if (!pf::DrivePathAtOrBelow(full, folder)) return false;
+        if (folder.size() < 3 || folder.size() < deepest || !pf::DrivePathBelow(full, folder)) return false;
         const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
         // A folder two products share counts for the other one.
         other = folder.size() == deepest ? other || others : others;

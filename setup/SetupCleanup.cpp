@@ -155,9 +155,7 @@ void DeletePathInUse(const char* directory, const char* below) {
     for (std::string parent = dir;;) {
         parent = Parent(parent);
         if (parent.size() < 4) break;
-        if (!top.empty() &&
-            (parent.size() <= top.size() || ::strncasecmp(parent.c_str(), top.c_str(), top.size()) != 0))
-            break;
+        if (!top.empty() && !pf::DrivePathBelow(parent, top)) break;
         AppendToBatch("rd " + parent);
         if (IsWinNT()) pf::ScheduleDelete(parent);
         if (IsWin9x()) AppendToWininit(parent);
@@ -190,9 +188,8 @@ void LeaveDirectory(const char* directory) {
     if (!directory || std::strlen(directory) <= 3) return;
     const std::string dir = ShortForm(CollapsedPath(directory)); // '/' and ".." as the system takes them
     const std::string current = pf::GetCurrentDirectory();
-    const bool inside = ::strncasecmp(current.c_str(), dir.c_str(), dir.size()) == 0 &&
-                        (current.size() == dir.size() || current[dir.size()] == '\\');
-    if (inside) pf::SetCurrentDirectory(Parent(dir).size() <= 2 ? dir.substr(0, 3) : Parent(dir));
+    if (pf::DrivePathAtOrBelow(current, dir))
+        pf::SetCurrentDirectory(Parent(dir).size() <= 2 ? dir.substr(0, 3) : Parent(dir));
 }
 
 void RemoveEmptyDirChain(const char* directory) {

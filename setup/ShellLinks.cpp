@@ -101,7 +101,7 @@ std::string ShellFolderAbove(const std::string& full) {
         char folder[kPathSize];
         GetShellFolder(f.name, folder);
         const std::string shell = pf::FullPathOnDrive(folder);
-        if (!shell.empty() && full.size() > shell.size() && pf::DrivePathAtOrBelow(full, shell)) return shell;
+        if (!shell.empty() && pf::DrivePathBelow(full, shell)) return shell;
     }
     return std::string();
 }
@@ -146,13 +146,11 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
     const std::string full = pf::FullPath(path);
     const std::string fullTarget = target.empty() ? std::string() : pf::FullPath(target);
     const char* why = IsIdFolder(inf, full) ? "a standard folder" : nullptr;
-    if (!why && !fullTarget.empty() && pf::DrivePathAtOrBelow(fullTarget, full) && fullTarget.size() != full.size())
-        why = "an ancestor of the target folder";
+    if (!why && pf::DrivePathBelow(fullTarget, full)) why = "an ancestor of the target folder";
     if (!why && !pf::DrivePathAtOrBelow(full, fullTarget)) {
         const bool standardId = uint32_t(id) < pf::dirid::kFirstUser && id != -1;
         const std::string base = standardId ? pf::FullPath(inf.DirectoryPath(uint32_t(id))) : std::string();
-        if (base.empty() || !pf::DrivePathAtOrBelow(full, base) || full.size() == base.size())
-            why = "neither in the target folder nor below a standard folder";
+        if (!pf::DrivePathBelow(full, base)) why = "neither in the target folder nor below a standard folder";
     }
     if (!why) return full;
     DebugLog("%s(%s): %s, skipped", what, full.c_str(), why);

@@ -324,6 +324,10 @@ bool DrivePathAtOrBelow(const std::string& inner, const std::string& outer) {
     return inner.size() == outer.size() || outer.back() == '\\' || inner[outer.size()] == '\\';
 }
 
+bool DrivePathBelow(const std::string& inner, const std::string& outer) {
+    return inner.size() > outer.size() && DrivePathAtOrBelow(inner, outer);
+}
+
 bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {

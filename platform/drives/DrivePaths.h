@@ -65,6 +65,8 @@ bool IsDriveRoot(const std::string& path);
 // True when the full drive path `inner` is `outer` or lies below it (case
 // ignored); false for an empty `outer`.
 bool DrivePathAtOrBelow(const std::string& inner, const std::string& outer);
+// The same, `inner` strictly below `outer`.
+bool DrivePathBelow(const std::string& inner, const std::string& outer);
 // True for a network path ("\\server\share", also written with '/').
 bool IsNetworkPath(const std::string& path);
 
