@@ -83,12 +83,6 @@ bool IsFolderIn(const FolderHandle& folder, const std::string& name) {
     return ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Calls `visit` with each entry of the open folder and its type
-// (ForEachEntryIn), until it returns false.
-template <class Visit> void ForEachEntry(const FolderHandle& folder, Visit visit) {
-    ForEachEntryIn(folder.Descriptor(), visit);
-}
-
 // True for an entry of the open folder that can be a key: a folder, not a
 // link, and no name starting with '.' (".", "..", the values file, the
 // files beside it, keys moved aside to be removed). The entry's own type
@@ -101,7 +95,7 @@ bool IsKeyFolder(const FolderHandle& folder, const char* name, unsigned char typ
 // The sub-folders of an open folder that can be keys.
 std::vector<std::string> KeyFolders(const FolderHandle& folder) {
     std::vector<std::string> names;
-    ForEachEntry(folder, [&](const char* name, unsigned char type) {
+    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char type) {
         if (IsKeyFolder(folder, name, type)) names.push_back(name);
         return true;
     });
@@ -267,7 +261,7 @@ void TidyKey(const FolderHandle& folder, bool afresh = false) {
     }
     std::vector<std::string> asides;
     size_t besides = 0;
-    ForEachEntry(folder, [&](const char* name, unsigned char type) {
+    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char type) {
         if (name[0] != '.') return true;
         if (type != DT_REG && IsAside(name)) asides.push_back(name);
         besides += IsFileBesideName(name);
@@ -359,7 +353,7 @@ bool RemoveKeyFolder(const FolderHandle& parent, const std::string& entry, const
     TidyKey(key, true);
     bool more = false; // than its values: without `tree` that refuses before anything changes
     if (!tree)
-        ForEachEntry(key, [&more](const char* name, unsigned char) {
+        ForEachEntryIn(key.Descriptor(), [&more](const char* name, unsigned char) {
             more = std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && std::strcmp(name, kValuesFile) != 0;
             return !more;
         });
@@ -607,7 +601,7 @@ bool RegKey::HasSubkeys() const {
     struct stat st;
     if (::fstat(folder_->Descriptor(), &st) == 0 && st.st_nlink == 2) return false;
     bool found = false;
-    ForEachEntry(*folder_, [&](const char* name, unsigned char type) {
+    ForEachEntryIn(folder_->Descriptor(), [&](const char* name, unsigned char type) {
         found = IsKeyFolder(*folder_, name, type);
         return !found;
     });

@@ -96,9 +96,10 @@ bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry&
     const uint32_t flags = uint32_t(flagsField);
     const std::vector<std::string> values(f.size() > 4 ? f.begin() + 4 : f.end(), f.end());
 
-    if (flags & kDelValue)
-        return Kept(keptKeys, KeyPath(f[0], sub)) ||
-               DeleteRegistryEntry(registry, KeyPath(f[0], sub), name.c_str(), false);
+    if (flags & kDelValue) {
+        const std::string path = KeyPath(f[0], sub);
+        return Kept(keptKeys, path) || DeleteRegistryEntry(registry, path, name.c_str(), false);
+    }
     RegKey key;
     if (!OpenKey(registry, f[0], sub, true, key)) return false;
     if ((flags & kKeyOnly) || (f.size() <= 2)) return true;
@@ -171,9 +172,9 @@ bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& regi
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
-    if ((!value && f[1].empty()) || Kept(keptKeys, KeyPath(f[0], f[1]))) return true;
-    return DeleteRegistryEntry(registry, KeyPath(f[0], f[1]), value, true) ||
-           Fails(fault, SectionFault::kRegistryKey, KeyPath(f[0], f[1]));
+    const std::string path = KeyPath(f[0], f[1]);
+    if ((!value && f[1].empty()) || Kept(keptKeys, path)) return true;
+    return DeleteRegistryEntry(registry, path, value, true) || Fails(fault, SectionFault::kRegistryKey, path);
 }
 
 // "key=value" split; false when there is no '='.
