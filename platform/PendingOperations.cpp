@@ -51,12 +51,13 @@ constexpr const char* kFileName = "pending-operations";
 
 // The file replaced with `content` (deleted when that is empty), relative to
 // the drives root held open. What a writer of it that died left beside it
-// goes either way.
+// goes either way: with the replacement (FileBeside), or here before the
+// deletion.
 bool WriteRecords(const FolderHandle& root, const std::string& content) {
-    uint32_t error = 0;
+    if (!content.empty()) return ReplaceFileIn(root, kFileName, content, 0600);
     TakeAbandonedFilesBeside(root.Descriptor(), kFileName);
-    if (content.empty()) return DeleteFileIn(root, kFileName, &error) || error == winerr::kFileNotFound;
-    return ReplaceFileIn(root, kFileName, content, 0600);
+    uint32_t error = 0;
+    return DeleteFileIn(root, kFileName, &error) || error == winerr::kFileNotFound;
 }
 
 bool AppendRecord(const std::string& kind, const std::string& a, const std::string& b) {
