@@ -78,7 +78,9 @@ bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t
         if (gFolderCheckHook) gFolderCheckHook(ToHostPath(folder));
         return Failed(error, winerr::kInvalidDrive);
     }
-    if (create) detail::MakeDriveFolder(driveFolder);
+    // A drive's own folder is made only as a drive's folder (its owner's
+    // alone), never as one of the missing parts below.
+    if (create && !detail::MakeDriveFolder(driveFolder)) return Failed(error, WinErrorFromErrno(errno));
     // The nearest part that exists, as it is at the check.
     std::string head = resolved;
     std::vector<std::string> missing;

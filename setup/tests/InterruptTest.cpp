@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -364,6 +365,10 @@ TEST_F(Interrupted, AnInstallWithAChangeRefusedIsWholeOrFailsAndItsRemovalLeaves
             EXPECT_EQ(refused.exitCode, 1) << LastLine(output);
             EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
         }
+        // A drive's own folder is its owner's alone, also when its first making was refused.
+        struct stat drive;
+        ASSERT_EQ(::stat(world.Dir().File("drives/c").c_str(), &drive), 0);
+        EXPECT_EQ(drive.st_mode & 07777, 0700u);
         EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0) << LastLine(output);
         ExpectRemoved(world);
         EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
