@@ -103,7 +103,7 @@ function(ls_tests name)
   endif()
   add_executable(${name} ${srcs})
   ls_test_code(${name})
-  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINKS} ls_test_main)
   target_compile_definitions(${name} PRIVATE
     LS_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

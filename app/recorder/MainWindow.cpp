@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <locale.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BoundedText.h"
 #include "Controls.h"
@@ -26,6 +28,33 @@ namespace {
 constexpr ToolbarButton kToolbarButtons[] = {
     {cmd::kOpenTextFile, 0}, {cmd::kPrintTextFile, 1}, {0, -1}, {cmd::kStartRecording, 2}, {cmd::kStopRecording, 3}};
 constexpr int kStatusEdges[] = {170, 230, -1};
+
+// The widest date of the 28th of each month of this year in the format of
+// the locale (%x); `locale` null for the user's (LC_TIME).
+int WidestDate(WindowHandle bar, locale_t locale) {
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    localtime_r(&now, &day);
+    day.tm_mday = 28;
+    int widest = 0;
+    for (day.tm_mon = 0; day.tm_mon < 12; ++day.tm_mon) {
+        char date[64];
+        const size_t n =
+            locale ? strftime_l(date, sizeof date, "%x", &day, locale) : std::strftime(date, sizeof date, "%x", &day);
+        widest = std::max(widest, Backend().TextWidth(GetWindowFont(bar), std::string(date, n)));
+    }
+    return widest;
+}
+
+// The parts' edges: the date's part is laid out for the short dates of the
+// C locale (12/28/26); a user's format whose dates are wider (28.12.2026,
+// 12/28/2026) widens it by what they need more, so that the date shows whole.
+std::vector<int> StatusEdges(WindowHandle bar) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    std::vector<int> edges(std::begin(kStatusEdges), std::end(kStatusEdges));
+    if (c) edges[1] += std::max(0, WidestDate(bar, nullptr) - WidestDate(bar, c));
+    return edges;
+}
 
 // The texts of the controls of dialog 8000: {control, text}.
 // clang-format off
@@ -214,7 +243,7 @@ void MainWindow::LoadMainMenu() {
 bool MainWindow::CreateStatusBar() {
     statusBar_ = ls::ui::CreateStatusBar(window_, ids::kStatusBar);
     if (statusBar_ == kNoWindow) return false;
-    StatusSetParts(statusBar_, kStatusEdges);
+    StatusSetParts(statusBar_, StatusEdges(statusBar_));
     StatusSetText(statusBar_, 0, "", kNoBorders);
     AddStatusTips();
     if (toolTip_ == kNoWindow) {

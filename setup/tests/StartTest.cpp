@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "EnvValue.h"
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "ProgramRuns.h"
@@ -321,10 +320,8 @@ TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) 
                          "[P.Install]\n[B.Install]\nCopyFiles = B.Files\n[B.Files]\ngone.bin\n"
                          "[DestinationDirs]\nB.Files = 32768\n");
     const std::string output = world.Dir().File("setup-output.txt");
-    {
-        const ls::test::EnvValue utf8("LC_ALL", "C.UTF-8");
-        EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
-    }
+    // In the tests' own locale, C.UTF-8.
+    EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 1);
     EXPECT_EQ(LastLine(output), "setup: installiert: Pr\xC3\xBC"
                                 "fung 1.0; fehlgeschlagen: Bad\\rsetup: installiert: Bad 1.0.0.0\\x1b[8m "
                                 "(Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\gone.bin)");

@@ -17,6 +17,7 @@
 #include "RecorderMessages.h"
 #include "RecorderResources.h"
 #include "RecorderTexts.h"
+#include "TestEnvironment.h"
 #include "TracePeer.h"
 #include "Utilities.h"
 
@@ -56,7 +57,6 @@ struct ModalPeek {
 // are Qt's own file and print dialogs (Debian's translations of qtbase); back
 // in English they are English again.
 TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
@@ -102,7 +102,6 @@ TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
 // Qt's file dialog shows a file's size and the time it was changed in the
 // window's language too, not in the system's (English here).
 TEST(QtLanguage, TheFileDialogsSizesAndDatesFollowTheWindowsLanguage) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QtApplication app{"linescope"};
     qt::QtBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
@@ -255,10 +254,23 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
 // The status texts in both languages fit their parts at the window's own
 // width: a recording whose trace service goes away says so in part 0 with a
 // short text of its own and the whole sentence in the part's tool tip, and
-// the texts of a recording, of its stop and the date and time show whole.
-TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguages) {
-    for (const char* language : {"10", "11"}) {
-        SCOPED_TRACE(language);
+// the texts of a recording, of its stop and the date and time show whole,
+// the date in the format of the user's locale (LC_TIME), whichever it is.
+TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguagesAndEveryLocalesDate) {
+    struct Row {
+        const char* locale;
+        const char* date; // the format of its short date
+        const char* language;
+    };
+    const Row rows[] = {{"C", "%m/%d/%y", "10"},           {"C", "%m/%d/%y", "11"},
+                        {"en_US.UTF-8", "%m/%d/%Y", "10"}, {"en_US.UTF-8", "%m/%d/%Y", "11"},
+                        {"de_DE.UTF-8", "%d.%m.%Y", "10"}, {"de_DE.UTF-8", "%d.%m.%Y", "11"}};
+    for (const auto& [locale, date, language] : rows) {
+        SCOPED_TRACE(std::string(locale) + " " + language);
+        const TestLocale made(locale);
+        if (!made.Made()) GTEST_SKIP() << made.Why();
+        const LocaleScope time(LC_TIME, made);
+        ASSERT_TRUE(time.Set()) << locale;
         const std::unique_ptr<TracePeer> peer = TracePeer::ListenTcp(PeerOptions{});
         ASSERT_NE(peer, nullptr);
         ProgramSources sources{ls::service::QipcCalls{}};
@@ -309,5 +321,13 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguages) {
         // clang-format on
         EXPECT_EQ(shown, texts);
         EXPECT_EQ(lostTip, LanguageText(lang, 3855, 1));
+        // The date the part shows is the locale's: 17.12.2026, 12/17/2026, 12/17/26.
+        const std::time_t now = std::time(nullptr);
+        std::tm today{};
+        localtime_r(&now, &today);
+        char expected[32];
+        std::strftime(expected, sizeof expected, date, &today);
+        ASSERT_EQ(shown.size(), 5u);
+        EXPECT_EQ(shown[3], expected);
     }
 }

@@ -65,10 +65,7 @@ inline int Loop(WindowHandle main) {
 // The program's ini file, registry and locks in a temporary folder, drawn
 // offscreen; Run starts it without the logo, with `sources` when set.
 struct ProgramFiles {
-    ProgramFiles() {
-        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        Ini().WriteString("Options", "Language", "11");
-    }
+    ProgramFiles() { Ini().WriteString("Options", "Language", "11"); }
     ls::platform::IniFile Ini() const { return ls::platform::IniFile(dir.File("linescope.ini")); }
     int Run() const {
         StartUpEnvironment start;
