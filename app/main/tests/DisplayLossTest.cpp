@@ -10,14 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <regex>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "ConfigFiles.h"
+#include "PrivateXServer.h"
 #include "ProgramChild.h"
 #include "PumpUntil.h"
 #include "SessionFakes.h"
@@ -29,60 +27,6 @@ using namespace ls::test;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The X server of the tests, from PATH; "" when it is not installed.
-std::string FindXvfb() {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        const std::string file = (dir.empty() ? "." : dir) + "/Xvfb";
-        if (::access(file.c_str(), X_OK) == 0) return file;
-    }
-    return {};
-}
-
-// A private X server: Xvfb on a display it finds free, whose number it
-// writes into a pipe once it takes connections (-displayfd).
-class PrivateXServer {
-public:
-    ~PrivateXServer() { End(SIGKILL); }
-
-    bool Start(const std::string& xvfb) {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC); // the write end is the server's
-        const std::string fd = std::to_string(fds[1]);
-        const char* const argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(),   "-nolisten", "tcp",
-                                    "-screen",    "0",          "800x600x24", nullptr};
-        const bool started = process_.Start(argv);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (started && Clock::now() < deadline && number.find('\n') == std::string::npos) {
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char c[16];
-            const ssize_t n = ::read(fds[0], c, sizeof c);
-            if (n <= 0) break; // the server ended
-            number.append(c, size_t(n));
-        }
-        ::close(fds[0]);
-        if (number.empty() || number.find('\n') == std::string::npos) return false;
-        display_ = ":" + number.substr(0, number.find('\n'));
-        return true;
-    }
-    const std::string& Display() const { return display_; }
-    // Ends the server with the signal and waits until it has ended.
-    void End(int signal) {
-        if (!process_.Pid() || process_.Wait(0)) return;
-        ::kill(pid_t(process_.Pid()), signal);
-        process_.Wait(30000);
-    }
-
-private:
-    ls::platform::ChildProcess process_;
-    std::string display_;
-};
 
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;

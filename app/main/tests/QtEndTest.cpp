@@ -7,6 +7,12 @@
 // file the print dialog asked to overwrite stays as it was. Each row runs
 // in a child process, which ends as the program would, with its files in a
 // folder of the row's that the test removes.
+//
+// So does the program ended while Qt's file dialog (File / Open text file)
+// holds a loop of its own: its question whether to delete a file, its
+// context menu on a file or on its list's empty part, a drag from its list.
+// The end answers the question No and closes the menu and the drag, within
+// a few seconds: the file stays, and a recording's reports are whole.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,12 +21,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
+#include "PrivateXServer.h"
 #include "QtProgram.h"
 #include "SessionFakes.h"
+#include "TraceText.h"
 
 using namespace qttest;
 
@@ -215,4 +226,188 @@ TEST(QtEndDeathTest, AStopSignalOrTheDisplaysLossWhileABoxIsUpEndsTheProgram) {
         EXPECT_EXIT(RunRow(row), testing::ExitedWithCode(row.signal ? 0 : 1), "");
         EXPECT_EQ(LeftBehind(row.box, folder.Path()), "");
     }
+}
+
+namespace {
+
+// What holds Qt's file dialog when the end comes.
+enum class InDialog {
+    kDeleteQuestion, // the Delete key on a file: Qt asks whether to delete it
+    kMenuOnFile,     // the right button on a file: Qt's context menu
+    kMenuOnList,     // ... on the list's empty part
+    kDrag,           // the file dragged from the list
+};
+
+enum class End { kSigterm, kSighup, kTwoSignals, kDisplayLoss };
+
+struct DialogRow {
+    std::string name;
+    InDialog what;
+    End end;
+    bool recording; // File / Open runs during a recording, on its report
+};
+
+// The rows of each of `whats`: every end, with and without a recording.
+std::vector<DialogRow> DialogRows(std::initializer_list<InDialog> whats) {
+    const char* const whatNames[] = {"the delete question", "the menu on a file", "the menu on the list", "a drag"};
+    const char* const endNames[] = {"SIGTERM", "SIGHUP", "two signals", "the display's loss"};
+    std::vector<DialogRow> rows;
+    for (InDialog what : whats)
+        for (End end : {End::kSigterm, End::kSighup, End::kTwoSignals, End::kDisplayLoss})
+            for (bool recording : {false, true})
+                rows.push_back(
+                    {std::string(whatNames[int(what)]) + ", " + endNames[int(end)] + (recording ? ", recording" : ""),
+                     what, end, recording});
+    return rows;
+}
+
+// The file the row points at: the recording's own report, or a file of its own.
+std::string FileOf(const DialogRow& row) { return row.recording ? "report1.pro" : "kept.txt"; }
+constexpr const char* kKept = "a file Qt's file dialog is not to delete\n";
+constexpr const char* kOptionsFile = "decoding.bin";
+
+// The longest the end may take once it came (with the sanitizers, on a loaded machine).
+constexpr auto kEndLimit = std::chrono::seconds(20);
+
+// The program ended while the row's loop of Qt's file dialog runs. Exits
+// with the program's status, or 10 and more when it ended otherwise (16: the
+// end did not come in time).
+[[noreturn]] void RunDialogRow(const DialogRow& row) {
+    ProgramFiles program;
+    program.Ini().WriteString("Capi", "TypeOfConnection", "2");
+    program.Ini().WriteString("Capi", "CapiDeviceName", "ISDN1");
+    program.Ini().WriteString("Paths", "DataPath", program.dir.Path().c_str());
+    program.Ini().WriteString("Paths", "LastOpenFile", program.dir.Path().c_str());
+    if (!row.recording) program.dir.Write("kept.txt", ls::test::Bytes(kKept, kKept + std::strlen(kKept)));
+    FakeSources sources;
+    program.sources = &sources;
+    QtApplication app{"linescope"};
+    const std::string file = FileOf(row);
+    int step = 0;
+    std::chrono::steady_clock::time_point endAt; // once the end came
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const WindowHandle driver = CreateWindow({}, [&](WindowHandle, uint32_t m, WParam, LParam) -> LResult {
+        if (m != msg::kTimer) return 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (step == 4 && now > endAt + kEndLimit) ::_exit(16);
+        if (now > deadline) ::_exit(13);
+        WindowHandle main = kNoWindow;
+        for (WindowHandle w : TopLevelWindows())
+            if (MainWindow::Of(w)) main = w;
+        switch (step) {
+        case 0: // the recording, where the row has one
+            if (!main || !app.qt.ViewOf(main).shown) return 0;
+            if (row.recording) PostMessage(main, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+            step = 1;
+            return 0;
+        case 1: // File / Open text file, once the recording runs
+            if (row.recording) {
+                MainWindow& w = *MainWindow::Of(main);
+                if (!w.Recording() || w.Starting()) return 0;
+                // The decoding the recording's reports are written at, for the test to read them with.
+                const ZOLMProtokollDekodieren options = OptionSetOf(w.Settings().trace);
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&options);
+                program.dir.Write(kOptionsFile, ls::test::Bytes(bytes, bytes + sizeof options));
+            }
+            PostMessage(main, msg::kCommand, CommandParam(cmd::kOpenTextFile), 0);
+            step = 2;
+            return 0;
+        case 2: // the file in Qt's file dialog, once it lists it
+            if (app.qt.ModalTitle() != "Open text file" || !app.qt.ChooseRowInModal(file)) return 0;
+            switch (row.what) {
+            case InDialog::kDeleteQuestion: app.qt.QueueKeyInModal(key::kDelete); break;
+            case InDialog::kMenuOnFile: app.qt.QueueContextMenuInModal(file); break;
+            case InDialog::kMenuOnList: app.qt.QueueContextMenuInModal(""); break;
+            case InDialog::kDrag: app.qt.QueueDragInModal(file); break;
+            }
+            step = 3;
+            return 0;
+        case 3: // the end, once Qt's loop runs
+            if (row.what == InDialog::kDeleteQuestion
+                    ? app.qt.MessageBoxText() != "Are you sure you want to delete '" + file + "'?"
+                : row.what == InDialog::kDrag ? !app.qt.Dragging()
+                                              : !app.qt.PopupOpen())
+                return 0;
+            step = 4;
+            endAt = now;
+            switch (row.end) {
+            case End::kSigterm: ::raise(SIGTERM); break;
+            case End::kSighup: ::raise(SIGHUP); break;
+            case End::kTwoSignals:
+                ::raise(SIGTERM);
+                ::raise(SIGINT);
+                break;
+            case End::kDisplayLoss: qt::QtBackend::BreakTheDisplay(); // the back end ends the process
+            }
+            return 0;
+        default: return 0;
+        }
+    });
+    SetTimer(driver, 1, 20);
+    const int code = program.Run();
+    DestroyWindow(driver);
+    if (code != 0) ::_exit(10 + code);
+    if (step != 4) ::_exit(14);
+    // A signal after the end changes nothing.
+    for (int late : {SIGTERM, SIGHUP, SIGINT}) ::raise(late);
+    ::_exit(0);
+}
+
+// What the row's end broke under the folder; "" when nothing.
+std::string Broken(const DialogRow& row, const std::string& folder) {
+    const std::string kept = Find(folder, FileOf(row));
+    if (kept.empty()) return FileOf(row) + ", which Qt's dialog asked about, is gone";
+    if (!row.recording) {
+        const ls::test::Bytes bytes = FileBytes(kept);
+        return std::string(bytes.begin(), bytes.end()) == kKept ? "" : "kept.txt was changed";
+    }
+    // The trace file ends with its end record, and the report holds its text.
+    const std::string trace = Find(folder, "report1.cdm");
+    const std::vector<ls::test::Bytes> records = RecordsOf(trace);
+    if (records.empty() || CommandOf(records.back()) != ls::command::kEndMsg) return "the trace has no end record";
+    ZOLMProtokollDekodieren options;
+    const ls::test::Bytes decoding = FileBytes(Find(folder, kOptionsFile));
+    if (decoding.size() != sizeof options) return "the recording's decoding was not kept";
+    std::memcpy(static_cast<void*>(&options), decoding.data(), sizeof options);
+    const ls::test::Reports expected = ExpectedReports(trace, options, false);
+    const ls::test::Bytes pro = FileBytes(kept);
+    if (expected.pro.empty() || std::string(pro.begin(), pro.end()).rfind(expected.pro, 0) != 0)
+        return "report1.pro does not hold the trace's text";
+    return "";
+}
+
+void RunDialogRows(const std::vector<DialogRow>& rows) {
+    for (const DialogRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ls::test::TempDir folder;
+        const ls::test::EnvValue tmp("TMPDIR", folder.Path());
+        EXPECT_EXIT(RunDialogRow(row), testing::ExitedWithCode(row.end == End::kDisplayLoss ? 1 : 0), "");
+        EXPECT_EQ(Broken(row, folder.Path()), "");
+    }
+}
+
+} // namespace
+
+TEST(QtEndDeathTest, AnEndAnswersQtsDeleteQuestionNoAndClosesItsContextMenu) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // Qt runs threads of its own
+    RunDialogRows(DialogRows({InDialog::kDeleteQuestion, InDialog::kMenuOnFile, InDialog::kMenuOnList}));
+}
+
+// Offscreen, Qt runs no drag: the rows run on an X server of the test's
+// own, which each row's child (running this body again) finds named in its
+// environment.
+TEST(QtEndDeathTest, AnEndCancelsADragFromQtsFileDialog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* kRowsDisplay = "LS_TEST_DRAG_DISPLAY";
+    ls::test::PrivateXServer x;
+    std::optional<ls::test::EnvValue> rowsDisplay;
+    if (!std::getenv(kRowsDisplay)) {
+        const std::string xvfb = ls::test::FindXvfb();
+        if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server on which Qt drags";
+        ASSERT_TRUE(x.Start(xvfb)) << "Xvfb did not start";
+        rowsDisplay.emplace(kRowsDisplay, x.Display());
+    }
+    const ls::test::EnvValue display("DISPLAY", std::getenv(kRowsDisplay));
+    const ls::test::EnvValue platform("QT_QPA_PLATFORM", "xcb");
+    RunDialogRows(DialogRows({InDialog::kDrag}));
 }

@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QDrag>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -195,20 +197,52 @@ void Wake(void* context) {
     if (!impl->wakePending.exchange(true)) QCoreApplication::postEvent(impl->pump, new QEvent(kWakeEvent));
 }
 
-// Ends a modal widget as its Cancel or close button would: a dialog is
-// rejected (a box then gives no button), another widget is closed; one that
-// stays up all the same is hidden, which ends a dialog's loop as well.
+// The button of a message box (the program's or one of Qt's own) that
+// changes nothing: its escape button where one is set, else the one that
+// rejects (Cancel), else the one that declines (No), else its only one (OK).
+// Null for a box of other buttons.
+QAbstractButton* UnchangingButton(const QMessageBox& box) {
+    if (QAbstractButton* escape = box.escapeButton()) return escape;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    for (QMessageBox::ButtonRole role : {QMessageBox::RejectRole, QMessageBox::NoRole})
+        for (QAbstractButton* b : buttons)
+            if (box.buttonRole(b) == role) return b;
+    return buttons.size() == 1 ? buttons.front() : nullptr;
+}
+
+// Ends a modal widget as the answer that changes nothing would: a message
+// box by the button of that answer (a box ended without one gives no
+// answer, which a question of Qt's takes as Yes), another dialog as its
+// Cancel (rejected), another widget as its close button; one that stays up
+// all the same is hidden, which ends a dialog's loop as well.
 void EndModalWidget(QWidget* widget) {
-    if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (QAbstractButton* answer = box ? UnchangingButton(*box) : nullptr) answer->click();
+    else if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
     else widget->close();
     if (widget->isVisible()) widget->hide();
 }
 
+// Qt's popups (a context menu that its exec holds, a drop-down list), the
+// innermost first (Qt gives it as the active one), each closed until none
+// is left; and a drag that its exec holds, cancelled. Neither is a modal
+// widget, and the dialog below returns only once their loops have.
+void EndPopupsAndDrags() {
+    QPointer<QWidget> last;
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (popup == last) break; // it would not go
+        last = popup;
+        popup->close();
+    }
+    QDrag::cancel();
+}
+
 // The end of the modal runs holds until the thread is back at its top level
-// for the modal widgets Qt opens meanwhile as well (a box of Qt's own that a
-// key taken before the end opens in a dialog the end closed): each ends as
-// soon as its loop runs, whatever opened it. The layer's own boxes and
-// sheets do not open then (their entries return as cancelled).
+// for the modal widgets and popups Qt opens meanwhile as well (a box of Qt's
+// own, or its context menu, that a key taken before the end opens in a
+// dialog the end closed): each ends as soon as its loop runs, whatever
+// opened it. The layer's own boxes and sheets do not open then (their
+// entries return as cancelled).
 class EndWhileRunsEnd : public QObject {
 public:
     explicit EndWhileRunsEnd(QObject* parent) : QObject(parent) {}
@@ -217,11 +251,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show || !watched->isWidgetType() || !EndingModalRuns()) return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (!widget->isWindow() || !widget->isModal() || dynamic_cast<TopWindow*>(widget)) return false;
-        // Queued: a dialog's exec shows it before its loop runs, which the
-        // end must find running.
-        QMetaObject::invokeMethod(
-            widget, [widget] { EndModalWidget(widget); }, Qt::QueuedConnection);
+        if (!widget->isWindow() || dynamic_cast<TopWindow*>(widget)) return false;
+        // Queued: a dialog's exec (and a menu's) shows it before its loop
+        // runs, which the end must find running.
+        if (widget->windowType() == Qt::Popup)
+            QMetaObject::invokeMethod(
+                widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+        else if (widget->isModal())
+            QMetaObject::invokeMethod(
+                widget, [widget] { EndModalWidget(widget); }, Qt::QueuedConnection);
         return false;
     }
 };
@@ -490,6 +528,8 @@ void QtBackend::EndModals() {
     // properties), and the dialog's loop returns only after theirs. Qt shows
     // the innermost one as the active one; each is ended until none is left.
     // A sheet of the layer is only hidden: its run ends it as cancelled.
+    // Qt's popups and drags run above them.
+    EndPopupsAndDrags();
     QPointer<QWidget> last;
     while (QWidget* modal = QApplication::activeModalWidget()) {
         if (modal == last) break; // it would not go
@@ -778,24 +818,115 @@ std::vector<std::string> QtBackend::ModalButtons() const {
     return texts;
 }
 
+namespace {
+
+// The first list of several columns in the modal dialog that is up (Qt's
+// file dialog: name, size, type and date); null when there is none.
+QTreeView* ModalList() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return nullptr;
+    for (QTreeView* view : modal->findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (model && model->columnCount(view->rootIndex()) >= 2) return view;
+    }
+    return nullptr;
+}
+
+// The row of that list whose first column reads `name`; invalid for none.
+QModelIndex RowNamed(const QTreeView& view, const std::string& name) {
+    const QAbstractItemModel* model = view.model();
+    for (int r = 0; r < model->rowCount(view.rootIndex()); ++r) {
+        const QModelIndex row = model->index(r, 0, view.rootIndex());
+        if (ToText(row.data().toString()) == name) return row;
+    }
+    return QModelIndex();
+}
+
+// Where a person points at the row named `name` in the list's viewport (at
+// its empty part below the rows for ""); false when it is not there.
+bool PointAt(const QTreeView& view, const std::string& name, QPoint& at) {
+    if (name.empty()) {
+        at = QPoint(view.viewport()->width() / 2, view.viewport()->height() - 4);
+        return !view.indexAt(at).isValid();
+    }
+    const QModelIndex row = RowNamed(view, name);
+    if (!row.isValid()) return false;
+    at = view.visualRect(row).center();
+    return true;
+}
+
+void PostMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QCoreApplication::postEvent(to, new QMouseEvent(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier));
+}
+
+} // namespace
+
 std::vector<std::string> QtBackend::ModalRows() const {
     std::vector<std::string> rows;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return rows;
-    for (const QTreeView* view : modal->findChildren<QTreeView*>()) {
-        const QAbstractItemModel* model = view->model();
-        if (!model || model->columnCount(view->rootIndex()) < 2) continue;
-        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
-            std::string row;
-            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
-                if (c) row += '|';
-                row += ToText(model->index(r, c, view->rootIndex()).data().toString());
-            }
-            rows.push_back(row);
+    const QTreeView* view = ModalList();
+    if (!view) return rows;
+    const QAbstractItemModel* model = view->model();
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        std::string row;
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+            if (c) row += '|';
+            row += ToText(model->index(r, c, view->rootIndex()).data().toString());
         }
-        break;
+        rows.push_back(row);
     }
     return rows;
+}
+
+bool QtBackend::ChooseRowInModal(const std::string& name) {
+    QTreeView* view = ModalList();
+    const QModelIndex row = view ? RowNamed(*view, name) : QModelIndex();
+    if (!row.isValid()) return false;
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(row);
+    return true;
+}
+
+bool QtBackend::QueueKeyInModal(uint16_t key) {
+    QWidget* modal = QApplication::activeModalWidget();
+    const int qtKey = QtKeyOf(key);
+    if (!modal || !qtKey) return false;
+    QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+    return true;
+}
+
+bool QtBackend::QueueContextMenuInModal(const std::string& name) {
+    QTreeView* view = ModalList();
+    QPoint at;
+    if (!view || !PointAt(*view, name, at)) return false;
+    QWidget* area = view->viewport();
+    PostMouse(area, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    PostMouse(area, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    // What the window system sends on the right button's press.
+    QCoreApplication::postEvent(area, new QContextMenuEvent(QContextMenuEvent::Mouse, at, area->mapToGlobal(at)));
+    return true;
+}
+
+bool QtBackend::QueueDragInModal(const std::string& name) {
+    QTreeView* view = ModalList();
+    QPoint at;
+    if (!view || name.empty() || !PointAt(*view, name, at)) return false;
+    QWidget* area = view->viewport();
+    PostMouse(area, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    // Away with the button held, by more than the distance a drag begins at.
+    const int step = QApplication::startDragDistance() + 2;
+    for (int n = 1; n <= 3; ++n)
+        PostMouse(area, QEvent::MouseMove, at + QPoint(n * step, n * step), Qt::NoButton, Qt::LeftButton);
+    return true;
+}
+
+bool QtBackend::PopupOpen() const { return QApplication::activePopupWidget() != nullptr; }
+
+bool QtBackend::Dragging() const {
+    // A drag's object lives while its exec runs, a child of the widget dragged from.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->findChild<QDrag*>();
 }
 
 bool QtBackend::CancelModal() {

@@ -35,8 +35,9 @@ public:
     int MessageBox(const BoxRequest& request) override;
     void CloseMessageBoxes() override;
     // Every modal widget up, whoever opened it (Qt's own boxes inside its
-    // dialogs too), and the modal sheets; a modal widget Qt opens before the
-    // thread is back at its top level ends as well.
+    // dialogs too, each by its button that changes nothing), and the modal
+    // sheets, Qt's popups and a drag above them; a modal widget or popup Qt
+    // opens before the thread is back at its top level ends as well.
     void EndModals() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
@@ -130,6 +131,25 @@ public:
     std::vector<std::string> ModalRows() const;
     // Closes it as its Cancel would; false when none is up.
     bool CancelModal();
+    // In that list (of Qt's file dialog): the row whose first column reads
+    // `name` is made the current one, with the focus in the list; false when
+    // no such row is there (yet: the dialog reads its folder after it opens).
+    bool ChooseRowInModal(const std::string& name);
+    // What a person does in the modal dialog, queued as the window system
+    // gives it, for Qt's event loop to take when it next runs: a key
+    // (key::...) pressed and released where its focus is; the right button
+    // clicked on the row named `name` in that list, or on the list's empty
+    // part below its rows for "" (Qt's context menu opens there); the left
+    // button pressed on the row and the pointer moved away with it held (the
+    // list's drag begins, where the platform runs drags: not offscreen).
+    // False when the dialog, the list or the row is not there.
+    bool QueueKeyInModal(uint16_t key);
+    bool QueueContextMenuInModal(const std::string& name);
+    bool QueueDragInModal(const std::string& name);
+    // A popup of Qt's is open (a context menu, a drop-down list); a drag
+    // from the modal dialog runs.
+    bool PopupOpen() const;
+    bool Dragging() const;
     // Types the file's name into Qt's file dialog that is up, or into its
     // print dialog (which then prints to that file), and presses Return
     // there, queued as a person's key comes: what the dialog opens then (a
