@@ -194,35 +194,61 @@ bool TurnSheetPage(WindowHandle sheet, bool forward) {
     return ChooseListItem(tabs, forward ? (at + 1) % n : (at + n - 1) % n);
 }
 
-bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
-    // The sheet's keys come before its controls': Ctrl+Tab is no Tab there.
-    if ((modifiers & accel::kControl) && GetWindowKind(window) == ControlKind::kSheet &&
-        (key == key::kTab || key == key::kPageDown || key == key::kPageUp)) {
-        return TurnSheetPage(window, key == key::kTab ? !(modifiers & accel::kShift) : key == key::kPageDown);
+namespace {
+
+// The sheet's keys that come before its controls': Ctrl+Tab is no Tab there.
+bool TurnsPages(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    return (modifiers & accel::kControl) && GetWindowKind(window) == ControlKind::kSheet &&
+           (key == key::kTab || key == key::kPageDown || key == key::kPageUp);
+}
+
+bool IsButtonKind(ControlKind kind) {
+    return kind == ControlKind::kButton || kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton;
+}
+
+bool IsArrow(uint16_t key) { return key == key::kUp || key == key::kDown || key == key::kLeft || key == key::kRight; }
+
+} // namespace
+
+bool TakesDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    if (TurnsPages(window, key, modifiers)) return true;
+    const ControlKind kind = GetWindowKind(IsWithin(GetFocus(), window) ? GetFocus() : kNoWindow);
+    const bool dialog = GetWindowKind(window) == ControlKind::kDialog || GetWindowKind(window) == ControlKind::kSheet;
+    switch (key) {
+    case key::kTab: return !(modifiers & (accel::kControl | accel::kAlt));
+    case key::kUp:
+    case key::kDown: return kind == ControlKind::kList || IsButtonKind(kind);
+    case key::kLeft:
+    case key::kRight: return IsButtonKind(kind);
+    case key::kSpace: return kind == ControlKind::kList || IsButtonKind(kind);
+    case key::kAdd:
+    case key::kSubtract: return kind == ControlKind::kList;
+    case key::kReturn:
+    case key::kEscape: return dialog;
+    default: return false;
     }
+}
+
+bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    if (!TakesDialogKey(window, key, modifiers)) return false;
+    if (TurnsPages(window, key, modifiers))
+        return TurnSheetPage(window, key == key::kTab ? !(modifiers & accel::kShift) : key == key::kPageDown);
     const WindowHandle focus = IsWithin(GetFocus(), window) ? GetFocus() : kNoWindow;
     const ControlKind kind = GetWindowKind(focus);
+    if (kind == ControlKind::kList && key != key::kTab && key != key::kReturn && key != key::kEscape)
+        return PressListKey(focus, key);
+    if (IsArrow(key)) {
+        const bool forward = key == key::kDown || key == key::kRight;
+        const WindowHandle to =
+            kind == ControlKind::kRadioButton ? MoveInRadioGroup(focus, forward) : NeighbourTabStop(focus, forward);
+        return to != kNoWindow && SetFocus(to);
+    }
     switch (key) {
     case key::kTab: {
         const WindowHandle to = NextTabStop(window, focus, !(modifiers & accel::kShift));
         return to != kNoWindow && SetFocus(to);
     }
-    case key::kUp:
-    case key::kDown:
-    case key::kLeft:
-    case key::kRight: {
-        const bool forward = key == key::kDown || key == key::kRight;
-        if (kind == ControlKind::kList && (key == key::kUp || key == key::kDown)) return PressListKey(focus, key);
-        const WindowHandle to = kind == ControlKind::kRadioButton ? MoveInRadioGroup(focus, forward)
-                                : kind == ControlKind::kButton || kind == ControlKind::kCheckBox
-                                    ? NeighbourTabStop(focus, forward)
-                                    : kNoWindow;
-        return to != kNoWindow && SetFocus(to);
-    }
-    case key::kSpace:
-        if (kind == ControlKind::kList) return PressListKey(focus, key);
-        return (kind == ControlKind::kButton || kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton) &&
-               ClickButton(focus);
+    case key::kSpace: return ClickButton(focus);
     case key::kReturn: return PressReturn(window);
     case key::kEscape:
         if (GetWindowKind(window) != ControlKind::kSheet) return PressEscape(window);

@@ -74,17 +74,24 @@ WindowHandle NeighbourTabStop(WindowHandle control, bool forward);
 // left). False for a sheet without tabs (a wizard goes on by its buttons)
 // and a window that is no sheet.
 bool TurnSheetPage(WindowHandle sheet, bool forward);
-// A key (key::...) pressed in the dialog or sheet where the focus is, as
-// the back ends take it: in a sheet, Ctrl+Tab, Ctrl+PageDown and back turn
-// its pages from any control (TurnSheetPage), and the control does not get
-// the key; Tab (with accel::kShift backwards) moves the focus
-// to the next tab stop, Up and Down move a list's selection (PressListKey),
-// the arrows a radio group's choice with the focus (MoveInRadioGroup) or the
-// focus among a button's neighbours (NeighbourTabStop), Space clicks a
-// focused button or check box,
-// Return presses the focused or the default button (PressReturn), Escape is
-// Cancel (a sheet's close, a dialog's PressEscape). False when the key does
-// nothing there.
+// The dialog keys: what a key (key::..., with accel:: modifiers) pressed in
+// a window where the focus is does, the one rule both back ends take keys
+// by. In a sheet, Ctrl+Tab, Ctrl+PageDown and back turn its pages from any
+// control (TurnSheetPage); Tab (with accel::kShift backwards, not with
+// Ctrl or Alt) moves the focus to the next tab stop; Up, Down, Space and
+// the numeric pad's + and - go to a list with the focus (PressListKey); the
+// arrows move a radio group's choice with the focus (MoveInRadioGroup) or
+// the focus among a push button's or check box's neighbours
+// (NeighbourTabStop), and Space clicks the button, check box or radio
+// button with the focus; in a dialog or sheet, Return presses the focused
+// or the default button (PressReturn) and Escape is Cancel (a sheet's
+// close, a dialog's PressEscape).
+//
+// TakesDialogKey: whether the window takes the key from the control with the
+// focus, which then does not get it, also where the key has nothing to do
+// there (an arrow on a button without neighbours, Ctrl+Tab in a wizard).
+// PressDialogKey: does what the key does; false when it does nothing there.
+bool TakesDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers = 0);
 bool PressDialogKey(WindowHandle window, uint16_t key, uint8_t modifiers = 0);
 
 } // namespace ls::ui

@@ -74,14 +74,12 @@ public:
     virtual ~DialogBackend() = default;
     // Shows the box and returns the button chosen (mb::kId...).
     virtual int MessageBox(const BoxRequest& request) = 0;
-    // Ends the message boxes that are up, each with the answer that changes
-    // nothing (ClosedBoxAnswer); the calls that show them return once the
-    // thread is back in their loops. This one shows none.
-    virtual void CloseMessageBoxes() {}
     // Ends every box, dialog and modal sheet of this back end that runs on
-    // the calling thread, as its Cancel or close button would, without
-    // asking (EndModalRuns). This one closes the message boxes.
-    virtual void EndModals() { CloseMessageBoxes(); }
+    // the calling thread without asking (EndModalRuns): a box with the
+    // answer that changes nothing (EndedBoxAnswer), the rest as their Cancel
+    // or close button would. The calls that show them return once the
+    // thread is back in their loops. This one shows none.
+    virtual void EndModals() {}
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The system's sound for a box of that icon.
     virtual void Beep(uint32_t style) = 0;
@@ -120,15 +118,15 @@ void SetBackend(DialogBackend* backend);
 // dialog cancelled).
 int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style);
 FileDialogResult FileDialog(const FileDialogRequest& request);
-// The answer of a box of that style that the program ended without a
-// button (EndModalRuns): No, Cancel or OK.
-int ClosedBoxAnswer(uint32_t style);
-// What Escape and the close button of the box's title answer, as on Windows:
-// Cancel for an OK/Cancel box, OK for a box of OK alone. A Yes/No box takes
+// What a box answers where none of its buttons was clicked, one rule for
+// both back ends. Escape and the close button of its title, as on Windows:
+// Cancel for an OK/Cancel box, OK for a box of OK alone; a Yes/No box takes
 // neither (0): it has no close button and stays up at Escape, so that no
 // key chooses No, which in some boxes drops records (wait for them, or drop
-// them?). Both back ends follow it.
+// them?). A box that the program ended (EndModalRuns) answers what changes
+// nothing: No, Cancel or OK.
 int EscapeAnswer(uint32_t style);
+int EndedBoxAnswer(uint32_t style);
 void KeepDrawn();
 
 } // namespace ls::ui

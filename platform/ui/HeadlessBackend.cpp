@@ -1,11 +1,6 @@
-// The scripted back end of tests and unattended runs, and the choice of
-// back end.
+// The scripted back end of tests and unattended runs.
 #include "HeadlessBackend.h"
 
-#include <atomic>
-
-#include "Controls.h"
-#include "UiLanguage.h"
 #include "Windows.h"
 
 namespace ls::ui {
@@ -118,12 +113,12 @@ int HeadlessBackend::MessageBox(const BoxRequest& request) {
     answer.whileUp();
     PumpUntilQuit();
     lk.lock();
-    const bool closed = boxesUp_[depth];
+    const bool ended = boxesUp_[depth];
     boxesUp_.resize(depth);
-    return closed ? ClosedBoxAnswer(request.style) : answer.button;
+    return ended ? EndedBoxAnswer(request.style) : answer.button;
 }
 
-void HeadlessBackend::CloseMessageBoxes() {
+void HeadlessBackend::EndModals() {
     std::lock_guard<std::mutex> g(lock_);
     for (size_t i = 0; i < boxesUp_.size(); ++i) boxesUp_[i] = true;
 }
@@ -209,51 +204,5 @@ bool HeadlessBackend::WaitCursor() const {
     std::lock_guard<std::mutex> g(lock_);
     return waitCursor_;
 }
-
-void DialogBackend::RunModal(WindowHandle window) { RunModalLoop(window); }
-
-void DialogBackend::SetWaitCursor(bool) {}
-
-void DialogBackend::KeepDrawn() {}
-
-int DialogBackend::TextWidth(const FontDesc&, const std::string& text) { return DefaultTextWidth(text); }
-
-namespace {
-HeadlessBackend gDefault;
-std::atomic<DialogBackend*> gBackend{&gDefault};
-} // namespace
-
-DialogBackend& Backend() { return *gBackend.load(); }
-void SetBackend(DialogBackend* backend) { gBackend = backend ? backend : &gDefault; }
-
-int ClosedBoxAnswer(uint32_t style) {
-    switch (style & mb::kButtonsMask) {
-    case mb::kYesNo: return mb::kIdNo;
-    case mb::kOkCancel: return mb::kIdCancel;
-    default: return mb::kIdOk;
-    }
-}
-
-int EscapeAnswer(uint32_t style) {
-    switch (style & mb::kButtonsMask) {
-    case mb::kYesNo: return 0;
-    case mb::kOkCancel: return mb::kIdCancel;
-    default: return mb::kIdOk;
-    }
-}
-
-int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t style) {
-    const ModalRun run;
-    if (run.Ending()) return ClosedBoxAnswer(style);
-    return Backend().MessageBox(BoxRequest{owner, text, caption, style, BoxButtonTexts(style)});
-}
-
-FileDialogResult FileDialog(const FileDialogRequest& request) {
-    const ModalRun run;
-    if (run.Ending()) return FileDialogResult{};
-    return Backend().FileDialog(request);
-}
-
-void KeepDrawn() { Backend().KeepDrawn(); }
 
 } // namespace ls::ui

@@ -22,8 +22,8 @@
 //
 // A box may be answered after a step that runs while it is up
 // (AnswerBoxAfter): what the step posts is dispatched as the box's own loop
-// would, and a CloseMessageBoxes meanwhile ends the box with the answer
-// that changes nothing (ClosedBoxAnswer).
+// would, and an end of the modal runs meanwhile (EndModals) ends the box
+// with the answer that changes nothing (EndedBoxAnswer).
 //
 // A modal window (a property sheet) is handed to the next scripted step,
 // which works it as a user would (ClickButton, ChooseListItem, ...); when
@@ -36,8 +36,8 @@ class HeadlessBackend : public DialogBackend {
 public:
     void AnswerBox(int button);
     // The next box runs `whileUp` while it is up, dispatches the thread's
-    // messages that wait then, and answers `button` unless it was closed
-    // meanwhile (CloseMessageBoxes).
+    // messages that wait then, and answers `button` unless it was ended
+    // meanwhile (EndModals).
     void AnswerBoxAfter(std::function<void()> whileUp, int button);
     // The next box gets Escape, or a click on its close button, as a person
     // gives them (EscapeAnswer); a box that takes neither stays up.
@@ -61,7 +61,7 @@ public:
     void SetCursor(Point p);
 
     int MessageBox(const BoxRequest& request) override;
-    void CloseMessageBoxes() override;
+    void EndModals() override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;
@@ -83,7 +83,7 @@ private:
 
     mutable std::mutex lock_;
     std::deque<BoxAnswer> boxAnswers_;
-    // The boxes up while their steps run, innermost last: closed (true) or not.
+    // The boxes up while their steps run, innermost last: ended (true) or not.
     std::vector<bool> boxesUp_;
     std::deque<FileDialogResult> fileAnswers_;
     std::deque<ModalStep> modalSteps_;

@@ -96,17 +96,22 @@ std::string LeftBehind(Box box, const std::string& folder) {
     return "";
 }
 
+// A row's program: it records from the fake trace service (over TCP, the
+// source ISDN1), into its folder, where its file dialogs open as well.
+void SetUpRow(ProgramFiles& program, FakeSources& sources) {
+    program.Ini().WriteString("Capi", "TypeOfConnection", "2");
+    program.Ini().WriteString("Capi", "CapiDeviceName", "ISDN1");
+    for (const char* path : {"DataPath", "LastOpenFile", "LastPrintFile"})
+        program.Ini().WriteString("Paths", path, program.dir.Path().c_str());
+    program.sources = &sources;
+}
+
 // The program `row.runs` times, each ended while the row's box is up. Exits
 // with the program's status, or 10 and more when it ended otherwise.
 [[noreturn]] void RunRow(const Row& row) {
     ProgramFiles program;
-    program.Ini().WriteString("Capi", "TypeOfConnection", "2");
-    program.Ini().WriteString("Capi", "CapiDeviceName", "ISDN1");
-    program.Ini().WriteString("Paths", "DataPath", program.dir.Path().c_str());
-    program.Ini().WriteString("Paths", "LastOpenFile", program.dir.Path().c_str());
-    program.Ini().WriteString("Paths", "LastPrintFile", program.dir.Path().c_str());
     FakeSources sources;
-    program.sources = &sources;
+    SetUpRow(program, sources);
     if (row.box == Box::kStartFailure) sources.nextLink.connects = 0; // nothing listens
     if (Prints(row.box)) {
         // Long enough that the job still prints when the end comes.
@@ -274,13 +279,9 @@ constexpr auto kEndLimit = std::chrono::seconds(20);
 // end did not come in time).
 [[noreturn]] void RunDialogRow(const DialogRow& row) {
     ProgramFiles program;
-    program.Ini().WriteString("Capi", "TypeOfConnection", "2");
-    program.Ini().WriteString("Capi", "CapiDeviceName", "ISDN1");
-    program.Ini().WriteString("Paths", "DataPath", program.dir.Path().c_str());
-    program.Ini().WriteString("Paths", "LastOpenFile", program.dir.Path().c_str());
-    if (!row.recording) program.dir.Write("kept.txt", ls::test::Bytes(kKept, kKept + std::strlen(kKept)));
     FakeSources sources;
-    program.sources = &sources;
+    SetUpRow(program, sources);
+    if (!row.recording) program.dir.Write("kept.txt", ls::test::Bytes(kKept, kKept + std::strlen(kKept)));
     QtApplication app{"linescope"};
     const std::string file = FileOf(row);
     int step = 0;

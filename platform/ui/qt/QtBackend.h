@@ -33,7 +33,6 @@ public:
 
     // ---- DialogBackend
     int MessageBox(const BoxRequest& request) override;
-    void CloseMessageBoxes() override;
     // Every modal widget up, whoever opened it (Qt's own boxes inside its
     // dialogs too, each by its button that changes nothing), and the modal
     // sheets, Qt's popups and a drag above them; a modal widget or popup Qt

@@ -103,7 +103,7 @@ FileDialogResult QtBackend::FileDialog(const FileDialogRequest& request) {
     dialog.setProxyModel(new DialogEntries(request.places, &dialog));
     QStringList chosen;
     const bool accepted =
-        impl_->Exec(made, nullptr, [&chosen](QDialog& d) { chosen = static_cast<QFileDialog&>(d).selectedFiles(); });
+        impl_->Exec(made, [&chosen](QDialog& d) { chosen = static_cast<QFileDialog&>(d).selectedFiles(); });
     FileDialogResult result;
     if (accepted && !chosen.isEmpty()) {
         result.chosen = true;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QShortcut>
@@ -31,12 +32,18 @@
 #include "QtBackend.h"
 #include "Windows.h"
 
-// Inside the Qt back end: what it keeps per window, shared by the
-// presenter (QtPresenter.cpp) and the dialogs and loop (QtBackend.cpp).
+// Inside the Qt back end: what it keeps per window and per loop, shared by
+// its files, each of which says what it holds.
 namespace ls::ui::qt {
 
 // True on the thread of Qt's application, which owns the widgets.
 inline bool OnGuiThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+inline Rect RectOf(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The window layer without this back end: its own loops, the headless
+// boxes, no drawing, no printing (QtBackend.cpp).
+void TakeOutOfTheLayer();
 
 // A top-level window of the layer: the menu bar, the toolbar, the client
 // area with the controls at their template positions, and the status bar,
@@ -54,9 +61,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The keys no control took, and Tab and Shift+Tab (and Qt's own moves
+    // of the focus off a control that goes), go by the layer's rule
+    // (PressDialogKey).
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab and Shift+Tab (and Qt's own moves of the focus off a control that
-    // goes) follow the layer's tab order (NextTabStop).
     bool focusNextPrevChild(bool next) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
@@ -102,18 +110,38 @@ QFont FontOfRole(FontRole role, QFont base);
 
 // The Qt key of a key of the layer's tables (key::...); 0 for none.
 int QtKeyOf(uint16_t key);
-// A radio button of a group the layer knows: the arrow keys move the
-// group's choice (MoveInRadioGroup); `focus` gives the widget of a window the focus.
-QAbstractButton* MakeRadioButton(WindowHandle radio, QWidget* parent, std::function<void(WindowHandle)> focus);
-// The arrow keys on the push button or check box move the focus among its
-// neighbours (NeighbourTabStop), through `focus`.
-void AddNeighbourArrows(WindowHandle button, QAbstractButton* widget, std::function<void(WindowHandle)> focus);
+// The dialog keys pressed in the widget of a push button, check box, radio
+// button or list go by the layer's rule (TakesDialogKey, PressDialogKey),
+// not by Qt's own handling of them.
+void AddDialogKeys(QWidget* widget);
+// How a focus that the layer moves comes to a widget: as Tab's while a key
+// a person pressed goes by the layer's rule (an edit's text is then chosen
+// whole), else as the program's.
+Qt::FocusReason LayerFocusReason();
+
+// ---- boxes and dialogs, and their end (QtModals.cpp)
+
+// The box's button of an answer (mb::kId...).
+QMessageBox::StandardButton StandardButtonOf(int answer);
+// Ends a modal widget as the answer that changes nothing would (EndModals).
+void EndModalWidget(QWidget* widget);
+
+// ---- the display's loss (QtDisplayLoss.cpp)
+
+// How Qt's warning of a broken X connection begins, and the exit status
+// the process ends with once the program has ended after the loss.
+inline constexpr const char* kX11Broke = "The X11 connection broke";
+inline constexpr int kDisplayLostExit = 1;
 
 // The print back end on Qt's print support (QtPrinting.cpp).
 std::unique_ptr<PrintBackend> MakePrintBackend(QtBackend::Impl* impl);
 
 struct QtBackend::Impl {
     explicit Impl(QtBackend* owner) : backend(owner) {}
+
+    // The back end that is made (one at a time), for what Qt and the layer
+    // call without one: the runners of the layer's loops, Qt's messages.
+    inline static Impl* current = nullptr;
 
     QtBackend* backend;
     std::unique_ptr<QApplication> application; // when this back end made it
@@ -126,7 +154,7 @@ struct QtBackend::Impl {
     std::unique_ptr<PrintBackend> printing;  // QtPrinting.cpp
     std::unique_ptr<QTranslator> translator; // Qt's own texts in the layer's language
 
-    // ---- the loop
+    // ---- the loop (QtLoop.cpp)
     QObject* pump = nullptr;
     QTimer* timer = nullptr;
     std::atomic<bool> wakePending{false};
@@ -137,26 +165,50 @@ struct QtBackend::Impl {
     bool programLoop = false;     // RunLoop runs (also before Qt's event loop)
     bool holdLayer = false;       // KeepDrawn runs: the layer's messages wait
     bool layerHeld = false;       // ... and a wake-up or timer came meanwhile
-    // The message boxes up, innermost last.
-    std::vector<QPointer<QDialog>> boxes;
-    // The modal runs of Qt's loops, innermost last: the window whose going
-    // ends each (kNoWindow for a dialog of Qt's, which Qt ends). Once the
-    // innermost window has gone, the layer's messages wait for the caller of
-    // its run, as a modal loop on Windows takes none after its end: a timer or
-    // a post taken in between would find the run's result not yet kept.
-    std::vector<WindowHandle> modalRuns;
-    void EnterModal(WindowHandle window);
-    // ... and what waited meanwhile is taken by the loop below.
-    void LeaveModal();
-    // Runs the dialog (made with new) modally, as one of `list` when one is
-    // given; true when it was accepted. The dialog is deleted here, or has
-    // gone with its owner meanwhile (not accepted, then); `read` takes what
-    // it holds before it goes. EndModals ends it as it ends every modal widget.
-    bool Exec(QDialog* dialog, std::vector<QPointer<QDialog>>* list, const std::function<void(QDialog&)>& read);
+    // The pump and its timer, and the runners of the layer's loops.
+    void StartLoop();
     void PumpNow();
     void Rearm();
 
-    // ---- the display's loss
+    // The loops of Qt's that run for the layer, innermost last: a box's or
+    // dialog's exec, a sheet's run, a modal loop. Each ends when its window
+    // goes (kNoWindow for a dialog of Qt's, which Qt ends); a sheet's loop
+    // is quit to end it (EndModal, EndModals). Once the innermost window has
+    // gone, the layer's messages wait for the caller of its run, as a modal
+    // loop on Windows takes none after its end: a timer or a post taken in
+    // between would find the run's result not yet kept.
+    struct Loop {
+        WindowHandle window = kNoWindow;
+        QPointer<QEventLoop> sheetLoop;
+    };
+    std::vector<Loop> loops;
+    // One of `loops` while it lives; at its end, what waited meanwhile is
+    // taken by the loop below.
+    class LoopScope {
+    public:
+        LoopScope(Impl& impl, WindowHandle window, QEventLoop* sheetLoop = nullptr);
+        ~LoopScope();
+        LoopScope(const LoopScope&) = delete;
+        LoopScope& operator=(const LoopScope&) = delete;
+
+    private:
+        Impl& impl_;
+    };
+
+    // ---- boxes and dialogs, and their end (QtModals.cpp)
+    // Runs the dialog (made with new) modally; true when it was accepted.
+    // The dialog is deleted here, or has gone with its owner meanwhile (not
+    // accepted, then); `read` takes what it holds before it goes. EndModals
+    // ends it as it ends every modal widget.
+    bool Exec(QDialog* dialog, const std::function<void(QDialog&)>& read);
+    // Once, at the start: a modal widget or popup that Qt opens while the
+    // modal runs end ends as well.
+    void EndWhatOpensDuringAnEnd();
+
+    // ---- the display's loss (QtDisplayLoss.cpp)
+    // On: Qt's messages are watched for the display's loss; off: they go
+    // where they went before.
+    void WatchTheDisplay(bool on);
     // The X server's connection broke: the layer goes on without Qt, and
     // the program's end (OnDisplayLost) runs when its loop runs.
     void LoseDisplay();
@@ -180,7 +232,6 @@ struct QtBackend::Impl {
     void GiveKeysBackToOwners();
 
     // ---- lists, tab rows, text areas and modal sheets (QtSheets.cpp)
-    std::vector<std::pair<WindowHandle, QPointer<QEventLoop>>> modalLoops;
     QWidget* CreateItemsWidget(WindowHandle window, ControlKind kind, QWidget* container);
     QWidget* CreateTextArea(WindowHandle window, QWidget* container);
     void RefreshItems(WindowHandle window);
@@ -188,7 +239,8 @@ struct QtBackend::Impl {
     // The text of a widget the presenter's own cases do not draw.
     void RefreshOtherText(WindowHandle window, QWidget* widget);
     void EndModal(WindowHandle window);
-    // Escape cancels the sheet; Enter presses the focused push button, else the default one.
+    // The sheet's dialog keys (Escape, Return, and Ctrl+Tab with the others
+    // that turn its pages) go by the layer's rule from any of its controls.
     void AddSheetKeys(TopWindow* top, WindowHandle sheet);
 };
 

@@ -1,12 +1,10 @@
-// The Qt back end's keyboard, as Windows' dialog navigation has it: the keys
-// of the layer's tables as Qt's, Tab, the arrows, Return and Escape in the
-// layer's windows, the keys given back to a window when a dialog it owns
-// goes, and the keys a test presses.
+// The Qt back end's keyboard: the keys of the layer's tables as Qt's, the
+// dialog keys of the layer's windows (Tab, the arrows, Space, Return,
+// Escape) handed to the layer's rule for them (PressDialogKey), and the keys
+// given back to a window when a dialog it owns goes.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRadioButton>
-#include <functional>
 #include <utility>
 
 #include "DialogInput.h"
@@ -16,56 +14,98 @@ namespace ls::ui::qt {
 
 namespace {
 
-// A radio button of a group the layer knows: the arrow keys move the
-// group's choice, as dialogs on Windows do.
-class RadioButton : public QRadioButton {
-public:
-    // `focus` gives the widget of a window the focus.
-    RadioButton(WindowHandle handle, QWidget* parent, std::function<void(WindowHandle)> focus)
-        : QRadioButton(parent), handle_(handle), focus_(std::move(focus)) {
-        setAutoExclusive(false); // the layer knows the groups
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const int k = event->key();
-        if (k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down)
-            return QRadioButton::keyPressEvent(event);
-        const WindowHandle next = MoveInRadioGroup(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
-        if (next != kNoWindow) focus_(next);
-        event->accept();
-    }
-
-private:
-    WindowHandle handle_;
-    std::function<void(WindowHandle)> focus_;
+// The layer's keys as Qt's, one row each; the letters, digits and function
+// keys go by their ranges.
+constexpr struct {
+    uint16_t key;
+    int qt;
+} kKeys[] = {
+    {key::kDelete, Qt::Key_Delete},  {key::kInsert, Qt::Key_Insert},
+    {key::kTab, Qt::Key_Tab},        {key::kReturn, Qt::Key_Return},
+    {key::kEscape, Qt::Key_Escape},  {key::kLeft, Qt::Key_Left},
+    {key::kUp, Qt::Key_Up},          {key::kRight, Qt::Key_Right},
+    {key::kDown, Qt::Key_Down},      {key::kSpace, Qt::Key_Space},
+    {key::kPageUp, Qt::Key_PageUp},  {key::kPageDown, Qt::Key_PageDown},
+    {key::kEnd, Qt::Key_End},        {key::kHome, Qt::Key_Home},
+    {key::kAdd, Qt::Key_Plus}, // with the keypad's modifier
+    {key::kSubtract, Qt::Key_Minus},
 };
 
-// The arrow keys on a push button or a check box move the focus among the
-// controls beside it, as Windows' dialogs move within a group
-// (NeighbourTabStop), not on to a page's controls from the sheet's buttons
-// or back. `focus` gives the widget of a window the focus.
-class NeighbourArrows : public QObject {
+// The layer's key (key::...) and modifiers (accel::...) of Qt's key; false
+// for a key the layer has none for.
+bool LayerKeyOf(const QKeyEvent& event, uint16_t& key, uint8_t& modifiers) {
+    int qt = event.key();
+    const Qt::KeyboardModifiers held = event.modifiers();
+    modifiers =
+        uint8_t((held & Qt::ShiftModifier ? accel::kShift : 0) | (held & Qt::ControlModifier ? accel::kControl : 0) |
+                (held & Qt::AltModifier ? accel::kAlt : 0));
+    if (qt == Qt::Key_Backtab) { // Qt's Shift+Tab
+        qt = Qt::Key_Tab;
+        modifiers |= accel::kShift;
+    }
+    if (qt == Qt::Key_Enter) qt = Qt::Key_Return; // the numeric pad's
+    if ((qt == Qt::Key_Plus || qt == Qt::Key_Minus) && !(held & Qt::KeypadModifier)) return false;
+    key = 0;
+    if ((qt >= Qt::Key_A && qt <= Qt::Key_Z) || (qt >= Qt::Key_0 && qt <= Qt::Key_9)) key = uint16_t(qt);
+    else if (qt >= Qt::Key_F1 && qt < Qt::Key_F1 + 24) key = uint16_t(key::kF1 + (qt - Qt::Key_F1));
+    for (const auto& k : kKeys)
+        if (k.qt == qt) key = k.key;
+    return key != 0;
+}
+
+// How the focus the layer moves comes to a widget (LayerFocusReason).
+Qt::FocusReason gFocusReason = Qt::OtherFocusReason;
+
+// The layer's focus where Qt's is, on the control the widget draws, so that
+// the rule takes the key where the person pressed it (as Qt's focus moves,
+// the layer's follows; a control that Qt's focus could not go to keeps it).
+void FocusOnTheControlOf(const QWidget* widget) {
+    const WindowHandle control = TopWindow::HandleOf(widget);
+    if (control != kNoWindow) SetFocus(control);
+}
+
+// A key a person pressed in the window, by the layer's rule: a focus it
+// moves comes as Tab's (Shift+Tab's) would. True when the key did something.
+bool PressAsAPerson(WindowHandle window, uint16_t key, uint8_t modifiers) {
+    const Qt::FocusReason before = std::exchange(
+        gFocusReason, key == key::kTab && (modifiers & accel::kShift) ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    const bool done = PressDialogKey(window, key, modifiers);
+    gFocusReason = before;
+    return done;
+}
+
+// Qt's key event in the window: true when the layer's rule takes the key
+// (TakesDialogKey), whether it did something or not; the widget then does
+// not get it.
+bool TakeDialogKey(WindowHandle window, const QKeyEvent& event) {
+    uint16_t key = 0;
+    uint8_t modifiers = 0;
+    if (!LayerKeyOf(event, key, modifiers) || !TakesDialogKey(window, key, modifiers)) return false;
+    PressAsAPerson(window, key, modifiers);
+    return true;
+}
+
+// The dialog keys of a control's widget, before Qt's own handling of them
+// (whose arrows on a button would move the focus as Tab does, and whose
+// list would change its selection without the list's procedure). Space on
+// a button stays Qt's: it draws the button pressed while the key is down
+// and clicks it at the release, as on Windows, which the layer takes as
+// the rule's click.
+class DialogKeys : public QObject {
 public:
-    NeighbourArrows(WindowHandle handle, QWidget* widget, std::function<void(WindowHandle)> focus)
-        : QObject(widget), handle_(handle), focus_(std::move(focus)) {}
+    using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        if ((k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Up && k != Qt::Key_Down) ||
-            (key->modifiers() & ~Qt::KeypadModifier))
-            return false;
-        const WindowHandle next = NeighbourTabStop(handle_, k == Qt::Key_Right || k == Qt::Key_Down);
-        if (next != kNoWindow) focus_(next);
-        return true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != parent()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.key() == Qt::Key_Space && qobject_cast<QAbstractButton*>(widget)) return false;
+        auto* top = dynamic_cast<TopWindow*>(widget->window());
+        if (!top) return false;
+        FocusOnTheControlOf(widget);
+        return TakeDialogKey(top->Handle(), key);
     }
-
-private:
-    WindowHandle handle_;
-    std::function<void(WindowHandle)> focus_;
 };
 
 // A dialog that goes while it takes the keys, or while no window does (a
@@ -95,47 +135,25 @@ protected:
 
 int QtKeyOf(uint16_t key) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key; // Qt::Key_A is 'A'
-    if (key >= ls::ui::key::kF1 && key < ls::ui::key::kF1 + 24) return Qt::Key_F1 + (key - ls::ui::key::kF1);
-    switch (key) {
-    case ls::ui::key::kDelete: return Qt::Key_Delete;
-    case ls::ui::key::kInsert: return Qt::Key_Insert;
-    case ls::ui::key::kTab: return Qt::Key_Tab;
-    case ls::ui::key::kReturn: return Qt::Key_Return;
-    case ls::ui::key::kEscape: return Qt::Key_Escape;
-    case ls::ui::key::kLeft: return Qt::Key_Left;
-    case ls::ui::key::kUp: return Qt::Key_Up;
-    case ls::ui::key::kRight: return Qt::Key_Right;
-    case ls::ui::key::kDown: return Qt::Key_Down;
-    case ls::ui::key::kSpace: return Qt::Key_Space;
-    case ls::ui::key::kPageUp: return Qt::Key_PageUp;
-    case ls::ui::key::kPageDown: return Qt::Key_PageDown;
-    case ls::ui::key::kEnd: return Qt::Key_End;
-    case ls::ui::key::kHome: return Qt::Key_Home;
-    case ls::ui::key::kAdd: return Qt::Key_Plus; // with the keypad's modifier
-    case ls::ui::key::kSubtract: return Qt::Key_Minus;
-    default: return 0;
-    }
+    if (key >= key::kF1 && key < key::kF1 + 24) return Qt::Key_F1 + (key - key::kF1);
+    for (const auto& k : kKeys)
+        if (k.key == key) return k.qt;
+    return 0;
 }
 
-QAbstractButton* MakeRadioButton(WindowHandle radio, QWidget* parent, std::function<void(WindowHandle)> focus) {
-    return new RadioButton(radio, parent, std::move(focus));
-}
+void AddDialogKeys(QWidget* widget) { widget->installEventFilter(new DialogKeys(widget)); }
 
-void AddNeighbourArrows(WindowHandle button, QAbstractButton* widget, std::function<void(WindowHandle)> focus) {
-    widget->installEventFilter(new NeighbourArrows(button, widget, std::move(focus)));
-}
+Qt::FocusReason LayerFocusReason() { return gFocusReason; }
 
 void QtBackend::Impl::GiveKeysBackToOwners() { qApp->installEventFilter(new KeysBackToOwner(pump)); }
 
 // ---- the top-level window
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
-    // Escape in a dialog is its Cancel, Return its focused or default push
-    // button, as Windows' dialog navigation has it (a sheet has shortcuts).
-    const int key = event->key();
-    const bool dialog = GetWindowKind(handle_) == ControlKind::kDialog;
-    if (dialog && ((key == Qt::Key_Escape && PressEscape(handle_)) ||
-                   ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressReturn(handle_)))) {
+    // A key that no control took (Escape, Return) goes by the layer's rule:
+    // a dialog's Cancel, its focused or default push button. A sheet takes
+    // its keys by its shortcuts, before its controls (AddSheetKeys).
+    if (GetWindowKind(handle_) != ControlKind::kSheet && TakeDialogKey(handle_, *event)) {
         event->accept();
         return;
     }
@@ -143,10 +161,8 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TopWindow::focusNextPrevChild(bool next) {
-    if (QWidget* w = ControlWidget(NextTabStop(handle_, HandleOf(focusWidget()), next))) {
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
+    FocusOnTheControlOf(focusWidget());
+    if (PressAsAPerson(handle_, key::kTab, next ? 0 : accel::kShift)) return true;
     return QWidget::focusNextPrevChild(next);
 }
 
@@ -160,55 +176,6 @@ WindowHandle TopWindow::HandleOf(const QWidget* widget) {
     bool ok = false;
     const uint h = widget ? widget->property(kHandleProperty).toUInt(&ok) : 0;
     return ok ? WindowHandle(h) : kNoWindow;
-}
-
-// ---- the keys of a test
-
-WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers) {
-    QWidget* w = impl_->WidgetOf(focus);
-    if (!w) return kNoWindow;
-    w->setFocus(Qt::OtherFocusReason);
-    return PressKeyIn(focus, key, modifiers);
-}
-
-WindowHandle QtBackend::FocusIn(WindowHandle window) const {
-    QWidget* w = impl_->WidgetOf(window);
-    QWidget* now = w ? w->window()->focusWidget() : nullptr;
-    for (const auto& [handle, widget] : impl_->widgets)
-        if (now && widget.data() == now) return handle;
-    return kNoWindow;
-}
-
-WindowHandle QtBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
-    QWidget* w = impl_->WidgetOf(window);
-    int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return kNoWindow;
-    const QPointer<QWidget> top = w->window();
-    QWidget* target = top->focusWidget() ? top->focusWidget() : top.data();
-    // Plus and minus are those of the numeric pad; Shift with Tab is Qt's Backtab.
-    Qt::KeyboardModifiers qtModifiers =
-        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
-    if (modifiers & accel::kShift) qtModifiers |= Qt::ShiftModifier;
-    if (modifiers & accel::kControl) qtModifiers |= Qt::ControlModifier;
-    if (modifiers & accel::kAlt) qtModifiers |= Qt::AltModifier;
-    if (qtKey == Qt::Key_Tab && (modifiers & accel::kShift)) qtKey = Qt::Key_Backtab;
-    const QPointer<QWidget> pressed = target;
-    QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiers);
-    QApplication::sendEvent(target, &press);
-    if (!top || !impl_->WidgetOf(window)) return kNoWindow; // the key closed the window
-    QWidget* now = top->focusWidget() ? top->focusWidget() : pressed.data();
-    QKeyEvent release(QEvent::KeyRelease, qtKey, qtModifiers);
-    if (now) QApplication::sendEvent(now, &release);
-    return FocusIn(window);
-}
-
-void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
-    QWidget* w = impl_->WidgetOf(window);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return;
-    QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 } // namespace ls::ui::qt

@@ -245,10 +245,6 @@ void QtBackend::Impl::Create(WindowHandle h) {
     QWidget* container = top ? top->Client() : WidgetOf(parent);
     if (!container) return; // a window the back end does not draw
 
-    // Where the keys move the focus to (the arrows, as Tab does).
-    const auto focusOn = [this](WindowHandle to) {
-        if (QWidget* widget = WidgetOf(to)) widget->setFocus(Qt::TabFocusReason);
-    };
     QWidget* w = nullptr;
     switch (kind) {
     case ControlKind::kToolbar: {
@@ -305,7 +301,6 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kButton: {
         auto* b = new QPushButton(container);
         b->setDefault(GetWindowStyle(h) & ctl::kDefault);
-        AddNeighbourArrows(h, b, focusOn);
         QObject::connect(b, &QPushButton::clicked, [h] { ClickButton(h); });
         w = b;
         break;
@@ -314,10 +309,10 @@ void QtBackend::Impl::Create(WindowHandle h) {
     case ControlKind::kCheckBox: {
         QAbstractButton* b;
         if (kind == ControlKind::kRadioButton) {
-            b = MakeRadioButton(h, container, focusOn);
+            b = new QRadioButton(container);
+            b->setAutoExclusive(false); // the layer knows the groups
         } else {
             b = new QCheckBox(container);
-            AddNeighbourArrows(h, b, focusOn);
         }
         QObject::connect(b, &QAbstractButton::clicked, [this, h] {
             ClickButton(h);
@@ -348,6 +343,9 @@ void QtBackend::Impl::Create(WindowHandle h) {
     }
     widgets[h] = w;
     w->setProperty(kHandleProperty, QVariant::fromValue(uint(h))); // where the user puts the focus
+    if (kind == ControlKind::kButton || kind == ControlKind::kRadioButton || kind == ControlKind::kCheckBox ||
+        kind == ControlKind::kList)
+        AddDialogKeys(w);
     for (Change c : {Change::kText, Change::kRect, Change::kEnabled, Change::kCheck, Change::kVisible, Change::kItems,
                      Change::kFont, Change::kIcon, Change::kCursor})
         Refresh(h, c);
@@ -453,7 +451,7 @@ void QtBackend::Impl::Refresh(WindowHandle h, Change what) {
         break;
     }
     case Change::kFocus:
-        if (QApplication::focusWidget() != w) w->setFocus();
+        if (QApplication::focusWidget() != w) w->setFocus(LayerFocusReason());
         break;
     case Change::kFont:
         if (!top) {

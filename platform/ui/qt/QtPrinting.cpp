@@ -116,7 +116,7 @@ public:
         if (request.noSelection) options &= ~QAbstractPrintDialog::PrintSelection;
         dialog->setOptions(options);
         PrintDialogResult result;
-        if (!impl_->Exec(dialog, nullptr, nullptr)) return result;
+        if (!impl_->Exec(dialog, nullptr)) return result;
         result.chosen = true;
         if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
             result.fromPage = printer->fromPage();

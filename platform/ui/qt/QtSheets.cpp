@@ -2,7 +2,6 @@
 // property sheets.
 #include <QAbstractButton>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,16 +20,17 @@ namespace ls::ui::qt {
 
 namespace {
 
-// A list's clicks and keys go to the list's procedure as the layer's
-// messages (ClickListIcon, ClickListItem, PressListKey), not to Qt's own
-// handling: a subclass may take them, and the selection follows what the
-// list's procedure does with them.
+// A list's clicks go to the list's procedure as the layer's messages
+// (ClickListIcon, ClickListItem), not to Qt's own handling: a subclass may
+// take them, and the selection follows what the list's procedure does with
+// them. Its keys go by the layer's rule (AddDialogKeys), which hands them to
+// the list (PressListKey).
 class ListInput : public QObject {
 public:
     ListInput(WindowHandle list, QTreeWidget* widget) : QObject(widget), list_(list), widget_(widget) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
@@ -51,23 +51,6 @@ protected:
         }
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove: return true;
-        case QEvent::KeyPress: {
-            if (watched != widget_) return false;
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool pad = key->modifiers() & Qt::KeypadModifier;
-            uint16_t code = 0;
-            switch (key->key()) {
-            case Qt::Key_Space: code = ls::ui::key::kSpace; break;
-            case Qt::Key_Up: code = ls::ui::key::kUp; break;
-            case Qt::Key_Down: code = ls::ui::key::kDown; break;
-            case Qt::Key_Plus: code = pad ? ls::ui::key::kAdd : 0; break;
-            case Qt::Key_Minus: code = pad ? ls::ui::key::kSubtract : 0; break;
-            default: break;
-            }
-            if (!code) return false;
-            PressListKey(list_, code);
-            return true;
-        }
         default: return false;
         }
     }
@@ -194,44 +177,34 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
 }
 
 void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), top);
-    QObject::connect(escape, &QShortcut::activated, [sheet] { SendMessage(sheet, msg::kClose); });
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        auto* enter = new QShortcut(QKeySequence(key), top);
-        QObject::connect(enter, &QShortcut::activated, [sheet] { PressReturn(sheet); });
-    }
-    // Ctrl+Tab and Ctrl+PageDown turn the pages, with Shift or PageUp back,
-    // whichever control has the focus; the control does not get the key.
-    // (Qt gives Shift+Tab as Backtab, and matches it to Ctrl+Shift+Tab.)
+    // Escape cancels the sheet, Return and Enter press its focused push
+    // button, else its default one; Ctrl+Tab and Ctrl+PageDown turn the
+    // pages, with Shift or PageUp back. Whichever control has the focus: the
+    // control does not get the key. (Qt gives Shift+Tab as Backtab, and
+    // matches it to Ctrl+Shift+Tab.)
     const struct {
         QKeyCombination keys;
         uint16_t key;
         uint8_t modifiers;
-    } turns[] = {
+    } keys[] = {
+        {QKeyCombination(Qt::Key_Escape), key::kEscape, 0},
+        {QKeyCombination(Qt::Key_Return), key::kReturn, 0},
+        {QKeyCombination(Qt::Key_Enter), key::kReturn, 0},
         {Qt::CTRL | Qt::Key_Tab, key::kTab, accel::kControl},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, key::kTab, accel::kControl | accel::kShift},
         {Qt::CTRL | Qt::Key_PageDown, key::kPageDown, accel::kControl},
         {Qt::CTRL | Qt::Key_PageUp, key::kPageUp, accel::kControl},
     };
-    for (const auto& t : turns) {
-        auto* turn = new QShortcut(QKeySequence(t.keys), top);
-        QObject::connect(turn, &QShortcut::activated,
-                         [sheet, key = t.key, modifiers = t.modifiers] { PressDialogKey(sheet, key, modifiers); });
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.keys), top);
+        QObject::connect(shortcut, &QShortcut::activated,
+                         [sheet, key = k.key, modifiers = k.modifiers] { PressDialogKey(sheet, key, modifiers); });
     }
 }
 
-bool QtBackend::PressEnter(WindowHandle focus) {
-    WindowHandle sheet = focus;
-    while (sheet != kNoWindow && GetWindowKind(sheet) != ControlKind::kSheet) sheet = GetParent(sheet);
-    if (!impl_->WidgetOf(focus) || sheet == kNoWindow) return false;
-    SetFocus(focus);
-    PressReturn(sheet);
-    return true;
-}
-
 void QtBackend::Impl::EndModal(WindowHandle window) {
-    for (auto& [w, loop] : modalLoops)
-        if (w == window && loop) loop->quit();
+    for (const Loop& loop : loops)
+        if (loop.window == window && loop.sheetLoop) loop.sheetLoop->quit();
 }
 
 void QtBackend::RunModal(WindowHandle window) {
@@ -250,33 +223,9 @@ void QtBackend::RunModal(WindowHandle window) {
     top->raise();
     top->activateWindow();
     QEventLoop loop;
-    impl_->modalLoops.emplace_back(window, &loop);
-    impl_->EnterModal(window);
+    const Impl::LoopScope running(*impl_, window, &loop);
     impl_->PumpNow();
     if (IsWindow(window) && !impl_->quit && !ModalRunEnding()) loop.exec(QEventLoop::DialogExec);
-    impl_->LeaveModal();
-    std::erase_if(impl_->modalLoops, [&](const auto& m) { return m.second == &loop || !m.second; });
-}
-
-bool QtBackend::ClickControl(WindowHandle button) {
-    auto* b = qobject_cast<QAbstractButton*>(impl_->WidgetOf(button));
-    if (!b || !b->isEnabled() || !b->isVisible()) return false;
-    b->click();
-    return true;
-}
-
-bool QtBackend::MouseClick(WindowHandle control) {
-    QWidget* w = impl_->WidgetOf(control);
-    if (!w || !w->isEnabled() || !w->isVisible()) return false;
-    // The focus moves as the window system's press moves it.
-    if (w->focusPolicy() & Qt::ClickFocus) w->setFocus(Qt::MouseFocusReason);
-    const QPoint at = w->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
-    return true;
 }
 
 } // namespace ls::ui::qt

@@ -121,3 +121,50 @@ TEST_F(DialogInputTest, ReturnPressesTheFocusedPushButtonElseTheDefaultOne) {
         EXPECT_EQ(commands, c.command ? std::vector<uint16_t>{c.command} : std::vector<uint16_t>{}) << c.focus;
     }
 }
+
+// The dialog takes its keys from the control with the focus, which then does
+// not get them, also where a key has nothing to do (an arrow on the one
+// usable button of a radio group); the rest are the control's. Where the
+// focus is afterwards.
+TEST_F(DialogInputTest, TheDialogTakesItsKeysFromTheControlEvenWhereTheyDoNothing) {
+    Make();
+    const struct Case {
+        const char* name;
+        uint16_t focus;
+        uint16_t key;
+        uint8_t modifiers;
+        bool taken;
+        bool done;
+        uint16_t focusAfter;
+    } cases[] = {
+        {"an arrow on a push button", 80, key::kRight, 0, true, true, 81},
+        {"an arrow in a text", 40, key::kDown, 0, false, false, 40},
+        {"the numeric pad's plus in a list", 70, key::kAdd, 0, true, true, 70},
+        {"Left in a list", 70, key::kLeft, 0, false, false, 70},
+        {"Tab in a list", 70, key::kTab, 0, true, true, 80},
+        {"Shift+Tab", 80, key::kTab, accel::kShift, true, true, 70},
+        {"Ctrl+Tab, in no sheet", 70, key::kTab, accel::kControl, false, false, 70},
+        {"a letter on a check box", 60, 'A', 0, false, false, 60},
+        {"Space on a check box", 60, key::kSpace, 0, true, true, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(Item(c.focus));
+        EXPECT_EQ(TakesDialogKey(dialog, c.key, c.modifiers), c.taken);
+        EXPECT_EQ(PressDialogKey(dialog, c.key, c.modifiers), c.done);
+        EXPECT_EQ(GetFocus(), Item(c.focusAfter));
+    }
+    EXPECT_EQ(GetCheck(Item(60)), kChecked); // by the Space
+    // The group's other buttons are not usable: its arrow is taken all the same.
+    EnableWindow(Item(20), false);
+    EnableWindow(Item(22), false);
+    SetFocus(Item(21));
+    EXPECT_TRUE(TakesDialogKey(dialog, key::kDown));
+    EXPECT_FALSE(PressDialogKey(dialog, key::kDown));
+    // Return and Escape are a dialog's and a sheet's, not a plain window's.
+    const WindowHandle plain = CreateWindow({}, [](WindowHandle, uint32_t, WParam, LParam) { return LResult(0); });
+    EXPECT_TRUE(TakesDialogKey(dialog, key::kReturn));
+    EXPECT_FALSE(TakesDialogKey(plain, key::kReturn));
+    EXPECT_FALSE(TakesDialogKey(plain, key::kEscape));
+    DestroyWindow(plain);
+}

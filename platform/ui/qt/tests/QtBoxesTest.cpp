@@ -1,10 +1,15 @@
 // Message boxes as the Qt back end shows them, offscreen, and Qt's own boxes
-// ended with them.
+// and menus ended with them: a question of Qt's (its file dialog's "Are you
+// sure you want to delete it?") answered with what changes nothing, a
+// context menu with nothing chosen. (A drag runs no loop offscreen: the
+// table of the program's ends meets it on an X server.)
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -27,28 +32,55 @@ constexpr DialogTemplate kDialogs[] = {{105, "Owner", 200, 100, {}}};
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtBoxes", ResourceTables{kNoStrings, kDialogs}};
 
-constexpr uint32_t kCloseBoxes = msg::kApp;
-constexpr uint32_t kOpenQtsBox = msg::kApp + 1; // in the program's box: a box of Qt's own
-constexpr uint32_t kEndRuns = msg::kApp + 2;    // in that one: the end of the modal runs, and another
+constexpr uint32_t kOpenQtsBox = msg::kApp + 1;  // in the program's box: a box of Qt's own
+constexpr uint32_t kEndRuns = msg::kApp + 2;     // in a box: the end of the modal runs
+constexpr uint32_t kOpenQtsLoop = msg::kApp + 3; // in the program's box: the row's loop of Qt's
 constexpr WParam kGiveUp = 1; // a timer, so that a box nothing closes fails the test and does not hang it
+
+enum class Loop { kQuestion, kContextMenu };
+
+// Runs the loop as Qt's dialogs do; what it gave, as a text.
+std::string RunQtsLoop(Loop loop) {
+    switch (loop) {
+    case Loop::kQuestion: {
+        const auto answer = QMessageBox::warning(nullptr, "Delete", "Are you sure you want to delete 'kept.txt'?",
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        return answer == QMessageBox::No ? "No" : answer == QMessageBox::Yes ? "Yes" : "no button";
+    }
+    case Loop::kContextMenu: {
+        QMenu menu;
+        menu.addAction("Delete");
+        menu.addAction("Rename");
+        return menu.exec(QPoint(20, 20)) ? "an entry" : "none";
+    }
+    }
+    return "";
+}
+
+// What a person would have to do to end the loop, when the end did not.
+void GiveUp() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        box->button(QMessageBox::Yes)->click();
+}
 
 } // namespace
 
-// A box that the program closes while it is up (at a stop signal, say)
+// A box that the program ends while it is up (at a stop signal, say)
 // returns the answer that changes nothing: No for a Yes/No box; the
 // thread's messages ran meanwhile, in the box's own loop.
-TEST(QtBoxes, ABoxClosedByTheProgramAnswersAsItsCloseButton) {
+TEST(QtBoxes, ABoxTheProgramEndsAnswersWhatChangesNothing) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
     char name[10] = "ui_tests";
     char* argv[2] = {name, nullptr};
     qt::QtBackend qt{argc, argv};
-    int closes = 0;
+    int ends = 0;
     const WindowHandle owner =
         CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
-            if (m == kCloseBoxes) {
-                ++closes;
-                Backend().CloseMessageBoxes();
+            if (m == kEndRuns) {
+                ++ends;
+                EndModalRuns();
             } else if (m == msg::kTimer && wp == kGiveUp) {
                 KillTimer(w, kGiveUp);
                 qt.AnswerMessageBox(mb::kIdYes);
@@ -57,12 +89,13 @@ TEST(QtBoxes, ABoxClosedByTheProgramAnswersAsItsCloseButton) {
         });
     ASSERT_TRUE(IsWindow(owner));
     SetTimer(owner, kGiveUp, 20000);
-    PostMessage(owner, kCloseBoxes);
+    PostMessage(owner, kEndRuns);
     EXPECT_EQ(MessageBox(owner, "Wait for them?", "Test", mb::kYesNo | mb::kIconQuestion), mb::kIdNo);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(qt.MessageBoxText(), ""); // none is up
-    // With no box up, closing does nothing.
-    Backend().CloseMessageBoxes();
+    // With no box up, the end ends nothing; back at the top level, it is over.
+    EndModalRuns();
+    PumpPending();
     KillTimer(owner, kGiveUp);
     DestroyWindow(owner);
 }
@@ -156,4 +189,53 @@ TEST(QtBoxes, TheEndOfTheModalRunsEndsQtsOwnBoxesAndThoseItOpensMeanwhile) {
     EXPECT_EQ(qt.ModalTitle(), ""); // none is up
     KillTimer(owner, kGiveUp);
     DestroyWindow(owner);
+}
+
+// The program's box is up with one of Qt's loops inside it, and the end of
+// the modal runs comes in that loop, or just before it opens: each returns
+// as with nothing done, innermost first, and the program's box with it.
+TEST(QtBoxes, QtsQuestionsAnswerWhatChangesNothingAtAnEndAndItsMenusEnd) {
+    QtApplication app{"ui_tests"};
+    const struct Row {
+        const char* name;
+        Loop loop;
+        bool meanwhile; // the end comes before the loop opens
+        const char* gave;
+    } rows[] = {
+        {"Qt's question", Loop::kQuestion, false, "No"},
+        {"Qt's question, opened during the end", Loop::kQuestion, true, "No"},
+        {"a context menu", Loop::kContextMenu, false, "none"},
+        {"a context menu, opened during the end", Loop::kContextMenu, true, "none"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PumpPending(); // at the top level: an end that came before is over
+        std::string seen;
+        int gaveUp = 0;
+        const WindowHandle owner =
+            CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
+                if (m == kOpenQtsLoop) {
+                    if (row.meanwhile) EndModalRuns();
+                    else PostMessage(w, kEndRuns);
+                    seen += RunQtsLoop(row.loop) + ";";
+                } else if (m == kEndRuns) {
+                    EndModalRuns();
+                } else if (m == msg::kTimer && wp == kGiveUp) {
+                    KillTimer(w, kGiveUp);
+                    ++gaveUp;
+                    GiveUp();
+                }
+                return LResult(0);
+            });
+        ASSERT_TRUE(IsWindow(owner));
+        SetTimer(owner, kGiveUp, 5000);
+        PostMessage(owner, kOpenQtsLoop);
+        EXPECT_EQ(MessageBox(owner, "The program's own", "Test", mb::kYesNo), mb::kIdNo);
+        EXPECT_EQ(seen, std::string(row.gave) + ";");
+        EXPECT_EQ(gaveUp, 0);
+        EXPECT_EQ(app.qt.ModalTitle(), ""); // none is up
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        KillTimer(owner, kGiveUp);
+        DestroyWindow(owner);
+    }
 }
