@@ -63,15 +63,23 @@ bool ReplaceFile(const std::string& path, const std::string& content, bool durab
     return next.Create() && WriteAll(next.Descriptor(), content.data(), content.size()) && next.Commit(0600, durable);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
+Reading ReadWhole(const std::string& path, std::string& content, size_t maxBytes) {
     content.clear();
     const int fd = OpenRegularFile(path.c_str());
-    if (fd < 0) return false;
+    if (fd < 0) return Reading::FromErrno(errno);
     const bool ok = ReadToEnd(fd, content, maxBytes);
     const int why = errno;
     ::close(fd);
-    errno = why;
-    return ok;
+    if (ok) return Reading::Done();
+    content.clear();
+    return Reading::Failure(why);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes) {
+    const Reading read = ReadWhole(path, content, maxBytes);
+    if (read.Absent()) errno = ENOENT;
+    else if (read.Failed()) errno = read.Error();
+    return read.Read();
 }
 
 std::string FoldCase(std::string text) {

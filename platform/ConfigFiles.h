@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Reading.h"
+
 // Where the user's configuration lives, and how its files are written: every
 // folder made here is owner-only (0700), every file owner-only (0600), and a
 // file is replaced as a whole (written beside it, then renamed over it), so a
@@ -49,12 +51,16 @@ std::vector<std::string> SplitLines(const std::string& content);
 // under which an index finds names that compare without regard to case.
 std::string FoldCase(std::string text);
 
-// Reads the whole file; false when it cannot be read (a missing file too),
-// when it is no regular file (a pipe or device is not waited for), or when
-// it holds more than `maxBytes`; errno then says which: the system's
-// reason, EISDIR or ENODEV for a folder or anything else that is no regular
-// file, EFBIG for a file too large. A file that grows meanwhile is read up
-// to `maxBytes` at most.
+// Reads the whole file: absent when nothing is there (ENOENT, ENOTDIR), a
+// failure when it cannot be read, when it is no regular file (a pipe or
+// device is not waited for), or when it holds more than `maxBytes`, with
+// errno: the system's reason, EISDIR or ENODEV for a folder or anything else
+// that is no regular file, EFBIG for a file too large. A file that grows
+// meanwhile is read up to `maxBytes` at most. `content` is empty unless read.
+Reading ReadWhole(const std::string& path, std::string& content, size_t maxBytes = SIZE_MAX);
+// The same as true when read, else false with errno (ENOENT for a missing
+// file): for a reader to whom a missing file and one that cannot be read are
+// both a failure.
 bool ReadWholeFile(const std::string& path, std::string& content, size_t maxBytes = SIZE_MAX);
 
 } // namespace ls::platform

@@ -14,9 +14,20 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Durable.h"
 #include "PathChanges.h"
 
 namespace ls::platform {
+
+namespace {
+
+ReadFaultHook gReadFault = nullptr;
+
+} // namespace
+
+void SetReadFaultHook(ReadFaultHook hook) { gReadFault = hook; }
+
+int ReadFault() { return gReadFault ? gReadFault() : 0; }
 
 int OpenRegularAt(int dir, const char* name, int flags, mode_t mode, struct stat* status) {
     if (!name || !name[0]) {
@@ -67,6 +78,10 @@ int OpenForWriting(const char* path, int flags, mode_t mode) {
 
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
     content.clear();
+    if (const int fault = ReadFault()) {
+        errno = fault;
+        return false;
+    }
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         if (uint64_t(st.st_size) > maxBytes) {
@@ -88,8 +103,12 @@ bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
 
 namespace {
 
-// The suffix of a file beside: ".tmp-" and six hex digits.
-constexpr size_t kBesideSuffix = 11;
+// The suffix of a file beside: ".tmp-" and sixteen hex digits, eight of
+// them random and eight a check of the name before them; an earlier
+// version's: ".tmp-" and six hex digits.
+constexpr size_t kBesideSuffix = 21;
+constexpr size_t kEarlierBesideSuffix = 11;
+constexpr size_t kRandomDigits = 8;
 // The longest file name of the folders here.
 constexpr size_t kMaxFileName = 255;
 
@@ -123,16 +142,44 @@ bool HoldMade(int dir, const std::string& name, int fd) {
            SameFile(mine, named);
 }
 
+// The check of a file beside's name: of the name before its suffix and the
+// random digits, with a word of its own, so that a name a person gave a
+// file ("notes.txt.tmp-" and sixteen hex digits) bears it by chance once in
+// four thousand million.
+std::string BesideCheck(const char* stem, size_t stemSize, const char* random) {
+    uint32_t h = 2166136261u; // FNV-1a
+    const auto mix = [&h](const char* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ uint8_t(p[i])) * 16777619u;
+    };
+    static const char kWord[] = "linescope: written beside";
+    mix(kWord, sizeof kWord);
+    mix(stem, stemSize);
+    mix(random, kRandomDigits);
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", unsigned(h));
+    return check;
+}
+
+bool HexDigits(std::string::const_iterator b, std::string::const_iterator e) {
+    return std::all_of(b, e, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 } // namespace
 
 bool IsFileBesideName(const std::string& name) {
     if (name.size() <= kBesideSuffix || name.compare(name.size() - kBesideSuffix, 5, ".tmp-") != 0) return false;
-    return std::all_of(name.end() - 6, name.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    const size_t stem = name.size() - kBesideSuffix;
+    if (!HexDigits(name.begin() + long(stem) + 5, name.end())) return false;
+    return BesideCheck(name.data(), stem, name.data() + stem + 5) == name.substr(stem + 5 + kRandomDigits);
 }
 
-bool TakeAbandonedFileBeside(int dir, const std::string& name) {
-    if (!IsFileBesideName(name)) return false;
+bool IsEarlierFileBesideName(const std::string& name) {
+    return name.size() > kEarlierBesideSuffix && name.compare(name.size() - kEarlierBesideSuffix, 5, ".tmp-") == 0 &&
+           HexDigits(name.end() - 6, name.end());
+}
+
+bool TakeAbandonedFileBeside(int dir, const std::string& name, bool earlier) {
+    if (!IsFileBesideName(name) && !(earlier && IsEarlierFileBesideName(name))) return false;
     struct stat opened, named;
     const int file = OpenRegularAt(dir, name.c_str(), O_RDONLY | O_NOFOLLOW, 0, &opened);
     if (file < 0) return false;
@@ -140,63 +187,86 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name) {
     // then cannot take it now); the name must still be that file.
     const bool taken = LockWhole(file, F_RDLCK) && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                        SameFile(opened, named) && ::unlinkat(dir, name.c_str(), 0) == 0;
+    if (taken) NoteDiskEvent(DiskEvent::kEntries, dir); // a dead writer's file: back after a cut, it is taken again
     ::close(file);
     return taken;
 }
 
-bool ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit) {
+Reading ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit) {
+    if (const int fault = ReadFault()) return Reading::Failure(fault);
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!listing) {
+        const int why = errno;
         if (fd >= 0) ::close(fd);
-        return false;
+        return Reading::FromErrno(why);
     }
-    while (const dirent* e = ::readdir(listing))
+    // readdir gives null at the end and on a failure, which only errno tells apart.
+    int why = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(listing);
+        if (!e) {
+            why = errno;
+            break;
+        }
         if (!visit(e->d_name, e->d_type)) break;
+    }
     ::closedir(listing);
-    return true;
+    return why ? Reading::Failure(why) : Reading::Done();
 }
 
-size_t TakeAbandonedFilesBeside(int dir, const std::string& entry) {
+size_t TakeAbandonedFilesBeside(int dir, const std::string& entry, bool earlier) {
     // The names a writer of the entry gives its files beside (Create).
-    const std::string stem = BesideStem(entry);
     std::vector<std::string> names;
-    ForEachEntryIn(dir, [&](const char* name, unsigned char type) {
-        const bool ofEntry = entry.empty() || (std::strlen(name) == stem.size() + kBesideSuffix &&
-                                               stem.compare(0, stem.size(), name, stem.size()) == 0);
-        if ((type == DT_REG || type == DT_UNKNOWN) && ofEntry && IsFileBesideName(name)) names.push_back(name);
+    const auto beside = [&](const char* name) {
+        const size_t n = std::strlen(name);
+        const bool mine = IsFileBesideName(name), theirs = earlier && IsEarlierFileBesideName(name);
+        if (!mine && !theirs) return false;
+        const size_t suffix = mine ? kBesideSuffix : kEarlierBesideSuffix;
+        return entry.empty() || (n == std::min(entry.size(), kMaxFileName - suffix) + suffix &&
+                                 entry.compare(0, n - suffix, name, n - suffix) == 0);
+    };
+    // What cannot be read is not tidied: nothing is taken on a guess.
+    static_cast<void>(ForEachEntryIn(dir, [&](const char* name, unsigned char type) {
+        if ((type == DT_REG || type == DT_UNKNOWN) && beside(name)) names.push_back(name);
         return true;
-    });
+    }));
     size_t taken = 0;
-    for (const std::string& name : names) taken += TakeAbandonedFileBeside(dir, name);
+    for (const std::string& name : names) taken += TakeAbandonedFileBeside(dir, name, earlier);
     return taken;
 }
 
 FileBeside::~FileBeside() {
     const int why = errno;
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+    if (!temp_.empty() && ::unlinkat(folder_, temp_.c_str(), 0) == 0) NoteDiskEvent(DiskEvent::kEntries, folder_);
     if (hold_ >= 0) ::close(hold_); // the lock goes after the file
     errno = why;
 }
 
-bool FileBeside::Create() {
+std::string FileBesideName(const std::string& entry) {
     static std::atomic<unsigned> counter{0};
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
+    char random[16];
+    std::snprintf(random, sizeof random, "%08x", mix);
+    const std::string stem = BesideStem(entry);
+    return stem + ".tmp-" + random + BesideCheck(stem.data(), stem.size(), random);
+}
+
+bool FileBeside::Create() {
     // A writer of the entry killed before its rename left its file here.
     TakeAbandonedFilesBeside(folder_, name_);
-    const std::string stem = BesideStem(name_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        struct timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        const unsigned mix = unsigned(now.tv_nsec) ^ (unsigned(::getpid()) << 12) ^ (++counter * 2654435761u);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".tmp-%06x", mix & 0xFFFFFFu);
-        const std::string temp = stem + suffix;
+        const std::string temp = FileBesideName(name_);
         const int fd = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno != EEXIST) return false;
             continue;
         }
+        NoteDiskEvent(DiskEvent::kEntries, folder_);
         if (!HoldMade(folder_, temp, fd)) { // no longer ours: the one who took it deletes it
             ::close(fd);
             continue;
@@ -224,16 +294,26 @@ bool FileBeside::Commit(mode_t mode, bool durable) {
         return false;
     }
     bool ok = ::fchmod(fd_, mode) == 0;
-    if (ok && durable && ::fsync(fd_) != 0) ok = false;
+    if (ok && durable) ok = SyncFile(fd_);
+    const int why = errno;
     const int closed = ::close(fd_);
     fd_ = -1;
-    if (!ok || closed != 0 || ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) return false;
+    if (!ok || closed != 0) {
+        if (!ok) errno = why;
+        return false;
+    }
+    // The rename itself lives in the folder: with `durable` the folder is
+    // synced after it.
+    bool renamed = ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) == 0;
+    if (!renamed) return false;
+    NoteDiskEvent(DiskEvent::kEntries, folder_);
     temp_.clear();
-    // The rename itself lives in the folder.
-    if (durable) ::fsync(folder_);
+    if (durable) renamed = SyncFolder(folder_);
+    const int synced = errno;
     ::close(hold_);
     hold_ = -1;
-    return true;
+    errno = synced;
+    return renamed;
 }
 
 bool ReadFile::Open(const char* path) {
@@ -362,6 +442,7 @@ bool AppendFile::Reserve(size_t n) {
 
 bool WriteAll(int fd, const void* data, size_t n) {
     const char* p = static_cast<const char*>(data);
+    if (n > 0) NoteDiskEvent(DiskEvent::kContent, fd);
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
         if (w < 0 && errno == EINTR) continue;
@@ -375,6 +456,7 @@ bool WriteAll(int fd, const void* data, size_t n) {
 bool AppendWhole(int fd, const void* data, size_t n) {
     const char* p = static_cast<const char*>(data);
     size_t done = 0;
+    if (n > 0) NoteDiskEvent(DiskEvent::kContent, fd);
     while (done < n) {
         const ssize_t w = ::write(fd, p + done, n - done);
         if (w > 0) {

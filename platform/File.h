@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "Reading.h"
+
 namespace ls::platform {
 
 // The one way a file is opened by its name (relative to the open folder
@@ -36,13 +38,16 @@ int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // Reads an open file from where it stands to its end into `content`, at
 // most `maxBytes` (a file that grows meanwhile is read that far); the
 // descriptor stays open. False with errno: the system's reason, or EFBIG
-// when the file's size is more than `maxBytes` already.
+// when the file's size is more than `maxBytes` already. Every read of a
+// file's content here goes through it (the tests' read fault too).
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
 
 // A new file that replaces an entry of an open folder: written beside it
-// under a name of its own (the entry's name, ".tmp-" and six hex digits;
-// created mode 0600, never through a link), then renamed over the entry at
-// Commit, which replaces a link there itself and never writes through one.
+// under a name of its own (the entry's name, ".tmp-" and sixteen hex digits,
+// the last eight a check of the rest that only this writer makes: no
+// person's file bears it by chance; created mode 0600, never through a
+// link), then renamed over the entry at Commit, which replaces a link there
+// itself and never writes through one.
 // Without a Commit, or when it fails, the new file is deleted again: nothing
 // is left behind. From its creation to the end of its rename the writer
 // holds a lock on the new file (an open file description's write lock),
@@ -66,7 +71,9 @@ public:
     int Descriptor() const { return fd_; }
     // Gives the new file `mode` and puts it in the entry's place; with
     // `durable` the file is on the disk before the rename, and the rename
-    // before the call returns. False with errno, the entry untouched.
+    // before the call returns. False with errno, the entry untouched (or,
+    // when only the sync of the folder after the rename failed, holding the
+    // new file).
     bool Commit(mode_t mode, bool durable = false);
 
 private:
@@ -79,22 +86,34 @@ private:
 
 // Calls `visit` with the name and the type (a dirent's d_type, DT_UNKNOWN
 // where the file system does not give it) of each entry of the open folder
-// `dir`, "." and ".." included, until it returns false. False when the
-// folder cannot be read.
-bool ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit);
+// `dir`, "." and ".." included, until it returns false. Read when every
+// entry was seen (or the visit stopped), absent when the folder is gone, a
+// failure when it cannot be opened or read to its end (its entries seen so
+// far were visited). Every read of a folder's entries here goes through it.
+Reading ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit);
 
-// True for a name that FileBeside gives the files it writes.
+// True for a name that FileBeside gives the files it writes: its check
+// holds, so it is surely one of them.
 bool IsFileBesideName(const std::string& name);
-// Deletes the file beside `name` (IsFileBesideName) of the open folder `dir`
-// when its writer no longer runs: the regular file of that name is opened
-// without following a link and without waiting, locked, checked to be the
-// file of that name still, and deleted. A writer that still runs holds its
-// lock, so its file is never touched; where the file system gives no locks,
-// nothing is taken. True when it was taken.
-bool TakeAbandonedFileBeside(int dir, const std::string& name);
+// A new name of that kind for a file beside the entry, its random digits
+// drawn anew each time.
+std::string FileBesideName(const std::string& entry);
+// True for the name that FileBeside of earlier versions gave: ".tmp-" and
+// six hex digits, which a person's file may bear too. Only in a folder where
+// nothing but one writer works (a key's folder of the registry's store) is
+// such a file surely one of its files beside.
+bool IsEarlierFileBesideName(const std::string& name);
+// Deletes the file beside `name` (IsFileBesideName, or with `earlier` also
+// IsEarlierFileBesideName) of the open folder `dir` when its writer no
+// longer runs: the regular file of that name is opened without following a
+// link and without waiting, locked, checked to be the file of that name
+// still, and deleted. A writer that still runs holds its lock, so its file
+// is never touched; where the file system gives no locks, nothing is taken.
+// True when it was taken.
+bool TakeAbandonedFileBeside(int dir, const std::string& name, bool earlier = false);
 // The same for every file beside in the folder, or with `entry` for those
-// beside that entry only; the number taken.
-size_t TakeAbandonedFilesBeside(int dir, const std::string& entry = std::string());
+// beside that entry only; the number taken. Any other file stays.
+size_t TakeAbandonedFilesBeside(int dir, const std::string& entry = std::string(), bool earlier = false);
 
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has

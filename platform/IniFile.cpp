@@ -64,9 +64,13 @@ Line Parse(const std::string& text) {
 } // namespace
 
 bool IniFile::Lookup(const char* section, const char* key, std::string& value) const {
-    if (!section || !key) return false;
+    return Value(section, key, value).Read();
+}
+
+Reading IniFile::Value(const char* section, const char* key, std::string& value) const {
+    if (!section || !key) return Reading::Nothing();
     std::string content;
-    if (!ReadWholeFile(path_, content)) return false;
+    if (const Reading read = ReadWhole(path_, content); !read.Read()) return read;
     bool inSection = false;
     for (const std::string& text : SplitLines(content)) {
         const Line l = Parse(text);
@@ -74,10 +78,10 @@ bool IniFile::Lookup(const char* section, const char* key, std::string& value) c
             inSection = SameName(l.name, section);
         } else if (inSection && l.kind == Line::kKey && SameName(l.name, key)) {
             value = l.value;
-            return true;
+            return Reading::Done();
         }
     }
-    return false;
+    return Reading::Nothing();
 }
 
 size_t IniFile::GetSection(const char* section, std::string& content) const {
@@ -211,27 +215,31 @@ bool Changed(const std::string& content, const std::vector<IniChange>& changes, 
 } // namespace
 
 bool WriteIniIn(const FolderHandle& folder, const std::string& name, const std::vector<IniChange>& changes,
-                uint32_t* error, bool durable) {
+                uint32_t* error) {
     std::string content, out;
-    uint32_t readError = winerr::kSuccess;
-    if (!ReadFileIn(folder, name, content, &readError) && readError != winerr::kFileNotFound) {
-        if (error) *error = readError;
+    // Nothing is written over a file that could not be read.
+    if (const Reading read = ReadFileIn(folder, name, content); read.Failed()) {
+        if (error) *error = WinErrorOf(read);
         return false;
     }
     if (!Changed(content, changes, out)) return Written(error);
-    return ReplaceFileIn(folder, name, out, 0600, error, durable);
+    return ReplaceFileIn(folder, name, out, 0600, error);
 }
 
 // A file on the installer's drives is read and replaced in its folder held
 // open, never through a link or a pipe in its place; any other by its path.
+// Either way nothing is written over a file that could not be read.
 bool IniFile::Write(const std::vector<IniChange>& changes, bool durable, uint32_t* error) const {
     if (InsideDrives(path_)) {
         FolderHandle folder;
         std::string name;
-        return folder.OpenHolding(path_, name, true, error) && WriteIniIn(folder, name, changes, error, durable);
+        return folder.OpenHolding(path_, name, true, error) && WriteIniIn(folder, name, changes, error);
     }
     std::string content, out;
-    ReadWholeFile(path_, content);
+    if (const Reading read = ReadWhole(path_, content); read.Failed()) {
+        if (error) *error = WinErrorOf(read);
+        return false;
+    }
     if (!Changed(content, changes, out)) return Written(error);
     return ReplaceFile(path_, out, durable) && Written(error);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Reading.h"
+
 namespace ls::platform {
 
 class FolderHandle;
@@ -58,16 +60,21 @@ public:
     size_t GetSection(const char* section, std::string& content) const;
     // True when the section holds the key.
     bool HasKey(const char* section, const char* key) const;
+    // The value itself: absent when the file, the section or the key is
+    // missing, a failure when the file cannot be read (for a reader to whom
+    // that is no default).
+    Reading Value(const char* section, const char* key, std::string& value) const;
 
     // Sets the key to `value`; a null value removes the key, a null key the
-    // whole section. False when the file cannot be written (`error`, may be
-    // null, gets the Win32 error). With `durable` the file is on the disk
-    // when the call returns (ReplaceFile). A file on the installer's drives
-    // (InsideDrives) is read and replaced relative to its folder held open
-    // (FolderHandle::OpenHolding, missing folders made 0755 as installed
-    // ones are), and only a regular file there is: a symbolic link, a pipe
-    // or a device in its place is neither followed nor waited on
-    // (kNoRegularFile).
+    // whole section. False when the file cannot be read (a missing one is
+    // made) or written (`error`, may be null, gets the Win32 error): nothing
+    // is written over a file that could not be read. With `durable` the file
+    // is on the disk when the call returns (ReplaceFile). A file on the
+    // installer's drives (InsideDrives) is read and replaced relative to its
+    // folder held open (FolderHandle::OpenHolding, missing folders made 0755
+    // as installed ones are), always durable, and only a regular file there
+    // is: a symbolic link, a pipe or a device in its place is neither
+    // followed nor waited on (kNoRegularFile).
     bool WriteString(const char* section, const char* key, const char* value, bool durable = false,
                      uint32_t* error = nullptr) const;
     bool WriteInt(const char* section, const char* key, int value, bool durable = false) const;
@@ -83,12 +90,13 @@ private:
 };
 
 // Makes the changes, in order, to the ini file `name` of a folder held open
-// (FolderHandle, HeldFolders) and replaces it once, as a write of IniFile
-// does on the drives: only a regular file there is read and replaced (a
-// missing one is made, 0600); a symbolic link, a pipe or a device in its
-// place is neither followed nor waited on (kNoRegularFile). True, without a
+// (FolderHandle, HeldFolders) and replaces it once, on the disk, as a write
+// of IniFile does on the drives: only a regular file there is read and
+// replaced (a missing one is made, 0600); a symbolic link, a pipe or a
+// device in its place is neither followed nor waited on (kNoRegularFile),
+// and a file that cannot be read is not written. True, without a
 // replacement, when no change changes anything. False with the Win32 error.
 bool WriteIniIn(const FolderHandle& folder, const std::string& name, const std::vector<IniChange>& changes,
-                uint32_t* error = nullptr, bool durable = false);
+                uint32_t* error = nullptr);
 
 } // namespace ls::platform

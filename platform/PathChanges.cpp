@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ConfigFiles.h"
+#include "Durable.h"
 #include "File.h"
 
 namespace ls::platform::bypath {
@@ -169,6 +170,7 @@ int OpenFolderAt(int dir, const char* name, int extra = 0) {
 
 bool MakeFolderIn(int dir, const std::string& name, mode_t mode) {
     if (::mkdirat(dir, name.c_str(), mode) != 0) return false;
+    NoteDiskEvent(DiskEvent::kEntries, dir);
     // The umask may have taken owner bits away; the folder is ours, so set
     // them on what was made (never through a link put in its place).
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -178,7 +180,7 @@ bool MakeFolderIn(int dir, const std::string& name, mode_t mode) {
     } else if (errno == EACCES) { // the read right taken too: set where it stands, a link refused
         ::fchmodat(dir, name.c_str(), mode, AT_SYMLINK_NOFOLLOW);
     }
-    return true;
+    return SyncFolder(dir); // made on the disk
 }
 
 // Reaches the folder at `path`, unchecked itself: in one open where it

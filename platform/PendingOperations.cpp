@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "ConfigFiles.h"
+#include "DrivePaths.h"
 #include "File.h"
 #include "FolderFiles.h"
 
@@ -60,12 +61,15 @@ bool WriteRecords(const FolderHandle& root, const std::string& content) {
     return DeleteFileIn(root, kFileName, &error) || error == winerr::kFileNotFound;
 }
 
+// Nothing is written over a list that could not be read.
 bool AppendRecord(const std::string& kind, const std::string& a, const std::string& b) {
     FolderHandle root;
     if (!root.OpenDrivesRoot(true)) return false;
     std::string content;
-    uint32_t error = 0;
-    if (!ReadFileIn(root, kFileName, content, &error) && error != winerr::kFileNotFound) return false;
+    if (const Reading read = ReadFileIn(root, kFileName, content); read.Failed()) {
+        errno = read.Error();
+        return false;
+    }
     content += Record(kind, a, b);
     return WriteRecords(root, content);
 }
@@ -124,10 +128,15 @@ bool ScheduleMove(const std::string& from, const std::string& to) {
 
 bool RecordReboot(const std::string& reason) { return AppendRecord("REBOOT", reason, std::string()); }
 
-std::vector<PendingOperation> ReadPendingOperations() {
-    std::vector<PendingOperation> ops;
+Reading ReadPendingOperations(std::vector<PendingOperation>& ops) {
+    ops.clear();
     std::string content;
-    if (!ReadWholeFile(PendingOperationsPath(), content)) return ops;
+    FolderHandle root;
+    uint32_t error = 0;
+    if (!root.OpenDrivesRoot(false, &error))
+        return error == winerr::kPathNotFound ? Reading::Nothing() : Reading::Failure(errno);
+    const Reading read = ReadFileIn(root, kFileName, content);
+    if (!read.Read()) return read;
     for (const std::string& line : SplitLines(content)) {
         const size_t t1 = line.find('\t');
         const size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
@@ -142,22 +151,24 @@ std::vector<PendingOperation> ReadPendingOperations() {
         op.to = Unescape(line.substr(t2 + 1));
         ops.push_back(std::move(op));
     }
-    return ops;
+    return read;
 }
 
 bool RebootRecorded() {
-    for (const PendingOperation& op : ReadPendingOperations())
-        if (op.kind == PendingOperation::kReboot) return true;
-    return false;
+    std::vector<PendingOperation> ops;
+    static_cast<void>(ReadPendingOperations(ops)); // a list that cannot be read records none
+    return std::any_of(ops.begin(), ops.end(),
+                       [](const PendingOperation& op) { return op.kind == PendingOperation::kReboot; });
 }
 
-int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
-    const std::string path = PendingOperationsPath();
-    if (path.empty()) return 0;
-    int done = 0;
+Reading RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
+    std::vector<PendingOperation> ops;
+    // A list that cannot be read stays as it is, for a run that can read it.
+    const Reading read = ReadPendingOperations(ops);
+    if (read.Failed()) return read;
     std::string kept;
     std::vector<std::string> waiting; // the paths kept for the next start
-    for (const PendingOperation& op : ReadPendingOperations()) {
+    for (const PendingOperation& op : ops) {
         if (op.kind == PendingOperation::kReboot) continue;
         PendingOutcome::Result result = CarryOut(op);
         // A folder that holds what waits (a file in use in it, say) waits
@@ -168,16 +179,17 @@ int RunPendingOperations(std::vector<PendingOutcome>* outcomes) {
                             [&](const std::string& w) { return DrivePathBelow(w, folder); }))
                 result = PendingOutcome::kKept;
         }
-        if (result == PendingOutcome::kDone) ++done;
         if (result == PendingOutcome::kKept || result == PendingOutcome::kRefused) {
             kept += Record(op.kind == PendingOperation::kMove ? "MOVE" : "DELETE", op.from, op.to);
             waiting.push_back(FullPathOnDrive(op.from));
         }
         if (outcomes) outcomes->push_back(PendingOutcome{result, op});
     }
+    // What was done and stays listed (the list could not be replaced) is
+    // found done by the next run.
     FolderHandle root;
-    if (root.OpenDrivesRoot(false)) WriteRecords(root, kept);
-    return done;
+    if (root.OpenDrivesRoot(false)) static_cast<void>(WriteRecords(root, kept));
+    return read;
 }
 
 } // namespace ls::platform

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "Reading.h"
+
 // What the installer leaves for the next start of the machine: files and
 // folders to move or delete once nothing holds them any more, and the
 // request to restart. They are kept, one per line, in the pending-operations
@@ -30,8 +32,10 @@ inline bool ScheduleDelete(const std::string& path) { return ScheduleMove(path, 
 // Records that the machine is to restart, with the reason given.
 bool RecordReboot(const std::string& reason);
 
-// The operations recorded, in order.
-std::vector<PendingOperation> ReadPendingOperations();
+// The operations recorded, in order: absent when there is no list, a
+// failure (errno) when it cannot be read.
+Reading ReadPendingOperations(std::vector<PendingOperation>& ops);
+// True when the list records a restart (one that cannot be read records none).
 bool RebootRecorded();
 
 // What became of one operation when the file was carried out.
@@ -48,8 +52,10 @@ struct PendingOutcome {
 
 // Carries out the moves and deletions in order, as the next start would
 // (the recorded restarts count as that start and go). What is still in use,
-// or refused for now, stays in the file; everything else leaves it. `outcomes` (may be null)
-// gets one entry per move or deletion. Returns the number carried out.
-int RunPendingOperations(std::vector<PendingOutcome>* outcomes = nullptr);
+// or refused for now, stays in the file; everything else leaves it.
+// `outcomes` (may be null) gets one entry per move or deletion. A list that
+// cannot be read is left as it is, and nothing is carried out: the failure
+// (with errno) is returned, else what reading it came to (absent: none).
+Reading RunPendingOperations(std::vector<PendingOutcome>* outcomes = nullptr);
 
 } // namespace ls::platform

@@ -21,15 +21,17 @@
 
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
+#include "Durable.h"
 #include "File.h"
 #include "FolderFiles.h"
 #include "FolderHandle.h"
+#include "RegistryDetail.h"
 
 namespace ls::platform {
 
 namespace {
 
-constexpr const char* kValuesFile = ".values";
+using namespace registry;
 
 bool CaseLess(const std::string& a, const std::string& b) {
     const int c = ::strcasecmp(a.c_str(), b.c_str());
@@ -92,14 +94,15 @@ bool IsKeyFolder(const FolderHandle& folder, const char* name, unsigned char typ
     return name[0] != '.' && (type == DT_DIR || (type == DT_UNKNOWN && IsFolderIn(folder, name)));
 }
 
-// The sub-folders of an open folder that can be keys.
-std::vector<std::string> KeyFolders(const FolderHandle& folder) {
-    std::vector<std::string> names;
-    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char type) {
+// The sub-folders of an open folder that can be keys (none when they cannot be read).
+Reading KeyFolders(const FolderHandle& folder, std::vector<std::string>& names) {
+    names.clear();
+    const Reading read = ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char type) {
         if (IsKeyFolder(folder, name, type)) names.push_back(name);
         return true;
     });
-    return names;
+    if (!read.Read()) names.clear();
+    return read;
 }
 
 // The subkeys a key's folder held when it was last read, kept for as long
@@ -107,33 +110,14 @@ std::vector<std::string> KeyFolders(const FolderHandle& folder) {
 // (which counts its sub-folders, so a subkey made or deleted changes it) and
 // the same times. Subkeys this process makes or deletes are noted in it. A
 // key of many subkeys is so not read again for every name it lacks.
-struct FolderState {
-    uint64_t links = 0;
-    int64_t modified = 0, changed = 0;
-};
 struct Listing : FolderState {
     std::unordered_map<std::string, std::string> entries; // unescaped name in lower case -> folder entry
 };
 std::mutex gListingsLock;
 std::map<std::pair<uint64_t, uint64_t>, Listing> gListings; // by the key folder's device and inode
 
-std::pair<uint64_t, uint64_t> FolderId(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
-
-int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
 // A file system that counts sub-folders in a folder's links (not btrfs, say) has at least 2.
 bool CountsFolders(const struct stat& st) { return st.st_nlink >= 2; }
-
-bool Unchanged(const FolderState& l, const struct stat& st) {
-    return l.links == uint64_t(st.st_nlink) && l.modified == Nanoseconds(st.st_mtim) &&
-           l.changed == Nanoseconds(st.st_ctim);
-}
-
-void TakeState(FolderState& l, const struct stat& st) {
-    l.links = uint64_t(st.st_nlink);
-    l.modified = Nanoseconds(st.st_mtim);
-    l.changed = Nanoseconds(st.st_ctim);
-}
 
 std::string StoredName(const char* entry) {
     return FoldCase(strchr(entry, '%') ? Unescape(entry, entry + strlen(entry)) : std::string(entry));
@@ -141,28 +125,31 @@ std::string StoredName(const char* entry) {
 
 // The folder entry of the sub-folder whose unescaped name in lower case is
 // `folded`, from the kept listing when the folder is unchanged, else from
-// the folder as read now (kept when its links count its sub-folders).
-bool FindListed(const FolderHandle& folder, const std::string& folded, std::string& entry) {
+// the folder as read now (kept when its links count its sub-folders):
+// read, absent when there is none, a failure when the folder cannot be read.
+Reading FindListed(const FolderHandle& folder, const std::string& folded, std::string& entry) {
     struct stat st;
-    if (::fstat(folder.Descriptor(), &st) != 0) return false;
+    if (::fstat(folder.Descriptor(), &st) != 0) return Reading::Failure(errno);
     const std::lock_guard<std::mutex> lock(gListingsLock);
     auto it = gListings.find(FolderId(st));
     if (it == gListings.end() || !Unchanged(it->second, st)) {
-        Listing read;
-        TakeState(read, st);
-        for (const std::string& name : KeyFolders(folder)) read.entries.emplace(StoredName(name.c_str()), name);
-        const auto found = read.entries.find(folded);
+        Listing listing;
+        TakeState(listing, st);
+        std::vector<std::string> names;
+        if (const Reading read = KeyFolders(folder, names); !read.Read()) return read;
+        for (const std::string& name : names) listing.entries.emplace(StoredName(name.c_str()), name);
         if (!CountsFolders(st)) {
-            if (found == read.entries.end()) return false;
+            const auto found = listing.entries.find(folded);
+            if (found == listing.entries.end()) return Reading::Nothing();
             entry = found->second;
-            return true;
+            return Reading::Done();
         }
-        it = gListings.insert_or_assign(FolderId(st), std::move(read)).first;
+        it = gListings.insert_or_assign(FolderId(st), std::move(listing)).first;
     }
     const auto found = it->second.entries.find(folded);
-    if (found == it->second.entries.end()) return false;
+    if (found == it->second.entries.end()) return Reading::Nothing();
     entry = found->second;
-    return true;
+    return Reading::Done();
 }
 
 // This process made (or deleted) the sub-folder `entry`: the kept listing
@@ -183,198 +170,41 @@ void NoteSubkey(const FolderHandle& folder, const std::string& entry, bool made)
     TakeState(l, st);
 }
 
+// Opens the folder entry of the open folder as a key's folder: absent when
+// it is none (nothing there, or a link, which is no key), a failure when it
+// is there and cannot be entered.
+Reading EnterKey(const FolderHandle& folder, const std::string& entry, FolderHandle& key) {
+    if (key.OpenIn(folder, entry)) return Reading::Done();
+    const int why = errno;
+    return why == ENOENT || why == ENOTDIR || why == ELOOP ? Reading::Nothing() : Reading::Failure(why);
+}
+
 // Opens the subkey `name` of the open folder, found without regard to case
 // (the name as it is spelt first, without reading the folder), and gives
-// its folder entry. False when there is none: a link is no key.
-bool OpenSubkey(const FolderHandle& folder, const std::string& name, FolderHandle& key, std::string& entry) {
+// its folder entry: absent when there is none (a link is no key), a failure
+// when the folder or the key's folder cannot be read.
+Reading OpenSubkey(const FolderHandle& folder, const std::string& name, FolderHandle& key, std::string& entry) {
     entry = Escape(name, true);
-    if (key.OpenIn(folder, entry)) return true;
+    if (const Reading spelt = EnterKey(folder, entry, key); !spelt.Absent()) return spelt;
     std::string listed;
-    if (!FindListed(folder, FoldCase(name), listed) || listed == entry) return false;
+    const Reading found = FindListed(folder, FoldCase(name), listed);
+    if (!found.Read() || listed == entry) return found.Read() ? Reading::Nothing() : found;
     entry = listed;
-    return key.OpenIn(folder, entry);
+    return EnterKey(folder, entry, key);
 }
 
 // True when the open folder has an entry of the key's name in any spelling,
-// whatever it is: a link or a file there too.
+// whatever it is: a link or a file there too (or may have: the folder
+// cannot be read).
 bool HasEntryNamed(const FolderHandle& folder, const std::string& name) {
     struct stat st;
     if (::fstatat(folder.Descriptor(), Escape(name, true).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
     const std::string folded = FoldCase(name);
-    for (const DirEntry& e : ListFolder(folder))
+    std::vector<DirEntry> entries;
+    if (ListFolder(folder, entries).Failed()) return true;
+    for (const DirEntry& e : entries)
         if (e.name[0] != '.' && StoredName(e.name.c_str()) == folded) return true;
     return false;
-}
-
-// Holds an exclusive lock on a key's folder while its values are changed
-// and while it is removed: on a description of its own, so that two writers
-// of one process wait for each other as writers of two processes do. The
-// system takes it away with the process that holds it.
-class KeyLock {
-public:
-    // Without `wait` the lock is taken only when it is free at once.
-    explicit KeyLock(const FolderHandle& folder, bool wait = true)
-        : fd_(::openat(folder.Descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        locked_ = fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0;
-    }
-    ~KeyLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    KeyLock(const KeyLock&) = delete;
-    KeyLock& operator=(const KeyLock&) = delete;
-    bool Held() const { return fd_ >= 0; }
-    bool Locked() const { return locked_; }
-
-private:
-    int fd_;
-    bool locked_ = false;
-};
-
-// A removal first renames the key's folder to a name of this prefix in its
-// parent (".deleted-<pid>-<n>"), which no key has.
-constexpr const char* kAsidePrefix = ".deleted-";
-
-bool IsAside(const std::string& name) { return name.rfind(kAsidePrefix, 0) == 0; }
-
-bool RemoveKeyAndContents(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder,
-                          bool subkeys, uint32_t* error);
-
-// The key folders this process found with nothing left to tidy, in the
-// state they had then (by device and inode): they are looked at again only
-// once they change, so that every lookup can tidy on its way.
-std::mutex gTidiedLock;
-std::map<std::pair<uint64_t, uint64_t>, FolderState> gTidied;
-
-// Takes away what writers and removals that died left in the open key
-// folder: the files beside its values that nobody writes, and the folders
-// of keys moved aside whose removal holds no lock on them any more, which
-// are removed as that removal would have (RemoveKeyAndContents). What
-// a writer or a removal that still runs holds is never touched. Unless
-// `afresh`, a folder found tidy is looked at again only once it changed.
-void TidyKey(const FolderHandle& folder, bool afresh = false) {
-    struct stat st;
-    if (::fstat(folder.Descriptor(), &st) != 0) return;
-    if (!afresh) {
-        const std::lock_guard<std::mutex> lock(gTidiedLock);
-        const auto it = gTidied.find(FolderId(st));
-        if (it != gTidied.end() && Unchanged(it->second, st)) return;
-    }
-    std::vector<std::string> asides;
-    size_t besides = 0;
-    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char type) {
-        if (name[0] != '.') return true;
-        if (type != DT_REG && IsAside(name)) asides.push_back(name);
-        besides += IsFileBesideName(name);
-        return true;
-    });
-    bool left = besides && TakeAbandonedFilesBeside(folder.Descriptor()) < besides;
-    for (const std::string& name : asides) {
-        FolderHandle aside;
-        if (!aside.OpenIn(folder, name)) continue;
-        const KeyLock free(aside, false);
-        left = !(free.Locked() && RemoveKeyAndContents(folder, name, aside, true, nullptr)) || left;
-    }
-    if (left || ::fstat(folder.Descriptor(), &st) != 0) return;
-    const std::lock_guard<std::mutex> lock(gTidiedLock);
-    TakeState(gTidied[FolderId(st)], st);
-}
-
-// Removes the key folder `entry` of the open `parent`, held as `folder`,
-// and with `subkeys` everything in it: each subkey first, under its lock,
-// the same way (a key moved aside by a removal that still runs is left to
-// it), a link or file in it itself, then the values, then the folder. A
-// key that cannot be removed so keeps its values (written back when its
-// folder stays) and the removal stops there; what it removed stays
-// removed. Without `subkeys` anything in it but its values fails it with
-// kDirNotEmpty, and nothing changes.
-bool RemoveKeyAndContents(const FolderHandle& parent, const std::string& entry, const FolderHandle& folder,
-                          bool subkeys, uint32_t* error) {
-    uint32_t first = winerr::kSuccess;
-    const auto fail = [&first](uint32_t code) {
-        if (first == winerr::kSuccess) first = code;
-    };
-    TidyKey(folder, true);
-    bool hasValues = false;
-    for (const DirEntry& e : ListFolder(folder)) {
-        if (e.name == kValuesFile) {
-            hasValues = true;
-        } else if (!subkeys) {
-            fail(winerr::kDirNotEmpty);
-        } else if (IsFileBesideName(e.name) && !e.directory) {
-            fail(winerr::kSharingViolation); // its writer still runs
-        } else if (e.directory && !e.link) {
-            FolderHandle sub;
-            if (!sub.OpenIn(folder, e.name)) {
-                fail(winerr::kAccessDenied);
-            } else {
-                const bool aside = IsAside(e.name);
-                const KeyLock subLock(sub, !aside);
-                uint32_t code = winerr::kAccessDenied;
-                if (aside && !subLock.Locked()) fail(winerr::kSharingViolation); // another removal's, still running
-                else if (!RemoveKeyAndContents(folder, e.name, sub, true, &code)) fail(code);
-            }
-        } else if (::unlinkat(folder.Descriptor(), e.name.c_str(), 0) != 0) {
-            fail(WinErrorFromErrno(errno));
-        }
-        if (first != winerr::kSuccess) return detail::Failed(error, first);
-    }
-    std::string values;
-    if (hasValues) {
-        if (!ReadFileIn(folder, kValuesFile, values, error)) return false; // not to be lost
-        if (::unlinkat(folder.Descriptor(), kValuesFile, 0) != 0 && errno != ENOENT)
-            return detail::Failed(error, WinErrorFromErrno(errno));
-    }
-    if (RemoveDirectoryIn(parent, entry, error)) return true;
-    if (hasValues) ReplaceFileIn(folder, kValuesFile, values, 0600);
-    return false;
-}
-
-// Renames the entry `from` of the open folder to `to` when nothing has that
-// name (where the file system cannot refuse a name taken in the rename
-// itself, a plain rename; a folder of that name is taken only when empty).
-bool RenameInFolder(const FolderHandle& folder, const std::string& from, const std::string& to) {
-    const int fd = folder.Descriptor();
-    if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    return errno == EINVAL && ::renameat(fd, from.c_str(), fd, to.c_str()) == 0;
-}
-
-// Removes the key folder `entry` of the open `parent`, held as `key` (its
-// subkeys too with `tree`), as one change: under the key's lock, which the
-// removal holds to its end, the folder is renamed aside in the parent, so
-// that the key is gone at once, and then removed there
-// (RemoveKeyAndContents). A key that cannot be removed so is put back
-// under its name with what it has left. A removal that dies on the way
-// leaves the folder aside without a lock, and the next one to tidy the
-// parent completes it (TidyKey).
-bool RemoveKeyFolder(const FolderHandle& parent, const std::string& entry, const FolderHandle& key, bool tree,
-                     uint32_t* error) {
-    static std::atomic<unsigned> taken{0};
-    const KeyLock lock(key); // no writer of its values meanwhile
-    TidyKey(key, true);
-    bool more = false; // than its values: without `tree` that refuses before anything changes
-    if (!tree)
-        ForEachEntryIn(key.Descriptor(), [&more](const char* name, unsigned char) {
-            more = std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && std::strcmp(name, kValuesFile) != 0;
-            return !more;
-        });
-    if (more) return detail::Failed(error, winerr::kDirNotEmpty);
-    std::string aside;
-    bool renamed = false;
-    for (int attempt = 0; attempt < 100 && !renamed; ++attempt) {
-        aside = kAsidePrefix + std::to_string(::getpid()) + "-" + std::to_string(taken++);
-        renamed = RenameInFolder(parent, entry, aside);
-        if (!renamed && errno != EEXIST && errno != ENOTEMPTY && errno != ENOTDIR) break;
-    }
-    if (!renamed) return detail::Failed(error, WinErrorFromErrno(errno));
-    // What was renamed must be the folder held, not a link put in its place meanwhile.
-    struct stat held, moved;
-    const bool same = ::fstat(key.Descriptor(), &held) == 0 &&
-                      ::fstatat(parent.Descriptor(), aside.c_str(), &moved, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      held.st_dev == moved.st_dev && held.st_ino == moved.st_ino;
-    uint32_t why = winerr::kAccessDenied;
-    if (same && RemoveKeyAndContents(parent, aside, key, tree, &why)) return detail::Succeeded(error);
-    RenameInFolder(parent, aside, entry);
-    return detail::Failed(error, why);
 }
 
 } // namespace
@@ -390,9 +220,9 @@ Registry::Registry(std::string root) : root_(std::move(root)) {}
 
 std::string Registry::DefaultRoot() { return SandboxRoot("LINESCOPE_REGISTRY_ROOT", "registry"); }
 
-bool RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create) {
+Reading RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create) {
     folder_.reset();
-    if (!folder || !path) return false;
+    if (!folder || !path) return Reading::Failure(EINVAL);
     const char* p = path;
     while (*p) {
         const char* end = strchr(p, '\\');
@@ -403,39 +233,47 @@ bool RegKey::Walk(std::shared_ptr<const FolderHandle> folder, const char* path, 
         auto next = std::make_shared<FolderHandle>();
         std::string entry;
         TidyKey(*folder); // a removal that died there is completed before its subkeys are looked for
-        if (!OpenSubkey(*folder, part, *next, entry)) {
-            if (!create) return false;
+        const Reading found = OpenSubkey(*folder, part, *next, entry);
+        if (found.Failed() || (found.Absent() && !create)) return found;
+        if (found.Absent()) {
             entry = Escape(part, true);
-            if (::mkdirat(folder->Descriptor(), entry.c_str(), 0700) == 0) NoteSubkey(*folder, entry, true);
-            else if (errno != EEXIST) return false;
+            if (MakeFolderAt(folder->Descriptor(), entry.c_str(), 0700)) NoteSubkey(*folder, entry, true);
+            else if (errno != EEXIST) return Reading::Failure(errno);
             // Only a folder will do (one made meanwhile too), never a link or
             // a file of that name.
-            if (!next->OpenIn(*folder, entry)) return false;
+            if (!next->OpenIn(*folder, entry)) return Reading::Failure(errno == ENOENT ? ENOTDIR : errno);
             ::fchmod(next->Descriptor(), 0700);
         }
         folder = std::move(next);
     }
     folder_ = std::move(folder);
-    return true;
+    return Reading::Done();
 }
 
-bool RegKey::WalkFromRoot(const Registry& registry, const char* path, bool create) {
+Reading RegKey::WalkFromRoot(const Registry& registry, const char* path, bool create) {
     folder_.reset();
     auto root = std::make_shared<FolderHandle>();
-    return root->OpenRoot(registry.Root(), create) && Walk(std::move(root), path, create);
+    uint32_t error = 0;
+    if (!root->OpenRoot(registry.Root(), create, &error))
+        return error == winerr::kPathNotFound && !create ? Reading::Nothing() : Reading::Failure(errno);
+    return Walk(std::move(root), path, create);
 }
 
-bool RegKey::Open(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, false); }
-bool RegKey::Open(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, false); }
-bool RegKey::Create(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, true); }
-bool RegKey::Create(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, true); }
+Reading RegKey::Find(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, false); }
+Reading RegKey::Find(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, false); }
+bool RegKey::Open(const Registry& registry, const char* path) { return Find(registry, path).Read(); }
+bool RegKey::Open(const RegKey& parent, const char* subPath) { return Find(parent, subPath).Read(); }
+bool RegKey::Create(const Registry& registry, const char* path) { return WalkFromRoot(registry, path, true).Read(); }
+bool RegKey::Create(const RegKey& parent, const char* subPath) { return Walk(parent.folder_, subPath, true).Read(); }
 
-bool RegKey::LoadValues(std::vector<Value>& values) const {
+Reading RegKey::LoadValues(std::vector<NamedValue>& values) const {
     values.clear();
-    if (!IsOpen()) return false;
+    if (!IsOpen()) return Reading::Failure(EBADF);
     TidyKey(*folder_);
     std::string content;
-    if (!ReadFileIn(*folder_, kValuesFile, content)) return true; // no values yet
+    // No values file: a key without values yet; one that cannot be read is a failure.
+    if (const Reading read = ReadFileIn(*folder_, kValuesFile, content); !read.Read())
+        return read.Failed() ? read : Reading::Done();
     // One value per line: name, tab, type number, tab, data.
     size_t start = 0;
     while (start < content.size()) {
@@ -448,33 +286,33 @@ bool RegKey::LoadValues(std::vector<Value>& values) const {
         if (!t1) continue;
         const char* t2 = static_cast<const char*>(memchr(t1 + 1, '\t', size_t(e - t1 - 1)));
         if (!t2) continue;
-        Value v;
+        NamedValue v;
         v.name = Unescape(b, t1);
         v.type = RegType(strtoul(std::string(t1 + 1, t2).c_str(), nullptr, 10));
         v.data = Unescape(t2 + 1, e);
         values.push_back(std::move(v));
     }
-    return true;
+    return Reading::Done();
 }
 
-bool RegKey::Change(const char* name, const Value* replacement) const {
+bool RegKey::Change(const char* name, const NamedValue* replacement) const {
     if (!name) return false;
-    return Rewrite([&](std::vector<Value>& values) {
+    return Rewrite([&](std::vector<NamedValue>& values) {
         if (replacement) {
             Put(values, *replacement);
             return true;
         }
         auto it = std::find_if(values.begin(), values.end(),
-                               [&](const Value& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
+                               [&](const NamedValue& v) { return ::strcasecmp(v.name.c_str(), name) == 0; });
         if (it == values.end()) return false;
         values.erase(it);
         return true;
     });
 }
 
-void RegKey::Put(std::vector<Value>& values, const Value& value) {
+void RegKey::Put(std::vector<NamedValue>& values, const NamedValue& value) {
     auto it = std::find_if(values.begin(), values.end(),
-                           [&](const Value& v) { return ::strcasecmp(v.name.c_str(), value.name.c_str()) == 0; });
+                           [&](const NamedValue& v) { return ::strcasecmp(v.name.c_str(), value.name.c_str()) == 0; });
     if (it == values.end()) {
         values.push_back(value);
         return;
@@ -483,15 +321,19 @@ void RegKey::Put(std::vector<Value>& values, const Value& value) {
     it->data = value.data;
 }
 
-bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const {
+bool RegKey::Rewrite(const std::function<bool(std::vector<NamedValue>&)>& edit) const {
     if (!IsOpen()) return false;
     KeyLock lock(*folder_);
     if (!lock.Held()) return false;
-    std::vector<Value> values;
-    LoadValues(values);
+    std::vector<NamedValue> values;
+    // Nothing is written over values that could not be read.
+    if (const Reading read = LoadValues(values); read.Failed()) {
+        errno = read.Error();
+        return false;
+    }
     if (!edit(values)) return false;
     std::string out;
-    for (const Value& v : values) {
+    for (const NamedValue& v : values) {
         out += Escape(v.name, false);
         out += '\t';
         out += std::to_string(uint32_t(v.type));
@@ -503,9 +345,13 @@ bool RegKey::Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const
 }
 
 RegStatus RegKey::QueryValue(const char* name, RegType* type, void* data, size_t* size) const {
-    std::vector<Value> values;
-    if (!name || !LoadValues(values)) return RegStatus::kFailed;
-    for (const Value& v : values) {
+    std::vector<NamedValue> values;
+    if (!name) return RegStatus::kFailed;
+    if (const Reading read = LoadValues(values); read.Failed()) {
+        errno = read.Error(); // the system's reason for the caller
+        return RegStatus::kFailed;
+    }
+    for (const NamedValue& v : values) {
         if (::strcasecmp(v.name.c_str(), name) != 0) continue;
         if (type) *type = v.type;
         if (data) {
@@ -521,17 +367,24 @@ RegStatus RegKey::QueryValue(const char* name, RegType* type, void* data, size_t
     return RegStatus::kNotFound;
 }
 
-bool RegKey::GetString(const char* name, std::string& text) const {
-    std::vector<Value> values;
-    if (!name || !LoadValues(values)) return false;
-    for (const Value& v : values) {
+Reading RegKey::Value(const char* name, NamedValue& value) const {
+    std::vector<NamedValue> values;
+    if (!name) return Reading::Failure(EINVAL);
+    if (const Reading read = LoadValues(values); read.Failed()) return read;
+    for (NamedValue& v : values) {
         if (::strcasecmp(v.name.c_str(), name) != 0) continue;
-        if (v.type != RegType::kString && v.type != RegType::kExpandString && v.type != RegType::kMultiString)
-            return false;
-        text.assign(v.data.c_str()); // up to the first NUL
-        return true;
+        value = std::move(v);
+        return Reading::Done();
     }
-    return false;
+    return Reading::Nothing();
+}
+
+bool RegKey::GetString(const char* name, std::string& text) const {
+    NamedValue v;
+    if (!Value(name, v).Read()) return false;
+    if (v.type != RegType::kString && v.type != RegType::kExpandString && v.type != RegType::kMultiString) return false;
+    text.assign(v.data.c_str()); // up to the first NUL
+    return true;
 }
 
 bool RegKey::GetDword(const char* name, uint32_t& value) const {
@@ -547,25 +400,21 @@ bool RegKey::HasValue(const char* name) const { return QueryValue(name, nullptr,
 
 bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t size) const {
     if (!name || (size && !data)) return false;
-    Value v{name, type, std::string(static_cast<const char*>(data), size)};
+    NamedValue v{name, type, std::string(static_cast<const char*>(data), size)};
     return Change(name, &v);
 }
 
 bool RegKey::SetValues(const std::vector<NamedValue>& named) const {
-    return Rewrite([&](std::vector<Value>& values) {
+    return Rewrite([&](std::vector<NamedValue>& values) {
         for (const NamedValue& v : named) Put(values, v);
         return true;
     });
 }
 
-std::vector<RegKey::NamedValue> RegKey::Values() const {
-    std::vector<Value> values;
-    LoadValues(values);
-    return values;
-}
+Reading RegKey::Values(std::vector<NamedValue>& values) const { return LoadValues(values); }
 
 bool RegKey::ReplaceValues(const std::vector<NamedValue>& named) const {
-    return Rewrite([&](std::vector<Value>& values) {
+    return Rewrite([&](std::vector<NamedValue>& values) {
         values = named;
         return true;
     });
@@ -583,29 +432,38 @@ bool RegKey::SetDword(const char* name, uint32_t value) const {
 
 bool RegKey::DeleteValue(const char* name) const { return Change(name, nullptr); }
 
+Reading RegKey::SubkeyNames(std::vector<std::string>& names) const {
+    names.clear();
+    if (!IsOpen()) return Reading::Failure(EBADF);
+    TidyKey(*folder_);
+    std::vector<std::string> entries;
+    if (const Reading read = KeyFolders(*folder_, entries); !read.Read()) return read;
+    for (const std::string& entry : entries) names.push_back(Unescape(entry.data(), entry.data() + entry.size()));
+    std::sort(names.begin(), names.end(), CaseLess);
+    return Reading::Done();
+}
+
 std::vector<std::string> RegKey::SubkeyNames() const {
     std::vector<std::string> names;
-    if (!IsOpen()) return names;
-    TidyKey(*folder_);
-    for (const std::string& entry : KeyFolders(*folder_))
-        names.push_back(Unescape(entry.data(), entry.data() + entry.size()));
-    std::sort(names.begin(), names.end(), CaseLess);
+    static_cast<void>(SubkeyNames(names)); // none when they cannot be read
     return names;
 }
 
-bool RegKey::HasSubkeys() const {
-    if (!IsOpen()) return false;
+Reading RegKey::HasSubkeys() const {
+    if (!IsOpen()) return Reading::Failure(EBADF);
     TidyKey(*folder_);
     // A folder's link count counts its sub-folders where the file system
     // keeps it so: 2 is none. Else the entries tell, up to the first key.
     struct stat st;
-    if (::fstat(folder_->Descriptor(), &st) == 0 && st.st_nlink == 2) return false;
+    if (::fstat(folder_->Descriptor(), &st) != 0) return Reading::Failure(errno);
+    if (st.st_nlink == 2) return Reading::Nothing();
     bool found = false;
-    ForEachEntryIn(folder_->Descriptor(), [&](const char* name, unsigned char type) {
+    const Reading read = ForEachEntryIn(folder_->Descriptor(), [&](const char* name, unsigned char type) {
         found = IsKeyFolder(*folder_, name, type);
         return !found;
     });
-    return found;
+    if (read.Failed()) return read;
+    return found ? Reading::Done() : Reading::Nothing();
 }
 
 bool RegKey::EnumKey(size_t index, std::string& name) const {
@@ -615,13 +473,13 @@ bool RegKey::EnumKey(size_t index, std::string& name) const {
     return true;
 }
 
-std::vector<std::string> RegKey::ValueNames() const {
-    std::vector<Value> values;
-    LoadValues(values);
-    std::vector<std::string> names;
-    for (const Value& v : values) names.push_back(v.name);
+Reading RegKey::ValueNames(std::vector<std::string>& names) const {
+    names.clear();
+    std::vector<NamedValue> values;
+    if (const Reading read = LoadValues(values); read.Failed()) return read;
+    for (const NamedValue& v : values) names.push_back(v.name);
     std::sort(names.begin(), names.end(), CaseLess);
-    return names;
+    return Reading::Done();
 }
 
 bool RegKey::DeleteSubkey(const char* name, bool tree, uint32_t* error) const {
@@ -629,7 +487,9 @@ bool RegKey::DeleteSubkey(const char* name, bool tree, uint32_t* error) const {
     TidyKey(*folder_);
     auto held = std::make_shared<FolderHandle>();
     std::string entry;
-    if (!OpenSubkey(*folder_, name, *held, entry))
+    const Reading found = OpenSubkey(*folder_, name, *held, entry);
+    if (found.Failed()) return detail::Failed(error, WinErrorOf(found));
+    if (found.Absent())
         return detail::Failed(error, HasEntryNamed(*folder_, name) ? winerr::kAccessDenied : winerr::kFileNotFound);
     const bool removed = RemoveKeyFolder(*folder_, entry, *held, tree, error);
     if (removed) NoteSubkey(*folder_, entry, false);

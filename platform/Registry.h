@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Reading.h"
+
 // A registry kept in files: a tree of keys, each holding named values of a
 // few types. The recorder reads machine settings from it and the installer
 // writes its records into it.
@@ -36,6 +38,14 @@
 // removed, the key's folder is rid of it (a removal left halfway is
 // completed). What a writer or removal that still runs holds is never
 // touched, and no enumeration shows it.
+//
+// A read that fails is never taken for "nothing there": only a key or a
+// values file the system says is not there is missing (Reading.h). The
+// lookups that give a Reading or a RegStatus tell a failure apart; the
+// ones that give a bool (Open, GetString, GetDword, HasValue, SubkeyNames
+// as a list) are for readers to whom a failure and a missing value are
+// alike. A change writes nothing over values that could not be read, and
+// every change is on the disk when it returns (Durable.h).
 namespace ls::platform {
 
 class FolderHandle;
@@ -76,7 +86,12 @@ public:
     RegKey() = default;
 
     // Opens an existing key by its path below the root, parts separated by
-    // '\' (empty parts are skipped). False when a part does not exist.
+    // '\' (empty parts are skipped): read when it is open, absent when a
+    // part does not exist (or is a link: no key), a failure when a part is
+    // there and cannot be entered or its parent's subkeys cannot be read.
+    Reading Find(const Registry& registry, const char* path);
+    Reading Find(const RegKey& parent, const char* subPath);
+    // The same, true only when the key is open.
     bool Open(const Registry& registry, const char* path);
     bool Open(const RegKey& parent, const char* subPath);
     // The same, making every missing key on the way.
@@ -87,26 +102,34 @@ public:
 
     // As the Windows registry's query: `type` (may be null) gets the value's
     // type; with `data` null only the size is told; a buffer smaller than the
-    // value gives kMoreData and the size needed, and copies nothing.
+    // value gives kMoreData and the size needed, and copies nothing; the
+    // key's values that cannot be read give kFailed.
     RegStatus QueryValue(const char* name, RegType* type, void* data, size_t* size) const;
-    // A string value (kString, kExpandString or kMultiString) as it is
-    // stored, up to its first NUL; false for a missing value or another type.
-    bool GetString(const char* name, std::string& text) const;
-    bool GetDword(const char* name, uint32_t& value) const;
-    bool HasValue(const char* name) const;
-
-    bool SetValue(const char* name, RegType type, const void* data, size_t size) const;
-    // A value for SetValues: its name, type and bytes (a text with its NUL).
+    // A value for SetValues and Value: its name, type and bytes (a text with its NUL).
     struct NamedValue {
         std::string name;
         RegType type;
         std::string data;
     };
+    // The value of that name: read, absent, or a failure when the key's
+    // values cannot be read.
+    Reading Value(const char* name, NamedValue& value) const;
+    // A string value (kString, kExpandString or kMultiString) as it is
+    // stored, up to its first NUL; false for a missing value or another type
+    // (and for values that cannot be read).
+    bool GetString(const char* name, std::string& text) const;
+    bool GetDword(const char* name, uint32_t& value) const;
+    bool HasValue(const char* name) const;
+
+    // The changes: false (errno) when the key's values cannot be read or
+    // written; nothing is written then.
+    bool SetValue(const char* name, RegType type, const void* data, size_t size) const;
     // Writes every value given in one replacement of the key's values: a
     // reader sees all of them or none.
     bool SetValues(const std::vector<NamedValue>& values) const;
-    // Every value of the key as stored, from one read of its values.
-    std::vector<NamedValue> Values() const;
+    // Every value of the key as stored, from one read of its values (none
+    // is no failure); a failure when they cannot be read.
+    Reading Values(std::vector<NamedValue>& values) const;
     // Makes the values given the key's only values, in one replacement of
     // its values: a reader sees the old ones or these.
     bool ReplaceValues(const std::vector<NamedValue>& values) const;
@@ -115,14 +138,18 @@ public:
     bool SetDword(const char* name, uint32_t value) const;
     bool DeleteValue(const char* name) const;
 
-    // Names of the subkeys, sorted without regard to case.
+    // Names of the subkeys, sorted without regard to case; a failure when
+    // they cannot be read.
+    Reading SubkeyNames(std::vector<std::string>& names) const;
+    // The same as a list, empty also when they cannot be read.
     std::vector<std::string> SubkeyNames() const;
-    // True when the key has a subkey (without reading the names of all).
-    bool HasSubkeys() const;
+    // Read when the key has a subkey, absent when it has none (without
+    // reading the names of all), a failure when that cannot be read.
+    Reading HasSubkeys() const;
     // The subkey at `index` of that order; false past the end.
     bool EnumKey(size_t index, std::string& name) const;
     // Names of the values, sorted without regard to case.
-    std::vector<std::string> ValueNames() const;
+    Reading ValueNames(std::vector<std::string>& names) const;
     // Removes a subkey; with `tree` also one that has subkeys of its own.
     // False with the Win32 error in `error` (may be null): kFileNotFound
     // when the key has no entry of that name at all, kAccessDenied for a
@@ -134,18 +161,17 @@ public:
     bool DeleteSubkey(const char* name, bool tree, uint32_t* error = nullptr) const;
 
 private:
-    using Value = NamedValue;
     // Opens the key `path` below the folder held, each part entered
     // relative to the one before.
-    bool Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create);
-    bool WalkFromRoot(const Registry& registry, const char* path, bool create);
-    bool LoadValues(std::vector<Value>& values) const;
+    Reading Walk(std::shared_ptr<const FolderHandle> folder, const char* path, bool create);
+    Reading WalkFromRoot(const Registry& registry, const char* path, bool create);
+    Reading LoadValues(std::vector<NamedValue>& values) const;
     // Sets (replacement) or deletes the value.
-    bool Change(const char* name, const Value* replacement) const;
+    bool Change(const char* name, const NamedValue* replacement) const;
     // Under the key's lock: the values as stored, edited, written back as a
     // whole unless the edit gives false.
-    bool Rewrite(const std::function<bool(std::vector<Value>&)>& edit) const;
-    static void Put(std::vector<Value>& values, const Value& value);
+    bool Rewrite(const std::function<bool(std::vector<NamedValue>&)>& edit) const;
+    static void Put(std::vector<NamedValue>& values, const NamedValue& value);
 
     std::shared_ptr<const FolderHandle> folder_; // the key's folder, held open
 };

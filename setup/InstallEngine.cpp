@@ -61,17 +61,25 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return ::strcasecmp(pf::FullPath(a).c_str(), pf::FullPath(b).c_str()) == 0;
 }
 
-// The values PREFIX0, PREFIX1, ... up to the first gap.
-std::vector<std::string> ReadNumbered(const pf::RegKey& key, const char* prefix) {
-    std::vector<std::string> values;
+// The values PREFIX0, PREFIX1, ... up to the first gap; a failure (and none
+// of them) when the key's values cannot be read.
+Reading ReadNumbered(const pf::RegKey& key, const char* prefix, std::vector<std::string>& values) {
+    values.clear();
     for (unsigned n = 0;; ++n) {
         char name[32], value[kPathSize];
         std::snprintf(name, sizeof name, "%s%u", prefix, n);
-        if (!GetRegData(key, name, value, sizeof value)) break;
+        const Reading read = GetRegData(key, name, value, sizeof value);
+        if (read.Failed()) {
+            values.clear();
+            return read;
+        }
+        if (read.Absent()) return Reading::Done();
         values.push_back(value);
     }
-    return values;
 }
+
+// The Remove key's path with its root, as a summary names it.
+std::string RemoveKeyName() { return RegKeyName(kLocalMachine, Run().keys.remove); }
 
 // Replaces PREFIX0 ... by the values given, numbered from 0 without gaps.
 void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, const std::vector<std::string>& values) {
@@ -91,7 +99,7 @@ void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, c
 bool WriteUninstallRecord(const ProductRecord* product, const std::string& target) {
     pf::RegKey key;
     // At once: no reader sees a record with only some of its values.
-    return OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key) &&
+    return OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key).Read() &&
            SetRegValues(key, {RegText("Path", target.c_str()), RegText("InfFile", product->InfFile),
                               RegText("InstallSection", product->InstallSection), RegText("Version", product->Version),
                               RegText("IncludeFile", product->IncludeFile), RegDword("Flags", product->OrigFlags)});
@@ -103,10 +111,12 @@ bool WriteUninstallRecord(const ProductRecord* product, const std::string& targe
 // product's record stays, and its next removal tries it anew.
 void KeepLeftoverFiles(const FailedDeletions& left) {
     pf::RegKey remove;
-    if (left.empty() || !OpenRegKey(kLocalMachine, Run().keys.remove, true, remove)) return;
+    if (left.empty() || !OpenRegKey(kLocalMachine, Run().keys.remove, true, remove).Read()) return;
     for (const pf::FilePaths& file : left) {
         if (file.win32Error == pf::winerr::kInvalidDrive) continue;
-        const std::vector<std::string> listed = ReadNumbered(remove, "FILE");
+        std::vector<std::string> listed;
+        if (const Reading read = ReadNumbered(remove, "FILE", listed); read.Failed())
+            return RegistryNotRead(RemoveKeyName(), read, "KeepLeftoverFiles");
         const bool known = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
             return ::strcasecmp(l.c_str(), file.target.c_str()) == 0;
         });
@@ -121,15 +131,21 @@ void KeepLeftoverFiles(const FailedDeletions& left) {
 // what lies in its folder.
 void SweepLeftovers(const char* product, bool owner) {
     pf::RegKey remove;
-    if (!OpenRegKey(kLocalMachine, Run().keys.remove, false, remove)) return;
-    const std::vector<std::string> files = ReadNumbered(remove, "FILE");
+    const Reading found = OpenRegKey(kLocalMachine, Run().keys.remove, false, remove);
+    if (found.Failed()) return RegistryNotRead(RemoveKeyName(), found, "RemoveComponent");
+    if (found.Absent()) return;
+    // Lists that cannot be read are neither swept nor written back.
+    std::vector<std::string> files, dirs;
+    const std::pair<const char*, std::vector<std::string>*> lists[] = {{"FILE", &files}, {"DIR", &dirs}};
+    for (const auto& [prefix, list] : lists)
+        if (const Reading read = ReadNumbered(remove, prefix, *list); read.Failed())
+            return RegistryNotRead(RemoveKeyName(), read, "RemoveComponent");
     std::vector<std::string> keptFiles;
     const char* removed = owner ? "" : product;
     for (const std::string& file : files) {
         if (OwnedByOtherProduct(file, removed)) keptFiles.push_back(file);
         else if (OnDrives(file, "RemoveComponent")) TryDeleteFile(file.c_str()); // else its value goes
     }
-    const std::vector<std::string> dirs = ReadNumbered(remove, "DIR");
     std::vector<std::string> keptDirs;
     for (const std::string& dir : dirs) {
         // A folder on no drive, a drive's root or a standard folder is
@@ -148,12 +164,15 @@ void SweepLeftovers(const char* product, bool owner) {
 
 // An abort or a failed system check that the programs of an earlier product
 // (or of an earlier run) left in the Variables key does not count for the
-// next product.
+// next product. What cannot be read here is read again where it counts (a
+// failure there fails the product).
 void ForgetWhatProgramsSaid() {
     pf::RegKey variables;
-    if (!OpenRegKey(kLocalMachine, Run().keys.variables, false, variables)) return;
-    for (const char* name : {"Abort", "AbortReason", "SysCheck.Result", "SysCheck.Comment"})
-        if (variables.HasValue(name)) variables.DeleteValue(name);
+    if (!OpenRegKey(kLocalMachine, Run().keys.variables, false, variables).Read()) return;
+    for (const char* name : {"Abort", "AbortReason", "SysCheck.Result", "SysCheck.Comment"}) {
+        pf::RegKey::NamedValue said;
+        if (variables.Value(name, said).Read()) variables.DeleteValue(name);
+    }
 }
 
 // Keeps why a file section could not be queued as the product's refusal:
@@ -176,13 +195,14 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
 // product with text 913 naming the section, or with `nameTheLine` (a
 // removal's sections) naming the line's place: the registry key, or the ini
 // file with the system's reason (text 940). The lines leave the keys of
-// `keptKeys` as they are (InstallFromInfSection).
+// `keptKeys` as they are, and the keys above them a line deleted but for
+// them go into `emptied` (InstallFromInfSection).
 void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine,
-                      const std::vector<std::string>& keptKeys = {}) {
+                      const std::vector<std::string>& keptKeys = {}, std::vector<std::string>* emptied = nullptr) {
     std::string refusedIni;
     pf::SectionFault fault;
     const bool applied =
-        pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys);
+        pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys, emptied);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
     if (applied || outcome.Failed()) return;
     if (nameTheLine && fault.kind == pf::SectionFault::kIniFile) {
@@ -257,9 +277,15 @@ void RunDirectAndPost(InstallWork& w) {
     w.inf.Close();
 }
 
-// What the programs left in the Variables key for the product.
+// What the programs left in the Variables key for the product; what cannot
+// be read fails it.
 void TakeAbortOfPrograms(InstallWork& w) {
-    if (GetVariableNumber("Abort", "0") != 0) w.outcome.FailWith(GetVariable("AbortReason", ""));
+    int abort = 0;
+    std::string reason;
+    Reading read = GetVariableNumber("Abort", "0", abort);
+    if (!read.Failed() && abort != 0) read = GetVariable("AbortReason", "", reason);
+    if (read.Failed()) RegistryNotRead(VariablesKeyName(), read, "InstallProduct");
+    else if (abort != 0) w.outcome.FailWith(reason);
 }
 
 void WriteRecord(InstallWork& w) {
@@ -269,9 +295,13 @@ void WriteRecord(InstallWork& w) {
     w.outcome.Fail(913, nullptr);
 }
 
+// A request for the restart that cannot be read asks for it: the product is
+// whole, and only the restart may be needed.
 void AskForReboot(InstallWork& w) {
     if (w.product->OrigFlags & INSF_REBOOT) Boot("InstallProduct: OrigFlags & INSF_REBOOT", w.product->Product);
-    if (GetVariableNumber("Reboot", "") != 0) Boot("InstallProduct:_REGINTERFACE_", w.product->Product);
+    int reboot = 0;
+    if (GetVariableNumber("Reboot", "", reboot).Failed() || reboot != 0)
+        Boot("InstallProduct:_REGINTERFACE_", w.product->Product);
 }
 
 // The steps of one product's install, in order: each reports to the
@@ -343,6 +373,8 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">InstallProduct(%s)", product->Product);
     InstallOutcome install(product);
+    // Records the catalogue could not read leave no install safe to make.
+    if (Run().recordsFault.text) install.FailWith(RunNoteText(Run().recordsFault));
     InstallWork work{owner, product, install, {}, {}, {}};
     for (const InstallStep step : kInstallSteps) {
         if (install.Failed()) break;
@@ -357,12 +389,21 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">UninstallProduct(%s)", product->Product);
     RemovalOutcome removal(product);
+    // A record that cannot be read (or records the catalogue could not read)
+    // leaves it all as it is: the removal fails and keeps the record.
+    if (Run().recordsFault.text) removal.FailWith(RunNoteText(Run().recordsFault));
+    if (removal.Failed()) {
+        const int result = removal.Finish();
+        DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
+        return result;
+    }
     const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
     const std::string infPath = Join(directory.c_str(), product->InfFile);
     const std::string target = CollapsedPath(product->ManufacturerPath);
     // Files the delete sections could not delete: the first fails the
     // removal, and all become FILE values of the Remove key.
     FailedDeletions left;
+    std::vector<std::string> emptied; // keys above the record a line deleted but for it
     pf::InfFile inf;
     if (!OpenInf(inf, infPath)) {
         removal.FailWith(UnopenedReason(inf, infPath));
@@ -389,7 +430,7 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
                 if (!left.empty())
                     removal.Fail(963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
             }
-            ApplyInfSections(removal, inf, section.c_str(), true, removal.KeysDeletedLast());
+            ApplyInfSections(removal, inf, section.c_str(), true, removal.KeysDeletedLast(), &emptied);
             UninstallShellLinks(product->Product);
         }
         if (!sections.empty()) RemoveDelFilesDirs(inf, sections.back().c_str(), target.c_str());
@@ -411,6 +452,13 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // record stays keeps what its next removal needs: the record and the
     // entry whole, its INF and the setup files of its folder.
     const bool removed = removal.DeleteRecord();
+    // What a line deleted but for the record goes after it.
+    for (const std::string& key : emptied) {
+        uint32_t error = 0;
+        if (removed && !pf::DeleteRegistryEntry(Run().registry, key, nullptr, true, &error))
+            DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", product->Product, key.c_str(),
+                     FormatSystemError(error));
+    }
     // An update removes the older version from the installer's own folder:
     // the INF and files there are the new version's and stay. A setup folder
     // on no drive is only read.
@@ -471,10 +519,13 @@ int FindUninstallProgram(const char* programPath) {
     if (!programPath) return 0;
     const std::string program = ShortForm(programPath);
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, kWindowsUninstallKey, false, key)) return 0;
-    for (const std::string& name : key.SubkeyNames()) {
+    // Entries that cannot be read might name it: the program is kept.
+    const Reading found = OpenRegKey(kLocalMachine, kWindowsUninstallKey, false, key);
+    std::vector<std::string> names;
+    if (found.Failed() || (found.Read() && key.SubkeyNames(names).Failed())) return 1;
+    for (const std::string& name : names) {
         char text[kPathSize];
-        GetRegString(kLocalMachine, SystemEntryKey(name).c_str(), "UninstallString", "", text);
+        if (GetRegString(kLocalMachine, SystemEntryKey(name).c_str(), "UninstallString", "", text).Failed()) return 1;
         const char* r = std::strstr(text, "/R");
         if (!r || r == text) continue;
         std::string named(text, size_t(r - text) - 1);
@@ -489,12 +540,15 @@ int FindUninstallProgram(const char* programPath) {
 }
 
 int CleanupSetupRegistry() {
+    // Only with surely no product left: records that cannot be read keep all.
     pf::RegKey uninstall;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall) && uninstall.HasSubkeys()) return 1;
+    const Reading found = OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall);
+    if (found.Failed() || (found.Read() && !uninstall.HasSubkeys().Absent())) return 1;
     const RegistryKeyPaths& k = Run().keys;
     for (const char* key : {k.remove, k.uninstall, k.runOnce, k.currentVersion, k.setup}) DeleteReg(kLocalMachine, key);
     pf::RegKey maker;
-    if (OpenRegKey(kLocalMachine, k.maker, false, maker) && !maker.HasSubkeys()) DeleteReg(kLocalMachine, k.maker);
+    if (OpenRegKey(kLocalMachine, k.maker, false, maker).Read() && maker.HasSubkeys().Absent())
+        DeleteReg(kLocalMachine, k.maker);
     return 1;
 }
 

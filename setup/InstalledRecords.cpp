@@ -17,30 +17,39 @@ std::string RecordKeyName(const std::string& product) { return std::string(kLoca
 
 std::string SystemEntryKey(const std::string& product) { return std::string(kWindowsUninstallKey) + "\\" + product; }
 
-std::vector<std::string> InstalledProducts() {
+pf::Reading InstalledProducts(std::vector<std::string>& names) {
+    names.clear();
     pf::RegKey key;
-    return OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key) ? key.SubkeyNames() : std::vector<std::string>();
+    const pf::Reading found = OpenRegKey(kLocalMachine, Run().keys.uninstall, false, key);
+    return found.Read() ? key.SubkeyNames(names) : found;
 }
 
-bool ReadKnownRecord(const std::string& product, KnownRecord& record) {
+pf::Reading ReadKnownRecord(const std::string& product, KnownRecord& record) {
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key)) return false;
-    char value[kPathSize];
-    GetRegData(key, "InfFile", value, sizeof value);
-    record = KnownRecord{product, value, std::string(), std::string()};
-    GetRegData(key, "Path", value, sizeof value);
-    record.folder = pf::FullPath(value);
-    GetRegData(key, "SetupPath", value, sizeof value);
-    record.setupFolder = pf::FullPath(value[0] ? value : Run().programDir);
-    return true;
+    if (const pf::Reading found = OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key); !found.Read())
+        return found;
+    // The values of one read of the record.
+    char infFile[kPathSize], path[kPathSize], setupPath[kPathSize];
+    const std::pair<const char*, char*> values[] = {{"InfFile", infFile}, {"Path", path}, {"SetupPath", setupPath}};
+    for (const auto& [name, value] : values)
+        if (const pf::Reading read = GetRegData(key, name, value, kPathSize); read.Failed()) return read;
+    record =
+        KnownRecord{product, infFile, pf::FullPath(path), pf::FullPath(setupPath[0] ? setupPath : Run().programDir)};
+    return pf::Reading::Done();
 }
 
 RecordsKept::RecordsKept() {
     auto& records = Run().records.emplace();
-    for (const std::string& name : InstalledProducts()) {
+    std::vector<std::string> names;
+    bool whole = !InstalledProducts(names).Failed();
+    for (const std::string& name : names) {
         KnownRecord r;
-        if (ReadKnownRecord(name, r)) records.emplace(pf::FoldCase(name), r);
+        const pf::Reading read = ReadKnownRecord(name, r);
+        whole = whole && !read.Failed();
+        if (read.Read()) records.emplace(pf::FoldCase(name), r);
     }
+    // Records that could not all be read are read again for each lookup.
+    if (!whole) Run().records.reset();
 }
 
 RecordsKept::~RecordsKept() { Run().records.reset(); }
@@ -49,8 +58,10 @@ void RecordChanged(const std::string& product, bool gone) {
     auto& records = Run().records;
     if (!records) return;
     KnownRecord r;
-    if (!gone && ReadKnownRecord(product, r)) (*records)[pf::FoldCase(product)] = r;
-    else records->erase(pf::FoldCase(product));
+    const pf::Reading read = gone ? pf::Reading::Nothing() : ReadKnownRecord(product, r);
+    if (read.Read()) (*records)[pf::FoldCase(product)] = r;
+    else if (read.Absent()) records->erase(pf::FoldCase(product));
+    else records.reset(); // read again for each lookup
 }
 
 bool DeleteProductRecord(const std::string& product, uint32_t* error) {
@@ -80,7 +91,8 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
     const std::string full = pf::FullPath(path);
     size_t deepest = 0;
     bool other = false;
-    AnyRecord([&](const KnownRecord& r) {
+    // No visit matches: true tells that the records cannot be read.
+    const bool unread = AnyRecord([&](const KnownRecord& r) {
         const std::string& folder = r.folder;
         if (folder.size() < 3 || folder.size() < deepest || !pf::DrivePathBelow(full, folder)) return false;
         const bool others = ::strcasecmp(r.name.c_str(), removed) != 0;
@@ -89,7 +101,7 @@ bool OwnedByOtherProduct(const std::string& path, const char* removed) {
         deepest = folder.size();
         return false;
     });
-    return other;
+    return unread || other;
 }
 
 } // namespace ls::setup

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Reading.h"
 #include "SetupRun.h"
 
 // The products' records under the setup Uninstall key as the engine's
@@ -11,7 +12,9 @@
 // While the engine works through a selection (RecordsKept) they are read
 // once and kept up with every record the engine writes or deletes
 // (RecordChanged), so that each removal does not read the records of every
-// product again; outside a selection they are read for each lookup.
+// product again; outside a selection (or when they could not all be read)
+// they are read for each lookup. A lookup that cannot read the records
+// answers as if one matched: each keeps what a record might still need.
 namespace ls::setup {
 
 // The product's record: its key below HKEY_LOCAL_MACHINE
@@ -24,10 +27,12 @@ std::string RecordKeyName(const std::string& product);
 inline constexpr const char* kWindowsUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 std::string SystemEntryKey(const std::string& product);
 
-// The names of the products that have a record.
-std::vector<std::string> InstalledProducts();
-// What the product's record holds for the lookups; false when it has none.
-bool ReadKnownRecord(const std::string& product, KnownRecord& record);
+// The names of the products that have a record (a failure when the setup
+// Uninstall key cannot be read; absent when it does not exist).
+ls::platform::Reading InstalledProducts(std::vector<std::string>& names);
+// What the product's record holds for the lookups: absent when it has none,
+// a failure when it cannot be read.
+ls::platform::Reading ReadKnownRecord(const std::string& product, KnownRecord& record);
 
 // Keeps the records (Run().records) for as long as it lives.
 class RecordsKept {
@@ -45,16 +50,20 @@ void RecordChanged(const std::string& product, bool gone = false);
 // (also when it was gone before), else false with the Win32 error.
 bool DeleteProductRecord(const std::string& product, uint32_t* error);
 
-// True when `visit` is true for a record.
+// True when `visit` is true for a record, or when the records cannot be
+// read (any of them might be the one).
 template <typename Visit> bool AnyRecord(Visit visit) {
     if (Run().records) {
         for (const auto& entry : *Run().records)
             if (visit(entry.second)) return true;
         return false;
     }
-    for (const std::string& name : InstalledProducts()) {
+    std::vector<std::string> names;
+    if (InstalledProducts(names).Failed()) return true;
+    for (const std::string& name : names) {
         KnownRecord r;
-        if (ReadKnownRecord(name, r) && visit(r)) return true;
+        const ls::platform::Reading read = ReadKnownRecord(name, r);
+        if (read.Failed() || (read.Read() && visit(r))) return true;
     }
     return false;
 }
@@ -71,7 +80,8 @@ bool HoldsOtherTarget(const std::string& folder, const char* removed);
 // True when the path belongs to an installed product other than `removed`:
 // of the products' target folders that hold it, the deepest is another
 // product's (a product in a drive's root, or in a folder around the removed
-// one's, does not own what lies in the removed product's own folder).
+// one's, does not own what lies in the removed product's own folder); also
+// when the records cannot be read.
 bool OwnedByOtherProduct(const std::string& path, const char* removed);
 
 } // namespace ls::setup

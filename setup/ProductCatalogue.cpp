@@ -32,7 +32,7 @@ namespace {
 
 constexpr uint32_t kSpaceRounding = 4096;
 // The summary's texts for what the catalogue did not take (RunSummary.h).
-constexpr uint32_t kRefusedLineText = 973, kTooLargeText = 974;
+constexpr uint32_t kRefusedLineText = 973, kTooLargeText = 974, kFolderUnreadText = 941;
 
 // Keeps the first INF or Install line the catalogue did not take.
 void NoteRefusal(uint32_t text, const std::string& inf, const std::string& product = "", uint32_t field = 0) {
@@ -92,25 +92,42 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
     return nullptr;
 }
 
-// A record from the product's key under the setup Uninstall key; false when
-// the key cannot be opened or holds no completed record (neither Path nor
+// The records cannot be read as they are: every product of the run fails
+// naming the key (the first kept), as its work would need what they hold.
+void RecordsNotRead(const std::string& key, const pf::Reading& read) {
+    DebugLog("ReadInstalledProducts(%s) -> %s", key.c_str(), FormatSystemError(pf::WinErrorOf(read)));
+    if (!Run().recordsFault.text) Run().recordsFault = KeptText{913, key};
+}
+
+// A record from the product's key under the setup Uninstall key: absent when
+// the key does not exist or holds no completed record (neither Path nor
 // Version: what an install left that failed, or a product's own registry
-// lines wrote), which stands for nothing installed.
-bool ReadProductKey(const std::string& name, ProductRecord& record) {
+// lines wrote), which stands for nothing installed; a failure when it cannot
+// be read (RecordsNotRead).
+pf::Reading ReadProductKey(const std::string& name, ProductRecord& record) {
     std::memset(&record, 0, sizeof record);
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, RecordKey(name).c_str(), false, key)) return false;
+    const std::string path = RecordKey(name);
+    if (const pf::Reading found = OpenRegKey(kLocalMachine, path.c_str(), false, key); !found.Read()) {
+        if (found.Failed()) RecordsNotRead(RegKeyName(kLocalMachine, path.c_str()), found);
+        return found;
+    }
     Set(record.Product, name);
-    GetRegData(key, "InfFile", record.InfFile, sizeof record.InfFile);
-    GetRegData(key, "InstallSection", record.InstallSection, sizeof record.InstallSection);
-    GetRegData(key, "Path", record.ManufacturerPath, sizeof record.ManufacturerPath);
-    GetRegData(key, "SetupPath", record.SetupPath, sizeof record.SetupPath);
-    GetRegData(key, "Version", record.Version, sizeof record.Version);
-    GetRegData(key, "IncludeFile", record.IncludeFile, sizeof record.IncludeFile);
-    GetRegData(key, "Flags", &record.OrigFlags);
-    if (record.ManufacturerPath[0] || record.Version[0]) return true;
+    const std::pair<const char*, char*> texts[] = {
+        {"InfFile", record.InfFile},       {"InstallSection", record.InstallSection},
+        {"Path", record.ManufacturerPath}, {"SetupPath", record.SetupPath},
+        {"Version", record.Version},       {"IncludeFile", record.IncludeFile}};
+    pf::Reading read = pf::Reading::Done();
+    for (const auto& [value, field] : texts)
+        if (!read.Failed()) read = GetRegData(key, value, field, kPathSize);
+    if (!read.Failed()) read = GetRegData(key, "Flags", &record.OrigFlags);
+    if (read.Failed()) {
+        RecordsNotRead(RegKeyName(kLocalMachine, path.c_str()), read);
+        return read;
+    }
+    if (record.ManufacturerPath[0] || record.Version[0]) return pf::Reading::Done();
     DebugLog("ReadProductKey(%s): neither Path nor Version, not an installed product", name.c_str());
-    return false;
+    return pf::Reading::Nothing();
 }
 
 // Marks every entry alike the name (but not of its exact spelling) and
@@ -165,7 +182,14 @@ int BuildProductCatalogue(const char* directory, ProductList* list) {
     if (!list) return 0;
     if (directory) {
         IncludeWalks walks;
-        for (const pf::DirEntry& e : pf::ListDirectory(directory)) {
+        std::vector<pf::DirEntry> entries;
+        // A folder that cannot be read is no folder without INFs: the
+        // summary of a run that offers nothing names it with the reason.
+        if (const pf::Reading listed = pf::ListDirectory(directory, entries); listed.Failed()) {
+            DebugLog("BuildProductCatalogue(%s) -> %s", directory, FormatSystemError(pf::WinErrorOf(listed)));
+            NoteRefusal(kFolderUnreadText, std::string(directory) + ": " + FormatSystemError(pf::WinErrorOf(listed)));
+        }
+        for (const pf::DirEntry& e : entries) {
             const size_t n = e.name.size();
             if (e.directory || n < 4 || ::strcasecmp(e.name.c_str() + n - 4, ".INF") != 0) continue;
             ReadInf((std::string(directory) + "\\" + e.name).c_str(), list, &walks);
@@ -236,12 +260,12 @@ int ReadInf(const char* infPath, ProductList* list, IncludeWalks* walks) {
 int ReadInstalledProducts(int mode, ProductList* list) {
     if (!list) return 0;
     const int32_t before = list->Count();
-    pf::RegKey uninstall;
     std::vector<std::string> names;
-    if (OpenRegKey(kLocalMachine, Run().keys.uninstall, false, uninstall)) names = uninstall.SubkeyNames();
+    if (const pf::Reading listed = InstalledProducts(names); listed.Failed())
+        RecordsNotRead(RegKeyName(kLocalMachine, Run().keys.uninstall), listed);
     for (const std::string& name : names) {
         ProductRecord reg;
-        if (!ReadProductKey(name, reg)) continue;
+        if (!ReadProductKey(name, reg).Read()) continue;
         if (mode == kUninstall) {
             if (!reg.SetupPath[0]) continue;
             const bool select = (reg.OrigFlags & INSF_FIXED) || Run().quiet;
@@ -300,7 +324,10 @@ int GetProductUninstallInfo(ProductList* list, bool markAll) {
     if (!list) return 0;
     if (Run().component[0]) {
         ProductRecord reg;
-        if (ReadProductKey(Run().component, reg)) {
+        const pf::Reading read = ReadProductKey(Run().component, reg);
+        // One that cannot be read is offered by its name, and fails with that.
+        if (read.Failed()) Set(reg.Product, Run().component);
+        if (!read.Absent()) {
             reg.InstallFlags = reg.OrigFlags | INSF_SELECTED;
             list->Append(reg);
         }

@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
+#include "FolderFiles.h"
 #include "InstalledRecords.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
+#include "SetupPaths.h"
 #include "SetupRun.h"
 
 namespace ls::setup {
@@ -53,6 +55,14 @@ void ProductOutcome::Abort(const std::string& reason, bool replace) {
     else FailWith(reason);
 }
 
+void ProductOutcome::FailUnlessTaken(const RegKeySnapshot& key) {
+    if (!key.Taken().Failed() || Failed()) return;
+    DebugLog("%s: %s cannot be read: %s", Product(), key.Name().c_str(),
+             FormatSystemError(ls::platform::WinErrorOf(key.Taken())));
+    NoteFailurePlace(key.Name());
+    Fail(913);
+}
+
 bool ProductOutcome::Failed() {
     TakeRefusal();
     return failed_;
@@ -73,7 +83,9 @@ int ProductOutcome::WriteOutcome() {
 }
 
 InstallOutcome::InstallOutcome(ProductRecord* product)
-    : ProductOutcome(product), key_(kLocalMachine, RecordKey(product->Product)) {}
+    : ProductOutcome(product), key_(kLocalMachine, RecordKey(product->Product)) {
+    FailUnlessTaken(key_);
+}
 
 int InstallOutcome::Finish() {
     const int installed = WriteOutcome();

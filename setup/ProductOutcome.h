@@ -53,6 +53,10 @@ public:
     bool Aborted() const { return aborted_; }
 
 protected:
+    // A key the work must be able to put back that could not be read fails
+    // the work before it starts (text 913 naming the key): nothing is
+    // changed that could not be put back.
+    void FailUnlessTaken(const RegKeySnapshot& key);
     // Writes the outcome into the product: Abort (1 failed, else 0),
     // AbortReason (emptied when it succeeded), the place at fault, and the
     // note, what was refused after the work was settled taken as its note.
@@ -77,6 +81,7 @@ private:
 // the product's key under the setup Uninstall key back as it was before (what
 // the install wrote there, its INF's registry lines, its links, a half
 // record, goes again), so that no half record stands for an installed product.
+// A key that cannot be read at the start fails the install at once.
 class InstallOutcome : public ProductOutcome {
 public:
     explicit InstallOutcome(ProductRecord* product);

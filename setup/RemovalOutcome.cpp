@@ -11,7 +11,9 @@ namespace ls::setup {
 
 RemovalOutcome::RemovalOutcome(ProductRecord* product)
     : ProductOutcome(product), record_(kLocalMachine, RecordKey(product->Product)),
-      listed_(kLocalMachine, SystemEntryKey(product->Product)) {}
+      listed_(kLocalMachine, SystemEntryKey(product->Product)) {
+    for (const RegKeySnapshot* key : {&record_, &listed_}) FailUnlessTaken(*key);
+}
 
 void RemovalOutcome::KeepWhole() {
     record_.Restore();

@@ -33,7 +33,8 @@ namespace ls::setup {
 class RemovalOutcome : public ProductOutcome {
 public:
     // Starts the product's removal: its record and its entry in the system's
-    // list are taken as they are.
+    // list are taken as they are; one that cannot be read fails the removal
+    // at once (text 913 naming its key), which then changes nothing.
     explicit RemovalOutcome(ProductRecord* product);
 
     // The last step of the product's work: when nothing failed, deletes the

@@ -74,7 +74,7 @@ void DeferToWindowsRunOnce(const char* product, const RunLine& r) {
 
 void QueueRunPost(const RunLine& r) {
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, Run().keys.runOnce, true, key)) return;
+    if (!OpenRegKey(kLocalMachine, Run().keys.runOnce, true, key).Read()) return;
     const unsigned n = Run().runPostIndex;
     char name[32];
     std::snprintf(name, sizeof name, "%u", n);
@@ -133,13 +133,27 @@ uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductOutcome& outcome, cons
         uint32_t code = 0;
         const bool started = ExecuteFileName(r.command.c_str(), 1, r.waitMs, &code, r.action.c_str()) != 0;
         if (started) last = code;
-        if (GetVariableNumber("Abort", "0") != 0 || (started && code == kProductAbort)) {
-            outcome.Abort(GetVariable("AbortReason", ""));
+        // What the program left cannot be read: whether it asked for the
+        // product's abort is unknown, so the product fails naming the key,
+        // and none of its programs runs any more.
+        int abort = 0, check = 1;
+        std::string reason, comment;
+        Reading read = GetVariableNumber("Abort", "0", abort);
+        if (!read.Failed() && (abort != 0 || (started && code == kProductAbort)))
+            read = GetVariable("AbortReason", "", reason);
+        if (!read.Failed()) read = GetVariableNumber("SysCheck.Result", "1", check);
+        if (!read.Failed() && check == 0) read = GetVariable("SysCheck.Comment", "", comment);
+        if (read.Failed()) {
+            RegistryNotRead(VariablesKeyName(), read, "DoRunPrograms");
+            break;
+        }
+        if (abort != 0 || (started && code == kProductAbort)) {
+            outcome.Abort(reason);
             DebugLog("PRODUCT_ABORT(%s)", product);
         }
-        if (GetVariableNumber("SysCheck.Result", "1") == 0) {
+        if (check == 0) {
             // The failed check's comment tells why, also after an abort.
-            outcome.Abort(GetVariable("SysCheck.Comment", ""), true);
+            outcome.Abort(comment, true);
             last = kProductAbort;
         }
     }

@@ -43,7 +43,12 @@ std::string Failed(const ProductRecord& p) {
     return why.empty() ? std::string(p.Product) : std::string(p.Product) + " (" + why + ")";
 }
 
-std::string Line(const std::string& text) { return "setup: " + text; }
+// The line with what the run itself could not do at its end.
+std::string Line(const std::string& text) {
+    std::string line = "setup: " + text;
+    for (const KeptText& note : Run().runNotes) line += "; " + RunNoteText(note);
+    return line;
+}
 
 // A text of the string table, copied out of the shared buffer.
 std::string Text(uint32_t id) { return GetResourceString(id); }
@@ -77,6 +82,8 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
         line += Text(g.label) + (g.items.empty() ? "" : ":");
         for (size_t n = 0; n < g.items.size(); ++n) line += (n ? ", " : " ") + g.items[n];
     }
+    // Records that could not be read leave nothing that could be chosen: the key is named.
+    if (line.empty() && Run().recordsFault.text) line = RunNoteText(Run().recordsFault);
     return Line(line.empty() ? Text(kNothingText) : line);
 }
 

@@ -31,6 +31,8 @@ namespace {
 
 DeviceInstallProbe gDeviceProbe = nullptr;
 
+constexpr uint32_t kFileReadText = 941; // "Fehler beim Lesen der Datei %s"
+
 void CopyTo(char (&out)[kPathSize], const std::string& text) {
     out[0] = 0;
     ls::BoundedAppend(out, sizeof out, text.c_str());
@@ -64,9 +66,13 @@ std::string Extension(const std::string& file) {
 // each after its own: every folder is entered relative to its parent and
 // removed relative to it, never through a symbolic link, so that a folder
 // exchanged for a link meanwhile is neither walked through nor removed. A
-// link counts as a file; names starting with '.' and standard folders stay.
+// link counts as a file; names starting with '.' and standard folders stay,
+// and so does a folder that cannot be read.
 void RemoveEmptySubFolders(const pf::FolderHandle& folder, const std::string& path) {
-    for (const pf::DirEntry& e : pf::ListFolder(folder)) {
+    std::vector<pf::DirEntry> entries;
+    if (const pf::Reading listed = pf::ListFolder(folder, entries); listed.Failed())
+        DebugLog("RemovePath(%s) -> %s", path.c_str(), FormatSystemError(pf::WinErrorOf(listed)));
+    for (const pf::DirEntry& e : entries) {
         if (!e.directory || e.link || e.name[0] == '.') continue;
         const std::string sub = path + "\\" + e.name;
         pf::FolderHandle inner;
@@ -272,13 +278,19 @@ void DeleteSetupFiles(const char* directory) {
         base = OtherSetupName(base);
         ini = dir + base + ".ini";
     }
+    // The list of the setup files that cannot be read keeps them all, the
+    // list among them, for a removal that can read it.
     const pf::IniFile files(pf::ToHostPath(ini));
+    std::vector<std::string> names;
     for (unsigned n = 1;; ++n) {
-        char name[256];
-        files.GetString("Files", std::to_string(n).c_str(), "", name, sizeof name);
-        if (!name[0]) break;
-        TryDeleteFile((dir + name).c_str());
+        std::string name;
+        const pf::Reading read = files.Value("Files", std::to_string(n).c_str(), name);
+        if (read.Failed()) return FileNotRead(ini, read, "DeleteSetupFiles");
+        if (name.size() > 255) name.resize(255);
+        if (!read.Read() || name.empty()) break;
+        names.push_back(name);
     }
+    for (const std::string& name : names) TryDeleteFile((dir + name).c_str());
     TryDeleteFile(ini.c_str());
     TryDeleteFile((dir + base + ext).c_str());
     DeletePathInUse(dir.c_str());
@@ -297,7 +309,13 @@ void SetDeviceInstallProbe(DeviceInstallProbe probe) { gDeviceProbe = probe; }
 void CarryOutPendingOperations() {
     DebugLog(">CarryOutPendingOperations()");
     std::vector<pf::PendingOutcome> outcomes;
-    pf::RunPendingOperations(&outcomes);
+    // A list that cannot be read stays as it is, and the summary says so.
+    if (const pf::Reading read = pf::RunPendingOperations(&outcomes); read.Failed()) {
+        const std::string path = pf::PendingOperationsPath();
+        const std::string reason = FormatSystemError(pf::WinErrorOf(read));
+        DebugLog("RunPendingOperations(%s) -> %s, kept for the next run", path.c_str(), reason.c_str());
+        NoteForRun(kFileReadText, path, reason);
+    }
     for (const pf::PendingOutcome& o : outcomes) {
         static const char* const kResults[] = {"done", "still in use, kept for the next run", "failed, dropped",
                                                "outside the drives or a drive's root, dropped",
@@ -305,14 +323,21 @@ void CarryOutPendingOperations() {
         if (o.op.kind == pf::PendingOperation::kMove)
             DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), kResults[o.result]);
         else DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);
+        // What still waits for the restart is said as the run that put it off said it.
+        if (o.result == pf::PendingOutcome::kKept || o.result == pf::PendingOutcome::kRefused)
+            Boot("PendingOperations", o.op.from);
     }
+    // The programs the system's RunOnce key holds, each deleted before it
+    // runs; a key whose values cannot be read stays as it is.
     pf::RegKey runOnce;
-    if (OpenRegKey(kLocalMachine, kWindowsRunOnceKey, false, runOnce)) {
-        for (const std::string& name : runOnce.ValueNames()) {
+    std::vector<std::string> names;
+    if (OpenRegKey(kLocalMachine, kWindowsRunOnceKey, false, runOnce).Read() && runOnce.ValueNames(names).Read()) {
+        for (const std::string& name : names) {
             char command[520];
-            const bool read = GetRegData(runOnce, name.c_str(), command, sizeof command);
+            const pf::Reading read = GetRegData(runOnce, name.c_str(), command, sizeof command);
+            if (read.Failed()) break;
             runOnce.DeleteValue(name.c_str());
-            if (read && command[0]) ExecuteFileName(command, 1, 0, nullptr, nullptr);
+            if (read.Read() && command[0]) ExecuteFileName(command, 1, 0, nullptr, nullptr);
         }
     }
     DebugLog("<CarryOutPendingOperations()");
@@ -321,25 +346,38 @@ void CarryOutPendingOperations() {
 void RunQueuedPrograms() {
     DebugLog(">RunQueuedPrograms()");
     pf::RegKey key;
-    if (OpenRegKey(kLocalMachine, Run().keys.runOnce, false, key)) {
+    // A queue whose values cannot be read stays, as far as it was not run.
+    bool whole = true;
+    const auto read = [&](const char* name, char* value, uint32_t capacity) {
+        const pf::Reading r = whole ? GetRegData(key, name, value, capacity) : pf::Reading::Nothing();
+        if (r.Failed()) {
+            DebugLog("RunQueuedPrograms(%s) -> %s, kept", RegKeyName(kLocalMachine, Run().keys.runOnce).c_str(),
+                     FormatSystemError(pf::WinErrorOf(r)));
+            whole = false;
+        }
+        return r.Read();
+    };
+    if (OpenRegKey(kLocalMachine, Run().keys.runOnce, false, key).Read()) {
         for (unsigned n = 0;; ++n) {
             char name[16], command[kPathSize], dir[kPathSize], wait[10], action[kPathSize];
             std::snprintf(name, sizeof name, "%u", n);
-            if (!GetRegData(key, name, command, sizeof command)) break;
+            if (!read(name, command, sizeof command)) break;
             std::snprintf(name, sizeof name, "DIR%u", n);
-            if (GetRegData(key, name, dir, sizeof dir)) pf::SetCurrentDirectory(ShortForm(dir));
+            const bool hasDir = read(name, dir, sizeof dir);
             uint32_t waitMs = 0;
             std::snprintf(name, sizeof name, "WAIT%u", n);
-            if (GetRegData(key, name, wait, sizeof wait))
+            if (read(name, wait, sizeof wait))
                 waitMs = ::strncasecmp(wait, "INFINITE", 8) == 0 ? kWaitInfinite : uint32_t(LeadingNumber(wait));
             std::snprintf(name, sizeof name, "ACTION%u", n);
-            GetRegData(key, name, action, sizeof action);
+            read(name, action, sizeof action);
+            if (!whole) break;
+            if (hasDir) pf::SetCurrentDirectory(ShortForm(dir));
             std::string run = command;
             if (FileExists(command)) run = ShortForm(command);
             ExecuteFileName(run.c_str(), 1, waitMs, nullptr, action);
         }
         key.Close();
-        DeleteReg(kLocalMachine, Run().keys.runOnce);
+        if (whole) DeleteReg(kLocalMachine, Run().keys.runOnce);
     }
     DebugLog("<RunQueuedPrograms()");
 }
@@ -348,7 +386,7 @@ int CheckRebootNeeded() {
     if (!Run().rebootNeeded) return 0;
     if (Run().noReboot) {
         pf::RegKey maker;
-        if (OpenRegKey(kLocalMachine, Run().keys.maker, false, maker)) SetRegData(maker, "RebootSystem", "1");
+        if (OpenRegKey(kLocalMachine, Run().keys.maker, false, maker).Read()) SetRegData(maker, "RebootSystem", "1");
         return 0;
     }
     return 1;

@@ -2,8 +2,10 @@
 #include "SetupGuard.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "DrivePaths.h"
+#include "FolderFiles.h"
 #include "SetupLog.h"
 #include "SetupPaths.h"
 #include "SetupRun.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr uint32_t kOutsideDrivesText = 960;
 constexpr uint32_t kFileAccessText = 940;
+constexpr uint32_t kRegistryText = 913;
+constexpr uint32_t kFileReadText = 941;
 
 const char* InfErrorText(pf::InfFile::Error error) {
     switch (error) {
@@ -31,8 +35,19 @@ void TraceOffDrives(const std::string& path, const char* what) {
              pf::IsNetworkPath(path) ? "a network path, there are no network drives here" : "outside the drives");
 }
 
-// The text of a kept refusal or note, in the run's language.
-std::string Formatted(const KeptText& kept) { return FormatResourceString(kept.text, kept.argument.c_str()); }
+// The text of a kept refusal or note, in the run's language: a text with no
+// place for its argument has it behind ": ", and the reason follows so too.
+std::string Formatted(const KeptText& kept) {
+    const bool placed = std::strchr(GetResourceString(kept.text), '%') != nullptr;
+    std::string text =
+        placed ? FormatResourceString(kept.text, kept.argument.c_str()) : FormatResourceString(kept.text);
+    if (!placed && !kept.argument.empty()) text += ": " + kept.argument;
+    if (!kept.reason.empty()) text += ": " + kept.reason;
+    return text;
+}
+
+// The system's reason of a failed read, as the summaries give it.
+std::string ReasonOf(const pf::Reading& read) { return FormatSystemError(pf::WinErrorOf(read)); }
 
 // Keeps the text for the product in the list, in place of an earlier one;
 // an empty text only takes the earlier one away.
@@ -88,9 +103,26 @@ void FileNotWritten(const std::string& path, const char* what, uint32_t error, b
 
 void NoteFileAccess(const std::string& path) { Note(kFileAccessText, path); }
 
-void Refuse(uint32_t textId, const std::string& argument) {
-    if (!Run().refusal.text) Run().refusal = KeptText{textId, argument};
+void Refuse(uint32_t textId, const std::string& argument, const std::string& reason) {
+    if (!Run().refusal.text) Run().refusal = KeptText{textId, argument, reason};
 }
+
+void RegistryNotRead(const std::string& key, const pf::Reading& read, const char* what) {
+    DebugLog("%s(%s) -> %s", what ? what : "", key.c_str(), ReasonOf(read).c_str());
+    Refuse(kRegistryText, key);
+}
+
+void FileNotRead(const std::string& path, const pf::Reading& read, const char* what) {
+    const std::string reason = ReasonOf(read);
+    DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), reason.c_str());
+    Refuse(kFileReadText, path, reason);
+}
+
+void NoteForRun(uint32_t textId, const std::string& argument, const std::string& reason) {
+    Run().runNotes.push_back(KeptText{textId, argument, reason});
+}
+
+std::string RunNoteText(const KeptText& note) { return Formatted(note); }
 
 void ClearRefusal() { Run().refusal = KeptText(); }
 
@@ -104,7 +136,7 @@ std::string TakeRefusalText() {
 bool RefusalAsNote() {
     SetupRun& run = Run();
     if (!run.refusal.text) return false;
-    Note(run.refusal.text, run.refusal.argument);
+    if (!run.note.text) run.note = run.refusal;
     ClearRefusal();
     return true;
 }

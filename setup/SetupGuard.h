@@ -4,6 +4,8 @@
 
 #include "InfFile.h"
 #include "ProductList.h"
+#include "Reading.h"
+#include "SetupRun.h"
 
 // The installer's guards. What it writes, creates or deletes lies on a
 // drive of its world: a path that does not (a folder of this machine, a
@@ -43,8 +45,23 @@ bool RemovableFolder(const std::string& path, const char* what);
 // any other failure.
 void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct = true);
 // Keeps a refusal that is no path: text `textId` with its argument (the
-// first refusal of the product wins).
-void Refuse(uint32_t textId, const std::string& argument);
+// first refusal of the product wins) and the system's reason (may be empty).
+void Refuse(uint32_t textId, const std::string& argument, const std::string& reason = std::string());
+// A read of the registry that failed (never "nothing there"): the trace
+// line "<what>(<key>) -> <system error>" and the refusal of the product at
+// work with text 913 naming the key ("Fehler beim Übertragen in die
+// Registry: HKEY_LOCAL_MACHINE\..."), so that the step that needed it fails
+// it; nothing is written over what could not be read.
+void RegistryNotRead(const std::string& key, const ls::platform::Reading& read, const char* what);
+// A file the installer had to read that could not be read: the trace line
+// and the refusal of the product at work with text 941 naming it and the
+// system's reason.
+void FileNotRead(const std::string& path, const ls::platform::Reading& read, const char* what);
+// What the run itself could not do, said at the end of its summary line
+// (RunSummary.h): text `textId` with its argument and reason.
+void NoteForRun(uint32_t textId, const std::string& argument, const std::string& reason = std::string());
+// A note's or a refusal's text in the run's language.
+std::string RunNoteText(const KeptText& note);
 // Forgets what was refused (at the start of each product).
 void ClearRefusal();
 // The text of what was refused since ClearRefusal, which is then forgotten;

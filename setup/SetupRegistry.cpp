@@ -29,33 +29,50 @@ std::string FullPath(const char* root, const char* subKey) {
 
 } // namespace
 
-bool OpenRegKey(const char* root, const char* subKey, bool create, RegKey& key) {
-    if (!root) return false;
+Reading OpenRegKey(const char* root, const char* subKey, bool create, RegKey& key) {
+    if (!root) return Reading::Nothing();
     const std::string path = FullPath(root, subKey);
-    return create ? key.Create(Run().registry, path.c_str()) : key.Open(Run().registry, path.c_str());
+    if (!create) return key.Find(Run().registry, path.c_str());
+    return key.Create(Run().registry, path.c_str()) ? Reading::Done() : Reading::Failure(errno);
 }
 
-bool GetRegData(const RegKey& key, const char* name, char* buffer, uint32_t capacity) {
-    if (!buffer || capacity == 0) return false;
+std::string RegKeyName(const char* root, const char* subKey) { return FullPath(root, subKey); }
+
+namespace {
+
+// What a query came to: a failure to read the key's values, else read or
+// absent as the value is there (and fits) or not.
+Reading Queried(RegStatus status, bool fits) {
+    if (status == RegStatus::kFailed) return Reading::Failure(errno ? errno : EIO);
+    return status == RegStatus::kOk && fits ? Reading::Done() : Reading::Nothing();
+}
+
+} // namespace
+
+Reading GetRegData(const RegKey& key, const char* name, char* buffer, uint32_t capacity) {
+    if (!buffer || capacity == 0) return Reading::Nothing();
     std::memset(buffer, 0, capacity);
     size_t size = capacity;
     RegType type;
-    bool ok = key.QueryValue(name, &type, buffer, &size) == RegStatus::kOk;
+    errno = 0;
+    const RegStatus status = key.QueryValue(name, &type, buffer, &size);
     // The text must end within the buffer.
-    if (ok && size == capacity && buffer[capacity - 1] != 0) ok = false;
-    if (!ok) buffer[0] = 0;
-    DebugLog("GetRegData(%s) -> %s [%s]", name ? name : "", ok ? buffer : "", OkText(ok));
-    return ok;
+    const Reading read = Queried(status, !(size == capacity && buffer[capacity - 1] != 0));
+    if (!read.Read()) buffer[0] = 0;
+    DebugLog("GetRegData(%s) -> %s [%s]", name ? name : "", read.Read() ? buffer : "", OkText(read.Read()));
+    return read;
 }
 
-bool GetRegData(const RegKey& key, const char* name, uint32_t* value) {
+Reading GetRegData(const RegKey& key, const char* name, uint32_t* value) {
     uint8_t b[4] = {0, 0, 0, 0};
     size_t size = sizeof b;
     RegType type;
-    const bool ok = value && key.QueryValue(name, &type, b, &size) == RegStatus::kOk;
-    if (ok) *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    DebugLog("GetRegData(%s) -> %lu [%s]", name ? name : "", ok ? static_cast<unsigned long>(*value) : 0ul, OkText(ok));
-    return ok;
+    errno = 0;
+    const Reading read = value ? Queried(key.QueryValue(name, &type, b, &size), true) : Reading::Nothing();
+    if (read.Read()) *value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    DebugLog("GetRegData(%s) -> %lu [%s]", name ? name : "", read.Read() ? static_cast<unsigned long>(*value) : 0ul,
+             OkText(read.Read()));
+    return read;
 }
 
 bool SetRegData(const RegKey& key, const char* name, const char* text, RegType type) {
@@ -106,27 +123,33 @@ bool SetNextNumberedValue(const RegKey& key, const char* prefix, const char* tex
     char name[32];
     for (unsigned n = 0;; ++n) {
         std::snprintf(name, sizeof name, "%s%u", prefix, n);
-        if (!key.HasValue(name)) break;
+        RegKey::NamedValue taken;
+        const Reading read = key.Value(name, taken);
+        if (read.Failed()) return false; // which is free is unknown
+        if (read.Absent()) break;
     }
     return SetRegData(key, name, text);
 }
 
-void GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
-                  size_t capacity) {
-    if (!output || capacity == 0) return;
+Reading GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
+                     size_t capacity) {
+    if (!output || capacity == 0) return Reading::Nothing();
     auto setDefault = [&] {
         output[0] = 0;
         if (fallback) std::strncat(output, fallback, capacity - 1);
     };
     setDefault();
     RegKey key;
-    if (!OpenRegKey(root, subKey, false, key) || !GetRegData(key, name, output, uint32_t(capacity))) setDefault();
+    Reading read = OpenRegKey(root, subKey, false, key);
+    if (read.Read()) read = GetRegData(key, name, output, uint32_t(capacity));
+    if (!read.Read()) setDefault();
     DebugLog("<GetRegString(%s,%s,%s) -> %s", subKey ? subKey : "", name ? name : "", fallback ? fallback : "", output);
+    return read;
 }
 
 bool SetRegString(const char* root, const char* subKey, const char* name, const char* text) {
     RegKey key;
-    const bool ok = OpenRegKey(root, subKey, true, key) && SetRegData(key, name, text);
+    const bool ok = OpenRegKey(root, subKey, true, key).Read() && SetRegData(key, name, text);
     DebugLog("<SetRegString(%s,%s,%s) -> %s", subKey ? subKey : "", name ? name : "", text ? text : "", OkText(ok));
     return ok;
 }
@@ -138,7 +161,8 @@ bool DeleteReg(const char* root, const char* subKey, uint32_t* error) {
         const char* cut = std::strrchr(subKey, '\\');
         const std::string parent = cut ? std::string(subKey, cut) : std::string();
         RegKey key;
-        ok = OpenRegKey(root, parent.c_str(), false, key) && key.DeleteSubkey(cut ? cut + 1 : subKey, false, error);
+        ok = OpenRegKey(root, parent.c_str(), false, key).Read() &&
+             key.DeleteSubkey(cut ? cut + 1 : subKey, false, error);
     }
     DebugLog("<DeleteReg(%s) -> %s", subKey ? subKey : "", OkText(ok));
     return ok;
@@ -153,14 +177,17 @@ bool DeleteRegKeyGone(const char* root, const char* subKey, uint32_t* error) {
 
 RegKeySnapshot::RegKeySnapshot(const char* root, std::string subKey) : root_(root), subKey_(std::move(subKey)) {
     RegKey key;
-    existed_ = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
-    if (existed_) values_ = key.Values();
+    taken_ = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
+    existed_ = taken_.Read();
+    if (taken_.Absent()) taken_ = Reading::Done();
+    else if (existed_) taken_ = key.Values(values_);
 }
 
 std::string RegKeySnapshot::Name() const { return FullPath(root_.c_str(), subKey_.c_str()); }
 
 bool RegKeySnapshot::Same(const RegKey& key) const {
-    const std::vector<RegKey::NamedValue> now = key.Values();
+    std::vector<RegKey::NamedValue> now;
+    if (!key.Values(now).Read()) return false;
     return now.size() == values_.size() &&
            std::all_of(values_.begin(), values_.end(), [&](const RegKey::NamedValue& v) {
                return std::any_of(now.begin(), now.end(), [&](const RegKey::NamedValue& n) {
@@ -170,18 +197,21 @@ bool RegKeySnapshot::Same(const RegKey& key) const {
 }
 
 bool RegKeySnapshot::Restore() const {
+    if (taken_.Failed()) return false; // what could not be read is not written over
     RegKey key;
-    const bool exists = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
+    const Reading found = OpenRegKey(root_.c_str(), subKey_.c_str(), false, key);
+    if (found.Failed()) return false;
+    const bool exists = found.Read();
     if (exists == existed_ && (!exists || Same(key))) return true;
     DebugLog("RegKeySnapshot(%s): put back as it was", Name().c_str());
     if (!existed_) {
         const char* cut = std::strrchr(subKey_.c_str(), '\\');
         RegKey parent;
         const std::string above = cut ? std::string(subKey_.c_str(), cut) : std::string();
-        return OpenRegKey(root_.c_str(), above.c_str(), false, parent) &&
+        return OpenRegKey(root_.c_str(), above.c_str(), false, parent).Read() &&
                parent.DeleteSubkey(cut ? cut + 1 : subKey_.c_str(), true);
     }
-    if (!OpenRegKey(root_.c_str(), subKey_.c_str(), true, key)) return false;
+    if (!OpenRegKey(root_.c_str(), subKey_.c_str(), true, key).Read()) return false;
     const bool ok = key.ReplaceValues(values_);
     TraceValues(values_, ok);
     return ok;
@@ -189,25 +219,31 @@ bool RegKeySnapshot::Restore() const {
 
 bool ExportRegInterface() { return ::setenv(kRegInterfaceVariable, Run().keys.variables, 1) == 0; }
 
-std::string GetVariable(const char* name, const char* fallback) {
-    char value[kPathSize];
-    GetRegString(kLocalMachine, Run().keys.variables, name, fallback, value, sizeof value);
-    return value;
+std::string VariablesKeyName() { return FullPath(kLocalMachine, Run().keys.variables); }
+
+Reading GetVariable(const char* name, const char* fallback, std::string& value) {
+    char text[kPathSize];
+    const Reading read = GetRegString(kLocalMachine, Run().keys.variables, name, fallback, text, sizeof text);
+    value = text;
+    return read;
 }
 
 bool SetVariable(const char* name, const char* text) {
     return SetRegString(kLocalMachine, Run().keys.variables, name, text);
 }
 
-int GetVariableNumber(const char* name, const char* fallback) {
-    return LeadingNumber(GetVariable(name, fallback).c_str());
+Reading GetVariableNumber(const char* name, const char* fallback, int& number) {
+    std::string value;
+    const Reading read = GetVariable(name, fallback, value);
+    number = LeadingNumber(value.c_str());
+    return read;
 }
 
 bool DeleteVariables() {
     RegKey maker;
     const char* leaf = std::strrchr(Run().keys.variables, '\\');
     const bool ok =
-        leaf && OpenRegKey(kLocalMachine, Run().keys.maker, false, maker) && maker.DeleteSubkey(leaf + 1, true);
+        leaf && OpenRegKey(kLocalMachine, Run().keys.maker, false, maker).Read() && maker.DeleteSubkey(leaf + 1, true);
     DebugLog("<DeleteVariables() -> %s", OkText(ok));
     return ok;
 }

@@ -47,10 +47,13 @@ struct CatalogueRefusal {
 };
 
 // A text the product at work is given (SetupGuard.h): its text id (0 none)
-// and the path or section it names; the first one given is kept.
+// and the path, section or key it names (after the text, behind ": ", for a
+// text with no place of its own for it), with the system's reason behind
+// it (may be empty); the first one given is kept.
 struct KeptText {
     uint32_t text = 0;
     std::string argument;
+    std::string reason = {};
 };
 
 // A product's record under the setup Uninstall key, as the engine's
@@ -96,6 +99,7 @@ struct SetupRun {
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
     int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
     CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
+    KeptText recordsFault; // the records' key the catalogue could not read: every product of the run fails with it
     // While the engine works through a selection: the records under the setup
     // Uninstall key, by the key's name in lower case (InstallEngine.cpp).
     std::optional<std::unordered_map<std::string, KnownRecord>> records;
@@ -108,6 +112,9 @@ struct SetupRun {
     KeptText note;                                          // the first note of the product at work (SetupGuard.h)
     std::vector<std::pair<std::string, std::string>> notes; // products installed or removed: name, note
     std::string summary;                                    // the line that ends a quiet run (RunSummary.h)
+    // What the run itself could not do, for the end of its summary (the
+    // pending-operations file that could not be read, ...), in order.
+    std::vector<KeptText> runNotes;
     // What waits for the restart (Boot): files, folders, products, programs, in order.
     std::vector<std::string> restartWaits;
     ls::platform::Registry registry; // $LINESCOPE_REGISTRY_ROOT when the run state was made

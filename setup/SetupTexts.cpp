@@ -293,7 +293,10 @@ uint16_t ReadLanguage() {
     run.language = 0;
     uint32_t value = 0;
     ls::platform::RegKey key;
-    if (OpenRegKey(kLocalMachine, run.keys.currentVersion, false, key) && GetRegData(key, "Language", &value))
+    // A language that cannot be read is the first one: only what is shown
+    // depends on it, and nothing is written over it but the user's choice.
+    if (OpenRegKey(kLocalMachine, run.keys.currentVersion, false, key).Read() &&
+        GetRegData(key, "Language", &value).Read())
         run.language = uint16_t(value & 0xFFFF) == 1 ? 1 : 0;
     run.locale = run.language == 1 ? kLocaleEnglish : kLocaleGerman;
     ApplyWindowLanguage();
@@ -311,7 +314,7 @@ bool SetLanguage(uint16_t index) {
 
 bool SaveLanguage() {
     ls::platform::RegKey key;
-    const bool ok = OpenRegKey(kLocalMachine, Run().keys.currentVersion, true, key) &&
+    const bool ok = OpenRegKey(kLocalMachine, Run().keys.currentVersion, true, key).Read() &&
                     SetRegData(key, "Language", uint32_t(Run().language));
     DebugLog("<SaveLanguage() -> %d", ok ? 1 : 0);
     return ok;

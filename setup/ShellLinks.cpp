@@ -50,6 +50,12 @@ constexpr ShellFolderName kShellFolders[] = {
     {"Common Desktop", true, "C:\\Documents and Settings\\All Users\\Desktop"},
 };
 
+const ShellFolderName& ShellFolderNamed(const char* name) {
+    for (const ShellFolderName& f : kShellFolders)
+        if (::strcasecmp(f.name, name) == 0) return f;
+    return kShellFolders[0];
+}
+
 // The folder bits of FolderFlags with the shell folder each one names and
 // whether the section's Folder is added below it.
 struct FolderBit {
@@ -65,6 +71,7 @@ constexpr FolderBit kNtFolders[] = {
 constexpr FolderBit k9xFolders[] = {{0x21, "Programs", true}, {0x42, "Startup", false}, {0x84, "Desktop", true}};
 
 constexpr uint32_t kAskFirst = 0x400;
+constexpr uint32_t kRegistryText = 913; // "Fehler beim Übertragen in die Registry"
 constexpr int32_t kLinkSaveFailed = int32_t(0x80004005u);
 
 // Field 1 of the section's line of that key, at most capacity - 1 characters.
@@ -95,11 +102,17 @@ bool IsIdFolder(const pf::InfFile& inf, const std::string& full) {
     return false;
 }
 
-// The shell folder the full path lies strictly below ("" when none).
+// The key the shell folder's value lies in, as a summary names it.
+std::string ShellFoldersKeyName(const ShellFolderName& f) {
+    return RegKeyName(f.common ? kLocalMachine : kCurrentUser, kShellFoldersKey);
+}
+
+// The shell folder the full path lies strictly below ("" when none, or
+// when the shell folders cannot be read: nothing is taken then).
 std::string ShellFolderAbove(const std::string& full) {
     for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
-        GetShellFolder(f.name, folder);
+        if (GetShellFolder(f.name, folder).Failed()) return std::string();
         const std::string shell = pf::FullPathOnDrive(folder);
         if (!shell.empty() && pf::DrivePathBelow(full, shell)) return shell;
     }
@@ -109,7 +122,9 @@ std::string ShellFolderAbove(const std::string& full) {
 // True when the folder holds nothing but files of `waiting` (full drive
 // paths): the links whose delete waits for the next start.
 bool HoldsOnly(const std::string& folder, const std::vector<std::string>& waiting) {
-    for (const pf::DirEntry& e : pf::ListDirectory(folder)) {
+    std::vector<pf::DirEntry> entries;
+    if (!pf::ListDirectory(folder, entries).Read()) return false; // what it holds is unknown
+    for (const pf::DirEntry& e : entries) {
         const std::string path = folder + "\\" + e.name;
         const bool listed = std::any_of(waiting.begin(), waiting.end(), [&](const std::string& w) {
             return ::strcasecmp(w.c_str(), path.c_str()) == 0;
@@ -159,13 +174,18 @@ std::string DelFilesFolder(const pf::InfFile& inf, const pf::InfContext& dirs, c
 
 } // namespace
 
-void GetShellFolder(const char* name, char* out) {
+Reading GetShellFolder(const char* name, char* out) {
     for (const ShellFolderName& f : kShellFolders) {
         if (::strcasecmp(f.name, name) != 0) continue;
-        GetRegString(f.common ? kLocalMachine : kCurrentUser, kShellFoldersKey, f.name, f.fallback, out, kPathSize);
-        return;
+        const Reading read =
+            GetRegString(f.common ? kLocalMachine : kCurrentUser, kShellFoldersKey, f.name, f.fallback, out, kPathSize);
+        if (read.Failed())
+            DebugLog("GetShellFolder(%s) -> %s", ShellFoldersKeyName(f).c_str(),
+                     FormatSystemError(pf::WinErrorOf(read)));
+        return read;
     }
     out[0] = 0;
+    return Reading::Nothing();
 }
 
 bool IsShellFolder(const char* path) {
@@ -173,7 +193,8 @@ bool IsShellFolder(const char* path) {
     const std::string full = pf::FullPathOnDrive(path);
     for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
-        GetShellFolder(f.name, folder);
+        // One that cannot be read may be any folder: none is taken for less.
+        if (GetShellFolder(f.name, folder).Failed()) return true;
         if (folder[0] && ::strcasecmp(pf::FullPathOnDrive(folder).c_str(), full.c_str()) == 0) return true;
     }
     return false;
@@ -210,7 +231,12 @@ int CreateProductShellLinks(ls::ui::WindowHandle owner, const pf::InfFile& inf, 
         for (size_t i = 0; i < count; ++i) {
             if (!(flags & bits[i].bit)) continue;
             char base[kPathSize];
-            GetShellFolder(bits[i].folder, base);
+            // Links whose folder cannot be read are not made: the product is
+            // installed all the same, its summary naming the key.
+            if (const Reading read = GetShellFolder(bits[i].folder, base); read.Failed()) {
+                Note(kRegistryText, ShellFoldersKeyName(ShellFolderNamed(bits[i].folder)));
+                continue;
+            }
             std::string path = base;
             if (bits[i].subFolder) path += "\\" + folder;
             path = CollapsedPath(path);
@@ -266,7 +292,7 @@ int CreateLinkList(const pf::InfFile& inf, const char* section, const char* fold
             char folderName[32], itemName[32];
             std::snprintf(folderName, sizeof folderName, "Folder%u", folderIndex);
             std::snprintf(itemName, sizeof itemName, "Item%u", *itemIndex);
-            if (!OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key) ||
+            if (!OpenRegKey(kLocalMachine, RecordKey(product->Product).c_str(), true, key).Read() ||
                 !SetRegValues(key, {RegText(folderName, folder), RegText(itemName, item.c_str())})) {
                 NoteFileAccess(file);
                 continue;
@@ -297,23 +323,36 @@ int UninstallShellLinks(const char* product) {
     if (!product) return 1;
     DebugLog(">UninstallShellLinks(%s)", product);
     // The folders that are never removed, whatever their contents.
+    // Shell folders that cannot be read leave the links as they are: the
+    // removal fails naming the key, and keeps the record.
     std::vector<std::string> kept;
-    for (const char* name : {"Startup", "Desktop"}) {
+    for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
-        GetShellFolder(name, folder);
-        kept.push_back(folder);
-        if (IsWinNT()) {
-            GetShellFolder((std::string("Common ") + name).c_str(), folder);
-            kept.push_back(folder);
+        if (const Reading read = GetShellFolder(f.name, folder); read.Failed()) {
+            RegistryNotRead(ShellFoldersKeyName(f), read, "UninstallShellLinks");
+            return 1;
         }
+        const bool keep = std::strstr(f.name, "Startup") || std::strstr(f.name, "Desktop");
+        if (keep && (!f.common || IsWinNT())) kept.push_back(folder);
     }
+    const std::string record = RecordKey(product);
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, RecordKey(product).c_str(), false, key)) return 1;
+    if (const Reading found = OpenRegKey(kLocalMachine, record.c_str(), false, key); !found.Read()) {
+        if (found.Failed()) RegistryNotRead(RecordKeyName(product), found, "UninstallShellLinks");
+        return 1;
+    }
     char name[32], path[kPathSize];
     std::vector<std::string> waiting; // links whose delete waits for the next start
+    // The record's list of links that cannot be read fails the removal,
+    // which keeps the record with what it names.
+    const auto listed = [&](const char* prefix, unsigned n) {
+        std::snprintf(name, sizeof name, "%s%u", prefix, n);
+        const Reading read = GetRegData(key, name, path, sizeof path);
+        if (read.Failed()) RegistryNotRead(RecordKeyName(product), read, "UninstallShellLinks");
+        return read.Read();
+    };
     for (unsigned n = 0;; ++n) {
-        std::snprintf(name, sizeof name, "Item%u", n);
-        if (!GetRegData(key, name, path, sizeof path)) break;
+        if (!listed("Item", n)) break;
         for (const char* extension : {".lnk", ".pif"}) {
             const std::string link = std::string(path) + extension;
             TryDeleteFile(link.c_str());
@@ -322,8 +361,7 @@ int UninstallShellLinks(const char* product) {
         key.DeleteValue(name);
     }
     for (unsigned n = 0;; ++n) {
-        std::snprintf(name, sizeof name, "Folder%u", n);
-        if (!GetRegData(key, name, path, sizeof path)) break;
+        if (!listed("Folder", n)) break;
         bool keep = false;
         for (const std::string& k : kept) keep = keep || ::strcasecmp(k.c_str(), path) == 0;
         // Only what the links made: their folder and its empty parents up to
@@ -394,8 +432,13 @@ int RemoveDelFilesDirs(const pf::InfFile& inf, const char* section, const char* 
         } else if (existed) {
             // Tried again by the removal of every later product.
             pf::RegKey remove;
-            if (OpenRegKey(kLocalMachine, Run().keys.remove, true, remove))
-                SetNextNumberedValue(remove, "DIR", path.c_str());
+            // One that cannot be recorded fails the removal: its record stays
+            // for the next removal to try again.
+            if (!OpenRegKey(kLocalMachine, Run().keys.remove, true, remove).Read() ||
+                !SetNextNumberedValue(remove, "DIR", path.c_str())) {
+                DebugLog("RemoveDelFilesDirs(%s): not recorded in %s", path.c_str(), Run().keys.remove);
+                Refuse(kRegistryText, RegKeyName(kLocalMachine, Run().keys.remove));
+            }
             result = 0;
         }
         RemovePath(path.c_str());

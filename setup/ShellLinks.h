@@ -3,6 +3,7 @@
 
 #include "InfFile.h"
 #include "ProductList.h"
+#include "Reading.h"
 #include "UiTypes.h"
 
 // The side sections of an install section: program-group folders with
@@ -51,9 +52,11 @@ inline constexpr uint32_t kLinkWorkingDirectory = 0x8;
 inline constexpr uint32_t kLinkHotkey = 0x10;
 inline constexpr uint32_t kLinkShowCmd = 0x20;
 
-// A shell folder's path ("Programs", "Common Desktop", ...) into `out` (260).
-void GetShellFolder(const char* name, char* out);
-// True when the path is one of the six shell folders (ignoring case).
+// A shell folder's path ("Programs", "Common Desktop", ...) into `out`
+// (260): its fallback when the value is missing, and on a failure to read it.
+ls::platform::Reading GetShellFolder(const char* name, char* out);
+// True when the path is one of the six shell folders (ignoring case), or
+// when one of them cannot be read.
 bool IsShellFolder(const char* path);
 // True for a folder that no removal takes: a drive's root, a shell folder,
 // or a standard folder of the INFs' directory ids (the Windows, system,

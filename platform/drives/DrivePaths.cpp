@@ -360,11 +360,14 @@ std::string ShortPath(const std::string& path) {
     return FullPath(path);
 }
 
-bool PathExists(const std::string& path) {
+Reading LookAt(const std::string& path) {
     const std::string host = ToHostPath(path);
     struct stat st;
-    return !host.empty() && ::stat(host.c_str(), &st) == 0;
+    if (host.empty()) return Reading::Nothing();
+    return ::stat(host.c_str(), &st) == 0 ? Reading::Done() : Reading::FromErrno(errno);
 }
+
+bool PathExists(const std::string& path) { return !LookAt(path).Absent(); }
 
 bool IsDirectory(const std::string& path) {
     const std::string host = ToHostPath(path);

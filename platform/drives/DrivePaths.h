@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Reading.h"
+
 // Drive paths of the installer's world ("C:\Programme\QDL\x.exe") on folders
 // of this machine. Each drive letter is a folder below one root: drive C: is
 // <root>/c, drive D: <root>/d, unless a drive was mapped to a folder of its
@@ -88,7 +90,11 @@ std::string ShortPath(const std::string& path);
 
 // What lies at a path (a drive path or a path of this machine), looked at
 // where the system resolves it. Everything that changes a file or folder goes
-// through the folder that holds it (FolderFiles.h).
+// through the folder that holds it (FolderFiles.h). LookAt: read when
+// something is there, absent when the system says nothing is (ENOENT,
+// ENOTDIR), a failure when it cannot be looked at; PathExists is true
+// unless it is absent: what cannot be looked at may be there.
+Reading LookAt(const std::string& path);
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 // True when the path itself is a symbolic link (whatever it points to).

@@ -13,6 +13,7 @@
 
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
+#include "Durable.h"
 #include "File.h"
 #include "FolderFiles.h"
 
@@ -59,19 +60,19 @@ bool LockedAt(int dir, const std::string& name) {
 bool MoveWithoutReplacing(int from, const std::string& fromName, int to, const std::string& toName,
                           const struct stat& st, uint32_t* error) {
     if (S_ISDIR(st.st_mode)) {
-        if (::mkdirat(to, toName.c_str(), 0700) != 0) return Failed(error, WinErrorFromErrno(errno));
-        if (::renameat(from, fromName.c_str(), to, toName.c_str()) == 0) return Succeeded(error);
+        if (!MakeFolderAt(to, toName.c_str(), 0700)) return Failed(error, WinErrorFromErrno(errno));
+        if (RenameAt(from, fromName.c_str(), to, toName.c_str())) return Succeeded(error);
         const uint32_t e = WinErrorFromErrno(errno);
-        ::unlinkat(to, toName.c_str(), AT_REMOVEDIR); // only while it is empty
+        RemoveAt(to, toName.c_str(), AT_REMOVEDIR); // only while it is empty
         return Failed(error, e);
     }
-    if (::linkat(from, fromName.c_str(), to, toName.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
-    if (::unlinkat(from, fromName.c_str(), 0) == 0) return Succeeded(error);
+    if (!LinkAt(from, fromName.c_str(), to, toName.c_str())) return Failed(error, WinErrorFromErrno(errno));
+    if (RemoveAt(from, fromName.c_str(), 0)) return Succeeded(error);
     const uint32_t e = WinErrorFromErrno(errno);
     struct stat made;
     if (::fstatat(to, toName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0 && made.st_dev == st.st_dev &&
         made.st_ino == st.st_ino)
-        ::unlinkat(to, toName.c_str(), 0); // the new name goes again: nothing moved
+        RemoveAt(to, toName.c_str(), 0); // the new name goes again: nothing moved
     return Failed(error, e);
 }
 
@@ -111,9 +112,12 @@ bool MakeDirectories(const std::string& path) {
     return folder.OpenOnDrives(path, true);
 }
 
-std::vector<DirEntry> ListDirectory(const std::string& path) {
+Reading ListDirectory(const std::string& path, std::vector<DirEntry>& entries) {
+    entries.clear();
     FolderHandle folder;
-    return folder.Open(path) ? ListFolder(folder) : std::vector<DirEntry>();
+    uint32_t error = 0;
+    if (folder.Open(path, &error)) return ListFolder(folder, entries);
+    return error == winerr::kPathNotFound ? Reading::Nothing() : Reading::Failure(errno);
 }
 
 bool SetReadOnly(const std::string& path, bool readOnly) {
@@ -149,31 +153,40 @@ int OpenFileIn(const FolderHandle& folder, const std::string& name, int flags, m
     return fd;
 }
 
-bool ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content, uint32_t* error) {
+uint32_t WinErrorOf(const Reading& failed) {
+    return NoRegularFile(failed.Error()) ? winerr::kNoRegularFile : WinErrorFromErrno(failed.Error());
+}
+
+Reading ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content) {
     content.clear();
-    const int fd = OpenFileIn(folder, name, O_RDONLY, 0, error);
-    if (fd < 0) return false;
+    if (!folder.IsOpen()) return Reading::Failure(EBADF);
+    const int fd = OpenRegularAt(folder.Descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) return Reading::FromErrno(errno);
     const bool ok = ReadToEnd(fd, content);
-    const uint32_t e = WinErrorFromErrno(errno);
+    const int why = errno;
     ::close(fd);
-    return ok ? Succeeded(error) : Failed(error, e);
+    if (ok) return Reading::Done();
+    content.clear();
+    return Reading::Failure(why);
 }
 
 bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text, uint32_t* error) {
     const int fd = OpenFileIn(folder, name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
     if (fd < 0) return false;
-    const bool ok = AppendWhole(fd, text.data(), text.size());
+    NoteDiskEvent(DiskEvent::kEntries, folder.Descriptor()); // made, maybe
+    // The text on the disk, and the file's entry when it was made now.
+    const bool ok = AppendWhole(fd, text.data(), text.size()) && SyncFile(fd) && SyncFolder(folder.Descriptor());
     const uint32_t e = WinErrorFromErrno(errno);
     const bool closed = ::close(fd) == 0;
     return ok && closed ? Succeeded(error) : Failed(error, ok ? winerr::kGeneric : e);
 }
 
 bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,
-                   uint32_t* error, bool durable) {
+                   uint32_t* error) {
     if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
     if (EntryKindIn(folder, name) == EntryKind::kOther) return Failed(error, winerr::kNoRegularFile);
     FileBeside next(folder.Descriptor(), name);
-    if (!next.Create() || !WriteAll(next.Descriptor(), content.data(), content.size()) || !next.Commit(mode, durable))
+    if (!next.Create() || !WriteAll(next.Descriptor(), content.data(), content.size()) || !next.Commit(mode, true))
         return Failed(error, errno == ENOENT ? winerr::kPathNotFound : WinErrorFromErrno(errno));
     return Succeeded(error);
 }
@@ -181,11 +194,13 @@ bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const st
 bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
     struct stat st;
     const int dir = folder.Descriptor();
-    if (!folder.IsOpen() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return Failed(error, winerr::kFileNotFound);
+    if (!folder.IsOpen()) return Failed(error, winerr::kFileNotFound);
+    // Only the system's "not there" is nothing to delete.
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return Failed(error, Reading::FromErrno(errno).Absent() ? winerr::kFileNotFound : WinErrorFromErrno(errno));
     if (S_ISDIR(st.st_mode)) return Failed(error, winerr::kAccessDenied);
     if (LockedAt(dir, name)) return Failed(error, winerr::kSharingViolation);
-    if (::unlinkat(dir, name.c_str(), 0) != 0) return Failed(error, WinErrorFromErrno(errno));
+    if (!RemoveAt(dir, name.c_str(), 0)) return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);
 }
 
@@ -220,7 +235,7 @@ bool CopyFileInto(const std::string& source, const FolderHandle& folder, const s
             break;
         }
     }
-    ok = ok && out.Commit(st.st_mode & 0777);
+    ok = ok && out.Commit(st.st_mode & 0777, true);
     const uint32_t e = WinErrorFromErrno(errno);
     ::close(in);
     if (!ok) return Failed(error, e ? e : winerr::kGeneric);
@@ -236,8 +251,7 @@ bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, cons
     // One step that refuses whatever stands at the target, there before or
     // put there meanwhile (EEXIST: kFileExists).
     const bool oneStep = !(gMoveHook && gMoveHook(toName));
-    if (oneStep &&
-        ::renameat2(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str(), RENAME_NOREPLACE) == 0)
+    if (oneStep && RenameAt(from.Descriptor(), fromName.c_str(), to.Descriptor(), toName.c_str(), RENAME_NOREPLACE))
         return Succeeded(error);
     if (oneStep && errno != EINVAL) return Failed(error, WinErrorFromErrno(errno));
     return MoveWithoutReplacing(from.Descriptor(), fromName, to.Descriptor(), toName, st, error);
@@ -245,30 +259,30 @@ bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, cons
 
 bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
     if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
-    if (::mkdirat(folder.Descriptor(), name.c_str(), 0755) != 0) return Failed(error, WinErrorFromErrno(errno));
+    if (!MakeFolderAt(folder.Descriptor(), name.c_str(), 0755)) return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);
 }
 
 bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error) {
     // The system never follows the last part here: a link there is ENOTDIR.
     if (!folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
-    if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) == 0) return Succeeded(error);
+    if (RemoveAt(folder.Descriptor(), name.c_str(), AT_REMOVEDIR)) return Succeeded(error);
     const int why = errno;
     if (why != ENOTEMPTY && why != EEXIST) return Failed(error, WinErrorFromErrno(why));
-    // What writers that died left in it is no content of its own (FileBeside).
+    // What writers that died left in it is no content of its own (FileBeside);
+    // every other file stays, and so does the folder with it.
     FolderHandle inside;
     if (!inside.OpenIn(folder, name) || TakeAbandonedFilesBeside(inside.Descriptor()) == 0)
         return Failed(error, WinErrorFromErrno(why));
     inside.Close();
-    if (::unlinkat(folder.Descriptor(), name.c_str(), AT_REMOVEDIR) != 0)
-        return Failed(error, WinErrorFromErrno(errno));
+    if (!RemoveAt(folder.Descriptor(), name.c_str(), AT_REMOVEDIR)) return Failed(error, WinErrorFromErrno(errno));
     return Succeeded(error);
 }
 
-std::vector<DirEntry> ListFolder(const FolderHandle& folder) {
-    std::vector<DirEntry> entries;
-    if (!folder.IsOpen()) return entries;
-    ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char) {
+Reading ListFolder(const FolderHandle& folder, std::vector<DirEntry>& entries) {
+    entries.clear();
+    if (!folder.IsOpen()) return Reading::Failure(EBADF);
+    const Reading listed = ForEachEntryIn(folder.Descriptor(), [&](const char* name, unsigned char) {
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return true;
         struct stat st;
         const bool isLink = ::fstatat(folder.Descriptor(), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
@@ -276,11 +290,15 @@ std::vector<DirEntry> ListFolder(const FolderHandle& folder) {
         entries.push_back(DirEntry{name, isDir, isLink});
         return true;
     });
+    if (!listed.Read()) {
+        entries.clear();
+        return listed;
+    }
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) {
         const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
         return c != 0 ? c < 0 : a.name < b.name;
     });
-    return entries;
+    return listed;
 }
 
 bool DeleteFile(const std::string& path, uint32_t* error) {

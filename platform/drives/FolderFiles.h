@@ -5,12 +5,17 @@
 #include <vector>
 
 #include "FolderHandle.h"
+#include "Reading.h"
 
 // File services on drive paths (or paths of this machine) and on the names
 // of folders held open. Those that change something change it only on the
 // drives: each holds the folder of the path's last part open
 // (FolderHandle::OpenHolding) and works relative to it, never following that
-// last part; a path on no drive fails with kInvalidDrive.
+// last part; a path on no drive fails with kInvalidDrive. What they change
+// is on the disk when they return (Durable.h): a file replaced is synced
+// before its rename and its folder after, a folder made or an entry removed
+// is synced in its folder. What they read tells "nothing there" (only a
+// missing file or folder) from a read that failed (Reading.h).
 //
 //   uint32_t error;
 //   if (!ls::platform::DeleteFile("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", &error)) ...
@@ -35,8 +40,9 @@ struct DirEntry {
     bool link = false;      // a symbolic link
 };
 // The entries of a directory ("." and ".." left out), sorted by name without
-// regard to case; empty when it cannot be read.
-std::vector<DirEntry> ListDirectory(const std::string& path);
+// regard to case; absent when it does not exist, a failure when it cannot be
+// opened or read (`entries` then empty).
+Reading ListDirectory(const std::string& path, std::vector<DirEntry>& entries);
 
 // Gives or takes the owner's write right; false when the file is missing or
 // no regular file (a symbolic link is not followed).
@@ -48,7 +54,9 @@ bool SetReadOnly(const std::string& path, bool readOnly);
 bool FileInUse(const std::string& path);
 
 // Deletes a file (a symbolic link itself); false (with the Win32 error in
-// `error`, may be null) when it is missing, a directory or in use.
+// `error`, may be null) when it is missing (kFileNotFound: only when the
+// system says it is not there), a directory or in use, or when it cannot be
+// looked at or deleted (the system's reason).
 bool DeleteFile(const std::string& path, uint32_t* error = nullptr);
 // Copies a file over the target (made with the source's permission bits);
 // false when the source cannot be read or is no regular file, or when the
@@ -80,7 +88,7 @@ bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, cons
 bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
 bool RemoveDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
 // The entries of an open folder, as ListDirectory gives them.
-std::vector<DirEntry> ListFolder(const FolderHandle& folder);
+Reading ListFolder(const FolderHandle& folder, std::vector<DirEntry>& entries);
 
 // Opens the name of an open folder as a regular file with the open flags
 // given (O_CREAT makes a missing one with `mode`): never through a symbolic
@@ -89,18 +97,24 @@ std::vector<DirEntry> ListFolder(const FolderHandle& folder);
 // error (kFileNotFound for a missing one).
 int OpenFileIn(const FolderHandle& folder, const std::string& name, int flags, mode_t mode = 0600,
                uint32_t* error = nullptr);
-// Reads the whole regular file (OpenFileIn); a missing one fails with
-// kFileNotFound.
-bool ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content, uint32_t* error = nullptr);
+// The Win32 error of a read that failed: kNoRegularFile for anything but a
+// regular file in a file's place, else the system's reason as
+// WinErrorFromErrno gives it.
+uint32_t WinErrorOf(const Reading& failed);
+// Reads the whole regular file (OpenFileIn): absent when nothing is there,
+// a failure (with errno) when it cannot be opened or read, anything but a
+// regular file there too (ENODEV, EISDIR).
+Reading ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content);
 // Appends the text to the regular file, made when missing (mode 0666 less
-// the umask, as a program's file), whole or not at all.
+// the umask, as a program's file), whole or not at all, and on the disk.
 bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text,
                   uint32_t* error = nullptr);
 // Replaces the name with a new file of that content and mode, written beside
-// and renamed over it (FileBeside): a link there is replaced itself, a
-// pipe, device or folder there (or a link to one) is kNoRegularFile.
+// and renamed over it (FileBeside), on the disk before the rename: a link
+// there is replaced itself, a pipe, device or folder there (or a link to
+// one) is kNoRegularFile.
 bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,
-                   uint32_t* error = nullptr, bool durable = false);
+                   uint32_t* error = nullptr);
 
 // Tests: called by MoveFileBetween after its in-use check, just before it
 // renames, with the target's name; true has the move go on as on a file

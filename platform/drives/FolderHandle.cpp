@@ -11,6 +11,7 @@
 
 #include "ConfigFiles.h"
 #include "DrivesDetail.h"
+#include "Durable.h"
 
 namespace ls::platform {
 
@@ -97,7 +98,7 @@ bool FolderHandle::OpenOnDrives(const std::string& folder, bool create, uint32_t
     if (fd < 0) return false;
     // Each missing part made and entered inside the one before.
     for (auto part = missing.rbegin(); part != missing.rend(); ++part) {
-        if (::mkdirat(fd, part->c_str(), 0755) != 0 && errno != EEXIST) {
+        if (!MakeFolderAt(fd, part->c_str(), 0755) && errno != EEXIST) {
             const uint32_t e = WinErrorFromErrno(errno);
             ::close(fd);
             return Failed(error, e);
@@ -161,7 +162,7 @@ bool MakeDriveFolder(const std::string& driveFolder) {
     FolderHandle held;
     if (!held.OpenDrivesRoot(true)) return false;
     const std::string letter = driveFolder.substr(root.size() + 1);
-    if (::mkdirat(held.Descriptor(), letter.c_str(), 0700) != 0) return errno == EEXIST;
+    if (!MakeFolderAt(held.Descriptor(), letter.c_str(), 0700)) return errno == EEXIST;
     // The umask may have taken owner bits away, as MakeFolders sets them.
     const int fd = ::openat(held.Descriptor(), letter.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0) {

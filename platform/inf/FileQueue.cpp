@@ -184,7 +184,9 @@ bool FileQueue::QueueSection(const InfFile& inf, const std::string& name, uint32
             int32_t lineFlags = 0;
             inf.GetIntField(line, 4, lineFlags);
             const std::string target = Join(folder, first);
-            if ((lineFlags & kCopyFlagNoOverwrite) && PathExists(target)) continue;
+            // Only a target that is surely there is kept; one that cannot be
+            // looked at is copied, whose open then tells.
+            if ((lineFlags & kCopyFlagNoOverwrite) && LookAt(target).Read()) continue;
             QueueCopy(SourceFilePath(inf, sourceRoot, second.empty() ? first : second), target, copyFlags);
         } else if (op == fileop::kRename) {
             if (first.empty() || second.empty()) continue;

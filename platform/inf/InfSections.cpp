@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "DrivePaths.h"
+#include "FolderFiles.h"
 #include "HeldFolders.h"
 #include "IniFile.h"
 
@@ -55,17 +56,11 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
 }
 
 // True when the key exists, or may: a key on its way exists that cannot be
-// opened (a folder this user may not enter), so what it holds is unknown.
+// entered (a folder this user may not enter), or a folder on the way cannot
+// be read, so what it holds is unknown.
 bool KeyMayExist(const Registry& registry, const std::string& path) {
     RegKey key;
-    if (key.Open(registry, path.c_str())) return true;
-    if (path.empty()) return false; // no registry at all
-    const auto [parent, leaf] = SplitLast(path);
-    RegKey up;
-    if (!up.Open(registry, parent.c_str())) return KeyMayExist(registry, parent);
-    for (const std::string& name : up.SubkeyNames())
-        if (::strcasecmp(name.c_str(), leaf.c_str()) == 0) return true;
-    return false;
+    return !key.Find(registry, path.c_str()).Absent();
 }
 
 std::string MultiString(const std::vector<std::string>& strings) {
@@ -82,6 +77,39 @@ std::string MultiString(const std::vector<std::string>& strings) {
 bool Kept(const std::vector<std::string>& keptKeys, const std::string& path) {
     return std::any_of(keptKeys.begin(), keptKeys.end(),
                        [&](const std::string& k) { return ::strcasecmp(k.c_str(), path.c_str()) == 0; });
+}
+
+// True when the key (a path with its root) lies above one of the keys kept.
+bool AboveKept(const std::vector<std::string>& keptKeys, const std::string& path) {
+    return std::any_of(keptKeys.begin(), keptKeys.end(), [&](const std::string& k) {
+        return k.size() > path.size() + 1 && k[path.size()] == '\\' &&
+               ::strncasecmp(k.c_str(), path.c_str(), path.size()) == 0;
+    });
+}
+
+// Deletes the tree of the key at `path` but the keys kept: every subkey that
+// is neither kept nor above a kept one goes whole, one above a kept one the
+// same way, and the key's own values; the keys on the way to a kept one stay
+// (empty) for the caller to delete once the kept ones are gone. True when
+// all else is gone (a key missing already is nothing to delete).
+bool DeleteTreeBut(const Registry& registry, const std::string& path, const std::vector<std::string>& keptKeys,
+                   uint32_t* error) {
+    RegKey key;
+    const Reading found = key.Find(registry, path.c_str());
+    if (found.Absent()) return SetError(error, winerr::kSuccess);
+    if (found.Failed()) return SetError(error, WinErrorOf(found));
+    std::vector<std::string> names;
+    if (const Reading listed = key.SubkeyNames(names); listed.Failed()) return SetError(error, WinErrorOf(listed));
+    for (const std::string& name : names) {
+        const std::string sub = path + "\\" + name;
+        if (Kept(keptKeys, sub)) continue;
+        const bool gone = AboveKept(keptKeys, sub) ? DeleteTreeBut(registry, sub, keptKeys, error)
+                                                   : DeleteRegistryEntry(registry, sub, nullptr, true, error);
+        if (!gone) return false;
+    }
+    std::vector<RegKey::NamedValue> values;
+    if (const Reading read = key.Values(values); read.Failed()) return SetError(error, WinErrorOf(read));
+    return SetError(error, values.empty() || key.ReplaceValues({}) ? winerr::kSuccess : WinErrorFromErrno(errno));
 }
 
 bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry,
@@ -103,7 +131,12 @@ bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry&
     RegKey key;
     if (!OpenKey(registry, f[0], sub, true, key)) return false;
     if ((flags & kKeyOnly) || (f.size() <= 2)) return true;
-    const bool exists = key.HasValue(name.c_str());
+    // Whether the value is there decides what the line writes: values that
+    // cannot be read fail it.
+    RegKey::NamedValue old;
+    const Reading there = key.Value(name.c_str(), old);
+    if (there.Failed()) return false;
+    const bool exists = there.Read();
     if ((flags & kNoClobber) && exists) return true;
     if ((flags & kOverwriteOnly) && !exists) return true;
 
@@ -166,14 +199,20 @@ bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& regi
            Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line));
 }
 
-// A value, or the whole key with its subkeys (never a root).
+// A value, or the whole key with its subkeys (never a root); a key above a
+// kept one goes but for the kept ones and the keys on the way to them,
+// which are kept for the caller (`emptied`).
 bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
-                const std::vector<std::string>& keptKeys) {
+                const std::vector<std::string>& keptKeys, std::vector<std::string>* emptied) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
     const std::string path = KeyPath(f[0], f[1]);
     if ((!value && f[1].empty()) || Kept(keptKeys, path)) return true;
+    if (!value && AboveKept(keptKeys, path)) {
+        if (emptied && !Kept(*emptied, path)) emptied->push_back(path);
+        return DeleteTreeBut(registry, path, keptKeys, nullptr) || Fails(fault, SectionFault::kRegistryKey, path);
+    }
     return DeleteRegistryEntry(registry, path, value, true) || Fails(fault, SectionFault::kRegistryKey, path);
 }
 
@@ -258,7 +297,8 @@ const char* RegistryRootName(const char* infRoot) {
 }
 
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath, SectionFault* fault, const std::vector<std::string>& keptKeys) {
+                           std::string* refusedPath, SectionFault* fault, const std::vector<std::string>& keptKeys,
+                           std::vector<std::string>* emptied) {
     if (fault) *fault = SectionFault();
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
@@ -270,7 +310,7 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
     }
     if (flags & spinst::kRegistry) {
         ok = EachLineOf(inf, section, "DelReg",
-                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys); }) &&
+                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys, emptied); }) &&
              ok;
         ok = EachLineOf(inf, section, "AddReg",
                         [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, keptKeys); }) &&
@@ -285,8 +325,13 @@ bool DeleteRegistryEntry(const Registry& registry, const std::string& keyPath, c
     if (value) {
         if (!key.Open(registry, keyPath.c_str()))
             return SetError(error, KeyMayExist(registry, keyPath) ? winerr::kAccessDenied : winerr::kSuccess);
-        // Read again after a delete that failed: one taken meanwhile is gone as well.
-        const bool gone = !key.HasValue(value) || key.DeleteValue(value) || !key.HasValue(value);
+        // Only a value the key's values say is missing is gone: read again
+        // after a delete that failed (one taken meanwhile is gone as well).
+        const auto missing = [&] {
+            RegKey::NamedValue v;
+            return key.Value(value, v).Absent();
+        };
+        const bool gone = missing() || key.DeleteValue(value) || missing();
         return SetError(error, gone ? winerr::kSuccess : winerr::kAccessDenied);
     }
     const auto [parent, leaf] = SplitLast(keyPath);

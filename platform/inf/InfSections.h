@@ -56,10 +56,13 @@ struct SectionFault {
 // values as they are: the caller deletes those keys whole itself, later, so
 // that a run cut short before then leaves every value of them (a removal's
 // record and its entry in the system's list, with SetupPath and
-// UninstallString, which its next run needs).
+// UninstallString, which its next run needs). A DelReg line of a key above
+// a kept one deletes its tree but the kept keys and the keys on the way to
+// them, whose values go; those keys are added to `emptied` (may be null),
+// for the caller to delete once the kept ones are gone.
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
                            std::string* refusedPath = nullptr, SectionFault* fault = nullptr,
-                           const std::vector<std::string>& keptKeys = {});
+                           const std::vector<std::string>& keptKeys = {}, std::vector<std::string>* emptied = nullptr);
 
 // Deletes the key at the path (parts separated by '\', its root first;
 // with `tree` its subkeys too) or, with a value name, that value of it, as a

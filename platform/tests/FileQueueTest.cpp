@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <regex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include "InfSections.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
+#include "ReadBack.h"
 #include "Registry.h"
 #include "StepChild.h"
 
@@ -148,7 +148,7 @@ TEST_F(FileQueueTest, DeletesThenRenamesThenCopiesAndLeavesFilesInUseForTheNextS
     EXPECT_EQ(Read("C:\\QDL\\Trace\\b.txt"), "a");
     EXPECT_TRUE(PathExists("C:\\QDL\\Trace\\trace.dll"));
     ::close(fd);
-    EXPECT_EQ(RunPendingOperations(), 1);
+    EXPECT_EQ(ls::test::RunPending(), 1u);
     EXPECT_FALSE(PathExists("C:\\QDL\\Trace\\trace.dll"));
 }
 
@@ -165,7 +165,7 @@ TEST_F(FileQueueTest, ACopyOverAFileInUseWaitsForTheNextStartAndAnAbortEndsTheCo
                            "ENDCOPY trace.dll", "ENDSUBQUEUE", "ENDQUEUE 1"}));
     EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.dll"), "busy");
     ::close(fd);
-    EXPECT_EQ(RunPendingOperations(), 1);
+    EXPECT_EQ(ls::test::RunPending(), 1u);
     EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.dll"), std::string(5000, 'd'));
 
     q.QueueCopy("S:\\help.hlp", "C:\\QDL\\a.hlp", 0);
@@ -359,7 +359,7 @@ TEST_F(FileQueueTest, AFolderSwappedForALinkDuringACommitSendsNothingOutside) {
             EXPECT_EQ(r.events, (V{"STARTQUEUE", "STARTSUBQUEUE 0,20", "STARTCOPY f0.txt", "COPYERROR f0.txt error 5",
                                    "ENDSUBQUEUE", "ENDQUEUE 0"}));
         } else {
-            EXPECT_EQ(ListDirectory(base + "\\Aside").size(), 20u); // all in the folder opened
+            EXPECT_EQ(ls::test::Entries(base + "\\Aside").size(), 20u); // all in the folder opened
         }
     }
 }
@@ -368,12 +368,17 @@ TEST_F(FileQueueTest, AFolderSwappedForALinkDuringACommitSendsNothingOutside) {
 // deletes from (a file beside a target: made and not yet locked, half
 // written, or written and not renamed over it) is taken away before the
 // commit's first file there. A copy that still runs keeps its file and ends
-// as it would have; names of any other kind stay.
+// as it would have; names of any other kind stay: a person's file named like
+// a temporary ("notes.txt.tmp-abc123"), and one with the name of an earlier
+// version's file beside, which a person's file may bear as well.
 TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCommit) {
     ASSERT_TRUE(MakeDirectories("C:\\QDL\\Trace\\data.tmp-abcdef"));
     ASSERT_TRUE(MakeDirectories("C:\\QDL\\Old"));
     const std::string trace = ToHostPath("C:\\QDL\\Trace"), old = ToHostPath("C:\\QDL\\Old");
-    Write(trace + "/trace.dll.tmp-00c0de", "");
+    Write(trace + "/" + FileBesideName("trace.dll"), "");
+    Write(trace + "/trace.dll.tmp-00c0de", "a person's, or an earlier version's");
+    Write(trace + "/notes.txt.tmp-abc123", "a person's");
+    Write(trace + "/notes.txt.tmp-abc123abc1234567", "a person's too");
     Write(trace + "/trace.exe.37531e", "not one of them");
     Write(trace + "/notes.tmp-abcdeg", "nor this");
     Write(box.Outside() + "/x", "outside");
@@ -386,10 +391,8 @@ TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCo
     for (const auto& child : dead) ASSERT_TRUE(child->Ready());
     ASSERT_TRUE(live->Ready());
     const auto besides = [](const std::string& folder) { // files named as a file beside its entry
-        static const std::regex beside("\\.tmp-[0-9a-f]{6}$");
         size_t n = 0;
-        for (const DirEntry& e : ListDirectory(folder))
-            n += !e.directory && !e.link && std::regex_search(e.name, beside);
+        for (const DirEntry& e : ls::test::Entries(folder)) n += !e.directory && !e.link && IsFileBesideName(e.name);
         return n;
     };
     ASSERT_EQ(besides(trace), 4u);
@@ -403,11 +406,12 @@ TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCo
     EXPECT_EQ(besides(old), 0u);
     EXPECT_EQ(live->Finish(), 0);
     std::vector<std::string> names;
-    for (const DirEntry& e : ListDirectory("C:\\QDL\\Trace")) names.push_back(e.name);
-    EXPECT_EQ(names, (V{"data.tmp-abcdef", "link.tmp-abcdef", "notes.tmp-abcdeg", "trace.cfg", "trace.dll",
+    for (const DirEntry& e : ls::test::Entries("C:\\QDL\\Trace")) names.push_back(e.name);
+    EXPECT_EQ(names, (V{"data.tmp-abcdef", "link.tmp-abcdef", "notes.tmp-abcdeg", "notes.txt.tmp-abc123",
+                        "notes.txt.tmp-abc123abc1234567", "trace.cfg", "trace.dll", "trace.dll.tmp-00c0de",
                         "trace.exe.37531e"}));
     EXPECT_EQ(Read("C:\\QDL\\Trace\\trace.cfg"), "cfg");
-    EXPECT_EQ(ListDirectory("C:\\QDL\\Old").size(), 0u);
+    EXPECT_EQ(ls::test::Entries("C:\\QDL\\Old").size(), 0u);
 }
 
 // What a writer that died left beside an entry (an ini file, a link, the
@@ -432,7 +436,8 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     for (const auto& child : dead) ASSERT_TRUE(child->Ready());
     const auto besides = [](const std::string& folder, const std::string& entry) {
         size_t n = 0;
-        for (const DirEntry& e : ListDirectory(folder)) n += IsFileBesideName(e.name) && e.name.rfind(entry, 0) == 0;
+        for (const DirEntry& e : ls::test::Entries(folder))
+            n += IsFileBesideName(e.name) && e.name.rfind(entry, 0) == 0;
         return n;
     };
     ASSERT_EQ(besides(conf, "p.ini.tmp-"), 2u);
@@ -449,7 +454,7 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     EXPECT_FALSE(RemoveDirectory("C:\\QDL\\Busy"));
     EXPECT_EQ(besides(busy, "P.lnk.tmp-"), 1u);
     ASSERT_EQ(besides(root, "pending-operations.tmp-"), 1u);
-    RunPendingOperations(); // as every run of setup does first
+    ls::test::RunPending(); // as every run of setup does first
     EXPECT_EQ(besides(root, "pending-operations.tmp-"), 0u);
     for (const auto& child : live) EXPECT_EQ(child->Finish(), 0);
     EXPECT_EQ(Read("C:\\QDL\\Conf\\p.ini"), "[P]\nLevel=4\n");

@@ -14,6 +14,7 @@
 
 #include "DrivePaths.h"
 #include "File.h"
+#include "ReadBack.h"
 #include "Registry.h"
 #include "StepChild.h"
 #include "TempFiles.h"
@@ -71,13 +72,13 @@ TEST(Registry, KeysAndValuesAnyCaseAcrossObjects) {
 
     // A value written under another spelling replaces the same value.
     ASSERT_TRUE(k.SetString("DEVICENAME", "CAPI202"));
-    EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Count", "DeviceName", "Path"}));
+    EXPECT_EQ(ls::test::ValueNames(k), (std::vector<std::string>{"Count", "DeviceName", "Path"}));
     ASSERT_TRUE(k.DeleteValue("path"));
     EXPECT_FALSE(k.HasValue("Path"));
     // Several values in one write, one of them over a value of another spelling.
     ASSERT_TRUE(k.SetValues({{"Added", RegType::kString, std::string("new\0", 4)},
                              {"COUNT", RegType::kDword, std::string("\x05\0\0\0", 4)}}));
-    EXPECT_EQ(k.ValueNames(), (std::vector<std::string>{"Added", "Count", "DeviceName"}));
+    EXPECT_EQ(ls::test::ValueNames(k), (std::vector<std::string>{"Added", "Count", "DeviceName"}));
     ASSERT_TRUE(k.GetDword("count", v));
     EXPECT_EQ(v, 5u);
     ASSERT_TRUE(k.GetString("added", text));
@@ -118,8 +119,8 @@ TEST(Registry, SortedEnumerationAndAwkwardNames) {
 
     RegKey child;
     ASSERT_TRUE(child.Create(base, "beta\\child"));
-    EXPECT_TRUE(base.HasSubkeys());
-    EXPECT_FALSE(child.HasSubkeys());
+    EXPECT_TRUE(base.HasSubkeys().Read());
+    EXPECT_TRUE(child.HasSubkeys().Absent());
     EXPECT_FALSE(base.DeleteSubkey("beta", false)); // has a subkey
     EXPECT_TRUE(base.DeleteSubkey("BETA", true));
     EXPECT_FALSE(RegKey().Open(base, "beta"));
@@ -139,7 +140,7 @@ TEST(Registry, OwnerOnlyAndNoValueLostBetweenWriters) {
         });
     }
     for (auto& w : writers) w.join();
-    EXPECT_EQ(k.ValueNames().size(), 100u);
+    EXPECT_EQ(ls::test::ValueNames(k).size(), 100u);
 
     EXPECT_EQ(Mode(dir.File("root")), 0700);
     EXPECT_EQ(Mode(dir.File("root/HKEY_LOCAL_MACHINE")), 0700);
@@ -369,7 +370,9 @@ TEST(Registry, AChangeCutShortLeavesTheKeyWholeOrGoneAndWhatItLeftIsTakenAway) {
         std::string path;
         EXPECT_EQ(found.Open(parent, "PRODUCT"), !c.gone);
         EXPECT_EQ(found.GetString("Path", path) ? path : "<gone>", c.gone ? "<gone>" : "C:\\QDL");
-        EXPECT_EQ(found.ValueNames(), c.gone ? std::vector<std::string>{} : std::vector<std::string>{"Path"});
+        if (!c.gone) {
+            EXPECT_EQ(ls::test::ValueNames(found), std::vector<std::string>{"Path"});
+        }
         EXPECT_EQ(parent.SubkeyNames(), c.gone ? std::vector<std::string>{} : std::vector<std::string>{"Product"});
         if (c.alive) {
             uint32_t error = 0;

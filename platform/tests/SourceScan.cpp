@@ -303,10 +303,24 @@ const std::set<std::string> kTypes = {"ofstream",      "fstream",   "wofstream",
                                       "basic_fstream", "filebuf",   "wfilebuf",       "basic_filebuf", "QFile",
                                       "QDir",          "QSaveFile", "QTemporaryFile", "QTemporaryDir", "QLockFile"};
 // Changes relative to a folder's descriptor: the arguments that are one.
-const std::map<std::string, std::vector<size_t>> kAtCalls = {
-    {"mkdirat", {0}},   {"unlinkat", {0}},  {"renameat", {0, 2}}, {"renameat2", {0, 2}}, {"linkat", {0, 2}},
-    {"symlinkat", {1}}, {"fchmodat", {0}},  {"fchownat", {0}},    {"mknodat", {0}},      {"mkfifoat", {0}},
-    {"utimensat", {0}}, {"futimesat", {0}}, {"FileBeside", {0}}};
+const std::map<std::string, std::vector<size_t>> kAtCalls = {{"mkdirat", {0}},
+                                                             {"unlinkat", {0}},
+                                                             {"renameat", {0, 2}},
+                                                             {"renameat2", {0, 2}},
+                                                             {"linkat", {0, 2}},
+                                                             {"symlinkat", {1}},
+                                                             {"fchmodat", {0}},
+                                                             {"fchownat", {0}},
+                                                             {"mknodat", {0}},
+                                                             {"mkfifoat", {0}},
+                                                             {"utimensat", {0}},
+                                                             {"futimesat", {0}},
+                                                             {"FileBeside", {0}},
+                                                             // the same changes made durable (Durable.h)
+                                                             {"MakeFolderAt", {0}},
+                                                             {"RemoveAt", {0}},
+                                                             {"RenameAt", {0, 2}},
+                                                             {"LinkAt", {0, 2}}};
 // Opens relative to a folder's descriptor (the first argument), with the
 // flags third.
 const std::set<std::string> kOpenAt = {"openat", "openat64", "OpenRegularAt"};

@@ -145,7 +145,7 @@ struct Allowed {
 };
 // clang-format off
 const Allowed kAllowed[] = {
-    {"FolderHandle.cpp", "mkdirat on fd", "the drives' own check: the folder opened by its path is the one checked "
+    {"FolderHandle.cpp", "MakeFolderAt on fd", "the drives' own check: the folder opened by its path is the one checked "
                                           "(OpenAsChecked compares device and inode)"},
     {"ProcessStart.cpp", "execv", "programs are started here only, from an argument vector; what a program does is its own"},
 };

@@ -11,6 +11,7 @@
 #include "FolderFiles.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
+#include "ReadBack.h"
 #include "ShellLink.h"
 
 using namespace ls::platform;
@@ -85,7 +86,7 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     // The next start takes what was left for it, once nothing holds it.
     ASSERT_TRUE(ScheduleMove("C:\\App\\new.dll", "C:\\App\\busy.dll"));
     ASSERT_TRUE(RecordReboot("DeleteFileInUse"));
-    const auto ops = ReadPendingOperations();
+    const auto ops = ls::test::PendingList();
     ASSERT_EQ(ops.size(), 2u);
     EXPECT_EQ(ops[0].kind, PendingOperation::kMove);
     EXPECT_EQ(ops[0].to, "C:\\App\\busy.dll");
@@ -97,7 +98,7 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     ::close(fd);
-    EXPECT_EQ(RunPendingOperations(), 1);
+    EXPECT_EQ(ls::test::RunPending(), 1u);
     FILE* f = std::fopen(ToHostPath("C:\\App\\busy.dll").c_str(), "r");
     ASSERT_TRUE(f);
     char text[8] = {};
@@ -105,7 +106,7 @@ TEST(VirtualDrives, FilesInUseAreNeitherDeletedNorReplaced) {
     std::fclose(f);
     EXPECT_STREQ(text, "new");
     EXPECT_FALSE(PathExists("C:\\App\\new.dll"));
-    EXPECT_TRUE(ReadPendingOperations().empty());
+    EXPECT_TRUE(ls::test::PendingList().empty());
 }
 
 // A move never replaces a target that appears after the move looked and
@@ -258,7 +259,7 @@ TEST(VirtualDrives, SymbolicLinksAreToldApart) {
     ASSERT_EQ(::symlink(ToHostPath("C:\\Real").c_str(), ToHostPath("C:\\Links\\ToFolder").c_str()), 0);
     ASSERT_EQ(::symlink("nowhere", ToHostPath("C:\\Links\\Dangling").c_str()), 0);
     Write(ToHostPath("C:\\Links\\file.txt"), "x");
-    const std::vector<DirEntry> entries = ListDirectory("C:\\Links");
+    const std::vector<DirEntry> entries = ls::test::Entries("C:\\Links");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].name, "Dangling");
     EXPECT_TRUE(entries[0].link);
@@ -311,7 +312,7 @@ TEST(VirtualDrives, CopiesTakeAndReplaceOnlyRegularFiles) {
     EXPECT_FALSE(IsSymbolicLink("C:\\App\\link.txt"));
     EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\link.txt")), "new");
     EXPECT_EQ(outside.Changes(), std::vector<std::string>{});
-    EXPECT_EQ(ListDirectory("C:\\App").size(), 4u); // no copy left behind
+    EXPECT_EQ(ls::test::Entries("C:\\App").size(), 4u); // no copy left behind
 }
 
 TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
@@ -337,7 +338,7 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
     {
         const int fd = ::open(ToHostPath("C:\\App\\busy.dll").c_str(), O_RDONLY);
         ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-        EXPECT_EQ(RunPendingOperations(&outcomes), 2);
+        EXPECT_TRUE(RunPendingOperations(&outcomes).Read()); // two of them done
         ::close(fd);
     }
     const std::vector<R> expected = {R::kKept, R::kOutsideDrives, R::kOutsideDrives, R::kDone,
@@ -349,17 +350,17 @@ TEST(PendingOperations, WhatIsInUseWaitsAndWhatLiesOnNoDriveIsDropped) {
     EXPECT_FALSE(PathExists("C:\\App\\Empty"));
     // The move over the file in use stays for the next start, with the
     // folder it lies in, and nothing else.
-    const auto left = ReadPendingOperations();
+    const auto left = ls::test::PendingList();
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].to, "C:\\App\\busy.dll");
     EXPECT_EQ(left[1].from, "C:\\App");
     EXPECT_FALSE(RebootRecorded());
     outcomes.clear();
-    EXPECT_EQ(RunPendingOperations(&outcomes), 1);
+    EXPECT_TRUE(RunPendingOperations(&outcomes).Read());
     EXPECT_EQ(ReadHost(ToHostPath("C:\\App\\busy.dll")), "new");
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[1].result, R::kFailed); // not empty for anything that waits: dropped
-    EXPECT_TRUE(ReadPendingOperations().empty());
+    EXPECT_TRUE(ls::test::PendingList().empty());
 }
 
 // The services that change files change them on the drives only, and never

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ProductCatalogue.h"
+#include "ReadBack.h"
 #include "SetupRun.h"
 #include "SetupWorld.h"
 
@@ -423,7 +424,7 @@ Built BuildCatalogue(const std::function<void()>& write, bool shared,
     if (shared) {
         BuildProductCatalogue("D:\\SETUP", &list);
     } else {
-        for (const ls::platform::DirEntry& e : ls::platform::ListDirectory("D:\\SETUP"))
+        for (const ls::platform::DirEntry& e : ls::test::Entries("D:\\SETUP"))
             if (e.name.ends_with(".inf")) ReadProductInf(("D:\\SETUP\\" + e.name).c_str(), &list);
         ReadInstalledProducts(kInstall, &list);
         ShowComponentList("TEST", &list);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "IpcSync.h"
+#include "ReadBack.h"
 #include "SetupCleanup.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
@@ -66,7 +67,7 @@ TEST(InUseDeletion, TheCleanupFilesScheduleWhatIsInUse) {
         EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"),
                   "\n@ECHO OFF\ndel C:\\QDL\\Trace\\busy.dll\nrd C:\\QDL\\Trace\nrd C:\\QDL");
         EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\WININIT.INI"), c.wininit);
-        const std::vector<pf::PendingOperation> ops = pf::ReadPendingOperations();
+        const std::vector<pf::PendingOperation> ops = ls::test::PendingList();
         ASSERT_EQ(ops.size(), c.pending);
         if (c.nt) {
             EXPECT_EQ(ops[0].from, "C:\\QDL\\Trace\\busy.dll");
@@ -85,13 +86,13 @@ TEST(InUseDeletion, AnInstallRunWritesNoCleanupFilesAndAnUpdateKeepsFolders) {
         TryDeleteFile("C:\\QDL\\a.dll");
     }
     EXPECT_FALSE(SetupWorld::Exists("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"));
-    EXPECT_EQ(pf::ReadPendingOperations().size(), 1u); // the delayed move all the same
-    TryDeleteFile("C:\\QDL\\a.dll");                   // no longer in use
+    EXPECT_EQ(ls::test::PendingList().size(), 1u); // the delayed move all the same
+    TryDeleteFile("C:\\QDL\\a.dll");               // no longer in use
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\a.dll"));
     ls::setup::Run().update = true;
     ls::setup::Run().rebootNeeded = false;
     DeletePathInUse("C:\\QDL");
-    EXPECT_EQ(pf::ReadPendingOperations().size(), 1u);
+    EXPECT_EQ(ls::test::PendingList().size(), 1u);
     EXPECT_FALSE(ls::setup::Run().rebootNeeded);
 }
 
@@ -244,7 +245,7 @@ TEST(InUseDeletion, SymbolicLinksAreNeitherEnteredNorRemoved) {
     EXPECT_TRUE(pf::IsDirectory("C:\\Target"));
     ls::setup::Run().rebootNeeded = false;
     DeletePathInUse("C:\\Target");
-    EXPECT_TRUE(pf::ReadPendingOperations().empty());
+    EXPECT_TRUE(ls::test::PendingList().empty());
     EXPECT_FALSE(ls::setup::Run().rebootNeeded);
 
     // The chain of empty parents ends at a link.
@@ -289,6 +290,6 @@ TEST(InUseDeletion, EveryRunFirstDoesWhatTheRestartWouldHave) {
     BuildRegistryKeyPaths();
     SetupMain("/q");
     EXPECT_EQ(SetupWorld::Read("C:\\QDL\\busy.dll"), "new");
-    EXPECT_TRUE(pf::ReadPendingOperations().empty());
+    EXPECT_TRUE(ls::test::PendingList().empty());
     EXPECT_EQ(world.Log(), "deferred\n");
 }

@@ -299,8 +299,8 @@ std::string Variables(const std::string& sub = "") {
 // The pending operation carried out: true when it was done.
 bool PendingDone() {
     std::vector<pf::PendingOutcome> outcomes;
-    pf::RunPendingOperations(&outcomes);
-    return outcomes.size() == 1 && outcomes[0].result == pf::PendingOutcome::kDone;
+    return pf::RunPendingOperations(&outcomes).Read() && outcomes.size() == 1 &&
+           outcomes[0].result == pf::PendingOutcome::kDone;
 }
 
 // ---- the ini writes and the file queue's refusals (rows of the table below)
@@ -425,7 +425,7 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
         {"the registry's delete value", nullptr, "/Key",
          [](const SetupWorld&) {
              pf::RegKey variables;
-             return OpenRegKey(kLocalMachine, Variables().c_str(), false, variables) &&
+             return OpenRegKey(kLocalMachine, Variables().c_str(), false, variables).Read() &&
                     variables.DeleteValue("SysCheck.Result");
          }, kVariablesFolder},
         {"the registry's delete key", nullptr, "/Key",

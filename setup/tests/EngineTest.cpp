@@ -8,6 +8,7 @@
 #include "FileQueue.h"
 #include "InstallEngine.h"
 #include "ProductCatalogue.h"
+#include "ReadBack.h"
 #include "RunPrograms.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -90,7 +91,7 @@ TEST(InstallEngine, InstallAndRemovalRunTheirStepsInOrder) {
     auto level = [] {
         pf::RegKey k;
         uint32_t v = 0;
-        return OpenRegKey(kLocalMachine, "Software\\QDL\\E", false, k) && k.GetDword("Level", v) ? int(v) : -1;
+        return OpenRegKey(kLocalMachine, "Software\\QDL\\E", false, k).Read() && k.GetDword("Level", v) ? int(v) : -1;
     };
     EXPECT_EQ(level(), 3);
     // RunPost waits in the queue for the end of the run.
@@ -418,7 +419,7 @@ TEST(InstallEngine, AProductThatCannotBeCompletedFailsWithoutARecord) {
          [](const SetupWorld& world) {
              // A file stands where the product's key would be made.
              pf::RegKey uninstall;
-             OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, true, uninstall);
+             ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, true, uninstall).Read());
              ls::test::WriteFile(world.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/"
                                                                 "Setup/CurrentVersion/Uninstall/P",
                                  ls::test::Bytes{'x'});
@@ -472,6 +473,6 @@ TEST(InstallEngine, AProductInADrivesRootIsRemovedWithoutEmptyingTheDrive) {
     EXPECT_TRUE(SetupWorld::Exists("C:\\Empty\\Deeper"));
     EXPECT_TRUE(SetupWorld::Exists("C:\\WINDOWS\\Empty"));
     EXPECT_TRUE(world.Traced("UninstallProduct(C:\\): a drive's root, skipped"));
-    for (const pf::PendingOperation& op : pf::ReadPendingOperations()) EXPECT_NE(op.from, "C:\\");
+    for (const pf::PendingOperation& op : ls::test::PendingList()) EXPECT_NE(op.from, "C:\\");
     List_ClearAll(list);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "EnvValue.h"
+#include "File.h"
 #include "ProgramRuns.h"
 #include "SetupWorld.h"
 
@@ -107,14 +108,15 @@ std::vector<Call> StepsBeside(const std::string& record, const std::string& pref
 }
 
 // What of a change cut short a run left under the registry and the drives:
-// files beside an entry (a name ending in "." and six hex digits, with
-// "tmp-" before them or not) and key folders renamed aside (".deleted-").
+// files beside an entry (IsFileBesideName) and key folders renamed aside
+// (".deleted-").
 std::vector<std::string> LeftOfChanges(const SetupWorld& world) {
-    static const std::regex cut("^\\.deleted-|\\.(tmp-)?[0-9a-f]{6}$");
     std::vector<std::string> left;
     for (const char* root : {"registry", "drives"})
-        for (const auto& e : fs::recursive_directory_iterator(world.Dir().File(root)))
-            if (std::regex_search(e.path().filename().string(), cut)) left.push_back(e.path());
+        for (const auto& e : fs::recursive_directory_iterator(world.Dir().File(root))) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".deleted-", 0) == 0 || ls::platform::IsFileBesideName(name)) left.push_back(e.path());
+        }
     return left;
 }
 
@@ -328,7 +330,7 @@ TEST_F(Interrupted, AnInstallWithAChangeRefusedIsWholeOrFailsAndItsRemovalLeaves
     // Each change (of the opens, those that make a file) with the call as
     // the record shows it, the random part or process id in a name beside
     // and the result left out.
-    const std::regex randomPart("\\.tmp-[0-9a-f]{6}|\\.deleted-[0-9]+|\\) += .*$");
+    const std::regex randomPart("\\.tmp-[0-9a-f]{16}|\\.deleted-[0-9]+|\\) += .*$");
     std::vector<std::pair<Call, std::string>> changes;
     std::map<std::string, int> count;
     std::istringstream lines(text);

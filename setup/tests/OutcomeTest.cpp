@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuietRuns.h"
+#include "ReadBack.h"
 #include "SetupWorld.h"
 
 using namespace ls::setup;
@@ -151,7 +152,7 @@ TEST(Outcome, AFailedRemovalKeepsTheRecordAndALaterOneFinishes) {
         EXPECT_EQ(Summary(world), Place(world, "setup: fehlgeschlagen: P (" + c.reason + ")"));
         EXPECT_TRUE(SetupWorld::KeyExists(listed));
         // Nothing left for a restart to take: the target's files and the setup folder stay.
-        for (const auto& op : pf::ReadPendingOperations()) ADD_FAILURE() << "queued: " << op.from;
+        for (const auto& op : ls::test::PendingList()) ADD_FAILURE() << "queued: " << op.from;
         EXPECT_FALSE(pf::RebootRecorded());
         EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\p.bin"), c.filesStay);
         EXPECT_TRUE(SetupWorld::Exists("D:\\SETUP\\p.inf")); // what the next removal reads
@@ -326,7 +327,7 @@ TEST(Outcome, AShortcutOrTheCleanupBatchNotWrittenIsNamedByTheSummary) {
         SCOPED_TRACE(std::string(c.name) + (c.language ? ", English" : ", German"));
         SetupWorld world;
         pf::RegKey key;
-        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key).Read());
         key.SetDword("Language", c.language);
         WriteProduct("P.Files", "ShellLink = P.Group\n[P.Group]\nFolder = QDL\nFolderFlags = 1\nLinkList = P.Links\n"
                                 "[P.Links]\nP = \"P\", %32768%\\p.bin\n");
@@ -387,7 +388,7 @@ TEST(Outcome, ALinkInTheProductsFolderIsDeletedAsALink) {
         EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");
         EXPECT_FALSE(SetupWorld::Exists("C:\\QDL\\P"));
         // Only the setup folder waits for the next start.
-        for (const auto& op : pf::ReadPendingOperations())
+        for (const auto& op : ls::test::PendingList())
             if (op.kind != pf::PendingOperation::kReboot && op.from.find("SETUP") == std::string::npos)
                 ADD_FAILURE() << "queued: " << op.from;
         EXPECT_FALSE(world.Traced("Boot(SPFILENOTIFY_FILEOPDELAYED)"));
@@ -477,7 +478,7 @@ TEST(Outcome, AnIncludeInfTooLargeIsNamedWithTheLimit) {
                                       "[DestinationDirs]\nP.Files = 32768\n");
         SetupWorld::WriteInf("big.inf", "; " + std::string(4u * 1024 * 1024, 'x') + "\n");
         pf::RegKey key;
-        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key).Read());
         key.SetDword("Language", c.language);
         EXPECT_EQ(Quiet("/q"), 1);
         EXPECT_EQ(Summary(world), c.summary);

@@ -10,6 +10,7 @@
 
 #include "PendingOperations.h"
 #include "QuietRuns.h"
+#include "ReadBack.h"
 #include "SetupWorld.h"
 
 using namespace ls::setup;
@@ -160,7 +161,7 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         ExpectWhole("P");
         for (const char* file : {"D:\\SETUP\\P.inf", "D:\\SETUP\\setup.ini", "D:\\SETUP\\setup"})
             EXPECT_TRUE(SetupWorld::Exists(file)) << file;
-        EXPECT_TRUE(pf::ReadPendingOperations().empty());
+        EXPECT_TRUE(ls::test::PendingList().empty());
 
         EXPECT_EQ(Quiet("/q /rP"), 0);
         EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");

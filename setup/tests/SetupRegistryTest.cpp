@@ -36,18 +36,18 @@ TEST(SetupRegistry, ProductRecordRoundTripsOwnerOnly) {
     ASSERT_TRUE(SetRegString(kLocalMachine, key.c_str(), "Path", "C:\\QDL\\Trace"));
     ASSERT_TRUE(SetRegString(kLocalMachine, key.c_str(), "Version", "v2.10(rev.03)b007"));
     RegKey k;
-    ASSERT_TRUE(OpenRegKey(kLocalMachine, key.c_str(), false, k));
+    ASSERT_TRUE(OpenRegKey(kLocalMachine, key.c_str(), false, k).Read());
     ASSERT_TRUE(SetRegData(k, "Flags", uint32_t(0x10101)));
 
     char out[260];
-    GetRegString(kLocalMachine, key.c_str(), "Path", "none", out);
+    EXPECT_TRUE(GetRegString(kLocalMachine, key.c_str(), "Path", "none", out).Read());
     EXPECT_STREQ(out, "C:\\QDL\\Trace");
-    GetRegString(kLocalMachine, key.c_str(), "Missing", "none", out);
+    EXPECT_TRUE(GetRegString(kLocalMachine, key.c_str(), "Missing", "none", out).Absent());
     EXPECT_STREQ(out, "none");
-    GetRegString(kLocalMachine, "Software\\Nowhere", "Path", "dflt", out);
+    EXPECT_TRUE(GetRegString(kLocalMachine, "Software\\Nowhere", "Path", "dflt", out).Absent());
     EXPECT_STREQ(out, "dflt");
     uint32_t flags = 0;
-    ASSERT_TRUE(GetRegData(k, "Flags", &flags));
+    ASSERT_TRUE(GetRegData(k, "Flags", &flags).Read());
     EXPECT_EQ(flags, 0x10101u);
     EXPECT_TRUE(box.Traced("<SetRegString(" + key + ",Path,C:\\QDL\\Trace) -> Ok"));
 
@@ -63,23 +63,23 @@ TEST(SetupRegistry, ProductRecordRoundTripsOwnerOnly) {
     EXPECT_FALSE(DeleteReg(kLocalMachine, ls::setup::Run().keys.uninstall));
     EXPECT_TRUE(DeleteReg(kLocalMachine, key.c_str()));
     EXPECT_TRUE(DeleteReg(kLocalMachine, ls::setup::Run().keys.uninstall));
-    EXPECT_FALSE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, false, k));
+    EXPECT_FALSE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, false, k).Read());
 }
 
 TEST(SetupRegistry, ATextLongerThanTheBufferIsNotRead) {
     SetupSandbox box;
     RegKey k;
-    ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\T", true, k));
+    ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\T", true, k).Read());
     ASSERT_TRUE(SetRegData(k, "Five", "12345"));
     char buffer[6];
-    EXPECT_TRUE(GetRegData(k, "Five", buffer, sizeof buffer)); // five and the terminator
+    EXPECT_TRUE(GetRegData(k, "Five", buffer, sizeof buffer).Read()); // five and the terminator
     EXPECT_STREQ(buffer, "12345");
     char small[5] = "xxxx";
-    EXPECT_FALSE(GetRegData(k, "Five", small, sizeof small));
+    EXPECT_TRUE(GetRegData(k, "Five", small, sizeof small).Absent());
     EXPECT_STREQ(small, "");
     // A number reads at most four bytes.
     uint32_t v = 0;
-    EXPECT_FALSE(GetRegData(k, "Five", &v));
+    EXPECT_TRUE(GetRegData(k, "Five", &v).Absent());
 }
 
 TEST(SetupRegistry, ChildProgramsTalkThroughTheVariablesKey) {
@@ -93,14 +93,22 @@ TEST(SetupRegistry, ChildProgramsTalkThroughTheVariablesKey) {
     } kCases[] = {{"1", 1}, {"2", 2}, {"x", 0}, {"3 files", 3}, {"", 0}, {"-1", -1}};
     for (const auto& c : kCases) {
         ASSERT_TRUE(SetVariable("Abort", c.value));
-        EXPECT_EQ(GetVariableNumber("Abort", "0"), c.number) << c.value;
+        int number = 99;
+        EXPECT_TRUE(GetVariableNumber("Abort", "0", number).Read()) << c.value;
+        EXPECT_EQ(number, c.number) << c.value;
     }
-    EXPECT_EQ(GetVariableNumber("SysCheck.Result", "1"), 1);
-    EXPECT_EQ(GetVariable("AbortReason", ""), "");
+    int number = 99;
+    EXPECT_TRUE(GetVariableNumber("SysCheck.Result", "1", number).Absent());
+    EXPECT_EQ(number, 1);
+    std::string reason = "x";
+    EXPECT_TRUE(GetVariable("AbortReason", "", reason).Absent());
+    EXPECT_EQ(reason, "");
     ASSERT_TRUE(SetVariable("AbortReason", "Kein Treiber"));
-    EXPECT_EQ(GetVariable("AbortReason", ""), "Kein Treiber");
+    EXPECT_TRUE(GetVariable("AbortReason", "", reason).Read());
+    EXPECT_EQ(reason, "Kein Treiber");
     EXPECT_TRUE(DeleteVariables());
-    EXPECT_EQ(GetVariable("AbortReason", "gone"), "gone");
+    EXPECT_TRUE(GetVariable("AbortReason", "gone", reason).Absent());
+    EXPECT_EQ(reason, "gone");
     ::unsetenv("_REGINTERFACE_");
 }
 
@@ -116,7 +124,7 @@ TEST(SetupRegistry, LanguageIsKeptInTheRegistry) {
     ASSERT_TRUE(SetLanguage(7)); // not a language: German
     EXPECT_EQ(ReadLanguage(), 0);
     RegKey k;
-    ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k));
+    ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k).Read());
     ASSERT_TRUE(k.SetDword("Language", 5));
     EXPECT_EQ(ReadLanguage(), 0);
 }

@@ -104,12 +104,12 @@ public:
     static std::string Value(const std::string& key, const char* name, const char* root = ls::setup::kLocalMachine) {
         ls::platform::RegKey k;
         std::string text;
-        if (!ls::setup::OpenRegKey(root, key.c_str(), false, k) || !k.GetString(name, text)) return "<none>";
+        if (!ls::setup::OpenRegKey(root, key.c_str(), false, k).Read() || !k.GetString(name, text)) return "<none>";
         return text;
     }
     static bool KeyExists(const std::string& key) {
         ls::platform::RegKey k;
-        return ls::setup::OpenRegKey(ls::setup::kLocalMachine, key.c_str(), false, k);
+        return ls::setup::OpenRegKey(ls::setup::kLocalMachine, key.c_str(), false, k).Read();
     }
     static std::string ProductKey(const std::string& product) { return ls::setup::RecordKey(product); }
     // Registers an installed product as the engine writes it.
@@ -124,8 +124,7 @@ public:
         if (!setupPath.empty())
             ls::setup::SetRegString(ls::setup::kLocalMachine, key.c_str(), "SetupPath", setupPath.c_str());
         ls::platform::RegKey k;
-        ls::setup::OpenRegKey(ls::setup::kLocalMachine, key.c_str(), false, k);
-        k.SetDword("Flags", flags);
+        if (ls::setup::OpenRegKey(ls::setup::kLocalMachine, key.c_str(), false, k).Read()) k.SetDword("Flags", flags);
     }
 
 private:

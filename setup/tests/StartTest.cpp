@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "InstanceLock.h"
 #include "ProgramRuns.h"
+#include "ReadBack.h"
 #include "RunSummary.h"
 #include "SetupCleanup.h"
 #include "SetupGuard.h"
@@ -27,7 +28,7 @@ namespace {
 // Copies a folder of this machine into the drive path, files and folders.
 void CopyTree(const std::string& from, const std::string& to) {
     pf::MakeDirectories(to);
-    for (const pf::DirEntry& e : pf::ListDirectory(from)) {
+    for (const pf::DirEntry& e : ls::test::Entries(from)) {
         if (e.directory) CopyTree(from + "/" + e.name, to + "\\" + e.name);
         else pf::CopyFile(from + "/" + e.name, to + "\\" + e.name);
     }
@@ -43,7 +44,7 @@ void QueueProgram(const char* text) {
 bool LanguageSaved() {
     pf::RegKey k;
     uint32_t language = 9;
-    return OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k) &&
+    return OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, false, k).Read() &&
            k.GetDword("Language", language) && language == 0;
 }
 
@@ -172,7 +173,7 @@ TEST(SetupStart, GuardsEndTheRunAtOnce) {
                                                               {0, "setup: ein anderes Setup l\xE4uft"}};
         for (const auto& [language, summary] : languages) {
             pf::RegKey key;
-            ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+            ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key).Read());
             key.SetDword("Language", language);
             world.lines.clear();
             EXPECT_EQ(SetupMain("/q"), 1);
@@ -228,7 +229,7 @@ TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Tools\\tools.bin"), "tools program\n");
     pf::RegKey level;
     uint32_t value = 0;
-    ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\QDL Kalvoria GmbH\\Trace", false, level));
+    ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\QDL Kalvoria GmbH\\Trace", false, level).Read());
     EXPECT_TRUE(level.GetDword("Level", value));
     EXPECT_EQ(value, 3u);
     EXPECT_EQ(pf::IniFile(pf::ToHostPath("C:\\Programme\\QDL\\Trace\\trace.ini")).GetString("Options", "Level"), "3");
@@ -370,7 +371,7 @@ TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLookedAndWhatItRefused)
         SetupWorld world;
         c.prepare();
         pf::RegKey key;
-        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key));
+        ASSERT_TRUE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.currentVersion, true, key).Read());
         key.SetDword("Language", c.language);
         EXPECT_EQ(SetupMain("/q"), 1);
         EXPECT_EQ(world.lines.back(), c.summary);

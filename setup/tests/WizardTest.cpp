@@ -14,6 +14,7 @@
 #include "Controls.h"
 #include "DialogInput.h"
 #include "ProductCatalogue.h"
+#include "ReadBack.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
 #include "SetupWizard.h"
@@ -915,7 +916,7 @@ TEST(SetupWizard, ASubProductGoesWithItsMainProductInEitherMode) {
         EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
         EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Filter")));
         EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL"));
-        EXPECT_TRUE(pf::ReadPendingOperations().empty());
+        EXPECT_TRUE(ls::test::PendingList().empty());
         EXPECT_EQ(run.ui.Unscripted(), 0);
     }
 }
