@@ -13,13 +13,19 @@
 // INFs with one more include in each, of a file they all share; in its
 // string-named form each INF names both through strings of its own, in a
 // third form every INF offers a product of its own (only the first is
-// selected and installed).
+// selected and installed). The files case installs one product of many
+// files, with every file, folder and record on the disk before the run
+// goes on (as the installer does), and without: its syncs made to do
+// nothing, to show what they cost (the temporary folder should lie on a
+// real disk, not a tmpfs).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "BenchSupport.h"
 #include "FolderFiles.h"
@@ -30,6 +36,14 @@
 #include "SetupTexts.h"
 #include "TempFiles.h"
 #include "Windows.h"
+
+// The syncs of the installer (Durable.h) go through these: with
+// gSyncs false they do nothing.
+namespace {
+bool gSyncs = true;
+}
+extern "C" int fsync(int fd) { return gSyncs ? int(::syscall(SYS_fsync, fd)) : 0; }
+extern "C" int fdatasync(int fd) { return gSyncs ? int(::syscall(SYS_fdatasync, fd)) : 0; }
 
 namespace {
 
@@ -111,6 +125,22 @@ public:
         if (layout == kOneInf)
             WriteDrivePath("D:\\SETUP\\all.inf",
                            kVersion + "[AppSetup]\n" + lines + sections + "[DestinationDirs]\n" + dirs);
+    }
+    // One product of `files` files.
+    void AddFiles(int count) {
+        std::string list;
+        for (int n = 0; n < count; ++n) {
+            const std::string file = Numbered('f', n, "bin");
+            WriteDrivePath("D:\\SETUP\\DISK1\\" + file, "file " + file + "\n");
+            list += file + "\n";
+        }
+        std::string line;
+        std::string body = ProductSections(0, kInfPerProduct, line);
+        const std::string files = "[" + Name(0) + ".Files]\n";
+        body.insert(body.find(files) + files.size(), list); // the product's own file and these
+        WriteDrivePath("D:\\SETUP\\" + Name(0) + ".inf",
+                       kVersion + "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + Name(0) + ".Files = 32768\n");
+        WriteDrivePath("D:\\SETUP\\DISK1\\" + Name(0) + ".bin", "program " + Name(0) + "\n");
     }
     // A chain of `length` files, each of which includes the next; the
     // first, an INF, names one product.
@@ -194,7 +224,7 @@ void BM_Products(benchmark::State& state) {
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());
 }
 
-// One install over the included files that `add` writes: (world, files, second argument).
+// One install over the files that `add` writes: (world, files, second argument).
 template <typename Add> void BM_Includes(benchmark::State& state, Add add) {
     const int length = int(state.range(0));
     for (auto _ : state) {
@@ -213,6 +243,13 @@ template <typename Add> void BM_Includes(benchmark::State& state, Add add) {
     }
     state.counters["files"] = length;
     state.counters["peak KiB"] = double(ls::bench::PeakKiB());
+}
+
+// One install of a product of many files, with and without the syncs.
+void BM_Files(benchmark::State& state) {
+    gSyncs = state.range(1) != 0;
+    BM_Includes(state, [](World& w, int files, int64_t) { w.AddFiles(files); });
+    gSyncs = true;
 }
 
 void BM_IncludeChain(benchmark::State& state) {
@@ -239,6 +276,15 @@ BENCHMARK(BM_Products)
     ->Apply(Cases)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// Arguments: the product's files, the syncs (1 as the installer makes
+// them, 0 doing nothing).
+BENCHMARK(BM_Files)
+    ->Name("Setup/Files")
+    ->ArgNames({"", "synced"})
+    ->ArgsProduct({{250, 500, 1000, 2000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Arguments: the files of the chain, their kind (0 setup INFs, 1 "*.inc"
 // after the first INF).

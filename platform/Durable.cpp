@@ -37,10 +37,10 @@ bool Synced(int fd) {
 
 void SetDiskEventHook(DiskEventHook hook) { gDiskEvents = hook; }
 
-void NoteDiskEvent(DiskEvent event, int fd) {
+void NoteDiskEvent(DiskEvent event, int fd, const char* name) {
     if (gDiskEvents) {
         const int why = errno;
-        gDiskEvents(event, fd);
+        gDiskEvents(event, fd, name);
         errno = why;
     }
 }
@@ -50,26 +50,26 @@ bool SyncFolder(int dir) { return Synced(dir); }
 
 bool MakeFolderAt(int dir, const char* name, mode_t mode) {
     if (::mkdirat(dir, name, mode) != 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, dir);
+    NoteDiskEvent(DiskEvent::kEntries, dir, name);
     return SyncFolder(dir);
 }
 
 bool RemoveAt(int dir, const char* name, int flags) {
     if (::unlinkat(dir, name, flags) != 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, dir);
+    NoteDiskEvent(DiskEvent::kEntries, dir, name);
     return SyncFolder(dir);
 }
 
 bool RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
     if (::renameat2(fromDir, from, toDir, to, flags) != 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, fromDir);
-    NoteDiskEvent(DiskEvent::kEntries, toDir);
+    NoteDiskEvent(DiskEvent::kEntries, fromDir, from);
+    NoteDiskEvent(DiskEvent::kEntries, toDir, to);
     return SyncFolder(toDir) && (fromDir == toDir || SyncFolder(fromDir));
 }
 
 bool LinkAt(int fromDir, const char* from, int toDir, const char* to) {
     if (::linkat(fromDir, from, toDir, to, 0) != 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, toDir);
+    NoteDiskEvent(DiskEvent::kEntries, toDir, to);
     return SyncFolder(toDir);
 }
 

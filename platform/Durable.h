@@ -29,15 +29,15 @@ bool RenameAt(int fromDir, const char* from, int toDir, const char* to, unsigned
 bool LinkAt(int fromDir, const char* from, int toDir, const char* to);
 
 // Tests: told of each change of a file's content (kContent: the file's
-// descriptor), of a folder's entries (kEntries: the folder's) and of each
-// sync (kSynced: the descriptor synced), in the order they are made; a model
-// of the disk built from them tells what a cut at any moment would keep
-// (null: none).
+// descriptor), of a folder's entries (kEntries: the folder's, with the name
+// of the entry made, removed or replaced) and of each sync (kSynced: the
+// descriptor synced), in the order they are made; a model of the disk built
+// from them tells what a cut at any moment would keep (null: none).
 enum class DiskEvent { kContent, kEntries, kSynced };
-using DiskEventHook = void (*)(DiskEvent event, int fd);
+using DiskEventHook = void (*)(DiskEvent event, int fd, const char* name);
 void SetDiskEventHook(DiskEventHook hook);
 // Tells the hook of a change made without the calls above (a write, an
 // entry made by an open, a temporary file taken away).
-void NoteDiskEvent(DiskEvent event, int fd);
+void NoteDiskEvent(DiskEvent event, int fd, const char* name = nullptr);
 
 } // namespace ls::platform

@@ -187,7 +187,9 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name, bool earlier) {
     // then cannot take it now); the name must still be that file.
     const bool taken = LockWhole(file, F_RDLCK) && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                        SameFile(opened, named) && ::unlinkat(dir, name.c_str(), 0) == 0;
-    if (taken) NoteDiskEvent(DiskEvent::kEntries, dir); // a dead writer's file: back after a cut, it is taken again
+    if (taken)
+        NoteDiskEvent(DiskEvent::kEntries, dir,
+                      name.c_str()); // a dead writer's file: back after a cut, it is taken again
     ::close(file);
     return taken;
 }
@@ -240,7 +242,8 @@ size_t TakeAbandonedFilesBeside(int dir, const std::string& entry, bool earlier)
 FileBeside::~FileBeside() {
     const int why = errno;
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty() && ::unlinkat(folder_, temp_.c_str(), 0) == 0) NoteDiskEvent(DiskEvent::kEntries, folder_);
+    if (!temp_.empty() && ::unlinkat(folder_, temp_.c_str(), 0) == 0)
+        NoteDiskEvent(DiskEvent::kEntries, folder_, temp_.c_str());
     if (hold_ >= 0) ::close(hold_); // the lock goes after the file
     errno = why;
 }
@@ -266,7 +269,7 @@ bool FileBeside::Create() {
             if (errno != EEXIST) return false;
             continue;
         }
-        NoteDiskEvent(DiskEvent::kEntries, folder_);
+        NoteDiskEvent(DiskEvent::kEntries, folder_, temp.c_str());
         if (!HoldMade(folder_, temp, fd)) { // no longer ours: the one who took it deletes it
             ::close(fd);
             continue;
@@ -306,7 +309,8 @@ bool FileBeside::Commit(mode_t mode, bool durable) {
     // synced after it.
     bool renamed = ::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) == 0;
     if (!renamed) return false;
-    NoteDiskEvent(DiskEvent::kEntries, folder_);
+    NoteDiskEvent(DiskEvent::kEntries, folder_, temp_.c_str());
+    NoteDiskEvent(DiskEvent::kEntries, folder_, name_.c_str());
     temp_.clear();
     if (durable) renamed = SyncFolder(folder_);
     const int synced = errno;

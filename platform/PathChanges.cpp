@@ -170,7 +170,7 @@ int OpenFolderAt(int dir, const char* name, int extra = 0) {
 
 bool MakeFolderIn(int dir, const std::string& name, mode_t mode) {
     if (::mkdirat(dir, name.c_str(), mode) != 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, dir);
+    NoteDiskEvent(DiskEvent::kEntries, dir, name.c_str());
     // The umask may have taken owner bits away; the folder is ours, so set
     // them on what was made (never through a link put in its place).
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

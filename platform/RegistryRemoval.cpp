@@ -52,7 +52,8 @@ bool RemoveKeyAndContents(const FolderHandle& parent, const std::string& entry, 
     TidyKey(folder, true);
     bool hasValues = false;
     std::vector<DirEntry> entries;
-    if (const Reading listed = ListFolder(folder, entries); !listed.Read()) return detail::Failed(error, WinErrorOf(listed));
+    if (const Reading listed = ListFolder(folder, entries); !listed.Read())
+        return detail::Failed(error, WinErrorOf(listed));
     for (const DirEntry& e : entries) {
         if (e.name == kValuesFile) {
             hasValues = true;

@@ -194,7 +194,8 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
 // drive is refused (text 960 naming it); any other line that fails fails the
 // product with text 913 naming the section, or with `nameTheLine` (a
 // removal's sections) naming the line's place: the registry key, or the ini
-// file with the system's reason (text 940). The lines leave the keys of
+// file with the system's reason (text 940), as an ini file of a full disk
+// is named by an install too. The lines leave the keys of
 // `keptKeys` as they are, and the keys above them a line deleted but for
 // them go into `emptied` (InstallFromInfSection).
 void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine,
@@ -205,7 +206,9 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
         pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys, emptied);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
     if (applied || outcome.Failed()) return;
-    if (nameTheLine && fault.kind == pf::SectionFault::kIniFile) {
+    // A full disk is said so by an install's ini line too.
+    const bool full = fault.kind == pf::SectionFault::kIniFile && fault.error == pf::winerr::kDiskFull;
+    if ((nameTheLine || full) && fault.kind == pf::SectionFault::kIniFile) {
         std::string reason = FormatResourceString(kIniFileText, fault.place.c_str());
         if (fault.error) reason += std::string(": ") + FormatSystemError(fault.error);
         outcome.FailWith(reason);

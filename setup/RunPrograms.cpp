@@ -209,7 +209,10 @@ uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param
         const std::string& place = pf::FileSize(paths->source, size) ? paths->target : paths->source;
         if (paths->win32Error == pf::winerr::kNoRegularFile)
             DebugLog("%s(%s): no regular file, not copied", sn::Name(notification), place.c_str());
-        NoteFailurePlace(place);
+        // A full disk is said with the system's reason.
+        if (paths->win32Error == pf::winerr::kDiskFull)
+            NoteFailurePlace(place + ": " + FormatSystemError(paths->win32Error));
+        else NoteFailurePlace(place);
     }
     switch (notification) {
     case sn::kTargetExists: {

@@ -43,15 +43,25 @@ std::string Failed(const ProductRecord& p) {
     return why.empty() ? std::string(p.Product) : std::string(p.Product) + " (" + why + ")";
 }
 
-// The line with what the run itself could not do at its end.
-std::string Line(const std::string& text) {
+// A text of the string table, copied out of the shared buffer.
+std::string Text(uint32_t id) { return GetResourceString(id); }
+
+// A group as the summary gives it: its label, then its items.
+std::string Said(const Group& g) {
+    std::string text = Text(g.label) + (g.items.empty() ? "" : ":");
+    for (size_t n = 0; n < g.items.size(); ++n) text += (n ? ", " : " ") + g.items[n];
+    return text;
+}
+
+// The line with what the run itself could not do at its end; with
+// `restart`, what still waits for the restart before it (a summary of
+// products gives that among its groups).
+std::string Line(const std::string& text, bool restart = true) {
     std::string line = "setup: " + text;
+    if (restart && Run().rebootNeeded) line += "; " + Said({kRestartText, Run().restartWaits});
     for (const KeptText& note : Run().runNotes) line += "; " + RunNoteText(note);
     return line;
 }
-
-// A text of the string table, copied out of the shared buffer.
-std::string Text(uint32_t id) { return GetResourceString(id); }
 
 } // namespace
 
@@ -78,13 +88,11 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
     std::string line;
     for (const Group& g : groups) {
         if (g.items.empty() && g.label != kRestartText) continue;
-        if (!line.empty()) line += "; ";
-        line += Text(g.label) + (g.items.empty() ? "" : ":");
-        for (size_t n = 0; n < g.items.size(); ++n) line += (n ? ", " : " ") + g.items[n];
+        line += (line.empty() ? "" : "; ") + Said(g);
     }
     // Records that could not be read leave nothing that could be chosen: the key is named.
     if (line.empty() && Run().recordsFault.text) line = RunNoteText(Run().recordsFault);
-    return Line(line.empty() ? Text(kNothingText) : line);
+    return Line(line.empty() ? Text(kNothingText) : line, false);
 }
 
 std::string NothingOfferedSummary(const char* folder) {

@@ -97,8 +97,10 @@ void FileNotWritten(const std::string& path, const char* what, uint32_t error, b
     if (error != pf::winerr::kNoRegularFile)
         DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), FormatSystemError(error));
     else DebugLog("%s(%s): no regular file, not written", what ? what : "", path.c_str());
-    if (failsProduct) Refuse(kFileAccessText, path);
-    else NoteFileAccess(path);
+    // A full disk is said with the system's reason.
+    const std::string reason = error == pf::winerr::kDiskFull ? FormatSystemError(error) : std::string();
+    if (failsProduct) Refuse(kFileAccessText, path, reason);
+    else Note(kFileAccessText, path, reason);
 }
 
 void NoteFileAccess(const std::string& path) { Note(kFileAccessText, path); }
@@ -153,8 +155,8 @@ void KeepFailurePlace(const ProductRecord* product) {
 
 std::string FailurePlace(const char* product) { return KeptFor(Run().failurePlaces, product); }
 
-void Note(uint32_t textId, const std::string& argument) {
-    if (!Run().note.text) Run().note = KeptText{textId, argument};
+void Note(uint32_t textId, const std::string& argument, const std::string& reason) {
+    if (!Run().note.text) Run().note = KeptText{textId, argument, reason};
 }
 
 void ForgetNote() { Run().note = KeptText(); }

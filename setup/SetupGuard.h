@@ -42,7 +42,8 @@ bool RemovableFolder(const std::string& path, const char* what);
 // regular file, not written" for anything but a regular file in its place
 // (a symbolic link, a pipe, a device: kNoRegularFile), which is never
 // written through or waited on, and "<what>(<path>) -> <system error>" for
-// any other failure.
+// any other failure. A full disk (kDiskFull) is said with the system's
+// reason after the path.
 void FileNotWritten(const std::string& path, const char* what, uint32_t error, bool failsProduct = true);
 // Keeps a refusal that is no path: text `textId` with its argument (the
 // first refusal of the product wins) and the system's reason (may be empty).
@@ -78,7 +79,7 @@ bool RefusalAsNote();
 // installed or removed carries it into the summary line and the result
 // page, e.g. "installiert: P 1.0 (Fehler beim Zugriff auf die Datei
 // C:\...\P.lnk)".
-void Note(uint32_t textId, const std::string& argument);
+void Note(uint32_t textId, const std::string& argument, const std::string& reason = std::string());
 // The note that the file could not be written ("Fehler beim Zugriff auf die Datei ...").
 void NoteFileAccess(const std::string& path);
 void ForgetNote();                            // at the start of each product

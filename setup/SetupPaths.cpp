@@ -33,6 +33,7 @@ const char* SystemErrorMessage(uint32_t code) {
     case 32: return "The process cannot access the file because it is being used by another process.";
     case 80: return "The file exists.";
     case 87: return "The parameter is incorrect.";
+    case 112: return "There is not enough space on the disk.";
     case 145: return "The directory is not empty.";
     case 183: return "Cannot create a file when that file already exists.";
     case 1460: return "This operation returned because the timeout period expired.";

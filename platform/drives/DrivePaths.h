@@ -127,6 +127,7 @@ inline constexpr uint32_t kAccessDenied = 5;
 inline constexpr uint32_t kInvalidDrive = 15; // a path that lies on no drive
 inline constexpr uint32_t kSharingViolation = 32;
 inline constexpr uint32_t kFileExists = 80;
+inline constexpr uint32_t kDiskFull = 112; // no space left (or the quota used up)
 inline constexpr uint32_t kDirNotEmpty = 145;
 inline constexpr uint32_t kGeneric = 31;
 } // namespace winerr

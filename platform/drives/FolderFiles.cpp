@@ -173,7 +173,7 @@ Reading ReadFileIn(const FolderHandle& folder, const std::string& name, std::str
 bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text, uint32_t* error) {
     const int fd = OpenFileIn(folder, name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
     if (fd < 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, folder.Descriptor()); // made, maybe
+    NoteDiskEvent(DiskEvent::kEntries, folder.Descriptor(), name.c_str()); // made, maybe
     // The text on the disk, and the file's entry when it was made now.
     const bool ok = AppendWhole(fd, text.data(), text.size()) && SyncFile(fd) && SyncFolder(folder.Descriptor());
     const uint32_t e = WinErrorFromErrno(errno);

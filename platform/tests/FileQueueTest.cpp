@@ -418,20 +418,23 @@ TEST_F(FileQueueTest, WhatCopiesThatDiedLeftBesideTheFilesIsTakenAwayByTheNextCo
 // list of operations for the next start: every file replaced through a file
 // beside it) is taken away by the next writer of that entry (the list's at
 // the start of every run), and with its folder when the folder is removed; beside another entry it stays until
-// that one is written, and a writer that still runs keeps its file.
+// that one is written, and a writer that still runs keeps its file. A
+// person's file named like a temporary is no writer's: its folder stays
+// with it.
 TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOrItsFolder) {
-    for (const char* folder : {"C:\\QDL\\Conf", "C:\\QDL\\Group", "C:\\QDL\\Busy"})
+    for (const char* folder : {"C:\\QDL\\Conf", "C:\\QDL\\Group", "C:\\QDL\\Busy", "C:\\QDL\\Notes"})
         ASSERT_TRUE(MakeDirectories(folder));
     const std::string conf = ToHostPath("C:\\QDL\\Conf"), group = ToHostPath("C:\\QDL\\Group"),
-                      busy = ToHostPath("C:\\QDL\\Busy");
+                      busy = ToHostPath("C:\\QDL\\Busy"), notes = ToHostPath("C:\\QDL\\Notes");
+    Write(notes + "/notes.txt.tmp-abc123", "a person's");
     // Each writer takes what one of the entry before it left: the live one first.
     const std::unique_ptr<StepChild> live[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=4\n", 2, false),
                                                BesideWriter(busy, "P.lnk", "link", 1, false)};
     const std::string root = PendingOperationsPath().substr(0, PendingOperationsPath().find_last_of('/'));
-    const std::unique_ptr<StepChild> dead[] = {BesideWriter(conf, "p.ini", "[P]\nLevel=1\n", 1, true),
-                                               BesideWriter(conf, "q.ini", "[Q]\n", 2, true),
-                                               BesideWriter(group, "P.lnk", "link", 1, true),
-                                               BesideWriter(root, "pending-operations", "REBOOT\tx\t\n", 2, true)};
+    const std::unique_ptr<StepChild> dead[] = {
+        BesideWriter(conf, "p.ini", "[P]\nLevel=1\n", 1, true), BesideWriter(conf, "q.ini", "[Q]\n", 2, true),
+        BesideWriter(group, "P.lnk", "link", 1, true), BesideWriter(notes, "P.lnk", "link", 1, true),
+        BesideWriter(root, "pending-operations", "REBOOT\tx\t\n", 2, true)};
     for (const auto& child : live) ASSERT_TRUE(child->Ready());
     for (const auto& child : dead) ASSERT_TRUE(child->Ready());
     const auto besides = [](const std::string& folder, const std::string& entry) {
@@ -452,6 +455,9 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     EXPECT_EQ(besides(conf, "q.ini.tmp-"), 1u);
     EXPECT_TRUE(RemoveDirectory("C:\\QDL\\Group"));
     EXPECT_FALSE(RemoveDirectory("C:\\QDL\\Busy"));
+    EXPECT_FALSE(RemoveDirectory("C:\\QDL\\Notes"));
+    EXPECT_EQ(Read("C:\\QDL\\Notes\\notes.txt.tmp-abc123"), "a person's");
+    EXPECT_EQ(besides(notes, "P.lnk.tmp-"), 0u); // the dead writer's goes all the same
     EXPECT_EQ(besides(busy, "P.lnk.tmp-"), 1u);
     ASSERT_EQ(besides(root, "pending-operations.tmp-"), 1u);
     ls::test::RunPending(); // as every run of setup does first

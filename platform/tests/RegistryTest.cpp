@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -389,4 +390,93 @@ TEST(Registry, AChangeCutShortLeavesTheKeyWholeOrGoneAndWhatItLeftIsTakenAway) {
         EXPECT_TRUE(machine.DeleteSubkey("Software", false, &error)) << error;
         EXPECT_EQ(Entries(dir.File("root/HKEY_LOCAL_MACHINE")), std::vector<std::string>{});
     }
+}
+
+namespace {
+
+int FailingRead() { return EIO; }
+
+// Every read of a file's content or a folder's entries fails while it lives.
+class ReadsFail {
+public:
+    ReadsFail() { ls::platform::SetReadFaultHook(&FailingRead); }
+    ~ReadsFail() { ls::platform::SetReadFaultHook(nullptr); }
+    ReadsFail(const ReadsFail&) = delete;
+    ReadsFail& operator=(const ReadsFail&) = delete;
+};
+
+} // namespace
+
+// A key whose values cannot be read (every read failing, or no file in the
+// values file's place) has no value that is missing: each lookup fails, and
+// each change fails and writes nothing over them. A key whose subkeys
+// cannot be read has none that is missing either: listing them, asking for
+// one spelt otherwise, making one so or deleting it fail, and nothing is
+// made or deleted. Once the key can be read, it is as it was.
+TEST(Registry, WhatCannotBeReadIsNeverTakenForNothingThere) {
+    using ls::platform::Reading;
+    ls::test::TempDir dir;
+    Registry reg(dir.File("root"));
+    RegKey key;
+    ASSERT_TRUE(key.Create(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\P"));
+    ASSERT_TRUE(key.SetString("Path", "C:\\QDL\\P"));
+    ASSERT_TRUE(key.SetDword("Level", 3));
+    RegKey sub;
+    ASSERT_TRUE(sub.Create(key, "Sub"));
+    const std::string folder = dir.File("root/HKEY_LOCAL_MACHINE/Software/QDL/P"), values = folder + "/.values";
+    const ls::test::Bytes before = ls::test::FileBytes(values);
+    ASSERT_FALSE(before.empty());
+
+    struct Step {
+        const char* name;
+        bool (*told)(const RegKey& key); // true when the step says it succeeded (or found nothing)
+    };
+    // clang-format off
+    const Step steps[] = {
+        {"QueryValue", [](const RegKey& k) {
+             size_t size = 0;
+             return k.QueryValue("Missing", nullptr, nullptr, &size) != RegStatus::kFailed; }},
+        {"Value of one missing", [](const RegKey& k) { RegKey::NamedValue v; return !k.Value("Missing", v).Failed(); }},
+        {"Values", [](const RegKey& k) { std::vector<RegKey::NamedValue> v; return !k.Values(v).Failed(); }},
+        {"ValueNames", [](const RegKey& k) { std::vector<std::string> n; return !k.ValueNames(n).Failed(); }},
+        {"SetString", [](const RegKey& k) { return k.SetString("New", "x"); }},
+        {"SetDword", [](const RegKey& k) { return k.SetDword("Level", 4); }},
+        {"DeleteValue", [](const RegKey& k) { return k.DeleteValue("Path"); }},
+        {"SetValues", [](const RegKey& k) {
+             return k.SetValues({{"New", RegType::kString, std::string("x", 2)}}); }},
+    };
+    const Step listings[] = {
+        {"SubkeyNames", [](const RegKey& k) { std::vector<std::string> n; return !k.SubkeyNames(n).Failed(); }},
+        {"HasSubkeys", [](const RegKey& k) { return !k.HasSubkeys().Failed(); }},
+        {"Find spelt otherwise", [](const RegKey& k) { RegKey s; return !s.Find(k, "SUB").Failed(); }},
+        {"Create spelt otherwise", [](const RegKey& k) { RegKey s; return s.Create(k, "SUB"); }},
+        {"DeleteSubkey spelt otherwise", [](const RegKey& k) { return k.DeleteSubkey("SUB", true); }},
+    };
+    // clang-format on
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        {
+            const ReadsFail fail;
+            EXPECT_FALSE(s.told(key));
+        }
+        // A folder where the values file stands is no values file either.
+        ASSERT_EQ(::rename(values.c_str(), (values + ".kept").c_str()), 0);
+        ASSERT_EQ(::mkdir(values.c_str(), 0700), 0);
+        EXPECT_FALSE(s.told(key));
+        ASSERT_EQ(::rmdir(values.c_str()), 0);
+        ASSERT_EQ(::rename((values + ".kept").c_str(), values.c_str()), 0);
+        EXPECT_EQ(ls::test::FileBytes(values), before);
+    }
+    for (const Step& s : listings) {
+        SCOPED_TRACE(s.name);
+        {
+            const ReadsFail fail;
+            EXPECT_FALSE(s.told(key));
+        }
+        EXPECT_EQ(key.SubkeyNames(), std::vector<std::string>{"Sub"});
+        EXPECT_EQ(ls::test::FileBytes(values), before);
+    }
+    std::string path;
+    EXPECT_TRUE(key.GetString("Path", path));
+    EXPECT_EQ(path, "C:\\QDL\\P");
 }

@@ -14,16 +14,19 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "EnvValue.h"
 #include "File.h"
+#include "ProductBeside.h"
 #include "ProgramRuns.h"
 #include "SetupWorld.h"
 
 namespace fs = std::filesystem;
+using namespace product_beside;
 
 namespace {
 
@@ -138,44 +141,6 @@ void Restore(const SetupWorld& world, const std::string& from) {
     }
 }
 
-// Product P as the README makes one, in a folder beside the drives with
-// setup in it: two files, a link, two ini entries, its own key, its
-// record's SetupPath and an entry in the system's list; its removal deletes
-// the files, its key, the values it wrote into the record and the entry,
-// and one ini entry (the other is of setup's own kind, which stays).
-std::string WriteProduct(const SetupWorld& world) {
-    const std::string folder = world.Dir().File("product");
-    fs::create_directories(folder + "/DISK1");
-    ls::test::WriteFile(folder + "/DISK1/p.bin", ls::test::Bytes{'p'});
-    ls::test::WriteFile(folder + "/DISK1/p.cfg", ls::test::Bytes{'c'});
-    const std::string inf = "[Version]\nSignature = \"$Chicago$\"\n[AppSetup]\n"
-                            "Install = P.Install,, P, 1.0, QDL\\P, DISK1,, 0x1\n"
-                            "[P.Install]\nCopyFiles = P.Files\nAddReg = P.Reg\nUpdateInis = P.Ini\nUpdateIni = P.Conf\n"
-                            "ShellLink = P.Group\n"
-                            "Uninstall = P.Remove\n"
-                            "[P.Files]\np.bin\np.cfg\n"
-                            "[P.Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\P, Level, 0x10001, 3\n"
-                            "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, SetupPath, , %1%\n"
-                            "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P, UninstallString, , "
-                            "\"%1%\\setup /R\"\"P\"\"\"\n"
-                            "[P.Group]\nFolder = \"QDL P\"\nFolderFlags = 1\nLinkList = P.Links\n"
-                            "[P.Links]\nP = \"P\", %32768%\\p.bin\n"
-                            "[P.Remove]\nDelFiles = P.Files\nDelReg = P.Unreg\nUpdateInis = P.Unini\n"
-                            "[P.Unreg]\nHKLM, Software\\QDL Kalvoria GmbH\\P\n"
-                            "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\P, SetupPath\n"
-                            "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P, UninstallString\n"
-                            "[P.Ini]\nC:\\P.ini, P, , \"Level=3\"\n"
-                            "[P.Unini]\nC:\\P.ini, P, \"Level=3\"\n"
-                            "[P.Conf]\nC:\\P.ini, S, K, V\n"
-                            "[DestinationDirs]\nP.Files = 32768\n";
-    ls::test::WriteFile(folder + "/p.inf", ls::test::Bytes(inf.begin(), inf.end()));
-    fs::copy_file(LS_SETUP_PROGRAM, folder + "/setup");
-    return folder + "/setup";
-}
-
-const char* kSystemEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
-const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL P";
-
 // Nothing of P is left: no record, no entry in the system's list, no key,
 // no file, folder, link or ini entry, and nothing of a change cut short.
 void ExpectRemoved(const SetupWorld& world) {
@@ -216,16 +181,23 @@ protected:
 // left, and either way nothing of P and nothing of a change cut short is
 // left. (A kill after the record is gone leaves the installer's own keys
 // and the target's empty parent folders, which only a later removal takes.)
-class RemovalKilled : public Interrupted, public ::testing::WithParamInterface<const char*> {};
+// The same holds for a removal that deletes the maker's whole key, the
+// record below it among it (the second parameter): the record goes last all
+// the same, and a clean removal leaves nothing of the maker's key.
+class RemovalKilled : public Interrupted, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
 
 TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
+    const bool makersKey = std::get<1>(GetParam());
+    if (makersKey) setup = WriteProduct(world, true);
     ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
     const std::string installed = world.Dir().File("installed");
     Keep(world, installed);
     const Ended recorded = RunTraced(setup, {"/q", "/rP"}, output, {}, "openat,fcntl,write,fchmod", record);
     ASSERT_EQ(recorded.exitCode, 0) << LastLine(output);
+    EXPECT_EQ(LastLine(output), "setup: deinstalliert: P 1.0");
     ExpectRemoved(world);
     EXPECT_FALSE(SetupWorld::Exists("C:\\QDL"));
+    EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
 
     const std::string recordValues = world.Dir().File(
         "registry/HKEY_LOCAL_MACHINE/Software/QDL%20Kalvoria%20GmbH/Setup/CurrentVersion/Uninstall/P/.values");
@@ -255,7 +227,7 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
         }
         return true;
     };
-    const std::string kind = GetParam();
+    const std::string kind = std::get<0>(GetParam());
     if (kind == "beside") {
         const std::vector<Call> steps = StepsBeside(record, "");
         EXPECT_FALSE(steps.empty());
@@ -268,8 +240,11 @@ TEST_P(RemovalKilled, AtEachChangeAndTheNextRemovalFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interrupted, RemovalKilled,
-                         ::testing::Values("renameat", "renameat2", "unlinkat", "mkdirat", "beside"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         ::testing::Combine(::testing::Values("renameat", "renameat2", "unlinkat", "mkdirat", "beside"),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
+                             return std::string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "MakersKey" : "");
+                         });
 
 // An install killed at each step of a file it writes beside its entry on
 // the drives (the file made, then locked, written and given its mode; the

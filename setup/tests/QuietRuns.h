@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,12 +33,14 @@ inline void GiveSandbox(const SetupWorld& world, uid_t uid) {
 
 // A quiet run as Quiet makes it, by a user who is not root: as this one when
 // it is none, else in a child process as a user of no account, to whom the
-// sandbox belongs meanwhile (what its modes forbid stays forbidden). The
-// summary joins the world's trace lines.
-inline int QuietAsUser(SetupWorld& world, const char* commandLine) {
+// sandbox belongs meanwhile (what its modes forbid stays forbidden; `given`,
+// when there is one, is called once it does). The summary joins the world's
+// trace lines.
+inline int QuietAsUser(SetupWorld& world, const char* commandLine, const std::function<void()>& given = {}) {
     if (::geteuid() != 0) return Quiet(commandLine);
     const uid_t user = ls::test::UnusedUserId();
     GiveSandbox(world, user);
+    if (given) given();
     int summary[2];
     if (::pipe(summary) != 0) return -1;
     const pid_t child = ::fork();

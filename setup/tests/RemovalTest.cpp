@@ -9,85 +9,20 @@
 #include <utility>
 
 #include "PendingOperations.h"
+#include "ProductP.h"
 #include "QuietRuns.h"
 #include "ReadBack.h"
 #include "SetupWorld.h"
 
 using namespace ls::setup;
+using namespace product_p;
 namespace pf = ls::platform;
 
 namespace {
 
-constexpr const char* kEntry = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\P";
-constexpr const char* kLinkFolder = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL";
-constexpr const char* kLink = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL\\P.lnk";
-
-// The product P of the README's example with all that a removal changes: a
-// file, its own key, an ini entry, a link, its SetupPath and its entry in
-// the system's list (UninstallString) written by its own registry lines, and
-// an uninstall section that takes all of it again (with more lines of its own).
-void WriteProduct(const std::string& name = "P", const std::string& removal = "") {
-    const char* n = name.c_str();
-    auto with = [&](std::string text) {
-        for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, name);
-        return text;
-    };
-    SetupWorld::Write(with("D:\\SETUP\\DISK1\\@.bin"), n);
-    // clang-format off
-    SetupWorld::WriteInf(with("@.inf"), with(
-        "[AppSetup]\nInstall = @.Install,, @, 1.0, QDL\\@, DISK1,, 1\n"
-        "[@.Install]\nCopyFiles = @.Files\nAddReg = @.Reg\nUpdateInis = @.Ini\nShellLink = @.Group\n"
-        "Uninstall = @.Remove\n"
-        "[@.Remove]\nDelFiles = @.Files\nDelReg = @.Unreg\nUpdateInis = @.Unini\n" + removal +
-        "[@.Files]\n@.bin\n"
-        "[@.Reg]\n"
-        "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\@, SetupPath, , %1%\n"
-        "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@, UninstallString, , \"%1%\\setup /R@\"\n"
-        "HKLM, Software\\QDL Kalvoria GmbH\\@, Level, 0x10001, 3\n"
-        "[@.Unreg]\n"
-        "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\@, SetupPath\n"
-        "HKLM, Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\@, UninstallString\n"
-        "HKLM, Software\\QDL Kalvoria GmbH\\@, Level\n"
-        "HKLM, Software\\QDL Kalvoria GmbH\\@\n"
-        "[@.Ini]\nC:\\QDL\\Conf\\@.ini, @, , \"Level=3\"\n"
-        "[@.Unini]\nC:\\QDL\\Conf\\@.ini, @, \"Level=3\"\n"
-        "[@.Group]\nFolder = QDL\nFolderFlags = 1\nLinkList = @.Links\n[@.Links]\n@ = \"@\", %32768%\\@.bin\n"
-        "[DestinationDirs]\n@.Files = 32768\n"));
-    // clang-format on
-}
-
-// The setup program beside the INFs, and its ini listing them.
-void WriteSetupFiles(const char* files) {
-    SetupWorld::Write("D:\\SETUP\\setup", "the setup program");
-    SetupWorld::Write("D:\\SETUP\\setup.ini", std::string("[Files]\n") + files);
-}
-
-// The folder of this machine that stands for a drive folder or a key (below
-// HKEY_LOCAL_MACHINE).
-std::string Folder(const SetupWorld& world, const std::string& place) {
-    if (place.size() > 1 && place[1] == ':') return pf::ToHostPath(place);
-    std::string folder = world.Dir().File("registry") + "/HKEY_LOCAL_MACHINE/";
-    for (const char c : place) folder += c == '\\' ? "/" : c == ' ' ? "%20" : std::string(1, c);
-    return folder;
-}
-
 // Not to be written (by a user who is not root, to whom it belongs), and writable again.
 void Block(const std::string& folder) { ASSERT_EQ(::chmod(folder.c_str(), 0555), 0) << folder; }
 void Clear(const std::string& folder) { ASSERT_EQ(::chmod(folder.c_str(), 0755), 0) << folder; }
-
-std::string Record(const char* product = "P") { return SetupWorld::ProductKey(product); }
-
-// The record and the entry in the system's list whole, as the install wrote them.
-void ExpectWhole(const char* product) {
-    const std::string entry = std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + product;
-    EXPECT_EQ(SetupWorld::Value(Record(product), "SetupPath"), "D:\\SETUP");
-    EXPECT_EQ(SetupWorld::Value(Record(product), "Path"), std::string("C:\\QDL\\") + product);
-    EXPECT_EQ(SetupWorld::Value(Record(product), "Folder0"),
-              "C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL");
-    EXPECT_EQ(SetupWorld::Value(Record(product), "Item0"),
-              std::string("C:\\Documents and Settings\\User\\Start Menu\\Programs\\QDL\\") + product);
-    EXPECT_EQ(SetupWorld::Value(entry, "UninstallString"), std::string("D:\\SETUP\\setup /R") + product);
-}
 
 } // namespace
 
@@ -99,7 +34,8 @@ void ExpectWhole(const char* product) {
 // files beside them, and a removal once the place is writable again
 // finishes. A link that may not be deleted waits for the next start, and
 // its folder with it; so does a link's folder that may not be removed. The
-// summary names what waits; the next run that may change it takes it.
+// summary names what waits, and so does the summary of a later run while it
+// still waits; the next run that may change it takes it.
 TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
     const std::string registry = "Fehler beim \xDC"
                                  "bertragen in die Registry: HKEY_LOCAL_MACHINE\\";
@@ -108,26 +44,28 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         std::string blocked; // a drive folder, or a key below HKEY_LOCAL_MACHINE
         std::string summary; // of the removal by the user
         bool fileStays;      // C:\QDL\P\P.bin
+        std::string waits;   // what a later run's summary names as still waiting
     };
     // clang-format off
     const Case cases[] = {
         {"a registry value of the uninstall section", "Software\\QDL Kalvoria GmbH\\P",
-         "setup: fehlgeschlagen: P (" + registry + "Software\\QDL Kalvoria GmbH\\P)", false},
+         "setup: fehlgeschlagen: P (" + registry + "Software\\QDL Kalvoria GmbH\\P)", false, ""},
         {"the entry in the system's list", kEntry,
-         "setup: fehlgeschlagen: P (" + registry + kEntry + ")", false},
+         "setup: fehlgeschlagen: P (" + registry + kEntry + ")", false, ""},
         {"the folder of the entries in the system's list", "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-         "setup: fehlgeschlagen: P (" + registry + kEntry + ")", false},
+         "setup: fehlgeschlagen: P (" + registry + kEntry + ")", false, ""},
         {"a file", "C:\\QDL\\P",
          "setup: fehlgeschlagen: P (Die Datei <C:\\QDL\\P\\P.bin> konnte nicht gel\xF6scht werden: "
-         "0x00000005(5) - Access is denied.)", true},
+         "0x00000005(5) - Access is denied.)", true, ""},
         {"an ini entry", "C:\\QDL\\Conf",
          "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei C:\\QDL\\Conf\\P.ini: "
-         "0x00000005(5) - Access is denied.)", false},
+         "0x00000005(5) - Access is denied.)", false, ""},
         {"a link", kLinkFolder,
          std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLink + ", " + kLinkFolder +
-             ", D:\\SETUP", false},
+             ", D:\\SETUP", false, std::string(kLink) + ", " + kLinkFolder},
         {"the links' folder", "C:\\Documents and Settings\\User\\Start Menu\\Programs",
-         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLinkFolder + ", D:\\SETUP", false},
+         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLinkFolder + ", D:\\SETUP", false,
+         kLinkFolder},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -142,9 +80,11 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         EXPECT_EQ(Summary(world), c.summary);
         EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\P.bin"), c.fileStays);
         if (removed) {
-            // A run while the place is still refused leaves what waits to the next one.
+            // A run while the place is still refused leaves what waits to the
+            // next one, and says so (the setup folder, no longer empty, is not
+            // waited for: it is the running setup's).
             EXPECT_EQ(QuietAsUser(world, "/q /rP"), 1);
-            EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P");
+            EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P; Neustart erforderlich: " + c.waits);
             EXPECT_TRUE(SetupWorld::Exists(kLinkFolder));
         }
         Clear(Folder(world, c.blocked));
