@@ -261,7 +261,7 @@ std::string FileBesideName(const std::string& entry) {
 
 bool FileBeside::Create() {
     // A writer of the entry killed before its rename left its file here.
-    TakeAbandonedFilesBeside(folder_, name_);
+    if (!folderTidied_) TakeAbandonedFilesBeside(folder_, name_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = FileBesideName(name_);
         const int fd = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

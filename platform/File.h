@@ -60,13 +60,17 @@ bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
 //   bool ok = next.Create() && WriteAll(next.Descriptor(), text.data(), text.size()) && next.Commit(0644);
 class FileBeside {
 public:
-    FileBeside(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    // `folderTidied`: the folder was rid just now of what dead writers left
+    // in it (TakeAbandonedFilesBeside with no entry), so Create need not
+    // read it again: a commit of many files into one folder reads it once.
+    FileBeside(int folder, std::string name, bool folderTidied = false)
+        : folder_(folder), name_(std::move(name)), folderTidied_(folderTidied) {}
     ~FileBeside();
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
 
-    // Takes away what dead writers of the entry left beside it, then makes
-    // the new file. False with errno.
+    // Takes away what dead writers of the entry left beside it (unless the
+    // folder was tidied), then makes the new file. False with errno.
     bool Create();
     int Descriptor() const { return fd_; }
     // Gives the new file `mode` and puts it in the entry's place; with
@@ -79,6 +83,7 @@ public:
 private:
     int folder_;
     std::string name_;
+    bool folderTidied_;
     std::string temp_;
     int fd_ = -1;
     int hold_ = -1; // the same open file, so that its lock outlasts the descriptor written and closed

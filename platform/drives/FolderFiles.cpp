@@ -204,7 +204,8 @@ bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t*
     return Succeeded(error);
 }
 
-bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name, uint32_t* error) {
+bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name, uint32_t* error,
+                  bool folderTidied) {
     const std::string from = ToHostPath(source);
     if (from.empty() || !folder.IsOpen()) return Failed(error, winerr::kPathNotFound);
     struct stat st;
@@ -214,7 +215,7 @@ bool CopyFileInto(const std::string& source, const FolderHandle& folder, const s
     uint32_t refused = 0;
     if (EntryKindIn(folder, name) == EntryKind::kOther) refused = winerr::kNoRegularFile;
     else if (LockedAt(dir, name)) refused = winerr::kSharingViolation;
-    FileBeside out(dir, name);
+    FileBeside out(dir, name, folderTidied);
     if (refused || !out.Create()) {
         const uint32_t e = refused ? refused : WinErrorFromErrno(errno);
         ::close(in);

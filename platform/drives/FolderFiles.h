@@ -81,8 +81,10 @@ EntryKind EntryKindIn(const FolderHandle& folder, const std::string& name);
 // replaced itself).
 bool FileInUseIn(const FolderHandle& folder, const std::string& name);
 bool DeleteFileIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);
+// `folderTidied`: the caller rid the folder of what dead writers left in it
+// just now (FileBeside).
 bool CopyFileInto(const std::string& source, const FolderHandle& folder, const std::string& name,
-                  uint32_t* error = nullptr);
+                  uint32_t* error = nullptr, bool folderTidied = false);
 bool MoveFileBetween(const FolderHandle& from, const std::string& fromName, const FolderHandle& to,
                      const std::string& toName, uint32_t* error = nullptr);
 bool CreateDirectoryIn(const FolderHandle& folder, const std::string& name, uint32_t* error = nullptr);

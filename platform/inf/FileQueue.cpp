@@ -71,13 +71,16 @@ bool CarryOut(const FileQueue::Operation& o, const FolderHandle* folder, const s
         const auto from = folders.Holding(o.source, false, fromName, error);
         return from && MoveFileBetween(*from, fromName, *folder, name, &error);
     }
+    // The commit rid the target's folder of what dead writers left in it
+    // when it first held it: a copy need not read the folder again.
     const bool replaceLater = (o.flags & (copy::kInUseNeedsReboot | copy::kForceInUse)) != 0;
     if (replaceLater && FileInUseIn(*folder, name)) {
         // A copy beside the target, moved over it at the next start.
-        delayed = CopyFileInto(o.source, *folder, name + ".new", &error) && ScheduleMove(o.target + ".new", o.target);
+        delayed =
+            CopyFileInto(o.source, *folder, name + ".new", &error, true) && ScheduleMove(o.target + ".new", o.target);
         return delayed;
     }
-    return CopyFileInto(o.source, *folder, name, &error);
+    return CopyFileInto(o.source, *folder, name, &error, true);
 }
 
 uint32_t Notify(FileQueueCallback cb, void* ctx, uint32_t n, const FilePaths* p, uintptr_t p2 = 0) {
@@ -230,7 +233,8 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
     HeldFolders folders; // each folder checked and opened once for the commit
     // Each folder that files go to is first rid, once per commit, of the
     // files beside that writers which died left there (a copy killed
-    // halfway): a live writer's are never touched.
+    // halfway): a live writer's are never touched. Its copies then do not
+    // read it again (CarryOut): the commit's cost grows with its files alone.
     std::set<std::pair<dev_t, ino_t>> tidied;
     const auto hold = [&](const Operation& o, bool create, std::string& name, uint32_t& error) {
         auto folder = folders.Holding(o.target, create, name, error);

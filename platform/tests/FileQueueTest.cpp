@@ -466,3 +466,38 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
     EXPECT_EQ(Read("C:\\QDL\\Conf\\p.ini"), "[P]\nLevel=4\n");
     EXPECT_EQ(Read("C:\\QDL\\Busy\\P.lnk"), "link");
 }
+
+namespace {
+int gReads = 0;
+int CountedRead() {
+    ++gReads;
+    return 0;
+}
+} // namespace
+
+// A commit reads each folder it copies to once for what dead writers left
+// there, however many files it copies into it: the reads of the folders stay
+// the same from 4 files to 40 (the cost of a commit grows with its files
+// alone).
+TEST_F(FileQueueTest, ACommitReadsItsFoldersOnceHoweverManyFilesGoInto) {
+    ASSERT_TRUE(MakeDirectories("S:\\many"));
+    std::vector<int> reads;
+    for (const int files : {4, 40}) {
+        SCOPED_TRACE(files);
+        const std::string folder = "C:\\QDL\\Many" + std::to_string(files);
+        FileQueue q;
+        for (int i = 0; i < files; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".bin";
+            Write(ToHostPath("S:\\many\\" + name), "x");
+            q.QueueCopy("S:\\many\\" + name, folder + "\\" + name, 0);
+        }
+        gReads = 0;
+        SetReadFaultHook(&CountedRead);
+        const bool committed = q.Commit(nullptr, nullptr);
+        SetReadFaultHook(nullptr);
+        ASSERT_TRUE(committed);
+        EXPECT_EQ(ls::test::Entries(folder).size(), size_t(files));
+        reads.push_back(gReads);
+    }
+    EXPECT_EQ(reads[0], reads[1]) << "folder and file reads of a commit of 4 and of 40 files";
+}
