@@ -65,10 +65,10 @@ void BM_WriteThroughRecording(benchmark::State& state) {
         return;
     }
     PeerLink sources(peer->Port());
-    SessionFlags flags;
+    RecordingLife life;
     SessionEnvironment env;
     env.sources = &sources;
-    env.flags = &flags;
+    env.life = &life;
     env.writeThrough = true;
     TraceSettings settings{};
     const ZOLMProtokollDekodieren defaults;

@@ -162,10 +162,10 @@ MainWindow* MainWindow::Of(WindowHandle window) {
 
 std::string MainWindow::Text(uint32_t id) const { return LanguageText(Language(), id); }
 
-SessionEnvironment MainWindow::SessionEnvironmentOf() {
+SessionEnvironment MainWindow::SessionEnvironmentOf(bool recording) {
     SessionEnvironment e;
     e.sources = env_.sources;
-    e.flags = &state_.flags;
+    e.life = recording ? &state_.life : nullptr;
     e.writeThrough = settings_->writeThrough != 0;
     e.language = Language();
     return e;
@@ -229,7 +229,7 @@ void MainWindow::OnInitDialog() {
         OnSize();
     }
     SendMessage(window_, wm::kFilterButtons, 0, 1);
-    if (state_.flags.quiet) SendMessage(window_, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
+    if (state_.life.Quiet()) SendMessage(window_, msg::kCommand, CommandParam(cmd::kStartRecording), 0);
 }
 
 void MainWindow::LoadMainMenu() {
@@ -379,11 +379,15 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         EnableMenuItem(popup, cmd::kConvertTraceFile, !conversion_);
         break;
     }
-    case 1:
+    case 1: {
         EnableMenuItem(popup, cmd::kStartRecording, !recording_);
-        // Off while a stop is under way, as the toolbar's stop: it would do nothing.
-        EnableMenuItem(popup, cmd::kStopRecording, recording_ != nullptr && !Starting() && !StopUnderWay());
+        // Off where a stop does nothing (while the start waits, while a stop
+        // is under way), as the toolbar's stop.
+        const Then stop = state_.life.Look(LifeEvent::kStopCommand);
+        EnableMenuItem(popup, cmd::kStopRecording,
+                       recording_ != nullptr && (stop == Then::kGoOn || stop == Then::kAskWaitOrDrop));
         break;
+    }
     case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;
     case 3:
         CheckMenuItem(popup, cmd::kAutoSave, settings_->autoSave != 0);

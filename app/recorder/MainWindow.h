@@ -11,6 +11,7 @@
 #include "NamedLock.h"
 #include "Product.h"
 #include "RecorderPaths.h"
+#include "RecordingLife.h"
 #include "Registry.h"
 #include "SessionStart.h"
 #include "Settings.h"
@@ -61,36 +62,6 @@ inline constexpr uint32_t kIcon = 10;
 inline constexpr uint32_t kInfoDialog = 2224;
 inline constexpr uint32_t kInfoCursor = 2223;
 } // namespace ids
-
-// The main window's way to the program's end: the one state that every road
-// to it changes. File / Exit, the window's close button, the shutdown notice
-// and the end of a close that was to end the program come as kClose
-// (OnClose); a stop signal and the display's loss as wm::kEndBySignal
-// (EndBySignal); both are in MainWindowEnd.cpp. The session's own flags
-// (SessionFlags: quiet, userStop) are set on the way, as the session reads them.
-struct ProgramEnd {
-    enum class Stage : uint8_t {
-        kRunning,  // no end is asked
-        kOnClosed, // the user's close: the program ends once the stopped recording is closed
-        kBounded,  // a stop signal or the display's loss: it ends without a question, and
-                   // the close stores for kStoreAfterSignalMs at most
-        kDropping, // ... and drops what the close still holds
-    };
-    Stage stage = Stage::kRunning;
-    EndCause cause = EndCause::kStopSignal; // of a bounded end: the signal or the display's loss
-    bool signalled = false;                 // a stop signal came: a second one drops
-    bool closing = false;                   // a stopped recording is being closed
-    bool asking = false;                    // the wait-or-drop question is open
-    bool closeWaits = false;                // a close waits for the top level of the loop
-
-    bool Ends() const { return stage != Stage::kRunning; }
-    // The program ends without a question, and no box keeps it.
-    bool Bounded() const { return stage >= Stage::kBounded; }
-    // The user's close: the program ends once the recording is closed.
-    void AskToEnd() {
-        if (stage == Stage::kRunning) stage = Stage::kOnClosed;
-    }
-};
 
 class MainWindow {
 public:
@@ -147,21 +118,18 @@ public:
     void StartRecording();
     // wm::kSourceOpened: the start's link has connected and logged in, or failed to.
     void OnSourceOpened();
-    // A start waits for its trace service (the session's open runs).
-    bool Starting() const;
-    // The user's stop runs: the stopped recording waits for its close (timer 3).
-    bool StopUnderWay() const;
-    // A stop while the stopped recording is still being closed asks whether
-    // to wait for its records or to drop them. Every road to a stop comes
-    // here (F6, the menu, the toolbar, a command posted, the link's loss):
-    // while a stop is under way, it does nothing more.
+    // Every road to a stop comes here (F6, the menu, the toolbar, a command
+    // posted, the link's loss); what it does in each phase of the
+    // recording's life is the table's (RecordingLife.cpp): it asks before it
+    // stops a recording, does nothing more while a stop is under way, and
+    // asks whether to wait for the records of one being closed or to drop them.
     void StopRecording();
     // The close of the stopped recording has ended (wm::kRecordingClosed):
     // the controls, the status, the boxes of what the close could not do,
     // and the reports opened; the program ends when it was to end.
     void OnRecordingClosed();
-    // The stopped recording is being closed.
-    bool Closing() const { return end_.closing; }
+    // Where the recording is in its life (kClosed: no recording).
+    const RecordingLife& Life() const { return state_.life; }
     // How far the program's end is.
     const ProgramEnd& End() const { return end_; }
     void OnSourceEvent(SourceEvent* event);
@@ -199,8 +167,8 @@ public:
     // the top level of the program's loop.
     bool OnClose();
     // A stop signal, or the display's loss (`cause`): the end as File / Exit
-    // with the quiet flag, so that a recording is stopped and its files are
-    // closed without a question. The close stores for kStoreAfterSignalMs
+    // with no question for good, so that a recording is stopped and its files
+    // are closed without one. The close stores for kStoreAfterSignalMs
     // at most; a second signal, or one while the wait-or-drop question is
     // open (which it closes), drops the rest at once. The display's loss
     // during that end changes nothing, nor does a first signal after it; a
@@ -224,7 +192,8 @@ public:
 private:
     const ls::ui::ResourceLibrary* Language() const { return settings_->languageLibrary; }
     std::string Text(uint32_t id) const;
-    SessionEnvironment SessionEnvironmentOf();
+    // What a session is given: a recording's shares the recording's life.
+    SessionEnvironment SessionEnvironmentOf(bool recording);
     void SaveWhenAutoSave();
     // Clears the link's slot, then closes and deletes the recording session
     // (waiting for a close that runs).
@@ -234,7 +203,7 @@ private:
     // the window goes on; OnRecordingClosed follows.
     void CloseRecording();
     // Asks whether to wait for the records the closing recording still has
-    // to write, or to drop them (not with the quiet flag: it waits).
+    // to write, or to drop them (not while its questions are skipped: it waits).
     void AskWaitOrDrop();
     // The closing recording drops the records it still has to write, for
     // `cause`; the program ends once it is closed.

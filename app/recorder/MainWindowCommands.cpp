@@ -1,5 +1,5 @@
 // The main window's commands: start and stop of a recording, the wait for
-// its end, the messages of the sessions, files, settings and the close.
+// its end, the messages of the sessions, files and settings.
 #include <cstring>
 #include <sys/stat.h>
 #include <utility>
@@ -33,78 +33,6 @@ bool IsFolder(const char* path) {
 
 } // namespace
 
-void MainWindow::DiscardRecording() {
-    if (!recording_) return;
-    // The link's slot is cleared after the close: the records the link still
-    // holds reach the trace file during it. (A closing session does not take
-    // the service's answer to its logout for a lost link.)
-    if (closer_.joinable()) closer_.join();
-    else recording_->Close();
-    end_.closing = false;
-    SetRecordingSession(nullptr);
-    recording_.reset();
-    storeFailingShown_ = false;
-}
-
-void MainWindow::CloseRecording() {
-    if (!recording_ || end_.closing) return;
-    end_.closing = true;
-    stopTicks_ = 0;
-    KillTimer(window_, timer::kStop);
-    if (end_.Bounded()) BoundTheClose();
-    if (!recording_->HasLink()) {
-        recording_->CloseWithoutBox();
-        OnRecordingClosed();
-        return;
-    }
-    ShowStoreState();
-    TraceSession* session = recording_.get();
-    const WindowHandle window = window_;
-    closer_ = std::thread([session, window] {
-        session->CloseWithoutBox();
-        PostMessage(window, wm::kRecordingClosed);
-    });
-}
-
-void MainWindow::OnRecordingClosed() {
-    if (!end_.closing || !recording_) return;
-    if (closer_.joinable()) closer_.join();
-    end_.closing = false;
-    // No recording from here, also while the boxes below are open.
-    const std::unique_ptr<TraceSession> closed = std::move(recording_);
-    SetRecordingSession(nullptr);
-    storeFailingShown_ = false;
-    KillTimer(window_, timer::kSignalEnd);
-    if (!end_.Ends()) ShowStopped(closed->LinkLost());
-    // No box keeps a program that ends by a signal.
-    if (!end_.Bounded()) {
-        closed->ShowCloseBox();
-        std::vector<std::string> lines;
-        if (closed->WriteError()) {
-            // The reports lost text (the disk was full at the stop, say); the
-            // trace file makes them again when it holds every record.
-            lines.push_back(LanguageText(Language(), 3845, closed->FailedReport(),
-                                         ReasonText(Language(), closed->WriteError()).c_str()));
-            if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
-            // It ends with its end record, without the records the close dropped.
-            else if (!closed->TraceFileCut())
-                lines.push_back(LanguageText(Language(), 3864, closed->TraceFileName(),
-                                             static_cast<unsigned long long>(closed->StoredRecords())));
-        }
-        // A trace file without its end still converts up to where it ends.
-        if (closed->TraceFileCut())
-            lines.push_back(LanguageText(Language(), 3863, closed->TraceFileName(),
-                                         static_cast<unsigned long long>(closed->StoredRecords())));
-        std::string text;
-        for (const std::string& line : lines) {
-            if (!text.empty()) text += '\n';
-            text += line;
-        }
-        if (!text.empty()) MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
-    }
-    if (end_.Ends()) PostMessage(window_, msg::kClose);
-}
-
 void MainWindow::ShowStopped(bool lost) {
     EnableFilterButtons(true);
     SetToolbarButtons(true, false);
@@ -129,12 +57,15 @@ void MainWindow::StartRecording() {
     // A recording that runs already only sets the controls. (Asked after the
     // pre-check, as it once was, the pre-check would take the next report
     // set and the names of the running recording would be lost.) A start
-    // that waits for its trace service is not started twice.
-    if (recording_) {
-        if (Starting() || end_.closing) return; // one being closed keeps its controls: its stop is over
+    // that waits for its trace service is not started twice, and one being
+    // closed keeps its controls: its stop is over.
+    switch (state_.life.Take(LifeEvent::kStartCommand)) {
+    case Then::kGoOn: break;
+    case Then::kShowControls:
         EnableFilterButtons(false);
         SetToolbarButtons(false, true);
         return;
+    default: return;
     }
     if (CheckStartRecording(state_) != 0) {
         EnableFilterButtons(true);
@@ -146,10 +77,9 @@ void MainWindow::StartRecording() {
         return;
     }
     RecorderSettings& s = *settings_;
-    recording_ = std::make_unique<TraceSession>(SessionEnvironmentOf());
+    recording_ = std::make_unique<TraceSession>(SessionEnvironmentOf(true));
     SetRecordingSession(recording_.get());
     UpdateTitle();
-    state_.flags.userStop = false;
     const int open = recording_->BeginOpen({.owner = window_,
                                             .sessionKind = TraceSession::kRecording,
                                             .capiInterface = s.capiInterface,
@@ -173,7 +103,7 @@ void MainWindow::StartRecording() {
 }
 
 void MainWindow::OnSourceOpened() {
-    if (Starting()) ContinueStart(recording_->FinishOpen());
+    if (recording_ && state_.life.Phase() == RecordingPhase::kOpening) ContinueStart(recording_->FinishOpen());
 }
 
 void MainWindow::ContinueStart(int open) {
@@ -209,37 +139,30 @@ void MainWindow::ContinueStart(int open) {
     MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
 }
 
-bool MainWindow::Starting() const { return recording_ && recording_->Opening(); }
-
-bool MainWindow::StopUnderWay() const { return recording_ && state_.flags.userStop && !end_.closing; }
-
 void MainWindow::StopRecording() {
-    if (Starting()) return; // nothing is recorded yet
-    if (!recording_) {
+    switch (state_.life.Take(LifeEvent::kStopCommand)) {
+    case Then::kGoOn: break;
+    case Then::kShowControls:
         EnableFilterButtons(true);
         SetToolbarButtons(true, false);
         UpdateTitle();
         return;
+    case Then::kAskWaitOrDrop: AskWaitOrDrop(); return;
+    default: return; // nothing is recorded yet, or the stop is under way
     }
-    if (end_.closing) {
-        AskWaitOrDrop();
+    if (!state_.life.Quiet() && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),
+                                           product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
+        UpdateTitle();
         return;
     }
-    if (StopUnderWay()) {
-        // No second question, no second stop. The quiet flag of a lost link
-        // or a full disk goes as with the stop under way (not a signal's:
-        // its close asks nothing).
-        if (!end_.Bounded()) state_.flags.quiet = false;
-        return;
-    }
-    if (!state_.flags.quiet && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),
-                                          product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
+    // While the question was open, another road may have stopped or
+    // discarded the recording: then nothing is left to stop.
+    if (state_.life.Take(LifeEvent::kStopTaken) != Then::kGoOn) {
         UpdateTitle();
         return;
     }
     // The set is being closed until the close has ended (ShowStopped).
     SetStatusText(LanguageText(Language(), 3856, ReportSetInUse()));
-    state_.flags.userStop = true;
     bool closed = true;
     if (recording_->Stop() != 0) {
         DiscardRecording();
@@ -252,7 +175,6 @@ void MainWindow::StopRecording() {
     if (closed) SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
     SetToolbarButtons(false, false);
     state_.startCounter = 0;
-    state_.flags.quiet = false;
     UpdateTitle();
 }
 
@@ -286,17 +208,18 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
         UpdateTitle();
         return;
     }
-    if (!recording_ || end_.closing) return; // a closing session is another thread's
+    if (!recording_ || state_.life.Closing()) return; // a closing session is another thread's
     if (recording_->HandleSourceEvent(*event) == TraceSession::EventOutcome::kRestart) {
         // The session has closed itself and posted the start of the next.
         SetRecordingSession(nullptr);
         recording_.reset();
+        state_.life.Take(LifeEvent::kDiscarded);
     }
 }
 
 void MainWindow::OnLoginRefused(uint32_t result) {
     if (!TraceSession::IsTraceService(settings_->connectionType)) return;
-    if (end_.closing) return; // the end of a recording that is being closed
+    if (state_.life.Closing()) return; // the end of a recording that is being closed
     const std::string text = result == 1   ? Text(3822)
                              : result == 2 ? Text(3821)
                                            : LanguageText(Language(), 3827, int(result));
@@ -345,7 +268,7 @@ void MainWindow::ShowStoreState() {
     // While a stopped recording is closed: the records its link has still to
     // write; while the disk refuses them, the part says so as during the
     // recording, and the tip says both.
-    if (end_.closing) {
+    if (state_.life.Closing()) {
         const std::string left =
             LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
         if (refused) SetStatusText(full, full + "\n" + left);
@@ -353,18 +276,19 @@ void MainWindow::ShowStoreState() {
         return;
     }
     // While the recording runs; its stop shows its own text.
-    const bool failing = refused && !state_.flags.userStop;
+    const bool stopped = state_.life.Phase() == RecordingPhase::kStopAsked;
+    const bool failing = refused && !stopped;
     if (failing) {
         SetStatusText(full, full);
-    } else if (storeFailingShown_ && recording_ && !state_.flags.userStop) {
+    } else if (storeFailingShown_ && recording_ && !stopped) {
         SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
     }
     storeFailingShown_ = failing;
 }
 
 void MainWindow::OnDiskFull() {
-    if (!recording_ || end_.closing) return;
-    state_.flags.quiet = true;
+    // A stop without question, not of one being closed.
+    if (!recording_ || state_.life.Take(LifeEvent::kDiskFull) != Then::kGoOn) return;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
     const std::string& trace = state_.reports.trace;
@@ -408,8 +332,8 @@ void MainWindow::ConvertTraceFile() {
     if (!ChooseFile(settings_->lastOpenFile, 3872, 3873, "cdm")) return;
     int openResult = -1;
     TraceSession::OpenFailure failure;
-    conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(), &openResult,
-                                      &failure);
+    conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(false),
+                                      &openResult, &failure);
     // A report that would replace its input has had its own box.
     if (!conversion_ && openResult != TraceSession::kReportIsInput) {
         std::string text = Text(3828);

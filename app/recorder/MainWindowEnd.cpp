@@ -1,9 +1,13 @@
-// The main window's roads to the program's end: the close (File / Exit, the
-// window's close button, the shutdown notice, the end of a close that was to
-// end the program), a stop signal and the display's loss, the wait for the
-// stopped recording's close on the way, and the window's end. Each changes
-// the one ProgramEnd state.
+// The ends of the main window's recording and its own: the close of the
+// stopped recording (or its discard at once), the roads to the program's end
+// (File / Exit, the window's close button, the shutdown notice, the end of a
+// close that was to end the program, a stop signal and the display's loss),
+// the wait for the stopped recording's close on the way, and the window's
+// end. They change the recording's life through its table, and the one
+// ProgramEnd state.
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "ConfigFiles.h"
 #include "Dialogs.h"
@@ -17,6 +21,76 @@ namespace ls::recorder {
 
 using namespace ls::ui;
 
+void MainWindow::DiscardRecording() {
+    if (!recording_) return;
+    // The link's slot is cleared after the close: the records the link still
+    // holds reach the trace file during it. (A closing session does not take
+    // the service's answer to its logout for a lost link.)
+    if (closer_.joinable()) closer_.join();
+    else recording_->Close();
+    SetRecordingSession(nullptr);
+    recording_.reset();
+    storeFailingShown_ = false;
+    state_.life.Take(LifeEvent::kDiscarded);
+}
+
+void MainWindow::CloseRecording() {
+    if (!recording_ || state_.life.Take(LifeEvent::kCloseBegins) != Then::kGoOn) return;
+    stopTicks_ = 0;
+    KillTimer(window_, timer::kStop);
+    if (end_.Bounded()) BoundTheClose();
+    if (!recording_->HasLink()) {
+        recording_->CloseWithoutBox();
+        OnRecordingClosed();
+        return;
+    }
+    ShowStoreState();
+    TraceSession* session = recording_.get();
+    const WindowHandle window = window_;
+    closer_ = std::thread([session, window] {
+        session->CloseWithoutBox();
+        PostMessage(window, wm::kRecordingClosed);
+    });
+}
+
+void MainWindow::OnRecordingClosed() {
+    if (!recording_ || state_.life.Take(LifeEvent::kClosed) != Then::kGoOn) return;
+    if (closer_.joinable()) closer_.join();
+    // No recording from here, also while the boxes below are open.
+    const std::unique_ptr<TraceSession> closed = std::move(recording_);
+    SetRecordingSession(nullptr);
+    storeFailingShown_ = false;
+    KillTimer(window_, timer::kSignalEnd);
+    if (!end_.Ends()) ShowStopped(closed->LinkLost());
+    // No box keeps a program that ends by a signal.
+    if (!end_.Bounded()) {
+        closed->ShowCloseBox();
+        std::vector<std::string> lines;
+        if (closed->WriteError()) {
+            // The reports lost text (the disk was full at the stop, say); the
+            // trace file makes them again when it holds every record.
+            lines.push_back(LanguageText(Language(), 3845, closed->FailedReport(),
+                                         ReasonText(Language(), closed->WriteError()).c_str()));
+            if (closed->TraceFileWhole()) lines.push_back(LanguageText(Language(), 3862, closed->TraceFileName()));
+            // It ends with its end record, without the records the close dropped.
+            else if (!closed->TraceFileCut())
+                lines.push_back(LanguageText(Language(), 3864, closed->TraceFileName(),
+                                             static_cast<unsigned long long>(closed->StoredRecords())));
+        }
+        // A trace file without its end still converts up to where it ends.
+        if (closed->TraceFileCut())
+            lines.push_back(LanguageText(Language(), 3863, closed->TraceFileName(),
+                                         static_cast<unsigned long long>(closed->StoredRecords())));
+        std::string text;
+        for (const std::string& line : lines) {
+            if (!text.empty()) text += '\n';
+            text += line;
+        }
+        if (!text.empty()) MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
+    }
+    if (end_.Ends()) PostMessage(window_, msg::kClose);
+}
+
 bool MainWindow::OnClose() {
     // A box, dialog or sheet runs below this call: the window must not go
     // while it is on the stack (it would take the box with it). The runs
@@ -28,61 +102,62 @@ bool MainWindow::OnClose() {
     }
     end_.closeWaits = false;
     WriteSettings(*settings_, window_);
-    if (end_.closing) {
+    switch (state_.life.Take(LifeEvent::kCloseCommand)) {
+    case Then::kAskWaitOrDrop:
         // The window ends once the close has (perhaps during the question).
         end_.AskToEnd();
         AskWaitOrDrop();
         return false;
-    }
-    if (recording_) {
+    case Then::kDiscard:
         // A start that still waits for its service has recorded nothing: no
         // question, and the files it made go again.
-        const bool starting = Starting();
-        if (!state_.flags.quiet && !starting &&
-            MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()), product::kName,
-                       mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+        DiscardRecording();
+        RemoveMadeFiles(state_.madeFiles);
+        break;
+    case Then::kGoOn:
+        if (!state_.life.Quiet() && MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()),
+                                               product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
             return false;
-        // As after a stop, the switch S has spared its question: the close
-        // may be given up again (the wait-or-drop question). An end by a
-        // stop signal or the display's loss keeps its own way, without question.
-        if (!end_.Bounded()) state_.flags.quiet = false;
-        state_.flags.userStop = true;
-        // A CAPI recording is stopped first; it ends without waiting for the disconnect.
-        if (TraceSession::IsCapi(settings_->connectionType)) recording_->Stop();
-        if (starting) {
-            DiscardRecording();
-            RemoveMadeFiles(state_.madeFiles);
-        } else {
-            end_.AskToEnd();
-            CloseRecording();
-            if (end_.closing) return false;
-        }
+        // A CAPI recording is stopped first; it ends without waiting for the
+        // disconnect. One that began to close, or closed, while the question
+        // was open is not stopped again.
+        if (state_.life.Take(LifeEvent::kCloseTaken) == Then::kGoOn && TraceSession::IsCapi(settings_->connectionType))
+            recording_->Stop();
+        end_.AskToEnd();
+        CloseRecording();
+        if (state_.life.Closing()) return false;
+        break;
+    default: break; // no recording
     }
     DestroyWindow(window_);
     return true;
 }
 
 void MainWindow::EndBySignal(EndCause cause) {
-    state_.flags.quiet = true;
     if (cause == EndCause::kDisplayLost) {
-        // The question's box went with the display; nobody can answer it.
-        end_.asking = false;
-        // A recording the user has not stopped ends by the loss.
-        if (recording_ && !state_.flags.userStop) recording_->NoteEnd(cause);
-    } else if (const bool again = std::exchange(end_.signalled, true); end_.closing && (again || end_.asking)) {
-        // A second signal, or one while the question is open, does not wait.
-        DropOnSignal(cause);
-        if (end_.asking) EndModalRuns();
-        return;
+        // The question's box went with the display; nobody can answer it. A
+        // recording the user has not stopped ends by the loss.
+        if (state_.life.Take(LifeEvent::kDisplayLost) == Then::kGoOn && recording_) recording_->NoteEnd(cause);
+    } else {
+        const bool asking = state_.life.Phase() == RecordingPhase::kAsking;
+        state_.life.Take(LifeEvent::kStopSignal);
+        if (state_.life.Closing() && (end_.Signalled() || asking)) {
+            // A second signal, or one while the question is open, does not wait.
+            DropOnSignal(cause);
+            if (asking) EndModalRuns();
+            return;
+        }
+        // The end that the display's loss began: the next signal drops.
+        if (end_.stage == ProgramEnd::Stage::kBounded) end_.stage = ProgramEnd::Stage::kSignalled;
     }
     // The end runs already (Ctrl+C on xvfb-run ends the display too): its bound holds.
     if (end_.Bounded()) return;
-    end_.stage = ProgramEnd::Stage::kBounded;
+    end_.stage = cause == EndCause::kStopSignal ? ProgramEnd::Stage::kSignalled : ProgramEnd::Stage::kBounded;
     end_.cause = cause;
     // The close stores on for a while only: a service manager that waits
     // for the end kills the program soon. A close that begins from here
     // (now, or once a box that runs has ended) sets its bound itself.
-    if (end_.closing) BoundTheClose();
+    if (state_.life.Closing()) BoundTheClose();
     SendMessage(window_, msg::kClose);
 }
 
@@ -95,11 +170,11 @@ void MainWindow::OnSignalEndTimer() { DropOnSignal(end_.cause); }
 void MainWindow::DropOnSignal(EndCause cause) {
     KillTimer(window_, timer::kSignalEnd);
     end_.stage = ProgramEnd::Stage::kDropping;
-    if (end_.closing && recording_) recording_->DropQueuedRecords(cause);
+    if (state_.life.Closing() && recording_) recording_->DropQueuedRecords(cause);
 }
 
 void MainWindow::AskWaitOrDrop() {
-    if (state_.flags.quiet || !recording_) return;
+    if (state_.life.Quiet() || !recording_) return;
     const auto left = static_cast<unsigned long long>(recording_->QueuedRecords());
     const std::string& trace = state_.reports.trace;
     // A full disk is said: what is waited for is lost as well while it lasts.
@@ -107,12 +182,15 @@ void MainWindow::AskWaitOrDrop() {
         StoreRefused() ? LanguageText(Language(), 3857, ls::platform::FolderOf(trace).c_str(),
                                       static_cast<unsigned long long>(recording_->LostRecords()), trace.c_str(), left)
                        : LanguageText(Language(), 3861, left, trace.c_str());
-    const bool outer = std::exchange(end_.asking, true);
+    // A question asked while one is open leaves the phase to that one's answer.
+    const bool nested = state_.life.Phase() == RecordingPhase::kAsking;
+    state_.life.Take(LifeEvent::kQuestionOpens);
     const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
-    end_.asking = outer;
+    if (!nested) state_.life.Take(LifeEvent::kQuestionAnswered);
     // The close may have ended while the box was open; a box that an end
     // closed was not answered, and drops nothing.
-    if (answer == mb::kIdNo && !EndingModalRuns() && end_.closing && recording_) recording_->DropQueuedRecords();
+    if (answer == mb::kIdNo && !EndingModalRuns() && state_.life.Closing() && recording_)
+        recording_->DropQueuedRecords();
 }
 
 void MainWindow::OnDestroy() {

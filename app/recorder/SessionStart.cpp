@@ -75,7 +75,7 @@ uint32_t CheckStartRecording(RecorderState& state) {
     ReportSetChoice choice;
     choice.dataPath = s.dataPath;
     choice.reportNumber = s.reportNumber;
-    choice.quiet = state.flags.quiet;
+    choice.quiet = state.life.Quiet();
     choice.overwrite = s.overwrite;
     choice.language = lang;
     // An automatic restart removes nothing it finds or makes.

@@ -21,7 +21,8 @@ struct RecorderState {
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
     // 0 before a start by the user; counts the automatic restarts.
     uint16_t startCounter = 0;
-    SessionFlags flags;
+    // The recording's life, which the recording's session shares.
+    RecordingLife life;
     // The files of the report set that a start by the user made (none of
     // them existed before): a start that fails removes them again.
     std::vector<std::string> madeFiles;

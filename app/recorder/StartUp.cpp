@@ -188,7 +188,7 @@ int RunRecorder(const StartUpEnvironment& environment) {
     env.resources = resources;
     env.lockFolder = folder;
     MainWindow window(env);
-    window.State().flags.quiet = sw.quiet;
+    if (sw.quiet) window.State().life.Take(LifeEvent::kSwitchS);
     stopSignals.HandTo(window);
     // The display's loss ends the program as a stop signal does, from the
     // window's set-up on (a start of the switch S runs there). The window

@@ -130,7 +130,8 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
     }
 }
 
-TraceSession::TraceSession(const SessionEnvironment& environment) : env_(environment) {
+TraceSession::TraceSession(const SessionEnvironment& environment)
+    : env_(environment), life_(environment.life ? environment.life : &ownLife_) {
     connectionType_ = kCapiController;
 }
 
@@ -181,6 +182,7 @@ int TraceSession::NamesFit(const ReportSet& reports) {
 }
 
 int TraceSession::Open(const OpenRequest& request) {
+    life_->Take(LifeEvent::kOpen);
     TakeRequest(request);
     if (const int names = NamesFit(request.reports); names != 0) return names;
     // A recording without a source (kNoConnection) touches no file:
@@ -204,10 +206,11 @@ int TraceSession::Open(const OpenRequest& request) {
 
 int TraceSession::BeginOpen(const OpenRequest& request) {
     if (!IsTraceService(request.connectionType)) return Open(request);
+    life_->Take(LifeEvent::kOpen);
     TakeRequest(request);
     if (const int names = NamesFit(request.reports); names != 0) return names;
     cancelOpen_ = false;
-    opening_ = true;
+    life_->Take(LifeEvent::kOpenWaits);
     try {
         openThread_ = std::thread([this] {
             sourceResult_ = OpenSource();
@@ -222,9 +225,9 @@ int TraceSession::BeginOpen(const OpenRequest& request) {
 }
 
 int TraceSession::FinishOpen() {
-    if (!opening_) return -1;
+    // Not after a close, which gave the open up.
+    if (cancelOpen_ || life_->Take(LifeEvent::kOpened) != Then::kGoOn) return -1;
     if (openThread_.joinable()) openThread_.join();
-    opening_ = false;
     if (sourceResult_ != 0) return sourceResult_;
     return OpenFiles();
 }
@@ -586,8 +589,8 @@ void TraceSession::WriteReportNotes() {
 void TraceSession::ReportLostLink() {
     if (lossReported_.exchange(true)) return;
     AddReportNote(kLinkLostNote);
-    // The flag first: the window reads it when it takes the stop.
-    if (env_.flags) env_.flags->quiet = true;
+    // The questions go first: the window reads them when it takes the stop.
+    life_->Take(LifeEvent::kLinkLost);
     ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStopRecording, 1), 0);
 }
 
@@ -692,9 +695,9 @@ TraceSession::EventOutcome TraceSession::HandleSourceEvent(const SourceEvent& ev
         }
         state_ = state;
         WriteEndRecordOfSession();
-        if (!env_.flags || env_.flags->userStop) return EventOutcome::kHandled;
+        // Not after a stop: the recording restarts only when nobody stopped it.
+        if (!env_.life || life_->Take(LifeEvent::kSourceEnded) != Then::kGoOn) return EventOutcome::kHandled;
         Stop();
-        env_.flags->quiet = false;
         ls::ui::PostMessage(owner_, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStartRecording), 0);
         Close();
         return EventOutcome::kRestart;
@@ -803,7 +806,7 @@ int TraceSession::Close() {
 
 void TraceSession::GiveUpOpen() {
     cancelOpen_ = true;
-    if (opening_) {
+    if (life_->Phase() == RecordingPhase::kOpening) {
         // An open still waiting for the service gives up at once.
         std::lock_guard<std::mutex> g(linkLock_);
         if (link_) link_->Cancel();
@@ -818,7 +821,6 @@ std::unique_ptr<TraceLinkSource> TraceSession::TakeLink() {
 
 void TraceSession::CloseWithoutBox() {
     GiveUpOpen();
-    opening_ = false;
     // The source falls silent first and the end record is written; then a
     // recording's decode thread decodes what is left in the file, so the
     // reports hold every record, the end record too. A conversion stops at once.

@@ -10,6 +10,7 @@
 
 #include "Event.h"
 #include "RecorderPaths.h"
+#include "RecordingLife.h"
 #include "ReportFiles.h"
 #include "Resources.h"
 #include "Ruzerov.h"
@@ -27,29 +28,19 @@
 // Every owner calls Close before it deletes a session.
 namespace ls::recorder {
 
-// Flags of the main window that sessions read and change from other threads.
-struct SessionFlags {
-    std::atomic<bool> userStop{false}; // the user stopped or closed: a CAPI disconnect does not restart
-    std::atomic<bool> quiet{false};    // start and stop without questions
-};
-
 // What a session is given besides the arguments of Open.
 struct SessionEnvironment {
     SourceFactory* sources = nullptr; // the trace sources; none: a session without source
-    SessionFlags* flags = nullptr;
+    // The recording's life that the main window keeps, which the session's
+    // open, the link's loss and the CAPI connection's end change. None: the
+    // session keeps one of its own, and an ended CAPI connection restarts
+    // nothing (nobody would start the next recording).
+    RecordingLife* life = nullptr;
     bool writeThrough = false; // Options/TraceFileWriteThrough
     const ls::ui::ResourceLibrary* language = nullptr;
     // A recording whose trace file stores no record for this long, while
     // records keep coming, tells the main window (wm::kDiskFull).
     unsigned diskFullLimitMs = 30000;
-};
-
-// What ends a recording, or drops the records its close still had to store,
-// as the .pro report's notes say it. The values are those of wm::kEndBySignal.
-enum class EndCause : uint8_t {
-    kStopSignal = 0,  // SIGTERM, SIGINT or SIGHUP
-    kDisplayLost = 1, // the X server's connection broke
-    kUserStop = 2,    // Stop, File / Exit, or the answer to the wait-or-drop question
 };
 
 // Where the decode thread puts a text: the .pro or the .txt report.
@@ -130,11 +121,10 @@ public:
     // FinishOpen, which opens the files as Open does. A Close meanwhile
     // gives the open up at once: the link is cancelled, which ends the wait
     // of its step. Other sessions are opened at once, with Open's result.
+    // The life's phase is kOpening from there until FinishOpen.
     static constexpr int kOpening = -2;
     int BeginOpen(const OpenRequest& request);
     int FinishOpen();
-    // BeginOpen has returned kOpening and FinishOpen is not yet called.
-    bool Opening() const { return opening_.load(); }
     // The open made the session's files (a recording's replace its report set).
     bool FilesMade() const { return reportsMade_; }
     // What the connect and the login may each take.
@@ -295,6 +285,8 @@ private:
     void CloseTraceFile();
 
     SessionEnvironment env_;
+    RecordingLife ownLife_;         // without a main window's
+    RecordingLife* life_ = nullptr; // env_.life, or ownLife_
     ZOLMProtokollDekodieren options_;
     std::unique_ptr<Ruzerov> ruzerov_;
     uint16_t saveMode_ = kNormal;
@@ -315,7 +307,6 @@ private:
     bool decoderHasFile_ = false; // the front end opened the trace file
     OpenFailure failure_;
     std::thread openThread_;
-    std::atomic<bool> opening_{false};
     std::atomic<bool> cancelOpen_{false}; // Close: the open's thread gives up
     int sourceResult_ = -1;               // OpenSource's, read once its thread has ended
     bool reportsMade_ = false;            // the open made this session's reports

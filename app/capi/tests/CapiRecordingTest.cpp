@@ -45,11 +45,11 @@ Bytes ResponderInfo() { return MaintRecord(0x0104, Concat({Bytes(12, 0), Words({
 // its reports.
 TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     TestCapi lib;
-    SessionFixture f; // settings, flags and a folder as the session tests have them
+    SessionFixture f; // settings, the life and a folder as the session tests have them
     CapiSources sources;
     f.env.sources = &sources;
     SessionEnvironment& env = f.env;
-    SessionFlags& flags = f.flags;
+    RecordingLife& life = f.life;
     TempDir& dir = f.dir;
     const TraceSettings& settings = f.settings;
 
@@ -104,7 +104,7 @@ TEST(CapiRecording, MonitorTraceIntoTheFileAndTheReports) {
     EXPECT_EQ(CommandOf(lib.SentData()[3]), 0x000A); // retrieve states, after the responder's answer
 
     // The user stops: the monitor connection is cleared and reported.
-    flags.userStop = true;
+    life.Take(LifeEvent::kStopTaken);
     EXPECT_EQ(session->Stop(), 0);
     ASSERT_TRUE(PumpUntil([&] { return session->State() != 0; }));
     EXPECT_EQ(session->Close(), 1);

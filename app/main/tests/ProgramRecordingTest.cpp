@@ -82,7 +82,7 @@ TEST(ProgramRecording, SwitchSRecordsFromTheTestPeerOverTcpUntilTheStop) {
         EXPECT_EQ(StatusText(w->StatusBar(), 0), "Report set 1 closed");
         // A reply of the service that comes in after the close changes nothing.
         PumpUntil([] { return false; }, 200);
-        EXPECT_FALSE(w->State().flags.quiet);
+        EXPECT_FALSE(w->Life().Quiet());
         EXPECT_TRUE(ToolbarIsButtonEnabled(w->Toolbar(), cmd::kStartRecording));
         EXPECT_FALSE(ToolbarIsButtonEnabled(w->Toolbar(), cmd::kStopRecording));
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE");
@@ -181,7 +181,7 @@ TEST(ProgramRecording, AStartTheServiceDoesNotLetThroughLeavesTheEarlierSet) {
         PumpPending();
         if (c.listening && !c.options.answer) {
             ASSERT_TRUE(PumpUntil([&] { return !peer->Received().empty(); })) << c.name; // the login is out
-            EXPECT_TRUE(f.window->Starting());
+            EXPECT_EQ(f.window->Life().Phase(), RecordingPhase::kOpening);
             InvalidateWindow(f.W());
             EXPECT_EQ(PumpPending(), 1u); // the repaint
             PostMessage(f.W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
@@ -243,7 +243,7 @@ TEST(ProgramRecording, ExitOrCloseWhileTheStartWaitsEndsTheProgramAtOnce) {
         Clock::time_point asked{};
         s.loop = [&](WindowHandle main) {
             EXPECT_TRUE(PumpUntil([&] { return !peer->Received().empty(); })); // the login is out
-            EXPECT_TRUE(MainWindow::Of(main)->Starting());
+            EXPECT_EQ(MainWindow::Of(main)->Life().Phase(), RecordingPhase::kOpening);
             EXPECT_TRUE(PathExists(madeTxt.c_str()));
             PostMessage(main, c.message, c.wParam, 0);
             asked = Clock::now();

@@ -304,7 +304,7 @@ constexpr auto kEndLimit = std::chrono::seconds(20);
         case 1: // File / Open text file, once the recording runs
             if (row.recording) {
                 MainWindow& w = *MainWindow::Of(main);
-                if (!w.Recording() || w.Starting()) return 0;
+                if (!w.Recording() || w.Life().Phase() == RecordingPhase::kOpening) return 0;
                 // The decoding the recording's reports are written at, for the test to read them with.
                 const ZOLMProtokollDekodieren options = OptionSetOf(w.Settings().trace);
                 const auto* bytes = reinterpret_cast<const uint8_t*>(&options);

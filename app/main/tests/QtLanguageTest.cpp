@@ -293,7 +293,7 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguagesAndEveryLocalesDate) 
             [&] {
                 // Recording, not still logging in: then the service goes away.
                 const MainWindow& w = *MainWindow::Of(gMain);
-                if (!w.Recording() || w.Starting()) return false;
+                if (!w.Recording() || w.Life().Phase() == RecordingPhase::kOpening) return false;
                 peer->Stop();
                 return true;
             },

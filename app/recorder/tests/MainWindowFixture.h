@@ -67,7 +67,7 @@ public:
 // Dispatches the window's messages until a start that waits for its trace
 // service has gone on (recording, or refused); false when it still waits.
 inline bool WaitForStart(const ls::recorder::MainWindow& w) {
-    return PumpUntil([&] { return !w.Starting(); }, 20000);
+    return PumpUntil([&] { return w.Life().Phase() != ls::recorder::RecordingPhase::kOpening; }, 20000);
 }
 
 // An English recorder set up for a remote trace service (connection type 2).
@@ -126,7 +126,7 @@ struct MainWindowFixture {
         for (int i = 0; i < n; ++i) {
             clock.Advance(100);
             ls::ui::PumpPending();
-            if (window) PumpUntil([&] { return !window->Closing(); });
+            if (window) PumpUntil([&] { return !window->Life().Closing(); });
         }
     }
     // Starts a write-through recording whose link holds `queued` records:

@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, AServiceReplyDuringTheCloseDoesNotStopTheNextRecordingQui
     Command(cmd::kStopRecording);
     Ticks(21);
     ASSERT_EQ(window->Recording(), nullptr);
-    EXPECT_FALSE(window->State().flags.quiet);
+    EXPECT_FALSE(window->Life().Quiet());
     EXPECT_TRUE(Start());
 
     // The next recording asks before it stops.
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, TheWindowAnswersWhileTheStartWaitsForItsService) {
     PostMessage(W(), msg::kCommand, CommandParam(cmd::kStartRecording), 0);
     PumpPending();
     ASSERT_TRUE(gate.WaitForCaller());
-    EXPECT_TRUE(window->Starting());
+    EXPECT_EQ(window->Life().Phase(), RecordingPhase::kOpening);
     EXPECT_EQ(Status(), "Connecting...");
     EXPECT_FALSE(Start());
     EXPECT_FALSE(StopButton());
@@ -1175,7 +1175,7 @@ TEST(MainWindowQuiet, ExitUnderTheSwitchSOffersTheWaitOrDropQuestion) {
         f.sources.nextLink.slowDisconnect = true;
         f.sources.nextLink.queued = 1234;
         f.window = std::make_unique<MainWindow>(f.env);
-        f.window->State().flags.quiet = true; // as the switch S sets it
+        f.window->State().life.Take(LifeEvent::kSwitchS); // as the start-up takes the switch S
         ASSERT_TRUE(f.window->Create());
         PumpPending();
         ASSERT_TRUE(WaitForStart(*f.window));

@@ -92,7 +92,7 @@ TEST(Recording, LinkMessagesThatDoNothingOrStop) {
     EXPECT_EQ(posted[0].lParam, 2);
     EXPECT_EQ(posted[1].message, ls::ui::msg::kCommand);
     EXPECT_EQ(posted[1].wParam, ls::ui::CommandParam(cmd::kStopRecording, 1));
-    EXPECT_TRUE(f.flags.quiet);
+    EXPECT_TRUE(f.life.Quiet());
     SetRecordingSession(nullptr);
 }
 
@@ -179,7 +179,7 @@ TEST(Recording, LinkLostBeforeTheStartStopsOnce) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, ls::ui::msg::kCommand);
     EXPECT_EQ(posted[0].wParam, ls::ui::CommandParam(cmd::kStopRecording, 1));
-    EXPECT_TRUE(f.flags.quiet);
+    EXPECT_TRUE(f.life.Quiet());
     SetRecordingSession(nullptr);
 }
 
@@ -199,7 +199,7 @@ TEST(Recording, ServiceAnswersOutsideTheRecordingStopNothing) {
             EXPECT_EQ(f.session->Stop(), 0);
         }
         f.session->Close();
-        EXPECT_FALSE(f.flags.quiet) << refused;
+        EXPECT_FALSE(f.life.Quiet()) << refused;
         EXPECT_TRUE(f.Posted().empty()) << refused;
         if (!refused) {
             EXPECT_EQ(f.Commands().back(), 0xFFFC);
@@ -267,7 +267,7 @@ TEST(Recording, CapiRecordsInTheirOrderAndTheRestart) {
         f.session->HandleSourceEvent({SourceEvent::kData, &block, f.sources.capi});
         EXPECT_EQ(f.sources.capi->answered, std::vector<CapiDataBlock*>{&block});
         if (userStop) {
-            f.flags.userStop = true;
+            EXPECT_EQ(f.life.Take(LifeEvent::kStopTaken), Then::kGoOn); // the window's stop
             EXPECT_EQ(f.session->Stop(), 0);
             EXPECT_EQ(f.sources.capi->disconnects, 1);
         }
@@ -298,7 +298,7 @@ TEST(Recording, CapiRecordsInTheirOrderAndTheRestart) {
             const auto posted = f.Posted();
             ASSERT_EQ(posted.size(), 1u);
             EXPECT_EQ(posted[0].wParam, ls::ui::CommandParam(cmd::kStartRecording));
-            EXPECT_FALSE(f.flags.quiet);
+            EXPECT_FALSE(f.life.Quiet());
             EXPECT_FALSE(f.session->DecodeThreadRunning());
         }
     }

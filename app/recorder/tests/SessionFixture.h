@@ -16,7 +16,7 @@ namespace ls::test {
 struct SessionFixture {
     SessionFixture() {
         env.sources = &sources;
-        env.flags = &flags;
+        env.life = &life;
         std::strcpy(settings.userName, "monitor");
         std::strcpy(settings.password, "pw-secret");
         settings.maxTraceDepth = 128;
@@ -80,7 +80,8 @@ struct SessionFixture {
     TempDir dir;
     ScriptedUi ui;
     FakeSources sources;
-    ls::recorder::SessionFlags flags;
+    // The recording's life as the main window keeps it (the session's open takes it on).
+    ls::recorder::RecordingLife life;
     ls::recorder::SessionEnvironment env;
     ls::recorder::TraceSettings settings{};
     ls::ui::WindowHandle window = 0;

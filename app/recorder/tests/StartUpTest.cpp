@@ -124,7 +124,7 @@ TEST(StartUpRun, WizardSwitchesAndTheLogo) {
 }
 
 // SIGTERM (a service manager, kill) ends the program as File / Exit does,
-// with the quiet flag: no question, the recording is stopped, its trace file
+// without questions: none is asked, the recording is stopped, its trace file
 // ends with the end record and its reports are written and closed.
 TEST(StartUpRun, AStopSignalEndsTheProgramWithoutAQuestion) {
     StartUp s;

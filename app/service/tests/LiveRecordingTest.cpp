@@ -222,7 +222,7 @@ TEST_P(LiveRecording, FileAndReports) {
     // service's answer to the logout is no loss of the link.
     f.session->Close();
     ls::recorder::SetRecordingSession(nullptr);
-    EXPECT_FALSE(f.flags.quiet);
+    EXPECT_FALSE(f.life.Quiet());
     for (const ls::ui::Message& m : f.Posted()) EXPECT_NE(m.message, ls::ui::msg::kCommand);
 
     std::vector<uint16_t> commands = {0xFFFD, 0x0001, 0x0006, 0x0004, 0x000A, 0x0101, 0x0106, 0x0104, 0x010A};
@@ -274,7 +274,7 @@ TEST_P(LiveRecording, LostLinkStopsQuietly) {
     Open(options);
     // The flag is set just before the stop is posted, on the link's thread:
     // wait for both.
-    ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return f.life.Quiet() && !f.Posted().empty(); }));
     const std::vector<ls::ui::Message> posted = f.Posted();
     EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
     EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
@@ -320,19 +320,22 @@ TEST_P(LiveRecording, WhateverEndsTheLinkStopsTheRecordingQuietly) {
         ASSERT_TRUE(peer->WaitRecordsSent());
         ASSERT_TRUE(WaitUntil([&] { return f.Records().size() == 9 + 5; }));
         ASSERT_TRUE(peer->SendRaw(FromService(3, Words({c.code}), 99, c.source)));
-        ASSERT_TRUE(WaitUntil([&] { return f.flags.quiet.load() && !f.Posted().empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return f.life.Quiet() && !f.Posted().empty(); }));
         const std::vector<ls::ui::Message> posted = f.Posted();
         EXPECT_EQ(posted.back().message, ls::ui::msg::kCommand);
         EXPECT_EQ(posted.back().wParam, ls::ui::CommandParam(ls::recorder::cmd::kStopRecording, 1));
         EXPECT_TRUE(f.session->LinkLost());
+        // The main window's quiet stop, and the session's end.
+        f.life.Take(ls::recorder::LifeEvent::kStopTaken);
         f.session->Stop();
         ls::recorder::SetRecordingSession(nullptr);
         f.session->Close();
+        f.life.Take(ls::recorder::LifeEvent::kDiscarded);
         EXPECT_EQ(f.Commands().back(), ls::command::kEndMsg);
         EXPECT_TRUE(EndsWith(f.Text(f.pro), "*** Recording ended: the connection to the trace service was lost.\n"));
         f.session.reset();
         f.posted.clear();
-        f.flags.quiet = false;
+        EXPECT_FALSE(f.life.Quiet()); // the stop took the link's quiet
         peer.reset();
     }
 }
@@ -508,7 +511,7 @@ TEST_P(LiveRecording, RefusedLoginStopsNothing) {
               -1);
     f.session->Close();
     ls::recorder::SetRecordingSession(nullptr);
-    EXPECT_FALSE(f.flags.quiet);
+    EXPECT_FALSE(f.life.Quiet());
     for (const ls::ui::Message& m : f.Posted()) EXPECT_NE(m.message, ls::ui::msg::kCommand);
 }
 INSTANTIATE_TEST_SUITE_P(Roads, LiveRecording, ::testing::Values(Road::kTcp, Road::kLink), RoadName);
