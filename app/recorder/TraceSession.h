@@ -25,7 +25,8 @@
 // dispatch thread, OnSourceEvent on the main window's thread), Stop, Close.
 // Conversion: Open with connection type 0, StartConversion, the decode
 // thread runs to the end of the file and posts wm::kConversionDone, Close.
-// Every owner calls Close before it deletes a session.
+// Every owner calls Close before it deletes a session. The code follows
+// that life, a file a step (TraceSession.cpp names them).
 namespace ls::recorder {
 
 // What a session is given besides the arguments of Open.
