@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -194,5 +196,13 @@ struct MainWindowFixture {
     ls::recorder::MainWindowEnvironment env;
     std::unique_ptr<ls::recorder::MainWindow> window;
 };
+
+// The fixture of the window's own tests, in each of their files.
+struct MainWindowTest : ::testing::Test, MainWindowFixture {};
+
+// Waits (in real time: the decode thread runs on its own) until a box is shown.
+inline bool WaitForBox(const ls::ui::HeadlessBackend& ui, size_t count) {
+    return PumpUntil([&] { return ui.Boxes().size() >= count; });
+}
 
 } // namespace ls::test
