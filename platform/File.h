@@ -33,7 +33,10 @@ int OpenRegularFile(const char* path, struct stat* status = nullptr);
 // symbolic link at the last part, never waiting, never anything but a
 // regular file (OpenRegularAt with O_NOFOLLOW), and never below a root of
 // the sandbox (EACCES, see PathChanges.h). Every file the programs write by
-// its path is opened here.
+// its path is opened here. The CAPI decoder's library (capitext), which links
+// none of this, opens the two capture files of B3 data itself
+// (CapiRecords.cpp): only a caller of its own names them (SetCapiDecoding with
+// file names), which neither program is.
 int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // Reads an open file from where it stands to its end into `content`, at
 // most `maxBytes` (a file that grows meanwhile is read that far); the
