@@ -326,14 +326,16 @@ int UninstallShellLinks(const char* product) {
     // Shell folders that cannot be read leave the links as they are: the
     // removal fails naming the key, and keeps the record.
     std::vector<std::string> kept;
-    for (const ShellFolderName& f : kShellFolders) {
-        char folder[kPathSize];
-        if (const Reading read = GetShellFolder(f.name, folder); read.Failed()) {
-            RegistryNotRead(ShellFoldersKeyName(f), read, "UninstallShellLinks");
-            return 1;
+    for (const char* name : {"Startup", "Desktop"}) {
+        for (const std::string& shell : {std::string(name), std::string("Common ") + name}) {
+            if (shell != name && !IsWinNT()) continue;
+            char folder[kPathSize];
+            if (const Reading read = GetShellFolder(shell.c_str(), folder); read.Failed()) {
+                RegistryNotRead(ShellFoldersKeyName(ShellFolderNamed(shell.c_str())), read, "UninstallShellLinks");
+                return 1;
+            }
+            kept.push_back(folder);
         }
-        const bool keep = std::strstr(f.name, "Startup") || std::strstr(f.name, "Desktop");
-        if (keep && (!f.common || IsWinNT())) kept.push_back(folder);
     }
     const std::string record = RecordKey(product);
     pf::RegKey key;
