@@ -2,14 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <locale.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "ProgramRun.h"
 
 extern char** environ;
 
@@ -133,32 +132,10 @@ TestLocale::TestLocale(const std::string& name) : name_(name) {
     struct stat st;
     if (::stat(target.c_str(), &st) != 0) {
         MakeFolder(folder_, 0755);
-        const std::string source = name.substr(0, dot), charset = name.substr(dot + 1);
-        std::vector<std::string> args{"localedef", "-i", source, "-f", charset, target};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "localedef", &actions, nullptr, argv.data(), environ) == 0)
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        posix_spawn_file_actions_destroy(&actions);
+        RunProgramStatus({"localedef", "-i", name.substr(0, dot), "-f", name.substr(dot + 1), target}, "/dev/null");
     }
-    // What counts is whether the C library takes it from there (setlocale:
-    // newlocale never frees what it builds of LOCPATH).
-    const char* saved = std::getenv("LOCPATH");
-    const std::string keepPath = saved ? saved : "";
-    const char* now = std::setlocale(LC_TIME, nullptr);
-    const std::string keepTime = now ? now : "C";
-    ::setenv("LOCPATH", folder_.c_str(), 1);
-    const bool made = std::setlocale(LC_TIME, name.c_str()) != nullptr;
-    std::setlocale(LC_TIME, keepTime.c_str());
-    if (saved) ::setenv("LOCPATH", keepPath.c_str(), 1);
-    else ::unsetenv("LOCPATH");
+    // What counts is whether the C library takes it from there.
+    const bool made = LocaleScope(LC_TIME, name, folder_).Set();
     if (!made)
         why_ = "the locale " + name +
                " could not be compiled (localedef, and the locale data of Debian's package locales)";
@@ -178,15 +155,18 @@ const char* CategoryVariable(int category) {
 }
 } // namespace
 
-LocaleScope::LocaleScope(int category, const TestLocale& locale) : category_(category) {
+LocaleScope::LocaleScope(int category, const TestLocale& locale)
+    : LocaleScope(category, locale.Made() ? locale.Name() : std::string(), locale.Folder()) {}
+
+LocaleScope::LocaleScope(int category, const std::string& name, const std::string& folder) : category_(category) {
     variable_ = CategoryVariable(category);
     if (const char* v = std::getenv(variable_.c_str())) hadValue_ = true, oldValue_ = v;
     if (const char* p = std::getenv("LOCPATH")) hadPath_ = true, oldPath_ = p;
     if (const char* now = std::setlocale(category, nullptr)) old_ = now;
-    if (!locale.Made()) return;
-    if (!locale.Folder().empty()) ::setenv("LOCPATH", locale.Folder().c_str(), 1);
-    ::setenv(variable_.c_str(), locale.Name().c_str(), 1);
-    set_ = std::setlocale(category, locale.Name().c_str()) != nullptr;
+    if (name.empty()) return;
+    if (!folder.empty()) ::setenv("LOCPATH", folder.c_str(), 1);
+    ::setenv(variable_.c_str(), name.c_str(), 1);
+    set_ = std::setlocale(category, name.c_str()) != nullptr;
 }
 
 LocaleScope::~LocaleScope() {

@@ -52,6 +52,8 @@ private:
 class LocaleScope {
 public:
     LocaleScope(int category, const TestLocale& locale);
+    // The locale by its name, compiled into `folder` ("": the C library's own).
+    LocaleScope(int category, const std::string& name, const std::string& folder);
     ~LocaleScope();
     LocaleScope(const LocaleScope&) = delete;
     LocaleScope& operator=(const LocaleScope&) = delete;

@@ -2,14 +2,13 @@
 // environment every test binary settles (TestEnvironment.h):
 //   ls_run_settled bash cmake/install-check.sh ...
 // Its exit status is the program's; 127 when it could not be started.
-#include <cerrno>
 #include <cstdio>
-#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <vector>
 
+#include "ProgramRun.h"
 #include "TestEnvironment.h"
-
-extern char** environ;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -17,14 +16,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     ls::test::SettleTestEnvironment();
-    pid_t pid = 0;
-    int status = 0, result = 127;
-    if (posix_spawnp(&pid, argv[1], nullptr, nullptr, argv + 1, environ) == 0) {
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-        result = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    } else {
-        std::perror(argv[1]);
-    }
+    const int status = ls::test::RunProgramStatus(std::vector<std::string>(argv + 1, argv + argc));
     ls::test::EndTestEnvironment();
-    return result;
+    if (status == -1) {
+        std::fprintf(stderr, "%s: could not be started\n", argv[1]);
+        return 127;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -5,16 +5,13 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "TempFiles.h"
 #include "TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,16 +23,9 @@ std::string SettledFrom(const std::vector<std::string>& shell, const std::string
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string script = "umask; env", self = LS_RUN_SETTLED, sh = "sh", c = "-c";
-    char* argv[] = {self.data(), sh.data(), c.data(), script.data(), nullptr};
     const std::string output = folder + "/seen.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()) == 0) ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ::unlink(output.c_str());
+    const int status = ls::test::RunProgramStatus({LS_RUN_SETTLED, "sh", "-c", "umask; env"}, output, envp.data());
     if (status != 0) return "exit status " + std::to_string(status);
     const ls::test::Bytes bytes = ls::test::FileBytes(output);
     return "\n" + std::string(bytes.begin(), bytes.end());
