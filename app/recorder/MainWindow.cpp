@@ -384,8 +384,7 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         // Off where a stop does nothing (while the start waits, while a stop
         // is under way), as the toolbar's stop.
         const Then stop = state_.life.Look(LifeEvent::kStopCommand);
-        EnableMenuItem(popup, cmd::kStopRecording,
-                       recording_ != nullptr && (stop == Then::kGoOn || stop == Then::kAskWaitOrDrop));
+        EnableMenuItem(popup, cmd::kStopRecording, stop == Then::kGoOn || stop == Then::kAskWaitOrDrop);
         break;
     }
     case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;

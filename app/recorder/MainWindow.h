@@ -238,6 +238,8 @@ private:
     ls::ui::WindowHandle toolbar_ = ls::ui::kNoWindow;
     ls::ui::WindowHandle statusBar_ = ls::ui::kNoWindow;
     ls::ui::WindowHandle toolTip_ = ls::ui::kNoWindow;
+    // There in every phase of the recording's life but kClosed: a step the
+    // table lets go on in such a phase has it.
     std::unique_ptr<TraceSession> recording_;
     std::unique_ptr<TraceSession> conversion_;
     uint16_t osVersion_ = 0;

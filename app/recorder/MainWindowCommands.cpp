@@ -103,7 +103,7 @@ void MainWindow::StartRecording() {
 }
 
 void MainWindow::OnSourceOpened() {
-    if (recording_ && state_.life.Phase() == RecordingPhase::kOpening) ContinueStart(recording_->FinishOpen());
+    if (state_.life.Phase() == RecordingPhase::kOpening) ContinueStart(recording_->FinishOpen());
 }
 
 void MainWindow::ContinueStart(int open) {
@@ -288,7 +288,7 @@ void MainWindow::ShowStoreState() {
 
 void MainWindow::OnDiskFull() {
     // A stop without question, not of one being closed.
-    if (!recording_ || state_.life.Take(LifeEvent::kDiskFull) != Then::kGoOn) return;
+    if (state_.life.Take(LifeEvent::kDiskFull) != Then::kGoOn) return;
     StopRecording();
     const unsigned long long lost = recording_ ? recording_->LostRecords() : 0;
     const std::string& trace = state_.reports.trace;

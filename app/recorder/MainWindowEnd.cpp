@@ -35,7 +35,7 @@ void MainWindow::DiscardRecording() {
 }
 
 void MainWindow::CloseRecording() {
-    if (!recording_ || state_.life.Take(LifeEvent::kCloseBegins) != Then::kGoOn) return;
+    if (state_.life.Take(LifeEvent::kCloseBegins) != Then::kGoOn) return;
     stopTicks_ = 0;
     KillTimer(window_, timer::kStop);
     if (end_.Bounded()) BoundTheClose();
@@ -54,7 +54,7 @@ void MainWindow::CloseRecording() {
 }
 
 void MainWindow::OnRecordingClosed() {
-    if (!recording_ || state_.life.Take(LifeEvent::kClosed) != Then::kGoOn) return;
+    if (state_.life.Take(LifeEvent::kClosed) != Then::kGoOn) return;
     if (closer_.joinable()) closer_.join();
     // No recording from here, also while the boxes below are open.
     const std::unique_ptr<TraceSession> closed = std::move(recording_);
@@ -137,7 +137,7 @@ void MainWindow::EndBySignal(EndCause cause) {
     if (cause == EndCause::kDisplayLost) {
         // The question's box went with the display; nobody can answer it. A
         // recording the user has not stopped ends by the loss.
-        if (state_.life.Take(LifeEvent::kDisplayLost) == Then::kGoOn && recording_) recording_->NoteEnd(cause);
+        if (state_.life.Take(LifeEvent::kDisplayLost) == Then::kGoOn) recording_->NoteEnd(cause);
     } else {
         const bool asking = state_.life.Phase() == RecordingPhase::kAsking;
         state_.life.Take(LifeEvent::kStopSignal);
@@ -170,11 +170,11 @@ void MainWindow::OnSignalEndTimer() { DropOnSignal(end_.cause); }
 void MainWindow::DropOnSignal(EndCause cause) {
     KillTimer(window_, timer::kSignalEnd);
     end_.stage = ProgramEnd::Stage::kDropping;
-    if (state_.life.Closing() && recording_) recording_->DropQueuedRecords(cause);
+    if (state_.life.Closing()) recording_->DropQueuedRecords(cause);
 }
 
 void MainWindow::AskWaitOrDrop() {
-    if (state_.life.Quiet() || !recording_) return;
+    if (state_.life.Quiet()) return;
     const auto left = static_cast<unsigned long long>(recording_->QueuedRecords());
     const std::string& trace = state_.reports.trace;
     // A full disk is said: what is waited for is lost as well while it lasts.
@@ -189,8 +189,7 @@ void MainWindow::AskWaitOrDrop() {
     if (!nested) state_.life.Take(LifeEvent::kQuestionAnswered);
     // The close may have ended while the box was open; a box that an end
     // closed was not answered, and drops nothing.
-    if (answer == mb::kIdNo && !EndingModalRuns() && state_.life.Closing() && recording_)
-        recording_->DropQueuedRecords();
+    if (answer == mb::kIdNo && !EndingModalRuns() && state_.life.Closing()) recording_->DropQueuedRecords();
 }
 
 void MainWindow::OnDestroy() {
