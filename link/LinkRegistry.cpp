@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 #include "BoundedText.h"
@@ -542,6 +543,48 @@ uint32_t Registry::Find(uint16_t serviceId, uint32_t* handle, char* name, uint32
     return LERR_NO_SERVICE;
 }
 
+// A call that waits at its own link: a Get for a message, a Send for room in
+// its target's mailbox. `look` runs under the lock, at once and after every
+// wake-up or slice, with whether the call has waited yet; it gives the call's
+// result once there is one. The link's objects stay mapped meanwhile, even if
+// the link goes (the wait then ends with LERR_RELEASED); `leave` runs under
+// the lock at the end, with the result and whether the link is still the one
+// the call began at.
+template <class Look, class Leave>
+uint32_t Registry::WaitAtOwnLink(Locked& l, int index, platform::NamedEvent LinkObjects::*event, Look look,
+                                 Leave leave) {
+    const uint32_t handle = slots_[index].handle;
+    LinkObjects* objects = own_[index];
+    ++objects->refs;
+    const auto mine = [&] { return slots_[index].handle == handle && own_[index] == objects; };
+    uint32_t result = LERR_RELEASED;
+    for (bool waited = false; mine(); waited = true) {
+        if (const std::optional<uint32_t> done = look(*objects, waited)) {
+            result = *done;
+            break;
+        }
+        const Slice slice = WaitSlice(l, objects->*event);
+        if (slice == Slice::LockLost) {
+            // The lock cannot be taken back (a holder died and the next one
+            // left it unrecoverable, or its memory is broken): the shared
+            // slots may be half changed, and without the lock nothing of
+            // them is read or written, `leave` neither. The reference is
+            // this process's own (its mappings, counted atomically; whoever
+            // else uses them holds a reference of their own), so it goes
+            // back all the same, and the mapping does not outlive the link.
+            Unref(objects);
+            return LERR_OBJECT;
+        }
+        if (slice == Slice::Failed) {
+            result = LERR_OBJECT;
+            break;
+        }
+    }
+    leave(result, mine());
+    Unref(objects);
+    return result;
+}
+
 uint32_t Registry::Get(uint32_t handle, uint32_t* sender, void* buffer, uint32_t* length) {
     CallGuard g(*this);
     if (!g.Enabled()) return LERR_DISABLED;
@@ -549,47 +592,30 @@ uint32_t Registry::Get(uint32_t handle, uint32_t* sender, void* buffer, uint32_t
     if (!l.Held()) return LERR_OBJECT;
     int index = OwnIndex(handle);
     if (index < 0) return LERR_BAD_LINK;
-    LinkObjects* objects = own_[index];
-    ++objects->refs; // stays mapped while we wait, even if the link goes
-    uint32_t result;
-    for (;;) {
+    const auto look = [&](LinkObjects& objects, bool) -> std::optional<uint32_t> {
         RegSlot& s = slots_[index];
-        if (s.handle != handle || own_[index] != objects) {
-            result = LERR_RELEASED;
-            break;
-        }
         if (s.readerStatus) {
-            result = s.readerStatus;
+            const uint32_t status = s.readerStatus;
             s.readerStatus = 0;
-            break;
+            return status;
         }
-        if (s.bufferFull) {
-            uint32_t n = s.bufferedLength < kMailboxSize ? s.bufferedLength : kMailboxSize;
-            uint32_t room = length ? *length : 0;
-            if (room < n || (n && !buffer)) {
-                if (length) *length = n;
-                result = LERR_LENGTH;
-                break;
-            }
-            objects->read.Reset();
-            if (n) std::memcpy(buffer, objects->buffer.Data(), n);
+        if (!s.bufferFull) return std::nullopt;
+        uint32_t n = s.bufferedLength < kMailboxSize ? s.bufferedLength : kMailboxSize;
+        uint32_t room = length ? *length : 0;
+        if (room < n || (n && !buffer)) {
             if (length) *length = n;
-            if (sender) *sender = s.sender;
-            s.bufferFull = 0;
-            s.bufferedLength = 0;
-            WakeOneSender(index);
-            result = 0;
-            break;
+            return LERR_LENGTH;
         }
-        Slice slice = WaitSlice(l, objects->read);
-        if (slice == Slice::LockLost) return LERR_OBJECT;
-        if (slice == Slice::Failed) {
-            result = LERR_OBJECT;
-            break;
-        }
-    }
-    Unref(objects);
-    return result;
+        objects.read.Reset();
+        if (n) std::memcpy(buffer, objects.buffer.Data(), n);
+        if (length) *length = n;
+        if (sender) *sender = s.sender;
+        s.bufferFull = 0;
+        s.bufferedLength = 0;
+        WakeOneSender(index);
+        return 0;
+    };
+    return WaitAtOwnLink(l, index, &LinkObjects::read, look, [](uint32_t, bool) {});
 }
 
 uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* message, uint32_t length) {
@@ -615,56 +641,33 @@ uint32_t Registry::Send(uint32_t ownHandle, uint32_t targetHandle, const void* m
         return LERR_TARGET_RELEASED;
     }
     me.pendingTarget = targetHandle;
-    LinkObjects* objects = own_[index];
-    ++objects->refs;
-    uint32_t result;
-    bool waited = false;
-    for (;;) {
-        bool mine = me.handle == ownHandle && own_[index] == objects;
-        if (!mine) {
-            result = LERR_RELEASED;
-            break;
-        }
+    const auto look = [&](LinkObjects&, bool waited) -> std::optional<uint32_t> {
         if (me.writerStatus) {
-            result = me.writerStatus;
+            const uint32_t status = me.writerStatus;
             me.writerStatus = 0;
-            break;
+            return status;
         }
         RegSlot& t = slots_[target];
-        if (t.handle != targetHandle) {
-            result = LERR_TARGET_RELEASED;
-            break;
-        }
-        if (!t.bufferFull && (!waited || TurnFree(target, ownHandle))) {
-            LinkObjects* to = Objects(target);
-            if (!to) {
-                result = LERR_OBJECT;
-                break;
-            }
-            me.pendingTarget = 0;
-            t.bufferedLength = length;
-            t.bufferFull = 1;
-            t.sender = ownHandle;
-            t.turn = 0;
-            if (length) std::memcpy(to->buffer.Data(), message, length);
-            to->read.Set();
-            result = 0;
-            break;
-        }
-        Slice slice = WaitSlice(l, objects->write);
-        if (slice == Slice::LockLost) return LERR_OBJECT;
-        if (slice == Slice::Failed) {
-            result = LERR_OBJECT;
-            break;
-        }
-        waited = true;
-    }
-    if (me.handle == ownHandle && own_[index] == objects) me.pendingTarget = 0;
-    // A sender woken for a free mailbox that leaves without using it hands
-    // the turn on.
-    if (result != 0 && slots_[target].handle == targetHandle) PassTurn(target, ownHandle);
-    Unref(objects);
-    return result;
+        if (t.handle != targetHandle) return LERR_TARGET_RELEASED;
+        if (t.bufferFull || (waited && !TurnFree(target, ownHandle))) return std::nullopt;
+        LinkObjects* to = Objects(target);
+        if (!to) return LERR_OBJECT;
+        me.pendingTarget = 0;
+        t.bufferedLength = length;
+        t.bufferFull = 1;
+        t.sender = ownHandle;
+        t.turn = 0;
+        if (length) std::memcpy(to->buffer.Data(), message, length);
+        to->read.Set();
+        return 0;
+    };
+    const auto leave = [&](uint32_t result, bool mine) {
+        if (mine) me.pendingTarget = 0;
+        // A sender woken for a free mailbox that leaves without using it
+        // hands the turn on.
+        if (result != 0 && slots_[target].handle == targetHandle) PassTurn(target, ownHandle);
+    };
+    return WaitAtOwnLink(l, index, &LinkObjects::write, look, leave);
 }
 
 uint32_t Registry::Check(uint32_t handle) {

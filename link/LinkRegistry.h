@@ -80,7 +80,8 @@ struct LinkObjects {
     platform::NamedEvent write;
     platform::SharedMemory buffer;
     uint32_t handle = 0;
-    int refs = 0;
+    // Given back without the lock by a wait that lost it (WaitAtOwnLink).
+    std::atomic<int> refs{0};
 };
 
 // Copies `pattern` and puts `number` as three digits over its characters from
@@ -118,6 +119,8 @@ private:
     enum class Slice { Again, Failed, LockLost };
 
     Slice WaitSlice(Locked& l, platform::NamedEvent& event);
+    template <class Look, class Leave>
+    uint32_t WaitAtOwnLink(Locked& l, int index, platform::NamedEvent LinkObjects::*event, Look look, Leave leave);
 
     void EnsureProcess(bool track);
     void AddProcess();

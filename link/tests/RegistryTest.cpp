@@ -211,6 +211,75 @@ TEST_F(LinkTest, ReleaseFreesWhoeverWaits) {
     }
 }
 
+// The lines of this process's memory map that show an object of the test's
+// prefix.
+std::vector<std::string> MappedObjects(const std::string& prefix) {
+    std::vector<std::string> lines;
+    if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, maps))
+            if (std::strstr(line, ("/" + prefix + ".").c_str())) lines.push_back(line);
+        std::fclose(maps);
+    }
+    return lines;
+}
+
+// A wait whose lock can no longer be taken (a holder died and the next one
+// left it unrecoverable) ends with LERR_OBJECT, and gives back what it held
+// of its link: once the library is unloaded, nothing of the links stays
+// mapped. (With the lock unusable nobody removes the objects; the test does.)
+TEST_F(LinkTest, AWaitThatLosesTheLockLeavesNothingMapped) {
+    for (const bool waitInGet : {true, false}) {
+        SCOPED_TRACE(waitInGet ? "reader" : "sender");
+        if (!api.lib) {
+            ASSERT_TRUE(api.Load()) << ::dlerror();
+        }
+        const uint32_t own = Register(), target = Register();
+        std::atomic<uint32_t> result{0};
+        std::thread waiter;
+        if (waitInGet) {
+            waiter = std::thread([&] {
+                unsigned char buf[16];
+                uint32_t length = sizeof buf;
+                result = api.Get(own, nullptr, buf, &length);
+            });
+            ASSERT_TRUE(Eventually([&] { return ReaderWaits(SlotOf(own)); }));
+        } else {
+            ASSERT_EQ(api.Send(own, target, "fill", 4), 0u);
+            waiter = std::thread([&] { result = api.Send(own, target, "wait", 4); });
+            ASSERT_TRUE(WaitPending(SlotOf(own), target));
+        }
+        ls::platform::SharedMemory lock;
+        ASSERT_TRUE(lock.OpenExisting(names, "QDL/IPC_DEMON/SEM/CRITSEC", sizeof(ls::link::LockBlock)));
+        pthread_mutex_t* mutex = &static_cast<ls::link::LockBlock*>(lock.Data())->mutex.mutex;
+        // A process dies holding the lock; the next to take it (this thread,
+        // unless the waiter came first and repaired it) lets it go without
+        // repair, which leaves it unusable.
+        bool broken = false;
+        for (int attempt = 0; attempt < 20 && !broken; ++attempt) {
+            const pid_t holder = Child(
+                [&] {
+                    ::pthread_mutex_lock(mutex);
+                    return 0;
+                },
+                true);
+            ASSERT_EQ(WaitChild(holder), 0);
+            broken = ::pthread_mutex_lock(mutex) == EOWNERDEAD;
+            ::pthread_mutex_unlock(mutex);
+        }
+        ASSERT_TRUE(broken);
+        EXPECT_EQ(::pthread_mutex_lock(mutex), ENOTRECOVERABLE);
+        EXPECT_TRUE(Eventually([&] { return result != 0; }));
+        waiter.join();
+        EXPECT_EQ(result.load(), 0xE009u);
+        lock.Close();
+        regset.Close();
+        api.Unload();
+        EXPECT_EQ(Joined(MappedObjects(prefix)), "");
+        for (auto& n : ObjectsWithPrefix(names)) ::unlink((std::string(names.Directory()) + "/" + n).c_str());
+    }
+}
+
 TEST_F(LinkTest, WaitingSendersAreWokenInTurn) {
     uint32_t target = Register(), first = Register();
     uint32_t senders[3] = {Register(), Register(), Register()};
