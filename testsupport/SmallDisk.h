@@ -11,8 +11,9 @@
 // (RLIMIT_FSIZE) standing in for the full disk: writes beyond it fail with
 // EFBIG instead of ENOSPC. Where no tmpfs can be mounted (no mount rights, a
 // chroot) only the stand-in runs, so it is tried on every machine: a test
-// that takes it checks what it truly gives. LS_SMALL_DISK=limit in the
-// environment runs only the stand-in.
+// that takes it checks what it truly gives. A test that sets
+// LS_SMALL_DISK=limit for its scope (EnvValue) runs only the stand-in; the
+// shell's never reaches a test (TestEnvironment.h).
 //
 //   const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
 //       ... files below disk.Path() ...

@@ -32,7 +32,8 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 // What the user's shell may hold that changes what a test sees: the locale,
 // the time zone's data, the display, the desktop and its session, Qt's own
-// settings, the programs' own variables.
+// settings, the programs' own variables and the tests' (LS_..., which a test
+// sets for its own scope: LS_SMALL_DISK, say).
 bool Inherited(const std::string& name) {
     static const char* const kNames[] = {"LANG",
                                          "LANGUAGE",
@@ -58,7 +59,7 @@ bool Inherited(const std::string& name) {
     for (const char* n : kNames)
         if (name == n) return true;
     return StartsWith(name, "LC_") || StartsWith(name, "XDG_") || StartsWith(name, "QT_") || StartsWith(name, "QML") ||
-           StartsWith(name, "LINESCOPE_") || StartsWith(name, "LS_TEST_");
+           StartsWith(name, "LINESCOPE_") || StartsWith(name, "LS_");
 }
 
 std::string MakeFolder(const std::string& path, mode_t mode) {

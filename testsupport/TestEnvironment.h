@@ -22,9 +22,10 @@ inline constexpr const char* kTestTimeZone = "UTC0";
 // and no other locale variable, TZ UTC, umask 022, HOME, TMPDIR and
 // XDG_RUNTIME_DIR in a folder of the run's own (removed by
 // EndTestEnvironment), Qt drawn offscreen with none of the user's Qt,
-// desktop, display or session variables, and none of the programs' own
-// (LINESCOPE_*, TEMP, the installer's registry interface). A death test's
-// child, which starts the binary again, keeps its parent's.
+// desktop, display or session variables, none of the programs' own
+// (LINESCOPE_*, TEMP, the installer's registry interface) and none of the
+// tests' own (LS_*). A death test's child, which starts the binary again,
+// keeps its parent's.
 void SettleTestEnvironment(bool deathTestChild = false);
 // Removes the run's folder with what the tests left in it.
 void EndTestEnvironment();

@@ -63,6 +63,8 @@ TEST(TestEnvironment, NothingOfTheUsersShellThatChangesAnOutcomeReachesATest) {
         {"LINESCOPE_REGISTRY_ROOT=/root/registry", ""},
         {"TEMP=/var/tmp", ""},
         {"_REGINTERFACE_=/tmp/reg", ""},
+        {"LS_SMALL_DISK=limit", ""}, // a test's own choice of its small disks
+        {"LS_NEVER_SET=1", ""},
     };
     ls::test::TempDir dir;
     for (const Row& row : rows) {
