@@ -170,7 +170,7 @@ void SetUpRow(ProgramFiles& program, FakeSources& sources) {
             }
             ended = true;
             if (row.signal) ::raise(row.signal);
-            else qt::QtBackend::BreakTheDisplay(); // the back end ends the process once the program has ended
+            else qt::QtTestBackend::BreakTheDisplay(); // the back end ends the process once the program has ended
             return 0;
         });
         SetTimer(driver, 1, 20);
@@ -338,7 +338,7 @@ constexpr auto kEndLimit = std::chrono::seconds(20);
                 ::raise(SIGTERM);
                 ::raise(SIGINT);
                 break;
-            case End::kDisplayLoss: qt::QtBackend::BreakTheDisplay(); // the back end ends the process
+            case End::kDisplayLoss: qt::QtTestBackend::BreakTheDisplay(); // the back end ends the process
             }
             return 0;
         default: return 0;

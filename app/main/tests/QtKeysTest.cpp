@@ -30,7 +30,7 @@ WindowHandle SheetOfMain() {
 // Where a person sees the focus in the sheet: "page/control" for a control
 // of the page shown, "page/Name" for one of the sheet's own buttons and its
 // tab row; "gone" once the sheet has closed.
-std::string Where(qt::QtBackend& qt, WindowHandle sheet) {
+std::string Where(qt::QtTestBackend& qt, WindowHandle sheet) {
     if (!IsWindow(sheet)) return "gone";
     const WindowHandle focus = qt.FocusIn(sheet);
     const std::string page = std::to_string(GetDlgCtrlID(SheetCurrentPage(sheet))) + "/";
@@ -56,7 +56,7 @@ constexpr uint8_t kShift = accel::kShift;
 
 // Presses the keys in the sheet one after the other: where the focus was
 // after each, and (into `expected`) where it should have been.
-std::vector<std::string> Press(qt::QtBackend& qt, WindowHandle sheet, const std::vector<Key>& keys,
+std::vector<std::string> Press(qt::QtTestBackend& qt, WindowHandle sheet, const std::vector<Key>& keys,
                                std::vector<std::string>& expected) {
     std::vector<std::string> seen;
     for (const Key& k : keys) {
@@ -73,7 +73,7 @@ std::vector<std::string> Press(qt::QtBackend& qt, WindowHandle sheet, const std:
 // run has returned (the command has taken what the sheet ended with). False
 // when a step was not taken in time.
 bool WithSheet(
-    const ProgramFiles& program, qt::QtBackend& qt, uint16_t command,
+    const ProgramFiles& program, qt::QtTestBackend& qt, uint16_t command,
     const std::function<void(WindowHandle sheet)>& keys, const std::function<void()>& after = [] {}) {
     // clang-format off
     return RunSteps(program, qt, {
@@ -115,7 +115,7 @@ struct GermanProgram : ProgramFiles {
 TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
     GermanProgram program;
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     // clang-format off
     const std::vector<Key> keys = {
         {key::kDown, "8010/1160"},         // English
@@ -161,7 +161,7 @@ TEST(QtKeys, TheWizardWalksToFinishWithTheKeysAlone) {
 TEST(QtKeys, EscapeCancelsTheWizard) {
     GermanProgram program;
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     std::vector<std::string> seen, expected;
     EXPECT_TRUE(WithSheet(program, qt, cmd::kRunWizard, [&](WindowHandle sheet) {
         seen =
@@ -181,7 +181,7 @@ TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
         SCOPED_TRACE(ok ? "Return" : "Escape");
         ProgramFiles program;
         QtApplication app{"linescope"};
-        qt::QtBackend& qt = app.qt;
+        qt::QtTestBackend& qt = app.qt;
         // clang-format off
         const std::vector<Key> keys = {
             {key::kTab, "6001/1140"},      // the first program's choose button
@@ -226,7 +226,7 @@ TEST(QtKeys, TheProgramOptionsTakeTheKeysInOrder) {
 TEST(QtKeys, CtrlTabTurnsTheProgramOptionsPages) {
     ProgramFiles program;
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     constexpr uint8_t kCtrl = accel::kControl;
     // clang-format off
     const std::vector<Key> keys = {

@@ -35,7 +35,7 @@ bool Has(const std::vector<std::string>& texts, const std::string& text) {
 // Shows each modal dialog of `show` in turn and takes what it shows; a timer
 // of the layer, which runs in the dialog's own loop, cancels it.
 struct ModalPeek {
-    explicit ModalPeek(qt::QtBackend& qt) : qt(qt) {
+    explicit ModalPeek(qt::QtTestBackend& qt) : qt(qt) {
         driver = CreateWindow({}, [this](WindowHandle, uint32_t m, WParam, LParam) {
             if (m == msg::kTimer && !this->qt.ModalButtons().empty()) {
                 buttons.push_back(this->qt.ModalButtons());
@@ -46,7 +46,7 @@ struct ModalPeek {
         SetTimer(driver, 1, 50);
     }
     ~ModalPeek() { DestroyWindow(driver); }
-    qt::QtBackend& qt;
+    qt::QtTestBackend& qt;
     WindowHandle driver;
     std::vector<std::vector<std::string>> buttons;
 };
@@ -58,11 +58,11 @@ struct ModalPeek {
 // in English they are English again.
 TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
     const ResourceLibrary* german = LoadLanguageLibrary(10, "", nullptr);
     ASSERT_NE(german, nullptr);
-    EXPECT_EQ(qt::QtBackend::Translate("QFileDialog", "Look in:"), "Suchen in:");
+    EXPECT_EQ(qt::QtTestBackend::Translate("QFileDialog", "Look in:"), "Suchen in:");
 
     std::vector<std::vector<std::string>> seen;
     auto showAll = [&] {
@@ -90,7 +90,7 @@ TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
     EXPECT_TRUE(Has(seen[3], "&Drucken")) << ::testing::PrintToString(seen[3]);
 
     LoadLanguageLibrary(11, "", german);
-    EXPECT_EQ(qt::QtBackend::Translate("QFileDialog", "Look in:"), "Look in:");
+    EXPECT_EQ(qt::QtTestBackend::Translate("QFileDialog", "Look in:"), "Look in:");
     showAll();
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], (std::vector<std::string>{"&Yes", "&No"}));
@@ -103,7 +103,7 @@ TEST(QtLanguage, BoxesSheetsAndQtsDialogsSpeakTheProgramsLanguage) {
 // window's language too, not in the system's (English here).
 TEST(QtLanguage, TheFileDialogsSizesAndDatesFollowTheWindowsLanguage) {
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     ls::resources::RegisterRecorderLibraries();
     TempDir dir;
     const std::string text = "fifteen bytes!\n";
@@ -145,7 +145,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
     ProgramFiles program;
     program.Ini().WriteString("Filter", "ISDNfilter", "1");
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     std::vector<int> stops;
     std::vector<uint16_t> levels;
     WindowHandle focus = kNoWindow;
@@ -184,7 +184,7 @@ TEST(QtLanguage, EachFilterRowIsOneTabStopAndArrowsMoveItsChoice) {
 TEST(QtLanguage, TheInfoBoxsLinkIsUnderlinedAndEscapeClosesIt) {
     ProgramFiles program;
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     WindowHandle box = kNoWindow;
     // clang-format off
     EXPECT_TRUE(RunSteps(program, qt, {
@@ -226,9 +226,9 @@ constexpr int kPart0Room = 170 - 2 * 4;
 TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     ProgramFiles program;
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const std::string lost = "The connection to the trace service was lost; report set 1 closed.";
-    qt::QtBackend::View wide, narrow;
+    qt::QtTestBackend::View wide, narrow;
     // clang-format off
     EXPECT_TRUE(RunSteps(program, qt, {
         [&] { return qt.ViewOf(gMain).shown; },
@@ -283,7 +283,7 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguagesAndEveryLocalesDate) 
         ini.WriteInt("QIPCRemote", "IPPort", peer->Port());
         ini.WriteString("Paths", "DataPath", program.dir.Path().c_str());
         QtApplication app{"linescope"};
-        qt::QtBackend& qt = app.qt;
+        qt::QtTestBackend& qt = app.qt;
         std::vector<std::string> texts, shown;
         std::string lostTip;
         const ResourceLibrary* lang = nullptr;
@@ -301,7 +301,7 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguagesAndEveryLocalesDate) 
                 MainWindow& w = *MainWindow::Of(gMain);
                 if (w.Recording()) return false;
                 lang = w.Settings().languageLibrary;
-                const qt::QtBackend::View view = qt.ViewOf(gMain);
+                const qt::QtTestBackend::View view = qt.ViewOf(gMain);
                 texts.push_back(LanguageText(lang, 3901));
                 shown.push_back(Parts(view.statusTexts)[0]);
                 lostTip = Parts(view.statusTips)[0];

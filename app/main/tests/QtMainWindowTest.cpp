@@ -25,13 +25,13 @@ TEST(QtMainWindow, OpensConvertsFromTheMenuAndClosesCleanly) {
         "The conversion has ended. The reports are in:\n" + dir.File("stored.pro") + "\n" + dir.File("stored.txt");
 
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = input;
     SetBackend(&files);
     SetMessageLoopRunner(&Loop);
 
-    qt::QtBackend::View opened;
+    qt::QtTestBackend::View opened;
     int step = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     gStep = [&]() -> bool {
@@ -90,9 +90,9 @@ TEST(QtMainWindow, ProgramOptionsOpenModallyAndCancelLeavesThemAsTheyWere) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
 
-    qt::QtBackend::View sheetView;
+    qt::QtTestBackend::View sheetView;
     std::string tabs, program1;
     EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
         sheetView = qt.ViewOf(s);
@@ -119,7 +119,7 @@ TEST(QtMainWindow, TheDisabledMainWindowStaysWhileAJobPrints) {
     const std::string report = program.dir.Write("report.txt", Bytes(text.begin(), text.end()));
 
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     ScriptedFiles files(qt);
     files.answer = report;
     SetBackend(&files);
@@ -180,7 +180,7 @@ TEST(QtMainWindow, ProgramOptionsShowTheirTextsWholeInBothLanguages) {
         ProgramFiles program;
         program.Ini().WriteString("Options", "Language", language);
         QtApplication app{"linescope"};
-        qt::QtBackend& qt = app.qt;
+        qt::QtTestBackend& qt = app.qt;
 
         std::vector<std::string> cut;
         EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
@@ -200,7 +200,7 @@ TEST(QtMainWindow, EnterOnTheFocusedCancelCancelsTheOptions) {
     ProgramFiles program;
     program.Ini().WriteString("Paths", "Program1", "/opt/first");
     QtApplication app{"linescope"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
 
     EXPECT_TRUE(RunWithOptionsSheet(program, qt, [&](WindowHandle s) {
         SetWindowText(GetDlgItem(SheetCurrentPage(s), 1040), "/opt/changed");

@@ -13,7 +13,7 @@
 #include "ConfigFiles.h"
 #include "MainWindowFixture.h"
 #include "QtApplication.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "Sheets.h"
 #include "StartUp.h"
 
@@ -25,7 +25,7 @@ using namespace ls::ui;
 
 // Message boxes are Qt's own; the file dialog answers from the test's script.
 struct ScriptedFiles : DialogBackend {
-    explicit ScriptedFiles(qt::QtBackend& qt) : qt(qt) {}
+    explicit ScriptedFiles(qt::QtTestBackend& qt) : qt(qt) {}
     int MessageBox(const BoxRequest& r) override {
         boxes.push_back(r.text);
         return qt.MessageBox(r);
@@ -40,7 +40,7 @@ struct ScriptedFiles : DialogBackend {
     Point Cursor() override { return qt.Cursor(); }
     void BringToFront(WindowHandle w) override { qt.BringToFront(w); }
 
-    qt::QtBackend& qt;
+    qt::QtTestBackend& qt;
     std::string answer;
     std::vector<std::string> boxes, titles;
 };
@@ -86,7 +86,7 @@ struct ProgramFiles {
 // Runs the program, opens the program options from the menu (command 43)
 // and hands the sheet, once it is shown, to `onSheet`, which ends it; then
 // closes the main window. False when the sheet did not come or go in time.
-inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
+inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtTestBackend& qt,
                                 const std::function<void(WindowHandle sheet)>& onSheet) {
     SetMessageLoopRunner(&Loop);
     int step = 0;
@@ -133,7 +133,7 @@ inline bool RunWithOptionsSheet(const ProgramFiles& program, qt::QtBackend& qt,
 // each is tried at every tick until it answers true. After the last one, or
 // at the deadline (a failure), the main window is closed. False when the
 // steps did not all get done.
-inline bool RunSteps(const ProgramFiles& program, qt::QtBackend& qt, std::vector<std::function<bool()>> steps) {
+inline bool RunSteps(const ProgramFiles& program, qt::QtTestBackend& qt, std::vector<std::function<bool()>> steps) {
     SetMessageLoopRunner(&Loop);
     size_t step = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -155,10 +155,6 @@ void QtBackend::LanguageChanged() {
         impl_->translator = std::move(translator);
 }
 
-std::string QtBackend::Translate(const char* context, const char* text) {
-    return ToText(QCoreApplication::translate(context, text));
-}
-
 void QtBackend::Beep(uint32_t) { QApplication::beep(); }
 
 Rect QtBackend::Screen() {

@@ -17,7 +17,7 @@
 #include "Controls.h"
 #include "ProductList.h"
 #include "QtApplication.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "SetupStart.h"
 #include "SetupTexts.h"
 #include "SetupWizard.h"
@@ -41,7 +41,7 @@ constexpr ui::StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ui::ResourceLibrary kTestPages{"SetupQtPages", ui::ResourceTables{kNoStrings, kPages}};
 
 // The widths of a list's columns together.
-int ColumnsWidth(const ui::qt::QtBackend::View& v) {
+int ColumnsWidth(const ui::qt::QtTestBackend::View& v) {
     int width = 0;
     for (const std::string& c : v.columns) width += std::stoi(c.substr(c.rfind(':') + 1));
     return width;
@@ -69,8 +69,8 @@ struct Step {
 
 // Runs setup with the command line while a timer of the test's own takes
 // the steps one after the other; false when they were not all taken in time.
-bool RunWithSteps(ui::qt::QtBackend& qt, const std::string& commandLine, std::vector<Step> steps, int& exitCode) {
-    static ui::qt::QtBackend* sQt = nullptr;
+bool RunWithSteps(ui::qt::QtTestBackend& qt, const std::string& commandLine, std::vector<Step> steps, int& exitCode) {
+    static ui::qt::QtTestBackend* sQt = nullptr;
     sQt = &qt;
     static std::vector<Step>* sSteps = nullptr;
     static size_t sNext = 0;
@@ -119,7 +119,7 @@ uint32_t PageShown() {
 
 TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     QtApplication app{"setup"};
-    ui::qt::QtBackend& qt = app.qt;
+    ui::qt::QtTestBackend& qt = app.qt;
     SetupSandbox box;
     ui::SetBackend(&qt);
     auto* catalogue = new ProductList;
@@ -145,7 +145,7 @@ TEST(SetupOnQt, TheComponentListShowsItsThreeChecksAndTakesAClickOnOne) {
     ui::ShowWindow(page, true);
     const ui::WindowHandle list = ui::GetDlgItem(page, kComponentList);
 
-    ui::qt::QtBackend::View v = qt.ViewOf(list);
+    ui::qt::QtTestBackend::View v = qt.ViewOf(list);
     ASSERT_EQ(v.rows.size(), 3u);
     EXPECT_EQ(v.rows[0], "QDL Trace|1.0.0.0|");
     EXPECT_EQ(v.columns.size(), 3u);
@@ -173,7 +173,7 @@ TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
     const ui::WindowHandle page = ui::CreateDialogFromTemplate(&kTestPages, 105, ui::kNoWindow, nullptr);
     FillComponentList(page, catalogue);
     ui::ShowWindow(page, true);
-    const ui::qt::QtBackend::View v = app.qt.ViewOf(ui::GetDlgItem(page, kComponentList));
+    const ui::qt::QtTestBackend::View v = app.qt.ViewOf(ui::GetDlgItem(page, kComponentList));
     ASSERT_EQ(v.columns.size(), 1u);
     EXPECT_EQ(ColumnsWidth(v), v.clientWidth);
     EXPECT_EQ(v.rows, std::vector<std::string>{"(keine Produktinformationen gefunden)"});
@@ -184,7 +184,7 @@ TEST(SetupOnQt, AnEmptyListsColumnFitsItsClientArea) {
 
 TEST(SetupOnQt, TheMainWindowIsPaintedWithTheColourAndThePicture) {
     QtApplication app{"setup"};
-    ui::qt::QtBackend& qt = app.qt;
+    ui::qt::QtTestBackend& qt = app.qt;
     SetupSandbox box;
     ui::SetBackend(&qt);
     // A 4 x 2 picture of yellow, 24 bits.
@@ -226,7 +226,7 @@ TEST(SetupOnQt, TheMainWindowIsPaintedWithTheColourAndThePicture) {
 
 TEST(SetupOnQt, InstallsThroughTheWizardAndRemovesThroughTheUninstallPage) {
     QtApplication app{"setup"};
-    ui::qt::QtBackend& qt = app.qt;
+    ui::qt::QtTestBackend& qt = app.qt;
     SetupWorld world;
     ui::SetBackend(&qt); // the sandbox's headless boxes give way to Qt's
     SetWizards(&RunInstallWizard, &RunUninstallWizard);
@@ -335,7 +335,7 @@ struct WizardOnQt {
     bool Walk(std::vector<Step> steps) { return RunWithSteps(qt, "", std::move(steps), exitCode); }
 
     QtApplication app{"setup"};
-    ui::qt::QtBackend& qt = app.qt;
+    ui::qt::QtTestBackend& qt = app.qt;
     SetupWorld world;
     int exitCode = -1;
 };

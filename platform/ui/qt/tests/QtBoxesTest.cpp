@@ -20,7 +20,7 @@
 
 #include "Controls.h"
 #include "QtApplication.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -74,7 +74,7 @@ TEST(QtBoxes, ABoxTheProgramEndsAnswersWhatChangesNothing) {
     int argc = 1;
     char name[10] = "ui_tests";
     char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
+    qt::QtTestBackend qt{argc, argv};
     int ends = 0;
     const WindowHandle owner =
         CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
@@ -106,7 +106,7 @@ TEST(QtBoxes, ABoxTheProgramEndsAnswersWhatChangesNothing) {
 // records in some boxes): the box is then answered with Yes.
 TEST(QtBoxes, EscapeAndTheCloseButtonNeverAnswerAYesNoBox) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const struct Case {
         const char* name;
         uint32_t style;
@@ -155,7 +155,7 @@ TEST(QtBoxes, EscapeAndTheCloseButtonNeverAnswerAYesNoBox) {
 // top level ends at once.
 TEST(QtBoxes, TheEndOfTheModalRunsEndsQtsOwnBoxesAndThoseItOpensMeanwhile) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     std::string seen;
     int gaveUp = 0;
     auto qtsBox = [](const char* text) {

@@ -11,7 +11,7 @@
 #include "Controls.h"
 #include "Painting.h"
 #include "QtApplication.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -53,7 +53,7 @@ constexpr ResourceLibrary kLibrary{"QtLists", ResourceTables{kNoStrings, kDialog
 
 TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     std::vector<int> changed;
     const WindowHandle dialog =
         CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle, uint32_t m, WParam, LParam l) {
@@ -84,7 +84,7 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
     ListSelect(list, 0);
     ShowWindow(dialog, true);
 
-    qt::QtBackend::View v = qt.ViewOf(list);
+    qt::QtTestBackend::View v = qt.ViewOf(list);
     EXPECT_EQ(v.columns, (std::vector<std::string>{"component:150", "version:100"}));
     EXPECT_EQ(v.rows, (std::vector<std::string>{"Off|1.0", "On|1.1", "Fixed|1.2", "|1.0"}));
     EXPECT_EQ(v.rowIcons, (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0})); // each overlay over image 0
@@ -120,7 +120,7 @@ TEST(QtControls, AListOfColumnsWithThreeCheckStates) {
 
 TEST(QtControls, APageWithAPictureASeparatorAndAHeading) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, nullptr);
     const WindowHandle title = GetDlgItem(dialog, 301);
     SetWindowFont(title, FontDesc{"Ariel", ScreenHeight(12), 700});
@@ -139,7 +139,7 @@ TEST(QtControls, APageWithAPictureASeparatorAndAHeading) {
 
 TEST(QtControls, APaintedWindowShowsItsColourAndPicture) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const WindowHandle w = CreateWindow(WindowDesc{kNoWindow, 0, "Background", Rect{0, 0, 320, 200}}, nullptr);
     auto picture = std::make_shared<Picture>();
     picture->width = 40;
@@ -178,7 +178,7 @@ Point Middle(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bo
 // too a text area's thumb.
 TEST(QtControls, TheScrollBarsThumbStandsWhereTheViewIs) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const WindowHandle dialog = CreateDialogFromTemplate(&kLibrary, 106, kNoWindow, nullptr);
     const WindowHandle list = GetDlgItem(dialog, 503);
     for (int i = 1; i <= 8; ++i) ListAddItem(list, "CAPI20" + std::to_string(i));
@@ -210,7 +210,7 @@ TEST(QtControls, TheScrollBarsThumbStandsWhereTheViewIs) {
             qt.PressKey(control, c.key);
             qt.KeepDrawn();
         }
-        const qt::QtBackend::View v = qt.ViewOf(control);
+        const qt::QtTestBackend::View v = qt.ViewOf(control);
         ASSERT_GT(v.scrollMaximum, v.scrollMinimum); // there is something to scroll
         const Rect& groove = v.scrollGroove;
         const Rect& thumb = v.scrollThumb;

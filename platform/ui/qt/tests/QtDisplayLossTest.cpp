@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Controls.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -43,7 +43,7 @@ struct Break {
     int argc = 1;
     char name[10] = "ui_tests";
     char* argv[2] = {name, nullptr};
-    qt::QtBackend qt{argc, argv};
+    qt::QtTestBackend qt{argc, argv};
     const WindowHandle owner =
         CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
             if (m == kAsk) {

@@ -10,7 +10,7 @@
 #include "Controls.h"
 #include "DialogInput.h"
 #include "QtApplication.h"
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -43,7 +43,7 @@ constexpr ResourceLibrary kLibrary{"QtKeys", ResourceTables{kNoStrings, kDialogs
 // Escape is Cancel.
 TEST(QtKeys, ADialogTakesTheKeysInTheLayersOrder) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     std::vector<uint16_t> commands;
     const WindowHandle dialog =
         CreateDialogFromTemplate(&kLibrary, 7, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
@@ -100,7 +100,7 @@ TEST(QtKeys, ADialogTakesTheKeysInTheLayersOrder) {
 // not with itself once its activation comes.
 TEST(QtKeys, ADialogThatGoesAtOnceLeavesTheKeysWithItsOwner) {
     QtApplication app{"ui_tests"};
-    qt::QtBackend& qt = app.qt;
+    qt::QtTestBackend& qt = app.qt;
     const auto nothing = [](WindowHandle, uint32_t, WParam, LParam) { return LResult(0); };
     const WindowHandle owner = CreateDialogFromTemplate(&kLibrary, 7, kNoWindow, nothing);
     ShowWindow(owner, true);

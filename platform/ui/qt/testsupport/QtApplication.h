@@ -1,14 +1,15 @@
 #pragma once
 // The Qt back end of a test: drawn offscreen unless the caller names a
 // platform (QT_QPA_PLATFORM), with a program's name as its command line.
-// For the tests that link the Qt back end (ls_ui_qt). Qt's runtime folder is
-// the one the test binary's main gives every test (TestEnvironment.h).
+// For the tests that link the Qt back end's test support
+// (ls_ui_qt_testsupport). Qt's runtime folder is the one the test binary's
+// main gives every test (TestEnvironment.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "QtBackend.h"
+#include "QtTestBackend.h"
 
 namespace ls::test {
 
@@ -20,7 +21,7 @@ struct QtApplication {
     std::string name;
     int argc = 1;
     char* argv[2] = {name.data(), nullptr};
-    ls::ui::qt::QtBackend qt{argc, argv};
+    ls::ui::qt::QtTestBackend qt{argc, argv};
 };
 
 } // namespace ls::test

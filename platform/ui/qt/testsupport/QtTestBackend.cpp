@@ -1,7 +1,7 @@
 // What a person sees and does in the Qt back end's windows, for the tests
 // (which include no Qt header): what a window shows, the clicks and keys a
-// person gives, at once or queued as the window system gives them, and the
-// display's loss as Qt tells it.
+// person gives, at once or queued as the window system gives them, Qt's own
+// texts, and the display's loss as Qt tells it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +28,7 @@
 
 #include "DialogInput.h"
 #include "QtImpl.h"
+#include "QtTestBackend.h"
 #include "QtText.h"
 
 namespace ls::ui::qt {
@@ -37,7 +38,7 @@ namespace ls::ui::qt {
 namespace {
 
 // The vertical scroll bar of a list or text area and the rows it shows.
-void ViewScrolling(const QAbstractScrollArea* area, QtBackend::View& v) {
+void ViewScrolling(const QAbstractScrollArea* area, QtTestBackend::View& v) {
     const QScrollBar* bar = area->verticalScrollBar();
     v.scrollValue = bar->value();
     v.scrollMinimum = bar->minimum();
@@ -77,7 +78,7 @@ void ViewScrolling(const QAbstractScrollArea* area, QtBackend::View& v) {
 
 } // namespace
 
-QtBackend::View QtBackend::ViewOf(WindowHandle window) const {
+QtTestBackend::View QtTestBackend::ViewOf(WindowHandle window) const {
     View v;
     QWidget* w = impl_->WidgetOf(window);
     if (!w) return v;
@@ -152,29 +153,29 @@ QWidget* PaintedWidget(const QtBackend::Impl& impl, WindowHandle window) {
 
 } // namespace
 
-uint32_t QtBackend::PixelAt(WindowHandle window, Point p) const {
+uint32_t QtTestBackend::PixelAt(WindowHandle window, Point p) const {
     QWidget* w = PaintedWidget(*impl_, window);
     if (!w) return 0;
     const QImage image = w->grab(QRect(p.x, p.y, 1, 1)).toImage();
     return image.isNull() ? 0 : uint32_t(image.pixel(0, 0)) & 0xFFFFFF;
 }
 
-bool QtBackend::SavePicture(WindowHandle window, const std::string& path) const {
+bool QtTestBackend::SavePicture(WindowHandle window, const std::string& path) const {
     QWidget* w = impl_->WidgetOf(window);
     return w && w->window()->grab().save(FromText(path), "PNG");
 }
 
-std::string QtBackend::MessageBoxText() const {
+std::string QtTestBackend::MessageBoxText() const {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? ToText(box->text()) : std::string();
 }
 
-std::string QtBackend::ModalTitle() const {
+std::string QtTestBackend::ModalTitle() const {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? ToText(modal->windowTitle()) : std::string();
 }
 
-std::vector<std::string> QtBackend::ModalButtons() const {
+std::vector<std::string> QtTestBackend::ModalButtons() const {
     std::vector<std::string> texts;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return texts;
@@ -232,7 +233,7 @@ void PostMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button
 
 } // namespace
 
-std::vector<std::string> QtBackend::ModalRows() const {
+std::vector<std::string> QtTestBackend::ModalRows() const {
     std::vector<std::string> rows;
     const QTreeView* view = ModalList();
     if (!view) return rows;
@@ -248,15 +249,15 @@ std::vector<std::string> QtBackend::ModalRows() const {
     return rows;
 }
 
-bool QtBackend::PopupOpen() const { return QApplication::activePopupWidget() != nullptr; }
+bool QtTestBackend::PopupOpen() const { return QApplication::activePopupWidget() != nullptr; }
 
-bool QtBackend::Dragging() const {
+bool QtTestBackend::Dragging() const {
     // A drag's object lives while its exec runs, a child of the widget dragged from.
     QWidget* modal = QApplication::activeModalWidget();
     return modal && modal->findChild<QDrag*>();
 }
 
-WindowHandle QtBackend::FocusIn(WindowHandle window) const {
+WindowHandle QtTestBackend::FocusIn(WindowHandle window) const {
     QWidget* w = impl_->WidgetOf(window);
     QWidget* now = w ? w->window()->focusWidget() : nullptr;
     for (const auto& [handle, widget] : impl_->widgets)
@@ -266,7 +267,7 @@ WindowHandle QtBackend::FocusIn(WindowHandle window) const {
 
 // ---- what a person does, at once
 
-bool QtBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
+bool QtTestBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
     auto top = impl_->tops.find(window);
     if (top == impl_->tops.end()) return false;
     for (MenuAction& m : top->second.actions) {
@@ -284,7 +285,7 @@ bool QtBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
     return false;
 }
 
-bool QtBackend::AnswerMessageBox(int button) {
+bool QtTestBackend::AnswerMessageBox(int button) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return false;
     QAbstractButton* b = box->button(StandardButtonOf(button));
@@ -293,7 +294,7 @@ bool QtBackend::AnswerMessageBox(int button) {
     return true;
 }
 
-bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
+bool QtTestBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
     auto* w = qobject_cast<QTreeWidget*>(impl_->WidgetOf(list));
     QTreeWidgetItem* item = w ? w->topLevelItem(row) : nullptr;
     if (!item) return false;
@@ -309,25 +310,25 @@ bool QtBackend::ClickListRow(WindowHandle list, int row, bool onPicture) {
     return true;
 }
 
-bool QtBackend::CancelModal() {
+bool QtTestBackend::CancelModal() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) return false;
     EndModalWidget(modal);
     return true;
 }
 
-void QtBackend::CloseWindow(WindowHandle window) {
+void QtTestBackend::CloseWindow(WindowHandle window) {
     if (QWidget* w = impl_->WidgetOf(window)) w->window()->close();
 }
 
-bool QtBackend::ClickControl(WindowHandle button) {
+bool QtTestBackend::ClickControl(WindowHandle button) {
     auto* b = qobject_cast<QAbstractButton*>(impl_->WidgetOf(button));
     if (!b || !b->isEnabled() || !b->isVisible()) return false;
     b->click();
     return true;
 }
 
-bool QtBackend::MouseClick(WindowHandle control) {
+bool QtTestBackend::MouseClick(WindowHandle control) {
     QWidget* w = impl_->WidgetOf(control);
     if (!w || !w->isEnabled() || !w->isVisible()) return false;
     // The focus moves as the window system's press moves it.
@@ -341,7 +342,7 @@ bool QtBackend::MouseClick(WindowHandle control) {
     return true;
 }
 
-bool QtBackend::PressEnter(WindowHandle focus) {
+bool QtTestBackend::PressEnter(WindowHandle focus) {
     WindowHandle sheet = focus;
     while (sheet != kNoWindow && GetWindowKind(sheet) != ControlKind::kSheet) sheet = GetParent(sheet);
     if (!impl_->WidgetOf(focus) || sheet == kNoWindow) return false;
@@ -350,14 +351,14 @@ bool QtBackend::PressEnter(WindowHandle focus) {
     return true;
 }
 
-WindowHandle QtBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers) {
+WindowHandle QtTestBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t modifiers) {
     QWidget* w = impl_->WidgetOf(focus);
     if (!w) return kNoWindow;
     w->setFocus(Qt::OtherFocusReason);
     return PressKeyIn(focus, key, modifiers);
 }
 
-WindowHandle QtBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
+WindowHandle QtTestBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
     QWidget* w = impl_->WidgetOf(window);
     int qtKey = QtKeyOf(key);
     if (!w || !qtKey) return kNoWindow;
@@ -380,7 +381,7 @@ WindowHandle QtBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t mo
     return FocusIn(window);
 }
 
-bool QtBackend::ChooseRowInModal(const std::string& name) {
+bool QtTestBackend::ChooseRowInModal(const std::string& name) {
     QTreeView* view = ModalList();
     const QModelIndex row = view ? RowNamed(*view, name) : QModelIndex();
     if (!row.isValid()) return false;
@@ -391,7 +392,7 @@ bool QtBackend::ChooseRowInModal(const std::string& name) {
 
 // ---- what a person does, queued as the window system gives it
 
-bool QtBackend::ChooseFileInModal(const std::string& path) {
+bool QtTestBackend::ChooseFileInModal(const std::string& path) {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog) return false;
     // The file dialog's name, else the print dialog's file, which its last
@@ -412,7 +413,7 @@ bool QtBackend::ChooseFileInModal(const std::string& path) {
     return true;
 }
 
-bool QtBackend::QueueKeyInModal(uint16_t key) {
+bool QtTestBackend::QueueKeyInModal(uint16_t key) {
     QWidget* modal = QApplication::activeModalWidget();
     const int qtKey = QtKeyOf(key);
     if (!modal || !qtKey) return false;
@@ -422,7 +423,7 @@ bool QtBackend::QueueKeyInModal(uint16_t key) {
     return true;
 }
 
-bool QtBackend::QueueContextMenuInModal(const std::string& name) {
+bool QtTestBackend::QueueContextMenuInModal(const std::string& name) {
     QTreeView* view = ModalList();
     QPoint at;
     if (!view || !PointAt(*view, name, at)) return false;
@@ -434,7 +435,7 @@ bool QtBackend::QueueContextMenuInModal(const std::string& name) {
     return true;
 }
 
-bool QtBackend::QueueDragInModal(const std::string& name) {
+bool QtTestBackend::QueueDragInModal(const std::string& name) {
     QTreeView* view = ModalList();
     QPoint at;
     if (!view || name.empty() || !PointAt(*view, name, at)) return false;
@@ -447,7 +448,7 @@ bool QtBackend::QueueDragInModal(const std::string& name) {
     return true;
 }
 
-void QtBackend::QueueClose(WindowHandle window) {
+void QtTestBackend::QueueClose(WindowHandle window) {
     QWidget* w = impl_->WidgetOf(window);
     if (!w) return;
     // To the window as the window system sends it, which asks its widget.
@@ -455,7 +456,7 @@ void QtBackend::QueueClose(WindowHandle window) {
     QCoreApplication::postEvent(target ? target : w->window(), new QCloseEvent);
 }
 
-void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
+void QtTestBackend::QueueKey(WindowHandle window, uint16_t key) {
     QWidget* w = impl_->WidgetOf(window);
     const int qtKey = QtKeyOf(key);
     if (!w || !qtKey) return;
@@ -464,9 +465,13 @@ void QtBackend::QueueKey(WindowHandle window, uint16_t key) {
     QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
-// ---- the display's loss as Qt tells it
+// ---- Qt's own texts, and the display's loss as Qt tells it
 
-void QtBackend::BreakTheDisplay() {
+std::string QtTestBackend::Translate(const char* context, const char* text) {
+    return ToText(QCoreApplication::translate(context, text));
+}
+
+void QtTestBackend::BreakTheDisplay() {
     qWarning("%s (error 1). Did the X11 server die?", kX11Broke);
     std::exit(kDisplayLostExit); // as Qt does once the warning's handler returns
 }
