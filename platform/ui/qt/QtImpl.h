@@ -108,8 +108,11 @@ QFont FontOfRole(FontRole role, QFont base);
 
 // ---- the keyboard (QtKeys.cpp)
 
-// The Qt key of a key of the layer's tables (key::...); 0 for none.
-int QtKeyOf(uint16_t key);
+// The keys of Qt's that are the layer's key (key::...) with the modifiers
+// (accel::...), by the keyboard's one table: Return's the main one (first)
+// and the numeric pad's Enter, plus and minus the numeric pad's; none for a
+// key Qt has no name for.
+std::vector<QKeyCombination> QtKeysOf(uint16_t key, uint8_t modifiers = 0);
 // The dialog keys pressed in the widget of a push button, check box, radio
 // button or list go by the layer's rule (TakesDialogKey, PressDialogKey),
 // not by Qt's own handling of them.

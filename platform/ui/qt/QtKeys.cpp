@@ -14,21 +14,31 @@ namespace ls::ui::qt {
 
 namespace {
 
-// The layer's keys as Qt's, one row each; the letters, digits and function
-// keys go by their ranges.
+// The layer's keys as Qt's, both ways, one row each: Return's two, the main
+// one first and the numeric pad's Enter; plus and minus only as the numeric
+// pad's. The letters, digits and function keys go by their ranges.
 constexpr struct {
     uint16_t key;
     int qt;
+    bool keypad = false; // with Qt's modifier of the numeric pad
 } kKeys[] = {
-    {key::kDelete, Qt::Key_Delete},  {key::kInsert, Qt::Key_Insert},
-    {key::kTab, Qt::Key_Tab},        {key::kReturn, Qt::Key_Return},
-    {key::kEscape, Qt::Key_Escape},  {key::kLeft, Qt::Key_Left},
-    {key::kUp, Qt::Key_Up},          {key::kRight, Qt::Key_Right},
-    {key::kDown, Qt::Key_Down},      {key::kSpace, Qt::Key_Space},
-    {key::kPageUp, Qt::Key_PageUp},  {key::kPageDown, Qt::Key_PageDown},
-    {key::kEnd, Qt::Key_End},        {key::kHome, Qt::Key_Home},
-    {key::kAdd, Qt::Key_Plus}, // with the keypad's modifier
-    {key::kSubtract, Qt::Key_Minus},
+    {key::kDelete, Qt::Key_Delete},
+    {key::kInsert, Qt::Key_Insert},
+    {key::kTab, Qt::Key_Tab},
+    {key::kReturn, Qt::Key_Return},
+    {key::kReturn, Qt::Key_Enter},
+    {key::kEscape, Qt::Key_Escape},
+    {key::kLeft, Qt::Key_Left},
+    {key::kUp, Qt::Key_Up},
+    {key::kRight, Qt::Key_Right},
+    {key::kDown, Qt::Key_Down},
+    {key::kSpace, Qt::Key_Space},
+    {key::kPageUp, Qt::Key_PageUp},
+    {key::kPageDown, Qt::Key_PageDown},
+    {key::kEnd, Qt::Key_End},
+    {key::kHome, Qt::Key_Home},
+    {key::kAdd, Qt::Key_Plus, true},
+    {key::kSubtract, Qt::Key_Minus, true},
 };
 
 // The layer's key (key::...) and modifiers (accel::...) of Qt's key; false
@@ -43,13 +53,11 @@ bool LayerKeyOf(const QKeyEvent& event, uint16_t& key, uint8_t& modifiers) {
         qt = Qt::Key_Tab;
         modifiers |= accel::kShift;
     }
-    if (qt == Qt::Key_Enter) qt = Qt::Key_Return; // the numeric pad's
-    if ((qt == Qt::Key_Plus || qt == Qt::Key_Minus) && !(held & Qt::KeypadModifier)) return false;
     key = 0;
     if ((qt >= Qt::Key_A && qt <= Qt::Key_Z) || (qt >= Qt::Key_0 && qt <= Qt::Key_9)) key = uint16_t(qt);
     else if (qt >= Qt::Key_F1 && qt < Qt::Key_F1 + 24) key = uint16_t(key::kF1 + (qt - Qt::Key_F1));
     for (const auto& k : kKeys)
-        if (k.qt == qt) key = k.key;
+        if (k.qt == qt && (!k.keypad || (held & Qt::KeypadModifier))) key = k.key;
     return key != 0;
 }
 
@@ -133,12 +141,18 @@ protected:
 
 } // namespace
 
-int QtKeyOf(uint16_t key) {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key; // Qt::Key_A is 'A'
-    if (key >= key::kF1 && key < key::kF1 + 24) return Qt::Key_F1 + (key - key::kF1);
+std::vector<QKeyCombination> QtKeysOf(uint16_t key, uint8_t modifiers) {
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    if (modifiers & accel::kShift) held |= Qt::ShiftModifier;
+    if (modifiers & accel::kControl) held |= Qt::ControlModifier;
+    if (modifiers & accel::kAlt) held |= Qt::AltModifier;
+    std::vector<QKeyCombination> keys;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        keys.emplace_back(held, Qt::Key(key)); // Qt::Key_A is 'A'
+    else if (key >= key::kF1 && key < key::kF1 + 24) keys.emplace_back(held, Qt::Key(Qt::Key_F1 + (key - key::kF1)));
     for (const auto& k : kKeys)
-        if (k.key == key) return k.qt;
-    return 0;
+        if (k.key == key) keys.emplace_back(k.keypad ? held | Qt::KeypadModifier : held, Qt::Key(k.qt));
+    return keys;
 }
 
 void AddDialogKeys(QWidget* widget) { widget->installEventFilter(new DialogKeys(widget)); }

@@ -549,19 +549,14 @@ void QtBackend::Impl::RefreshShortcuts(WindowHandle h) {
     it->second.shortcuts.clear();
     const AcceleratorTemplate* table = GetWindowAccelerators(h);
     if (!table) return;
-    for (const AccelEntry& e : table->entries) {
-        const int key = QtKeyOf(e.key);
-        if (!key) continue;
-        int combo = key;
-        if (e.modifiers & accel::kControl) combo |= Qt::CTRL;
-        if (e.modifiers & accel::kShift) combo |= Qt::SHIFT;
-        if (e.modifiers & accel::kAlt) combo |= Qt::ALT;
-        auto* shortcut = new QShortcut(QKeySequence(combo), it->second.top);
-        const uint16_t k = e.key;
-        const uint8_t mods = e.modifiers;
-        QObject::connect(shortcut, &QShortcut::activated, [h, k, mods] { TranslateAccelerator(h, k, mods); });
-        it->second.shortcuts.emplace_back(shortcut);
-    }
+    for (const AccelEntry& e : table->entries)
+        for (const QKeyCombination qtKey : QtKeysOf(e.key, e.modifiers)) {
+            auto* shortcut = new QShortcut(QKeySequence(qtKey), it->second.top);
+            const uint16_t k = e.key;
+            const uint8_t mods = e.modifiers;
+            QObject::connect(shortcut, &QShortcut::activated, [h, k, mods] { TranslateAccelerator(h, k, mods); });
+            it->second.shortcuts.emplace_back(shortcut);
+        }
 }
 
 // ---- toolbar, status bar, tool tips

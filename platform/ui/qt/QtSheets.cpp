@@ -177,29 +177,28 @@ void QtBackend::Impl::RefreshOtherText(WindowHandle h, QWidget* w) {
 }
 
 void QtBackend::Impl::AddSheetKeys(TopWindow* top, WindowHandle sheet) {
-    // Escape cancels the sheet, Return and Enter press its focused push
-    // button, else its default one; Ctrl+Tab and Ctrl+PageDown turn the
-    // pages, with Shift or PageUp back. Whichever control has the focus: the
-    // control does not get the key. (Qt gives Shift+Tab as Backtab, and
-    // matches it to Ctrl+Shift+Tab.)
+    // Escape cancels the sheet, Return (the numeric pad's Enter as well)
+    // presses its focused push button, else its default one; Ctrl+Tab and
+    // Ctrl+PageDown turn the pages, with Shift or PageUp back. Whichever
+    // control has the focus: the control does not get the key. (Qt gives
+    // Shift+Tab as Backtab, and matches it to Ctrl+Shift+Tab.)
     const struct {
-        QKeyCombination keys;
         uint16_t key;
         uint8_t modifiers;
     } keys[] = {
-        {QKeyCombination(Qt::Key_Escape), key::kEscape, 0},
-        {QKeyCombination(Qt::Key_Return), key::kReturn, 0},
-        {QKeyCombination(Qt::Key_Enter), key::kReturn, 0},
-        {Qt::CTRL | Qt::Key_Tab, key::kTab, accel::kControl},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, key::kTab, accel::kControl | accel::kShift},
-        {Qt::CTRL | Qt::Key_PageDown, key::kPageDown, accel::kControl},
-        {Qt::CTRL | Qt::Key_PageUp, key::kPageUp, accel::kControl},
+        {key::kEscape, 0},
+        {key::kReturn, 0},
+        {key::kTab, accel::kControl},
+        {key::kTab, accel::kControl | accel::kShift},
+        {key::kPageDown, accel::kControl},
+        {key::kPageUp, accel::kControl},
     };
-    for (const auto& k : keys) {
-        auto* shortcut = new QShortcut(QKeySequence(k.keys), top);
-        QObject::connect(shortcut, &QShortcut::activated,
-                         [sheet, key = k.key, modifiers = k.modifiers] { PressDialogKey(sheet, key, modifiers); });
-    }
+    for (const auto& k : keys)
+        for (const QKeyCombination qtKey : QtKeysOf(k.key, k.modifiers)) {
+            auto* shortcut = new QShortcut(QKeySequence(qtKey), top);
+            QObject::connect(shortcut, &QShortcut::activated,
+                             [sheet, key = k.key, modifiers = k.modifiers] { PressDialogKey(sheet, key, modifiers); });
+        }
 }
 
 void QtBackend::Impl::EndModal(WindowHandle window) {

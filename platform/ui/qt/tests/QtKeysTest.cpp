@@ -3,7 +3,10 @@
 // Space, Return and Escape.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "DialogInput.h"
 #include "QtApplication.h"
 #include "QtTestBackend.h"
+#include "Sheets.h"
 #include "Windows.h"
 
 using namespace ls::ui;
@@ -30,7 +34,9 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::kButton, 1, "OK", {80, 130, 140, 156}, ctl::kDefault},
     {ControlKind::kButton, 2, "Cancel", {150, 130, 210, 156}},
 };
-constexpr DialogTemplate kDialogs[] = {{7, "Keys", 220, 170, kControls}};
+// A page of a sheet with an edit alone.
+constexpr ControlTemplate kPageControls[] = {{ControlKind::kEdit, 20, "", {10, 10, 200, 34}}};
+constexpr DialogTemplate kDialogs[] = {{7, "Keys", 220, 170, kControls}, {8, "Page", 220, 60, kPageControls}};
 constexpr StringEntry kNoStrings[] = {{1, "x"}};
 constexpr ResourceLibrary kLibrary{"QtKeys", ResourceTables{kNoStrings, kDialogs}};
 
@@ -116,4 +122,56 @@ TEST(QtKeys, ADialogThatGoesAtOnceLeavesTheKeysWithItsOwner) {
     EXPECT_FALSE(qt.ViewOf(dialog).active);
     DestroyWindow(dialog);
     DestroyWindow(owner);
+}
+
+// The numeric pad's Enter is Return: from the edit that has the focus it
+// presses the default button, a dialog's (OK) and a sheet's (its OK).
+TEST(QtKeys, TheNumericPadsEnterIsReturn) {
+    QtApplication app{"ui_tests"};
+    qt::QtTestBackend& qt = app.qt;
+    // The key where the keys go, as the window system gives it.
+    const auto enter = [] {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Enter, Qt::KeypadModifier);
+        if (QWidget* now = QApplication::focusWidget()) QApplication::sendEvent(now, &release);
+    };
+    std::vector<uint16_t> commands;
+    const WindowHandle dialog =
+        CreateDialogFromTemplate(&kLibrary, 7, kNoWindow, [&](WindowHandle, uint32_t m, WParam wp, LParam) {
+            if (m == msg::kCommand && HighWord(wp) == bn::kClicked) commands.push_back(LowWord(wp));
+            return LResult(0);
+        });
+    ShowWindow(dialog, true);
+    for (int i = 0; i < 1000 && !qt.ViewOf(dialog).active; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(GetDlgCtrlID(qt.FocusIn(dialog)), 20);
+    enter();
+    PumpPending();
+    EXPECT_EQ(commands, (std::vector<uint16_t>{1}));
+    DestroyWindow(dialog);
+
+    // The sheet opens with the focus in its page's edit; a sheet the key
+    // does not end is cancelled after a while.
+    constexpr WParam kPress = 1, kGiveUp = 2;
+    SheetDesc desc;
+    desc.library = &kLibrary;
+    desc.caption = "Sheet";
+    desc.pages = {{8, "Page", [&](WindowHandle page, uint32_t m, WParam wp, LParam) {
+                       if (m == msg::kInitDialog) {
+                           SetTimer(page, kPress, 10);
+                           SetTimer(page, kGiveUp, 10000);
+                       } else if (m == msg::kTimer && wp == kPress && qt.ViewOf(GetParent(page)).active &&
+                                  GetDlgCtrlID(qt.FocusIn(page)) == 20) {
+                           KillTimer(page, kPress);
+                           enter();
+                       } else if (m == msg::kTimer && wp == kGiveUp) {
+                           KillTimer(page, kGiveUp);
+                           PostMessage(GetParent(page), msg::kCommand, CommandParam(sheetid::kCancel, bn::kClicked));
+                       }
+                       return LResult(0);
+                   }}};
+    EXPECT_EQ(RunPropertySheet(desc), 1);
 }

@@ -267,6 +267,22 @@ WindowHandle QtTestBackend::FocusIn(WindowHandle window) const {
 
 // ---- what a person does, at once
 
+namespace {
+
+// The key a person presses for the layer's key with the modifiers, as the
+// window system gives it: the first of Qt's (QtKeysOf), Shift with Tab as
+// Qt's Backtab; false when Qt has no name for it.
+bool PressedKey(uint16_t key, uint8_t modifiers, int& qtKey, Qt::KeyboardModifiers& held) {
+    const std::vector<QKeyCombination> keys = QtKeysOf(key, modifiers);
+    if (keys.empty()) return false;
+    qtKey = keys.front().key();
+    held = keys.front().keyboardModifiers();
+    if (qtKey == Qt::Key_Tab && (held & Qt::ShiftModifier)) qtKey = Qt::Key_Backtab;
+    return true;
+}
+
+} // namespace
+
 bool QtTestBackend::ClickMenuEntry(WindowHandle window, uint16_t id) {
     auto top = impl_->tops.find(window);
     if (top == impl_->tops.end()) return false;
@@ -360,17 +376,11 @@ WindowHandle QtTestBackend::PressKey(WindowHandle focus, uint16_t key, uint8_t m
 
 WindowHandle QtTestBackend::PressKeyIn(WindowHandle window, uint16_t key, uint8_t modifiers) {
     QWidget* w = impl_->WidgetOf(window);
-    int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return kNoWindow;
+    int qtKey = 0;
+    Qt::KeyboardModifiers qtModifiers;
+    if (!w || !PressedKey(key, modifiers, qtKey, qtModifiers)) return kNoWindow;
     const QPointer<QWidget> top = w->window();
     QWidget* target = top->focusWidget() ? top->focusWidget() : top.data();
-    // Plus and minus are those of the numeric pad; Shift with Tab is Qt's Backtab.
-    Qt::KeyboardModifiers qtModifiers =
-        key == ls::ui::key::kAdd || key == ls::ui::key::kSubtract ? Qt::KeypadModifier : Qt::NoModifier;
-    if (modifiers & accel::kShift) qtModifiers |= Qt::ShiftModifier;
-    if (modifiers & accel::kControl) qtModifiers |= Qt::ControlModifier;
-    if (modifiers & accel::kAlt) qtModifiers |= Qt::AltModifier;
-    if (qtKey == Qt::Key_Tab && (modifiers & accel::kShift)) qtKey = Qt::Key_Backtab;
     const QPointer<QWidget> pressed = target;
     QKeyEvent press(QEvent::KeyPress, qtKey, qtModifiers);
     QApplication::sendEvent(target, &press);
@@ -415,11 +425,12 @@ bool QtTestBackend::ChooseFileInModal(const std::string& path) {
 
 bool QtTestBackend::QueueKeyInModal(uint16_t key) {
     QWidget* modal = QApplication::activeModalWidget();
-    const int qtKey = QtKeyOf(key);
-    if (!modal || !qtKey) return false;
+    int qtKey = 0;
+    Qt::KeyboardModifiers held;
+    if (!modal || !PressedKey(key, 0, qtKey, held)) return false;
     QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, held));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, held));
     return true;
 }
 
@@ -458,11 +469,12 @@ void QtTestBackend::QueueClose(WindowHandle window) {
 
 void QtTestBackend::QueueKey(WindowHandle window, uint16_t key) {
     QWidget* w = impl_->WidgetOf(window);
-    const int qtKey = QtKeyOf(key);
-    if (!w || !qtKey) return;
+    int qtKey = 0;
+    Qt::KeyboardModifiers held;
+    if (!w || !PressedKey(key, 0, qtKey, held)) return;
     QWidget* target = w->window()->focusWidget() ? w->window()->focusWidget() : w->window();
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, qtKey, held));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, qtKey, held));
 }
 
 // ---- Qt's own texts, and the display's loss as Qt tells it
