@@ -38,7 +38,7 @@ void HeadlessBackend::AnswerModal(ModalStep step) {
 
 int HeadlessBackend::ModalRuns() const {
     std::lock_guard<std::mutex> g(lock_);
-    return modalRuns_;
+    return modalWindowsRun_;
 }
 
 std::vector<BoxRequest> HeadlessBackend::Boxes() const {
@@ -71,7 +71,7 @@ void HeadlessBackend::Clear() {
     boxAnswers_.clear();
     fileAnswers_.clear();
     modalSteps_.clear();
-    modalRuns_ = 0;
+    modalWindowsRun_ = 0;
     boxes_.clear();
     fileDialogs_.clear();
     fronted_.clear();
@@ -164,7 +164,7 @@ void HeadlessBackend::RunModal(WindowHandle window) {
     ModalStep step;
     {
         std::lock_guard<std::mutex> g(lock_);
-        ++modalRuns_;
+        ++modalWindowsRun_;
         if (!modalSteps_.empty()) {
             step = std::move(modalSteps_.front());
             modalSteps_.pop_front();

@@ -87,7 +87,7 @@ private:
     std::vector<bool> boxesUp_;
     std::deque<FileDialogResult> fileAnswers_;
     std::deque<ModalStep> modalSteps_;
-    int modalRuns_ = 0;
+    int modalWindowsRun_ = 0;
     std::vector<BoxRequest> boxes_;
     std::vector<FileDialogRequest> fileDialogs_;
     std::vector<WindowHandle> fronted_;

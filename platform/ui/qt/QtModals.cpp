@@ -82,9 +82,9 @@ void EndPopupsAndDrags() {
 // dialog the end closed): each ends as soon as its loop runs, whatever
 // opened it. The layer's own boxes and sheets do not open then (their
 // entries return as cancelled).
-class EndWhileRunsEnd : public QObject {
+class EndsWhatOpensDuringAnEnd : public QObject {
 public:
-    explicit EndWhileRunsEnd(QObject* parent) : QObject(parent) {}
+    explicit EndsWhatOpensDuringAnEnd(QObject* parent) : QObject(parent) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -126,7 +126,7 @@ void EndModalWidget(QWidget* widget) {
     if (widget->isVisible()) widget->hide();
 }
 
-void QtBackend::Impl::EndWhatOpensDuringAnEnd() { qApp->installEventFilter(new EndWhileRunsEnd(pump)); }
+void QtBackend::Impl::EndWhatOpensDuringAnEnd() { qApp->installEventFilter(new EndsWhatOpensDuringAnEnd(pump)); }
 
 bool QtBackend::Impl::Exec(QDialog* dialog, const std::function<void(QDialog&)>& read) {
     // On the heap and watched: a dialog whose owner goes while it runs goes
