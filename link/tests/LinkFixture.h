@@ -107,6 +107,8 @@ template <class Pred> bool Eventually(Pred pred, std::chrono::milliseconds limit
     return ls::test::PollUntil(pred, limit);
 }
 
+inline int SlotOf(uint32_t handle) { return int(handle & 0xFFFF) - 1; }
+
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -211,6 +213,24 @@ protected:
         return Eventually([&] { return PendingTarget(slot) == target; });
     }
 
+    // A thread of this process that waits at the link `own`: in GetLink, or
+    // in a send to `target` whose mailbox a first send fills; it puts what
+    // its call returns into `result`. It waits once this returns.
+    void StartWaiter(std::thread& waiter, bool inGet, uint32_t own, uint32_t target, std::atomic<uint32_t>& result) {
+        if (inGet) {
+            waiter = std::thread([this, own, &result] {
+                unsigned char buf[16];
+                uint32_t length = sizeof buf;
+                result = api.Get(own, nullptr, buf, &length);
+            });
+            ASSERT_TRUE(Eventually([&] { return ReaderWaits(SlotOf(own)); }));
+        } else {
+            ASSERT_EQ(api.Send(own, target, "fill", 4), 0u);
+            waiter = std::thread([this, own, target, &result] { result = api.Send(own, target, "wait", 4); });
+            ASSERT_TRUE(WaitPending(SlotOf(own), target));
+        }
+    }
+
     uint32_t Register(uint16_t service = 0, const char* name = "test link", uint32_t value = 0) {
         uint32_t h = 0;
         EXPECT_EQ(api.Register(&h, service, name, value), 0u);
@@ -224,7 +244,5 @@ protected:
     ls::platform::SharedMemory regset;
     ls::platform::SharedMemory info;
 };
-
-inline int SlotOf(uint32_t handle) { return int(handle & 0xFFFF) - 1; }
 
 } // namespace linktest

@@ -182,18 +182,7 @@ TEST_F(LinkTest, ReleaseFreesWhoeverWaits) {
         uint32_t own = Register(), target = Register();
         std::atomic<uint32_t> result{0};
         std::thread waiter;
-        if (c.waitInGet) {
-            waiter = std::thread([&] {
-                unsigned char buf[16];
-                uint32_t length = sizeof buf;
-                result = api.Get(own, nullptr, buf, &length);
-            });
-            ASSERT_TRUE(Eventually([&] { return ReaderWaits(SlotOf(own)); }));
-        } else {
-            ASSERT_EQ(api.Send(own, target, "fill", 4), 0u);
-            waiter = std::thread([&] { result = api.Send(own, target, "wait", 4); });
-            ASSERT_TRUE(WaitPending(SlotOf(own), target));
-        }
+        ASSERT_NO_FATAL_FAILURE(StartWaiter(waiter, c.waitInGet, own, target, result));
         {
             // Signals that break into the wait all the while do not end it;
             // the release does, at once.
@@ -237,18 +226,7 @@ TEST_F(LinkTest, AWaitThatLosesTheLockLeavesNothingMapped) {
         const uint32_t own = Register(), target = Register();
         std::atomic<uint32_t> result{0};
         std::thread waiter;
-        if (waitInGet) {
-            waiter = std::thread([&] {
-                unsigned char buf[16];
-                uint32_t length = sizeof buf;
-                result = api.Get(own, nullptr, buf, &length);
-            });
-            ASSERT_TRUE(Eventually([&] { return ReaderWaits(SlotOf(own)); }));
-        } else {
-            ASSERT_EQ(api.Send(own, target, "fill", 4), 0u);
-            waiter = std::thread([&] { result = api.Send(own, target, "wait", 4); });
-            ASSERT_TRUE(WaitPending(SlotOf(own), target));
-        }
+        ASSERT_NO_FATAL_FAILURE(StartWaiter(waiter, waitInGet, own, target, result));
         ls::platform::SharedMemory lock;
         ASSERT_TRUE(lock.OpenExisting(names, "QDL/IPC_DEMON/SEM/CRITSEC", sizeof(ls::link::LockBlock)));
         pthread_mutex_t* mutex = &static_cast<ls::link::LockBlock*>(lock.Data())->mutex.mutex;
