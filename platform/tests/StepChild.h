@@ -39,7 +39,10 @@ public:
         }
         ::close(ready[1]);
         ::close(go[0]);
-        go_ = go[1];
+        // A process that dies at its step reads nothing: no byte goes to it,
+        // which would raise SIGPIPE here once it is gone.
+        if (dies) ::close(go[1]);
+        else go_ = go[1];
         char c;
         if (pid_ > 0) ready_ = dies ? Finish() == 0 : ::read(ready[0], &c, 1) == 1;
         ::close(ready[0]);
