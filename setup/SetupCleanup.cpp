@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "BoundedText.h"
 #include "Dialogs.h"
+#include "File.h"
 #include "FolderFiles.h"
 #include "IniFile.h"
 #include "PendingOperations.h"
@@ -44,12 +47,34 @@ std::string Parent(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-void AppendToBatch(const std::string& line) {
-    if (Run().cleanupBatch[0]) AppendLineToFile(line.c_str(), Run().cleanupBatch);
+constexpr const char* kBatchFirstLine = "@ECHO OFF";
+constexpr const char* kWininitFirstLine = "[Rename]";
+
+// A line of a clean-up file of the run; one that is missing (its first
+// line could not be written) gets its first line with it.
+void AppendCleanupLine(const char* file, const char* firstLine, const std::string& line) {
+    if (file[0]) AppendLineToFile((FileExists(file) ? line : firstLine + ("\n" + line)).c_str(), file);
 }
 
+void AppendToBatch(const std::string& line) { AppendCleanupLine(Run().cleanupBatch, kBatchFirstLine, line); }
+
 void AppendToWininit(const std::string& path) {
-    if (Run().wininitPath[0]) AppendLineToFile(("NUL=" + path).c_str(), Run().wininitPath);
+    AppendCleanupLine(Run().wininitPath, kWininitFirstLine, "NUL=" + path);
+}
+
+// Takes the path of a clean-up file and gives a missing or empty one (as a
+// write cut short by earlier versions left it) its first line; else takes
+// away what a run killed while it wrote the file left beside it.
+void PrepareCleanupFile(char (&path)[kPathSize], const std::string& file, const char* firstLine) {
+    CopyTo(path, ShortForm(CollapsedPath(file)));
+    pf::FolderHandle folder;
+    std::string name;
+    const bool held = folder.OpenHolding(path, name, false);
+    struct stat st;
+    const bool empty = held && ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(st.st_mode) && st.st_size == 0;
+    if (!FileExists(path) || empty) AppendLineToFile(firstLine, path);
+    else if (held) pf::TakeAbandonedFilesBeside(folder.Descriptor(), name);
 }
 
 std::string BaseName(const std::string& file) {
@@ -105,12 +130,12 @@ void PrepareCleanupFiles() {
     DebugLog(">PrepareCleanupFiles()");
     const std::string temp = pf::TempDirectory();
     pf::MakeDirectories(temp);
-    CopyTo(Run().cleanupBatch, ShortForm(CollapsedPath(temp + "\\CLRSETUP.BAT")));
-    if (!FileExists(Run().cleanupBatch)) AppendLineToFile("@ECHO OFF", Run().cleanupBatch);
+    PrepareCleanupFile(Run().cleanupBatch, temp + "\\CLRSETUP.BAT", kBatchFirstLine);
     const std::string windows = pf::WindowsDirectory();
     pf::MakeDirectories(windows);
-    CopyTo(Run().wininitPath, ShortForm(CollapsedPath(windows + "\\WININIT.INI")));
-    if (!FileExists(Run().wininitPath)) AppendLineToFile("[Rename]", Run().wininitPath);
+    PrepareCleanupFile(Run().wininitPath, windows + "\\WININIT.INI", kWininitFirstLine);
+    // Written before any product: what could not be written is the run's.
+    NoteAsRunNote();
     DebugLog("<PrepareCleanupFiles() -> %s, %s", Run().cleanupBatch, Run().wininitPath);
 }
 

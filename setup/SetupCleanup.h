@@ -13,7 +13,10 @@
 // start), and on the 9x family a line "NUL=<path>" of WININIT.INI in the
 // Windows folder. The batch and WININIT.INI are written only in an uninstall
 // run (PrepareCleanupFiles sets their paths). Every line is appended with
-// AppendLineToFile, so each file begins with an empty line.
+// AppendLineToFile, so each file begins with an empty line; each append
+// writes the file anew beside it and renames it over, so that a failure or a
+// cut leaves the old content or the new. One that cannot be written is the
+// note of the product at work (SetupGuard.h).
 //
 // Programs are started from an argument vector, never through a shell:
 // environment references are expanded, the command line is split at blanks
@@ -28,7 +31,9 @@ namespace ls::setup {
 std::string ShortForm(const std::string& path);
 
 // The batch and WININIT.INI paths of the run; writes "@ECHO OFF" into a new
-// batch and "[Rename]" into a new WININIT.INI.
+// (or empty) batch and "[Rename]" into a new (or empty) WININIT.INI, and
+// takes away what a run killed while it wrote one left beside it. One that
+// cannot be written is said at the end of the summary (the run's note).
 void PrepareCleanupFiles();
 // Copies Cleanup.exe from the folder to TEMP when it is there and keeps the
 // copy's path for FinalReboot.

@@ -161,6 +161,11 @@ void Note(uint32_t textId, const std::string& argument, const std::string& reaso
 
 void ForgetNote() { Run().note = KeptText(); }
 
+void NoteAsRunNote() {
+    if (Run().note.text) Run().runNotes.push_back(Run().note);
+    ForgetNote();
+}
+
 void KeepNote(const ProductRecord* product) {
     SetupRun& run = Run();
     if (!product) return;

@@ -82,7 +82,10 @@ bool RefusalAsNote();
 void Note(uint32_t textId, const std::string& argument, const std::string& reason = std::string());
 // The note that the file could not be written ("Fehler beim Zugriff auf die Datei ...").
 void NoteFileAccess(const std::string& path);
-void ForgetNote();                            // at the start of each product
+void ForgetNote(); // at the start of each product
+// The note kept while no product is at work (the clean-up files prepared
+// before the first) as the run's (NoteForRun) instead.
+void NoteAsRunNote();
 void KeepNote(const ProductRecord* product);  // the product's work is done: its note kept unless it failed
 std::string ProductNote(const char* product); // "" when none was kept
 

@@ -39,7 +39,9 @@ char* PathBeside(const char* referenceFile, char* name, size_t capacity);
 // The path of `name` in the reference file's folder, as above.
 std::string PathBeside(const char* referenceFile, const std::string& name);
 // Appends a line break and the text (no line break after it) to the file
-// (made when missing) in its folder held open; nothing when either is null.
+// (made when missing) in its folder held open, by writing the file anew
+// beside it and renaming it over (AppendFileIn): a failure or a cut leaves
+// the old content or the new. Nothing when either is null.
 // False, with a trace line (FileNotWritten), when it cannot be written: a
 // symbolic link, a pipe or a device there is neither followed nor waited on
 // and becomes the note of the product at work (the clean-up files it feeds

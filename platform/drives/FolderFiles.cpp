@@ -171,14 +171,13 @@ Reading ReadFileIn(const FolderHandle& folder, const std::string& name, std::str
 }
 
 bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text, uint32_t* error) {
-    const int fd = OpenFileIn(folder, name, O_WRONLY | O_APPEND | O_CREAT, 0666, error);
-    if (fd < 0) return false;
-    NoteDiskEvent(DiskEvent::kEntries, folder.Descriptor(), name.c_str()); // made, maybe
-    // The text on the disk, and the file's entry when it was made now.
-    const bool ok = AppendWhole(fd, text.data(), text.size()) && SyncFile(fd) && SyncFolder(folder.Descriptor());
-    const uint32_t e = WinErrorFromErrno(errno);
-    const bool closed = ::close(fd) == 0;
-    return ok && closed ? Succeeded(error) : Failed(error, ok ? winerr::kGeneric : e);
+    std::string content;
+    // Nothing is written over a file that could not be read.
+    if (const Reading read = ReadFileIn(folder, name, content); read.Failed()) return Failed(error, WinErrorOf(read));
+    struct stat st;
+    const bool there =
+        ::fstatat(folder.Descriptor(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    return ReplaceFileIn(folder, name, content + text, there ? st.st_mode & 07777 : 0644, error);
 }
 
 bool ReplaceFileIn(const FolderHandle& folder, const std::string& name, const std::string& content, mode_t mode,

@@ -107,8 +107,12 @@ uint32_t WinErrorOf(const Reading& failed);
 // a failure (with errno) when it cannot be opened or read, anything but a
 // regular file there too (ENODEV, EISDIR).
 Reading ReadFileIn(const FolderHandle& folder, const std::string& name, std::string& content);
-// Appends the text to the regular file, made when missing (mode 0666 less
-// the umask, as a program's file), whole or not at all, and on the disk.
+// Appends the text to the regular file as every file here is replaced: its
+// content and the text are written beside it and renamed over it
+// (ReplaceFileIn), so that a failure or a cut leaves the old content or the
+// new, never a part. A missing file is made (mode 0644), one there keeps its
+// permission bits; one that cannot be read is not written (its reason, or
+// kNoRegularFile for a link, pipe, device or folder there).
 bool AppendFileIn(const FolderHandle& folder, const std::string& name, const std::string& text,
                   uint32_t* error = nullptr);
 // Replaces the name with a new file of that content and mode, written beside

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "File.h"
 #include "IpcSync.h"
 #include "ReadBack.h"
 #include "SetupCleanup.h"
@@ -76,6 +77,24 @@ TEST(InUseDeletion, TheCleanupFilesScheduleWhatIsInUse) {
             EXPECT_EQ(ops[3].from, "C:\\WINDOWS\\TEMP\\CLRSETUP.BAT");
         }
     }
+}
+
+// A removal run's clean-up files: one missing or empty (as a write cut short
+// by earlier versions left it) gets its first line, one with lines keeps
+// them; what a writer that died left beside one goes, a person's file
+// beside it stays.
+TEST(InUseDeletion, TheCleanupFilesGetTheirFirstLineAndWhatADeadWriterLeftGoes) {
+    SetupWorld world;
+    SetupWorld::Write("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", "");
+    SetupWorld::Write("C:\\WINDOWS\\WININIT.INI", "\n[Rename]\nNUL=C:\\QDL");
+    const std::string dead = "C:\\WINDOWS\\" + pf::FileBesideName("WININIT.INI");
+    SetupWorld::Write(dead, "\n[Rename]\nNUL=C:\\QDL\nNUL=C:\\Q");
+    SetupWorld::Write("C:\\WINDOWS\\WININIT.INI.tmp-abc123", "mine");
+    PrepareCleanupFiles();
+    EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\TEMP\\CLRSETUP.BAT"), "\n@ECHO OFF");
+    EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\WININIT.INI"), "\n[Rename]\nNUL=C:\\QDL");
+    EXPECT_FALSE(SetupWorld::Exists(dead));
+    EXPECT_EQ(SetupWorld::Read("C:\\WINDOWS\\WININIT.INI.tmp-abc123"), "mine");
 }
 
 TEST(InUseDeletion, AnInstallRunWritesNoCleanupFilesAndAnUpdateKeepsFolders) {
