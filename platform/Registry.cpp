@@ -404,8 +404,13 @@ bool RegKey::SetValue(const char* name, RegType type, const void* data, size_t s
     return Change(name, &v);
 }
 
-bool RegKey::SetValues(const std::vector<NamedValue>& named) const {
+bool RegKey::SetValues(const std::vector<NamedValue>& named, const std::vector<std::string>& removed) const {
     return Rewrite([&](std::vector<NamedValue>& values) {
+        for (const std::string& name : removed)
+            values.erase(
+                std::remove_if(values.begin(), values.end(),
+                               [&](const NamedValue& v) { return ::strcasecmp(v.name.c_str(), name.c_str()) == 0; }),
+                values.end());
         for (const NamedValue& v : named) Put(values, v);
         return true;
     });

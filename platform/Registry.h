@@ -124,9 +124,10 @@ public:
     // The changes: false (errno) when the key's values cannot be read or
     // written; nothing is written then.
     bool SetValue(const char* name, RegType type, const void* data, size_t size) const;
-    // Writes every value given in one replacement of the key's values: a
-    // reader sees all of them or none.
-    bool SetValues(const std::vector<NamedValue>& values) const;
+    // Deletes the values named in `removed` (those it holds) and writes every
+    // value given, in one replacement of the key's values: a reader sees all
+    // of the change or none of it.
+    bool SetValues(const std::vector<NamedValue>& values, const std::vector<std::string>& removed = {}) const;
     // Every value of the key as stored, from one read of its values (none
     // is no failure); a failure when they cannot be read.
     Reading Values(std::vector<NamedValue>& values) const;

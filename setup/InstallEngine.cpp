@@ -2,6 +2,7 @@
 #include "InstallEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,7 +36,8 @@ namespace {
 constexpr uint32_t kInstallCopyFlags = pf::copy::kNoOverwrite | pf::copy::kLanguageAware | pf::copy::kInUseNeedsReboot;
 constexpr uint32_t kInfSections = pf::spinst::kIniFiles | pf::spinst::kRegistry | pf::spinst::kIni2Reg;
 constexpr uint32_t kTargetDirId = pf::dirid::kFirstUser;
-constexpr uint32_t kIniFileText = 940; // "Fehler beim Zugriff auf die Datei %s"
+constexpr uint32_t kIniFileText = 940;  // "Fehler beim Zugriff auf die Datei %s"
+constexpr uint32_t kRegistryText = 913; // "Fehler beim ... in die Registry"
 
 std::string Join(const char* folder, const char* name) { return CollapsedPath(std::string(folder) + "\\" + name); }
 
@@ -81,16 +83,19 @@ Reading ReadNumbered(const pf::RegKey& key, const char* prefix, std::vector<std:
 // The Remove key's path with its root, as a summary names it.
 std::string RemoveKeyName() { return RegKeyName(kLocalMachine, Run().keys.remove); }
 
-// Replaces PREFIX0 ... by the values given, numbered from 0 without gaps.
-void WriteNumbered(const pf::RegKey& key, const char* prefix, size_t oldCount, const std::vector<std::string>& values) {
+// The change that makes PREFIX0 ... the values given, numbered from 0
+// without gaps, in place of the `oldCount` there: the values to write, and
+// the names to delete.
+void Renumber(const char* prefix, size_t oldCount, const std::vector<std::string>& values,
+              std::vector<pf::RegKey::NamedValue>& written, std::vector<std::string>& removed) {
     char name[32];
-    for (size_t n = 0; n < oldCount; ++n) {
-        std::snprintf(name, sizeof name, "%s%zu", prefix, n);
-        key.DeleteValue(name);
-    }
     for (size_t n = 0; n < values.size(); ++n) {
         std::snprintf(name, sizeof name, "%s%zu", prefix, n);
-        SetRegData(key, name, values[n].c_str());
+        written.push_back(RegText(name, values[n].c_str()));
+    }
+    for (size_t n = values.size(); n < oldCount; ++n) {
+        std::snprintf(name, sizeof name, "%s%zu", prefix, n);
+        removed.push_back(name);
     }
 }
 
@@ -158,8 +163,17 @@ void SweepLeftovers(const char* product, bool owner) {
         RemovePath(dir.c_str());
         if (FileExists(dir.c_str())) keptDirs.push_back(dir); // tried again by the next removal
     }
-    if (keptFiles.size() != files.size()) WriteNumbered(remove, "FILE", files.size(), keptFiles);
-    if (keptDirs.size() != dirs.size()) WriteNumbered(remove, "DIR", dirs.size(), keptDirs);
+    // Both lists in one change: a cut leaves the old ones or the new. Lists
+    // that cannot be written stay as they were and fail the product at work,
+    // whose next removal sweeps them again.
+    std::vector<pf::RegKey::NamedValue> written;
+    std::vector<std::string> deleted;
+    if (keptFiles.size() != files.size()) Renumber("FILE", files.size(), keptFiles, written, deleted);
+    if (keptDirs.size() != dirs.size()) Renumber("DIR", dirs.size(), keptDirs, written, deleted);
+    if ((written.empty() && deleted.empty()) || SetRegValues(remove, written, deleted)) return;
+    DebugLog("RemoveComponent(%s): the lists of what is left cannot be written: %s", RemoveKeyName().c_str(),
+             FormatSystemError(pf::WinErrorFromErrno(errno)));
+    Refuse(kRegistryText, RemoveKeyName());
 }
 
 // An abort or a failed system check that the programs of an earlier product

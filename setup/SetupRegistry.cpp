@@ -113,8 +113,9 @@ void TraceValues(const std::vector<RegKey::NamedValue>& values, bool ok) {
 
 } // namespace
 
-bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& values) {
-    const bool ok = key.SetValues(values);
+bool SetRegValues(const RegKey& key, const std::vector<RegKey::NamedValue>& values,
+                  const std::vector<std::string>& removed) {
+    const bool ok = key.SetValues(values, removed);
     TraceValues(values, ok);
     return ok;
 }

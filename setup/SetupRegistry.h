@@ -41,8 +41,10 @@ bool SetRegData(const ls::platform::RegKey& key, const char* name, const char* t
 // Writes a REG_DWORD.
 bool SetRegData(const ls::platform::RegKey& key, const char* name, uint32_t value);
 // Several values written at once (one replacement of the key's values),
-// each traced as SetRegData traces it; RegText and RegDword make them.
-bool SetRegValues(const ls::platform::RegKey& key, const std::vector<ls::platform::RegKey::NamedValue>& values);
+// each traced as SetRegData traces it; RegText and RegDword make them. The
+// values named in `removed` are deleted in the same replacement.
+bool SetRegValues(const ls::platform::RegKey& key, const std::vector<ls::platform::RegKey::NamedValue>& values,
+                  const std::vector<std::string>& removed = {});
 ls::platform::RegKey::NamedValue RegText(const char* name, const char* text);
 ls::platform::RegKey::NamedValue RegDword(const char* name, uint32_t value);
 // Writes the text as the first of PREFIX0, PREFIX1, ... that the key does

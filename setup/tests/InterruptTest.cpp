@@ -56,10 +56,13 @@ struct Ended {
 };
 
 // Runs setup with the arguments under the tracer: with a call, killed at
-// it or failing there (when it comes); else with the calls of `names` written into `record`.
+// it or failing there (when it comes); else with the calls of `names` written into `record`
+// (with `paths`, each descriptor with the path of its file, as "7</drives/c/x.txt>").
 Ended RunTraced(const std::string& setup, const std::vector<std::string>& args, const std::string& output,
-                const Call& at, const std::string& names = "", const std::string& record = "/dev/null") {
+                const Call& at, const std::string& names = "", const std::string& record = "/dev/null",
+                bool paths = false) {
     std::vector<std::string> line = {"-o", record};
+    if (paths) line.push_back("-y");
     if (!at.name.empty())
         line.insert(line.end(), {"-e", "trace=" + at.name, "-e",
                                  "inject=" + at.name + ":" + at.does + ":when=" + std::to_string(at.k)});
@@ -108,6 +111,28 @@ std::vector<Call> StepsBeside(const std::string& record, const std::string& pref
             beside[fd] = {"fcntl(", "write(", "fchmod("};
     }
     return steps;
+}
+
+// A call of the tracer's record (made with `paths`): its number among the
+// calls of its name, the path of the descriptor it names first (empty when
+// it names none), and the whole line.
+struct Recorded {
+    int k = 0;
+    std::string path;
+    std::string line;
+};
+std::vector<Recorded> CallsOf(const std::string& record, const std::string& name) {
+    std::string text;
+    ls::platform::ReadWholeFile(record, text);
+    std::vector<Recorded> calls;
+    std::istringstream lines(text);
+    const std::regex descriptor("^[a-z0-9_]+\\([0-9]+<([^>]*)>");
+    for (std::string l; std::getline(lines, l);) {
+        if (l.rfind(name + "(", 0) != 0) continue;
+        std::smatch m;
+        calls.push_back({int(calls.size()) + 1, std::regex_search(l, m, descriptor) ? m[1].str() : "", l});
+    }
+    return calls;
 }
 
 // What of a change cut short a run left under the registry and the drives:
@@ -349,5 +374,117 @@ TEST_F(Interrupted, AnInstallWithAChangeRefusedIsWholeOrFailsAndItsRemovalLeaves
         EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0) << LastLine(output);
         ExpectRemoved(world);
         EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
+    }
+}
+
+// A removal whose writes of setup's own files fail (EIO, ENOSPC) or are cut
+// by a kill, at each write of them: the clean-up batch (made with its first
+// line, then a line for each folder that waits for the restart: P's, whose
+// file is in use, and its parent), WININIT.INI (its first line), and the
+// Remove key's lists of what earlier removals left (a file that goes now, a
+// folder that still holds a file, one that goes; another product's record
+// keeps them). A failure is said: a
+// clean-up file by the summary, whose product stays removed; the lists fail
+// the removal, which keeps its record. No such file is ever empty or cut
+// short, the lists keep what is left, and the next runs finish.
+TEST_F(Interrupted, ARemovalWhoseOwnFilesFailOrAreCutSaysSoAndLeavesThemWhole) {
+    ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
+    const std::string removeKey = "Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Remove";
+    SetupWorld::Write("C:\\Left\\gone.txt", "g");
+    SetupWorld::Write("C:\\Left\\Full\\kept.txt", "k");
+    ASSERT_TRUE(SetupWorld::MakeFolder("C:\\Left\\Empty"));
+    SetupWorld::Register("Other", "1.0", "C:\\Other");
+    for (const auto& [name, path] : {std::pair{"FILE0", "C:\\Left\\gone.txt"}, std::pair{"DIR0", "C:\\Left\\Full"},
+                                     std::pair{"DIR1", "C:\\Left\\Empty"}})
+        ASSERT_TRUE(ls::setup::SetRegString(ls::setup::kLocalMachine, removeKey.c_str(), name, path));
+    const std::string before = world.Dir().File("before");
+    Keep(world, before);
+    const std::string batch = "C:\\WINDOWS\\TEMP\\CLRSETUP.BAT", wininit = "C:\\WINDOWS\\WININIT.INI";
+    const std::string batchLines = "\n@ECHO OFF\nrd C:\\QDL\\P\nrd C:\\QDL", wininitLines = "\n[Rename]";
+    // What is left: the folder that holds a file, alone.
+    const auto expectLeft = [&] {
+        EXPECT_EQ(SetupWorld::Value(removeKey, "DIR0"), "C:\\Left\\Full");
+        EXPECT_EQ(SetupWorld::Value(removeKey, "DIR1"), "<none>");
+        EXPECT_EQ(SetupWorld::Value(removeKey, "FILE0"), "<none>");
+    };
+    {
+        const InUse busy("C:\\QDL\\P\\p.bin");
+        ASSERT_EQ(RunTraced(setup, {"/q", "/rP"}, output, {}, "write", record, true).exitCode, 0) << LastLine(output);
+    }
+    EXPECT_EQ(SetupWorld::Read(batch), batchLines);
+    EXPECT_EQ(SetupWorld::Read(wininit), wininitLines);
+    // P's folder, which holds its file in use, for the next removal.
+    EXPECT_EQ(SetupWorld::Value(removeKey, "DIR0"), "C:\\Left\\Full");
+    EXPECT_EQ(SetupWorld::Value(removeKey, "DIR1"), "C:\\QDL\\P");
+    EXPECT_EQ(SetupWorld::Value(removeKey, "FILE0"), "<none>");
+    // Each write of the three, by the place a summary names.
+    std::vector<std::pair<std::string, int>> writes;
+    for (const Recorded& w : CallsOf(record, "write")) {
+        if (w.path.find("/WINDOWS/TEMP/CLRSETUP.BAT") != std::string::npos) writes.push_back({batch, w.k});
+        if (w.path.find("/WINDOWS/WININIT.INI") != std::string::npos) writes.push_back({wininit, w.k});
+        if (w.path.find("/CurrentVersion/Remove/.values") != std::string::npos) writes.push_back({removeKey, w.k});
+    }
+    for (const std::string& place : {batch, wininit, removeKey})
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [&](const auto& w) { return w.first == place; }))
+            << place;
+
+    for (const auto& [place, k] : writes) {
+        for (const char* does : {"error=EIO", "error=ENOSPC", "signal=KILL"}) {
+            SCOPED_TRACE(place + ", write " + std::to_string(k) + ", " + does);
+            Restore(world, before);
+            Ended cut;
+            {
+                const InUse busy("C:\\QDL\\P\\p.bin");
+                cut = RunTraced(setup, {"/q", "/rP"}, output, {"write", k, does});
+            }
+            const std::string summary = LastLine(output);
+            if (std::string(does) == "signal=KILL") {
+                EXPECT_TRUE(cut.killed);
+            } else if (place == removeKey) {
+                EXPECT_EQ(cut.exitCode, 1);
+                const std::string failed = "setup: fehlgeschlagen: P (Fehler beim \xC3\x9C"
+                                           "bertragen in die Registry: HKEY_LOCAL_MACHINE\\" +
+                                           removeKey + ")";
+                EXPECT_EQ(summary.substr(0, failed.size()), failed);
+            } else {
+                EXPECT_EQ(cut.exitCode, 0);
+                EXPECT_EQ(summary.rfind("setup: deinstalliert: P 1.0", 0), 0u) << summary;
+                const std::string said =
+                    "Fehler beim Zugriff auf die Datei " + place +
+                    (std::string(does) == "error=ENOSPC" ? ": 0x00000070(112) - There is not enough space on the disk."
+                                                         : "");
+                EXPECT_NE(summary.find(said), std::string::npos) << summary;
+            }
+            // Each clean-up file missing, or its first line and then whole
+            // lines of the clean run's in their order (a line whose write
+            // failed missing): never empty, never a line cut short.
+            for (const auto& [file, lines] : {std::pair{batch, batchLines}, std::pair{wininit, wininitLines}}) {
+                if (!SetupWorld::Exists(file)) continue;
+                const std::string text = SetupWorld::Read(file);
+                EXPECT_EQ(text.substr(0, text.find('\n', 1)), lines.substr(0, lines.find('\n', 1))) << text;
+                size_t at = 0;
+                for (size_t line = 0; line < text.size() && at != std::string::npos;) {
+                    const size_t end = std::min(text.find('\n', line + 1), text.size());
+                    const std::string whole = text.substr(line, end - line) + "\n";
+                    at = (lines + "\n").find(whole, at);
+                    if (at != std::string::npos) at += whole.size() - 1;
+                    line = end;
+                }
+                EXPECT_NE(at, std::string::npos) << text;
+            }
+            // The removal cut short or failed finishes; then P installs and goes again.
+            if (SetupWorld::KeyExists(SetupWorld::ProductKey("P"))) {
+                EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0) << LastLine(output);
+                EXPECT_EQ(LastLine(output).rfind("setup: deinstalliert: P 1.0", 0), 0u) << LastLine(output);
+            }
+            EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
+            EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0; bereits installiert: Other 1.0");
+            EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0);
+            EXPECT_EQ(LastLine(output), "setup: deinstalliert: P 1.0");
+            ExpectRemoved(world);
+            EXPECT_EQ(SetupWorld::Read(batch).rfind("\n@ECHO OFF", 0), 0u);
+            EXPECT_EQ(SetupWorld::Read(wininit), wininitLines);
+            expectLeft();
+        }
     }
 }
