@@ -219,6 +219,10 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
     const bool applied =
         pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys, emptied);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
+    // The key of a registry line that failed, and why, whatever the summary names.
+    if (!applied && fault.kind == pf::SectionFault::kRegistryKey)
+        DebugLog("SetupInstallFromInfSection(%s): %s -> %s", section, fault.place.c_str(),
+                 FormatSystemError(fault.error));
     if (applied || outcome.Failed()) return;
     // A full disk is said so by an install's ini line too.
     const bool full = fault.kind == pf::SectionFault::kIniFile && fault.error == pf::winerr::kDiskFull;

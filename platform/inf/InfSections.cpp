@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <strings.h>
 
@@ -195,8 +196,10 @@ std::string LineKey(const InfFile& inf, const InfContext& line) {
 
 bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
                 const std::vector<std::string>& keptKeys) {
-    return ApplyAddRegLine(inf, line, registry, keptKeys) ||
-           Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line));
+    errno = 0;
+    if (ApplyAddRegLine(inf, line, registry, keptKeys)) return true;
+    const uint32_t why = errno ? WinErrorFromErrno(errno) : winerr::kGeneric;
+    return Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line), why);
 }
 
 // A value, or the whole key with its subkeys (never a root); a key above a
@@ -209,11 +212,13 @@ bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& regi
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
     const std::string path = KeyPath(f[0], f[1]);
     if ((!value && f[1].empty()) || Kept(keptKeys, path)) return true;
+    uint32_t error = 0;
     if (!value && AboveKept(keptKeys, path)) {
         if (emptied && !Kept(*emptied, path)) emptied->push_back(path);
-        return DeleteTreeBut(registry, path, keptKeys, nullptr) || Fails(fault, SectionFault::kRegistryKey, path);
+        return DeleteTreeBut(registry, path, keptKeys, &error) || Fails(fault, SectionFault::kRegistryKey, path, error);
     }
-    return DeleteRegistryEntry(registry, path, value, true) || Fails(fault, SectionFault::kRegistryKey, path);
+    return DeleteRegistryEntry(registry, path, value, true, &error) ||
+           Fails(fault, SectionFault::kRegistryKey, path, error);
 }
 
 // "key=value" split; false when there is no '='.

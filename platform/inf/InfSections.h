@@ -41,7 +41,7 @@ struct SectionFault {
     enum Kind { kNone, kIniFile, kRegistryKey };
     Kind kind = kNone;
     std::string place;  // the ini file, or the registry key's path with its root ("HKEY_LOCAL_MACHINE\...")
-    uint32_t error = 0; // for an ini file: the Win32 error of its write
+    uint32_t error = 0; // the Win32 error of the ini file's write, or of the registry's change
 };
 
 // Applies the sections the flags ask for; false when the install section is

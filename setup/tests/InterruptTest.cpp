@@ -488,3 +488,46 @@ TEST_F(Interrupted, ARemovalWhoseOwnFilesFailOrAreCutSaysSoAndLeavesThemWhole) {
         }
     }
 }
+
+// An install whose registry line fails (its key's new values refused by
+// the system): the summary names the section, as before; the trace names
+// the key and the system's reason. The next install finishes.
+TEST_F(Interrupted, AFailedRegistryLineIsTracedWithItsKeyAndReason) {
+    const std::string fresh = world.Dir().File("fresh");
+    Keep(world, fresh);
+    ASSERT_EQ(RunTraced(setup, {"/q"}, output, {}, "openat", record, true).exitCode, 0) << LastLine(output);
+    // The first new values of P's key.
+    const std::string key = "/QDL%20Kalvoria%20GmbH/P";
+    int k = 0;
+    for (const Recorded& call : CallsOf(record, "openat"))
+        if (!k && call.path.size() > key.size() && call.path.substr(call.path.size() - key.size()) == key &&
+            call.line.find("\".values.tmp-") != std::string::npos)
+            k = call.k;
+    ASSERT_GT(k, 0);
+    const struct {
+        const char* error;
+        const char* reason;
+    } cases[] = {
+        {"EIO", "0x0000001F(31) - A device attached to the system is not functioning."},
+        {"ENOSPC", "0x00000070(112) - There is not enough space on the disk."},
+        {"EACCES", "0x00000005(5) - Access is denied."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        Restore(world, fresh);
+        std::filesystem::remove(output);
+        EXPECT_EQ(RunTraced(setup, {"/q"}, output, {"openat", k, std::string("error=") + c.error}).exitCode, 1);
+        EXPECT_EQ(LastLine(output), "setup: fehlgeschlagen: P (Fehler beim \xC3\x9C"
+                                    "bertragen in die Registry: P.Install)");
+        std::string text;
+        ls::platform::ReadWholeFile(output, text);
+        EXPECT_NE(
+            text.find("\nSetupInstallFromInfSection(P.Install): HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH\\P"
+                      " -> " +
+                      std::string(c.reason) + "\n"),
+            std::string::npos)
+            << text;
+        EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
+        EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
+    }
+}
