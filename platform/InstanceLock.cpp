@@ -2,6 +2,7 @@
 #include "InstanceLock.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -28,9 +29,13 @@ bool InstanceLock::Acquire(const std::string& name, uint32_t* error) {
     const std::string path = PathFor(name);
     const int fd = OpenFileIn(root, path.substr(path.rfind('/') + 1), O_RDWR | O_CREAT, 0600, error);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    if (locked != 0) {
+        // Only a lock held elsewhere is another copy; any other failure is the system's.
+        const uint32_t why = errno == EWOULDBLOCK ? winerr::kSharingViolation : WinErrorFromErrno(errno);
         ::close(fd);
-        if (error) *error = winerr::kSharingViolation;
+        if (error) *error = why;
         return false;
     }
     fd_ = fd;

@@ -16,10 +16,10 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // True when this process holds the lock afterwards; false when another
-    // process holds it (`error` kSharingViolation) or the lock file cannot
-    // be made or opened (the Win32 error: kNoRegularFile when anything but a
-    // regular file is there, a symbolic link or a pipe, which is never
-    // followed or waited on). Characters other than letters, digits, '-'
+    // process holds it (`error` kSharingViolation, only then) or the lock
+    // file cannot be made, opened or locked (the Win32 error of the system's
+    // reason: kNoRegularFile when anything but a regular file is there, a
+    // symbolic link or a pipe, which is never followed or waited on). Characters other than letters, digits, '-'
     // and '.' in the name become '_'.
     bool Acquire(const std::string& name, uint32_t* error = nullptr);
     void Release();

@@ -107,8 +107,8 @@ std::string NotInstalledSummary(const char* product) {
 
 std::string AnotherSetupSummary() { return Line(Text(kAnotherSetupText)); }
 
-std::string FileAccessSummary(const std::string& path) {
-    return Line(FormatResourceString(kFileAccessText, path.c_str()));
+std::string FileAccessSummary(const std::string& path, const std::string& reason) {
+    return Line(FormatResourceString(kFileAccessText, path.c_str()) + (reason.empty() ? "" : ": " + reason));
 }
 
 void PrintRunSummary(const std::string& line) {

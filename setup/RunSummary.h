@@ -26,8 +26,8 @@ std::string NothingOfferedSummary(const char* folder);
 // The line when another setup is running.
 std::string AnotherSetupSummary();
 // The line when a file the run needs before its work (its lock file) cannot
-// be had: text 940 naming it.
-std::string FileAccessSummary(const std::string& path);
+// be had: text 940 naming it, and the system's reason when there is one.
+std::string FileAccessSummary(const std::string& path, const std::string& reason = std::string());
 // The line when the uninstall switch names a product that is not installed.
 std::string NotInstalledSummary(const char* product);
 // Writes the line as the trace writes its lines: to standard output (the

@@ -236,7 +236,11 @@ int SetupMain(const char* commandLine) {
             ReleaseRunCatalogue();
             return 0;
         }
-        PrintEarlySummary([&lock] { return FileAccessSummary(lock); });
+        // Said with the system's reason; a link or a pipe there has none.
+        PrintEarlySummary([&lock, lockError] {
+            const bool reason = lockError != ls::platform::winerr::kNoRegularFile;
+            return FileAccessSummary(lock, reason ? FormatSystemError(lockError) : "");
+        });
         return 1;
     }
     if (IsDeviceInstallInProgress()) {

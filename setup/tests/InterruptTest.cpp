@@ -531,3 +531,32 @@ TEST_F(Interrupted, AFailedRegistryLineIsTracedWithItsKeyAndReason) {
         EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
     }
 }
+
+// The instance lock's flock failing: only "held by another" is another
+// setup running; any other error is said with the system's reason, and the
+// run does nothing. The next run installs.
+TEST_F(Interrupted, AnErrorOfTheInstanceLockIsSaidWithItsReason) {
+    const std::string lock = world.Dir().File("drives/.QDL_Applikations-Setup_1.0.lock");
+    const std::string device = "0x0000001F(31) - A device attached to the system is not functioning.";
+    const struct {
+        const char* error;
+        std::string reason;                                            // "": another setup runs
+    } cases[] = {{"EIO", device}, {"ENOLCK", device}, {"EAGAIN", ""}}; // EAGAIN: EWOULDBLOCK
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::filesystem::remove(output);
+        const Ended run = RunTraced(setup, {"/q"}, output, {"flock", 1, std::string("error=") + c.error});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(LastLine(output), c.reason.empty()
+                                        ? "setup: ein anderes Setup l\xC3\xA4uft"
+                                        : "setup: Fehler beim Zugriff auf die Datei " + lock + ": " + c.reason);
+        std::string text;
+        ls::platform::ReadWholeFile(output, text);
+        if (!c.reason.empty()) {
+            EXPECT_NE(text.find("\nInstanceLock(" + lock + ") -> " + c.reason + "\n"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("P")));
+    }
+    EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
+    EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
+}
