@@ -113,7 +113,7 @@ std::string FileAccessSummary(const std::string& path, const std::string& reason
 
 void PrintRunSummary(const std::string& line) {
     DebugLog("%s", line.c_str()); // the trace's channel: standard output, or the sink
-    std::fflush(stdout);
+    FlushTrace();
 }
 
 } // namespace ls::setup

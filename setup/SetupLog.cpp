@@ -23,6 +23,12 @@ constexpr uint32_t kDebugMessage = 0xC000;
 
 constexpr size_t kLineSize = 4000;
 
+int gOutputError = 0; // the first write to standard output that failed
+
+void Written(bool ok) {
+    if (!ok && !gOutputError) gOutputError = errno ? errno : EIO;
+}
+
 int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
     const int n = std::vsnprintf(line, sizeof line, format, args);
     if (gMuted) {
@@ -30,8 +36,8 @@ int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
     } else if (gSink) {
         gSink(line, gSinkContext);
     } else {
-        std::fputs(ls::platform::TerminalText(line).c_str(), stdout);
-        std::fputc('\n', stdout);
+        Written(std::fputs(ls::platform::TerminalText(line).c_str(), stdout) != EOF);
+        Written(std::fputc('\n', stdout) != EOF);
     }
     return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;
 }
@@ -70,6 +76,10 @@ int DebugPrintToList(ls::ui::WindowHandle list, const char* format, ...) {
 }
 
 void DebugPuts(const char* text) { DebugPrint(0, "%s", text ? text : ""); }
+
+void FlushTrace() { Written(std::fflush(stdout) == 0); }
+
+int TraceOutputError() { return gOutputError; }
 
 void DebugPerror(const char* text) { std::fprintf(stderr, "%s: %s\n", text ? text : "", std::strerror(errno)); }
 

@@ -22,6 +22,11 @@ int DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int DebugPrintToList(ls::ui::WindowHandle list, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The text and a line break to the output.
 void DebugPuts(const char* text);
+// Writes out what standard output still holds of the trace.
+void FlushTrace();
+// The errno of the first write of the trace to standard output that failed
+// (a full device, a closed output), 0 while every one was written.
+int TraceOutputError();
 // The text, ": " and the C library's text of errno to standard error.
 void DebugPerror(const char* text);
 

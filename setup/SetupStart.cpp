@@ -304,6 +304,13 @@ int SetupMain(const char* commandLine) {
     run.mainWindow = ui::kNoWindow;
     DebugLog("<SetupMain() -> %d", exitCode);
     if (run.quiet && !run.summary.empty()) PrintRunSummary(run.summary);
+    // A quiet run's caller learns what it did from its output: one that
+    // could not be written fails the run (its work done all the same).
+    if (run.quiet) FlushTrace();
+    if (run.quiet && TraceOutputError()) {
+        std::fprintf(stderr, "setup: the output cannot be written: %s\n", std::strerror(TraceOutputError()));
+        exitCode = 1;
+    }
     return exitCode;
 }
 

@@ -16,7 +16,8 @@
 // program named "remove" ("remove.exe") uninstalls as well.
 //
 // Exit code: 0 when the run completed (every selected product installed or
-// at least one removed and none failed, not cancelled), 1 otherwise. Another
+// at least one removed and none failed, not cancelled), 1 otherwise, and 1
+// for a quiet run whose output (its summary line) cannot be written. Another
 // running copy or a pending device installation ends the run at once: 0, or
 // 1 when the command line asks for a quiet run (which then prints, for
 // another running copy, only its summary line saying so).

@@ -267,6 +267,26 @@ TEST(SetupProgram, QuietInstallAndRemovalInASandbox) {
     EXPECT_TRUE(SetupWorld::Exists("C:\\Programme\\QDL\\Tools\\tools.bin"));
 }
 
+// A quiet run whose output cannot be written (a full device) does its work
+// as ever and exits with 1, so that its caller knows that it cannot know
+// what the run did; the run after it, whose output can be written, says so.
+TEST(SetupProgram, AQuietRunWhoseOutputCannotBeWrittenDoesItsWorkAndFails) {
+    SetupWorld world;
+    CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    const std::string setup = pf::ToHostPath("D:\\SETUP\\setup");
+    const std::string output = world.Dir().File("setup-output.txt");
+    EXPECT_EQ(RunProgram(setup, {"/q"}, "/dev/full"), 1);
+    EXPECT_EQ(SetupWorld::Read("C:\\Programme\\QDL\\Trace\\trace.bin"), "trace program\n");
+    EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
+    EXPECT_EQ(LastLine(output), "setup: bereits installiert: QDL Trace 1.0.0.0, QDL Tools 2.0.0.0");
+    EXPECT_EQ(RunProgram(setup, {"/q", "/r", "QDL Trace"}, "/dev/full"), 1);
+    EXPECT_FALSE(SetupWorld::KeyExists(SetupWorld::ProductKey("QDL Trace")));
+    EXPECT_FALSE(SetupWorld::Exists("C:\\Programme\\QDL\\Trace\\trace.bin"));
+    EXPECT_EQ(RunProgram(setup, {"/q", "/r", "QDL Tools"}, output), 0);
+    EXPECT_EQ(LastLine(output), "setup: deinstalliert: QDL Tools 2.0.0.0; Neustart erforderlich: D:\\SETUP");
+}
+
 TEST(SetupProgram, AMissingSourceFileFailsTheQuietRun) {
     SetupWorld world;
     CopyTree(std::string(LS_TEST_DATA) + "/world", "D:\\SETUP");
