@@ -1,10 +1,12 @@
 // The debug channel: standard output, no viewer.
 #include "SetupLog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Controls.h"
 #include "SetupRun.h"
@@ -29,16 +31,39 @@ void Written(bool ok) {
     if (!ok && !gOutputError) gOutputError = errno ? errno : EIO;
 }
 
+// The formatted line for the terminal (TerminalText): the tabs of its format
+// go out as tabs, the control bytes of what was put into it escaped. The
+// format's tabs are where the line formatted once more, with another byte in
+// their place, differs from it.
+std::string ForTerminal(const char* format, va_list args, const char (&line)[kLineSize]) {
+    if (!std::strchr(format, '\t')) return ls::platform::TerminalText(line);
+    std::string marked = format;
+    std::replace(marked.begin(), marked.end(), '\t', '\x01');
+    char other[kLineSize];
+    std::vsnprintf(other, sizeof other, marked.c_str(), args);
+    std::string out;
+    size_t start = 0;
+    for (size_t i = 0; i < sizeof line && line[i]; ++i) {
+        if (line[i] != '\t' || other[i] == '\t') continue;
+        out += ls::platform::TerminalText(std::string(line + start, i - start)) + '\t';
+        start = i + 1;
+    }
+    return out + ls::platform::TerminalText(line + start);
+}
+
 int Emit(const char* format, va_list args, char (&line)[kLineSize]) {
+    va_list again;
+    va_copy(again, args);
     const int n = std::vsnprintf(line, sizeof line, format, args);
     if (gMuted) {
         // nothing written
     } else if (gSink) {
         gSink(line, gSinkContext);
     } else {
-        Written(std::fputs(ls::platform::TerminalText(line).c_str(), stdout) != EOF);
+        Written(std::fputs(ForTerminal(format, again, line).c_str(), stdout) != EOF);
         Written(std::fputc('\n', stdout) != EOF);
     }
+    va_end(again);
     return n < 0 ? 0 : n < int(sizeof line) ? n : int(sizeof line) - 1;
 }
 

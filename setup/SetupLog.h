@@ -8,8 +8,8 @@
 // Lines go to standard output, and to an outside debug viewer when one is
 // known; no viewer exists on this machine, so DebugOpenChannel finds none
 // and the trace goes to standard output only, in the terminal's character
-// set (TerminalText.h). Tests may catch the lines (as they are, code page
-// 1252).
+// set (TerminalText.h), the tabs of the lines' own formats as tabs. Tests may
+// catch the lines (as they are, code page 1252).
 namespace ls::setup {
 
 // Formats the line (at most 3999 characters), hands it to the viewer when

@@ -348,12 +348,30 @@ TEST(SetupProgram, ItsTextsReachAUtf8TerminalInUtf8AndItsRecordsKeepTheirBytes) 
                                 "(Fehler beim Abarbeiten der Dateiliste: D:\\SETUP\\gone.bin)");
     std::string text;
     pf::ReadWholeFile(output, text);
-    // Neither the trace nor the summary hands the terminal a control byte.
-    EXPECT_EQ(
-        std::count_if(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
-        0);
+    // Neither the trace nor the summary hands the terminal a control byte
+    // (but the tabs of the trace's own lines, told apart below).
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) { return (c >= 0 && c < 0x20 && c != '\n' && c != '\t') || c == 0x7F; }),
+              0);
     EXPECT_TRUE(SetupWorld::KeyExists(SetupWorld::ProductKey("Pr\xFC"
                                                              "fung")));
+}
+
+// The tabs of the trace's own lines reach the terminal as tabs; a tab of
+// what setup read (a product's name) goes out escaped, as every control byte
+// of it does, in the trace and in the summary.
+TEST(SetupProgram, ItsTraceWritesItsOwnTabsAndEscapesThoseOfWhatItRead) {
+    SetupWorld world;
+    pf::CopyFile(LS_SETUP_PROGRAM, "D:\\SETUP\\setup");
+    SetupWorld::WriteInf("p.inf", "[AppSetup]\nInstall = P.Install,, \"Tab\tName\", 1.0, QDL\\P,,, 1\n[P.Install]\n");
+    const std::string output = world.Dir().File("setup-output.txt");
+    EXPECT_EQ(RunProgram(pf::ToHostPath("D:\\SETUP\\setup"), {"/q"}, output), 0);
+    std::string text;
+    pf::ReadWholeFile(output, text);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "[0]\tQDL Applikations-Setup 1.0");
+    EXPECT_NE(text.find("\nGetResourceString(965)\t-> installiert\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n>InstallProduct(Tab\\tName)\n"), std::string::npos) << text;
+    EXPECT_EQ(LastLine(output), "setup: installiert: Tab\\tName 1.0");
 }
 
 TEST(SetupProgram, AQuietRunWithNothingOfferedSaysWhereItLookedAndWhatItRefused) {
