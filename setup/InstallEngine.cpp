@@ -210,14 +210,29 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
 // removal's sections) naming the line's place: the registry key, or the ini
 // file with the system's reason (text 940), as an ini file of a full disk
 // is named by an install too. The lines leave the keys of
-// `keptKeys` as they are, and the keys above them a line deleted but for
-// them go into `emptied` (InstallFromInfSection).
+// `keptKeys` as they are, and the records of the other products, each one
+// they meet traced; the keys above them a line deleted but for them go
+// into `emptied` (InstallFromInfSection).
 void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine,
                       const std::vector<std::string>& keptKeys = {}, std::vector<std::string>* emptied = nullptr) {
     std::string refusedIni;
     pf::SectionFault fault;
+    const std::vector<std::string> others = OtherRecordKeyNames(outcome.Product());
+    std::vector<std::string> kept = keptKeys;
+    kept.insert(kept.end(), others.begin(), others.end());
+    pf::KeptByLines left;
     const bool applied =
-        pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, keptKeys, emptied);
+        pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, kept, &left);
+    // The key of the list that is the key, named alike.
+    const auto among = [](const std::vector<std::string>& keys, const std::string& key) {
+        return std::find_if(keys.begin(), keys.end(),
+                            [&](const std::string& k) { return ::strcasecmp(k.c_str(), key.c_str()) == 0; });
+    };
+    for (const auto& [line, key] : left.spared)
+        if (const auto record = among(others, key); record != others.end())
+            DebugLog("SetupInstallFromInfSection(%s): kept for another product: %s", line.c_str(), record->c_str());
+    for (const std::string& key : left.emptied)
+        if (emptied && among(*emptied, key) == emptied->end()) emptied->push_back(key);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
     // The key of a registry line that failed, and why, whatever the summary names.
     if (!applied && fault.kind == pf::SectionFault::kRegistryKey)
@@ -473,10 +488,13 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // record stays keeps what its next removal needs: the record and the
     // entry whole, its INF and the setup files of its folder.
     const bool removed = removal.DeleteRecord();
-    // What a line deleted but for the record goes after it.
+    // What a line deleted but for the record goes after it, but for the
+    // records of other products.
+    const std::vector<std::string> others =
+        removed && !emptied.empty() ? OtherRecordKeyNames(product->Product) : std::vector<std::string>();
     for (const std::string& key : emptied) {
         uint32_t error = 0;
-        if (removed && !pf::DeleteRegistryEntry(Run().registry, key, nullptr, true, &error))
+        if (removed && !pf::DeleteRegistryTreeBut(Run().registry, key, others, &error))
             DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", product->Product, key.c_str(),
                      FormatSystemError(error));
     }

@@ -38,6 +38,19 @@ pf::Reading ReadKnownRecord(const std::string& product, KnownRecord& record) {
     return pf::Reading::Done();
 }
 
+std::vector<std::string> OtherRecordKeyNames(const char* product) {
+    std::vector<std::string> names;
+    if (Run().records) {
+        for (const auto& entry : *Run().records) names.push_back(entry.second.name);
+    } else if (InstalledProducts(names).Failed()) {
+        return {RegKeyName(kLocalMachine, Run().keys.uninstall)};
+    }
+    std::vector<std::string> keys;
+    for (const std::string& name : names)
+        if (::strcasecmp(name.c_str(), product ? product : "") != 0) keys.push_back(RecordKeyName(name));
+    return keys;
+}
+
 RecordsKept::RecordsKept() {
     auto& records = Run().records.emplace();
     std::vector<std::string> names;

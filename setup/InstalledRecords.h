@@ -34,6 +34,11 @@ ls::platform::Reading InstalledProducts(std::vector<std::string>& names);
 // a failure when it cannot be read.
 ls::platform::Reading ReadKnownRecord(const std::string& product, KnownRecord& record);
 
+// The records' keys with their root of every product but `product`, which
+// no INF line of its takes (they are setup's, not the INF's): the setup
+// Uninstall key itself when the records cannot be read.
+std::vector<std::string> OtherRecordKeyNames(const char* product);
+
 // Keeps the records (Run().records) for as long as it lives.
 class RecordsKept {
 public:

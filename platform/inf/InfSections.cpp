@@ -74,10 +74,19 @@ std::string MultiString(const std::vector<std::string>& strings) {
     return data;
 }
 
-// True when the key (a path with its root) is one of the keys kept.
+// True when the key (a path with its root) is one of the keys kept or lies
+// below one.
 bool Kept(const std::vector<std::string>& keptKeys, const std::string& path) {
-    return std::any_of(keptKeys.begin(), keptKeys.end(),
-                       [&](const std::string& k) { return ::strcasecmp(k.c_str(), path.c_str()) == 0; });
+    return std::any_of(keptKeys.begin(), keptKeys.end(), [&](const std::string& k) {
+        return ::strncasecmp(k.c_str(), path.c_str(), k.size()) == 0 &&
+               (path.size() == k.size() || (path.size() > k.size() && path[k.size()] == '\\'));
+    });
+}
+
+// A kept key that the line naming `line` would have deleted: told to the caller.
+bool Spared(KeptByLines* left, const std::string& line, const std::string& kept) {
+    if (left) left->spared.emplace_back(line, kept);
+    return true;
 }
 
 // True when the key (a path with its root) lies above one of the keys kept.
@@ -91,10 +100,11 @@ bool AboveKept(const std::vector<std::string>& keptKeys, const std::string& path
 // Deletes the tree of the key at `path` but the keys kept: every subkey that
 // is neither kept nor above a kept one goes whole, one above a kept one the
 // same way, and the key's own values; the keys on the way to a kept one stay
-// (empty) for the caller to delete once the kept ones are gone. True when
+// (empty) for the caller to delete once the kept ones are gone. The kept
+// keys met go into `left` with `line`, the key the line names. True when
 // all else is gone (a key missing already is nothing to delete).
 bool DeleteTreeBut(const Registry& registry, const std::string& path, const std::vector<std::string>& keptKeys,
-                   uint32_t* error) {
+                   uint32_t* error, const std::string& line = std::string(), KeptByLines* left = nullptr) {
     RegKey key;
     const Reading found = key.Find(registry, path.c_str());
     if (found.Absent()) return SetError(error, winerr::kSuccess);
@@ -103,8 +113,8 @@ bool DeleteTreeBut(const Registry& registry, const std::string& path, const std:
     if (const Reading listed = key.SubkeyNames(names); listed.Failed()) return SetError(error, WinErrorOf(listed));
     for (const std::string& name : names) {
         const std::string sub = path + "\\" + name;
-        if (Kept(keptKeys, sub)) continue;
-        const bool gone = AboveKept(keptKeys, sub) ? DeleteTreeBut(registry, sub, keptKeys, error)
+        if (Kept(keptKeys, sub) && Spared(left, line, sub)) continue;
+        const bool gone = AboveKept(keptKeys, sub) ? DeleteTreeBut(registry, sub, keptKeys, error, line, left)
                                                    : DeleteRegistryEntry(registry, sub, nullptr, true, error);
         if (!gone) return false;
     }
@@ -114,7 +124,7 @@ bool DeleteTreeBut(const Registry& registry, const std::string& path, const std:
 }
 
 bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry,
-                     const std::vector<std::string>& keptKeys) {
+                     const std::vector<std::string>& keptKeys, KeptByLines* left) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.empty()) return false;
     if (!RegistryRootName(f[0].c_str())) return true; // HKR and the like: nothing here
@@ -127,7 +137,8 @@ bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry&
 
     if (flags & kDelValue) {
         const std::string path = KeyPath(f[0], sub);
-        return Kept(keptKeys, path) || DeleteRegistryEntry(registry, path, name.c_str(), false);
+        return (Kept(keptKeys, path) && Spared(left, path, path)) ||
+               DeleteRegistryEntry(registry, path, name.c_str(), false);
     }
     RegKey key;
     if (!OpenKey(registry, f[0], sub, true, key)) return false;
@@ -195,27 +206,29 @@ std::string LineKey(const InfFile& inf, const InfContext& line) {
 }
 
 bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
-                const std::vector<std::string>& keptKeys) {
+                const std::vector<std::string>& keptKeys, KeptByLines* left) {
     errno = 0;
-    if (ApplyAddRegLine(inf, line, registry, keptKeys)) return true;
+    if (ApplyAddRegLine(inf, line, registry, keptKeys, left)) return true;
     const uint32_t why = errno ? WinErrorFromErrno(errno) : winerr::kGeneric;
     return Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line), why);
 }
 
 // A value, or the whole key with its subkeys (never a root); a key above a
 // kept one goes but for the kept ones and the keys on the way to them,
-// which are kept for the caller (`emptied`).
+// which are kept for the caller (`left`).
 bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
-                const std::vector<std::string>& keptKeys, std::vector<std::string>* emptied) {
+                const std::vector<std::string>& keptKeys, KeptByLines* left) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
     const std::string path = KeyPath(f[0], f[1]);
-    if ((!value && f[1].empty()) || Kept(keptKeys, path)) return true;
+    if (!value && f[1].empty()) return true;
+    if (Kept(keptKeys, path)) return Spared(left, path, path);
     uint32_t error = 0;
     if (!value && AboveKept(keptKeys, path)) {
-        if (emptied && !Kept(*emptied, path)) emptied->push_back(path);
-        return DeleteTreeBut(registry, path, keptKeys, &error) || Fails(fault, SectionFault::kRegistryKey, path, error);
+        if (left && !Kept(left->emptied, path)) left->emptied.push_back(path);
+        return DeleteTreeBut(registry, path, keptKeys, &error, path, left) ||
+               Fails(fault, SectionFault::kRegistryKey, path, error);
     }
     return DeleteRegistryEntry(registry, path, value, true, &error) ||
            Fails(fault, SectionFault::kRegistryKey, path, error);
@@ -303,7 +316,7 @@ const char* RegistryRootName(const char* infRoot) {
 
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
                            std::string* refusedPath, SectionFault* fault, const std::vector<std::string>& keptKeys,
-                           std::vector<std::string>* emptied) {
+                           KeptByLines* left) {
     if (fault) *fault = SectionFault();
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
@@ -315,13 +328,20 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
     }
     if (flags & spinst::kRegistry) {
         ok = EachLineOf(inf, section, "DelReg",
-                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys, emptied); }) &&
+                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys, left); }) &&
              ok;
         ok = EachLineOf(inf, section, "AddReg",
-                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, keptKeys); }) &&
+                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, keptKeys, left); }) &&
              ok;
     }
     return ok;
+}
+
+bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath,
+                           const std::vector<std::string>& keptKeys, uint32_t* error) {
+    if (Kept(keptKeys, keyPath)) return SetError(error, winerr::kSuccess);
+    if (AboveKept(keptKeys, keyPath)) return DeleteTreeBut(registry, keyPath, keptKeys, error);
+    return DeleteRegistryEntry(registry, keyPath, nullptr, true, error);
 }
 
 bool DeleteRegistryEntry(const Registry& registry, const std::string& keyPath, const char* value, bool tree,

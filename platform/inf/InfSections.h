@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InfFile.h"
@@ -44,6 +45,16 @@ struct SectionFault {
     uint32_t error = 0; // the Win32 error of the ini file's write, or of the registry's change
 };
 
+// What the lines that delete left of the keys kept (InstallFromInfSection):
+// the keys above kept ones that a line deleted but for them, for the caller
+// to delete once the kept ones are gone (each once), and each kept key that
+// a line would have deleted (itself, a value of it, or a key above it), with
+// the key the line names: the line's key, the kept key.
+struct KeptByLines {
+    std::vector<std::string> emptied;
+    std::vector<std::pair<std::string, std::string>> spared;
+};
+
 // Applies the sections the flags ask for; false when the install section is
 // missing or a line could not be applied (the other lines are applied all
 // the same), the first such line's place in `fault` (may be null). Each ini
@@ -52,17 +63,26 @@ struct SectionFault {
 // first such path goes to `refusedPath` (may be null).
 //
 // The lines that delete (DelReg, AddReg with flag 0x4) leave the keys of
-// `keptKeys` (paths with their root, as SectionFault names them) and their
-// values as they are: the caller deletes those keys whole itself, later, so
-// that a run cut short before then leaves every value of them (a removal's
-// record and its entry in the system's list, with SetupPath and
-// UninstallString, which its next run needs). A DelReg line of a key above
-// a kept one deletes its tree but the kept keys and the keys on the way to
-// them, whose values go; those keys are added to `emptied` (may be null),
-// for the caller to delete once the kept ones are gone.
+// `keptKeys` (paths with their root, as SectionFault names them), the keys
+// below them and their values as they are: keys the caller deletes whole
+// itself, later, so that a run cut short before then leaves every value of
+// them (a removal's record and its entry in the system's list, with
+// SetupPath and UninstallString, which its next run needs), or keys that
+// are no line's to delete (the records of other products). A DelReg line of
+// a key above a kept one deletes its tree but the kept keys and the keys on
+// the way to them, whose values go; those keys are added to the `emptied`
+// of `left` (may be null), and every kept key a line met to its `spared`.
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
                            std::string* refusedPath = nullptr, SectionFault* fault = nullptr,
-                           const std::vector<std::string>& keptKeys = {}, std::vector<std::string>* emptied = nullptr);
+                           const std::vector<std::string>& keptKeys = {}, KeptByLines* left = nullptr);
+
+// Deletes the key at the path with its subkeys, as a DelReg line of it
+// does, but the keys of `keptKeys` (and those below them) and the keys on
+// the way to them, which stay without their values; nothing when the key
+// is kept itself. True when all else is gone (also when it was missing),
+// else false with the Win32 error in `error` (may be null).
+bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath,
+                           const std::vector<std::string>& keptKeys, uint32_t* error = nullptr);
 
 // Deletes the key at the path (parts separated by '\', its root first;
 // with `tree` its subkeys too) or, with a value name, that value of it, as a

@@ -16,8 +16,10 @@ inline constexpr const char* kLink = "C:\\Documents and Settings\\User\\Start Me
 // The product P of the README's example with all that a removal changes: a
 // file, its own key, an ini entry, a link, its SetupPath and its entry in
 // the system's list (UninstallString) written by its own registry lines, and
-// an uninstall section that takes all of it again (with more lines of its own).
-inline void WriteProduct(const std::string& name = "P", const std::string& removal = "") {
+// an uninstall section that takes all of it again (with more lines of its
+// own, and the install section with those of `install`).
+inline void WriteProduct(const std::string& name = "P", const std::string& removal = "",
+                         const std::string& install = "") {
     const char* n = name.c_str();
     auto with = [&](std::string text) {
         for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, name);
@@ -28,7 +30,7 @@ inline void WriteProduct(const std::string& name = "P", const std::string& remov
     SetupWorld::WriteInf(with("@.inf"), with(
         "[AppSetup]\nInstall = @.Install,, @, 1.0, QDL\\@, DISK1,, 1\n"
         "[@.Install]\nCopyFiles = @.Files\nAddReg = @.Reg\nUpdateInis = @.Ini\nShellLink = @.Group\n"
-        "Uninstall = @.Remove\n"
+        "Uninstall = @.Remove\n" + install +
         "[@.Remove]\nDelFiles = @.Files\nDelReg = @.Unreg\nUpdateInis = @.Unini\n" + removal +
         "[@.Files]\n@.bin\n"
         "[@.Reg]\n"

@@ -159,3 +159,65 @@ TEST(Removal, AProgramThatAbortsItsProductFailsTheRemoval) {
     EXPECT_EQ(Summary(world), "setup: deinstalliert: P 1.0; Neustart erforderlich: D:\\SETUP");
     EXPECT_FALSE(SetupWorld::KeyExists(Record()));
 }
+
+// Two products of one maker, A and Z, where a line of Z's INF deletes what
+// holds A's record (the maker's whole key, as many INFs have it, the setup
+// Uninstall key, A's record itself, a value of it) or the line is of Z's
+// install section: that line takes what else it names, A's record stays
+// whole and the trace says so, and A's removal finishes. In the other order
+// Z's removal takes the maker's whole key.
+TEST(Removal, TheRecordsOfOtherProductsSurviveEveryLineThatDeletes) {
+    const std::string maker = "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH";
+    const std::string uninstall = maker + "\\Setup\\CurrentVersion\\Uninstall";
+    struct Case {
+        const char* name;
+        std::string line;   // a line of Z's section that deletes
+        bool install;       // of Z's install section, else of its uninstall section
+        bool zFirst;        // Z is removed before A
+        std::string traced; // the key of the line as the trace names it
+    };
+    const Case cases[] = {
+        {"the maker's key", "HKLM, Software\\QDL Kalvoria GmbH", false, true, maker},
+        {"the maker's key, A removed first", "HKLM, Software\\QDL Kalvoria GmbH", false, false, ""},
+        {"the maker's key, another spelling", "HKLM, software\\qdl kalvoria gmbh", false, true,
+         "HKEY_LOCAL_MACHINE\\software\\qdl kalvoria gmbh"},
+        {"the setup Uninstall key", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall", false, true,
+         uninstall},
+        {"A's record", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\A", false, true,
+         uninstall + "\\A"},
+        {"a value of A's record", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\A, SetupPath",
+         false, true, uninstall + "\\A"},
+        {"the maker's key at Z's install", "HKLM, Software\\QDL Kalvoria GmbH", true, true, maker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetupWorld world;
+        WriteProduct("A");
+        ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        const std::string section = "[Z.Wipe]\n" + c.line + "\n";
+        if (c.install) WriteProduct("Z", section, "DelReg = Z.Wipe\n");
+        else WriteProduct("Z", "DelReg = Z.Wipe\n" + section);
+        WriteSetupFiles("1=A.inf\n2=Z.inf\n");
+        ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        EXPECT_EQ(Summary(world), "setup: installiert: Z 1.0; bereits installiert: A 1.0");
+        ExpectWhole("A");
+        const char* first = c.zFirst ? "/q /rZ" : "/q /rA";
+        EXPECT_EQ(Quiet(first), 0);
+        EXPECT_EQ(Summary(world), std::string("setup: deinstalliert: ") + (c.zFirst ? "Z" : "A") + " 1.0");
+        if (c.zFirst) {
+            ExpectWhole("A");
+            EXPECT_EQ(SetupWorld::Value(Record("A"), "Version"), "1.0");
+            EXPECT_TRUE(world.Traced("SetupInstallFromInfSection(" + c.traced +
+                                     "): kept for another product: " + uninstall + "\\A"));
+        }
+        EXPECT_EQ(Quiet(c.zFirst ? "/q /rA" : "/q /rZ"), 0);
+        EXPECT_EQ(Summary(world), std::string("setup: deinstalliert: ") + (c.zFirst ? "A" : "Z") +
+                                      " 1.0; Neustart erforderlich: D:\\SETUP");
+        for (const char* product : {"A", "Z"}) {
+            EXPECT_FALSE(SetupWorld::KeyExists(Record(product))) << product;
+            EXPECT_FALSE(SetupWorld::Exists(std::string("C:\\QDL\\") + product)) << product;
+        }
+        EXPECT_FALSE(SetupWorld::Exists(kLinkFolder));
+        EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
+    }
+}
