@@ -36,6 +36,7 @@ const char* SystemErrorMessage(uint32_t code) {
     case 112: return "There is not enough space on the disk.";
     case 145: return "The directory is not empty.";
     case 183: return "Cannot create a file when that file already exists.";
+    case 234: return "More data is available.";
     case 1460: return "This operation returned because the timeout period expired.";
     default: return "";
     }

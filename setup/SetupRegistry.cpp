@@ -40,11 +40,17 @@ std::string RegKeyName(const char* root, const char* subKey) { return FullPath(r
 
 namespace {
 
-// What a query came to: a failure to read the key's values, else read or
-// absent as the value is there (and fits) or not.
+// What a query came to: absent when the value is missing, a failure when
+// the key's values cannot be read or the value does not fit (EOVERFLOW: a
+// value cut short or dropped would be another one), else read.
 Reading Queried(RegStatus status, bool fits) {
     if (status == RegStatus::kFailed) return Reading::Failure(errno ? errno : EIO);
-    return status == RegStatus::kOk && fits ? Reading::Done() : Reading::Nothing();
+    if (status == RegStatus::kNotFound) return Reading::Nothing();
+    return status == RegStatus::kOk && fits ? Reading::Done() : Reading::Failure(EOVERFLOW);
+}
+
+void TraceText(const char* name, const Reading& read, const char* text) {
+    DebugLog("GetRegData(%s) -> %s [%s]", name ? name : "", read.Read() ? text : "", OkText(read.Read()));
 }
 
 } // namespace
@@ -59,7 +65,16 @@ Reading GetRegData(const RegKey& key, const char* name, char* buffer, uint32_t c
     // The text must end within the buffer.
     const Reading read = Queried(status, !(size == capacity && buffer[capacity - 1] != 0));
     if (!read.Read()) buffer[0] = 0;
-    DebugLog("GetRegData(%s) -> %s [%s]", name ? name : "", read.Read() ? buffer : "", OkText(read.Read()));
+    TraceText(name, read, buffer);
+    return read;
+}
+
+Reading GetRegData(const RegKey& key, const char* name, std::string& text) {
+    RegKey::NamedValue value;
+    errno = 0;
+    const Reading read = key.Value(name, value);
+    text = read.Read() ? value.data.substr(0, value.data.find('\0')) : std::string();
+    TraceText(name, read, text.c_str());
     return read;
 }
 
@@ -130,6 +145,19 @@ bool SetNextNumberedValue(const RegKey& key, const char* prefix, const char* tex
         if (read.Absent()) break;
     }
     return SetRegData(key, name, text);
+}
+
+Reading GetRegString(const char* root, const char* subKey, const char* name, const char* fallback,
+                     std::string& output) {
+    output = fallback ? fallback : "";
+    RegKey key;
+    Reading read = OpenRegKey(root, subKey, false, key);
+    std::string text;
+    if (read.Read()) read = GetRegData(key, name, text);
+    if (read.Read()) output = text;
+    DebugLog("<GetRegString(%s,%s,%s) -> %s", subKey ? subKey : "", name ? name : "", fallback ? fallback : "",
+             output.c_str());
+    return read;
 }
 
 Reading GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
@@ -223,10 +251,7 @@ bool ExportRegInterface() { return ::setenv(kRegInterfaceVariable, Run().keys.va
 std::string VariablesKeyName() { return FullPath(kLocalMachine, Run().keys.variables); }
 
 Reading GetVariable(const char* name, const char* fallback, std::string& value) {
-    char text[kPathSize];
-    const Reading read = GetRegString(kLocalMachine, Run().keys.variables, name, fallback, text, sizeof text);
-    value = text;
-    return read;
+    return GetRegString(kLocalMachine, Run().keys.variables, name, fallback, value);
 }
 
 bool SetVariable(const char* name, const char* text) {

@@ -29,11 +29,14 @@ Reading OpenRegKey(const char* root, const char* subKey, bool create, ls::platfo
 std::string RegKeyName(const char* root, const char* subKey);
 
 // Empties the buffer and reads the value into it: absent (buffer empty) when
-// it is missing or does not fit `capacity` bytes with its terminator, a
-// failure when the key's values cannot be read.
+// it is missing, a failure when the key's values cannot be read or the value
+// does not fit `capacity` bytes with its terminator (EOVERFLOW): a value cut
+// short or taken for none would be another one.
 Reading GetRegData(const ls::platform::RegKey& key, const char* name, char* buffer, uint32_t capacity);
+// The same, read whole, as a text up to its first NUL.
+Reading GetRegData(const ls::platform::RegKey& key, const char* name, std::string& text);
 // Reads at most 4 bytes of the value as a little-endian number: absent when
-// it is missing or longer.
+// it is missing, a failure when it is longer (EOVERFLOW) or cannot be read.
 Reading GetRegData(const ls::platform::RegKey& key, const char* name, uint32_t* value);
 // Writes the text with its terminator as a value of the type.
 bool SetRegData(const ls::platform::RegKey& key, const char* name, const char* text,
@@ -54,9 +57,12 @@ bool SetNextNumberedValue(const ls::platform::RegKey& key, const char* prefix, c
 
 // Output = default; then the value of the key (not created) when it is
 // read; `output` holds `capacity` (260) bytes. A failure (the default in
-// `output`) when the key or its values cannot be read.
+// `output`) when the key or its values cannot be read, or the value does
+// not fit.
 Reading GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, char* output,
                      size_t capacity = 260);
+// The same, the value read whole.
+Reading GetRegString(const char* root, const char* subKey, const char* name, const char* fallback, std::string& output);
 // Creates or opens the key and writes the text as REG_SZ.
 bool SetRegString(const char* root, const char* subKey, const char* name, const char* text);
 // Deletes the key; fails while it has subkeys of its own. `error` (may be

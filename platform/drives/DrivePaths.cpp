@@ -425,6 +425,7 @@ uint32_t WinErrorFromErrno(int error) {
     case ETXTBSY: return winerr::kSharingViolation;
     case EEXIST: return winerr::kFileExists;
     case ENOTEMPTY: return winerr::kDirNotEmpty;
+    case EOVERFLOW: return winerr::kMoreData;
     case ENOSPC:
     case EDQUOT: return winerr::kDiskFull;
     default: return winerr::kGeneric;

@@ -129,6 +129,7 @@ inline constexpr uint32_t kSharingViolation = 32;
 inline constexpr uint32_t kFileExists = 80;
 inline constexpr uint32_t kDiskFull = 112; // no space left (or the quota used up)
 inline constexpr uint32_t kDirNotEmpty = 145;
+inline constexpr uint32_t kMoreData = 234; // a value longer than the room for it
 inline constexpr uint32_t kGeneric = 31;
 } // namespace winerr
 // The Win32 error for an errno value.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
+#include "FolderFiles.h"
+#include "SetupPaths.h"
 #include "SetupRegistry.h"
 #include "SetupSandbox.h"
 
@@ -66,20 +70,58 @@ TEST(SetupRegistry, ProductRecordRoundTripsOwnerOnly) {
     EXPECT_FALSE(OpenRegKey(kLocalMachine, ls::setup::Run().keys.uninstall, false, k).Read());
 }
 
-TEST(SetupRegistry, ATextLongerThanTheBufferIsNotRead) {
+// A value that does not fit the room a reader has for it is no missing
+// value: read as a text (five characters and the terminator), a text cut
+// short, a number (at most four bytes), or read whole. Only a missing value
+// is absent; a value too long is a failure (EOVERFLOW, said as "More data
+// is available."), the buffer empty, and the default stays the answer.
+TEST(SetupRegistry, AValueLongerThanItsRoomIsAFailureNotAbsent) {
     SetupSandbox box;
     RegKey k;
     ASSERT_TRUE(OpenRegKey(kLocalMachine, "Software\\T", true, k).Read());
     ASSERT_TRUE(SetRegData(k, "Five", "12345"));
-    char buffer[6];
-    EXPECT_TRUE(GetRegData(k, "Five", buffer, sizeof buffer).Read()); // five and the terminator
-    EXPECT_STREQ(buffer, "12345");
-    char small[5] = "xxxx";
-    EXPECT_TRUE(GetRegData(k, "Five", small, sizeof small).Absent());
-    EXPECT_STREQ(small, "");
-    // A number reads at most four bytes.
-    uint32_t v = 0;
-    EXPECT_TRUE(GetRegData(k, "Five", &v).Absent());
+    enum Kind { kText6, kText5, kNumber, kWhole };
+    struct Case {
+        const char* name;
+        const char* value;
+        Kind kind;
+        const char* state; // "read", "absent" or "failed"
+        const char* read;  // what the reader holds afterwards
+    };
+    const Case cases[] = {
+        {"five and the terminator", "Five", kText6, "read", "12345"},
+        {"one byte short", "Five", kText5, "failed", ""},
+        {"six bytes as a number", "Five", kNumber, "failed", ""},
+        {"read whole", "Five", kWhole, "read", "12345"},
+        {"missing, as a text", "None", kText5, "absent", ""},
+        {"missing, as a number", "None", kNumber, "absent", ""},
+        {"missing, read whole", "None", kWhole, "absent", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char six[6] = "xxxxx", five[5] = "xxxx";
+        uint32_t number = 0;
+        std::string whole = "x";
+        const ls::platform::Reading read = c.kind == kText6    ? GetRegData(k, c.value, six, sizeof six)
+                                           : c.kind == kText5  ? GetRegData(k, c.value, five, sizeof five)
+                                           : c.kind == kNumber ? GetRegData(k, c.value, &number)
+                                                               : GetRegData(k, c.value, whole);
+        EXPECT_STREQ(read.Read() ? "read" : read.Absent() ? "absent" : "failed", c.state);
+        const std::string held = c.kind == kText6 ? six : c.kind == kText5 ? five : c.kind == kWhole ? whole : "";
+        EXPECT_EQ(held, c.read);
+        if (read.Failed()) {
+            EXPECT_EQ(read.Error(), EOVERFLOW);
+            EXPECT_STREQ(FormatSystemError(ls::platform::WinErrorOf(read)),
+                         "0x000000EA(234) - More data is available.");
+        }
+    }
+    // By the key's path: the default stays the answer of a value too long.
+    char text[5];
+    EXPECT_TRUE(GetRegString(kLocalMachine, "Software\\T", "Five", "dflt", text, sizeof text).Failed());
+    EXPECT_STREQ(text, "dflt");
+    std::string all;
+    EXPECT_TRUE(GetRegString(kLocalMachine, "Software\\T", "Five", "dflt", all).Read());
+    EXPECT_EQ(all, "12345");
 }
 
 TEST(SetupRegistry, ChildProgramsTalkThroughTheVariablesKey) {
