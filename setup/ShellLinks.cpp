@@ -107,16 +107,22 @@ std::string ShellFoldersKeyName(const ShellFolderName& f) {
     return RegKeyName(f.common ? kLocalMachine : kCurrentUser, kShellFoldersKey);
 }
 
-// The shell folder the full path lies strictly below ("" when none, or
-// when the shell folders cannot be read: nothing is taken then).
-std::string ShellFolderAbove(const std::string& full) {
+// The shell folder the full path lies strictly below into `shell` ("" when
+// none): read, or a failure naming the shell folder that cannot be read
+// (in `name`), with which nothing is taken.
+Reading ShellFolderAbove(const std::string& full, std::string& shell, const ShellFolderName*& name) {
+    shell.clear();
     for (const ShellFolderName& f : kShellFolders) {
         char folder[kPathSize];
-        if (GetShellFolder(f.name, folder).Failed()) return std::string();
-        const std::string shell = pf::FullPathOnDrive(folder);
-        if (!shell.empty() && pf::DrivePathBelow(full, shell)) return shell;
+        if (const Reading read = GetShellFolder(f.name, folder); read.Failed()) {
+            name = &f;
+            return read;
+        }
+        shell = pf::FullPathOnDrive(folder);
+        if (!shell.empty() && pf::DrivePathBelow(full, shell)) return Reading::Done();
     }
-    return std::string();
+    shell.clear();
+    return Reading::Done();
 }
 
 // True when the folder holds nothing but files of `waiting` (full drive
@@ -372,7 +378,14 @@ int UninstallShellLinks(const char* product) {
         // the two still finds the folder named.
         if (!keep && RemovableFolder(path, "UninstallShellLinks")) {
             const std::string full = pf::FullPathOnDrive(path);
-            const std::string shell = ShellFolderAbove(full);
+            std::string shell;
+            const ShellFolderName* unread = nullptr;
+            // Shell folders that cannot be read leave the folder as it is:
+            // the removal fails naming the key, and keeps the record.
+            if (const Reading read = ShellFolderAbove(full, shell, unread); read.Failed()) {
+                RegistryNotRead(ShellFoldersKeyName(*unread), read, "UninstallShellLinks");
+                return 1;
+            }
             if (shell.empty()) DebugLog("UninstallShellLinks(%s): below no shell folder, kept", path);
             else RemoveEmptyDirChain(full.c_str());
             // One that stays only for links that wait for the next start (or

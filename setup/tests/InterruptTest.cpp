@@ -560,3 +560,54 @@ TEST_F(Interrupted, AnErrorOfTheInstanceLockIsSaidWithItsReason) {
     EXPECT_EQ(RunProgram(setup, {"/q"}, output), 0);
     EXPECT_EQ(LastLine(output), "setup: installiert: P 1.0");
 }
+
+// A removal whose lookups of the user's shell folders fail, as the disk's
+// error or a key folder of another user makes them fail (EIO and EACCES at
+// each opening of HKEY_CURRENT_USER that a clean removal makes): it removes
+// P with its links' folder (or puts the folder off to the next start, and
+// says so), or it fails naming the shell folders' key and keeps the record
+// whole, and the next removal finishes. None says "deinstalliert" and
+// leaves the links' folder behind for good.
+TEST_F(Interrupted, ARemovalWhoseShellFoldersCannotBeReadFinishesOrKeepsTheRecord) {
+    ASSERT_EQ(RunProgram(setup, {"/q"}, output), 0) << LastLine(output);
+    const std::string installed = world.Dir().File("installed");
+    Keep(world, installed);
+    ASSERT_EQ(RunTraced(setup, {"/q", "/rP"}, output, {}, "openat", record).exitCode, 0) << LastLine(output);
+    std::string text;
+    ls::platform::ReadWholeFile(record, text);
+    std::vector<int> lookups; // the numbers of the openat calls that open HKEY_CURRENT_USER
+    int k = 0;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("openat(", 0) == 0 && (++k, l.find("\"HKEY_CURRENT_USER\"") != std::string::npos))
+            lookups.push_back(k);
+    ASSERT_FALSE(lookups.empty());
+    // The summary as the terminal gets it (its umlaut in the locale's character set).
+    const std::string named = "Registry: HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\"
+                              "Shell Folders)";
+    const std::string putOff = std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLinkFolder;
+    for (const char* error : {"error=EIO", "error=EACCES"}) {
+        for (const int at : lookups) {
+            SCOPED_TRACE(std::string(error) + " at openat " + std::to_string(at));
+            Restore(world, installed);
+            const Ended run = RunTraced(setup, {"/q", "/rP"}, output, {"openat", at, error});
+            ASSERT_FALSE(run.killed);
+            const std::string summary = LastLine(output);
+            if (run.exitCode == 0 && summary == putOff) {
+                // The next run takes the folder put off.
+                EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 1);
+                EXPECT_EQ(LastLine(output), "setup: keine installierte Komponente P");
+            } else if (run.exitCode == 0) {
+                EXPECT_EQ(summary, "setup: deinstalliert: P 1.0");
+            } else {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(summary.rfind("setup: fehlgeschlagen: P (Fehler beim ", 0), 0u) << summary;
+                EXPECT_EQ(summary.substr(summary.size() - std::min(summary.size(), named.size())), named) << summary;
+                EXPECT_NE(SetupWorld::Value(SetupWorld::ProductKey("P"), "SetupPath"), "<none>");
+                EXPECT_EQ(RunProgram(setup, {"/q", "/rP"}, output), 0) << LastLine(output);
+                EXPECT_EQ(LastLine(output), "setup: deinstalliert: P 1.0");
+            }
+            ExpectRemoved(world);
+        }
+    }
+}
