@@ -27,7 +27,7 @@ ReadFaultHook gReadFault = nullptr;
 
 void SetReadFaultHook(ReadFaultHook hook) { gReadFault = hook; }
 
-int ReadFault() { return gReadFault ? gReadFault() : 0; }
+int ReadFault(int fd) { return gReadFault ? gReadFault(fd) : 0; }
 
 int OpenRegularAt(int dir, const char* name, int flags, mode_t mode, struct stat* status) {
     if (!name || !name[0]) {
@@ -78,7 +78,7 @@ int OpenForWriting(const char* path, int flags, mode_t mode) {
 
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes) {
     content.clear();
-    if (const int fault = ReadFault()) {
+    if (const int fault = ReadFault(fd)) {
         errno = fault;
         return false;
     }
@@ -195,7 +195,7 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name, bool earlier) {
 }
 
 Reading ForEachEntryIn(int dir, const std::function<bool(const char* name, unsigned char type)>& visit) {
-    if (const int fault = ReadFault()) return Reading::Failure(fault);
+    if (const int fault = ReadFault(dir)) return Reading::Failure(fault);
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!listing) {

@@ -84,13 +84,12 @@ Reading IniFile::Value(const char* section, const char* key, std::string& value)
     return Reading::Nothing();
 }
 
-size_t IniFile::GetSection(const char* section, std::string& content) const {
-    content.clear();
+Reading IniFile::GetSection(const char* section, std::string& content) const {
+    content.assign(1, '\0');
+    if (!section) return Reading::Nothing();
     std::string file;
-    if (!section || !ReadWholeFile(path_, file)) {
-        content.push_back(0);
-        return 0;
-    }
+    if (const Reading read = ReadWhole(path_, file); !read.Read()) return read;
+    content.clear();
     bool inSection = false;
     for (const std::string& text : SplitLines(file)) {
         const Line l = Parse(text);
@@ -101,9 +100,8 @@ size_t IniFile::GetSection(const char* section, std::string& content) const {
             content.push_back(0);
         }
     }
-    const size_t n = content.size();
     content.push_back(0);
-    return n;
+    return Reading::Done();
 }
 
 size_t IniFile::GetString(const char* section, const char* key, const char* fallback, char* out,

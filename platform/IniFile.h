@@ -55,9 +55,10 @@ public:
     int GetInt(const char* section, const char* key, int fallback) const;
     // The "key=value" lines of the section in file order, each followed by a
     // NUL and the whole by one more, as the private-profile section call
-    // gives them; returns the characters before the final NUL (0 when the
-    // file or section is missing or empty).
-    size_t GetSection(const char* section, std::string& content) const;
+    // gives them (only that NUL for a section that is missing or empty):
+    // absent when the file is missing, a failure when it cannot be read
+    // (`content` is that one NUL then too).
+    Reading GetSection(const char* section, std::string& content) const;
     // True when the section holds the key.
     bool HasKey(const char* section, const char* key) const;
     // The value itself: absent when the file, the section or the key is

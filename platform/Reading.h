@@ -41,11 +41,12 @@ private:
 };
 
 // Tests: consulted before each read of a file's content (ReadToEnd) and of a
-// folder's entries (ForEachEntryIn); a non-zero errno it gives makes that
-// read fail with it, as the system's read would (null: none).
-using ReadFaultHook = int (*)();
+// folder's entries (ForEachEntryIn) with the descriptor of the open file or
+// folder; a non-zero errno it gives makes that read fail with it, as the
+// system's read would (null: none).
+using ReadFaultHook = int (*)(int fd);
 void SetReadFaultHook(ReadFaultHook hook);
-// The errno the hook gives for the read about to be made, 0 without one.
-int ReadFault();
+// The errno the hook gives for the read about to be made of `fd`, 0 without one.
+int ReadFault(int fd);
 
 } // namespace ls::platform

@@ -59,18 +59,26 @@ char* GetFileVersionString(const char* path, char* output, size_t capacity) {
     return output;
 }
 
-void FileList_Fill(LISTE* list, const char* iniFile, const char* section) {
-    if (!list) return;
+ls::platform::Reading FileList_Fill(LISTE* list, const char* iniFile, const char* section) {
+    const ls::platform::Reading none = ls::platform::Reading::Done();
+    if (!list) return none;
     List_RemoveAll(list);
-    if (!iniFile || !section) return;
+    if (!iniFile || !section) return none;
     const ls::platform::IniFile ini(ls::platform::ToHostPath(iniFile));
     for (unsigned n = 1;; ++n) {
         char entry[kEntrySize] = {};
-        ini.GetString(section, std::to_string(n).c_str(), "", entry, sizeof entry);
+        std::string value;
+        const ls::platform::Reading read = ini.Value(section, std::to_string(n).c_str(), value);
+        if (read.Failed()) {
+            List_RemoveAll(list);
+            return read;
+        }
+        ls::BoundedAppend(entry, sizeof entry, value.c_str());
         if (!entry[0]) break;
         for (char* c = entry; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
         list->Append(entry, kEntrySize, 1);
     }
+    return none;
 }
 
 int Filelist_Exist(LISTE* list, const char* path) {

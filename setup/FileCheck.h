@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Liste.h"
+#include "Reading.h"
 
 // What the install engine knows of a file before it replaces it: its CRC,
 // its version, and whether an update keeps it (the kept-files list).
@@ -22,8 +23,10 @@ uint32_t FileCRC(const char* path);
 char* GetFileVersionString(const char* path, char* output, size_t capacity);
 
 // Empties the list, then appends the upper-cased values of keys "1", "2", ...
-// of the ini file's section (260 bytes each) up to the first empty one.
-void FileList_Fill(LISTE* list, const char* iniFile, const char* section);
+// of the ini file's section (260 bytes each) up to the first empty one:
+// read (also for a file that is missing), or a failure when the file cannot
+// be read, with the list empty.
+ls::platform::Reading FileList_Fill(LISTE* list, const char* iniFile, const char* section);
 // 1 when the path's file name (after its last backslash), upper-cased, is in
 // the list.
 int Filelist_Exist(LISTE* list, const char* path);

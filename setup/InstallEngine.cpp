@@ -13,6 +13,7 @@
 #include "DrivePaths.h"
 #include "FileCheck.h"
 #include "FileQueue.h"
+#include "FolderFiles.h"
 #include "InfFile.h"
 #include "InfSections.h"
 #include "InstalledRecords.h"
@@ -52,8 +53,9 @@ std::string ResolvedTarget(const char* path) {
 }
 
 // Why an INF of the product cannot be opened; one over the size limit is
-// named with the limit.
+// named with the limit, one that cannot be read with the system's reason.
 std::string UnopenedReason(const pf::InfFile& inf, const std::string& path) {
+    if (const Reading read = InfReading(inf); read.Failed()) return FileReadText(path, read);
     if (inf.LastError() == pf::InfFile::Error::kTooLarge)
         return FormatResourceString(943, path.c_str(), static_cast<unsigned long>(pf::InfFile::kMaxFileSize >> 20));
     return FormatResourceString(909, path.c_str());
@@ -371,7 +373,20 @@ int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) 
         SetVariable("AbortReason", "");
         Run().update = p->PreviousInstall != nullptr;
         if (Run().update) {
-            FileList_Fill(&KeptFiles(), Join(Run().programDir, p->IncludeFile).c_str(), "KeepUpFiles");
+            // The files an update keeps that cannot be read leave the older
+            // version as it is: the update fails naming its include INF.
+            const std::string include = Join(Run().programDir, p->IncludeFile);
+            const Reading kept =
+                FileList_Fill(&KeptFiles(), p->IncludeFile[0] ? include.c_str() : nullptr, "KeepUpFiles");
+            if (kept.Failed()) {
+                DebugLog("InstallProduct(%s): %s cannot be read: %s", p->Product, include.c_str(),
+                         FormatSystemError(pf::WinErrorOf(kept)));
+                InstallOutcome update(p);
+                update.FailWith(FileReadText(include, kept));
+                update.Finish();
+                ++failures;
+                continue;
+            }
             UninstallProduct(owner, p->PreviousInstall);
         } else {
             List_RemoveAll(&KeptFiles());
@@ -409,8 +424,9 @@ int InstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">InstallProduct(%s)", product->Product);
     InstallOutcome install(product);
-    // Records the catalogue could not read leave no install safe to make.
-    if (Run().recordsFault.text) install.FailWith(RunNoteText(Run().recordsFault));
+    // What the run could not read that its products need (the records, the
+    // setup ini, an INF) leaves no install safe to make.
+    if (Run().readFault.text) install.FailWith(RunNoteText(Run().readFault));
     InstallWork work{owner, product, install, {}, {}, {}};
     for (const InstallStep step : kInstallSteps) {
         if (install.Failed()) break;
@@ -425,9 +441,10 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     if (!product) return 0;
     DebugLog(">UninstallProduct(%s)", product->Product);
     RemovalOutcome removal(product);
-    // A record that cannot be read (or records the catalogue could not read)
-    // leaves it all as it is: the removal fails and keeps the record.
-    if (Run().recordsFault.text) removal.FailWith(RunNoteText(Run().recordsFault));
+    // A record that cannot be read (or what the run could not read that its
+    // products need) leaves it all as it is: the removal fails and keeps the
+    // record.
+    if (Run().readFault.text) removal.FailWith(RunNoteText(Run().readFault));
     if (removal.Failed()) {
         const int result = removal.Finish();
         DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
@@ -441,10 +458,14 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     FailedDeletions left;
     std::vector<std::string> emptied; // keys above the record a line deleted but for it
     pf::InfFile inf;
+    // An include INF that cannot be read may hold what the removal needs.
+    const std::string include = Join(directory.c_str(), product->IncludeFile);
     if (!OpenInf(inf, infPath)) {
         removal.FailWith(UnopenedReason(inf, infPath));
+    } else if (product->IncludeFile[0] && !AppendInf(inf, include) && InfReading(inf).Failed()) {
+        removal.FailWith(UnopenedReason(inf, include));
+        inf.Close();
     } else {
-        if (product->IncludeFile[0]) AppendInf(inf, Join(directory.c_str(), product->IncludeFile));
         pf::FileQueue queue;
         inf.SetDirectoryId(kTargetDirId, target);
         std::vector<std::string> sections;

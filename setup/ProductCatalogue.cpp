@@ -40,9 +40,12 @@ void NoteRefusal(uint32_t text, const std::string& inf, const std::string& produ
     if (!r.text) r = CatalogueRefusal{text, inf, product, field};
 }
 
-// An INF that is not read because it is too large is named by the summary.
+// An INF that is not read because it is too large is named by the summary;
+// one that is there and cannot be read may offer anything: every product
+// of the run fails naming it.
 void NoteUnread(const pf::InfFile& inf, const std::string& path) {
     if (inf.LastError() == pf::InfFile::Error::kTooLarge) NoteRefusal(kTooLargeText, path);
+    if (const pf::Reading read = InfReading(inf); read.Failed()) RunFileNotRead(path, read, "ReadProductInf");
 }
 
 template <size_t N> void Set(char (&field)[N], const std::string& text) {
@@ -96,7 +99,7 @@ const char* RefusedInstallLine(const pf::InfFile& inf, const pf::InfContext& lin
 // naming the key (the first kept), as its work would need what they hold.
 void RecordsNotRead(const std::string& key, const pf::Reading& read) {
     DebugLog("ReadInstalledProducts(%s) -> %s", key.c_str(), FormatSystemError(pf::WinErrorOf(read)));
-    if (!Run().recordsFault.text) Run().recordsFault = KeptText{913, key};
+    if (!Run().readFault.text) Run().readFault = KeptText{913, key};
 }
 
 // A record from the product's key under the setup Uninstall key: absent when
@@ -221,7 +224,13 @@ int ReadInf(const char* infPath, ProductList* list, IncludeWalks* walks) {
             if (!AppendInf(inf, path)) NoteUnread(inf, path);
     pf::InfContext line;
     char section[kPathSize];
-    GetOSSectionName("AppSetup", section, sizeof section, infPath);
+    // Which of its sections offers products is unknown when it cannot be read.
+    if (const pf::Reading read = GetOSSectionName("AppSetup", section, sizeof section, infPath); read.Failed()) {
+        RunFileNotRead(infPath, read, "ReadProductInf");
+        inf.Close();
+        DebugLog("<ReadProductInf(%s) -> 0", infPath);
+        return 0;
+    }
     for (bool ok = inf.FindFirstLine(section, "Install", line); ok; ok = inf.FindNextMatchLine(line, "Install")) {
         ProductRecord r;
         std::memset(&r, 0, sizeof r);
@@ -423,7 +432,9 @@ std::string ProductAliasKey(const char* name) {
         // "name=alias" lines; the first line of a name counts, as a lookup finds it.
         aliases.emplace();
         std::string section;
-        pf::IniFile(pf::ToHostPath(SetupIniPath())).GetSection("Products", section);
+        // Aliases that cannot be read are not none: every product fails with it.
+        const pf::Reading read = pf::IniFile(pf::ToHostPath(SetupIniPath())).GetSection("Products", section);
+        if (read.Failed()) RunFileNotRead(SetupIniPath(), read, "ProductAliasKey");
         for (size_t at = 0; at < section.size() && section[at];) {
             const std::string line = section.c_str() + at;
             at += line.size() + 1;
@@ -474,29 +485,36 @@ int CompareVersionInts(const char* a, const char* b) {
     return 0;
 }
 
-size_t ReadIniSection(const char* base, const char* suffix, const char* file) {
-    if (!base || !file) return 0;
+pf::Reading ReadIniSection(const char* base, const char* suffix, const char* file, size_t& length) {
+    length = 0;
+    if (!base || !file) return pf::Reading::Nothing();
     std::string content;
     const std::string name = std::string(base) + (suffix ? suffix : "");
-    return pf::IniFile(pf::ToHostPath(file)).GetSection(name.c_str(), content);
+    const pf::Reading read = pf::IniFile(pf::ToHostPath(file)).GetSection(name.c_str(), content);
+    length = content.size() - 1;
+    return read;
 }
 
-char* GetOSSectionName(const char* base, char* output, size_t capacity, const char* file) {
-    if (!output || capacity == 0) return output;
+pf::Reading GetOSSectionName(const char* base, char* output, size_t capacity, const char* file) {
+    if (!output || capacity == 0) return pf::Reading::Nothing();
     output[0] = 0;
-    if (!base) return output;
+    if (!base) return pf::Reading::Nothing();
     const std::string os = std::string(".") + GetOSName();
     const char* candidates[] = {"", IsWinNT() ? ".NT" : ".9X", os.c_str()};
     const char* chosen = "";
+    pf::Reading read = pf::Reading::Nothing();
     for (const char* suffix : candidates) {
         if (suffix == os.c_str() && os.size() == 1) continue; // a system without a short name
-        if (ReadIniSection(base, suffix, file) > 0) {
+        size_t length = 0;
+        read = ReadIniSection(base, suffix, file, length);
+        if (read.Failed()) break;
+        if (length > 0) {
             chosen = suffix;
             break;
         }
     }
     ls::BoundedAppend(output, capacity, (std::string(base) + chosen).c_str());
-    return output;
+    return read;
 }
 
 void ClearingUpProductList(ProductList* list) {

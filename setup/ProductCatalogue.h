@@ -83,12 +83,14 @@ void GetVersionInts(const char* version, int* major, int* minor, int* third, int
 int CompareVersionInts(const char* a, const char* b);
 
 // The first of base, base + ".NT" (NT family) or ".9X" (other), base + "." +
-// OS short name whose section in the file has content; base when none has.
-// Returns `output` (`capacity` bytes).
-char* GetOSSectionName(const char* base, char* output, size_t capacity, const char* file);
+// OS short name whose section in the file has content; base when none has,
+// and when the file cannot be read (the failure is given then: which
+// section counts is unknown). Into `output` (`capacity` bytes).
+ls::platform::Reading GetOSSectionName(const char* base, char* output, size_t capacity, const char* file);
 // Characters of the content of section base + suffix in the file (read as an
-// ini file), 0 when it is missing or empty.
-size_t ReadIniSection(const char* base, const char* suffix, const char* file);
+// ini file) into `length`, 0 when it is missing or empty: absent when the
+// file is missing, a failure when it cannot be read.
+ls::platform::Reading ReadIniSection(const char* base, const char* suffix, const char* file, size_t& length);
 
 // Removes every entry with DeleteMark (with its PreviousInstall copy).
 void ClearingUpProductList(ProductList* list);

@@ -90,12 +90,14 @@ std::string BuildRunSummary(ProductList* catalogue, int mode) {
         if (g.items.empty() && g.label != kRestartText) continue;
         line += (line.empty() ? "" : "; ") + Said(g);
     }
-    // Records that could not be read leave nothing that could be chosen: the key is named.
-    if (line.empty() && Run().recordsFault.text) line = RunNoteText(Run().recordsFault);
+    // What could not be read leaves nothing that could be chosen: it is named.
+    if (line.empty() && Run().readFault.text) line = RunNoteText(Run().readFault);
     return Line(line.empty() ? Text(kNothingText) : line, false);
 }
 
 std::string NothingOfferedSummary(const char* folder) {
+    // What could not be read may have offered what is missing.
+    if (Run().readFault.text) return Line(RunNoteText(Run().readFault));
     const CatalogueRefusal& r = Run().catalogueRefusal;
     if (!r.text) return Line(FormatResourceString(kNoneOfferedText, folder ? folder : ""));
     return Line(FormatResourceString(r.text, r.inf.c_str(), r.product.c_str(), r.field));

@@ -19,9 +19,10 @@ namespace ls::setup {
 // The line for the catalogue after InstallSelectedProducts (install mode)
 // or UninstallSelectedProducts (uninstall mode), without a line break.
 std::string BuildRunSummary(ProductList* catalogue, int mode);
-// The line when no setup INF in `folder` offered a product: the folder, or
-// the first INF that was too large or whose Install line was refused
-// (SetupRun's catalogueRefusal).
+// The line when no setup INF in `folder` offered a product: what the run
+// could not read (SetupRun's readFault: an INF, the setup ini, the
+// records), else the folder, or the first INF that was too large or whose
+// Install line was refused (SetupRun's catalogueRefusal).
 std::string NothingOfferedSummary(const char* folder);
 // The line when another setup is running.
 std::string AnotherSetupSummary();

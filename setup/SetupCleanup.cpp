@@ -278,18 +278,30 @@ int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t
     return 1;
 }
 
+namespace {
+
+constexpr size_t kStartCommandSize = 520; // a command line of section Start, with its NUL
+
+} // namespace
+
 std::string SetupIniPath() {
     return CollapsedPath(std::string(Run().programDir) + "\\" + BaseName(Run().programFile) + ".ini");
 }
 
 void RunStartPrograms() {
     const pf::IniFile ini(pf::ToHostPath(SetupIniPath()));
+    // The list read whole first: a setup ini that cannot be read starts none
+    // and fails every product of the run.
+    std::vector<std::string> commands;
     for (unsigned n = 1;; ++n) {
-        char command[520];
-        ini.GetString("Start", std::to_string(n).c_str(), "", command, sizeof command);
-        if (!command[0]) break;
-        ExecuteFileName(command, 1, 0, nullptr, nullptr);
+        std::string command;
+        const pf::Reading read = ini.Value("Start", std::to_string(n).c_str(), command);
+        if (read.Failed()) return RunFileNotRead(SetupIniPath(), read, "RunStartPrograms");
+        if (command.size() > kStartCommandSize - 1) command.resize(kStartCommandSize - 1);
+        if (!read.Read() || command.empty()) break;
+        commands.push_back(command);
     }
+    for (const std::string& command : commands) ExecuteFileName(command.c_str(), 1, 0, nullptr, nullptr);
 }
 
 void DeleteSetupFiles(const char* directory) {

@@ -84,7 +84,9 @@ int ExecuteFileName(const char* commandLine, int show, uint32_t waitMs, uint32_t
 // The setup ini beside the program: its folder, its base name and ".ini".
 std::string SetupIniPath();
 // Starts each command line of section Start of the setup ini ("1", "2", ...
-// until one is empty), shown and without waiting.
+// until one is empty), shown and without waiting. A setup ini that cannot
+// be read (other than missing) starts none: it is the run's read fault
+// (SetupGuard.h), with which every product of the run fails.
 void RunStartPrograms();
 // Deletes the files of section Files of the setup ini in the folder, the ini
 // and the setup program there ("setup" and "remove" stand in for each other

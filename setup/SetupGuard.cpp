@@ -120,6 +120,20 @@ void FileNotRead(const std::string& path, const pf::Reading& read, const char* w
     Refuse(kFileReadText, path, reason);
 }
 
+void RunFileNotRead(const std::string& path, const pf::Reading& read, const char* what) {
+    DebugLog("%s(%s) -> %s", what ? what : "", path.c_str(), ReasonOf(read).c_str());
+    if (!Run().readFault.text) Run().readFault = KeptText{kFileReadText, path, ReasonOf(read)};
+}
+
+std::string FileReadText(const std::string& path, const pf::Reading& read) {
+    return Formatted(KeptText{kFileReadText, path, ReasonOf(read)});
+}
+
+pf::Reading InfReading(const pf::InfFile& inf) {
+    const pf::Reading read = pf::Reading::FromErrno(inf.SystemError());
+    return inf.SystemError() && read.Failed() ? read : pf::Reading::Done();
+}
+
 void NoteForRun(uint32_t textId, const std::string& argument, const std::string& reason) {
     Run().runNotes.push_back(KeptText{textId, argument, reason});
 }

@@ -58,6 +58,18 @@ void RegistryNotRead(const std::string& key, const ls::platform::Reading& read, 
 // and the refusal of the product at work with text 941 naming it and the
 // system's reason.
 void FileNotRead(const std::string& path, const ls::platform::Reading& read, const char* what);
+// A file that every product of the run needs that could not be read (the
+// setup ini, an INF of the setup folder or one it includes): the trace line
+// "<what>(<path>) -> <system error>", and the run's read fault (the first
+// one kept, text 941 naming the file and the system's reason), with which
+// every product of the run fails and a run that offers nothing ends.
+void RunFileNotRead(const std::string& path, const ls::platform::Reading& read, const char* what);
+// "Fehler beim Lesen der Datei <path>: <system error>", in the run's language.
+std::string FileReadText(const std::string& path, const ls::platform::Reading& read);
+// What the last OpenInf or AppendInf of the INF came to: a failure when the
+// file is there and could not be read (with the system's reason), else read
+// (also when it is missing, too large or no setup INF: its own answers).
+ls::platform::Reading InfReading(const ls::platform::InfFile& inf);
 // What the run itself could not do, said at the end of its summary line
 // (RunSummary.h): text `textId` with its argument and reason.
 void NoteForRun(uint32_t textId, const std::string& argument, const std::string& reason = std::string());

@@ -99,7 +99,10 @@ struct SetupRun {
     ls::ui::WindowHandle mainWindow = ls::ui::kNoWindow;
     int offeredProducts = 0;           // products the setup INFs offered (catalogue entries read from them)
     CatalogueRefusal catalogueRefusal; // the first INF or Install line the catalogue did not take
-    KeptText recordsFault; // the records' key the catalogue could not read: every product of the run fails with it
+    // What the run could not read that all its products need (the records'
+    // key, the setup ini, an INF of the setup folder or one it includes):
+    // every product of the run fails with it (SetupGuard.h).
+    KeptText readFault;
     // While the engine works through a selection: the records under the setup
     // Uninstall key, by the key's name in lower case (InstallEngine.cpp).
     std::optional<std::unordered_map<std::string, KnownRecord>> records;

@@ -2,6 +2,7 @@
 #include "InfFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
@@ -176,7 +177,12 @@ std::shared_ptr<const InfFile::Parsed> InfFile::Read(const std::string& path, In
     std::string content;
     struct stat st;
     error_ = Error::kUnreadable;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0) return nullptr;
+    systemError_ = ENOENT;
+    if (host.empty()) return nullptr;
+    if (::stat(host.c_str(), &st) != 0) {
+        systemError_ = errno;
+        return nullptr;
+    }
     if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxFileSize) {
         error_ = Error::kTooLarge;
         return nullptr;
@@ -193,7 +199,10 @@ std::shared_ptr<const InfFile::Parsed> InfFile::Read(const std::string& path, In
         }
         ++cache->reads_;
     }
-    if (!ReadWholeFile(host, content, kMaxFileSize)) return nullptr;
+    if (!ReadWholeFile(host, content, kMaxFileSize)) {
+        systemError_ = errno;
+        return nullptr;
+    }
     error_ = Error::kNoSignature;
     auto parsed = std::make_shared<Parsed>();
     Section* current = nullptr;

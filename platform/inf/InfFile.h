@@ -104,6 +104,9 @@ public:
     bool IsOpen() const { return !files_.empty(); }
     // Why the last Open or Append failed (kNone after a success).
     Error LastError() const { return error_; }
+    // The system's errno of that failure when it is kUnreadable: ENOENT or
+    // ENOTDIR for a file that is not there, else why it could not be read.
+    int SystemError() const { return error_ == Error::kUnreadable ? systemError_ : 0; }
     // The files read, the first one first (paths as given).
     const std::vector<std::string>& Files() const { return files_; }
     // File n of Files() as it was read (all zero past the last).
@@ -181,6 +184,7 @@ private:
     std::vector<std::shared_ptr<const Parsed>> parts_; // the same files as read
     std::optional<Sections> merged_;                   // the sections of every file, once a second one is appended
     Error error_ = Error::kNone;
+    int systemError_ = 0;
     std::map<uint32_t, std::string> dirIds_;
 };
 

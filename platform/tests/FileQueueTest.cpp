@@ -469,7 +469,7 @@ TEST_F(FileQueueTest, WhatAWriterThatDiedLeftBesideAnEntryGoesWithItsNextWriteOr
 
 namespace {
 int gReads = 0;
-int CountedRead() {
+int CountedRead(int) {
     ++gReads;
     return 0;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "InfFile.h"
+#include "Reading.h"
 #include "TempFiles.h"
 
 using ls::platform::InfContext;
@@ -176,4 +178,33 @@ TEST(InfFile, ACacheReadsAFileOnceWhileItStaysAsItWas) {
     InfFile again;
     ASSERT_TRUE(again.Open(a, &cache));
     EXPECT_EQ(cache.FilesRead(), 4u);
+}
+
+namespace {
+
+int FailingRead(int) { return EIO; }
+
+} // namespace
+
+// An INF that cannot be read is told from one that is missing by the
+// system's reason of the failure (ENOENT for the missing one); the answer
+// of Open and Append is false for both.
+TEST(InfFile, AFileThatCannotBeReadTellsTheSystemsReason) {
+    InfFile inf;
+    EXPECT_FALSE(inf.Open(Data("missing.inf")));
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kUnreadable);
+    EXPECT_EQ(inf.SystemError(), ENOENT);
+    ls::platform::SetReadFaultHook(&FailingRead);
+    const bool opened = inf.Open(Data("product.inf"));
+    ls::platform::SetReadFaultHook(nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(inf.LastError(), InfFile::Error::kUnreadable);
+    EXPECT_EQ(inf.SystemError(), EIO);
+    ASSERT_TRUE(inf.Open(Data("product.inf")));
+    EXPECT_EQ(inf.SystemError(), 0);
+    ls::platform::SetReadFaultHook(&FailingRead);
+    EXPECT_FALSE(inf.Append(Data("trace2.inf")));
+    ls::platform::SetReadFaultHook(nullptr);
+    EXPECT_EQ(inf.SystemError(), EIO);
+    EXPECT_EQ(inf.Files().size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include "ConfigFiles.h"
 #include "IniFile.h"
+#include "Reading.h"
 #include "TempFiles.h"
 
 using ls::platform::IniFile;
@@ -155,4 +157,50 @@ TEST(IniFile, ManyValuesInOneReplacement) {
     EXPECT_FALSE(ini.WriteValues({{"Options", "Number", "4"}, {"Options", nullptr, "5"}}));
     EXPECT_EQ(Read(path), written);
     EXPECT_EQ(replaced.Count(), 1);
+}
+
+namespace {
+
+int FailingRead(int) { return EIO; }
+
+} // namespace
+
+// The readers that give a Reading tell a file that is missing (absent) from
+// one that cannot be read (a failure with the system's reason): neither
+// answers "nothing there" for the second. A section gives only its final
+// NUL unless read.
+TEST(IniFile, AFileThatCannotBeReadIsNoMissingOne) {
+    ls::test::TempDir dir;
+    const std::string path = dir.File("a.ini");
+    ls::test::WriteFile(path, ls::test::Bytes(kTwoSections.begin(), kTwoSections.end()));
+    const struct {
+        const char* name;
+        std::string path;
+        bool failing;
+        const char* state;   // "read", "absent" or "failed"
+        std::string section; // of [Capi]
+        std::string value;   // of Controller
+    } cases[] = {
+        {"read", path, false, "read", std::string("ApplName=Mine\0Controller=2\0\0", 28), "2"},
+        {"missing", dir.File("none.ini"), false, "absent", std::string(1, '\0'), ""},
+        {"the disk's error", path, true, "failed", std::string(1, '\0'), ""},
+    };
+    const auto said = [](const ls::platform::Reading& r) {
+        return r.Read() ? "read" : r.Absent() ? "absent" : "failed";
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failing) ls::platform::SetReadFaultHook(&FailingRead);
+        std::string section = "x", value;
+        const ls::platform::Reading sectionRead = IniFile(c.path).GetSection("Capi", section);
+        const ls::platform::Reading valueRead = IniFile(c.path).Value("Capi", "Controller", value);
+        ls::platform::SetReadFaultHook(nullptr);
+        EXPECT_STREQ(said(sectionRead), c.state);
+        EXPECT_STREQ(said(valueRead), c.state);
+        EXPECT_EQ(section, c.section);
+        EXPECT_EQ(value, c.value);
+        if (c.failing) {
+            EXPECT_EQ(sectionRead.Error(), EIO);
+        }
+    }
 }

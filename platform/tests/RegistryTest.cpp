@@ -394,7 +394,7 @@ TEST(Registry, AChangeCutShortLeavesTheKeyWholeOrGoneAndWhatItLeftIsTakenAway) {
 
 namespace {
 
-int FailingRead() { return EIO; }
+int FailingRead(int) { return EIO; }
 
 // Every read of a file's content or a folder's entries fails while it lives.
 class ReadsFail {

@@ -236,14 +236,14 @@ TEST(InstallEngine, TheOverwriteRuleComparesVersionsElseContents) {
         List_RemoveAll(&KeptFiles());
         if (c.kept) {
             SetupWorld::Write("C:\\k.ini", "[KeepUpFiles]\n1=Keep.dll\n");
-            FileList_Fill(&KeptFiles(), "C:\\k.ini", "KeepUpFiles");
+            ASSERT_TRUE(FileList_Fill(&KeptFiles(), "C:\\k.ini", "KeepUpFiles").Read());
         }
         pf::FilePaths paths{"C:\\dst\\keep.dll", "C:\\src\\keep.dll", 0, 0};
         EXPECT_EQ(FileQueueCallback(nullptr, pf::spfilenotify::kTargetExists, reinterpret_cast<uintptr_t>(&paths), 0),
                   c.expected);
     }
     // A kept file is not deleted either; other deletions go ahead.
-    FileList_Fill(&KeptFiles(), "C:\\k.ini", "KeepUpFiles");
+    ASSERT_TRUE(FileList_Fill(&KeptFiles(), "C:\\k.ini", "KeepUpFiles").Read());
     pf::FilePaths kept{"C:\\dst\\KEEP.DLL", "", 0, 0}, other{"C:\\dst\\other.dll", "", 0, 0};
     EXPECT_EQ(FileQueueCallback(nullptr, pf::spfilenotify::kStartDelete, reinterpret_cast<uintptr_t>(&kept), 0),
               pf::fileop::kSkip);

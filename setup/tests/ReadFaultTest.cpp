@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "File.h"
@@ -31,7 +35,7 @@ constexpr const char* kWaiting = "C:\\Temp\\old.txt"; // what an earlier run lef
 // Counts the reads of file contents and folder entries the installer
 // makes, and makes the one numbered `at` (from 1) fail with EIO, once.
 int gReads = 0, gFailAt = 0;
-int CountedRead() { return ++gReads == gFailAt ? EIO : 0; }
+int CountedRead(int) { return ++gReads == gFailAt ? EIO : 0; }
 
 // The read fault while it lives; `at` 0 fails none and only counts.
 class ReadFault {
@@ -267,6 +271,147 @@ TEST(ReadFault, AFileOfAnotherUserIsNeitherLostNorWrittenOver) {
             EXPECT_EQ(Quiet("/q"), 0);
             EXPECT_EQ(Summary(world), "setup: bereits installiert: P 1.0");
             EXPECT_FALSE(SetupWorld::Exists(kWaiting));
+        }
+    }
+}
+
+namespace {
+
+// Fails every read of one file (a path of this machine) with the errno
+// while it lives: the read fault's hook, told the descriptor it reads.
+std::string gFailingFile;
+int gFailingErrno = 0;
+int FailFileRead(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    return n > 0 && std::string(path, size_t(n)) == gFailingFile ? gFailingErrno : 0;
+}
+
+class FileReadFails {
+public:
+    FileReadFails(const std::string& drivePath, int error) {
+        gFailingFile = std::filesystem::canonical(pf::ToHostPath(drivePath)).string();
+        gFailingErrno = error;
+        pf::SetReadFaultHook(&FailFileRead);
+    }
+    ~FileReadFails() { pf::SetReadFaultHook(nullptr); }
+    FileReadFails(const FileReadFails&) = delete;
+    FileReadFails& operator=(const FileReadFails&) = delete;
+};
+
+// Product `name` of version `version` in D:\SETUP, whose INF includes
+// Common.inf (an Include line) and names Inc.inf as its include INF, which
+// lists the file an update keeps; setup.ini lists the files and starts a
+// program.
+void WriteIncluding(const std::string& name, const char* version = "1.0") {
+    const char* n = name.c_str();
+    SetupWorld::Write("D:\\SETUP\\DISK1\\" + name + ".bin", n);
+    std::string inf =
+        "[Includes]\nInclude = Common.inf\n[AppSetup]\nInstall = @.Install,, @, " + std::string(version) +
+        ", QDL\\@, DISK1,, 1, Inc.inf\n"
+        "[@.Install]\nCopyFiles = @.Files\nAddReg = @.Reg\nUninstall = @.Remove\n"
+        "[@.Remove]\nDelFiles = @.Files\nDelReg = @.Unreg\n[@.Files]\n@.bin\n"
+        "[@.Reg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\@, SetupPath, , %1%\n"
+        "[@.Unreg]\nHKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\@, SetupPath\n"
+        "[DestinationDirs]\n@.Files = 32768\n";
+    for (size_t at; (at = inf.find('@')) != std::string::npos;) inf.replace(at, 1, name);
+    SetupWorld::WriteInf(name + ".inf", inf);
+    SetupWorld::WriteInf("Common.inf", "[Strings]\nMaker = QDL\n");
+    SetupWorld::WriteInf("Inc.inf", "[KeepUpFiles]\n1=" + name + ".cfg\n");
+    SetupWorld::Write("D:\\SETUP\\setup", "the setup program");
+    SetupWorld::Write("D:\\SETUP\\setup.ini", "[Files]\n1=" + name +
+                                                  ".inf\n2=Common.inf\n3=Inc.inf\n"
+                                                  "[Products]\nAlt = QDL\nP = QDL\n");
+}
+
+} // namespace
+
+// Each file setup reads that is there and cannot be read (another user's,
+// 0600, or the disk's error), as a user meets it: its own setup.ini (the
+// start programs, the aliases of the products), the product's INF, an
+// include of it, its include INF (which also lists what an update keeps).
+// None is taken for "nothing there": the step that needs it fails naming
+// the file and the system's reason, nothing is installed or removed over
+// it (a product installed under an alias gets no second record), and once
+// the file can be read the run finishes.
+TEST(ReadFault, AFileOfSetupThatCannotBeReadIsNamedNotTakenForNone) {
+    struct Case {
+        const char* name;
+        const char* before; // "" nothing, "P" or "Alt" installed, "update" P 1.0 installed and 2.0 offered
+        const char* run;
+        const char* file; // the file that cannot be read
+        std::string summary;
+    };
+    const std::string read = "Fehler beim Lesen der Datei ";
+    const Case cases[] = {
+        {"setup.ini at an install", "", "/q", "D:\\SETUP\\setup.ini",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\setup.ini: @)"},
+        {"setup.ini with the alias of a product installed", "Alt", "/q", "D:\\SETUP\\setup.ini",
+         "setup: bereits installiert: Alt 1.0; fehlgeschlagen: P (" + read + "D:\\SETUP\\setup.ini: @)"},
+        {"setup.ini at a removal", "P", "/q /rP", "D:\\SETUP\\setup.ini",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\setup.ini: @)"},
+        {"the INF at an install", "", "/q", "D:\\SETUP\\P.inf", "setup: " + read + "D:\\SETUP\\P.inf: @"},
+        {"the INF at a removal", "P", "/q /rP", "D:\\SETUP\\P.inf",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\P.inf: @)"},
+        {"an include of the INF", "", "/q", "D:\\SETUP\\Common.inf",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\Common.inf: @)"},
+        {"the include INF at an install", "", "/q", "D:\\SETUP\\Inc.inf",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\Inc.inf: @)"},
+        {"the include INF at a removal", "P", "/q /rP", "D:\\SETUP\\Inc.inf",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\Inc.inf: @)"},
+        {"the include INF at an update", "update", "/q", "D:\\SETUP\\Inc.inf",
+         "setup: fehlgeschlagen: P (" + read + "D:\\SETUP\\Inc.inf: @)"},
+    };
+    const struct {
+        int error;
+        const char* reason;
+    } faults[] = {{EACCES, "0x00000005(5) - Access is denied."},
+                  {EIO, "0x0000001F(31) - A device attached to the system is not functioning."}};
+    for (const auto& fault : faults) {
+        if (fault.error == EACCES && !ls::test::CanActAsOtherUser()) continue; // only root may act as others
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::strerror(fault.error));
+            SetupWorld world;
+            const std::string before = c.before;
+            WriteIncluding(before == "Alt" ? "Alt" : "P");
+            if (!before.empty()) {
+                ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+            }
+            if (before != "P") WriteIncluding("P", before == "update" ? "2.0" : "1.0");
+            if (before == "Alt") {
+                ASSERT_EQ(::unlink(pf::ToHostPath("D:\\SETUP\\Alt.inf").c_str()), 0);
+            }
+            const std::string file = pf::ToHostPath(c.file);
+            int code = 0;
+            if (fault.error == EACCES) {
+                code = QuietAsUser(world, c.run, [&] {
+                    ASSERT_EQ(::chown(file.c_str(), ls::test::UnusedUserId(1), gid_t(ls::test::UnusedUserId(1))), 0);
+                    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+                });
+                if (::access(file.c_str(), F_OK) == 0) {
+                    ASSERT_EQ(::chmod(file.c_str(), 0644), 0); // readable again (unless the run took it)
+                }
+            } else {
+                const FileReadFails failing(c.file, fault.error);
+                code = Quiet(c.run);
+            }
+            std::string summary = c.summary;
+            summary.replace(summary.find('@'), 1, fault.reason);
+            EXPECT_EQ(code, 1);
+            EXPECT_EQ(Summary(world), summary);
+            // Nothing installed or removed over what could not be read.
+            const bool installed = before == "P" || before == "update";
+            EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\P.bin"), installed);
+            EXPECT_EQ(SetupWorld::Value(Record("P"), "Version"), installed ? "1.0" : "<none>");
+            // Readable again, the run finishes.
+            EXPECT_EQ(Quiet(c.run), 0) << Summary(world);
+            const std::string done = std::string(c.run) == "/q /rP" ? "setup: deinstalliert: P 1.0"
+                                     : before == "Alt"              ? "setup: bereits installiert: Alt 1.0"
+                                     : before == "update"           ? "setup: aktualisiert: P 2.0"
+                                                                    : "setup: installiert: P 1.0";
+            EXPECT_EQ(Summary(world).rfind(done, 0), 0u) << Summary(world);
+            EXPECT_EQ(SetupWorld::KeyExists(Record("Alt")), before == "Alt");
         }
     }
 }
