@@ -21,6 +21,7 @@
 #include "SessionFakes.h"
 #include "TracePeer.h"
 #include "TraceText.h"
+#include "TreeWatch.h"
 
 using namespace ls::test;
 
@@ -128,5 +129,32 @@ TEST(DisplayLoss, TheProgramClosesItsRecordingAndEndsWhenTheXServerEnds) {
         // The .txt report, decoded to the end record too.
         EXPECT_NE(txt.find("End of trace"), std::string::npos) << txt;
         EXPECT_EQ(txt.empty() ? 0 : txt.back(), '\n');
+    }
+}
+
+// However a private X server ends, it makes, changes or leaves no socket
+// file for its display in /tmp (where Xvfb puts one when it listens on it):
+// a test run leaves nothing in /tmp.
+TEST(DisplayLoss, APrivateXServerLeavesNothingInTmpHoweverItEnds) {
+    const std::string xvfb = FindXvfb();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no private X server to end";
+    const struct End {
+        const char* name;
+        int signal; // 0: its owner goes out of scope
+    } ends[] = {{"killed", SIGKILL}, {"terminated", SIGTERM}, {"at its owner's end", 0}};
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        const TreeWatch sockets("/tmp/.X11-unix", {});
+        std::string display;
+        {
+            PrivateXServer x;
+            ASSERT_TRUE(x.Start(xvfb)) << "Xvfb did not start";
+            display = x.Display();
+            if (end.signal) x.End(end.signal);
+        }
+        // Other X servers of this machine may come and go meanwhile.
+        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+        for (const std::string& change : sockets.Changes())
+            EXPECT_NE(change.substr(change.find(' ') + 1), socket) << change;
     }
 }

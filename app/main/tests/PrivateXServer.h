@@ -26,7 +26,10 @@ inline std::string FindXvfb() {
 }
 
 // A private X server: Xvfb on a display it finds free, whose number it
-// writes into a pipe once it takes connections (-displayfd).
+// writes into a pipe once it takes connections (-displayfd). It listens on
+// the abstract socket alone, which goes with the process, so that it leaves
+// nothing in /tmp however it ends (a socket file in /tmp/.X11-unix stays
+// behind a server ended by SIGKILL); the X clients find it there first.
 class PrivateXServer {
 public:
     ~PrivateXServer() { End(SIGKILL); }
@@ -36,8 +39,8 @@ public:
         if (::pipe(fds) != 0) return false;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC); // the write end is the server's
         const std::string fd = std::to_string(fds[1]);
-        const char* const argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(),   "-nolisten", "tcp",
-                                    "-screen",    "0",          "800x600x24", nullptr};
+        const char* const argv[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-nolisten",  "tcp",  "-nolisten",
+                                    "unix",       "-screen",    "0",        "800x600x24", nullptr};
         const bool started = process_.Start(argv);
         ::close(fds[1]);
         std::string number;
