@@ -136,7 +136,7 @@ public:
         }
         std::string line;
         std::string body = ProductSections(0, kInfPerProduct, line);
-        const std::string files = "[" + Name(0) + ".Files]\n";
+        const std::string files = '[' + Name(0) + ".Files]\n";
         body.insert(body.find(files) + files.size(), list); // the product's own file and these
         WriteDrivePath("D:\\SETUP\\" + Name(0) + ".inf",
                        kVersion + "[AppSetup]\n" + line + body + "[DestinationDirs]\n" + Name(0) + ".Files = 32768\n");
