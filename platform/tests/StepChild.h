@@ -39,12 +39,12 @@ public:
         }
         ::close(ready[1]);
         ::close(go[0]);
-        // A process that dies at its step reads nothing: no byte goes to it,
-        // which would raise SIGPIPE here once it is gone.
-        if (dies) ::close(go[1]);
-        else go_ = go[1];
+        go_ = go[1];
         char c;
-        if (pid_ > 0) ready_ = dies ? Finish() == 0 : ::read(ready[0], &c, 1) == 1;
+        if (pid_ > 0) {
+            waits_ = !dies && ::read(ready[0], &c, 1) == 1;
+            ready_ = dies ? Finish() == 0 : waits_;
+        }
         ::close(ready[0]);
     }
     ~StepChild() { Finish(); }
@@ -57,9 +57,12 @@ public:
     // `rest` succeeded), -1 when there is no process.
     int Finish() {
         if (go_ >= 0) {
-            // A byte, not only the end: a process forked later holds this end as well.
+            // A byte, not only the end: a process forked later holds this end
+            // as well. Only to a process that waits for it: one that died, or
+            // ended before its step, reads nothing, and the write would end
+            // this one by SIGPIPE.
             const char c = 1;
-            if (::write(go_, &c, 1) != 1) {}
+            if (waits_ && ::write(go_, &c, 1) != 1) {}
             ::close(go_);
         }
         go_ = -1;
@@ -73,6 +76,7 @@ public:
 private:
     pid_t pid_ = -1;
     int go_ = -1;
+    bool waits_ = false; // at its step, reading go_
     bool ready_ = false;
 };
 
