@@ -166,6 +166,24 @@ bool HexDigits(std::string::const_iterator b, std::string::const_iterator e) {
 
 } // namespace
 
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    struct stat sa, sb;
+    const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+    if (hasA || hasB) return hasA && hasB && SameFile(sa, sb);
+    // Neither is there (yet): the same last part in the same folder.
+    const auto split = [](const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos) return std::pair<std::string, std::string>(".", path);
+        return std::pair<std::string, std::string>(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1));
+    };
+    const auto [folderA, nameA] = split(a);
+    const auto [folderB, nameB] = split(b);
+    return !nameA.empty() && nameA == nameB && ::stat(folderA.c_str(), &sa) == 0 && ::stat(folderB.c_str(), &sb) == 0 &&
+           SameFile(sa, sb);
+}
+
 bool IsFileBesideName(const std::string& name) {
     if (name.size() <= kBesideSuffix || name.compare(name.size() - kBesideSuffix, 5, ".tmp-") != 0) return false;
     const size_t stem = name.size() - kBesideSuffix;

@@ -45,6 +45,12 @@ int OpenForWriting(const char* path, int flags, mode_t mode = 0666);
 // file's content here goes through it (the tests' read fault too).
 bool ReadToEnd(int fd, std::string& content, size_t maxBytes = SIZE_MAX);
 
+// The two paths name one file: the same text, or one existing file that
+// both reach (links and ".." followed as the system follows them, compared
+// by device and inode); where neither exists, the same name in one existing
+// folder (compared so). A path that exists and one that does not are two.
+bool NameTheSameFile(const std::string& a, const std::string& b);
+
 // A new file that replaces an entry of an open folder: written beside it
 // under a name of its own (the entry's name, ".tmp-" and sixteen hex digits,
 // the last eight a check of the rest that only this writer makes: no

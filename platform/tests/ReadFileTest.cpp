@@ -199,3 +199,35 @@ TEST(AppendFile, CreatesOnlyARegularFileNeverThroughALinkAndWithoutWaiting) {
         EXPECT_EQ(ls::test::FileBytes(target), (Bytes{1, 2, 3}));
     }
 }
+
+// Two paths name one file when they reach it, however they are spelt; a
+// file not there yet is one by its folder and its name.
+TEST(NameTheSameFile, ComparesWhatThePathsReachNotTheirText) {
+    ls::test::TempDir dir;
+    const std::string file = dir.Write("report1.pro", Bytes{'x'});
+    dir.Write("other.pro", Bytes{'x'});
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(dir.Path().c_str(), dir.File("linked").c_str()), 0);
+    ASSERT_EQ(::link(file.c_str(), dir.File("hard.pro").c_str()), 0);
+    const struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"report1.pro", "report1.pro", true},
+        {"report1.pro", "sub/../report1.pro", true},
+        {"report1.pro", "linked/report1.pro", true},
+        {"report1.pro", "hard.pro", true},
+        {"report1.pro", "other.pro", false},
+        {"report1.txt", "linked/report1.txt", true}, // neither there: the same name in one folder
+        {"report1.txt", "sub/report1.txt", false},
+        {"report1.txt", "linked/report2.txt", false},
+        {"report1.pro", "sub/report1.pro", false}, // one there, the other not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+        EXPECT_EQ(ls::platform::NameTheSameFile(dir.File(c.a), dir.File(c.b)), c.same);
+        EXPECT_EQ(ls::platform::NameTheSameFile(dir.File(c.b), dir.File(c.a)), c.same);
+    }
+    EXPECT_FALSE(ls::platform::NameTheSameFile("", ""));
+}
