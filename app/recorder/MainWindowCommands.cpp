@@ -235,7 +235,7 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 void MainWindow::OnConversionDone(int error) {
     if (conversion_ && conversion_->NotATraceFile()) {
         const std::string input = conversion_->TraceFileName();
-        DiscardConversion(); // which removes the two empty reports
+        DiscardConversion(); // the reports of that name stay as they were
         MessageBox(window_, LanguageText(Language(), 3832, input.c_str()), Text(2201), mb::kOk | mb::kIconError);
         return;
     }

@@ -136,6 +136,23 @@ bool TextFileWriter::Open(const char* name) {
     return IsOpen();
 }
 
+bool TextFileWriter::Adopt(const char* name, int fd) {
+    if (!name || !name[0] || strlen(name) > kMaxName || fd_ >= 0) return false;
+    name_[0] = 0;
+    ls::BoundedAppend(name_, sizeof name_, name);
+    // Appending, as Open's file is: a write the system refuses part way is
+    // cut off again at the end (ls::platform::AppendWhole).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) return false;
+    fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    end_ = end < 0 ? 0 : int64_t(end);
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    used_ = 0;
+    return true;
+}
+
 int64_t TextFileWriter::OpenAppend(const char* mode) {
     if (fd_ >= 0) return end_;
     if (!name_[0] || !mode) return 0;
@@ -227,6 +244,49 @@ void TextFileWriter::Close() {
     Flush();
     ::close(fd_);
     fd_ = -1;
+}
+
+bool ReportBeside::Create(const std::string& report) {
+    file_.reset();
+    if (!folder_.OpenHolding(report, entry_)) return false;
+    // What stands there is a regular file that may be written, or nothing.
+    const int fd = folder_.OpenRegular(entry_, O_WRONLY);
+    if (fd >= 0) ::close(fd);
+    else if (errno != ENOENT) return false;
+    auto file = std::make_unique<ls::platform::FileBeside>(folder_.Descriptor(), entry_);
+    if (!file->Create()) return false;
+    file_ = std::move(file);
+    return true;
+}
+
+void ReportBeside::Drop() {
+    file_.reset(); // deleted in the folder, which is closed after it
+    folder_.Close();
+}
+
+bool ReportBeside::PutInPlace() {
+    if (!file_) {
+        errno = EBADF;
+        return false;
+    }
+    // The replaced report's mode; where there is none, a file made now
+    // shows the mode the umask gives a new one.
+    struct stat st;
+    bool made = false;
+    int fd = folder_.OpenRegular(entry_, O_WRONLY);
+    if (fd < 0 && errno == ENOENT) {
+        fd = folder_.OpenRegular(entry_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        made = fd >= 0;
+    }
+    if (fd < 0) return false;
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    const bool placed = known && file_->Commit(st.st_mode & 0777);
+    const int why = errno;
+    file_.reset();
+    if (!placed && made) folder_.Unlink(entry_); // no report made of nothing
+    errno = why;
+    return placed;
 }
 
 } // namespace ls::recorder

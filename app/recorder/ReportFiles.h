@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "File.h"
+#include "PathChanges.h"
 #include "Resources.h"
 #include "UiTypes.h"
 
@@ -99,6 +101,11 @@ public:
     // (ls::platform::OpenForWriting: errno ENODEV or EISDIR for anything
     // else).
     bool Open(const char* name);
+    // Appends to the open file `fd` (which is set to append) through a
+    // descriptor of its own, the caller keeping `fd`, as the report `name`,
+    // which is not opened; false without a name, for one longer than
+    // kMaxName, or when `fd` cannot be taken.
+    bool Adopt(const char* name, int fd);
     // Opens the named file with the mode unless one is open; the end
     // position, or 0 when it cannot be opened.
     int64_t OpenAppend(const char* mode);
@@ -144,6 +151,36 @@ private:
     std::atomic<int> error_{0};
     std::atomic<bool> failing_{false};
     std::atomic<uint64_t> lost_{0};
+};
+
+// A conversion's report, written beside the report of its name (a file of
+// platform/File.h's FileBeside) and put in its place once the conversion has
+// converted: until then the report there stays as it was, and a conversion
+// that converts nothing leaves it so. Without PutInPlace the file beside goes
+// with the object; one that a killed program left is taken away by the next
+// Create for that report.
+class ReportBeside {
+public:
+    // Opens the report's folder and makes the file beside the report; false
+    // with errno: the report there is no regular file (ENODEV, EISDIR, as
+    // ls::platform::OpenForWriting says it), cannot be written (the
+    // system's reason), or its folder cannot be had (EACCES below a root of
+    // the sandbox, see PathChanges.h).
+    bool Create(const std::string& report);
+    bool IsOpen() const { return file_ != nullptr; }
+    int Descriptor() const { return file_ ? file_->Descriptor() : -1; }
+    // Puts the file in the report's place, with the mode of the report it
+    // replaces, or that of a new file (0666 less the umask). False with
+    // errno, the report as it was: anything but a regular file there now
+    // (ENODEV, EISDIR), or the system's refusal.
+    bool PutInPlace();
+    // The file beside goes (unless it was put in place), and the folder is let go.
+    void Drop();
+
+private:
+    ls::platform::bypath::Folder folder_;
+    std::string entry_;
+    std::unique_ptr<ls::platform::FileBeside> file_;
 };
 
 } // namespace ls::recorder

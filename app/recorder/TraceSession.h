@@ -161,8 +161,8 @@ public:
     };
     const OpenFailure& LastOpenFailure() const { return failure_; }
     // A conversion whose file is no trace file: its first record could not
-    // be read. The decode thread ends without decoding anything, and the
-    // close removes the two reports.
+    // be read. The decode thread ends without decoding anything, and nothing
+    // of it is put in the reports' place.
     bool NotATraceFile() const { return notTraceFile_.load(); }
 
     enum class EventOutcome { kHandled, kRestart };
@@ -259,6 +259,13 @@ private:
     // caller outside the lock.
     std::unique_ptr<TraceLinkSource> TakeLink();
     int OpenFiles();
+    // A recording's files: the reports that no writer takes and the trace
+    // file made, and the reports emptied; 0, or Open's failure.
+    int MakeRecordingFiles();
+    // Once a conversion has ended (converted, or cut short), its reports
+    // written beside take the place of the reports of their names; one that
+    // converted nothing leaves those as they were.
+    void PlaceReports();
     static OpenFailure::Kind LoginFailure(uint16_t status, TraceLinkSource::LoginEnd end);
     void DecodeLoop();
     // A running recording's link is gone: the quiet stop, posted once.
@@ -296,6 +303,9 @@ private:
     uint8_t controller_ = 1;
     std::unique_ptr<TextFileWriter> proWriter_;
     std::unique_ptr<TextFileWriter> txtWriter_;
+    // A conversion's reports, written beside those of their names until PlaceReports.
+    ReportBeside proBeside_, txtBeside_;
+    bool nothingStored_ = false;      // a conversion's reports refused its first write
     std::atomic<bool> stop_{false};   // end the decode loop now
     std::atomic<bool> finish_{false}; // end it once the file is decoded
     std::atomic<bool> lossReported_{false};

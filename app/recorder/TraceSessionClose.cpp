@@ -71,9 +71,13 @@ void TraceSession::CloseWithoutBox() {
     if (connectionType_ != kNoConnection && saveMode_ >= kNormal) TakeReportError();
     txtWriter_.reset();
     proWriter_.reset();
+    // A conversion's reports beside that were not put in place go.
+    proBeside_.Drop();
+    txtBeside_.Drop();
     // Only reports this session made go: an open that failed leaves those
-    // of an earlier recording.
-    if (reportsMade_ && (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly || notTraceFile_)) {
+    // of an earlier recording. (A conversion's go with it unless they were
+    // put in place.)
+    if (reportsMade_ && (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly)) {
         if (!txtName_.empty()) ls::platform::bypath::Unlink(txtName_);
         if (!proName_.empty()) ls::platform::bypath::Unlink(proName_);
     }

@@ -1,8 +1,12 @@
 // The decode thread: the loop that has the decoding core read the trace
 // file record by record (a recording's while it grows, woken by each record
-// written; a conversion's to its end), and the routing of each call's texts
-// to the .pro and the .txt report by the viewing flags.
+// written; a conversion's to its end), the routing of each call's texts
+// to the .pro and the .txt report by the viewing flags, and a conversion's
+// reports put in place at its end.
 #include "TraceSession.h"
+
+#include <cerrno>
+#include <utility>
 
 #include "Priority.h"
 #include "RecorderMessages.h"
@@ -46,6 +50,17 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
         route(text2, flags.capi);
         break;
     default: route(text1, flags.protocols); break;
+    }
+}
+
+void TraceSession::PlaceReports() {
+    // A file that is no trace file, or reports refused at their first
+    // write, converted nothing: the reports there stay as they were.
+    if (notTraceFile_ || nothingStored_) return;
+    for (auto [beside, name] : {std::pair{&proBeside_, &proName_}, std::pair{&txtBeside_, &txtName_}}) {
+        if (!beside->IsOpen() || beside->PutInPlace() || writeError_) continue;
+        writeError_ = errno ? errno : EIO;
+        session::CopyName(failedReport_, name->c_str());
     }
 }
 
@@ -106,9 +121,11 @@ void TraceSession::DecodeLoop() {
     // A conversion that the close cut short (the program's end) says so
     // behind the last record it decoded.
     if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
-    // The reports are whole on disk when the window says the conversion has
-    // ended, not only when it closes the session after the box.
+    // The reports are whole on disk, and in their place, when the window
+    // says the conversion has ended, not only when it closes the session
+    // after the box.
     FinishReports();
+    if (conversion) PlaceReports();
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
         ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
 }

@@ -87,6 +87,10 @@ void TraceSession::FinishReports() {
 bool TraceSession::ConversionWriteFailed() {
     if (writeError_) return true;
     if (!TakeReportError()) return false;
+    // Refused before any text reached a report: nothing was converted.
+    nothingStored_ = true;
+    for (const TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
+        if (w && w->EndPosition() > 0) nothingStored_ = false;
     char line[256];
     std::snprintf(line, sizeof line, "*** This report is incomplete: writing it failed (%s).",
                   EnglishSystemReason(writeError_).c_str());

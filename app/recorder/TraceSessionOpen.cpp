@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -27,14 +26,6 @@ namespace ls::recorder {
 using session::CopyName;
 
 namespace {
-
-// The same file: the same name, or the same file on disk.
-bool SameFile(const char* a, const char* b) {
-    if (!a || !b || !a[0] || !b[0]) return false;
-    if (strcmp(a, b) == 0) return true;
-    struct stat sa, sb;
-    return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 // A descriptor that is closed with its scope.
 struct Descriptor {
@@ -99,7 +90,8 @@ int TraceSession::Open(const OpenRequest& request) {
         // A conversion never writes over the file it reads, and leaves the
         // reports of an earlier one as they are when it cannot read its input.
         const char* input = request.reports.trace.c_str();
-        if (SameFile(input, proName_.c_str()) || SameFile(input, txtName_.c_str())) return kReportIsInput;
+        if (ls::platform::NameTheSameFile(input, proName_) || ls::platform::NameTheSameFile(input, txtName_))
+            return kReportIsInput;
         ls::platform::ReadFile file;
         errno = 0;
         if (!input[0] || !file.Open(input))
@@ -217,41 +209,12 @@ int TraceSession::OpenFiles() {
     const bool conversion = connectionType_ == kNoConnection;
     if (saveMode_ != kBinaryOnly) ruzerov_ = std::make_unique<Ruzerov>(&options_);
     const bool named = traceFileName_[0] || !proName_.empty() || !txtName_.empty();
-    // The writers open first, appending: a report that cannot be written
-    // refuses the open before any file of an earlier recording is replaced.
+    // The writers open first: a report that cannot be written refuses the
+    // open before any file of an earlier recording is replaced. A
+    // conversion's write beside its reports, which stay as they are.
     if (ruzerov_ && named && !OpenReportWriters()) return -1; // the writers said which and why
-
-    // The reports that no writer takes start empty too: they are opened
-    // before anything is replaced, and one that is no regular file refuses
-    // the open as a writer's does.
-    const std::pair<const std::string*, TextFileWriter*> reports[] = {{&proName_, proWriter_.get()},
-                                                                      {&txtName_, txtWriter_.get()}};
-    Descriptor unwritten[2];
-    for (size_t i = 0; i < 2; ++i) {
-        const auto& [name, writer] = reports[i];
-        if (name->empty() || writer) continue;
-        unwritten[i].fd = ls::platform::OpenForWriting(name->c_str(), O_WRONLY | O_CREAT);
-        if (unwritten[i].fd < 0 && ls::platform::NoRegularFile(errno))
-            return Failed(OpenFailure::kReport, name->c_str(), errno);
-    }
-    // The recording's trace file; a conversion reads its input through the
-    // front end only. A record may come from the link meanwhile. One that is
-    // no regular file refuses the open before a report is emptied; one that
-    // cannot be made for another reason is said below.
-    if (traceFileName_[0] && !conversion) {
-        std::lock_guard<std::recursive_mutex> g(recordLock_);
-        if (!traceFile_.Create(traceFileName_, env_.writeThrough) && ls::platform::NoRegularFile(errno))
-            return Failed(OpenFailure::kReport, traceFileName_, errno);
-    }
-    // The reports start empty.
-    for (size_t i = 0; i < 2; ++i) {
-        if (reports[i].second) {
-            reports[i].second->Empty();
-        } else if (unwritten[i].fd >= 0 && ::ftruncate(unwritten[i].fd, 0) != 0) {
-            // One that no text goes to and that cannot be cut stays as it is.
-        }
-    }
-    reportsMade_ = true;
+    if (!conversion)
+        if (const int made = MakeRecordingFiles(); made != 0) return made;
 
     if (ruzerov_ && named) {
         ruzerov_->ProtoDekodierer(&options_);
@@ -269,19 +232,61 @@ int TraceSession::OpenFiles() {
     return Succeeded();
 }
 
+int TraceSession::MakeRecordingFiles() {
+    // The reports that no writer takes start empty too: they are opened
+    // before anything is replaced, and one that is no regular file refuses
+    // the open as a writer's does.
+    const std::pair<const std::string*, TextFileWriter*> reports[] = {{&proName_, proWriter_.get()},
+                                                                      {&txtName_, txtWriter_.get()}};
+    Descriptor unwritten[2];
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& [name, writer] = reports[i];
+        if (name->empty() || writer) continue;
+        unwritten[i].fd = ls::platform::OpenForWriting(name->c_str(), O_WRONLY | O_CREAT);
+        if (unwritten[i].fd < 0 && ls::platform::NoRegularFile(errno))
+            return Failed(OpenFailure::kReport, name->c_str(), errno);
+    }
+    // The trace file. A record may come from the link meanwhile. One that is
+    // no regular file refuses the open before a report is emptied; one that
+    // cannot be made for another reason is said by the open.
+    if (traceFileName_[0]) {
+        std::lock_guard<std::recursive_mutex> g(recordLock_);
+        if (!traceFile_.Create(traceFileName_, env_.writeThrough) && ls::platform::NoRegularFile(errno))
+            return Failed(OpenFailure::kReport, traceFileName_, errno);
+    }
+    // The reports start empty.
+    for (size_t i = 0; i < 2; ++i) {
+        if (reports[i].second) {
+            reports[i].second->Empty();
+        } else if (unwritten[i].fd >= 0 && ::ftruncate(unwritten[i].fd, 0) != 0) {
+            // One that no text goes to and that cannot be cut stays as it is.
+        }
+    }
+    reportsMade_ = true;
+    return 0;
+}
+
 bool TraceSession::OpenReportWriters() {
+    const bool conversion = connectionType_ == kNoConnection;
     const bool anyPro = !viewing_.protocols || !viewing_.capi || !viewing_.special;
     const bool anyTxt = viewing_.protocols || viewing_.capi || viewing_.special;
-    auto open = [this](std::unique_ptr<TextFileWriter>& writer, const char* name) {
+    auto open = [this, conversion](std::unique_ptr<TextFileWriter>& writer, const std::string& name,
+                                   ReportBeside& beside, bool written) {
+        errno = 0;
+        // Both of a conversion's reports are made beside: the one no text
+        // goes to is put in place empty, as a recording's starts empty.
+        if (conversion && !name.empty() && !beside.Create(name)) {
+            Failed(OpenFailure::kReport, name.c_str(), errno);
+            return false;
+        }
+        if (!written) return true;
         writer = std::make_unique<TextFileWriter>();
         errno = 0;
-        if (writer->Open(name)) return true;
-        Failed(OpenFailure::kReport, name, errno ? errno : name && name[0] ? ENAMETOOLONG : ENOENT);
+        if (conversion ? writer->Adopt(name.c_str(), beside.Descriptor()) : writer->Open(name.c_str())) return true;
+        Failed(OpenFailure::kReport, name.c_str(), errno ? errno : !name.empty() ? ENAMETOOLONG : ENOENT);
         return false;
     };
-    if (anyPro && !open(proWriter_, proName_.c_str())) return false;
-    if (anyTxt && !open(txtWriter_, txtName_.c_str())) return false;
-    return true;
+    return open(proWriter_, proName_, proBeside_, anyPro) && open(txtWriter_, txtName_, txtBeside_, anyTxt);
 }
 
 int TraceSession::Failed(OpenFailure::Kind kind, const char* file, int error) {

@@ -3,6 +3,7 @@
 // ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "MainWindowFixture.h"
@@ -17,7 +18,9 @@ using namespace ls::ui;
 
 // A report that cannot be written stops the conversion: the error box names
 // the report and the system's reason instead of saying the conversion ended.
-// (A file-size limit stands for the full disk: no file may grow.)
+// One refused at its first write has converted nothing: the reports of an
+// earlier conversion stay as they were, byte for byte. (A file-size limit
+// stands for the full disk: no file may grow.)
 TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     EnvValue stand("LS_SMALL_DISK", "limit");
     const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
@@ -26,6 +29,9 @@ TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
         f.Open();
         const std::string input = f.dir.WriteCdm(StoredRecording(), "stored.cdm");
         const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+        const Bytes earlierPro = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'}, earlierTxt = {'t', 'e', 'x', 't'};
+        f.dir.Write("stored.pro", earlierPro);
+        f.dir.Write("stored.txt", earlierTxt);
         disk.Fill();
         f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
         f.Command(cmd::kConvertTraceFile);
@@ -38,6 +44,11 @@ TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
             << (boxes.empty() ? "" : boxes[0].text);
         EXPECT_TRUE(!boxes.empty() && boxes[0].caption == f.T(2201));
         EXPECT_EQ(f.window->Conversion(), nullptr);
+        EXPECT_EQ(FileBytes(pro), earlierPro);
+        EXPECT_EQ(FileBytes(txt), earlierTxt);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.Path())) ++files;
+        EXPECT_EQ(files, 3u); // the input and the two reports, nothing beside them
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(status, 0);

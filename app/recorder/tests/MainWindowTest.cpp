@@ -373,19 +373,43 @@ TEST_F(MainWindowTest, TheInfoLinesFitTheirSlotsInBothLanguages) {
     }
 }
 
-TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesNoReports) {
+// A file whose first record cannot be read converts nothing: the box says
+// so, and the reports of that name are as they were, none or an earlier
+// conversion's byte for byte.
+TEST_F(MainWindowTest, AFileThatIsNoTraceFileIsSaidAndLeavesTheReportsAsTheyWere) {
     Open();
     const std::string text = "linescope\n\nThis is a text file, not a trace file.\n";
     const std::string input = dir.Write("notes.cdm", Bytes(text.begin(), text.end()));
-    ui.AnswerFileDialog(FileDialogResult{true, input, 0});
-    Command(cmd::kConvertTraceFile);
-    ASSERT_TRUE(WaitForBox(ui, 1));
-    EXPECT_EQ(ui.Boxes()[0].text, input + " is no trace file: its first record cannot be read. Nothing was converted.");
-    EXPECT_EQ(ui.Boxes()[0].caption, "Error");
-    EXPECT_EQ(window->Conversion(), nullptr);
-    EXPECT_FALSE(PathExists(dir.File("notes.pro").c_str()));
-    EXPECT_FALSE(PathExists(dir.File("notes.txt").c_str()));
-    EXPECT_TRUE(PathExists(input.c_str()));
+    const std::string pro = dir.File("notes.pro"), txt = dir.File("notes.txt");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier reports" : "no reports");
+        if (earlier) {
+            dir.Write("notes.pro", Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'});
+            dir.Write("notes.txt", Bytes{'t', 'e', 'x', 't'});
+        }
+        const size_t boxes = ui.Boxes().size();
+        ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+        Command(cmd::kConvertTraceFile);
+        ASSERT_TRUE(WaitForBox(ui, boxes + 1));
+        EXPECT_EQ(ui.Boxes().back().text,
+                  input + " is no trace file: its first record cannot be read. Nothing was converted.");
+        EXPECT_EQ(ui.Boxes().back().caption, "Error");
+        EXPECT_EQ(window->Conversion(), nullptr);
+        EXPECT_EQ(PathExists(pro.c_str()), earlier);
+        EXPECT_EQ(PathExists(txt.c_str()), earlier);
+        if (earlier) {
+            EXPECT_EQ(FileBytes(pro), (Bytes{'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'}));
+            EXPECT_EQ(FileBytes(txt), (Bytes{'t', 'e', 'x', 't'}));
+        }
+        EXPECT_EQ(FileBytes(input), Bytes(text.begin(), text.end()));
+        // Nothing of the conversion is left beside them.
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().rfind("notes", 0) == 0) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        const std::vector<std::string> left = {"notes.cdm", "notes.pro", "notes.txt"};
+        EXPECT_EQ(names, earlier ? left : std::vector<std::string>{"notes.cdm"});
+    }
 }
 
 TEST_F(MainWindowTest, ADataFolderThatCannotBeMadeIsSaidAndAMissingOneIsMade) {
