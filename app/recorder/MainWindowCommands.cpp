@@ -332,10 +332,12 @@ void MainWindow::ConvertTraceFile() {
     if (!ChooseFile(settings_->lastOpenFile, 3872, 3873, "cdm")) return;
     int openResult = -1;
     TraceSession::OpenFailure failure;
+    // The set of a recording that runs, or is being closed, is its own
+    // (also the one an automatic restart took while the dialog was open).
     conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(false),
-                                      &openResult, &failure);
-    // A report that would replace its input has had its own box.
-    if (!conversion_ && openResult != TraceSession::kReportIsInput) {
+                                      &openResult, &failure, recording_ ? &state_.reports : nullptr);
+    // A report that would replace its input, or the recording's, has had its own box.
+    if (!conversion_ && openResult != TraceSession::kReportIsInput && openResult != TraceSession::kReportIsRecordings) {
         std::string text = Text(3828);
         const std::string reason = OpenFailureReason(Language(), failure, 0, nullptr, 0);
         if (!reason.empty()) text += "\n" + reason;

@@ -148,7 +148,8 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
 
 std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
-                                                  int* openResult, TraceSession::OpenFailure* failure) {
+                                                  int* openResult, TraceSession::OpenFailure* failure,
+                                                  const ReportSet* recording) {
     if (openResult) *openResult = -1;
     if (failure) *failure = TraceSession::OpenFailure{TraceSession::OpenFailure::kOther, {}, 0, 0};
     if (!input || !input[0]) return nullptr;
@@ -168,6 +169,18 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
         .port = 0,
         .applicationName = settings.applicationName,
     };
+    // The recording's writers go on at their own offsets: a conversion
+    // there would truncate its reports and mix its text into theirs.
+    for (const std::string* report : {&request.reports.pro, &request.reports.txt}) {
+        if (!recording) break;
+        for (const std::string* own : {&recording->pro, &recording->txt, &recording->trace}) {
+            if (!ls::platform::NameTheSameFile(*report, *own)) continue;
+            if (openResult) *openResult = TraceSession::kReportIsRecordings;
+            MessageBox(owner, LanguageText(env.language, 3833, report->c_str(), recording->trace.c_str()),
+                       LanguageText(env.language, 2201), mb::kOk | mb::kIconError);
+            return nullptr;
+        }
+    }
     auto session = std::make_unique<TraceSession>(env);
     const int result = session->Open(request);
     if (openResult) *openResult = result;

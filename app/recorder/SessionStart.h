@@ -63,13 +63,17 @@ std::string OpenFailureReason(const ls::ui::ResourceLibrary* language, const Tra
 // The convert command without its dialog: the reports are the input's name
 // with the extension replaced by ".pro" and ".txt"; a ".cap" input is a CAPI
 // trace file. Opens a conversion session and starts it; the session, or
-// null when it could not be opened or started (a report that would replace
-// the input shows box 3831 with its name; other failures are the caller's
-// box 3828, `failure` says why).
+// null when it could not be opened or started. A report that would replace
+// the input shows box 3831 with its name, one that would replace a file of
+// `recording` (the set of the recording that runs or is being closed, which
+// writes its reports itself) box 3833 (TraceSession::kReportIsRecordings);
+// the same file reached by another path is the same (NameTheSameFile). Other
+// failures are the caller's box 3828, `failure` says why.
 std::unique_ptr<TraceSession> StartFileConversion(ls::ui::WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
                                                   int* openResult = nullptr,
-                                                  TraceSession::OpenFailure* failure = nullptr);
+                                                  TraceSession::OpenFailure* failure = nullptr,
+                                                  const ReportSet* recording = nullptr);
 // The input's name with its extension (the part behind the last '.' of the
 // last path part) replaced by `extension` (".pro").
 std::string WithExtension(const std::string& name, const char* extension);

@@ -88,6 +88,9 @@ public:
     }
     // Open's refusal of a conversion whose report would replace its input.
     static constexpr int kReportIsInput = -3;
+    // StartFileConversion's refusal of a conversion whose report would
+    // replace a file of the recording that has not ended.
+    static constexpr int kReportIsRecordings = -4;
 
     explicit TraceSession(const SessionEnvironment& environment);
     // Does not close: the owner calls Close first.

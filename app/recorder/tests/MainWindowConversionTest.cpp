@@ -1,0 +1,128 @@
+// The convert command beside a recording: a conversion never writes over the
+// reports of the recording that runs or is being closed, however its path
+// names them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "MainWindowFixture.h"
+#include "RecorderMessages.h"
+#include "TraceText.h"
+
+using namespace ls::recorder;
+using enum TraceSession::ConnectionType;
+using namespace ls::test;
+using namespace ls::ui;
+
+namespace {
+
+Bytes Frame(uint32_t i) {
+    ProTrace p;
+    p.handle = 1 + i % 3;
+    p.timeStamp = i * 10;
+    p.refNumber = uint16_t(i);
+    return ProTraceRecord(p, Dss1Setup(uint8_t(i % 120 + 1)));
+}
+
+std::string Content(const std::string& path) {
+    std::string s;
+    ls::platform::ReadWholeFile(path, s);
+    return s;
+}
+
+} // namespace
+
+// Ctrl+K on the set of the recording that runs, stops, is being closed with
+// records left, or that an automatic restart took: the box says why, no
+// conversion starts, and the recording's files stay as its own writers left
+// them, so that its .pro holds each record once when it has ended. The same
+// file through a linked folder or a ".." is the same report.
+TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
+    enum class Road { kRecording, kStopping, kClosing, kRestarted };
+    enum class Spelling { kAsRecorded, kLinkedFolder, kDotDot };
+    const struct Case {
+        const char* name;
+        Road road;
+        Spelling spelling;
+    } cases[] = {
+        {"recording", Road::kRecording, Spelling::kAsRecorded},
+        {"recording, through a linked folder", Road::kRecording, Spelling::kLinkedFolder},
+        {"stopping, through ..", Road::kStopping, Spelling::kDotDot},
+        {"closing with records left", Road::kClosing, Spelling::kAsRecorded},
+        {"closing, through a linked folder", Road::kClosing, Spelling::kLinkedFolder},
+        {"restarted by the CAPI connection's end", Road::kRestarted, Spelling::kDotDot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        FakeLink* link = nullptr;
+        if (c.road == Road::kClosing) {
+            link = f.StartWithFullQueue(1234);
+        } else {
+            if (c.road == Road::kRestarted) f.settings.connectionType = kCapiOther;
+            f.Open();
+            f.Command(cmd::kStartRecording);
+            link = f.sources.link;
+        }
+        ASSERT_NE(f.window->Recording(), nullptr);
+        for (uint32_t i = 0; link && i < 40; ++i) link->Deliver(7, Frame(i));
+        if (c.road == Road::kStopping) {
+            f.ui.AnswerBox(mb::kIdYes);
+            f.Command(cmd::kStopRecording);
+            ASSERT_EQ(f.window->Life().Phase(), RecordingPhase::kStopAsked);
+        }
+        if (c.road == Road::kClosing) {
+            ASSERT_TRUE(f.StopToTheClose(*link));
+        }
+        if (c.road == Road::kRestarted) {
+            PostMessage(f.W(), wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+            PumpPending();
+            ASSERT_NE(f.window->Recording(), nullptr);
+        }
+        const int set = c.road == Road::kRestarted ? 2 : 1;
+        const std::string stem = "report" + std::to_string(set);
+        const std::string trace = f.dir.File(stem + ".cdm");
+        ASSERT_EQ(f.window->State().reports.trace, trace);
+        std::string folder = f.dir.Path();
+        if (c.spelling == Spelling::kLinkedFolder) {
+            folder = f.dir.File("linked");
+            ASSERT_EQ(::symlink(f.dir.Path().c_str(), folder.c_str()), 0);
+        } else if (c.spelling == Spelling::kDotDot) {
+            ASSERT_EQ(::mkdir(f.dir.File("sub").c_str(), 0700), 0);
+            folder = f.dir.File("sub/..");
+        }
+        const std::vector<std::string> files = {f.dir.File(stem + ".pro"), f.dir.File(stem + ".txt"), trace};
+        std::vector<std::string> before;
+        for (const std::string& file : files) before.push_back(Content(file));
+        const size_t boxes = f.ui.Boxes().size();
+
+        f.ui.AnswerFileDialog(FileDialogResult{true, folder + "/" + stem + ".cdm", 0});
+        f.Command(cmd::kConvertTraceFile);
+        const std::vector<std::string> all = f.BoxTexts();
+        const std::vector<std::string> said(all.begin() + long(boxes), all.end());
+        EXPECT_EQ(said, std::vector<std::string>{"The report " + folder + "/" + stem +
+                                                 ".pro would replace a report of the recording into " + trace +
+                                                 ", which has not ended and writes its reports itself; nothing was "
+                                                 "converted."});
+        EXPECT_TRUE(!said.empty() && f.ui.Boxes().back().caption == "Error");
+        EXPECT_EQ(f.window->Conversion(), nullptr);
+        PumpUntil([&] { return f.window->Conversion() == nullptr; }); // a conversion that ran would end by now
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Content(files[i]), before[i]) << files[i];
+
+        // The recording ends: its reports hold what its trace file holds, once.
+        if (c.road == Road::kClosing) {
+            link->ReleaseDisconnect();
+        } else if (c.road != Road::kStopping) {
+            f.ui.AnswerBox(mb::kIdYes);
+            f.Command(cmd::kStopRecording);
+        }
+        f.Ticks(21);
+        ASSERT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
+        const Reports want = ExpectedReports(trace, OptionSetOf(f.settings.trace), false);
+        EXPECT_EQ(Content(files[0]), want.pro);
+        EXPECT_EQ(Content(files[1]), want.txt);
+    }
+}
