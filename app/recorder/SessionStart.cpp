@@ -70,6 +70,19 @@ uint32_t CheckStartRecording(RecorderState& state) {
         }
     }
 
+    // A conversion that runs reads and writes its files itself: a set that
+    // holds one of them waits for its end (its reports are put in place then).
+    for (const char* extension : {"pro", "txt", "cdm"}) {
+        const std::string name = ReportName(s.dataPath, s.reportNumber, extension);
+        const ReportSet& c = state.converting;
+        if (!ls::platform::NameTheSameFile(name, c.pro) && !ls::platform::NameTheSameFile(name, c.txt) &&
+            !ls::platform::NameTheSameFile(name, c.trace))
+            continue;
+        MessageBox(state.mainWindow, LanguageText(lang, 3835, c.trace.c_str(), int(s.reportNumber)),
+                   LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+        return 3835;
+    }
+
     // A user start and an automatic restart alike take the next report set,
     // so a restart never replaces the files of the recording before it.
     ReportSetChoice choice;

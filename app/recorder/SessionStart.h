@@ -28,6 +28,9 @@ struct RecorderState {
     std::vector<std::string> madeFiles;
     // The names of the report set in use.
     ReportSet reports;
+    // The input and the reports of the conversion that has not told its end
+    // (empty names: none), whose set a start does not take.
+    ReportSet converting;
     uint8_t capiProfile[64] = {};
     SourceFactory* sources = nullptr;
     FreeSpaceSource* freeSpace = &SystemFreeSpace();
@@ -37,8 +40,9 @@ struct RecorderState {
 };
 
 // Before a recording: 0 to go on, else a code (3813 no filter level, 2 no
-// disk space, 1 no report files, 5 no maintenance login, 3809 no CAPI
-// controller, or the CAPI open test's result with bit 31 set). Every start,
+// disk space, 3835 the set is being converted, 1 no report files, 5 no
+// maintenance login, 3809 no CAPI controller, or the CAPI open test's result
+// with bit 31 set). Every start,
 // the automatic restart too, names the next report set in `reports`; a start
 // by the user keeps the names of the files it made in `madeFiles` (and
 // removes them itself when it refuses after making them).

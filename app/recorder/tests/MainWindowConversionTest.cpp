@@ -126,3 +126,40 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         EXPECT_EQ(Content(files[1]), want.txt);
     }
 }
+
+// The other way round: a start onto the set that a conversion still reads
+// and writes (the report number has come round to it) is refused with a box
+// until the conversion has told its end; the conversion's reports are its
+// own, and the start after its end records into the set as ever.
+TEST(MainWindowConversion, AStartOntoTheSetBeingConvertedWaitsForTheConversionsEnd) {
+    MainWindowFixture f;
+    f.settings.overwrite = 1;
+    const std::string input = f.dir.WriteCdm(StoredRecording(), "report1.cdm");
+    f.Open();
+    f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+    f.window->ConvertTraceFile(); // its end is told once the window's messages are taken
+    ASSERT_NE(f.window->Conversion(), nullptr);
+    f.window->StartRecording();
+    EXPECT_EQ(f.window->Recording(), nullptr);
+    EXPECT_EQ(f.BoxTexts(), std::vector<std::string>{"The conversion of " + input +
+                                                     " uses the files of report set 1; a recording into that set "
+                                                     "can start once the conversion has ended."});
+    EXPECT_EQ(f.settings.reportNumber, 1);
+    EXPECT_TRUE(f.Start());
+    ASSERT_TRUE(WaitForBox(f.ui, 2));
+    EXPECT_EQ(f.ui.Boxes()[1].text, "The conversion has ended. The reports are in:\n" + f.dir.File("report1.pro") +
+                                        "\n" + f.dir.File("report1.txt"));
+    const Reports converted = ExpectedReports(input, OptionSetOf(f.settings.trace), false);
+    EXPECT_EQ(Content(f.dir.File("report1.pro")), converted.pro);
+    EXPECT_EQ(Content(f.dir.File("report1.txt")), converted.txt);
+
+    f.Command(cmd::kStartRecording);
+    ASSERT_NE(f.window->Recording(), nullptr);
+    for (uint32_t i = 0; i < 10; ++i) f.sources.link->Deliver(7, Frame(i));
+    f.ui.AnswerBox(mb::kIdYes);
+    f.Command(cmd::kStopRecording);
+    f.Ticks(21);
+    ASSERT_EQ(f.window->Recording(), nullptr);
+    const Reports recorded = ExpectedReports(f.dir.File("report1.cdm"), OptionSetOf(f.settings.trace), false);
+    EXPECT_EQ(Content(f.dir.File("report1.pro")), recorded.pro);
+}
