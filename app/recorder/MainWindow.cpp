@@ -380,9 +380,10 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         break;
     }
     case 1: {
-        EnableMenuItem(popup, cmd::kStartRecording, !recording_);
-        // Off where a stop does nothing (while the start waits, while a stop
-        // is under way), as the toolbar's stop.
+        // Each as the recording's table says the command goes: Start where
+        // it starts one; Stop off where it does nothing (while the start
+        // waits, while a stop is under way), as the toolbar's stop.
+        EnableMenuItem(popup, cmd::kStartRecording, state_.life.Look(LifeEvent::kStartCommand) == Then::kGoOn);
         const Then stop = state_.life.Look(LifeEvent::kStopCommand);
         EnableMenuItem(popup, cmd::kStopRecording, stop == Then::kGoOn || stop == Then::kAskWaitOrDrop);
         break;

@@ -3,8 +3,8 @@
 // (File / Exit, the window's close button, the shutdown notice, the end of a
 // close that was to end the program, a stop signal and the display's loss),
 // the wait for the stopped recording's close on the way, and the window's
-// end. They change the recording's life through its table, and the one
-// ProgramEnd state.
+// end. They change the recording's life and the program's end through their
+// tables (RecordingLife.cpp).
 #include <thread>
 #include <utility>
 #include <vector>
@@ -105,7 +105,7 @@ bool MainWindow::OnClose() {
     switch (state_.life.Take(LifeEvent::kCloseCommand)) {
     case Then::kAskWaitOrDrop:
         // The window ends once the close has (perhaps during the question).
-        end_.AskToEnd();
+        end_.Take(EndEvent::kCloseTaken);
         AskWaitOrDrop();
         return false;
     case Then::kDiscard:
@@ -123,7 +123,7 @@ bool MainWindow::OnClose() {
         // was open is not stopped again.
         if (state_.life.Take(LifeEvent::kCloseTaken) == Then::kGoOn && TraceSession::IsCapi(settings_->connectionType))
             recording_->Stop();
-        end_.AskToEnd();
+        end_.Take(EndEvent::kCloseTaken);
         CloseRecording();
         if (state_.life.Closing()) return false;
         break;
@@ -134,26 +134,28 @@ bool MainWindow::OnClose() {
 }
 
 void MainWindow::EndBySignal(EndCause cause) {
+    EndEvent event = EndEvent::kDisplayLost;
     if (cause == EndCause::kDisplayLost) {
         // The question's box went with the display; nobody can answer it. A
         // recording the user has not stopped ends by the loss.
         if (state_.life.Take(LifeEvent::kDisplayLost) == Then::kGoOn) recording_->NoteEnd(cause);
     } else {
-        const bool asking = state_.life.Phase() == RecordingPhase::kAsking;
-        state_.life.Take(LifeEvent::kStopSignal);
-        if (state_.life.Closing() && (end_.Signalled() || asking)) {
-            // A second signal, or one while the question is open, does not wait.
-            DropOnSignal(cause);
-            if (asking) EndModalRuns();
-            return;
+        // The recording's step says where its close is: the signal's event.
+        switch (state_.life.Take(LifeEvent::kStopSignal)) {
+        case Then::kGoOn: event = EndEvent::kSignalInClose; break;
+        case Then::kEndQuestion: event = EndEvent::kSignalAtQuestion; break;
+        default: event = EndEvent::kStopSignal; break;
         }
-        // The end that the display's loss began: the next signal drops.
-        if (end_.stage == ProgramEnd::Stage::kBounded) end_.stage = ProgramEnd::Stage::kSignalled;
     }
-    // The end runs already (Ctrl+C on xvfb-run ends the display too): its bound holds.
-    if (end_.Bounded()) return;
-    end_.stage = cause == EndCause::kStopSignal ? ProgramEnd::Stage::kSignalled : ProgramEnd::Stage::kBounded;
-    end_.cause = cause;
+    switch (end_.Take(event)) {
+    case EndStep::kBegin: break;
+    case EndStep::kDrop: DropOnSignal(cause); return;
+    case EndStep::kDropAndEndRuns:
+        DropOnSignal(cause);
+        EndModalRuns();
+        return;
+    default: return; // the end runs already (Ctrl+C on xvfb-run ends the display too): its bound holds
+    }
     // The close stores on for a while only: a service manager that waits
     // for the end kills the program soon. A close that begins from here
     // (now, or once a box that runs has ended) sets its bound itself.
@@ -162,14 +164,15 @@ void MainWindow::EndBySignal(EndCause cause) {
 }
 
 void MainWindow::BoundTheClose() {
-    if (!SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) DropOnSignal(end_.cause);
+    if (!SetTimer(window_, timer::kSignalEnd, kStoreAfterSignalMs)) OnSignalEndTimer();
 }
 
-void MainWindow::OnSignalEndTimer() { DropOnSignal(end_.cause); }
+void MainWindow::OnSignalEndTimer() {
+    if (end_.Take(EndEvent::kBoundOver) == EndStep::kDrop) DropOnSignal(end_.Cause());
+}
 
 void MainWindow::DropOnSignal(EndCause cause) {
     KillTimer(window_, timer::kSignalEnd);
-    end_.stage = ProgramEnd::Stage::kDropping;
     if (state_.life.Closing()) recording_->DropQueuedRecords(cause);
 }
 

@@ -1,5 +1,6 @@
-// A recording's life: the table of what may happen in each phase, and the
-// one atomic step that takes an event by it.
+// The recorder's two tables: a recording's life, what may happen in each
+// phase, with the one atomic step that takes an event by it; and beside it
+// the program's end, what moves its stages.
 #include "RecordingLife.h"
 
 #include <iterator>
@@ -13,8 +14,14 @@ using E = LifeEvent;
 using Q = QuietRule;
 using T = Then;
 
+using S = EndStage;
+using V = EndEvent;
+using X = EndStep;
+
 template <typename... Phases> constexpr PhaseSet In(Phases... phases) { return PhaseSet(phases...); }
+template <typename... Stages> constexpr StageSet At(Stages... stages) { return StageSet(stages...); }
 constexpr PhaseSet kAny = PhaseSet::All();
+constexpr StageSet kEnding = StageSet::All();
 constexpr std::nullopt_t kStays = std::nullopt;
 
 // In which phase which command or event leads where. A phase and an event
@@ -64,29 +71,56 @@ constexpr LifeRow kLife[] = {
     {In(P::kOpening, P::kRecording, P::kStopAsked), E::kDiskFull, kStays, Q::kSet, T::kGoOn},
     {In(P::kOpening, P::kRecording),  E::kSourceEnded,   kStays, Q::kClear,    T::kGoOn},
 
-    // The ends: no question any more. The display's loss ends a recording
-    // that nobody has stopped (it says so), and takes the question's box.
-    {kAny,                            E::kStopSignal,    kStays, Q::kSetForGood},
+    // The ends: no question any more. A stop signal says where the close is
+    // (the program's end bounds it, or drops at once); the display's loss
+    // ends a recording that nobody has stopped (it says so), and takes the
+    // question's box.
+    {In(P::kClosed, P::kOpening, P::kRecording, P::kStopAsked), E::kStopSignal, kStays, Q::kSetForGood},
+    {In(P::kClosing),                 E::kStopSignal,    kStays, Q::kSetForGood, T::kGoOn},
+    {In(P::kAsking),                  E::kStopSignal,    kStays, Q::kSetForGood, T::kEndQuestion},
     {In(P::kOpening, P::kRecording),  E::kDisplayLost,   kStays, Q::kSetForGood, T::kGoOn},
     {In(P::kAsking),                  E::kDisplayLost,   P::kClosing,   Q::kSetForGood},
     {In(P::kClosed, P::kStopAsked, P::kClosing), E::kDisplayLost, kStays, Q::kSetForGood},
 };
+
+// The program's end, in which stage which event leads where. The user's
+// close ends the program once the recording is closed; a stop signal or the
+// display's loss ends it without a question, the close storing for a while
+// at most. A second signal, or one while the question whether to wait for
+// the records is open, drops what the close still holds. The display's loss
+// during an end changes nothing, nor does a first signal after it, but the
+// next one drops.
+constexpr EndRow kEnd[] = {
+    {At(S::kRunning),                 V::kCloseTaken,       S::kOnClosed},
+    {At(S::kRunning, S::kOnClosed),   V::kStopSignal,       S::kSignalled, X::kBegin},
+    {At(S::kBounded),                 V::kStopSignal,       S::kSignalled},
+    {At(S::kRunning, S::kOnClosed),   V::kSignalInClose,    S::kSignalled, X::kBegin},
+    {At(S::kBounded),                 V::kSignalInClose,    S::kSignalled},
+    {At(S::kSignalled, S::kDropping), V::kSignalInClose,    S::kDropping,  X::kDrop},
+    {kEnding,                         V::kSignalAtQuestion, S::kDropping,  X::kDropAndEndRuns},
+    {At(S::kRunning, S::kOnClosed),   V::kDisplayLost,      S::kBounded,   X::kBegin},
+    {kEnding,                         V::kBoundOver,        S::kDropping,  X::kDrop},
+};
 // clang-format on
 
-constexpr const LifeRow* RowOf(RecordingPhase phase, LifeEvent event) {
-    for (const LifeRow& row : kLife)
-        if (row.event == event && row.from.Holds(phase)) return &row;
+// The row of a table for the state and the event (null: none).
+template <typename Row, size_t N, typename State, typename Event>
+constexpr const Row* RowOf(const Row (&table)[N], State state, Event event) {
+    for (const Row& row : table)
+        if (row.event == event && row.from.Holds(state)) return &row;
     return nullptr;
 }
 
-// Each phase has at most one row for an event.
-constexpr bool OneRowEach() {
-    for (const LifeRow& row : kLife)
-        for (size_t p = 0; p < kRecordingPhases; ++p)
-            if (row.from.Holds(RecordingPhase(p)) && RowOf(RecordingPhase(p), row.event) != &row) return false;
+// Each state has at most one row for an event.
+template <typename Row, size_t N> constexpr bool OneRowEach(const Row (&table)[N]) {
+    using State = decltype(table[0].to)::value_type;
+    for (const Row& row : table)
+        for (size_t s = 0; s < decltype(row.from)::kStates; ++s)
+            if (row.from.Holds(State(s)) && RowOf(table, State(s), row.event) != &row) return false;
     return true;
 }
-static_assert(OneRowEach());
+static_assert(OneRowEach(kLife));
+static_assert(OneRowEach(kEnd));
 
 constexpr Questions After(Questions now, QuietRule rule) {
     if (now == Questions::kSkippedForGood) return now;
@@ -102,19 +136,28 @@ constexpr Questions After(Questions now, QuietRule rule) {
 } // namespace
 
 Then RecordingLife::Look(LifeEvent event) const {
-    const LifeRow* row = RowOf(Phase(), event);
+    const LifeRow* row = RowOf(kLife, Phase(), event);
     return row ? row->then : Then::kNothing;
 }
 
 Then RecordingLife::Take(LifeEvent event) {
     uint8_t now = state_.load();
     for (;;) {
-        const LifeRow* row = RowOf(PhaseOf(now), event);
+        const LifeRow* row = RowOf(kLife, PhaseOf(now), event);
         if (!row) return Then::kNothing;
         const RecordingPhase phase = row->to.value_or(PhaseOf(now));
         const uint8_t next = uint8_t(uint8_t(phase) | uint8_t(After(QuestionsOf(now), row->quiet)) << 3);
         if (state_.compare_exchange_weak(now, next)) return row->then;
     }
+}
+
+EndStep ProgramEnd::Take(EndEvent event) {
+    const EndRow* row = RowOf(kEnd, stage_, event);
+    if (!row) return EndStep::kNothing;
+    stage_ = row->to.value_or(stage_);
+    if (row->step == EndStep::kBegin)
+        cause_ = event == EndEvent::kDisplayLost ? EndCause::kDisplayLost : EndCause::kStopSignal;
+    return row->step;
 }
 
 } // namespace ls::recorder

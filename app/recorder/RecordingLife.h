@@ -5,12 +5,13 @@
 #include <optional>
 #include <type_traits>
 
-// The two states of the recorder's roads: a recording's life, from its start
-// to its close, with its one table of what may happen next (RecordingLife.cpp),
-// and the program's end (ProgramEnd). The main window and the session that
-// records read and change the recording's life through the table only; the
+// The two states of the recorder's roads, each with its one table of what
+// may happen next (RecordingLife.cpp): a recording's life, from its start to
+// its close, and the program's end. The main window and the session that
+// records read and change the recording's life through its table only; the
 // session changes it from the link's dispatch thread too, so it is one
-// atomic value, safe to read on any thread.
+// atomic value, safe to read on any thread. The program's end is the main
+// window's alone, read and changed through its table on the window's thread.
 namespace ls::recorder {
 
 // What ends a recording, or drops the records its close still had to store,
@@ -72,6 +73,7 @@ enum class Then : uint8_t {
     kShowControls,  // only the controls of the phase (a start while recording, a stop of none)
     kAskWaitOrDrop, // the close runs: wait for its records, or drop them?
     kDiscard,       // the start that waits goes (the close of one that has recorded nothing)
+    kEndQuestion,   // the question open in the phase goes unanswered (a stop signal during it)
 };
 
 // What a row does to the questions: keeps them as they are, skips them
@@ -79,24 +81,29 @@ enum class Then : uint8_t {
 // skipped for good).
 enum class QuietRule : uint8_t { kKeep, kSet, kSetForGood, kClear };
 
-// The phases a row of the table applies to.
-class PhaseSet {
+// The states a row of a table applies to: a set of the N values of `State`.
+template <typename State, size_t N> class StateSet {
 public:
-    constexpr PhaseSet() = default;
-    template <typename... P>
-    requires(std::is_same_v<P, RecordingPhase>&&...) constexpr explicit PhaseSet(P... phases)
-        : bits_(uint8_t((0u | ... | Bit(phases)))) {}
-    static constexpr PhaseSet All() {
-        PhaseSet all;
-        all.bits_ = uint8_t((1u << kRecordingPhases) - 1);
+    static constexpr size_t kStates = N;
+    constexpr StateSet() = default;
+    template <typename... S>
+    requires(std::is_same_v<S, State>&&...) constexpr explicit StateSet(S... states)
+        : bits_(uint8_t((0u | ... | Bit(states)))) {}
+    static constexpr StateSet All() {
+        StateSet all;
+        all.bits_ = uint8_t((1u << N) - 1);
         return all;
     }
-    constexpr bool Holds(RecordingPhase p) const { return (bits_ & Bit(p)) != 0; }
+    constexpr bool Holds(State s) const { return (bits_ & Bit(s)) != 0; }
 
 private:
-    static constexpr unsigned Bit(RecordingPhase p) { return 1u << unsigned(p); }
+    static_assert(N <= 8);
+    static constexpr unsigned Bit(State s) { return 1u << unsigned(s); }
     uint8_t bits_ = 0;
 };
+
+// The phases a row of the recording's table applies to.
+using PhaseSet = StateSet<RecordingPhase, kRecordingPhases>;
 
 // One row of the table: in these phases, this event leads to `to` (none:
 // the phase stays), does `quiet` to the questions, and the one who took it
@@ -133,35 +140,70 @@ private:
     std::atomic<uint8_t> state_{0}; // the phase in bits 0-2, the questions above them
 };
 
-// The main window's way to the program's end: the one state that every road
-// to it changes. File / Exit, the window's close button, the shutdown notice
+// The main window's way to the program's end: every road to it takes its
+// event here. File / Exit, the window's close button, the shutdown notice
 // and the end of a close that was to end the program come as kClose
 // (OnClose); a stop signal and the display's loss as wm::kEndBySignal
 // (EndBySignal); both are in MainWindowEnd.cpp.
-struct ProgramEnd {
-    enum class Stage : uint8_t {
-        kRunning,   // no end is asked
-        kOnClosed,  // the user's close: the program ends once the stopped recording is closed
-        kBounded,   // the display's loss: it ends without a question, and the close stores
-                    // for kStoreAfterSignalMs at most
-        kSignalled, // ... or a stop signal, after which a second one drops at once
-        kDropping,  // ... and the close drops what it still holds
-    };
-    Stage stage = Stage::kRunning;
-    EndCause cause = EndCause::kStopSignal; // of a bounded end: the signal or the display's loss
+enum class EndStage : uint8_t {
+    kRunning,   // no end is asked
+    kOnClosed,  // the user's close: the program ends once the stopped recording is closed
+    kBounded,   // the display's loss: it ends without a question, and the close stores
+                // for kStoreAfterSignalMs at most
+    kSignalled, // ... or a stop signal, after which a second one drops at once
+    kDropping,  // ... and the close drops what it still holds
+};
+inline constexpr size_t kEndStages = 5;
+
+// What moves the program's end. A stop signal comes as one of three, by
+// where the recording is (the recording's table says it: LifeEvent::kStopSignal).
+enum class EndEvent : uint8_t {
+    kCloseTaken,       // the user's close goes through (its question answered Yes, or none asked)
+    kStopSignal,       // SIGTERM, SIGINT or SIGHUP, while no stopped recording is being closed
+    kSignalInClose,    // ... while the stopped recording is being closed
+    kSignalAtQuestion, // ... while the question whether to wait for its records is open
+    kDisplayLost,      // the X server's connection broke
+    kBoundOver,        // the close's time to store ran out, or could not be set
+};
+
+// What the one who takes an event of the program's end does then.
+enum class EndStep : uint8_t {
+    kNothing,        // nothing more: no end is asked, or the end that runs holds
+    kBegin,          // the end without a question begins: the close is bounded, the window closes
+    kDrop,           // the closing recording drops what it still holds
+    kDropAndEndRuns, // ... and the question's box goes (the modal runs end)
+};
+
+using StageSet = StateSet<EndStage, kEndStages>;
+
+// One row of the program's end: in these stages, this event leads to `to`
+// (none: the stage stays), and its taker does `step`.
+struct EndRow {
+    StageSet from;
+    EndEvent event;
+    std::optional<EndStage> to;
+    EndStep step = EndStep::kNothing;
+};
+
+class ProgramEnd {
+public:
+    EndStage Stage() const { return stage_; }
+    bool Ends() const { return stage_ != EndStage::kRunning; }
+    // The program ends without a question, and no box keeps it.
+    bool Bounded() const { return stage_ >= EndStage::kBounded; }
+    // What a bounded end began with: the stop signal or the display's loss.
+    EndCause Cause() const { return cause_; }
+    // Takes the event by the table (as RecordingLife::Take does); its step
+    // comes back, Nothing where the table has no row.
+    EndStep Take(EndEvent event);
+
     // A close came below a box, a dialog or a sheet and waits for the top
     // level of the loop (whatever the stage).
     bool closeWaits = false;
 
-    bool Ends() const { return stage != Stage::kRunning; }
-    // The program ends without a question, and no box keeps it.
-    bool Bounded() const { return stage >= Stage::kBounded; }
-    // A stop signal came (or the close drops already): the next one drops.
-    bool Signalled() const { return stage >= Stage::kSignalled; }
-    // The user's close: the program ends once the recording is closed.
-    void AskToEnd() {
-        if (stage == Stage::kRunning) stage = Stage::kOnClosed;
-    }
+private:
+    EndStage stage_ = EndStage::kRunning;
+    EndCause cause_ = EndCause::kStopSignal;
 };
 
 } // namespace ls::recorder

@@ -135,7 +135,7 @@ TEST(RecordingLife, EachEventInEachPhaseLeadsWhereTheRecordersRulesSay) {
         {"a signal without a recording", P::kClosed, Q::kAsked, E::kStopSignal, P::kClosed, Q::kSkippedForGood,
          T::kNothing},
         {"a signal while the question is open", P::kAsking, Q::kAsked, E::kStopSignal, P::kAsking, Q::kSkippedForGood,
-         T::kNothing},
+         T::kEndQuestion},
         {"the display lost while recording", P::kRecording, Q::kAsked, E::kDisplayLost, P::kRecording,
          Q::kSkippedForGood, T::kGoOn},
         {"the display lost while the start waits", P::kOpening, Q::kAsked, E::kDisplayLost, P::kOpening,
