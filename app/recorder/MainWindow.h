@@ -205,6 +205,17 @@ private:
     // Asks whether to wait for the records the closing recording still has
     // to write, or to drop them (not while its questions are skipped: it waits).
     void AskWaitOrDrop();
+    // Asks the question about the recording that `command` asks in its
+    // phase now (the stop's, the close's, whether to wait or drop): a Yes/No
+    // box under the product's name; its answer. The question goes unanswered
+    // once it no longer holds (EndOutdatedQuestion).
+    int AskAboutRecording(LifeEvent command, const std::string& text);
+    // After each message: an open question whose recording has moved on (it
+    // ended, another road stopped it or began its close, a restart took its
+    // place), so that the command would not ask it now, goes as an end
+    // closes a box: its answer is the one that changes nothing. A box that
+    // runs above it goes first (the user's, or its own, end).
+    void EndOutdatedQuestion();
     // The closing recording drops the records it still has to write, for
     // `cause`; the program ends once it is closed.
     void DropOnSignal(EndCause cause);
@@ -242,6 +253,18 @@ private:
     // table lets go on in such a phase has it.
     std::unique_ptr<TraceSession> recording_;
     std::unique_ptr<TraceSession> conversion_;
+    // The question that AskAboutRecording shows: the command that asks it,
+    // the table's answer to the command then, the recording it is about, and
+    // the modal runs below its box (about null: none is open).
+    struct OpenQuestion {
+        LifeEvent command = LifeEvent::kStopCommand;
+        Then then = Then::kNothing;
+        const TraceSession* about = nullptr;
+        size_t runsBelow = 0;
+    } question_;
+    // An automatic restart has posted its start: a question about the
+    // recording before it waits for that start's own boxes.
+    bool restartPending_ = false;
     uint16_t osVersion_ = 0;
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;

@@ -55,6 +55,7 @@ void MainWindow::DiscardConversion() {
 // ---- recording
 
 void MainWindow::StartRecording() {
+    restartPending_ = false;
     // A recording that runs already only sets the controls. (Asked after the
     // pre-check, as it once was, the pre-check would take the next report
     // set and the names of the running recording would be lost.) A start
@@ -151,8 +152,9 @@ void MainWindow::StopRecording() {
     case Then::kAskWaitOrDrop: AskWaitOrDrop(); return;
     default: return; // nothing is recorded yet, or the stop is under way
     }
-    if (!state_.life.Quiet() && MessageBox(window_, LanguageText(Language(), 3953, state_.reports.trace.c_str()),
-                                           product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes) {
+    if (!state_.life.Quiet() &&
+        AskAboutRecording(LifeEvent::kStopCommand, LanguageText(Language(), 3953, state_.reports.trace.c_str())) !=
+            mb::kIdYes) {
         UpdateTitle();
         return;
     }
@@ -215,6 +217,7 @@ void MainWindow::OnSourceEvent(SourceEvent* event) {
         SetRecordingSession(nullptr);
         recording_.reset();
         state_.life.Take(LifeEvent::kDiscarded);
+        restartPending_ = true;
     }
 }
 

@@ -126,9 +126,15 @@ constexpr MessageRow kMessages[] = {
 } // namespace
 
 LResult MainWindow::Procedure(uint32_t message, WParam wParam, LParam lParam) {
-    for (const MessageRow& row : kMessages)
-        if (row.message == message) return row.call(*this, wParam, lParam);
-    return 0;
+    LResult result = 0;
+    for (const MessageRow& row : kMessages) {
+        if (row.message != message) continue;
+        result = row.call(*this, wParam, lParam);
+        break;
+    }
+    // What the message did may have moved the recording on under a question.
+    if (IsWindow(window_)) EndOutdatedQuestion();
+    return result;
 }
 
 } // namespace ls::recorder

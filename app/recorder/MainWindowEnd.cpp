@@ -115,8 +115,9 @@ bool MainWindow::OnClose() {
         RemoveMadeFiles(state_.madeFiles);
         break;
     case Then::kGoOn:
-        if (!state_.life.Quiet() && MessageBox(window_, LanguageText(Language(), 3954, state_.reports.trace.c_str()),
-                                               product::kName, mb::kYesNo | mb::kIconQuestion) != mb::kIdYes)
+        if (!state_.life.Quiet() &&
+            AskAboutRecording(LifeEvent::kCloseCommand, LanguageText(Language(), 3954, state_.reports.trace.c_str())) !=
+                mb::kIdYes)
             return false;
         // A CAPI recording is stopped first; it ends without waiting for the
         // disconnect. One that began to close, or closed, while the question
@@ -188,11 +189,27 @@ void MainWindow::AskWaitOrDrop() {
     // A question asked while one is open leaves the phase to that one's answer.
     const bool nested = state_.life.Phase() == RecordingPhase::kAsking;
     state_.life.Take(LifeEvent::kQuestionOpens);
-    const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
+    const int answer = AskAboutRecording(LifeEvent::kStopCommand, text);
     if (!nested) state_.life.Take(LifeEvent::kQuestionAnswered);
     // The close may have ended while the box was open; a box that an end
     // closed was not answered, and drops nothing.
     if (answer == mb::kIdNo && !EndingModalRuns() && state_.life.Closing()) recording_->DropQueuedRecords();
+}
+
+int MainWindow::AskAboutRecording(LifeEvent command, const std::string& text) {
+    const OpenQuestion outer =
+        std::exchange(question_, {command, state_.life.Look(command), recording_.get(), ModalRunsOpen()});
+    const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
+    question_ = outer;
+    return answer;
+}
+
+void MainWindow::EndOutdatedQuestion() {
+    const OpenQuestion& q = question_;
+    if (!q.about || restartPending_ || EndingModalRuns() || ModalRunsOpen() != q.runsBelow + 1) return;
+    if (recording_.get() == q.about && state_.life.Look(q.command) == q.then) return;
+    question_.about = nullptr;
+    EndModalRuns();
 }
 
 void MainWindow::OnDestroy() {

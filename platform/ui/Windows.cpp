@@ -315,6 +315,8 @@ bool ModalRunEnding() { return !tLevel.runs.empty() && tLevel.runs.back()->Endin
 
 bool EndingModalRuns() { return tLevel.ending; }
 
+size_t ModalRunsOpen() { return tLevel.runs.size(); }
+
 bool BelowTopLevel() { return !tLevel.runs.empty() || tDispatching > tLevel.top + 1; }
 
 void EndModalRuns() {

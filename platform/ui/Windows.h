@@ -233,6 +233,10 @@ void AbandonModalRuns();
 // EndModalRuns ran on the calling thread, and the thread has not been back
 // at its top level since: a box that returns now was ended, not answered.
 bool EndingModalRuns();
+// The modal runs of the calling thread on its stack, the innermost counted
+// too (0 at the top level of its loop): a run begun at n - 1 is the
+// innermost one while this says n.
+size_t ModalRunsOpen();
 // Posts a message that only the top level of the thread's program loop
 // takes: while the thread is below it, the message waits, and it comes in
 // its turn once the runs above have returned. False as PostMessage.

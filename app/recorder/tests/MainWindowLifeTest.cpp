@@ -1,6 +1,6 @@
 // The recording's life as the main window leads it: each command in each
-// phase, read from the window's state, and a question answered once the
-// recording has moved on while it was open.
+// phase, read from the window's state, and a question whose recording has
+// moved on while it was open.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,11 +132,12 @@ TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
     }
 }
 
-// The stop's question answered Yes once the recording has moved on while it
-// was open: the refused login discarded it, or a full disk stopped it
-// without question. The answer then stops nothing more (a second stop would
-// send the trace mask 0 and the disconnect again).
-TEST(MainWindowLife, AStopAnsweredOnceTheRecordingMovedOnStopsNothingMore) {
+// The stop's question when the recording moves on while it is open: the
+// refused login discards it, or a full disk stops it without question. The
+// question goes once the box of that road has been answered, and the stop
+// stops nothing more (a second stop would send the trace mask 0 and the
+// disconnect again).
+TEST(MainWindowLife, AStopWhoseRecordingMovedOnUnderItsQuestionStopsNothingMore) {
     const struct Case {
         const char* name;
         uint16_t connection;
@@ -177,45 +178,129 @@ TEST(MainWindowLife, AStopAnsweredOnceTheRecordingMovedOnStopsNothingMore) {
     }
 }
 
-// The close's question answered Yes once the stopped recording has closed
-// (a CAPI recording, whose end came), or has begun to close (a link
-// recording, whose stop's wait ran out), while it was open: the program ends
-// once the close has, the trace file whole to its end record.
-TEST(MainWindowLife, ACloseAnsweredOnceTheRecordingClosedEndsTheProgram) {
-    for (const uint16_t connection : {uint16_t(kCapiOther), uint16_t(kRemoteService)}) {
-        SCOPED_TRACE(connection);
+// A question about a recording whose recording moves on while it is open
+// goes, as an end closes a box, and its answer (Yes here) counts for
+// nothing: the close's question when the link is lost and the stop's wait
+// runs out (the recording has begun to close), when the CAPI connection
+// ends and a restart takes the next set, or when the stopped recording
+// begins to close; the stop's question when the link is lost (the loss
+// stops it); the wait-or-drop question when the close ends. The program
+// runs on. A question whose recording has not moved on is answered.
+TEST(MainWindowLife, AQuestionWhoseRecordingMovedOnGoesUnanswered) {
+    enum class Ask { kStop, kClose, kWaitOrDrop };
+    enum class Then { kLinkLost, kCapiEnds, kStopsWaitEnds, kCloseEnds, kClockTick };
+    const struct Case {
+        const char* name;
+        uint16_t connection;
+        bool stopFirst; // the user's stop went through before the question
+        Ask ask;
+        Then then;
+        bool goes;
+    } cases[] = {
+        {"the close's question, the link lost", kRemoteService, false, Ask::kClose, Then::kLinkLost, true},
+        {"the close's question, a restart", kCapiOther, false, Ask::kClose, Then::kCapiEnds, true},
+        {"the close's question in the stop's wait, its end", kRemoteService, true, Ask::kClose, Then::kStopsWaitEnds,
+         true},
+        {"the close's question in the stop's wait, the CAPI close", kCapiOther, true, Ask::kClose, Then::kStopsWaitEnds,
+         true},
+        {"the stop's question, the link lost", kRemoteService, false, Ask::kStop, Then::kLinkLost, true},
+        {"the wait-or-drop question, the close's end", kRemoteService, true, Ask::kWaitOrDrop, Then::kCloseEnds, true},
+        {"the close's question, a tick of the clock", kRemoteService, false, Ask::kClose, Then::kClockTick, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MainWindowFixture f;
-        f.settings.connectionType = connection;
-        f.Open();
-        f.Command(cmd::kStartRecording);
+        f.settings.connectionType = c.connection;
+        FakeLink* link = nullptr;
+        if (c.ask == Ask::kWaitOrDrop) {
+            link = f.StartWithFullQueue(1234);
+            ASSERT_TRUE(link && f.StopToTheClose(*link));
+        } else {
+            f.Open();
+            f.Command(cmd::kStartRecording);
+            link = f.sources.link;
+        }
         ASSERT_NE(f.window->Recording(), nullptr);
-        f.ui.AnswerBox(mb::kIdYes);
-        f.Command(cmd::kStopRecording);
-        ASSERT_EQ(f.window->Life().Phase(), RecordingPhase::kStopAsked);
+        if (c.stopFirst && c.ask != Ask::kWaitOrDrop) {
+            f.ui.AnswerBox(mb::kIdYes);
+            f.Command(cmd::kStopRecording);
+            ASSERT_EQ(f.window->Life().Phase(), RecordingPhase::kStopAsked);
+        }
         const WindowHandle w = f.W();
+        const std::string trace = f.dir.File("report1.cdm");
+        const size_t before = f.ui.Boxes().size();
+        bool ended = false;
         f.ui.AnswerBoxAfter(
             [&] {
-                // The CAPI source reports the connection's end; the stop's wait runs out.
-                if (connection == kCapiOther)
-                    PostMessage(w, wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
-                for (int tick = 0; tick < 21; ++tick) {
-                    f.clock.Advance(100);
+                switch (c.then) {
+                case Then::kLinkLost: {
+                    link->connected = false;
+                    // The close from the service (source 1, code 3), as the client hands it on.
+                    const uint8_t close[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+                    link->callback(close, sizeof close, link->value);
                     PumpPending();
+                    if (c.ask == Ask::kClose) f.Ticks(21); // the stop's wait, at whose end the close begins
+                    break;
                 }
+                case Then::kCapiEnds:
+                    PostMessage(w, wm::kSourceEvent, 0, LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+                    PumpPending();
+                    break;
+                case Then::kStopsWaitEnds:
+                    if (c.connection == kCapiOther)
+                        PostMessage(w, wm::kSourceEvent, 0,
+                                    LParam(new SourceEvent{SourceEvent::kDisconnected, nullptr}));
+                    f.Ticks(21);
+                    break;
+                case Then::kCloseEnds:
+                    link->ReleaseDisconnect();
+                    PumpUntil([&] { return f.window->Recording() == nullptr; });
+                    break;
+                case Then::kClockTick:
+                    f.clock.Advance(1000);
+                    PumpPending();
+                    break;
+                }
+                ended = EndingModalRuns();
             },
             mb::kIdYes);
-        PostMessage(w, msg::kClose, 0, 0);
+        PostMessage(w, c.ask == Ask::kClose ? msg::kClose : msg::kCommand,
+                    c.ask == Ask::kClose ? 0 : CommandParam(cmd::kStopRecording), 0);
         PumpPending();
-        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
-        ASSERT_EQ(f.ui.Boxes().size(), 2u);
-        EXPECT_EQ(f.ui.Boxes()[1].text,
-                  "A recording into " + f.dir.File("report1.cdm") + " is running. Stop it and end the program?");
-        EXPECT_EQ(f.window->Life().Phase(), RecordingPhase::kClosed);
-        const std::vector<Bytes> records = RecordsOf(f.dir.File("report1.cdm"));
+        const std::vector<std::string> all = f.BoxTexts();
+        const std::vector<std::string> asked(all.begin() + long(before), all.end());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].rfind(c.ask == Ask::kStop    ? "Stop the recording into " + trace + "?"
+                                 : c.ask == Ask::kClose ? "A recording into " + trace + " is running."
+                                                        : "The recording is still storing at least 1234 records",
+                                 0),
+                  0u)
+            << asked[0];
+        EXPECT_EQ(ended, c.goes);
+        if (!c.goes) {
+            // Answered Yes, the close's question ends the program once the recording is closed.
+            EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }));
+            continue;
+        }
+        EXPECT_TRUE(IsWindow(w));
+        // The stop that the loss made went through; the Yes stops nothing more.
+        if (c.ask == Ask::kStop) {
+            EXPECT_EQ(f.window->Life().Phase(), RecordingPhase::kStopAsked);
+        }
+        if (c.then == Then::kCapiEnds) {
+            EXPECT_EQ(f.window->Life().Phase(), RecordingPhase::kRecording);
+            EXPECT_EQ(f.window->State().reports.trace, f.dir.File("report2.cdm"));
+            continue;
+        }
+        f.Ticks(21);
+        ASSERT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
+        EXPECT_TRUE(f.Start());
+        EXPECT_EQ(f.Status(), c.then == Then::kLinkLost ? "Connection lost" : "Report set 1 closed");
+        const std::vector<Bytes> records = RecordsOf(trace);
         ASSERT_FALSE(records.empty());
-        EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg);
-        Message m;
-        ASSERT_TRUE(PeekMessage(m));
-        EXPECT_EQ(m.message, msg::kQuit);
+        EXPECT_EQ(CommandOf(records.back()), ls::command::kEndMsg); // the trace file whole to its end record
+        std::string pro;
+        ls::platform::ReadWholeFile(f.dir.File("report1.pro"), pro);
+        EXPECT_EQ(pro.find("not stored"), std::string::npos) << "the wait-or-drop question dropped";
     }
 }

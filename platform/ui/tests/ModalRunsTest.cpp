@@ -101,18 +101,27 @@ TEST_F(ModalRunsTest, AMessageForTheTopLevelWaitsUntilTheRunsAboveHaveReturned) 
 
 // The program's loop run inside a box (the end that the display's loss runs)
 // is the top level while it runs: what waits for the top level comes there.
+// The runs on the stack are counted, the innermost too.
 TEST_F(ModalRunsTest, TheProgramsLoopRunInsideABoxIsTheTopLevel) {
     const WindowHandle w = Logger();
     int inner = -1;
+    size_t inBox = 0, inSecondBox = 0;
     ui.AnswerBoxAfter(
         [&] {
             PostToTopLevel(w, kTop);
             PostQuitMessage(3);
             inner = RunMessageLoop(w);
             EXPECT_TRUE(BelowTopLevel()); // back in the box
+            inBox = ModalRunsOpen();
+            MessageBox(w, "Above", "Test", mb::kOk);
         },
         mb::kIdOk);
+    ui.AnswerBoxAfter([&] { inSecondBox = ModalRunsOpen(); }, mb::kIdOk);
+    EXPECT_EQ(ModalRunsOpen(), 0u);
     MessageBox(w, "Up", "Test", mb::kOk);
+    EXPECT_EQ(inBox, 1u);
+    EXPECT_EQ(inSecondBox, 2u);
+    EXPECT_EQ(ModalRunsOpen(), 0u);
     EXPECT_EQ(inner, 3);
     EXPECT_EQ(log, (std::vector<std::string>{"top:top"}));
 }
