@@ -65,6 +65,9 @@ FakeLink* Reach(MainWindowFixture& f, RecordingPhase phase, Gate& login) {
 // Start, Stop and the window's close in each phase of a recording: where
 // each leads, which question it asks (the stop's answered Yes, the close's
 // No, the wait-or-drop question Yes: wait), and whether the window goes.
+// Where the questions are skipped until the stop (by the link's loss, the
+// switch S or a full disk) none is asked; a stop or a close that goes
+// through, and a stop under way, ask them again.
 TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
     using P = RecordingPhase;
     enum class Command { kStart, kStop, kClose };
@@ -75,6 +78,8 @@ TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
         P after;
         std::vector<Box> boxes;
         bool windowGoes;
+        bool skipped = false;      // the questions are skipped until the stop
+        bool skippedAfter = false; // ... and are still
     } cases[] = {
         {"a start", P::kClosed, Command::kStart, P::kRecording, {}, false},
         {"a stop of none", P::kClosed, Command::kStop, P::kClosed, {}, false},
@@ -91,6 +96,21 @@ TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
         {"a start while it closes", P::kClosing, Command::kStart, P::kClosing, {}, false},
         {"a stop while it closes", P::kClosing, Command::kStop, P::kClosing, {Box::kWaitOrDrop}, false},
         {"the close while it closes", P::kClosing, Command::kClose, P::kClosing, {Box::kWaitOrDrop}, false},
+        // The questions skipped until the stop.
+        {"a stop while the start waits, skipped", P::kOpening, Command::kStop, P::kOpening, {}, false, true, true},
+        {"the close while the start waits, skipped", P::kOpening, Command::kClose, P::kClosed, {}, true, true, false},
+        {"a start while recording, skipped", P::kRecording, Command::kStart, P::kRecording, {}, false, true, true},
+        {"a stop while recording, skipped", P::kRecording, Command::kStop, P::kStopAsked, {}, false, true, false},
+        {"a second stop, skipped", P::kStopAsked, Command::kStop, P::kStopAsked, {}, false, true, false},
+        {"the close during the stop's wait, skipped",
+         P::kStopAsked,
+         Command::kClose,
+         P::kClosed,
+         {},
+         true,
+         true,
+         false},
+        {"a stop while it closes, skipped", P::kClosing, Command::kStop, P::kClosing, {}, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +119,9 @@ TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
         FakeLink* link = Reach(f, c.phase, login);
         ASSERT_EQ(link != nullptr, c.phase != P::kClosed);
         ASSERT_EQ(f.window->Life().Phase(), c.phase);
+        // As the link's dispatch thread takes the link's loss.
+        if (c.skipped) f.window->State().life.Take(LifeEvent::kLinkLost);
+        ASSERT_EQ(f.window->Life().Quiet(), c.skipped);
         // Nothing keeps the window's end waiting for the link (which goes with the recording).
         const struct Release {
             MainWindowFixture& f;
@@ -121,8 +144,9 @@ TEST(MainWindowLife, EachCommandInEachPhaseLeadsWhereTheRecordersRulesSay) {
         }
         PumpPending();
         if (c.after != P::kOpening) WaitForStart(*f.window);
+        if (c.windowGoes) PumpUntil([&] { return !IsWindow(w); }); // once the recording is closed
         EXPECT_EQ(f.window->Life().Phase(), c.after);
-        EXPECT_FALSE(f.window->Life().Quiet());
+        EXPECT_EQ(f.window->Life().Quiet(), c.skippedAfter);
         std::vector<std::string> asked, expected;
         for (size_t i = before; i < f.ui.Boxes().size(); ++i) asked.push_back(f.ui.Boxes()[i].text);
         for (const Box b : c.boxes) expected.push_back(TextOf(b, f.dir.File("report1.cdm")));

@@ -1,5 +1,8 @@
-// The recording's life on its own: which command or event, in which phase
-// and with which questions, leads where, and what its taker does then.
+// The recording's life where the main window does not lead it (what it
+// leads, each command in each phase, MainWindowLifeTest checks through the
+// window): the question open when the display goes or a stop signal comes,
+// the questions skipped for good, what skips them until the stop, steps that
+// come out of their order, and the link's loss on its own thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,14 +19,8 @@ using E = LifeEvent;
 using Q = Questions;
 using T = Then;
 
-const char* Name(P p) {
-    static const char* const kNames[] = {"closed", "opening", "recording", "stop asked", "closing", "asking"};
-    return kNames[size_t(p)];
-}
-
-// Brings a new life to the phase and the questions by the steps a
-// recording takes there.
-void Reach(RecordingLife& life, P phase, Q questions) {
+// Brings a new life to the phase by the steps a recording takes there.
+void Reach(RecordingLife& life, P phase) {
     const E steps[] = {E::kOpen, E::kStopTaken, E::kCloseBegins, E::kQuestionOpens};
     switch (phase) {
     case P::kClosed: break;
@@ -35,132 +32,157 @@ void Reach(RecordingLife& life, P phase, Q questions) {
         for (size_t i = 0; i < size_t(phase) - size_t(P::kRecording) + 1; ++i) life.Take(steps[i]);
         break;
     }
-    if (questions == Q::kSkippedUntilTheStop) life.Take(E::kLinkLost);
-    if (questions == Q::kSkippedForGood) life.Take(E::kStopSignal);
+    ASSERT_EQ(life.Phase(), phase);
 }
 
 } // namespace
 
-TEST(RecordingLife, EachEventInEachPhaseLeadsWhereTheRecordersRulesSay) {
+// The wait-or-drop question is open (its box runs) when the display goes,
+// which takes the box with it: the close goes on without it, and what the
+// box's end would still take finds nothing. A stop signal leaves the box
+// for its taker to end. Either way no question comes again. A stop or a
+// close taken while it is open asks again without moving the phase, and the
+// close may end under it, after which its answer changes nothing.
+TEST(RecordingLife, TheQuestionOpenWhenTheDisplayGoesOrASignalComes) {
+    {
+        RecordingLife life;
+        Reach(life, P::kAsking);
+        EXPECT_EQ(life.Take(E::kDisplayLost), T::kNothing);
+        EXPECT_EQ(life.Phase(), P::kClosing);
+        EXPECT_EQ(life.Asks(), Q::kSkippedForGood);
+        EXPECT_EQ(life.Take(E::kQuestionAnswered), T::kNothing);
+        EXPECT_EQ(life.Phase(), P::kClosing);
+        EXPECT_EQ(life.Take(E::kClosed), T::kGoOn);
+        EXPECT_EQ(life.Phase(), P::kClosed);
+    }
+    {
+        RecordingLife life;
+        Reach(life, P::kAsking);
+        EXPECT_EQ(life.Take(E::kStopSignal), T::kEndQuestion);
+        EXPECT_EQ(life.Phase(), P::kAsking);
+        EXPECT_EQ(life.Asks(), Q::kSkippedForGood);
+        life.Take(E::kQuestionAnswered);
+        EXPECT_EQ(life.Phase(), P::kClosing);
+        EXPECT_EQ(life.Take(E::kStopSignal), T::kGoOn); // in the close: a second signal's to drop
+    }
+    for (const E command : {E::kStopCommand, E::kCloseCommand}) {
+        RecordingLife life;
+        Reach(life, P::kAsking);
+        EXPECT_EQ(life.Take(command), T::kAskWaitOrDrop);
+        life.Take(E::kQuestionOpens); // the second box
+        EXPECT_EQ(life.Phase(), P::kAsking);
+        EXPECT_EQ(life.Take(E::kClosed), T::kGoOn); // the close ends under both
+        EXPECT_EQ(life.Take(E::kQuestionAnswered), T::kNothing);
+        EXPECT_EQ(life.Phase(), P::kClosed);
+        EXPECT_FALSE(life.Quiet());
+    }
+}
+
+// A stop signal or the display's loss, wherever the recording is, skips its
+// questions for good: nothing after asks them again, neither the stop nor
+// the close that go through, the link's loss, the CAPI connection's restart,
+// nor the next recording. The display's loss ends a recording that nobody
+// has stopped (its taker says so in the report); a signal says where the
+// close is.
+TEST(RecordingLife, QuestionsSkippedForGoodStaySkippedToTheEnd) {
+    const struct Case {
+        P phase;
+        E end;
+        T then;
+    } cases[] = {
+        {P::kClosed, E::kStopSignal, T::kNothing},     {P::kOpening, E::kStopSignal, T::kNothing},
+        {P::kRecording, E::kStopSignal, T::kNothing},  {P::kStopAsked, E::kStopSignal, T::kNothing},
+        {P::kClosing, E::kStopSignal, T::kGoOn},       {P::kClosed, E::kDisplayLost, T::kNothing},
+        {P::kOpening, E::kDisplayLost, T::kGoOn},      {P::kRecording, E::kDisplayLost, T::kGoOn},
+        {P::kStopAsked, E::kDisplayLost, T::kNothing}, {P::kClosing, E::kDisplayLost, T::kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << int(c.phase) << (c.end == E::kStopSignal ? ", a signal" : ""));
+        RecordingLife life;
+        Reach(life, c.phase);
+        EXPECT_EQ(life.Take(c.end), c.then);
+        EXPECT_EQ(life.Phase(), c.phase);
+        // The rest of this recording's life, and the whole of the next one's.
+        const E rest[] = {E::kOpened,      E::kSourceEnded,   E::kLinkLost,         E::kCloseTaken, E::kStopCommand,
+                          E::kCloseBegins, E::kQuestionOpens, E::kQuestionAnswered, E::kClosed,     E::kOpen,
+                          E::kStopTaken,   E::kCloseBegins,   E::kClosed,           E::kSwitchS,    E::kStartCommand};
+        for (const E event : rest) {
+            life.Take(event);
+            EXPECT_EQ(life.Asks(), Q::kSkippedForGood) << "after event " << int(event);
+        }
+        EXPECT_EQ(life.Phase(), P::kClosed);
+    }
+}
+
+// The link's loss and a full disk skip the questions until the stop, also
+// while the stop's wait runs (a second stop then asks them again); a full
+// disk stops a recording that runs or waits for its end without question,
+// not one being closed, nor none. The CAPI connection's end, which restarts
+// the recording that runs, asks them again.
+TEST(RecordingLife, TheLinksLossAndAFullDiskSkipTheQuestionsUntilTheStop) {
+    for (const E skip : {E::kLinkLost, E::kDiskFull}) {
+        SCOPED_TRACE(skip == E::kLinkLost ? "the link's loss" : "a full disk");
+        for (const P phase : {P::kRecording, P::kStopAsked}) {
+            RecordingLife life;
+            Reach(life, phase);
+            EXPECT_EQ(life.Take(skip), skip == E::kDiskFull ? T::kGoOn : T::kNothing);
+            EXPECT_EQ(life.Asks(), Q::kSkippedUntilTheStop);
+            if (phase == P::kRecording) EXPECT_EQ(life.Take(E::kStopTaken), T::kGoOn);
+            else life.Take(E::kStopCommand);
+            EXPECT_EQ(life.Phase(), P::kStopAsked);
+            EXPECT_EQ(life.Asks(), Q::kAsked);
+        }
+    }
+    for (const P phase : {P::kClosed, P::kClosing, P::kAsking}) {
+        RecordingLife life;
+        Reach(life, phase);
+        EXPECT_EQ(life.Take(E::kDiskFull), T::kNothing);
+        EXPECT_EQ(life.Phase(), phase);
+        EXPECT_FALSE(life.Quiet());
+    }
+    RecordingLife life;
+    Reach(life, P::kRecording);
+    life.Take(E::kLinkLost);
+    EXPECT_EQ(life.Take(E::kSourceEnded), T::kGoOn);
+    EXPECT_EQ(life.Phase(), P::kRecording);
+    EXPECT_EQ(life.Asks(), Q::kAsked);
+}
+
+// A step that comes where its time has passed, or before it (a late end of
+// the open's wait, a stop or a close answered once the recording has moved
+// on, a close begun twice or of one not stopped, a close's end without a
+// close, the switch S after the start), changes nothing; only the session's
+// discard goes in every phase.
+TEST(RecordingLife, StepsOutOfTheirOrderChangeNothing) {
     const struct Case {
         const char* what;
         P phase;
-        Q questions;
         E event;
-        P after;
-        Q questionsAfter;
-        T then;
     } cases[] = {
-        // The start: the pre-check without a recording; one that runs shows its controls.
-        {"a start", P::kClosed, Q::kAsked, E::kStartCommand, P::kClosed, Q::kAsked, T::kGoOn},
-        {"a start while the first waits for its service", P::kOpening, Q::kAsked, E::kStartCommand, P::kOpening,
-         Q::kAsked, T::kNothing},
-        {"a start while recording", P::kRecording, Q::kSkippedUntilTheStop, E::kStartCommand, P::kRecording,
-         Q::kSkippedUntilTheStop, T::kShowControls},
-        {"a start during the stop's wait", P::kStopAsked, Q::kAsked, E::kStartCommand, P::kStopAsked, Q::kAsked,
-         T::kShowControls},
-        {"a start while the stopped one closes", P::kClosing, Q::kAsked, E::kStartCommand, P::kClosing, Q::kAsked,
-         T::kNothing},
-        // The open: the switch S's questions stay skipped for the recording it starts.
-        {"the open at once", P::kClosed, Q::kSkippedUntilTheStop, E::kOpen, P::kRecording, Q::kSkippedUntilTheStop,
-         T::kNothing},
-        {"the open that waits", P::kRecording, Q::kAsked, E::kOpenWaits, P::kOpening, Q::kAsked, T::kNothing},
-        {"its wait over", P::kOpening, Q::kAsked, E::kOpened, P::kRecording, Q::kAsked, T::kGoOn},
-        {"a late end of the wait", P::kClosed, Q::kAsked, E::kOpened, P::kClosed, Q::kAsked, T::kNothing},
-        // The stop: asked while recording; nothing more while it is under way.
-        {"a stop of none", P::kClosed, Q::kAsked, E::kStopCommand, P::kClosed, Q::kAsked, T::kShowControls},
-        {"a stop while the start waits", P::kOpening, Q::kSkippedUntilTheStop, E::kStopCommand, P::kOpening,
-         Q::kSkippedUntilTheStop, T::kNothing},
-        {"a stop while recording", P::kRecording, Q::kAsked, E::kStopCommand, P::kRecording, Q::kAsked, T::kGoOn},
-        {"the stop goes through", P::kRecording, Q::kSkippedUntilTheStop, E::kStopTaken, P::kStopAsked, Q::kAsked,
-         T::kGoOn},
-        {"a second stop", P::kStopAsked, Q::kSkippedUntilTheStop, E::kStopCommand, P::kStopAsked, Q::kAsked,
-         T::kNothing},
-        {"a second stop after a signal", P::kStopAsked, Q::kSkippedForGood, E::kStopCommand, P::kStopAsked,
-         Q::kSkippedForGood, T::kNothing},
-        {"a stop while it closes", P::kClosing, Q::kAsked, E::kStopCommand, P::kClosing, Q::kAsked, T::kAskWaitOrDrop},
-        {"a stop while the question is open", P::kAsking, Q::kAsked, E::kStopCommand, P::kAsking, Q::kAsked,
-         T::kAskWaitOrDrop},
-        {"a stop answered once another went through", P::kStopAsked, Q::kAsked, E::kStopTaken, P::kStopAsked, Q::kAsked,
-         T::kNothing},
-        {"a stop answered once the recording went", P::kClosed, Q::kAsked, E::kStopTaken, P::kClosed, Q::kAsked,
-         T::kNothing},
-        // The window's close: as a stop and its close; a start that waits goes without question.
-        {"the close of none", P::kClosed, Q::kAsked, E::kCloseCommand, P::kClosed, Q::kAsked, T::kNothing},
-        {"the close while the start waits", P::kOpening, Q::kSkippedUntilTheStop, E::kCloseCommand, P::kOpening,
-         Q::kAsked, T::kDiscard},
-        {"the close while recording", P::kRecording, Q::kAsked, E::kCloseCommand, P::kRecording, Q::kAsked, T::kGoOn},
-        {"the close during the stop's wait", P::kStopAsked, Q::kSkippedUntilTheStop, E::kCloseCommand, P::kStopAsked,
-         Q::kSkippedUntilTheStop, T::kGoOn},
-        {"the close while the question is open", P::kAsking, Q::kAsked, E::kCloseCommand, P::kAsking, Q::kAsked,
-         T::kAskWaitOrDrop},
-        {"the close goes through", P::kRecording, Q::kSkippedUntilTheStop, E::kCloseTaken, P::kStopAsked, Q::kAsked,
-         T::kGoOn},
-        {"the close of a signal goes through", P::kStopAsked, Q::kSkippedForGood, E::kCloseTaken, P::kStopAsked,
-         Q::kSkippedForGood, T::kGoOn},
-        {"the close answered once the recording began to close", P::kClosing, Q::kSkippedUntilTheStop, E::kCloseTaken,
-         P::kClosing, Q::kAsked, T::kNothing},
-        // The stopped recording's close and its question.
-        {"the close begins", P::kStopAsked, Q::kAsked, E::kCloseBegins, P::kClosing, Q::kAsked, T::kGoOn},
-        {"no close of one not stopped", P::kRecording, Q::kAsked, E::kCloseBegins, P::kRecording, Q::kAsked,
-         T::kNothing},
-        {"the close begins once", P::kClosing, Q::kAsked, E::kCloseBegins, P::kClosing, Q::kAsked, T::kNothing},
-        {"the question opens", P::kClosing, Q::kAsked, E::kQuestionOpens, P::kAsking, Q::kAsked, T::kNothing},
-        {"the question is answered", P::kAsking, Q::kAsked, E::kQuestionAnswered, P::kClosing, Q::kAsked, T::kNothing},
-        {"the close ends", P::kClosing, Q::kAsked, E::kClosed, P::kClosed, Q::kAsked, T::kGoOn},
-        {"the close ends while the question is open", P::kAsking, Q::kSkippedForGood, E::kClosed, P::kClosed,
-         Q::kSkippedForGood, T::kGoOn},
-        {"a close's end without a close", P::kStopAsked, Q::kAsked, E::kClosed, P::kStopAsked, Q::kAsked, T::kNothing},
-        {"the start that waits goes", P::kOpening, Q::kSkippedUntilTheStop, E::kDiscarded, P::kClosed,
-         Q::kSkippedUntilTheStop, T::kNothing},
-        {"one being closed goes at once", P::kClosing, Q::kAsked, E::kDiscarded, P::kClosed, Q::kAsked, T::kNothing},
-        // The link, the disk, the CAPI connection.
-        {"the link lost while recording", P::kRecording, Q::kAsked, E::kLinkLost, P::kRecording,
-         Q::kSkippedUntilTheStop, T::kNothing},
-        {"the link lost during the stop's wait", P::kStopAsked, Q::kAsked, E::kLinkLost, P::kStopAsked,
-         Q::kSkippedUntilTheStop, T::kNothing},
-        {"the link lost after a signal", P::kRecording, Q::kSkippedForGood, E::kLinkLost, P::kRecording,
-         Q::kSkippedForGood, T::kNothing},
-        {"a full disk while recording", P::kRecording, Q::kAsked, E::kDiskFull, P::kRecording, Q::kSkippedUntilTheStop,
-         T::kGoOn},
-        {"a full disk during the stop's wait", P::kStopAsked, Q::kAsked, E::kDiskFull, P::kStopAsked,
-         Q::kSkippedUntilTheStop, T::kGoOn},
-        {"a full disk while it closes", P::kClosing, Q::kAsked, E::kDiskFull, P::kClosing, Q::kAsked, T::kNothing},
-        {"a full disk without a recording", P::kClosed, Q::kAsked, E::kDiskFull, P::kClosed, Q::kAsked, T::kNothing},
-        {"the CAPI connection ends", P::kRecording, Q::kSkippedUntilTheStop, E::kSourceEnded, P::kRecording, Q::kAsked,
-         T::kGoOn},
-        {"the CAPI connection ends after the stop", P::kStopAsked, Q::kAsked, E::kSourceEnded, P::kStopAsked, Q::kAsked,
-         T::kNothing},
-        // The ends: no question any more.
-        {"a signal without a recording", P::kClosed, Q::kAsked, E::kStopSignal, P::kClosed, Q::kSkippedForGood,
-         T::kNothing},
-        {"a signal while the question is open", P::kAsking, Q::kAsked, E::kStopSignal, P::kAsking, Q::kSkippedForGood,
-         T::kEndQuestion},
-        {"the display lost while recording", P::kRecording, Q::kAsked, E::kDisplayLost, P::kRecording,
-         Q::kSkippedForGood, T::kGoOn},
-        {"the display lost while the start waits", P::kOpening, Q::kAsked, E::kDisplayLost, P::kOpening,
-         Q::kSkippedForGood, T::kGoOn},
-        {"the display lost during the stop's wait", P::kStopAsked, Q::kAsked, E::kDisplayLost, P::kStopAsked,
-         Q::kSkippedForGood, T::kNothing},
-        {"the display lost while the question is open", P::kAsking, Q::kAsked, E::kDisplayLost, P::kClosing,
-         Q::kSkippedForGood, T::kNothing},
-        // The switch S is taken at the program's start only.
-        {"the switch S", P::kClosed, Q::kAsked, E::kSwitchS, P::kClosed, Q::kSkippedUntilTheStop, T::kNothing},
-        {"the switch S later", P::kRecording, Q::kAsked, E::kSwitchS, P::kRecording, Q::kAsked, T::kNothing},
+        {"a late end of the open's wait", P::kClosed, E::kOpened},
+        {"a stop answered once another went through", P::kStopAsked, E::kStopTaken},
+        {"a stop answered once the recording went", P::kClosed, E::kStopTaken},
+        {"a stop answered once the close began", P::kClosing, E::kStopTaken},
+        {"a close begun of one not stopped", P::kRecording, E::kCloseBegins},
+        {"a close begun twice", P::kClosing, E::kCloseBegins},
+        {"a close's end without a close", P::kStopAsked, E::kClosed},
+        {"the switch S after the start", P::kRecording, E::kSwitchS},
+        {"a question opened with none of its own", P::kStopAsked, E::kQuestionOpens},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingLife life;
-        Reach(life, c.phase, c.questions);
-        ASSERT_EQ(life.Phase(), c.phase) << Name(c.phase);
-        ASSERT_EQ(life.Asks(), c.questions);
-        EXPECT_EQ(life.Look(c.event), c.then); // as Take does, changing nothing
+        Reach(life, c.phase);
+        EXPECT_EQ(life.Look(c.event), T::kNothing);
+        EXPECT_EQ(life.Take(c.event), T::kNothing);
         EXPECT_EQ(life.Phase(), c.phase);
-        EXPECT_EQ(life.Take(c.event), c.then);
-        EXPECT_EQ(life.Phase(), c.after) << Name(life.Phase());
-        EXPECT_EQ(life.Asks(), c.questionsAfter);
-        EXPECT_EQ(life.Quiet(), c.questionsAfter != Q::kAsked);
-        EXPECT_EQ(life.Closing(), c.after == P::kClosing || c.after == P::kAsking);
+        EXPECT_FALSE(life.Quiet());
+    }
+    for (size_t p = 0; p < kRecordingPhases; ++p) {
+        RecordingLife life;
+        Reach(life, P(p));
+        life.Take(E::kDiscarded);
+        EXPECT_EQ(life.Phase(), P::kClosed) << "from phase " << p;
     }
 }
 
@@ -168,7 +190,7 @@ TEST(RecordingLife, EachEventInEachPhaseLeadsWhereTheRecordersRulesSay) {
 // thread takes its own steps: no step of either is lost or undone.
 TEST(RecordingLife, TheLinksLossOnItsOwnThreadIsNotLostBesideTheWindowsSteps) {
     RecordingLife life;
-    Reach(life, P::kClosing, Q::kAsked);
+    Reach(life, P::kClosing);
     std::atomic<bool> started{false}, done{false};
     std::thread link([&] {
         started = true;
