@@ -42,26 +42,12 @@ void Deliver(uint16_t source, const Bytes& record) {
     LinkCallback(m.data(), m.size(), 0);
 }
 
-Bytes Frame(uint32_t i) {
-    ProTrace p;
-    p.handle = 1 + i % 3;
-    p.timeStamp = i * 10;
-    p.refNumber = uint16_t(i);
-    return ProTraceRecord(p, Dss1Setup(uint8_t(i % 120 + 1)));
-}
-
-std::string Text(const std::string& path) {
-    std::string s;
-    ls::platform::ReadWholeFile(path, s);
-    return s;
-}
-
 // The .cdm file of the frames that the stored recording frames.
 Bytes StoredFrames(uint32_t frames) {
     const std::vector<Bytes> records = StoredRecording();
     Bytes all;
     for (size_t k = 0; k + 1 < records.size(); ++k) PutBytes(all, records[k]);
-    for (uint32_t i = 0; i < frames; ++i) PutBytes(all, Frame(i));
+    for (uint32_t i = 0; i < frames; ++i) PutBytes(all, LiveFrame(i));
     PutBytes(all, records.back());
     return all;
 }
@@ -96,7 +82,7 @@ TEST(FullDisk, ReportWriterKeepsWholeTextsAndCountsWhatItLost) {
             w.EndRecord();
         }
         EXPECT_FALSE(w.Flush());
-        EXPECT_EQ(Text(name), "first record\n");
+        EXPECT_EQ(FileText(name), "first record\n");
         EXPECT_EQ(w.Error(), FullDiskError(disk));
         EXPECT_TRUE(w.Failing());
         EXPECT_EQ(w.LostRecords(), 3u);
@@ -106,7 +92,7 @@ TEST(FullDisk, ReportWriterKeepsWholeTextsAndCountsWhatItLost) {
         EXPECT_TRUE(w.Flush());
         EXPECT_FALSE(w.Failing());
         EXPECT_EQ(w.Error(), FullDiskError(disk)); // the first refusal stays known
-        EXPECT_EQ(Text(name), "first record\nafter\n");
+        EXPECT_EQ(FileText(name), "first record\nafter\n");
         w.Close();
         return Result();
     });
@@ -151,7 +137,7 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
         const Reports want = ExpectedReports(input, OptionSetOf(f.settings), false);
         const std::string note =
             "*** This report is incomplete: writing it failed (" + EnglishSystemReason(FullDiskError(disk)) + ").\n";
-        const std::string got = Text(pro);
+        const std::string got = FileText(pro);
         EXPECT_GT(want.pro.size(), size_t(kDisk)); // more than the disk holds
         if (got.size() < note.size()) {
             ADD_FAILURE() << "no note in " << got.size() << " bytes";
@@ -161,7 +147,7 @@ TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
         const std::string text = got.substr(0, got.size() - note.size());
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(WholeLinesOf(want.pro, text)) << text.size();
-        EXPECT_TRUE(WholeLinesOf(want.txt, Text(txt)));
+        EXPECT_TRUE(WholeLinesOf(want.txt, FileText(txt)));
         return Result();
     });
     EXPECT_EQ(status, 0);
@@ -179,19 +165,19 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
         SetRecordingSession(f.session.get());
         EXPECT_EQ(f.session->StartMonitor(1), 0);
         uint32_t i = 0;
-        for (; i < 200; ++i) Deliver(7, Frame(i));
+        for (; i < 200; ++i) Deliver(7, LiveFrame(i));
         EXPECT_FALSE(f.session->StoreFailing());
         // A few bytes of room: the next record is written in part
         // by the system, and cut off again.
         disk.Fill(f.trace, 7);
         const size_t before = f.Records().size();
-        for (; i < 400; ++i) Deliver(7, Frame(i));
+        for (; i < 400; ++i) Deliver(7, LiveFrame(i));
         EXPECT_TRUE(f.session->StoreFailing());
         // What still fitted the last block of the file, whole.
         const size_t whileFull = f.Records().size() - before;
         EXPECT_LT(whileFull, 100u);
         disk.Clear();
-        for (; i < 500; ++i) Deliver(7, Frame(i));
+        for (; i < 500; ++i) Deliver(7, LiveFrame(i));
         EXPECT_FALSE(f.session->StoreFailing());
         const uint64_t lost = f.session->LostRecords();
         EXPECT_EQ(lost, 200u - whileFull);
@@ -206,8 +192,8 @@ TEST(FullDisk, RecordingThroughADiskThatFillsAndClears) {
         EXPECT_NE(want.pro.find("ZOLM_END_MSG"), std::string::npos); // read to its end
         const std::string note =
             "*** " + std::to_string(lost) + " records could not be stored: " + LostNoteReason(disk) + ".\n";
-        EXPECT_EQ(Text(f.pro), want.pro + note);
-        EXPECT_EQ(Text(f.txt), want.txt);
+        EXPECT_EQ(FileText(f.pro), want.pro + note);
+        EXPECT_EQ(FileText(f.txt), want.txt);
         return Result();
     });
     EXPECT_EQ(status, 0);
@@ -233,10 +219,10 @@ TEST(FullDisk, RecordingThatStoresNothingForTheLimitTellsTheWindowOnce) {
         const auto start = std::chrono::steady_clock::now();
         uint32_t i = 0;
         while (told() == 0 && std::chrono::steady_clock::now() - start < ls::test::kEventLimit) {
-            Deliver(7, Frame(i++));
+            Deliver(7, LiveFrame(i++));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        for (int k = 0; k < 20; ++k) Deliver(7, Frame(i++));
+        for (int k = 0; k < 20; ++k) Deliver(7, LiveFrame(i++));
         EXPECT_EQ(told(), 1u);
         EXPECT_EQ(f.session->Stop(), 0);
         SetRecordingSession(nullptr);
@@ -282,7 +268,7 @@ TEST(FullDisk, ReportsThatTheStopCannotWriteAreSaidInABox) {
             f.Open();
             f.Command(cmd::kStartRecording);
             EXPECT_NE(f.window->Recording(), nullptr);
-            for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
+            for (uint32_t i = 0; i < 200; ++i) Deliver(7, LiveFrame(i));
             const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
             disk.Fill(trace, c.slack);
             f.ui.AnswerBox(ls::ui::mb::kIdYes);
@@ -346,9 +332,9 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                     return StartUpFixture::Close(main);
                 }
                 const std::string trace = s.dir.File("report1.cdm");
-                for (uint32_t i = 0; i < 50; ++i) Deliver(7, Frame(i));
+                for (uint32_t i = 0; i < 50; ++i) Deliver(7, LiveFrame(i));
                 disk.Fill(trace, 7);
-                for (uint32_t i = 50; i < 100; ++i) Deliver(7, Frame(i));
+                for (uint32_t i = 50; i < 100; ++i) Deliver(7, LiveFrame(i));
                 w->OnClockTimer();
                 EXPECT_EQ(status(), "Disk full: 50 lost");
                 const auto tips = ls::ui::ToolTipTools(w->ToolTips());
@@ -393,7 +379,7 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
             ADD_FAILURE() << "no recording";
             return 1;
         }
-        for (uint32_t i = 0; i < 50; ++i) Deliver(7, Frame(i));
+        for (uint32_t i = 0; i < 50; ++i) Deliver(7, LiveFrame(i));
         EXPECT_TRUE(f.StopToTheClose(*link));
         f.window->OnClockTimer();
         EXPECT_EQ(f.Status(), "Storing: at least 1234");
@@ -404,12 +390,12 @@ TEST(FullDisk, ADiskThatFillsDuringTheCloseIsSaid) {
         // What the close takes from the link: what still fits the last block
         // of the file is stored whole, then 30 more are refused.
         uint32_t i = 50;
-        while (!f.window->Recording()->StoreFailing() && i < 1000) Deliver(7, Frame(i++));
-        for (const uint32_t end = i + 29; i < end;) Deliver(7, Frame(i++));
+        while (!f.window->Recording()->StoreFailing() && i < 1000) Deliver(7, LiveFrame(i++));
+        for (const uint32_t end = i + 29; i < end;) Deliver(7, LiveFrame(i++));
         const std::string lost = std::to_string(i - 50 - (RecordsOf(trace).size() - before));
         // A record that fits again: the last write was not refused.
         disk.Clear();
-        Deliver(7, Frame(i++));
+        Deliver(7, LiveFrame(i++));
         EXPECT_FALSE(f.window->Recording()->StoreFailing());
 
         // The question of Exit, asked by a second Stop too (Exit would also
@@ -451,7 +437,7 @@ TEST(FullDisk, AGivenUpCloseSaysWhatTheTraceFileHolds) {
             ADD_FAILURE() << "no recording";
             return 1;
         }
-        for (uint32_t i = 0; i < 200; ++i) Deliver(7, Frame(i));
+        for (uint32_t i = 0; i < 200; ++i) Deliver(7, LiveFrame(i));
         const std::string trace = f.dir.File("report1.cdm"), pro = f.dir.File("report1.pro");
         EXPECT_TRUE(f.StopToTheClose(*link));
         disk.Fill(trace, 4096); // room for the trace file's end, none for the reports' text
@@ -503,7 +489,7 @@ TEST(FullDisk, EscapeAndTheCloseButtonDropNothing) {
             const std::string trace = f.dir.File("report1.cdm");
             if (c.full) {
                 disk.Fill(trace, 0);
-                for (uint32_t i = 0; !f.window->Recording()->StoreFailing() && i < 1000;) Deliver(7, Frame(i++));
+                for (uint32_t i = 0; !f.window->Recording()->StoreFailing() && i < 1000;) Deliver(7, LiveFrame(i++));
             }
             f.ui.DismissBox(c.how);
             f.ui.AnswerBox(ls::ui::mb::kIdYes); // wait
@@ -519,7 +505,7 @@ TEST(FullDisk, EscapeAndTheCloseButtonDropNothing) {
             EXPECT_EQ(link->DroppedMessages(), 0u);
             link->ReleaseDisconnect();
             EXPECT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
-            EXPECT_EQ(Text(f.dir.File("report1.pro")).find(" not stored: "), std::string::npos);
+            EXPECT_EQ(FileText(f.dir.File("report1.pro")).find(" not stored: "), std::string::npos);
         }
         return Result();
     });

@@ -17,24 +17,6 @@ using enum TraceSession::ConnectionType;
 using namespace ls::test;
 using namespace ls::ui;
 
-namespace {
-
-Bytes Frame(uint32_t i) {
-    ProTrace p;
-    p.handle = 1 + i % 3;
-    p.timeStamp = i * 10;
-    p.refNumber = uint16_t(i);
-    return ProTraceRecord(p, Dss1Setup(uint8_t(i % 120 + 1)));
-}
-
-std::string Content(const std::string& path) {
-    std::string s;
-    ls::platform::ReadWholeFile(path, s);
-    return s;
-}
-
-} // namespace
-
 // Ctrl+K on the set of the recording that runs, stops, is being closed with
 // records left, or that an automatic restart took: the box says why, no
 // conversion starts, and the recording's files stay as its own writers left
@@ -68,7 +50,7 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
             link = f.sources.link;
         }
         ASSERT_NE(f.window->Recording(), nullptr);
-        for (uint32_t i = 0; link && i < 40; ++i) link->Deliver(7, Frame(i));
+        for (uint32_t i = 0; link && i < 40; ++i) link->Deliver(7, LiveFrame(i));
         if (c.road == Road::kStopping) {
             f.ui.AnswerBox(mb::kIdYes);
             f.Command(cmd::kStopRecording);
@@ -96,7 +78,7 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         }
         const std::vector<std::string> files = {f.dir.File(stem + ".pro"), f.dir.File(stem + ".txt"), trace};
         std::vector<std::string> before;
-        for (const std::string& file : files) before.push_back(Content(file));
+        for (const std::string& file : files) before.push_back(FileText(file));
         const size_t boxes = f.ui.Boxes().size();
 
         f.ui.AnswerFileDialog(FileDialogResult{true, folder + "/" + stem + ".cdm", 0});
@@ -110,7 +92,7 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         EXPECT_TRUE(!said.empty() && f.ui.Boxes().back().caption == "Error");
         EXPECT_EQ(f.window->Conversion(), nullptr);
         PumpUntil([&] { return f.window->Conversion() == nullptr; }); // a conversion that ran would end by now
-        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Content(files[i]), before[i]) << files[i];
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileText(files[i]), before[i]) << files[i];
 
         // The recording ends: its reports hold what its trace file holds, once.
         if (c.road == Road::kClosing) {
@@ -122,8 +104,8 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         f.Ticks(21);
         ASSERT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
         const Reports want = ExpectedReports(trace, OptionSetOf(f.settings.trace), false);
-        EXPECT_EQ(Content(files[0]), want.pro);
-        EXPECT_EQ(Content(files[1]), want.txt);
+        EXPECT_EQ(FileText(files[0]), want.pro);
+        EXPECT_EQ(FileText(files[1]), want.txt);
     }
 }
 
@@ -150,16 +132,16 @@ TEST(MainWindowConversion, AStartOntoTheSetBeingConvertedWaitsForTheConversionsE
     EXPECT_EQ(f.ui.Boxes()[1].text, "The conversion has ended. The reports are in:\n" + f.dir.File("report1.pro") +
                                         "\n" + f.dir.File("report1.txt"));
     const Reports converted = ExpectedReports(input, OptionSetOf(f.settings.trace), false);
-    EXPECT_EQ(Content(f.dir.File("report1.pro")), converted.pro);
-    EXPECT_EQ(Content(f.dir.File("report1.txt")), converted.txt);
+    EXPECT_EQ(FileText(f.dir.File("report1.pro")), converted.pro);
+    EXPECT_EQ(FileText(f.dir.File("report1.txt")), converted.txt);
 
     f.Command(cmd::kStartRecording);
     ASSERT_NE(f.window->Recording(), nullptr);
-    for (uint32_t i = 0; i < 10; ++i) f.sources.link->Deliver(7, Frame(i));
+    for (uint32_t i = 0; i < 10; ++i) f.sources.link->Deliver(7, LiveFrame(i));
     f.ui.AnswerBox(mb::kIdYes);
     f.Command(cmd::kStopRecording);
     f.Ticks(21);
     ASSERT_EQ(f.window->Recording(), nullptr);
     const Reports recorded = ExpectedReports(f.dir.File("report1.cdm"), OptionSetOf(f.settings.trace), false);
-    EXPECT_EQ(Content(f.dir.File("report1.pro")), recorded.pro);
+    EXPECT_EQ(FileText(f.dir.File("report1.pro")), recorded.pro);
 }

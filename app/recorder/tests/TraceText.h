@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CapiMessages.h"
+#include "ConfigFiles.h"
 #include "MaintRecords.h"
 #include "Records.h"
 #include "Ruzerov.h"
@@ -37,6 +38,23 @@ inline std::vector<Bytes> StoredRecording() {
     r.push_back(MaintHeader(10, 10, ls::command::kConnectMsg));
     r.push_back(EndRecord(EndInfo{}));
     return r;
+}
+
+// Frame i of a live recording: a DSS1 SETUP on handle 1 to 3, 10 ms after
+// the one before.
+inline Bytes LiveFrame(uint32_t i) {
+    ProTrace p;
+    p.handle = 1 + i % 3;
+    p.timeStamp = i * 10;
+    p.refNumber = uint16_t(i);
+    return ProTraceRecord(p, Dss1Setup(uint8_t(i % 120 + 1)));
+}
+
+// The whole text of a file ("" when it cannot be read).
+inline std::string FileText(const std::string& path) {
+    std::string s;
+    ls::platform::ReadWholeFile(path, s);
+    return s;
 }
 
 inline Reports ExpectedReports(const std::string& path, const ZOLMProtokollDekodieren& options, bool cap) {
