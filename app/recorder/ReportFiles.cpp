@@ -18,6 +18,13 @@
 
 namespace ls::recorder {
 
+const std::string* SharedFile(std::initializer_list<const std::string*> files, const ReportSet& set) {
+    for (const std::string* file : files)
+        for (const std::string* own : {&set.pro, &set.txt, &set.trace})
+            if (ls::platform::NameTheSameFile(*file, *own)) return file;
+    return nullptr;
+}
+
 using namespace ls::ui;
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct ReportSet {
     std::string txt;   // the .txt report (CAPI messages)
     std::string trace; // the binary trace file (.cdm)
 };
+
+// The first of `files` that is also a file of `set`, however either names
+// it (ls::platform::NameTheSameFile); null when they share none.
+const std::string* SharedFile(std::initializer_list<const std::string*> files, const ReportSet& set);
 
 struct ReportSetChoice {
     const char* dataPath = "";

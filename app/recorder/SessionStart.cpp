@@ -72,13 +72,11 @@ uint32_t CheckStartRecording(RecorderState& state) {
 
     // A conversion that runs reads and writes its files itself: a set that
     // holds one of them waits for its end (its reports are put in place then).
-    for (const char* extension : {"pro", "txt", "cdm"}) {
-        const std::string name = ReportName(s.dataPath, s.reportNumber, extension);
-        const ReportSet& c = state.converting;
-        if (!ls::platform::NameTheSameFile(name, c.pro) && !ls::platform::NameTheSameFile(name, c.txt) &&
-            !ls::platform::NameTheSameFile(name, c.trace))
-            continue;
-        MessageBox(state.mainWindow, LanguageText(lang, 3835, c.trace.c_str(), int(s.reportNumber)),
+    const std::string pro = ReportName(s.dataPath, s.reportNumber, "pro"),
+                      txt = ReportName(s.dataPath, s.reportNumber, "txt"),
+                      cdm = ReportName(s.dataPath, s.reportNumber, "cdm");
+    if (SharedFile({&pro, &txt, &cdm}, state.converting)) {
+        MessageBox(state.mainWindow, LanguageText(lang, 3835, state.converting.trace.c_str(), int(s.reportNumber)),
                    LanguageText(lang, 2201), mb::kOk | mb::kIconError);
         return 3835;
     }
@@ -184,15 +182,12 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
     };
     // The recording's writers go on at their own offsets: a conversion
     // there would truncate its reports and mix its text into theirs.
-    for (const std::string* report : {&request.reports.pro, &request.reports.txt}) {
-        if (!recording) break;
-        for (const std::string* own : {&recording->pro, &recording->txt, &recording->trace}) {
-            if (!ls::platform::NameTheSameFile(*report, *own)) continue;
-            if (openResult) *openResult = TraceSession::kReportIsRecordings;
-            MessageBox(owner, LanguageText(env.language, 3833, report->c_str(), recording->trace.c_str()),
-                       LanguageText(env.language, 2201), mb::kOk | mb::kIconError);
-            return nullptr;
-        }
+    if (const std::string* report =
+            recording ? SharedFile({&request.reports.pro, &request.reports.txt}, *recording) : nullptr) {
+        if (openResult) *openResult = TraceSession::kReportIsRecordings;
+        MessageBox(owner, LanguageText(env.language, 3833, report->c_str(), recording->trace.c_str()),
+                   LanguageText(env.language, 2201), mb::kOk | mb::kIconError);
+        return nullptr;
     }
     auto session = std::make_unique<TraceSession>(env);
     const int result = session->Open(request);
