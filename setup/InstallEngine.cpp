@@ -220,8 +220,8 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
     std::string refusedIni;
     pf::SectionFault fault;
     const std::vector<std::string> others = OtherRecordKeyNames(outcome.Product());
-    std::vector<std::string> kept = keptKeys;
-    kept.insert(kept.end(), others.begin(), others.end());
+    pf::KeptEntries kept{keptKeys};
+    kept.keys.insert(kept.keys.end(), others.begin(), others.end());
     pf::KeptByLines left;
     const bool applied =
         pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, kept, &left);
@@ -230,7 +230,7 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
         return std::find_if(keys.begin(), keys.end(),
                             [&](const std::string& k) { return ::strcasecmp(k.c_str(), key.c_str()) == 0; });
     };
-    for (const auto& [line, key] : left.spared)
+    for (const auto& [line, key, value] : left.spared)
         if (const auto record = among(others, key); record != others.end())
             DebugLog("SetupInstallFromInfSection(%s): kept for another product: %s", line.c_str(), record->c_str());
     for (const std::string& key : left.emptied)
@@ -511,8 +511,8 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     const bool removed = removal.DeleteRecord();
     // What a line deleted but for the record goes after it, but for the
     // records of other products.
-    const std::vector<std::string> others =
-        removed && !emptied.empty() ? OtherRecordKeyNames(product->Product) : std::vector<std::string>();
+    const pf::KeptEntries others{removed && !emptied.empty() ? OtherRecordKeyNames(product->Product)
+                                                             : std::vector<std::string>()};
     for (const std::string& key : emptied) {
         uint32_t error = 0;
         if (removed && !pf::DeleteRegistryTreeBut(Run().registry, key, others, &error))

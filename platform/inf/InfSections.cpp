@@ -74,37 +74,48 @@ std::string MultiString(const std::vector<std::string>& strings) {
     return data;
 }
 
+// True when the key (a path with its root, in any case) is `top` or lies below it.
+bool AtOrBelow(const std::string& key, const std::string& top) {
+    return ::strncasecmp(key.c_str(), top.c_str(), top.size()) == 0 &&
+           (key.size() == top.size() || (key.size() > top.size() && key[top.size()] == '\\'));
+}
+
 // True when the key (a path with its root) is one of the keys kept or lies
 // below one.
 bool Kept(const std::vector<std::string>& keptKeys, const std::string& path) {
-    return std::any_of(keptKeys.begin(), keptKeys.end(), [&](const std::string& k) {
-        return ::strncasecmp(k.c_str(), path.c_str(), k.size()) == 0 &&
-               (path.size() == k.size() || (path.size() > k.size() && path[k.size()] == '\\'));
+    return std::any_of(keptKeys.begin(), keptKeys.end(), [&](const std::string& k) { return AtOrBelow(path, k); });
+}
+
+// True when the value of the key is one of the values kept.
+bool KeptValue(const KeptEntries& kept, const std::string& path, const std::string& name) {
+    return std::any_of(kept.values.begin(), kept.values.end(), [&](const auto& v) {
+        return ::strcasecmp(v.first.c_str(), path.c_str()) == 0 && ::strcasecmp(v.second.c_str(), name.c_str()) == 0;
     });
 }
 
-// A kept key that the line naming `line` would have deleted: told to the caller.
-bool Spared(KeptByLines* left, const std::string& line, const std::string& kept) {
-    if (left) left->spared.emplace_back(line, kept);
+// A kept key or value that the line naming `line` would have deleted: told to the caller.
+bool Spared(KeptByLines* left, const std::string& line, const std::string& key, const std::string& value = {}) {
+    if (left) left->spared.push_back({line, key, value});
     return true;
 }
 
-// True when the key (a path with its root) lies above one of the keys kept.
-bool AboveKept(const std::vector<std::string>& keptKeys, const std::string& path) {
-    return std::any_of(keptKeys.begin(), keptKeys.end(), [&](const std::string& k) {
-        return k.size() > path.size() + 1 && k[path.size()] == '\\' &&
-               ::strncasecmp(k.c_str(), path.c_str(), path.size()) == 0;
-    });
+// True when the key (a path with its root) lies above one of the keys kept,
+// or holds a value kept or lies above its key: it stays, emptied of the rest.
+bool Holds(const KeptEntries& kept, const std::string& path) {
+    return std::any_of(kept.keys.begin(), kept.keys.end(),
+                       [&](const std::string& k) { return k.size() > path.size() && AtOrBelow(k, path); }) ||
+           std::any_of(kept.values.begin(), kept.values.end(), [&](const auto& v) { return AtOrBelow(v.first, path); });
 }
 
-// Deletes the tree of the key at `path` but the keys kept: every subkey that
-// is neither kept nor above a kept one goes whole, one above a kept one the
-// same way, and the key's own values; the keys on the way to a kept one stay
-// (empty) for the caller to delete once the kept ones are gone. The kept
-// keys met go into `left` with `line`, the key the line names. True when
-// all else is gone (a key missing already is nothing to delete).
-bool DeleteTreeBut(const Registry& registry, const std::string& path, const std::vector<std::string>& keptKeys,
-                   uint32_t* error, const std::string& line = std::string(), KeptByLines* left = nullptr) {
+// Deletes the tree of the key at `path` but the entries kept: every subkey
+// that is neither kept nor holds a kept entry goes whole, one that holds
+// one the same way, and the key's own values but those kept; the keys on
+// the way to a kept entry stay for the caller to delete once the kept ones
+// are gone. The kept entries met go into `left` with `line`, the key the
+// line names. True when all else is gone (a key missing already is nothing
+// to delete).
+bool DeleteTreeBut(const Registry& registry, const std::string& path, const KeptEntries& kept, uint32_t* error,
+                   const std::string& line = std::string(), KeptByLines* left = nullptr) {
     RegKey key;
     const Reading found = key.Find(registry, path.c_str());
     if (found.Absent()) return SetError(error, winerr::kSuccess);
@@ -113,18 +124,22 @@ bool DeleteTreeBut(const Registry& registry, const std::string& path, const std:
     if (const Reading listed = key.SubkeyNames(names); listed.Failed()) return SetError(error, WinErrorOf(listed));
     for (const std::string& name : names) {
         const std::string sub = path + "\\" + name;
-        if (Kept(keptKeys, sub) && Spared(left, line, sub)) continue;
-        const bool gone = AboveKept(keptKeys, sub) ? DeleteTreeBut(registry, sub, keptKeys, error, line, left)
-                                                   : DeleteRegistryEntry(registry, sub, nullptr, true, error);
+        if (Kept(kept.keys, sub) && Spared(left, line, sub)) continue;
+        const bool gone = Holds(kept, sub) ? DeleteTreeBut(registry, sub, kept, error, line, left)
+                                           : DeleteRegistryEntry(registry, sub, nullptr, true, error);
         if (!gone) return false;
     }
     std::vector<RegKey::NamedValue> values;
     if (const Reading read = key.Values(values); read.Failed()) return SetError(error, WinErrorOf(read));
-    return SetError(error, values.empty() || key.ReplaceValues({}) ? winerr::kSuccess : WinErrorFromErrno(errno));
+    std::vector<RegKey::NamedValue> stay;
+    for (const RegKey::NamedValue& v : values)
+        if (KeptValue(kept, path, v.name) && Spared(left, line, path, v.name)) stay.push_back(v);
+    return SetError(error, values.size() == stay.size() || key.ReplaceValues(stay) ? winerr::kSuccess
+                                                                                   : WinErrorFromErrno(errno));
 }
 
-bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry,
-                     const std::vector<std::string>& keptKeys, KeptByLines* left) {
+bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, const KeptEntries& kept,
+                     KeptByLines* left) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.empty()) return false;
     if (!RegistryRootName(f[0].c_str())) return true; // HKR and the like: nothing here
@@ -137,7 +152,8 @@ bool ApplyAddRegLine(const InfFile& inf, const InfContext& line, const Registry&
 
     if (flags & kDelValue) {
         const std::string path = KeyPath(f[0], sub);
-        return (Kept(keptKeys, path) && Spared(left, path, path)) ||
+        return (Kept(kept.keys, path) && Spared(left, path, path)) ||
+               (KeptValue(kept, path, name) && Spared(left, path, path, name)) ||
                DeleteRegistryEntry(registry, path, name.c_str(), false);
     }
     RegKey key;
@@ -206,28 +222,29 @@ std::string LineKey(const InfFile& inf, const InfContext& line) {
 }
 
 bool AddRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
-                const std::vector<std::string>& keptKeys, KeptByLines* left) {
+                const KeptEntries& kept, KeptByLines* left) {
     errno = 0;
-    if (ApplyAddRegLine(inf, line, registry, keptKeys, left)) return true;
+    if (ApplyAddRegLine(inf, line, registry, kept, left)) return true;
     const uint32_t why = errno ? WinErrorFromErrno(errno) : winerr::kGeneric;
     return Fails(fault, SectionFault::kRegistryKey, LineKey(inf, line), why);
 }
 
-// A value, or the whole key with its subkeys (never a root); a key above a
-// kept one goes but for the kept ones and the keys on the way to them,
-// which are kept for the caller (`left`).
+// A value, or the whole key with its subkeys (never a root); a key that
+// holds a kept entry goes but for the kept ones and the keys on the way to
+// them, which are kept for the caller (`left`).
 bool DelRegLine(const InfFile& inf, const InfContext& line, const Registry& registry, SectionFault* fault,
-                const std::vector<std::string>& keptKeys, KeptByLines* left) {
+                const KeptEntries& kept, KeptByLines* left) {
     const std::vector<std::string> f = inf.GetFields(line);
     if (f.size() < 2 || !RegistryRootName(f[0].c_str())) return true;
     const char* value = f.size() > 2 && !f[2].empty() ? f[2].c_str() : nullptr;
     const std::string path = KeyPath(f[0], f[1]);
     if (!value && f[1].empty()) return true;
-    if (Kept(keptKeys, path)) return Spared(left, path, path);
+    if (Kept(kept.keys, path)) return Spared(left, path, path);
+    if (value && KeptValue(kept, path, value)) return Spared(left, path, path, value);
     uint32_t error = 0;
-    if (!value && AboveKept(keptKeys, path)) {
+    if (!value && Holds(kept, path)) {
         if (left && !Kept(left->emptied, path)) left->emptied.push_back(path);
-        return DeleteTreeBut(registry, path, keptKeys, &error, path, left) ||
+        return DeleteTreeBut(registry, path, kept, &error, path, left) ||
                Fails(fault, SectionFault::kRegistryKey, path, error);
     }
     return DeleteRegistryEntry(registry, path, value, true, &error) ||
@@ -315,8 +332,7 @@ const char* RegistryRootName(const char* infRoot) {
 }
 
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
-                           std::string* refusedPath, SectionFault* fault, const std::vector<std::string>& keptKeys,
-                           KeptByLines* left) {
+                           std::string* refusedPath, SectionFault* fault, const KeptEntries& kept, KeptByLines* left) {
     if (fault) *fault = SectionFault();
     if (!section || !inf.HasSection(section)) return false;
     bool ok = true;
@@ -328,19 +344,19 @@ bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t fla
     }
     if (flags & spinst::kRegistry) {
         ok = EachLineOf(inf, section, "DelReg",
-                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, keptKeys, left); }) &&
+                        [&](const InfContext& l) { return DelRegLine(inf, l, registry, fault, kept, left); }) &&
              ok;
         ok = EachLineOf(inf, section, "AddReg",
-                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, keptKeys, left); }) &&
+                        [&](const InfContext& l) { return AddRegLine(inf, l, registry, fault, kept, left); }) &&
              ok;
     }
     return ok;
 }
 
-bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath,
-                           const std::vector<std::string>& keptKeys, uint32_t* error) {
-    if (Kept(keptKeys, keyPath)) return SetError(error, winerr::kSuccess);
-    if (AboveKept(keptKeys, keyPath)) return DeleteTreeBut(registry, keyPath, keptKeys, error);
+bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath, const KeptEntries& kept,
+                           uint32_t* error) {
+    if (Kept(kept.keys, keyPath)) return SetError(error, winerr::kSuccess);
+    if (Holds(kept, keyPath)) return DeleteTreeBut(registry, keyPath, kept, error);
     return DeleteRegistryEntry(registry, keyPath, nullptr, true, error);
 }
 

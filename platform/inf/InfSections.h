@@ -45,14 +45,28 @@ struct SectionFault {
     uint32_t error = 0; // the Win32 error of the ini file's write, or of the registry's change
 };
 
-// What the lines that delete left of the keys kept (InstallFromInfSection):
-// the keys above kept ones that a line deleted but for them, for the caller
-// to delete once the kept ones are gone (each once), and each kept key that
-// a line would have deleted (itself, a value of it, or a key above it), with
-// the key the line names: the line's key, the kept key.
+// What the lines that delete leave as it is (InstallFromInfSection): keys
+// (paths with their root, as SectionFault names them), each with the keys
+// below it and their values, and single values of other keys (the key's
+// path with its root, the value's name).
+struct KeptEntries {
+    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, std::string>> values = {};
+};
+
+// What the lines that delete left of the entries kept (InstallFromInfSection):
+// the keys above kept ones (or holding a kept value) that a line deleted but
+// for them, for the caller to delete once the kept ones are gone (each
+// once), and each kept key or value that a line would have deleted (itself,
+// a value of it, or a key above it).
 struct KeptByLines {
+    struct Spared {
+        std::string line;  // the key the line names
+        std::string key;   // the kept key, or the key of the kept value
+        std::string value; // the kept value's name; empty for a key
+    };
     std::vector<std::string> emptied;
-    std::vector<std::pair<std::string, std::string>> spared;
+    std::vector<Spared> spared;
 };
 
 // Applies the sections the flags ask for; false when the install section is
@@ -62,27 +76,28 @@ struct KeptByLines {
 // ini file that lies on no drive is not written, its line fails, and the
 // first such path goes to `refusedPath` (may be null).
 //
-// The lines that delete (DelReg, AddReg with flag 0x4) leave the keys of
-// `keptKeys` (paths with their root, as SectionFault names them), the keys
-// below them and their values as they are: keys the caller deletes whole
-// itself, later, so that a run cut short before then leaves every value of
-// them (a removal's record and its entry in the system's list, with
-// SetupPath and UninstallString, which its next run needs), or keys that
-// are no line's to delete (the records of other products). A DelReg line of
-// a key above a kept one deletes its tree but the kept keys and the keys on
-// the way to them, whose values go; those keys are added to the `emptied`
-// of `left` (may be null), and every kept key a line met to its `spared`.
+// The lines that delete (DelReg, AddReg with flag 0x4) leave the entries
+// of `kept` as they are: keys the caller deletes whole itself, later, so
+// that a run cut short before then leaves every value of them (a removal's
+// record and its entry in the system's list, with SetupPath and
+// UninstallString, which its next run needs), or keys and values that are
+// no line's to delete (the records of other products, the installer's own
+// bookkeeping). A DelReg line of a key above a kept one (or of the key of
+// a kept value, or above it) deletes its tree but the kept entries and the
+// keys on the way to them, whose other values go; those keys are added to
+// the `emptied` of `left` (may be null), and every kept entry a line met
+// to its `spared`.
 bool InstallFromInfSection(const InfFile& inf, const char* section, uint32_t flags, const Registry& registry,
                            std::string* refusedPath = nullptr, SectionFault* fault = nullptr,
-                           const std::vector<std::string>& keptKeys = {}, KeptByLines* left = nullptr);
+                           const KeptEntries& kept = {}, KeptByLines* left = nullptr);
 
 // Deletes the key at the path with its subkeys, as a DelReg line of it
-// does, but the keys of `keptKeys` (and those below them) and the keys on
-// the way to them, which stay without their values; nothing when the key
-// is kept itself. True when all else is gone (also when it was missing),
-// else false with the Win32 error in `error` (may be null).
-bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath,
-                           const std::vector<std::string>& keptKeys, uint32_t* error = nullptr);
+// does, but the entries of `kept` and the keys on the way to them, which
+// stay without their other values; nothing when the key is kept itself.
+// True when all else is gone (also when it was missing), else false with
+// the Win32 error in `error` (may be null).
+bool DeleteRegistryTreeBut(const Registry& registry, const std::string& keyPath, const KeptEntries& kept,
+                           uint32_t* error = nullptr);
 
 // Deletes the key at the path (parts separated by '\', its root first;
 // with `tree` its subkeys too) or, with a value name, that value of it, as a

@@ -72,7 +72,7 @@ TEST(InfSections, TheKeysKeptForTheCallerKeepEveryValue) {
         ASSERT_TRUE(key->SetString("Path", "C:\\QDL\\P"));
     }
     EXPECT_TRUE(InstallFromInfSection(inf, "P.Remove", spinst::kRegistry, reg, nullptr, nullptr,
-                                      {"HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"}));
+                                      {{"HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"}}));
     ASSERT_TRUE(record.Open(reg, "HKEY_LOCAL_MACHINE\\Software\\QDL\\Setup\\Uninstall\\P"));
     EXPECT_TRUE(record.HasValue("SetupPath"));
     EXPECT_TRUE(record.HasValue("Path"));
