@@ -206,22 +206,40 @@ bool RefuseQueueing(const pf::InfFile& inf, const pf::FileQueue& queue) {
     return false;
 }
 
+// What no INF line of a product takes, as the lines that delete keep it
+// (InstallFromInfSection): the records of the other products (`others`,
+// OtherRecordKeyNames) and, while there are any, setup's own bookkeeping
+// that their runs still need: the language chosen (Language of
+// ...\Setup\CurrentVersion), the lists of what earlier removals left (the
+// Remove key) and the programs queued for the end of the run (the setup
+// RunOnce key). The last product's lines take those as they take the rest,
+// and setup takes what is left of its keys itself (CleanupSetupRegistry).
+pf::KeptEntries KeptFromInfLines(const std::vector<std::string>& others) {
+    pf::KeptEntries kept{others, {}};
+    if (others.empty()) return kept;
+    const RegistryKeyPaths& k = Run().keys;
+    kept.keys.push_back(RegKeyName(kLocalMachine, k.remove));
+    kept.keys.push_back(RegKeyName(kLocalMachine, k.runOnce));
+    kept.values.emplace_back(RegKeyName(kLocalMachine, k.currentVersion), "Language");
+    return kept;
+}
+
 // Applies the ini and registry sections of the section. An ini file on no
 // drive is refused (text 960 naming it); any other line that fails fails the
 // product with text 913 naming the section, or with `nameTheLine` (a
 // removal's sections) naming the line's place: the registry key, or the ini
 // file with the system's reason (text 940), as an ini file of a full disk
 // is named by an install too. The lines leave the keys of
-// `keptKeys` as they are, and the records of the other products, each one
-// they meet traced; the keys above them a line deleted but for them go
-// into `emptied` (InstallFromInfSection).
+// `keptKeys` as they are, and what no line takes (KeptFromInfLines), each
+// entry of it they meet traced; the keys above them a line deleted but for
+// them go into `emptied` (InstallFromInfSection).
 void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const char* section, bool nameTheLine,
                       const std::vector<std::string>& keptKeys = {}, std::vector<std::string>* emptied = nullptr) {
     std::string refusedIni;
     pf::SectionFault fault;
     const std::vector<std::string> others = OtherRecordKeyNames(outcome.Product());
-    pf::KeptEntries kept{keptKeys};
-    kept.keys.insert(kept.keys.end(), others.begin(), others.end());
+    pf::KeptEntries kept = KeptFromInfLines(others);
+    kept.keys.insert(kept.keys.end(), keptKeys.begin(), keptKeys.end());
     pf::KeptByLines left;
     const bool applied =
         pf::InstallFromInfSection(inf, section, kInfSections, Run().registry, &refusedIni, &fault, kept, &left);
@@ -230,9 +248,22 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
         return std::find_if(keys.begin(), keys.end(),
                             [&](const std::string& k) { return ::strcasecmp(k.c_str(), key.c_str()) == 0; });
     };
-    for (const auto& [line, key, value] : left.spared)
+    // Each entry met is named as the list names it: the records of the other
+    // products, and setup's own (a value only of its own is ever kept).
+    for (const auto& [line, key, value] : left.spared) {
+        const auto own = among(kept.keys, key);
+        const auto ownValue = std::find_if(kept.values.begin(), kept.values.end(), [&](const auto& v) {
+            return ::strcasecmp(v.first.c_str(), key.c_str()) == 0 &&
+                   ::strcasecmp(v.second.c_str(), value.c_str()) == 0;
+        });
         if (const auto record = among(others, key); record != others.end())
             DebugLog("SetupInstallFromInfSection(%s): kept for another product: %s", line.c_str(), record->c_str());
+        else if (ownValue != kept.values.end())
+            DebugLog("SetupInstallFromInfSection(%s): kept for the other products: %s, %s", line.c_str(),
+                     ownValue->first.c_str(), ownValue->second.c_str());
+        else if (value.empty() && own != kept.keys.end() && among(keptKeys, key) == keptKeys.end())
+            DebugLog("SetupInstallFromInfSection(%s): kept for the other products: %s", line.c_str(), own->c_str());
+    }
     for (const std::string& key : left.emptied)
         if (emptied && among(*emptied, key) == emptied->end()) emptied->push_back(key);
     if (!refusedIni.empty()) RefuseOffDrives(refusedIni, "SetupInstallFromInfSection"); // traced and kept
@@ -509,13 +540,13 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // record stays keeps what its next removal needs: the record and the
     // entry whole, its INF and the setup files of its folder.
     const bool removed = removal.DeleteRecord();
-    // What a line deleted but for the record goes after it, but for the
-    // records of other products.
-    const pf::KeptEntries others{removed && !emptied.empty() ? OtherRecordKeyNames(product->Product)
-                                                             : std::vector<std::string>()};
+    // What a line deleted but for the record goes after it, but for what no
+    // line takes.
+    const pf::KeptEntries kept =
+        removed && !emptied.empty() ? KeptFromInfLines(OtherRecordKeyNames(product->Product)) : pf::KeptEntries();
     for (const std::string& key : emptied) {
         uint32_t error = 0;
-        if (removed && !pf::DeleteRegistryTreeBut(Run().registry, key, others, &error))
+        if (removed && !pf::DeleteRegistryTreeBut(Run().registry, key, kept, &error))
             DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", product->Product, key.c_str(),
                      FormatSystemError(error));
     }

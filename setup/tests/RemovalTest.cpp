@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 #include "PendingOperations.h"
 #include "ProductP.h"
@@ -162,62 +163,117 @@ TEST(Removal, AProgramThatAbortsItsProductFailsTheRemoval) {
 
 // Two products of one maker, A and Z, where a line of Z's INF deletes what
 // holds A's record (the maker's whole key, as many INFs have it, the setup
-// Uninstall key, A's record itself, a value of it) or the line is of Z's
-// install section: that line takes what else it names, A's record stays
-// whole and the trace says so, and A's removal finishes. In the other order
-// Z's removal takes the maker's whole key.
+// Uninstall key, A's record itself, a value of it) or setup's own
+// bookkeeping that A's later runs need (the language chosen, the lists of
+// what an earlier removal of A left, the programs A's install queued for the
+// end of its run), or the line is of Z's install section: that line takes
+// what else it names, A's record stays whole, setup's own stays, and the
+// trace names each one kept; A's removal then runs in the language chosen
+// and finishes what the earlier one left. In the other order Z's removal,
+// the last, takes the maker's whole key.
 TEST(Removal, TheRecordsOfOtherProductsSurviveEveryLineThatDeletes) {
     const std::string maker = "HKEY_LOCAL_MACHINE\\Software\\QDL Kalvoria GmbH";
-    const std::string uninstall = maker + "\\Setup\\CurrentVersion\\Uninstall";
+    const std::string version = maker + "\\Setup\\CurrentVersion";
+    const std::string uninstall = version + "\\Uninstall";
+    const std::string record = "another product: " + uninstall + "\\A";
+    const std::string language = "the other products: " + version + ", Language";
+    const std::string lists = "the other products: " + version + "\\Remove";
+    const std::string queue = "the other products: " + version + "\\RunOnce";
+    const std::string leftover = "C:\\QDL\\A\\left.txt"; // what an earlier removal of A left
     struct Case {
         const char* name;
-        std::string line;   // a line of Z's section that deletes
-        bool install;       // of Z's install section, else of its uninstall section
-        bool zFirst;        // Z is removed before A
-        std::string traced; // the key of the line as the trace names it
+        std::string line;              // a line of Z's section that deletes
+        bool install;                  // of Z's install section, else of its uninstall section
+        bool zFirst;                   // Z is removed before A
+        std::string traced;            // the key of the line as the trace names it
+        std::vector<std::string> kept; // each entry the line kept, as the trace says: for whom, and what
+        const char* how = "DelReg";    // the line's kind
+        bool own = false;              // Language 1 (English), and the leftover of A listed, before Z's install
+        bool oneRun = false;           // A and Z installed by one run, A's RunPost queued before Z's line
     };
+    const std::string makerLine = "HKLM, Software\\QDL Kalvoria GmbH";
+    const std::string versionLine = makerLine + "\\Setup\\CurrentVersion";
+    // clang-format off
     const Case cases[] = {
-        {"the maker's key", "HKLM, Software\\QDL Kalvoria GmbH", false, true, maker},
-        {"the maker's key, A removed first", "HKLM, Software\\QDL Kalvoria GmbH", false, false, ""},
+        {"the maker's key", makerLine, false, true, maker, {record, language}},
+        {"the maker's key, A removed first", makerLine, false, false, "", {}},
         {"the maker's key, another spelling", "HKLM, software\\qdl kalvoria gmbh", false, true,
-         "HKEY_LOCAL_MACHINE\\software\\qdl kalvoria gmbh"},
-        {"the setup Uninstall key", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall", false, true,
-         uninstall},
-        {"A's record", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\A", false, true,
-         uninstall + "\\A"},
-        {"a value of A's record", "HKLM, Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Uninstall\\A, SetupPath",
-         false, true, uninstall + "\\A"},
-        {"the maker's key at Z's install", "HKLM, Software\\QDL Kalvoria GmbH", true, true, maker},
+         "HKEY_LOCAL_MACHINE\\software\\qdl kalvoria gmbh", {record, language}},
+        {"the setup Uninstall key", versionLine + "\\Uninstall", false, true, uninstall, {record}},
+        {"A's record", versionLine + "\\Uninstall\\A", false, true, uninstall + "\\A", {record}},
+        {"a value of A's record", versionLine + "\\Uninstall\\A, SetupPath", false, true, uninstall + "\\A", {record}},
+        {"the maker's key at Z's install", makerLine, true, true, maker, {record, language}},
+        {"the maker's key over setup's own", makerLine, false, true, maker, {record, language, lists}, "DelReg", true},
+        {"the setup key over setup's own", makerLine + "\\Setup", false, true, maker + "\\Setup",
+         {record, language, lists}, "DelReg", true},
+        {"the key of the language and the lists", versionLine, false, true, version, {record, language, lists},
+         "DelReg", true},
+        {"the language", versionLine + ", Language", false, true, version, {language}, "DelReg", true},
+        {"the language, by AddReg", versionLine + ", Language, 0x4", false, true, version, {language}, "AddReg", true},
+        {"the lists", versionLine + "\\Remove", false, true, version + "\\Remove", {lists}, "DelReg", true},
+        {"a value of the lists", versionLine + "\\Remove, FILE0", false, true, version + "\\Remove", {lists},
+         "DelReg", true},
+        {"the maker's key over setup's own, A removed first", makerLine, false, false, "", {}, "DelReg", true},
+        {"the maker's key over setup's own at Z's install", makerLine, true, true, maker, {record, language, lists},
+         "DelReg", true},
+        {"the maker's key at Z's install, A's program queued", makerLine, true, true, maker, {record, queue},
+         "DelReg", false, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetupWorld world;
-        WriteProduct("A");
-        ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        WriteProduct("A", "", c.oneRun ? "RunPost = \"§LS_TEST_CHILD§ log §LS_TEST_LOG§ post\", , INFINITE\n" : "");
+        if (!c.oneRun) {
+            ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
+        }
+        if (c.own) {
+            pf::RegKey key;
+            ASSERT_TRUE(
+                OpenRegKey(kLocalMachine, "Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion", true, key).Read());
+            ASSERT_TRUE(key.SetDword("Language", 1));
+            SetupWorld::Write(leftover, "left by an earlier removal");
+            ASSERT_TRUE(SetRegString(kLocalMachine, "Software\\QDL Kalvoria GmbH\\Setup\\CurrentVersion\\Remove",
+                                     "FILE0", leftover.c_str()));
+        }
         const std::string section = "[Z.Wipe]\n" + c.line + "\n";
-        if (c.install) WriteProduct("Z", section, "DelReg = Z.Wipe\n");
-        else WriteProduct("Z", "DelReg = Z.Wipe\n" + section);
+        const std::string wipe = std::string(c.how) + " = Z.Wipe\n";
+        if (c.install) WriteProduct("Z", section, wipe);
+        else WriteProduct("Z", wipe + section);
         WriteSetupFiles("1=A.inf\n2=Z.inf\n");
         ASSERT_EQ(Quiet("/q"), 0) << Summary(world);
-        EXPECT_EQ(Summary(world), "setup: installiert: Z 1.0; bereits installiert: A 1.0");
+        EXPECT_EQ(Summary(world), c.oneRun ? "setup: installiert: A 1.0, Z 1.0"
+                                  : c.own  ? "setup: installed: Z 1.0; already installed: A 1.0"
+                                           : "setup: installiert: Z 1.0; bereits installiert: A 1.0");
+        if (c.oneRun) {
+            EXPECT_EQ(world.Log(), "post\n");
+        }
         ExpectWhole("A");
-        const char* first = c.zFirst ? "/q /rZ" : "/q /rA";
-        EXPECT_EQ(Quiet(first), 0);
-        EXPECT_EQ(Summary(world), std::string("setup: deinstalliert: ") + (c.zFirst ? "Z" : "A") + " 1.0");
+        const std::string removed = c.own ? "setup: removed: " : "setup: deinstalliert: ";
+        const std::string restart =
+            c.own ? " 1.0; restart required: D:\\SETUP" : " 1.0; Neustart erforderlich: D:\\SETUP";
+        EXPECT_EQ(Quiet(c.zFirst ? "/q /rZ" : "/q /rA"), 0);
+        EXPECT_EQ(Summary(world), removed + (c.zFirst ? "Z" : "A") + " 1.0");
         if (c.zFirst) {
             ExpectWhole("A");
             EXPECT_EQ(SetupWorld::Value(Record("A"), "Version"), "1.0");
-            EXPECT_TRUE(world.Traced("SetupInstallFromInfSection(" + c.traced +
-                                     "): kept for another product: " + uninstall + "\\A"));
+        }
+        if (c.own) { // what the earlier removal of A left waits for A's removal
+            EXPECT_EQ(SetupWorld::Exists(leftover), c.zFirst);
         }
         EXPECT_EQ(Quiet(c.zFirst ? "/q /rA" : "/q /rZ"), 0);
-        EXPECT_EQ(Summary(world), std::string("setup: deinstalliert: ") + (c.zFirst ? "A" : "Z") +
-                                      " 1.0; Neustart erforderlich: D:\\SETUP");
+        EXPECT_EQ(Summary(world), removed + (c.zFirst ? "A" : "Z") + restart);
         for (const char* product : {"A", "Z"}) {
             EXPECT_FALSE(SetupWorld::KeyExists(Record(product))) << product;
             EXPECT_FALSE(SetupWorld::Exists(std::string("C:\\QDL\\") + product)) << product;
         }
         EXPECT_FALSE(SetupWorld::Exists(kLinkFolder));
         EXPECT_FALSE(SetupWorld::KeyExists("Software\\QDL Kalvoria GmbH"));
+        // Each entry kept is named once, and nothing else is named kept.
+        size_t named = 0;
+        for (const std::string& l : world.lines) named += l.find("): kept for ") != std::string::npos;
+        EXPECT_EQ(named, c.kept.size());
+        for (const std::string& what : c.kept)
+            EXPECT_TRUE(world.Traced("SetupInstallFromInfSection(" + c.traced + "): kept for " + what)) << what;
     }
 }
