@@ -113,7 +113,7 @@ constexpr const Row* RowOf(const Row (&table)[N], State state, Event event) {
 
 // Each state has at most one row for an event.
 template <typename Row, size_t N> constexpr bool OneRowEach(const Row (&table)[N]) {
-    using State = decltype(table[0].to)::value_type;
+    using State = typename decltype(Row::to)::value_type;
     for (const Row& row : table)
         for (size_t s = 0; s < decltype(row.from)::kStates; ++s)
             if (row.from.Holds(State(s)) && RowOf(table, State(s), row.event) != &row) return false;
