@@ -252,10 +252,11 @@ void ApplyInfSections(ProductOutcome& outcome, const pf::InfFile& inf, const cha
     // products, and setup's own (a value only of its own is ever kept).
     for (const auto& [line, key, value] : left.spared) {
         const auto own = among(kept.keys, key);
-        const auto ownValue = std::find_if(kept.values.begin(), kept.values.end(), [&](const auto& v) {
-            return ::strcasecmp(v.first.c_str(), key.c_str()) == 0 &&
-                   ::strcasecmp(v.second.c_str(), value.c_str()) == 0;
-        });
+        const auto ownValue =
+            std::find_if(kept.values.begin(), kept.values.end(), [&key = key, &value = value](const auto& v) {
+                return ::strcasecmp(v.first.c_str(), key.c_str()) == 0 &&
+                       ::strcasecmp(v.second.c_str(), value.c_str()) == 0;
+            });
         if (const auto record = among(others, key); record != others.end())
             DebugLog("SetupInstallFromInfSection(%s): kept for another product: %s", line.c_str(), record->c_str());
         else if (ownValue != kept.values.end())
