@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "ConfigFiles.h"
@@ -82,6 +84,21 @@ Reading IniFile::Value(const char* section, const char* key, std::string& value)
         }
     }
     return Reading::Nothing();
+}
+
+Reading IniFile::NumberedValues(const char* section, size_t maxLength, std::vector<std::string>& values) const {
+    values.clear();
+    for (unsigned n = 1;; ++n) {
+        std::string value;
+        const Reading read = Value(section, std::to_string(n).c_str(), value);
+        if (read.Failed()) {
+            values.clear();
+            return read;
+        }
+        if (!read.Read() || value.empty()) return values.empty() ? Reading::Nothing() : Reading::Done();
+        if (value.size() > maxLength) value.resize(maxLength);
+        values.push_back(std::move(value));
+    }
 }
 
 Reading IniFile::GetSection(const char* section, std::string& content) const {

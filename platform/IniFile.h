@@ -65,6 +65,11 @@ public:
     // missing, a failure when the file cannot be read (for a reader to whom
     // that is no default).
     Reading Value(const char* section, const char* key, std::string& value) const;
+    // The values of the keys "1", "2", ... of the section up to the first
+    // that is missing or empty, each cut to `maxLength` characters: read (or
+    // absent, none there), or a failure when the file cannot be read (no
+    // values then), as Value says.
+    Reading NumberedValues(const char* section, size_t maxLength, std::vector<std::string>& values) const;
 
     // Sets the key to `value`; a null value removes the key, a null key the
     // whole section. False when the file cannot be read (a missing one is

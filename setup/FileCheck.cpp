@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 #include "BoundedText.h"
@@ -64,17 +65,13 @@ ls::platform::Reading FileList_Fill(LISTE* list, const char* iniFile, const char
     if (!list) return none;
     List_RemoveAll(list);
     if (!iniFile || !section) return none;
-    const ls::platform::IniFile ini(ls::platform::ToHostPath(iniFile));
-    for (unsigned n = 1;; ++n) {
+    std::vector<std::string> entries;
+    const ls::platform::Reading read =
+        ls::platform::IniFile(ls::platform::ToHostPath(iniFile)).NumberedValues(section, kEntrySize - 1, entries);
+    if (read.Failed()) return read;
+    for (const std::string& value : entries) {
         char entry[kEntrySize] = {};
-        std::string value;
-        const ls::platform::Reading read = ini.Value(section, std::to_string(n).c_str(), value);
-        if (read.Failed()) {
-            List_RemoveAll(list);
-            return read;
-        }
         ls::BoundedAppend(entry, sizeof entry, value.c_str());
-        if (!entry[0]) break;
         for (char* c = entry; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
         list->Append(entry, kEntrySize, 1);
     }

@@ -293,14 +293,8 @@ void RunStartPrograms() {
     // The list read whole first: a setup ini that cannot be read starts none
     // and fails every product of the run.
     std::vector<std::string> commands;
-    for (unsigned n = 1;; ++n) {
-        std::string command;
-        const pf::Reading read = ini.Value("Start", std::to_string(n).c_str(), command);
-        if (read.Failed()) return RunFileNotRead(SetupIniPath(), read, "RunStartPrograms");
-        if (command.size() > kStartCommandSize - 1) command.resize(kStartCommandSize - 1);
-        if (!read.Read() || command.empty()) break;
-        commands.push_back(command);
-    }
+    const pf::Reading read = ini.NumberedValues("Start", kStartCommandSize - 1, commands);
+    if (read.Failed()) return RunFileNotRead(SetupIniPath(), read, "RunStartPrograms");
     for (const std::string& command : commands) ExecuteFileName(command.c_str(), 1, 0, nullptr, nullptr);
 }
 
@@ -319,14 +313,8 @@ void DeleteSetupFiles(const char* directory) {
     // list among them, for a removal that can read it.
     const pf::IniFile files(pf::ToHostPath(ini));
     std::vector<std::string> names;
-    for (unsigned n = 1;; ++n) {
-        std::string name;
-        const pf::Reading read = files.Value("Files", std::to_string(n).c_str(), name);
-        if (read.Failed()) return FileNotRead(ini, read, "DeleteSetupFiles");
-        if (name.size() > 255) name.resize(255);
-        if (!read.Read() || name.empty()) break;
-        names.push_back(name);
-    }
+    if (const pf::Reading read = files.NumberedValues("Files", 255, names); read.Failed())
+        return FileNotRead(ini, read, "DeleteSetupFiles");
     for (const std::string& name : names) TryDeleteFile((dir + name).c_str());
     TryDeleteFile(ini.c_str());
     TryDeleteFile((dir + base + ext).c_str());
