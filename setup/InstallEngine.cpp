@@ -382,6 +382,153 @@ constexpr InstallStep kInstallSteps[] = {&OpenInfs,      &TakeTarget,        &Ru
                                          &ApplySections, &UpdateIniAndLinks, &RunDirectAndPost, &TakeAbortOfPrograms,
                                          &WriteRecord,   &AskForReboot};
 
+// One product's removal at work: what its steps share.
+struct RemovalWork {
+    RemovalWork(ls::ui::WindowHandle o, ProductRecord* p, RemovalOutcome& r)
+        : owner(o), product(p), outcome(r), directory(p->SetupPath[0] ? p->SetupPath : Run().programDir),
+          infPath(Join(directory.c_str(), p->InfFile)), target(CollapsedPath(p->ManufacturerPath)) {}
+    ls::ui::WindowHandle owner;
+    ProductRecord* product;
+    RemovalOutcome& outcome;
+    const std::string directory; // the setup folder the product was installed from
+    const std::string infPath;
+    const std::string target;
+    pf::InfFile inf;
+    pf::FileQueue queue;
+    std::vector<std::string> sections; // the uninstall sections, once the INF is open
+    // Files the delete sections could not delete: the first fails the
+    // removal, and all become FILE values of the Remove key.
+    FailedDeletions left;
+    std::vector<std::string> emptied; // keys above the record a line deleted but for it
+    bool removed = false;             // the record is gone
+};
+
+// The product's INF and include INF from its setup folder; an include INF
+// that cannot be read may hold what the removal needs.
+void OpenRemovalInfs(RemovalWork& w) {
+    const std::string include = Join(w.directory.c_str(), w.product->IncludeFile);
+    if (!OpenInf(w.inf, w.infPath)) {
+        w.outcome.FailWith(UnopenedReason(w.inf, w.infPath));
+    } else if (w.product->IncludeFile[0] && !AppendInf(w.inf, include) && InfReading(w.inf).Failed()) {
+        w.outcome.FailWith(UnopenedReason(w.inf, include));
+        w.inf.Close();
+    }
+}
+
+// The uninstall sections of the install section, with the target as
+// directory id 32768.
+void TakeUninstallSections(RemovalWork& w) {
+    if (!w.inf.IsOpen()) return;
+    w.inf.SetDirectoryId(kTargetDirId, w.target);
+    pf::InfContext line;
+    if (w.inf.FindFirstLine(w.product->InstallSection, "Uninstall", line)) w.sections = w.inf.GetFields(line);
+    else w.outcome.Fail(962, w.product->InstallSection);
+}
+
+// Each uninstall section in turn: CloseApp, RunPre, the delete sections,
+// the registry and ini lines, the links.
+void RunUninstallSections(RemovalWork& w) {
+    for (const std::string& section : w.sections) {
+        DoCloseOtherApplications(w.inf, section.c_str());
+        DoRunPrograms(w.owner, w.outcome, w.inf, section.c_str(), "RunPre", false);
+        pf::InfContext del;
+        if (w.inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
+            for (const std::string& deleteSection : w.inf.GetFields(del)) {
+                if (w.queue.QueueDeleteSection(w.inf, deleteSection.c_str()) || RefuseQueueing(w.inf, w.queue))
+                    continue;
+                NoteFailurePlace(deleteSection);
+                w.outcome.Fail(911);
+            }
+            w.queue.Commit(&FileQueueCallback, &w.left);
+            // A file refused as off the drives fails it with that reason (refused first).
+            if (!w.left.empty())
+                w.outcome.Fail(963, w.left.front().target.c_str(), FormatSystemError(w.left.front().win32Error));
+        }
+        ApplyInfSections(w.outcome, w.inf, section.c_str(), true, w.outcome.KeysDeletedLast(), &w.emptied);
+        UninstallShellLinks(w.product->Product);
+    }
+}
+
+// The folders of the last uninstall section's delete sections.
+void RemoveDeleteSectionFolders(RemovalWork& w) {
+    if (!w.inf.IsOpen()) return;
+    if (!w.sections.empty()) RemoveDelFilesDirs(w.inf, w.sections.back().c_str(), w.target.c_str());
+    w.inf.Close();
+}
+
+// What the Remove key lists, and the files this removal left added to it. A
+// product whose removal failed still owns what lies in its folder.
+void SweepRemoveKey(RemovalWork& w) {
+    SweepLeftovers(w.product->Product, w.outcome.Failed());
+    KeepLeftoverFiles(w.left);
+}
+
+// A target gone already (with the folders of the delete sections) needs no
+// more; one holding files left behind stays for the record's next removal.
+void RemoveTarget(RemovalWork& w) {
+    if (w.outcome.Failed() || w.target.empty() || !RemovableFolder(w.target, "UninstallProduct") ||
+        RemovePath(w.target.c_str()) || !FileExists(w.target.c_str()))
+        return;
+    // A folder another product shares goes with that one's removal.
+    if (HoldsOtherTarget(w.target, w.product->Product))
+        DebugLog("UninstallProduct(%s): %s holds another product's target, kept", w.product->Product, w.target.c_str());
+    else DeletePathInUse(w.target.c_str());
+}
+
+// The entry in the system's list and the record go last. A product whose
+// record stays keeps what its next removal needs: the record and the entry
+// whole, its INF and the setup files of its folder. What a line deleted but
+// for the record goes after it, but for what no line takes.
+void DeleteRecord(RemovalWork& w) {
+    w.removed = w.outcome.DeleteRecord();
+    const pf::KeptEntries kept =
+        w.removed && !w.emptied.empty() ? KeptFromInfLines(OtherRecordKeyNames(w.product->Product)) : pf::KeptEntries();
+    for (const std::string& key : w.emptied) {
+        uint32_t error = 0;
+        if (w.removed && !pf::DeleteRegistryTreeBut(Run().registry, key, kept, &error))
+            DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", w.product->Product, key.c_str(),
+                     FormatSystemError(error));
+    }
+}
+
+// An update removes the older version from the installer's own folder: the
+// INF and files there are the new version's and stay. A setup folder on no
+// drive is only read.
+bool OwnFolder(const RemovalWork& w) { return Run().update && SameFolder(w.directory, Run().programDir); }
+
+// The product's INF, unless another product names it.
+void DeleteProductInf(RemovalWork& w) {
+    const bool onDrives = pf::InsideDrives(w.directory);
+    if (!onDrives)
+        DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", w.product->Product,
+                 w.directory.c_str());
+    if (w.removed && onDrives && !OwnFolder(w) && !IsInfFileShared(w.product->InfFile))
+        TryDeleteFile(w.infPath.c_str());
+}
+
+void CleanupRegistry(RemovalWork&) { CleanupSetupRegistry(); }
+
+// The setup files of a folder go once per run: a later removal from it
+// finds them gone.
+void DeleteSetupFolder(RemovalWork& w) {
+    const std::string setupFolder = pf::FoldCase(pf::FullPath(w.directory));
+    if (w.removed && pf::InsideDrives(w.directory) && !OwnFolder(w) && !Run().setupFilesDeleted.count(setupFolder) &&
+        !KeepSetupExe(w.directory.c_str())) {
+        DeleteSetupFiles(w.directory.c_str());
+        Run().setupFilesDeleted.insert(setupFolder);
+    }
+}
+
+// The steps of one product's removal, in order. Unlike an install's, each
+// runs whatever the steps before came to, and decides itself what it does
+// then: the INF's steps only with the INF open, the target only while
+// nothing failed, the INF and the setup files only once the record is gone.
+using RemovalStep = void (*)(RemovalWork&);
+constexpr RemovalStep kRemovalSteps[] = {
+    &OpenRemovalInfs, &TakeUninstallSections, &RunUninstallSections, &RemoveDeleteSectionFolders,
+    &SweepRemoveKey,  &RemoveTarget,          &DeleteRecord,         &DeleteProductInf,
+    &CleanupRegistry, &DeleteSetupFolder};
+
 } // namespace
 
 int InstallSelectedProducts(ls::ui::WindowHandle owner, ProductList* catalogue) {
@@ -477,97 +624,9 @@ int UninstallProduct(ls::ui::WindowHandle owner, ProductRecord* product) {
     // products need) leaves it all as it is: the removal fails and keeps the
     // record.
     if (Run().readFault.text) removal.FailWith(RunNoteText(Run().readFault));
-    if (removal.Failed()) {
-        const int result = removal.Finish();
-        DebugLog("<UninstallProduct(%s) -> %d", product->Product, result);
-        return result;
-    }
-    const std::string directory = product->SetupPath[0] ? product->SetupPath : Run().programDir;
-    const std::string infPath = Join(directory.c_str(), product->InfFile);
-    const std::string target = CollapsedPath(product->ManufacturerPath);
-    // Files the delete sections could not delete: the first fails the
-    // removal, and all become FILE values of the Remove key.
-    FailedDeletions left;
-    std::vector<std::string> emptied; // keys above the record a line deleted but for it
-    pf::InfFile inf;
-    // An include INF that cannot be read may hold what the removal needs.
-    const std::string include = Join(directory.c_str(), product->IncludeFile);
-    if (!OpenInf(inf, infPath)) {
-        removal.FailWith(UnopenedReason(inf, infPath));
-    } else if (product->IncludeFile[0] && !AppendInf(inf, include) && InfReading(inf).Failed()) {
-        removal.FailWith(UnopenedReason(inf, include));
-        inf.Close();
-    } else {
-        pf::FileQueue queue;
-        inf.SetDirectoryId(kTargetDirId, target);
-        std::vector<std::string> sections;
-        pf::InfContext line;
-        if (inf.FindFirstLine(product->InstallSection, "Uninstall", line)) sections = inf.GetFields(line);
-        else removal.Fail(962, product->InstallSection);
-        for (const std::string& section : sections) {
-            DoCloseOtherApplications(inf, section.c_str());
-            DoRunPrograms(owner, removal, inf, section.c_str(), "RunPre", false);
-            pf::InfContext del;
-            if (inf.FindFirstLine(section.c_str(), "DelFiles", del)) {
-                for (const std::string& deleteSection : inf.GetFields(del)) {
-                    if (queue.QueueDeleteSection(inf, deleteSection.c_str()) || RefuseQueueing(inf, queue)) continue;
-                    NoteFailurePlace(deleteSection);
-                    removal.Fail(911);
-                }
-                queue.Commit(&FileQueueCallback, &left);
-                // A file refused as off the drives fails it with that reason (refused first).
-                if (!left.empty())
-                    removal.Fail(963, left.front().target.c_str(), FormatSystemError(left.front().win32Error));
-            }
-            ApplyInfSections(removal, inf, section.c_str(), true, removal.KeysDeletedLast(), &emptied);
-            UninstallShellLinks(product->Product);
-        }
-        if (!sections.empty()) RemoveDelFilesDirs(inf, sections.back().c_str(), target.c_str());
-        inf.Close();
-    }
-    // A product whose removal failed still owns what lies in its folder.
-    SweepLeftovers(product->Product, removal.Failed());
-    KeepLeftoverFiles(left);
-    // A target gone already (with the folders of the delete sections) needs no
-    // more; one holding files left behind stays for the record's next removal.
-    if (!removal.Failed() && !target.empty() && RemovableFolder(target, "UninstallProduct") &&
-        !RemovePath(target.c_str()) && FileExists(target.c_str())) {
-        // A folder another product shares goes with that one's removal.
-        if (HoldsOtherTarget(target, product->Product))
-            DebugLog("UninstallProduct(%s): %s holds another product's target, kept", product->Product, target.c_str());
-        else DeletePathInUse(target.c_str());
-    }
-    // The entry in the system's list and the record go last. A product whose
-    // record stays keeps what its next removal needs: the record and the
-    // entry whole, its INF and the setup files of its folder.
-    const bool removed = removal.DeleteRecord();
-    // What a line deleted but for the record goes after it, but for what no
-    // line takes.
-    const pf::KeptEntries kept =
-        removed && !emptied.empty() ? KeptFromInfLines(OtherRecordKeyNames(product->Product)) : pf::KeptEntries();
-    for (const std::string& key : emptied) {
-        uint32_t error = 0;
-        if (removed && !pf::DeleteRegistryTreeBut(Run().registry, key, kept, &error))
-            DebugLog("UninstallProduct(%s): %s cannot be deleted: %s", product->Product, key.c_str(),
-                     FormatSystemError(error));
-    }
-    // An update removes the older version from the installer's own folder:
-    // the INF and files there are the new version's and stay. A setup folder
-    // on no drive is only read.
-    const bool ownFolder = Run().update && SameFolder(directory, Run().programDir);
-    const bool onDrives = pf::InsideDrives(directory);
-    if (!onDrives)
-        DebugLog("UninstallProduct(%s): %s lies outside the drives: its files stay", product->Product,
-                 directory.c_str());
-    if (removed && onDrives && !ownFolder && !IsInfFileShared(product->InfFile)) TryDeleteFile(infPath.c_str());
-    CleanupSetupRegistry();
-    // The setup files of a folder go once per run: a later removal from it
-    // finds them gone.
-    const std::string setupFolder = pf::FoldCase(pf::FullPath(directory));
-    if (removed && onDrives && !ownFolder && !Run().setupFilesDeleted.count(setupFolder) &&
-        !KeepSetupExe(directory.c_str())) {
-        DeleteSetupFiles(directory.c_str());
-        Run().setupFilesDeleted.insert(setupFolder);
+    if (!removal.Failed()) {
+        RemovalWork work(owner, product, removal);
+        for (const RemovalStep step : kRemovalSteps) step(work);
     }
     const int result = removal.Finish();
     if (result && (product->OrigFlags & INSF_REBOOT))
