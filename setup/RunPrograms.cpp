@@ -100,7 +100,8 @@ bool ReplaceTarget(const pf::FilePaths& paths) {
 
 bool CarriesPaths(uint32_t n) {
     namespace sn = pf::spfilenotify;
-    return n != sn::kStartQueue && n != sn::kEndQueue && n != sn::kStartSubqueue && n != sn::kEndSubqueue;
+    return n != sn::kStartQueue && n != sn::kEndQueue && n != sn::kStartSubqueue && n != sn::kEndSubqueue &&
+           n != sn::kTakenBack;
 }
 
 } // namespace
@@ -191,6 +192,12 @@ void CloseOtherApplication(const char* title) {
 
 uint32_t FileQueueCallback(void* context, uint32_t notification, uintptr_t param1, uintptr_t param2) {
     namespace sn = pf::spfilenotify;
+    // What an earlier run put off for a path the commit made its own again.
+    if (notification == sn::kTakenBack) {
+        if (param1) TakenBackFromPending(*reinterpret_cast<const pf::TakenBack*>(param1));
+        else PendingOperationsNotWritten(int(param2));
+        return 0;
+    }
     const auto* paths = CarriesPaths(notification) ? reinterpret_cast<const pf::FilePaths*>(param1) : nullptr;
     // What the queue found on no drive was not touched: the product fails
     // with it, whatever the path is by now (it is not looked at again). A

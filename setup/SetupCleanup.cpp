@@ -1,14 +1,19 @@
 // In-use deletion, clean-up files, started programs and the restart.
 #include "SetupCleanup.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
 #include "Dialogs.h"
 #include "File.h"
 #include "FolderFiles.h"
@@ -34,7 +39,10 @@ namespace {
 
 DeviceInstallProbe gDeviceProbe = nullptr;
 
-constexpr uint32_t kFileReadText = 941; // "Fehler beim Lesen der Datei %s"
+constexpr uint32_t kFileReadText = 941;         // "Fehler beim Lesen der Datei %s"
+constexpr uint32_t kFileAccessText = 940;       // "Fehler beim Zugriff auf die Datei %s"
+constexpr uint32_t kFileNotDeletedText = 977;   // "Die Datei <%s> konnte nicht gelöscht werden"
+constexpr uint32_t kFolderNotDeletedText = 978; // "Der Ordner <%s> konnte nicht gelöscht werden"
 
 void CopyTo(char (&out)[kPathSize], const std::string& text) {
     out[0] = 0;
@@ -110,6 +118,40 @@ void RemoveEmptySubFolders(const pf::FolderHandle& folder, const std::string& pa
     }
 }
 
+// Whether the system refuses to remove the folder, with the reason: its
+// parent may not be written, or the folder itself, so that what it holds
+// can never go (another user's, a medium that cannot be written). Nothing
+// is changed to find out.
+bool RemovalRefused(const std::string& folder, uint32_t& error) {
+    pf::FolderHandle parent, itself;
+    std::string name;
+    if (!parent.OpenHolding(folder, name, false, &error) || !itself.OpenIn(parent, name)) return false;
+    for (const pf::FolderHandle* f : {&parent, &itself}) {
+        if (::faccessat(f->Descriptor(), ".", W_OK | X_OK, AT_EACCESS) == 0) continue;
+        error = pf::WinErrorFromErrno(errno);
+        return error == pf::winerr::kAccessDenied;
+    }
+    return false;
+}
+
+// What the run drops of the pending-operations file as put off for a path
+// it made its own again: traced, and what no operation left names waits no
+// more for the restart.
+void NoLongerWaiting(const pf::PendingOperation& taken) {
+    std::vector<pf::PendingOperation> left;
+    if (pf::ReadPendingOperations(left).Failed()) return;
+    for (const std::string& path : {taken.from, taken.to}) {
+        if (path.empty()) continue;
+        const std::string full = pf::FoldCase(pf::FullPathOnDrive(path));
+        const bool named = std::any_of(left.begin(), left.end(), [&](const pf::PendingOperation& op) {
+            return op.kind != pf::PendingOperation::kReboot &&
+                   (pf::FoldCase(pf::FullPathOnDrive(op.from)) == full ||
+                    (!op.to.empty() && pf::FoldCase(pf::FullPathOnDrive(op.to)) == full));
+        });
+        if (!named) TakeBackWait(path);
+    }
+}
+
 // "setup" for "remove" and back (any case); other names stay.
 std::string OtherSetupName(const std::string& base) {
     if (::strcasecmp(base.c_str(), "setup") == 0) return "remove";
@@ -150,13 +192,41 @@ void CopyCleanupProgram(const char* directory) {
     DebugLog("<CopyCleanupProgram(%s) -> %s", directory, OkText(ok));
 }
 
-void TryDeleteFile(const char* path) {
-    if (!path || !*path || !WritablePath(path, "TryDeleteFile")) return;
+bool TryDeleteFile(const char* path) {
+    if (!path || !*path || !WritablePath(path, "TryDeleteFile")) return true;
     uint32_t error = 0;
     const bool ok = pf::DeleteFile(path, &error);
-    if (!ok && (error == pf::winerr::kFileNotFound || error == pf::winerr::kPathNotFound)) return; // nothing there
+    if (!ok && (error == pf::winerr::kFileNotFound || error == pf::winerr::kPathNotFound)) return true; // nothing there
     DebugLog("<TryDeleteFile(%s) -> %s", path, ok ? "Ok" : FormatSystemError(error));
+    // No restart gives setup more rights: what the system refuses is said at once.
+    if (!ok && error == pf::winerr::kAccessDenied && !pf::IsDirectory(path)) {
+        Note(kFileNotDeletedText, path, FormatSystemError(error));
+        return false;
+    }
     if (!ok) DeleteFileInUse(path);
+    // What an earlier run put off to replace the file goes with it.
+    std::vector<pf::TakenBack> taken;
+    bool written = true;
+    static_cast<void>(pf::TakeBackPendingOperations({}, {path}, SIZE_MAX, taken, &written));
+    for (const pf::TakenBack& t : taken) TakenBackFromPending(t);
+    if (!written) PendingOperationsNotWritten(errno);
+    return true;
+}
+
+void TakenBackFromPending(const pf::TakenBack& taken) {
+    const char* why =
+        taken.why == pf::TakenBack::kOwnedAgain ? "installed again, taken back" : "its target removed, taken back";
+    if (taken.op.kind == pf::PendingOperation::kMove)
+        DebugLog("PendingMove(%s,%s): %s", taken.op.from.c_str(), taken.op.to.c_str(), why);
+    else DebugLog("PendingDelete(%s): %s", taken.op.from.c_str(), why);
+    NoLongerWaiting(taken.op);
+}
+
+void PendingOperationsNotWritten(int error) {
+    const std::string path = pf::PendingOperationsPath();
+    const std::string reason = FormatSystemError(pf::WinErrorFromErrno(error ? error : EIO));
+    DebugLog("TakeBackPendingOperations(%s) -> %s", path.c_str(), reason.c_str());
+    Refuse(kFileAccessText, path, reason);
 }
 
 void DeleteFileInUse(const char* path) {
@@ -179,6 +249,12 @@ void DeletePathInUse(const char* directory, const char* below) {
     std::string dir = directory;
     if (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
     const std::string waiting = dir; // as the summary names it
+    // No restart gives setup more rights: what the system refuses is said at once.
+    if (uint32_t error = 0; RemovalRefused(dir, error)) {
+        DebugLog("DeletePathInUse(%s) -> %s", waiting.c_str(), FormatSystemError(error));
+        Note(kFolderNotDeletedText, waiting, FormatSystemError(error));
+        return;
+    }
     dir = ShortForm(dir);
     AppendToBatch("rd " + dir);
     if (IsWinNT()) pf::ScheduleDelete(dir);
@@ -334,23 +410,39 @@ void SetDeviceInstallProbe(DeviceInstallProbe probe) { gDeviceProbe = probe; }
 void CarryOutPendingOperations() {
     DebugLog(">CarryOutPendingOperations()");
     std::vector<pf::PendingOutcome> outcomes;
+    // What the run starts from is its own: its setup folder, and the
+    // clean-up files its removals write.
+    std::vector<std::string> spared = {CollapsedPath(pf::TempDirectory() + "\\CLRSETUP.BAT"),
+                                       CollapsedPath(pf::WindowsDirectory() + "\\WININIT.INI")};
+    if (pf::InsideDrives(Run().programDir)) spared.push_back(Run().programDir);
     // A list that cannot be read stays as it is, and the summary says so.
-    if (const pf::Reading read = pf::RunPendingOperations(&outcomes); read.Failed()) {
+    if (const pf::Reading read = pf::RunPendingOperations(&outcomes, spared); read.Failed()) {
         const std::string path = pf::PendingOperationsPath();
         const std::string reason = FormatSystemError(pf::WinErrorOf(read));
         DebugLog("RunPendingOperations(%s) -> %s, kept for the next run", path.c_str(), reason.c_str());
         NoteForRun(kFileReadText, path, reason);
     }
     for (const pf::PendingOutcome& o : outcomes) {
-        static const char* const kResults[] = {"done", "still in use, kept for the next run", "failed, dropped",
+        static const char* const kResults[] = {"done",
+                                               "still in use, kept for the next run",
+                                               "failed, dropped",
                                                "outside the drives or a drive's root, dropped",
-                                               "refused, kept for the next run"};
+                                               "refused, dropped",
+                                               "no longer what it was put off for, dropped",
+                                               "setup's own, dropped"};
+        const std::string said = o.result == pf::PendingOutcome::kRefused
+                                     ? std::string("refused: ") + FormatSystemError(o.error) + ", dropped"
+                                     : kResults[o.result];
         if (o.op.kind == pf::PendingOperation::kMove)
-            DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), kResults[o.result]);
-        else DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), kResults[o.result]);
+            DebugLog("PendingMove(%s,%s): %s", o.op.from.c_str(), o.op.to.c_str(), said.c_str());
+        else DebugLog("PendingDelete(%s): %s", o.op.from.c_str(), said.c_str());
         // What still waits for the restart is said as the run that put it off said it.
-        if (o.result == pf::PendingOutcome::kKept || o.result == pf::PendingOutcome::kRefused)
-            Boot("PendingOperations", o.op.from);
+        if (o.result == pf::PendingOutcome::kKept) Boot("PendingOperations", o.op.from);
+        // What the system refuses no restart changes: it is said, naming the path and why.
+        if (o.result == pf::PendingOutcome::kRefused)
+            NoteForRun(pf::IsDirectory(o.op.from) && o.op.kind == pf::PendingOperation::kDelete ? kFolderNotDeletedText
+                                                                                                : kFileNotDeletedText,
+                       o.op.from, FormatSystemError(o.error));
     }
     // The programs the system's RunOnce key holds, each deleted before it
     // runs; a key whose values cannot be read stays as it is.

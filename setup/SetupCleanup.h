@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PendingOperations.h"
 #include "UiTypes.h"
 
 // Files and folders that cannot go at once, the programs the installer
@@ -39,16 +40,31 @@ void PrepareCleanupFiles();
 // copy's path for FinalReboot.
 void CopyCleanupProgram(const char* directory);
 
-// Deletes the file when it exists; when that fails, DeleteFileInUse. What
-// lies on no drive is refused (SetupGuard.h) by both.
-void TryDeleteFile(const char* path);
+// Deletes the file when it exists; when that fails, DeleteFileInUse, but
+// for a deletion the system refuses (access denied: a folder of another
+// user's, a medium that cannot be written), which no restart changes: that
+// one is the note of the product at work, naming the file and the system's
+// reason (text 977), and false. What an earlier run put off to replace the
+// file (pending-operations file) is taken back with it. What lies on no
+// drive is refused (SetupGuard.h) by both.
+bool TryDeleteFile(const char* path);
+// An operation of the pending-operations file that the run took back (a
+// path it made its own again, a file it removed): the trace line, and what
+// no operation left names no longer waits for the restart (TakeBackWait).
+void TakenBackFromPending(const ls::platform::TakenBack& taken);
+// The pending-operations file could not be written with what was taken
+// back (errno): the product at work fails naming it and the reason (text
+// 940), for what stays in it would act on the product's files.
+void PendingOperationsNotWritten(int error);
 // Schedules the file for deletion at the next start ("del" line unless it is
 // the batch itself, the delayed move on NT, "NUL=" on 9x); a reboot is
 // requested when the file still exists.
 void DeleteFileInUse(const char* path);
 // Nothing while the run's update flag is set, for a folder that is a
 // symbolic link, and for one on no drive or a drive's root (SetupGuard.h).
-// Else schedules the folder and every ancestor below the drive's root ("rd"
+// A folder the system refuses to remove (it or its parent may not be
+// written) is the note of the product at work, naming it and the reason
+// (text 978), and nothing is scheduled. Else schedules the folder and every ancestor below the drive's root ("rd"
 // lines and delayed moves; the ancestors also get "NUL=" lines on 9x); a
 // reboot is requested when the folder still exists. With `below` (a
 // folder above it), only the ancestors strictly below that one.
@@ -102,8 +118,11 @@ void SetDeviceInstallProbe(DeviceInstallProbe probe); // null: none
 
 // What a restart of the machine would do, at the start of every run: the
 // moves and deletions of the pending-operations file in their order (one
-// still in use stays for the next run, one on no drive is dropped, each
-// with a trace line), then every value of the Windows RunOnce key, each
+// still in use stays for the next run and waits for the restart; one on no
+// drive, one whose path names another file or folder by now, one of the
+// run's own setup folder or clean-up files is dropped; one the system
+// refuses is dropped and said at the end of the summary, naming the path
+// and the reason, text 977 or 978; each with a trace line), then every value of the Windows RunOnce key, each
 // deleted and its command started as RunStartPrograms starts its lines.
 // CLRSETUP.BAT (the clean-up program's input) and WININIT.INI are not
 // carried out, and the setup RunOnce queue is RunQueuedPrograms's.

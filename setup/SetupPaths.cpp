@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "BoundedText.h"
+#include "ConfigFiles.h"
 #include "FolderFiles.h"
 #include "SetupGuard.h"
 #include "SetupLog.h"
@@ -116,9 +117,20 @@ void Boot(const char* reason, const std::string& waiting) {
     DebugLog("Boot(%s)", reason ? reason : "");
     SetupRun& run = Run();
     run.rebootNeeded = true;
+    if (waiting.empty()) run.bootUnnamed = true;
     if (!waiting.empty() &&
         std::find(run.restartWaits.begin(), run.restartWaits.end(), waiting) == run.restartWaits.end())
         run.restartWaits.push_back(waiting);
+}
+
+void TakeBackWait(const std::string& path) {
+    SetupRun& run = Run();
+    const std::string full = ls::platform::FoldCase(ls::platform::FullPathOnDrive(path));
+    if (full.empty()) return;
+    std::erase_if(run.restartWaits, [&](const std::string& w) {
+        return ls::platform::FoldCase(ls::platform::FullPathOnDrive(w)) == full;
+    });
+    if (run.restartWaits.empty() && !run.bootUnnamed) run.rebootNeeded = false;
 }
 
 bool FileExists(const char* path) { return path && *path && ls::platform::PathExists(path); }

@@ -29,6 +29,10 @@ const char* FormatSystemError(uint32_t code);
 // file, a folder, a product or a program) is what waits for the restart,
 // named by the summary line of a quiet run (each once).
 void Boot(const char* reason, const std::string& waiting = std::string());
+// The file or folder no longer waits for the restart (what was put off for
+// it was taken back): the summary no longer names it, and the restart is no
+// longer needed when nothing else waits for it and nothing else asked for it.
+void TakeBackWait(const std::string& path);
 
 bool FileExists(const char* path);
 // The name exists in the reference file's folder.

@@ -73,7 +73,8 @@ struct SetupRun {
     bool markAll = false;
     bool cancelled = false;
     bool allSucceeded = false;
-    bool rebootNeeded = false;           // set only through Boot()
+    bool rebootNeeded = false;           // set only through Boot() (and taken back with what waits: TakeBackWait)
+    bool bootUnnamed = false;            // a restart was asked for that names nothing waiting for it
     bool update = false;                 // the product being installed replaces an older one
     bool userMode = false;               // the wizard's user-defined installation mode
     bool endOfRunDone = false;           // EndOfRun has run

@@ -118,6 +118,8 @@ constexpr StringEntry kStrings[] = {
     {974, "keine Komponente gefunden in %s: die Datei ist gr\xF6\xDF" "er als 4 MiB"},
     {975, "ein anderes Setup l\xE4uft"},
     {976, "Neustart erforderlich"},
+    {977, "Die Datei <%s> konnte nicht gel\xF6scht werden"},
+    {978, "Der Ordner <%s> konnte nicht gel\xF6scht werden"},
     // the buttons of the wizards and the message boxes, and the language's code
     {980, "< &Zur\xFC" "ck"},
     {981, "&Weiter >"},
@@ -217,6 +219,8 @@ constexpr StringEntry kStrings[] = {
     {1974, "no component found in %s: the file is larger than 4 MiB"},
     {1975, "another setup is running"},
     {1976, "restart required"},
+    {1977, "The file %s could not be deleted"},
+    {1978, "The folder %s could not be deleted"},
     {1980, "< &Back"},
     {1981, "&Next >"},
     {1982, "&Finish"},

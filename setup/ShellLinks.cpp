@@ -363,8 +363,8 @@ int UninstallShellLinks(const char* product) {
         if (!listed("Item", n)) break;
         for (const char* extension : {".lnk", ".pif"}) {
             const std::string link = std::string(path) + extension;
-            TryDeleteFile(link.c_str());
-            if (FileExists(link.c_str())) waiting.push_back(pf::FullPathOnDrive(link));
+            // One the system refuses to delete stays for good, and so does its folder.
+            if (TryDeleteFile(link.c_str()) && FileExists(link.c_str())) waiting.push_back(pf::FullPathOnDrive(link));
         }
         key.DeleteValue(name);
     }

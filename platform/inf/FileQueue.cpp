@@ -1,6 +1,7 @@
 // File queues: copy, rename and delete sections, committed with notifications.
 #include "FileQueue.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -102,7 +103,8 @@ uint32_t DefaultQueueCallback(void*, uint32_t notification, uintptr_t, uintptr_t
     case spfilenotify::kEndCopy:
     case spfilenotify::kEndDelete:
     case spfilenotify::kEndRename:
-    case spfilenotify::kFileOpDelayed: return 0;
+    case spfilenotify::kFileOpDelayed:
+    case spfilenotify::kTakenBack: return 0;
     default: return fileop::kDoIt;
     }
 }
@@ -189,7 +191,10 @@ bool FileQueue::QueueSection(const InfFile& inf, const std::string& name, uint32
             const std::string target = Join(folder, first);
             // Only a target that is surely there is kept; one that cannot be
             // looked at is copied, whose open then tells.
-            if ((lineFlags & kCopyFlagNoOverwrite) && LookAt(target).Read()) continue;
+            if ((lineFlags & kCopyFlagNoOverwrite) && LookAt(target).Read()) {
+                keptByFlag_.push_back(target);
+                continue;
+            }
             QueueCopy(SourceFilePath(inf, sourceRoot, second.empty() ? first : second), target, copyFlags);
         } else if (op == fileop::kRename) {
             if (first.empty() || second.empty()) continue;
@@ -229,6 +234,13 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
     if (!callback) callback = DefaultQueueCallback;
     std::vector<Operation> ops;
     ops.swap(ops_);
+    // What an earlier run put off for the paths this commit makes its own
+    // again: only the operations listed before it began, not what it puts
+    // off itself.
+    std::vector<std::string> owned, removed;
+    owned.swap(keptByFlag_);
+    std::vector<PendingOperation> earlier;
+    const size_t earlierCount = ReadPendingOperations(earlier).Read() ? earlier.size() : 0;
     bool aborted = false;
     HeldFolders folders; // each folder checked and opened once for the commit
     // Each folder that files go to is first rid, once per commit, of the
@@ -276,8 +288,10 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
             uint32_t error = 0;
             auto folder = hold(o, copying, name, error);
             if (folder && copying && (o.flags & copy::kNoOverwrite) && EntryKindIn(*folder, name) == EntryKind::kFile &&
-                !Notify(callback, context, spfilenotify::kTargetExists, &paths))
-                continue; // the callback keeps the target
+                !Notify(callback, context, spfilenotify::kTargetExists, &paths)) {
+                owned.push_back(o.target); // the callback keeps the target as it is
+                continue;
+            }
             bool delayed = false;
             for (int attempt = 0;; ++attempt) {
                 if (attempt > 0) {
@@ -299,11 +313,18 @@ bool FileQueue::Commit(FileQueueCallback callback, void* context) {
                     break;
             }
             if (aborted) break;
+            if (paths.win32Error == 0 && (copying || kind.op == fileop::kDelete))
+                (copying ? owned : removed).push_back(o.target);
             if (delayed) Notify(callback, context, spfilenotify::kFileOpDelayed, &paths);
             Notify(callback, context, kind.end, &paths);
         }
         callback(context, spfilenotify::kEndSubqueue, kind.op, 0);
     }
+    std::vector<TakenBack> taken;
+    bool written = true;
+    if (earlierCount) static_cast<void>(TakeBackPendingOperations(owned, removed, earlierCount, taken, &written));
+    for (const TakenBack& t : taken) callback(context, spfilenotify::kTakenBack, reinterpret_cast<uintptr_t>(&t), 0);
+    if (!written) callback(context, spfilenotify::kTakenBack, 0, uintptr_t(errno ? errno : EIO));
     callback(context, spfilenotify::kEndQueue, aborted ? 0 : 1, 0);
     return !aborted;
 }

@@ -34,6 +34,15 @@
 //           operations file) and kFileOpDelayed (FilePaths*) is told
 //       kEndDelete / kEndRename / kEndCopy (FilePaths*, Win32 error 0 when done)
 //     kEndSubqueue (param1 = the operation)
+//   kTakenBack (param1 = const TakenBack*, PendingOperations.h): what an
+//       earlier run put off for a path this commit made its own again
+//       (a file copied, kept as the callback or a copy line's flag 0x10
+//       kept it, or its copy put off) or removed (deleted, or its deletion
+//       put off), taken back from the pending-operations file (see
+//       TakeBackPendingOperations); one per operation. Once with param1
+//       null and param2 the errno when the file could not be written (what
+//       it held stays). Nothing is taken back from a file that cannot be
+//       read (the start of the run says so).
 //   kEndQueue (param1 = 1 when not aborted)
 // Each folder that files are deleted from, renamed in or copied to is
 // checked and opened once per commit (HeldFolders) and its files are
@@ -60,6 +69,7 @@ inline constexpr uint32_t kEndCopy = 0x0C;
 inline constexpr uint32_t kCopyError = 0x0D;
 inline constexpr uint32_t kFileOpDelayed = 0x14;
 inline constexpr uint32_t kTargetExists = 0x20000;
+inline constexpr uint32_t kTakenBack = 0x40000000; // no notification of the setup services: this queue's own
 // The notification's name ("SPFILENOTIFY_STARTCOPY"); "SPFILENOTIFY_?" for another value.
 const char* Name(uint32_t notification);
 } // namespace spfilenotify
@@ -149,6 +159,7 @@ private:
                       uint32_t copyFlags);
     bool Refuse(Problem problem, const std::string& section);
     std::vector<Operation> ops_;
+    std::vector<std::string> keptByFlag_; // targets a copy line's flag 0x10 kept: the product's as they are
     Refusal refusal_;
 };
 

@@ -206,8 +206,8 @@ TEST(Containment, PendingOperationsClimbingOutOfALinkAreDropped) {
     pf::ScheduleDelete(climb + "victim.txt");
     pf::ScheduleMove(climb + "victim.txt", "C:\\QDL\\taken.txt");
     pf::ScheduleMove("C:\\QDL\\a.txt", climb + "a.txt");
-    pf::ScheduleDelete("C:\\Users\\me\\Documents\\..\\..\\gone"); // a drive path: C:\Users\gone
     SetupWorld::Write("C:\\Users\\gone", "x");
+    pf::ScheduleDelete("C:\\Users\\me\\Documents\\..\\..\\gone"); // a drive path: C:\Users\gone
     const TreeWatch watch = world.WatchOutside();
     CarryOutPendingOperations();
     const std::string dropped = ": outside the drives or a drive's root, dropped";
@@ -296,6 +296,16 @@ std::string Variables(const std::string& sub = "") {
     return std::string(ls::setup::Run().keys.variables) + (sub.empty() ? "" : "\\" + sub);
 }
 
+// What a test does before the act it watches (scheduling what the act
+// carries out, which looks at the paths too), with the check hook away
+// meanwhile; true.
+bool Unhooked(void (*before)()) {
+    pf::SetFolderCheckHook(nullptr);
+    before();
+    pf::SetFolderCheckHook(&Exchange::AtCheck);
+    return true;
+}
+
 // The pending operation carried out: true when it was done.
 bool PendingDone() {
     std::vector<pf::PendingOutcome> outcomes;
@@ -358,11 +368,15 @@ TEST(Containment, AFolderExchangedForALinkBetweenCheckAndActSendsNothingOutside)
     // clang-format off
     const Case cases[] = {
         {"a pending delete", "C:\\QDL\\Flip", "",
-         [](const SetupWorld&) { pf::ScheduleDelete("C:\\QDL\\Flip\\v.txt"); return PendingDone(); }},
+         [](const SetupWorld&) { return Unhooked([] { pf::ScheduleDelete("C:\\QDL\\Flip\\v.txt"); }) && PendingDone(); }},
         {"a pending move out of it", "C:\\QDL\\Flip", "",
-         [](const SetupWorld&) { pf::ScheduleMove("C:\\QDL\\Flip\\v.txt", "C:\\QDL\\taken.txt"); return PendingDone(); }},
+         [](const SetupWorld&) {
+             return Unhooked([] { pf::ScheduleMove("C:\\QDL\\Flip\\v.txt", "C:\\QDL\\taken.txt"); }) && PendingDone();
+         }},
         {"a pending move into it", "C:\\QDL\\Flip", "",
-         [](const SetupWorld&) { pf::ScheduleMove("C:\\QDL\\a.txt", "C:\\QDL\\Flip\\a.txt"); return PendingDone(); }},
+         [](const SetupWorld&) {
+             return Unhooked([] { pf::ScheduleMove("C:\\QDL\\a.txt", "C:\\QDL\\Flip\\a.txt"); }) && PendingDone();
+         }},
         {"UpdateIni", "C:\\QDL\\Flip", "",
          [](const SetupWorld& world) {
              SetupWorld::WriteInf("u.inf", "[U.Install]\nUpdateIni = U.Ini\n[U.Ini]\nC:\\QDL\\Flip\\conf.ini, S, K, new\n");

@@ -49,6 +49,25 @@ inline void WriteProduct(const std::string& name = "P", const std::string& remov
     // clang-format on
 }
 
+// P's INF of D:\SETUP in another version, and its file's content in the
+// source folder.
+inline void SetVersion(const std::string& version, const std::string& content) {
+    std::string inf = SetupWorld::Read("D:\\SETUP\\P.inf");
+    inf.replace(inf.find(", P, 1.0,"), 9, ", P, " + version + ",");
+    SetupWorld::Write("D:\\SETUP\\P.inf", inf);
+    SetupWorld::Write("D:\\SETUP\\DISK1\\P.bin", content);
+}
+
+// Q, a second product of the maker with one file, Q.bin, in C:\<folder>.
+inline void WriteProductQ(const std::string& folder) {
+    SetupWorld::Write("D:\\SETUP\\DISK1\\Q.bin", "Q");
+    SetupWorld::WriteInf("Q.inf", "[AppSetup]\nInstall = Q.Install,, Q, 1.0, " + folder +
+                                      ", DISK1,, 1\n"
+                                      "[Q.Install]\nCopyFiles = Q.Files\nUninstall = Q.Remove\n"
+                                      "[Q.Remove]\nDelFiles = Q.Files\n[Q.Files]\nQ.bin\n"
+                                      "[DestinationDirs]\nQ.Files = 32768\n");
+}
+
 // The setup program beside the INFs, and its ini listing them.
 inline void WriteSetupFiles(const char* files) {
     SetupWorld::Write("D:\\SETUP\\setup", "the setup program");

@@ -33,10 +33,10 @@ void Clear(const std::string& folder) { ASSERT_EQ(::chmod(folder.c_str(), 0755),
 // A step whose change stays fails the removal naming the place and why;
 // the product's record and its entry stay whole, with the INF and the setup
 // files beside them, and a removal once the place is writable again
-// finishes. A link that may not be deleted waits for the next start, and
-// its folder with it; so does a link's folder that may not be removed. The
-// summary names what waits, and so does the summary of a later run while it
-// still waits; the next run that may change it takes it.
+// finishes. A link that may not be deleted, or a link's folder that may not
+// be removed, leaves the product removed: no restart gives setup the right,
+// so nothing waits for one, and the summary names the link or the folder
+// and the system's reason; it stays, and no later run takes it.
 TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
     const std::string registry = "Fehler beim \xDC"
                                  "bertragen in die Registry: HKEY_LOCAL_MACHINE\\";
@@ -45,8 +45,9 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         std::string blocked; // a drive folder, or a key below HKEY_LOCAL_MACHINE
         std::string summary; // of the removal by the user
         bool fileStays;      // C:\QDL\P\P.bin
-        std::string waits;   // what a later run's summary names as still waiting
+        std::string stays;   // of a removal that succeeds: what the system refused, left for good
     };
+    const std::string refused = " konnte nicht gel\xF6scht werden: 0x00000005(5) - Access is denied.)";
     // clang-format off
     const Case cases[] = {
         {"a registry value of the uninstall section", "Software\\QDL Kalvoria GmbH\\P",
@@ -62,11 +63,11 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
          "setup: fehlgeschlagen: P (Fehler beim Zugriff auf die Datei C:\\QDL\\Conf\\P.ini: "
          "0x00000005(5) - Access is denied.)", false, ""},
         {"a link", kLinkFolder,
-         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLink + ", " + kLinkFolder +
-             ", D:\\SETUP", false, std::string(kLink) + ", " + kLinkFolder},
+         std::string("setup: deinstalliert: P 1.0 (Die Datei <") + kLink + ">" + refused +
+             "; Neustart erforderlich: D:\\SETUP", false, kLink},
         {"the links' folder", "C:\\Documents and Settings\\User\\Start Menu\\Programs",
-         std::string("setup: deinstalliert: P 1.0; Neustart erforderlich: ") + kLinkFolder + ", D:\\SETUP", false,
-         kLinkFolder},
+         std::string("setup: deinstalliert: P 1.0 (Der Ordner <") + kLinkFolder + ">" + refused +
+             "; Neustart erforderlich: D:\\SETUP", false, kLinkFolder},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -81,21 +82,19 @@ TEST(Removal, EveryStepCountsAndAFailedOneIsFinishedLater) {
         EXPECT_EQ(Summary(world), c.summary);
         EXPECT_EQ(SetupWorld::Exists("C:\\QDL\\P\\P.bin"), c.fileStays);
         if (removed) {
-            // A run while the place is still refused leaves what waits to the
-            // next one, and says so (the setup folder, no longer empty, is not
-            // waited for: it is the running setup's).
+            // A run while the place is still refused has nothing waiting (the
+            // setup folder is the running setup's own).
             EXPECT_EQ(QuietAsUser(world, "/q /rP"), 1);
-            EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P; Neustart erforderlich: " + c.waits);
-            EXPECT_TRUE(SetupWorld::Exists(kLinkFolder));
+            EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P");
         }
         Clear(Folder(world, c.blocked));
         if (removed) {
             EXPECT_FALSE(SetupWorld::KeyExists(Record()));
             EXPECT_FALSE(SetupWorld::KeyExists(kEntry));
-            EXPECT_TRUE(SetupWorld::Exists(kLinkFolder)); // for the next start
             EXPECT_EQ(Quiet("/q /rP"), 1);
             EXPECT_EQ(Summary(world), "setup: keine installierte Komponente P");
-            EXPECT_FALSE(SetupWorld::Exists(kLinkFolder));
+            EXPECT_TRUE(SetupWorld::Exists(c.stays)); // said once, and left to the person
+            EXPECT_TRUE(ls::test::PendingList().empty());
             continue;
         }
         // What its next removal needs, and nothing waiting for a restart.
