@@ -127,7 +127,12 @@ void KeepLeftoverFiles(const FailedDeletions& left) {
         const bool known = std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
             return ::strcasecmp(l.c_str(), file.target.c_str()) == 0;
         });
-        if (!known && FileExists(file.target.c_str())) SetNextNumberedValue(remove, "FILE", file.target.c_str());
+        if (known || !FileExists(file.target.c_str()) || SetNextNumberedValue(remove, "FILE", file.target.c_str()))
+            continue;
+        // Unlisted, it would stay for good once the record is gone.
+        DebugLog("KeepLeftoverFiles(%s) -> %s", RemoveKeyName().c_str(),
+                 FormatSystemError(pf::WinErrorFromErrno(errno)));
+        return Refuse(kRegistryText, RemoveKeyName());
     }
 }
 

@@ -1,6 +1,7 @@
 // Run lines, closing applications and the file-queue callback.
 #include "RunPrograms.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -65,27 +66,43 @@ RunLine ReadRunLine(const pf::InfFile& inf, const pf::InfContext& line) {
     return r;
 }
 
-void DeferToWindowsRunOnce(const char* product, const RunLine& r) {
-    char name[kPathSize + 8];
-    std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product);
-    SetRegString(kLocalMachine, kWindowsRunOnceKey, name, r.command.c_str());
-    ++Run().deferredSequence;
+constexpr uint32_t kRegistryText = 913; // "Fehler beim Übertragen in die Registry"
+
+// A queue's entry that could not be written: the product fails naming the
+// key, and the trace says why; the program is not queued.
+bool NotQueued(const char* subKey, const char* what, int error) {
+    DebugLog("%s(%s) -> %s", what, RegKeyName(kLocalMachine, subKey).c_str(),
+             FormatSystemError(pf::WinErrorFromErrno(error ? error : EIO)));
+    Refuse(kRegistryText, RegKeyName(kLocalMachine, subKey));
+    return false;
 }
 
-void QueueRunPost(const RunLine& r) {
+bool DeferToWindowsRunOnce(const char* product, const RunLine& r) {
+    char name[kPathSize + 8];
+    std::snprintf(name, sizeof name, "%02u%s", Run().deferredSequence, product);
+    if (!SetRegString(kLocalMachine, kWindowsRunOnceKey, name, r.command.c_str()))
+        return NotQueued(kWindowsRunOnceKey, "DeferToWindowsRunOnce", errno);
+    ++Run().deferredSequence;
+    return true;
+}
+
+// The line's four values in one change of the key: a reader finds all of
+// them or none.
+bool QueueRunPost(const RunLine& r) {
     pf::RegKey key;
-    if (!OpenRegKey(kLocalMachine, Run().keys.runOnce, true, key).Read()) return;
+    if (!OpenRegKey(kLocalMachine, Run().keys.runOnce, true, key).Read())
+        return NotQueued(Run().keys.runOnce, "QueueRunPost", errno);
     const unsigned n = Run().runPostIndex;
-    char name[32];
-    std::snprintf(name, sizeof name, "%u", n);
-    SetRegData(key, name, r.command.c_str());
-    std::snprintf(name, sizeof name, "DIR%u", n);
-    SetRegData(key, name, r.directory.c_str());
-    std::snprintf(name, sizeof name, "WAIT%u", n);
-    SetRegData(key, name, r.hasWait ? r.waitText.c_str() : "");
-    std::snprintf(name, sizeof name, "ACTION%u", n);
-    SetRegData(key, name, r.action.c_str());
+    char command[32], dir[32], wait[32], action[32];
+    std::snprintf(command, sizeof command, "%u", n);
+    std::snprintf(dir, sizeof dir, "DIR%u", n);
+    std::snprintf(wait, sizeof wait, "WAIT%u", n);
+    std::snprintf(action, sizeof action, "ACTION%u", n);
+    if (!SetRegValues(key, {RegText(command, r.command.c_str()), RegText(dir, r.directory.c_str()),
+                            RegText(wait, r.hasWait ? r.waitText.c_str() : ""), RegText(action, r.action.c_str())}))
+        return NotQueued(Run().keys.runOnce, "QueueRunPost", errno);
     ++Run().runPostIndex;
+    return true;
 }
 
 // The overwrite rule: true copies the source over the existing target.
@@ -122,12 +139,13 @@ uint32_t DoRunPrograms(ls::ui::WindowHandle owner, ProductOutcome& outcome, cons
     for (bool ok = inf.FindFirstLine(section, key, line); ok && !outcome.Aborted();
          ok = inf.FindNextMatchLine(line, key)) {
         const RunLine r = ReadRunLine(inf, line);
+        // A line that cannot be queued fails the product: none after it is queued.
         if (defer) {
-            DeferToWindowsRunOnce(product, r);
+            if (!DeferToWindowsRunOnce(product, r)) break;
             continue;
         }
         if (std::strcmp(key, "RunPost") == 0) {
-            QueueRunPost(r);
+            if (!QueueRunPost(r)) break;
             continue;
         }
         if (!r.directory.empty()) pf::SetCurrentDirectory(r.directory);
