@@ -6,7 +6,9 @@
 #include "EnvValue.h"
 #include "HeadlessBackend.h"
 #include "Priority.h"
+#include "RecorderResources.h"
 #include "ReportFiles.h"
+#include "Resources.h"
 
 // What the recorder's tests put in place of the system: priorities that are
 // only recorded, the headless dialogs, and environment values set for one test.
@@ -32,6 +34,12 @@ public:
     uint32_t current = 32;
     int thread = 0;
 };
+
+// The recorder's English language library.
+inline const ls::ui::ResourceLibrary* EnglishLibrary() {
+    ls::resources::RegisterRecorderLibraries();
+    return ls::ui::LoadLibrary(ls::resources::kEnglishLibrary);
+}
 
 // A file system with as much free space as the test says.
 struct FixedSpace : ls::recorder::FreeSpaceSource {

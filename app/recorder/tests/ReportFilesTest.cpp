@@ -18,15 +18,6 @@ using namespace ls::recorder;
 using enum TraceSession::ConnectionType;
 using namespace ls::test;
 
-namespace {
-
-const ls::ui::ResourceLibrary* English() {
-    ls::resources::RegisterRecorderLibraries();
-    return ls::ui::LoadLibrary("LS32Gbr.DLL");
-}
-
-} // namespace
-
 TEST(ReportFiles, FreeSpaceLimits) {
     constexpr const char* kBelowOne = "Less than 1 MB of disk space is free. Record anyway?";
     constexpr const char* kBelowFive = "Less than 5 MB of disk space is free. Record anyway?";
@@ -54,7 +45,7 @@ TEST(ReportFiles, FreeSpaceLimits) {
         FixedSpace space;
         space.free = c.free;
         space.ok = c.ok;
-        EXPECT_EQ(CheckDiskSpace(0, "/data", space, English()), c.result) << c.free;
+        EXPECT_EQ(CheckDiskSpace(0, "/data", space, EnglishLibrary()), c.result) << c.free;
         ASSERT_EQ(ui.Boxes().size(), c.box ? 1u : 0u) << c.free;
         if (c.box) {
             EXPECT_EQ(ui.Boxes()[0].text, c.box) << c.free;
@@ -68,7 +59,7 @@ class PrepareReportFilesTest : public ::testing::Test {
 protected:
     PrepareReportFilesTest() {
         c.dataPath = data.c_str();
-        c.language = English();
+        c.language = EnglishLibrary();
     }
     TempDir dir;
     ScriptedUi ui;
@@ -141,7 +132,7 @@ TEST(ReportFiles, ANameOverTwoHundredFiftyFiveCharactersIsRefusedBeforeAnyFileIs
     ScriptedUi ui;
     ReportSetChoice c;
     c.reportNumber = 3;
-    c.language = English();
+    c.language = EnglishLibrary();
     ReportSet set;
     // "/report3.pro" is 12 characters: a folder of 243 gives a name of 255,
     // one of 244 to 247 a name the buffers would still hold.
@@ -174,7 +165,7 @@ TEST(ReportFiles, EveryStartTakesTheNextSet) {
     FixedSpace space;
     space.free = kFiveMiB;
     RecorderSettings s;
-    s.languageLibrary = English();
+    s.languageLibrary = EnglishLibrary();
     s.ini.SetPath(dir.File("linescope.ini"));
     std::strcpy(s.dataPath, dir.Path().c_str());
     s.connectionType = kRemoteService;
@@ -226,7 +217,7 @@ TEST(ReportFiles, MaintenanceLoginAndCapiChecksOfTheStart) {
     FakeSources sources;
     ls::platform::Registry reg(dir.File("registry"));
     RecorderSettings s;
-    s.languageLibrary = English();
+    s.languageLibrary = EnglishLibrary();
     std::strcpy(s.dataPath, dir.Path().c_str());
     std::strcpy(s.devicePath, "\\\\.\\ISDN1");
     s.connectionType = kLocalService;
