@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -338,6 +339,18 @@ bool FileBeside::Commit(mode_t mode, bool durable) {
     return renamed;
 }
 
+HoldResult HoldFile(int fd) {
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return HoldResult::kTaken;
+    if (errno == EWOULDBLOCK) return HoldResult::kHeld;
+    // Some network and user-space file systems have none.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return HoldResult::kNoLocks;
+    return HoldResult::kFailed;
+}
+
 bool ReadFile::Open(const char* path) {
     Close();
     if (!buf_) buf_ = new (std::nothrow) uint8_t[kBufferSize];
@@ -408,18 +421,27 @@ bool ReadFile::SetPosition(int64_t pos) {
     return true;
 }
 
-bool AppendFile::Create(const char* path, bool writeThrough) {
+bool AppendFile::Create(const char* path, bool writeThrough, const std::function<bool(int fd)>& claim) {
     Close();
     if (!path || !path[0]) {
         errno = ENOENT;
         return false;
     }
-    int flags = O_WRONLY | O_CREAT | O_TRUNC | O_APPEND;
+    int flags = O_WRONLY | O_CREAT | O_APPEND;
     if (writeThrough) flags |= O_DSYNC;
     fd_ = OpenForWriting(path, flags);
     size_ = reserved_ = 0;
     reserving_ = true;
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    // Emptied only once it is claimed: a file the claim refuses keeps its bytes.
+    if ((claim && !claim(fd_)) || ::ftruncate(fd_, 0) != 0) {
+        const int why = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = why;
+        return false;
+    }
+    return true;
 }
 
 void AppendFile::Close() {

@@ -129,6 +129,22 @@ bool TakeAbandonedFileBeside(int dir, const std::string& name, bool earlier = fa
 // beside that entry only; the number taken. Any other file stays.
 size_t TakeAbandonedFilesBeside(int dir, const std::string& entry = std::string(), bool earlier = false);
 
+// A writer's hold on a file it writes: an advisory lock (flock, exclusive,
+// taken without waiting) on the open file description of `fd`. It conflicts
+// with every other description's hold on that file, of this process too
+// (a second open of the file is another description; a dup is the same),
+// whatever the file is called meanwhile, and the system takes it away with
+// the last descriptor of the description, also when the process dies. It
+// needs no right to write the file (a read-only trace file is held as well).
+// Readers take none, and nothing but another hold heeds it.
+enum class HoldResult {
+    kTaken,   // held by this description now (or already)
+    kHeld,    // another description holds it
+    kNoLocks, // the file system gives no such lock (ENOLCK, EOPNOTSUPP): unheld
+    kFailed,  // another refusal (errno)
+};
+HoldResult HoldFile(int fd);
+
 // An existing file opened for reading while another process may still be
 // writing it. Reads may return fewer bytes than asked at the end of what has
 // been written so far; a later read sees what has been appended since.
@@ -193,10 +209,14 @@ public:
 
     // Creates the file empty (truncating an existing one), as OpenForWriting
     // opens it: anything but a regular file there is refused (ENODEV,
-    // EISDIR). False, with errno set, on failure.
-    bool Create(const char* path, bool writeThrough);
+    // EISDIR). `claim`, when given, is asked first with the file open and
+    // not yet emptied (to hold it, say): false leaves the file as it was
+    // and fails the create, errno as `claim` left it. False, with errno set,
+    // on failure.
+    bool Create(const char* path, bool writeThrough, const std::function<bool(int fd)>& claim = {});
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
     // Appends the bytes whole or not at all, in one write unless the system
     // takes fewer: the room is reserved first, so that a full disk refuses
     // before anything is written (and AppendWhole cuts back where the file

@@ -46,7 +46,6 @@ void MainWindow::ShowStopped(bool lost) {
 }
 
 void MainWindow::DiscardConversion() {
-    state_.converting = {};
     if (!conversion_) return;
     conversion_->Close();
     conversion_.reset();
@@ -237,8 +236,6 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 }
 
 void MainWindow::OnConversionDone(int error) {
-    // Its files are written and in place: a start may take their set.
-    state_.converting = {};
     if (conversion_ && conversion_->NotATraceFile()) {
         const std::string input = conversion_->TraceFileName();
         DiscardConversion(); // the reports of that name stay as they were
@@ -338,12 +335,8 @@ void MainWindow::ConvertTraceFile() {
     if (!ChooseFile(settings_->lastOpenFile, 3872, 3873, "cdm")) return;
     int openResult = -1;
     TraceSession::OpenFailure failure;
-    // The set of a recording that runs, or is being closed, is its own
-    // (also the one an automatic restart took while the dialog was open).
     conversion_ = StartFileConversion(window_, settings_->lastOpenFile, *settings_, SessionEnvironmentOf(false),
-                                      &openResult, &failure, recording_ ? &state_.reports : nullptr);
-    const std::string input = settings_->lastOpenFile;
-    if (conversion_) state_.converting = {WithExtension(input, ".pro"), WithExtension(input, ".txt"), input};
+                                      &openResult, &failure);
     // A report that would replace its input, or the recording's, has had its own box.
     if (!conversion_ && openResult != TraceSession::kReportIsInput && openResult != TraceSession::kReportIsRecordings) {
         std::string text = Text(3828);

@@ -2,10 +2,13 @@
 #include "ReportFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "BoundedText.h"
@@ -18,10 +21,132 @@
 
 namespace ls::recorder {
 
-const std::string* SharedFile(std::initializer_list<const std::string*> files, const ReportSet& set) {
-    for (const std::string* file : files)
-        for (const std::string* own : {&set.pro, &set.txt, &set.trace})
-            if (ls::platform::NameTheSameFile(*file, *own)) return file;
+namespace {
+
+namespace pf = ls::platform;
+
+// The files the writers of this process hold, by identity, with the hold
+// that holds them (for the boxes that name the holder).
+struct HeldEntry {
+    dev_t dev;
+    ino_t ino;
+    const SetHold* hold;
+};
+std::mutex gHeldLock;
+std::vector<HeldEntry> gHeld; // and the holds' trace descriptors, under gHeldLock
+
+bool Identity(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
+
+// Where the open file `fd` is now (a renamed folder moves it); `named` when
+// the system cannot say or the file has been removed.
+std::string PathNow(int fd, const std::string& named) {
+    if (fd < 0) return named;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    if (n <= 0 || path[0] != '/') return named;
+    const std::string now(path, size_t(n));
+    static const std::string kRemoved = " (deleted)";
+    if (now.size() > kRemoved.size() && now.compare(now.size() - kRemoved.size(), kRemoved.size(), kRemoved) == 0)
+        return named;
+    return now;
+}
+
+} // namespace
+
+void SetHold::Begin(Writer writer, const std::string& trace) {
+    Release();
+    writer_ = writer;
+    trace_ = trace;
+}
+
+bool SetHold::Take(int fd, bool trace) {
+    // A description of the hold's own, so that the lock outlasts the
+    // writer's descriptor (a dup shares the writer's description, and with
+    // it the lock).
+    const int own = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    struct stat st;
+    if (own < 0 || !Identity(own, st)) {
+        const int why = fd < 0 ? EBADF : errno;
+        if (own >= 0) ::close(own);
+        errno = why;
+        return false;
+    }
+    switch (pf::HoldFile(own)) {
+    case pf::HoldResult::kTaken: break;
+    case pf::HoldResult::kNoLocks: ++unlocked_; break;
+    case pf::HoldResult::kHeld:
+        refused_ = HolderOf(own);
+        ::close(own);
+        errno = EWOULDBLOCK;
+        return false;
+    default: {
+        const int why = errno;
+        ::close(own);
+        errno = why;
+        return false;
+    }
+    }
+    std::lock_guard<std::mutex> g(gHeldLock);
+    fds_.push_back(own);
+    if (trace) traceFd_ = own;
+    gHeld.push_back({st.st_dev, st.st_ino, this});
+    return true;
+}
+
+SetHold::Holder SetHold::HolderOf(int fd) {
+    Holder holder;
+    struct stat st;
+    if (!Identity(fd, st)) return holder;
+    std::lock_guard<std::mutex> g(gHeldLock);
+    for (const HeldEntry& e : gHeld) {
+        if (e.dev != st.st_dev || e.ino != st.st_ino) continue;
+        holder.ours = true;
+        holder.writer = e.hold->writer_;
+        holder.trace = PathNow(e.hold->traceFd_, e.hold->trace_);
+        break;
+    }
+    return holder;
+}
+
+bool SetHold::Remove(const std::string& name) const {
+    pf::bypath::Folder folder;
+    std::string entry;
+    struct stat st;
+    if (!folder.OpenHolding(name, entry) ||
+        ::fstatat(folder.Descriptor(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return true; // nothing of that name to remove
+    for (const int fd : fds_) {
+        struct stat held;
+        if (Identity(fd, held) && held.st_dev == st.st_dev && held.st_ino == st.st_ino)
+            return folder.Unlink(entry) || errno == ENOENT;
+    }
+    return true; // the name means another file now: it is not this writer's
+}
+
+void SetHold::Release() {
+    std::vector<int> fds;
+    {
+        std::lock_guard<std::mutex> g(gHeldLock);
+        std::erase_if(gHeld, [this](const HeldEntry& e) { return e.hold == this; });
+        fds.swap(fds_);
+        traceFd_ = -1;
+    }
+    for (const int fd : fds) ::close(fd);
+    unlocked_ = 0;
+}
+
+const std::string* HeldFile(std::initializer_list<const std::string*> files, SetHold::Holder* holder) {
+    for (const std::string* name : files) {
+        // Looked at, and opened only as a regular file, never waiting.
+        const int fd = pf::OpenRegularAt(AT_FDCWD, name->c_str(), O_RDONLY | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // Tried, and let go at once with the descriptor.
+        const bool held = pf::HoldFile(fd) == pf::HoldResult::kHeld;
+        if (held && holder) *holder = SetHold::HolderOf(fd);
+        ::close(fd);
+        if (held) return name;
+    }
     return nullptr;
 }
 
@@ -253,13 +378,20 @@ void TextFileWriter::Close() {
     fd_ = -1;
 }
 
-bool ReportBeside::Create(const std::string& report) {
-    file_.reset();
+bool ReportBeside::Open(const std::string& report) {
+    Drop();
     if (!folder_.OpenHolding(report, entry_)) return false;
     // What stands there is a regular file that may be written, or nothing.
-    const int fd = folder_.OpenRegular(entry_, O_WRONLY);
-    if (fd >= 0) ::close(fd);
-    else if (errno != ENOENT) return false;
+    standing_ = folder_.OpenRegular(entry_, O_WRONLY);
+    return standing_ >= 0 || errno == ENOENT;
+}
+
+bool ReportBeside::Create() {
+    file_.reset();
+    if (!folder_.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
     auto file = std::make_unique<ls::platform::FileBeside>(folder_.Descriptor(), entry_);
     if (!file->Create()) return false;
     file_ = std::move(file);
@@ -268,6 +400,8 @@ bool ReportBeside::Create(const std::string& report) {
 
 void ReportBeside::Drop() {
     file_.reset(); // deleted in the folder, which is closed after it
+    if (standing_ >= 0) ::close(standing_);
+    standing_ = -1;
     folder_.Close();
 }
 

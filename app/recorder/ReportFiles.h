@@ -45,9 +45,66 @@ struct ReportSet {
     std::string trace; // the binary trace file (.cdm)
 };
 
-// The first of `files` that is also a file of `set`, however either names
-// it (ls::platform::NameTheSameFile); null when they share none.
-const std::string* SharedFile(std::initializer_list<const std::string*> files, const ReportSet& set);
+// One writer's hold on the files of its report set: a recording holds its
+// .pro, .txt and trace file, a conversion its input and the reports it
+// replaces. Each file is held by an advisory lock on its open description
+// (ls::platform::HoldFile) from before the writer's first write to after
+// its last, so that another writer of this program or of another copy of it
+// (another user's, say) is refused that file however it is named by then:
+// a renamed folder or renamed files are the same files. A hold keeps a
+// descriptor of its own for each file, so it outlives the writer's, and the
+// system takes it away when the process ends, however it ends. Where the file
+// system gives no lock, the files are kept unheld and the writer goes on.
+class SetHold {
+public:
+    enum class Writer : uint8_t { kRecording, kConversion };
+    // Who holds a file in this process, as its boxes name the holder.
+    struct Holder {
+        bool ours = false; // a writer of this program holds it
+        Writer writer = Writer::kRecording;
+        std::string trace; // the holder's trace file (a conversion's input), where it is now
+    };
+
+    SetHold() = default;
+    ~SetHold() { Release(); }
+    SetHold(const SetHold&) = delete;
+    SetHold& operator=(const SetHold&) = delete;
+
+    // Who writes and the trace file it writes or reads, as named at its start.
+    void Begin(Writer writer, const std::string& trace);
+    // Holds the writer's open file `fd` (`trace`: the set's trace file).
+    // False with errno: EWOULDBLOCK when another writer holds it (Refused()
+    // says who, when it is one of this program), or the system's reason;
+    // true where the file system gives no lock.
+    bool Take(int fd, bool trace = false);
+    // The holder that refused the last Take.
+    const Holder& Refused() const { return refused_; }
+    // The files taken whose file system gave no lock.
+    size_t Unlocked() const { return unlocked_; }
+    // Removes the file `name` when it is still one of the held files (a
+    // name that has come to mean another file, or none, is left as it is);
+    // false with errno only when a held file's removal failed.
+    bool Remove(const std::string& name) const;
+    // Lets every file go.
+    void Release();
+
+    // Who holds the open file `fd` among the writers of this process (a
+    // holder that is not ours is of another process, or unknown).
+    static Holder HolderOf(int fd);
+
+private:
+    Writer writer_ = Writer::kRecording;
+    std::string trace_;
+    std::vector<int> fds_; // descriptors of the held files' own descriptions
+    int traceFd_ = -1;     // the trace file's among them
+    size_t unlocked_ = 0;
+    Holder refused_;
+};
+
+// The first of the files named that is there and held by a writer (the
+// pre-check of a start: nothing is made or changed), and in `holder` who
+// holds it; null when none is.
+const std::string* HeldFile(std::initializer_list<const std::string*> files, SetHold::Holder* holder = nullptr);
 
 struct ReportSetChoice {
     const char* dataPath = "";
@@ -127,6 +184,7 @@ public:
     bool Flush();
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
     int64_t EndPosition() const { return end_; }
     const char* Name() const { return name_; }
 
@@ -166,12 +224,21 @@ private:
 // Create for that report.
 class ReportBeside {
 public:
-    // Opens the report's folder and makes the file beside the report; false
-    // with errno: the report there is no regular file (ENODEV, EISDIR, as
-    // ls::platform::OpenForWriting says it), cannot be written (the
-    // system's reason), or its folder cannot be had (EACCES below a root of
-    // the sandbox, see PathChanges.h).
-    bool Create(const std::string& report);
+    ReportBeside() = default;
+    ~ReportBeside() { Drop(); }
+    ReportBeside(const ReportBeside&) = delete;
+    ReportBeside& operator=(const ReportBeside&) = delete;
+
+    // Opens the report's folder and what stands at its name, changing
+    // nothing: false with errno when that is no regular file (ENODEV,
+    // EISDIR, as ls::platform::OpenForWriting says it), cannot be written
+    // (the system's reason), or its folder cannot be had (EACCES below a
+    // root of the sandbox, see PathChanges.h).
+    bool Open(const std::string& report);
+    // The report that stood at the name at Open, held open (-1: none).
+    int Standing() const { return standing_; }
+    // Makes the file beside the report (after Open); false with errno.
+    bool Create();
     bool IsOpen() const { return file_ != nullptr; }
     int Descriptor() const { return file_ ? file_->Descriptor() : -1; }
     // Puts the file in the report's place, with the mode of the report it
@@ -179,12 +246,14 @@ public:
     // errno, the report as it was: anything but a regular file there now
     // (ENODEV, EISDIR), or the system's refusal.
     bool PutInPlace();
-    // The file beside goes (unless it was put in place), and the folder is let go.
+    // The file beside goes (unless it was put in place), and the folder and
+    // the report that stood are let go.
     void Drop();
 
 private:
     ls::platform::bypath::Folder folder_;
     std::string entry_;
+    int standing_ = -1;
     std::unique_ptr<ls::platform::FileBeside> file_;
 };
 

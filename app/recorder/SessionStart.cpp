@@ -70,14 +70,19 @@ uint32_t CheckStartRecording(RecorderState& state) {
         }
     }
 
-    // A conversion that runs reads and writes its files itself: a set that
-    // holds one of them waits for its end (its reports are put in place then).
+    // A set has one writer at a time: one whose files a conversion, or a
+    // recording of another copy of the program, holds waits for its end
+    // (a conversion's reports are put in place then). Asked before anything
+    // is made, and again by the session's open, which holds the files.
     const std::string pro = ReportName(s.dataPath, s.reportNumber, "pro"),
                       txt = ReportName(s.dataPath, s.reportNumber, "txt"),
                       cdm = ReportName(s.dataPath, s.reportNumber, "cdm");
-    if (SharedFile({&pro, &txt, &cdm}, state.converting)) {
-        MessageBox(state.mainWindow, LanguageText(lang, 3835, state.converting.trace.c_str(), int(s.reportNumber)),
-                   LanguageText(lang, 2201), mb::kOk | mb::kIconError);
+    SetHold::Holder holder;
+    if (HeldFile({&pro, &txt, &cdm}, &holder)) {
+        const std::string text = holder.ours && holder.writer == SetHold::Writer::kConversion
+                                     ? LanguageText(lang, 3835, holder.trace.c_str(), int(s.reportNumber))
+                                     : LanguageText(lang, 3848, int(s.reportNumber), s.dataPath);
+        MessageBox(state.mainWindow, text, LanguageText(lang, 2201), mb::kOk | mb::kIconError);
         return 3835;
     }
 
@@ -153,16 +158,19 @@ std::string OpenFailureReason(const ResourceLibrary* lang, const TraceSession::O
         return LanguageText(lang, 3845, f.file.c_str(), ReasonText(lang, f.error).c_str());
     case F::kInput: return LanguageText(lang, 3846, f.file.c_str(), ReasonText(lang, f.error).c_str());
     case F::kNameTooLong: return PathTooLongText(lang, f.file, f.limit);
+    case F::kHeld: return LanguageText(lang, 3847, f.file.c_str());
     default: return std::string();
     }
 }
 
 std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
-                                                  int* openResult, TraceSession::OpenFailure* failure,
-                                                  const ReportSet* recording) {
+                                                  int* openResult, TraceSession::OpenFailure* failure) {
     if (openResult) *openResult = -1;
-    if (failure) *failure = TraceSession::OpenFailure{TraceSession::OpenFailure::kOther, {}, 0, 0};
+    if (failure) {
+        *failure = TraceSession::OpenFailure{};
+        failure->kind = TraceSession::OpenFailure::kOther;
+    }
     if (!input || !input[0]) return nullptr;
     const std::string name = input;
     const size_t n = name.size();
@@ -180,19 +188,21 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
         .port = 0,
         .applicationName = settings.applicationName,
     };
-    // The recording's writers go on at their own offsets: a conversion
-    // there would truncate its reports and mix its text into theirs.
-    if (const std::string* report =
-            recording ? SharedFile({&request.reports.pro, &request.reports.txt}, *recording) : nullptr) {
-        if (openResult) *openResult = TraceSession::kReportIsRecordings;
-        MessageBox(owner, LanguageText(env.language, 3833, report->c_str(), recording->trace.c_str()),
-                   LanguageText(env.language, 2201), mb::kOk | mb::kIconError);
-        return nullptr;
-    }
     auto session = std::make_unique<TraceSession>(env);
-    const int result = session->Open(request);
+    int result = session->Open(request);
+    const TraceSession::OpenFailure& why = session->LastOpenFailure();
+    // A report that this program's recording holds: the recording writes it
+    // itself (a conversion would have its text replaced on the recording's
+    // next write, or replace the recording's own).
+    if (why.kind == TraceSession::OpenFailure::kHeld && why.holder.ours &&
+        why.holder.writer == SetHold::Writer::kRecording &&
+        (why.file == request.reports.pro || why.file == request.reports.txt)) {
+        result = TraceSession::kReportIsRecordings;
+        MessageBox(owner, LanguageText(env.language, 3833, why.file.c_str(), why.holder.trace.c_str()),
+                   LanguageText(env.language, 2201), mb::kOk | mb::kIconError);
+    }
     if (openResult) *openResult = result;
-    if (failure) *failure = session->LastOpenFailure();
+    if (failure) *failure = why;
     if (result == TraceSession::kReportIsInput) {
         const ReportSet& r = request.reports;
         const std::string& same = name == r.txt ? r.txt : r.pro;

@@ -28,9 +28,6 @@ struct RecorderState {
     std::vector<std::string> madeFiles;
     // The names of the report set in use.
     ReportSet reports;
-    // The input and the reports of the conversion that has not told its end
-    // (empty names: none), whose set a start does not take.
-    ReportSet converting;
     uint8_t capiProfile[64] = {};
     SourceFactory* sources = nullptr;
     FreeSpaceSource* freeSpace = &SystemFreeSpace();
@@ -40,9 +37,10 @@ struct RecorderState {
 };
 
 // Before a recording: 0 to go on, else a code (3813 no filter level, 2 no
-// disk space, 3835 the set is being converted, 1 no report files, 5 no
-// maintenance login, 3809 no CAPI controller, or the CAPI open test's result
-// with bit 31 set). Every start,
+// disk space, 3835 another writer holds a file of the set: this program's
+// conversion, box 3835, or one of another copy, box 3848; 1 no report files,
+// 5 no maintenance login, 3809 no CAPI controller, or the CAPI open test's
+// result with bit 31 set). Every start,
 // the automatic restart too, names the next report set in `reports`; a start
 // by the user keeps the names of the files it made in `madeFiles` (and
 // removes them itself when it refuses after making them).
@@ -68,16 +66,15 @@ std::string OpenFailureReason(const ls::ui::ResourceLibrary* language, const Tra
 // with the extension replaced by ".pro" and ".txt"; a ".cap" input is a CAPI
 // trace file. Opens a conversion session and starts it; the session, or
 // null when it could not be opened or started. A report that would replace
-// the input shows box 3831 with its name, one that would replace a file of
-// `recording` (the set of the recording that runs or is being closed, which
-// writes its reports itself) box 3833 (TraceSession::kReportIsRecordings);
-// the same file reached by another path is the same (NameTheSameFile). Other
-// failures are the caller's box 3828, `failure` says why.
+// the input shows box 3831 with its name, one that the recording of this
+// program that runs or is being closed holds (it writes its reports itself,
+// however the report is named now) box 3833
+// (TraceSession::kReportIsRecordings). Other failures are the caller's box
+// 3828, `failure` says why (a file another writer holds: kHeld).
 std::unique_ptr<TraceSession> StartFileConversion(ls::ui::WindowHandle owner, const char* input,
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
                                                   int* openResult = nullptr,
-                                                  TraceSession::OpenFailure* failure = nullptr,
-                                                  const ReportSet* recording = nullptr);
+                                                  TraceSession::OpenFailure* failure = nullptr);
 // The input's name with its extension (the part behind the last '.' of the
 // last path part) replaced by `extension` (".pro").
 std::string WithExtension(const std::string& name, const char* extension);

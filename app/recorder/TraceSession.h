@@ -88,8 +88,8 @@ public:
     }
     // Open's refusal of a conversion whose report would replace its input.
     static constexpr int kReportIsInput = -3;
-    // StartFileConversion's refusal of a conversion whose report would
-    // replace a file of the recording that has not ended.
+    // StartFileConversion's refusal of a conversion whose report is held by
+    // the recording of this program that has not ended.
     static constexpr int kReportIsRecordings = -4;
 
     explicit TraceSession(const SessionEnvironment& environment);
@@ -116,7 +116,10 @@ public:
     // 0 on success; -1, kReportIsInput, or the CAPI source's open result. A
     // recording opens its source first (the link connected and logged in)
     // and replaces its report set only then: an open that fails leaves the
-    // files of an earlier recording as they were.
+    // files of an earlier recording as they were. The files of the set are
+    // held (SetHold) before any of them is changed, until the session's
+    // last write: a set that another writer holds fails the open (kHeld)
+    // with nothing changed.
     int Open(const OpenRequest& request);
     // Open in two steps, so that the caller need not wait for the trace
     // service: for a link (connection types 1 and 2) the connect, login and
@@ -155,12 +158,14 @@ public:
             kLoginBusy,      // the client was busy with another request
             kNoSource,       // the service has no trace source of the device's name (`file`: the name)
             kNameTooLong,    // a name (`file`) longer than its field holds (`limit` characters)
+            kHeld,           // a file of the set (`file`) is held by another writer (`holder`)
             kOther,
         } kind = kNone;
         std::string file;
         int error = 0;
         uint16_t status = 0;
         size_t limit = 0;
+        SetHold::Holder holder;
     };
     const OpenFailure& LastOpenFailure() const { return failure_; }
     // A conversion whose file is no trace file: its first record could not
@@ -263,8 +268,15 @@ private:
     std::unique_ptr<TraceLinkSource> TakeLink();
     int OpenFiles();
     // A recording's files: the reports that no writer takes and the trace
-    // file made, and the reports emptied; 0, or Open's failure.
+    // file made, all of the set held, and the reports emptied; 0, or Open's
+    // failure.
     int MakeRecordingFiles();
+    // A conversion's input (open as `input`) and the reports there held
+    // before anything is made; 0, or Open's failure.
+    int HoldConversionSet(int input);
+    // Holds the open file `fd` of the set, named `name`; false with Open's
+    // failure (kHeld, or kReport with the system's reason).
+    bool Hold(int fd, const char* name, bool trace = false);
     // Once a conversion has ended (converted, or cut short), its reports
     // written beside take the place of the reports of their names; one that
     // converted nothing leaves those as they were.
@@ -308,6 +320,8 @@ private:
     std::unique_ptr<TextFileWriter> txtWriter_;
     // A conversion's reports, written beside those of their names until PlaceReports.
     ReportBeside proBeside_, txtBeside_;
+    // The files of the set, held from before the first write to after the last.
+    SetHold hold_;
     bool nothingStored_ = false;      // a conversion's reports refused its first write
     std::atomic<bool> stop_{false};   // end the decode loop now
     std::atomic<bool> finish_{false}; // end it once the file is decoded

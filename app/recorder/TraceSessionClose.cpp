@@ -11,7 +11,6 @@
 #include <thread>
 #include <utility>
 
-#include "PathChanges.h"
 #include "Product.h"
 #include "Utilities.h"
 
@@ -76,12 +75,16 @@ void TraceSession::CloseWithoutBox() {
     txtBeside_.Drop();
     // Only reports this session made go: an open that failed leaves those
     // of an earlier recording. (A conversion's go with it unless they were
-    // put in place.)
+    // put in place.) What goes is the session's own file, still held: a
+    // name that has come to mean another file (the set renamed, and a new
+    // set of the old names begun) is left.
     if (reportsMade_ && (saveMode_ == kTemporaryOnly || saveMode_ == kBinaryOnly)) {
-        if (!txtName_.empty()) ls::platform::bypath::Unlink(txtName_);
-        if (!proName_.empty()) ls::platform::bypath::Unlink(proName_);
+        if (!txtName_.empty()) hold_.Remove(txtName_);
+        if (!proName_.empty()) hold_.Remove(proName_);
     }
     CloseTraceFile();
+    // After the last write the set is let go.
+    hold_.Release();
 }
 
 void TraceSession::ShowCloseBox() {
@@ -111,8 +114,7 @@ void TraceSession::CloseTraceFile() {
     if (!traceFile_.IsOpen()) return;
     const int64_t size = traceFile_.Size();
     traceFile_.Close();
-    if ((size == 0 || saveMode_ == kTemporaryOnly) && !ls::platform::bypath::Unlink(traceFileName_))
-        removeError_ = errno;
+    if ((size == 0 || saveMode_ == kTemporaryOnly) && !hold_.Remove(traceFileName_)) removeError_ = errno;
 }
 
 } // namespace ls::recorder

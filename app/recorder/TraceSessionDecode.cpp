@@ -123,9 +123,12 @@ void TraceSession::DecodeLoop() {
     if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
     // The reports are whole on disk, and in their place, when the window
     // says the conversion has ended, not only when it closes the session
-    // after the box.
+    // after the box. The set is let go after that last write.
     FinishReports();
-    if (conversion) PlaceReports();
+    if (conversion) {
+        PlaceReports();
+        hold_.Release();
+    }
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
         ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
 }

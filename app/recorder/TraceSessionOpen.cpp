@@ -92,10 +92,11 @@ int TraceSession::Open(const OpenRequest& request) {
         const char* input = request.reports.trace.c_str();
         if (ls::platform::NameTheSameFile(input, proName_) || ls::platform::NameTheSameFile(input, txtName_))
             return kReportIsInput;
-        ls::platform::ReadFile file;
+        Descriptor file;
         errno = 0;
-        if (!input[0] || !file.Open(input))
-            return Failed(OpenFailure::kInput, input, input[0] && errno ? errno : ENOENT);
+        if (input[0]) file.fd = ls::platform::OpenRegularFile(input);
+        if (file.fd < 0) return Failed(OpenFailure::kInput, input, input[0] && errno ? errno : ENOENT);
+        if (const int held = HoldConversionSet(file.fd); held != 0) return held;
         return OpenFiles();
     }
     // A recording replaces its report set only once its source is there.
@@ -232,6 +233,29 @@ int TraceSession::OpenFiles() {
     return Succeeded();
 }
 
+bool TraceSession::Hold(int fd, const char* name, bool trace) {
+    if (hold_.Take(fd, trace)) return true;
+    if (errno == EWOULDBLOCK) {
+        failure_.holder = hold_.Refused();
+        Failed(OpenFailure::kHeld, name, EWOULDBLOCK);
+    } else {
+        Failed(OpenFailure::kReport, name, errno);
+    }
+    return false;
+}
+
+int TraceSession::HoldConversionSet(int input) {
+    hold_.Begin(SetHold::Writer::kConversion, traceFileName_);
+    // The reports first, which the boxes name as the recording's when it is
+    // their holder; then the input, which no other writer may be writing.
+    for (auto [beside, name] : {std::pair{&proBeside_, &proName_}, std::pair{&txtBeside_, &txtName_}}) {
+        errno = 0;
+        if (!beside->Open(*name)) return Failed(OpenFailure::kReport, name->c_str(), errno);
+        if (beside->Standing() >= 0 && !Hold(beside->Standing(), name->c_str())) return -1;
+    }
+    return Hold(input, traceFileName_, true) ? 0 : -1;
+}
+
 int TraceSession::MakeRecordingFiles() {
     // The reports that no writer takes start empty too: they are opened
     // before anything is replaced, and one that is no regular file refuses
@@ -246,13 +270,26 @@ int TraceSession::MakeRecordingFiles() {
         if (unwritten[i].fd < 0 && ls::platform::NoRegularFile(errno))
             return Failed(OpenFailure::kReport, name->c_str(), errno);
     }
-    // The trace file. A record may come from the link meanwhile. One that is
-    // no regular file refuses the open before a report is emptied; one that
-    // cannot be made for another reason is said by the open.
+    // The set is held before anything of it is emptied: a set that another
+    // writer holds (a conversion of it, another copy's recording) keeps its
+    // bytes.
+    hold_.Begin(SetHold::Writer::kRecording, traceFileName_);
+    for (size_t i = 0; i < 2; ++i) {
+        const int fd = reports[i].second ? reports[i].second->Descriptor() : unwritten[i].fd;
+        if (fd >= 0 && !Hold(fd, reports[i].first->c_str())) return -1;
+    }
+    // The trace file, held before it is emptied. A record may come from the
+    // link meanwhile. One that is no regular file refuses the open before a
+    // report is emptied; one that cannot be made for another reason is said
+    // by the open.
     if (traceFileName_[0]) {
         std::lock_guard<std::recursive_mutex> g(recordLock_);
-        if (!traceFile_.Create(traceFileName_, env_.writeThrough) && ls::platform::NoRegularFile(errno))
-            return Failed(OpenFailure::kReport, traceFileName_, errno);
+        bool held = true;
+        if (!traceFile_.Create(traceFileName_, env_.writeThrough,
+                               [&](int fd) { return held = Hold(fd, traceFileName_, true); })) {
+            if (!held) return -1;
+            if (ls::platform::NoRegularFile(errno)) return Failed(OpenFailure::kReport, traceFileName_, errno);
+        }
     }
     // The reports start empty.
     for (size_t i = 0; i < 2; ++i) {
@@ -273,9 +310,10 @@ bool TraceSession::OpenReportWriters() {
     auto open = [this, conversion](std::unique_ptr<TextFileWriter>& writer, const std::string& name,
                                    ReportBeside& beside, bool written) {
         errno = 0;
-        // Both of a conversion's reports are made beside: the one no text
-        // goes to is put in place empty, as a recording's starts empty.
-        if (conversion && !name.empty() && !beside.Create(name)) {
+        // Both of a conversion's reports are made beside (their folder was
+        // opened, and what stood there held, before): the one no text goes
+        // to is put in place empty, as a recording's starts empty.
+        if (conversion && !name.empty() && !beside.Create()) {
             Failed(OpenFailure::kReport, name.c_str(), errno);
             return false;
         }

@@ -3,6 +3,7 @@
 // names them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,12 @@ using namespace ls::ui;
 // records left, or that an automatic restart took: the box says why, no
 // conversion starts, and the recording's files stay as its own writers left
 // them, so that its .pro holds each record once when it has ended. The same
-// file through a linked folder or a ".." is the same report.
+// file through a linked folder or a ".." is the same report, and so is the
+// file where it is now, its folder or the set's files renamed meanwhile (the
+// box names the recording there).
 TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
     enum class Road { kRecording, kStopping, kClosing, kRestarted };
-    enum class Spelling { kAsRecorded, kLinkedFolder, kDotDot };
+    enum class Spelling { kAsRecorded, kLinkedFolder, kDotDot, kRenamedFolder, kRenamedFiles };
     const struct Case {
         const char* name;
         Road road;
@@ -36,10 +39,19 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         {"closing with records left", Road::kClosing, Spelling::kAsRecorded},
         {"closing, through a linked folder", Road::kClosing, Spelling::kLinkedFolder},
         {"restarted by the CAPI connection's end", Road::kRestarted, Spelling::kDotDot},
+        {"recording, its folder renamed", Road::kRecording, Spelling::kRenamedFolder},
+        {"closing, its files renamed", Road::kClosing, Spelling::kRenamedFiles},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
+        const bool renamed = c.spelling == Spelling::kRenamedFolder || c.spelling == Spelling::kRenamedFiles;
+        // A data folder of its own, which the renamed folder is.
+        const std::string data = renamed ? f.dir.File("data") : f.dir.Path();
+        if (renamed) {
+            ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+            std::snprintf(f.settings.dataPath, sizeof f.settings.dataPath, "%s", data.c_str());
+        }
         FakeLink* link = nullptr;
         if (c.road == Road::kClosing) {
             link = f.StartWithFullQueue(1234);
@@ -66,33 +78,52 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         }
         const int set = c.road == Road::kRestarted ? 2 : 1;
         const std::string stem = "report" + std::to_string(set);
-        const std::string trace = f.dir.File(stem + ".cdm");
+        const std::string trace = data + "/" + stem + ".cdm";
         ASSERT_EQ(f.window->State().reports.trace, trace);
-        std::string folder = f.dir.Path();
+        std::string folder = data, converted = stem; // what the conversion is given
         if (c.spelling == Spelling::kLinkedFolder) {
             folder = f.dir.File("linked");
             ASSERT_EQ(::symlink(f.dir.Path().c_str(), folder.c_str()), 0);
         } else if (c.spelling == Spelling::kDotDot) {
             ASSERT_EQ(::mkdir(f.dir.File("sub").c_str(), 0700), 0);
             folder = f.dir.File("sub/..");
+        } else if (c.spelling == Spelling::kRenamedFolder) {
+            folder = f.dir.File("moved");
+            ASSERT_EQ(std::rename(data.c_str(), folder.c_str()), 0);
+        } else if (c.spelling == Spelling::kRenamedFiles) {
+            converted = "saved";
+            for (const char* ext : {".pro", ".txt", ".cdm"})
+                ASSERT_EQ(std::rename((data + "/" + stem + ext).c_str(), (data + "/saved" + ext).c_str()), 0);
         }
-        const std::vector<std::string> files = {f.dir.File(stem + ".pro"), f.dir.File(stem + ".txt"), trace};
+        // Where the recording's files are now.
+        const std::string now = renamed ? folder + "/" + converted : trace.substr(0, trace.size() - 4);
+        const std::vector<std::string> files = {now + ".pro", now + ".txt", now + ".cdm"};
         std::vector<std::string> before;
         for (const std::string& file : files) before.push_back(FileText(file));
         const size_t boxes = f.ui.Boxes().size();
 
-        f.ui.AnswerFileDialog(FileDialogResult{true, folder + "/" + stem + ".cdm", 0});
+        f.ui.AnswerFileDialog(FileDialogResult{true, folder + "/" + converted + ".cdm", 0});
         f.Command(cmd::kConvertTraceFile);
         const std::vector<std::string> all = f.BoxTexts();
         const std::vector<std::string> said(all.begin() + long(boxes), all.end());
-        EXPECT_EQ(said, std::vector<std::string>{"The report " + folder + "/" + stem +
-                                                 ".pro would replace a report of the recording into " + trace +
+        EXPECT_EQ(said, std::vector<std::string>{"The report " + folder + "/" + converted +
+                                                 ".pro would replace a report of the recording into " +
+                                                 (renamed ? now + ".cdm" : trace) +
                                                  ", which has not ended and writes its reports itself; nothing was "
                                                  "converted."});
         EXPECT_TRUE(!said.empty() && f.ui.Boxes().back().caption == "Error");
         EXPECT_EQ(f.window->Conversion(), nullptr);
         PumpUntil([&] { return f.window->Conversion() == nullptr; }); // a conversion that ran would end by now
         for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileText(files[i]), before[i]) << files[i];
+        // The recording writes on where its files are now; back under their names, they are compared below.
+        for (uint32_t i = 40; link && c.road == Road::kRecording && i < 50; ++i) link->Deliver(7, LiveFrame(i));
+        if (c.spelling == Spelling::kRenamedFolder) {
+            ASSERT_EQ(std::rename(folder.c_str(), data.c_str()), 0);
+        }
+        if (c.spelling == Spelling::kRenamedFiles) {
+            for (const char* ext : {".pro", ".txt", ".cdm"})
+                ASSERT_EQ(std::rename((data + "/saved" + ext).c_str(), (data + "/" + stem + ext).c_str()), 0);
+        }
 
         // The recording ends: its reports hold what its trace file holds, once.
         if (c.road == Road::kClosing) {
@@ -104,8 +135,8 @@ TEST(MainWindowConversion, TheRecordingsOwnSetIsNotConverted) {
         f.Ticks(21);
         ASSERT_TRUE(PumpUntil([&] { return f.window->Recording() == nullptr; }));
         const Reports want = ExpectedReports(trace, OptionSetOf(f.settings.trace), false);
-        EXPECT_EQ(FileText(files[0]), want.pro);
-        EXPECT_EQ(FileText(files[1]), want.txt);
+        EXPECT_EQ(FileText(data + "/" + stem + ".pro"), want.pro);
+        EXPECT_EQ(FileText(data + "/" + stem + ".txt"), want.txt);
     }
 }
 
