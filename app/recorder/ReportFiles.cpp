@@ -150,6 +150,12 @@ const std::string* HeldFile(std::initializer_list<const std::string*> files, Set
     return nullptr;
 }
 
+void TakeAbandonedBeside(const std::string& file) {
+    pf::bypath::Folder folder;
+    std::string entry;
+    if (folder.OpenHolding(file, entry)) pf::TakeAbandonedFilesBeside(folder.Descriptor());
+}
+
 using namespace ls::ui;
 
 namespace {
@@ -392,7 +398,10 @@ bool ReportBeside::Create() {
         errno = EBADF;
         return false;
     }
-    auto file = std::make_unique<ls::platform::FileBeside>(folder_.Descriptor(), entry_);
+    // What writers that died left here goes with this write into the
+    // folder, not only what one of this report left.
+    ls::platform::TakeAbandonedFilesBeside(folder_.Descriptor());
+    auto file = std::make_unique<ls::platform::FileBeside>(folder_.Descriptor(), entry_, true);
     if (!file->Create()) return false;
     file_ = std::move(file);
     return true;

@@ -106,6 +106,12 @@ private:
 // holds it; null when none is.
 const std::string* HeldFile(std::initializer_list<const std::string*> files, SetHold::Holder* holder = nullptr);
 
+// Takes away what writers of this program that died left beside the files
+// of the folder that holds `file` (FileBeside's files whose writer no longer
+// holds them, as the installer's file queue tidies its folders); a person's
+// file of a like name stays.
+void TakeAbandonedBeside(const std::string& file);
+
 struct ReportSetChoice {
     const char* dataPath = "";
     uint16_t reportNumber = 1;
@@ -220,8 +226,8 @@ private:
 // platform/File.h's FileBeside) and put in its place once the conversion has
 // converted: until then the report there stays as it was, and a conversion
 // that converts nothing leaves it so. Without PutInPlace the file beside goes
-// with the object; one that a killed program left is taken away by the next
-// Create for that report.
+// with the object; what a killed program left in the folder is taken away by
+// the next Create there.
 class ReportBeside {
 public:
     ReportBeside() = default;
@@ -237,7 +243,9 @@ public:
     bool Open(const std::string& report);
     // The report that stood at the name at Open, held open (-1: none).
     int Standing() const { return standing_; }
-    // Makes the file beside the report (after Open); false with errno.
+    // Makes the file beside the report (after Open), once what writers that
+    // died left in its folder is taken away (TakeAbandonedBeside); false
+    // with errno.
     bool Create();
     bool IsOpen() const { return file_ != nullptr; }
     int Descriptor() const { return file_ ? file_->Descriptor() : -1; }

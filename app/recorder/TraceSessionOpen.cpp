@@ -291,6 +291,9 @@ int TraceSession::MakeRecordingFiles() {
             if (ls::platform::NoRegularFile(errno)) return Failed(OpenFailure::kReport, traceFileName_, errno);
         }
     }
+    // What writers that died left beside the set's files goes with its first
+    // write into their folder.
+    TakeAbandonedBeside(traceFileName_[0] ? std::string(traceFileName_) : proName_.empty() ? txtName_ : proName_);
     // The reports start empty.
     for (size_t i = 0; i < 2; ++i) {
         if (reports[i].second) {

@@ -2,7 +2,8 @@
 // a conversion of this program or of another process holds the set's files,
 // and a conversion, a start or a recording's open onto a set another writer
 // holds is refused with nothing touched, however the files are named by
-// then.
+// then. What a killed conversion left beside its reports goes with the next
+// write into their folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -353,6 +354,79 @@ TEST(ReportSetWriters, AClosingRecordingRemovesOnlyItsOwnFiles) {
     f.session->Close();
     for (const char* ext : {".pro", ".txt", ".cdm"})
         EXPECT_EQ(FileBytes(dir.File(std::string("report1") + ext)), (Bytes{'n', 'e', 'w'})) << ext;
+}
+
+// What a conversion killed midway left beside its reports (the files beside
+// bearing the program's mark, whose writer is gone) goes with the next write
+// of the program into that folder: another conversion there, or a recording
+// into it. A writer that still lives keeps its file beside, and a person's
+// file of a like name stays.
+TEST(ReportSetWriters, WhatAKilledConversionLeftGoesWithTheNextWriteIntoItsFolder) {
+    std::vector<Bytes> records;
+    for (uint32_t i = 0; i < 60000; ++i) records.push_back(LiveFrame(i));
+    Bytes longTrace;
+    for (const Bytes& r : records) PutBytes(longTrace, r);
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "a recording into the folder" : "another conversion in the folder");
+        TempDir dir;
+        const std::string input = dir.Write("long.cdm", longTrace);
+        const auto leftovers = [&] {
+            std::vector<std::string> beside;
+            for (const std::string& name : Names(dir.Path()))
+                if (ls::platform::IsFileBesideName(name)) beside.push_back(name);
+            return beside;
+        };
+        // Killed once it has written some of its .pro beside it (the frames
+        // give its .txt no text).
+        std::unique_ptr<SessionFixture> killed;
+        StepChild conversion(
+            [&] {
+                killed = std::make_unique<SessionFixture>();
+                if (OpenConversion(*killed, input) != 0 || !killed->session->StartConversion()) return false;
+                for (int i = 0; i < 20000; ++i) {
+                    const std::vector<std::string> beside = leftovers();
+                    std::error_code e;
+                    for (const std::string& name : beside)
+                        if (beside.size() == 2 && name.rfind("long.pro", 0) == 0 &&
+                            std::filesystem::file_size(dir.File(name), e) > 0)
+                            return true;
+                    ::usleep(1000);
+                }
+                return false;
+            },
+            [] { return true; }, true);
+        ASSERT_TRUE(conversion.Ready());
+        ASSERT_EQ(leftovers().size(), 2u);
+        // A writer beside another entry that still lives, and a person's files.
+        const std::unique_ptr<StepChild> live = BesideWriter(dir.Path(), "other.pro", "text", 1, false);
+        ASSERT_TRUE(live->Ready());
+        WriteFile(dir.File("notes.pro.tmp-1"), Bytes{'m', 'i', 'n', 'e'});
+        WriteFile(dir.File("long.pro.tmp-00c0de"), Bytes{'m', 'i', 'n', 'e'});
+        ASSERT_EQ(leftovers().size(), 3u);
+        const std::vector<std::string> liveOnes = [&] {
+            std::vector<std::string> now = leftovers(), only;
+            for (const std::string& name : now)
+                if (name.rfind("other.pro", 0) == 0) only.push_back(name);
+            return only;
+        }();
+        ASSERT_EQ(liveOnes.size(), 1u);
+
+        SessionFixture f;
+        if (recording) {
+            SetIn(f, dir.Path());
+            ASSERT_TRUE(Record(f, 20));
+            EXPECT_TRUE(EndRecording(f, 0));
+        } else {
+            const std::string stored = dir.WriteCdm(StoredRecording(), "stored.cdm");
+            ASSERT_EQ(OpenConversion(f, stored), 0);
+            EXPECT_TRUE(EndConversion(f, stored));
+        }
+        EXPECT_EQ(leftovers(), liveOnes);
+        EXPECT_EQ(FileBytes(dir.File("notes.pro.tmp-1")), (Bytes{'m', 'i', 'n', 'e'}));
+        EXPECT_EQ(FileBytes(dir.File("long.pro.tmp-00c0de")), (Bytes{'m', 'i', 'n', 'e'}));
+        EXPECT_EQ(live->Finish(), 0);
+        EXPECT_EQ(FileText(dir.File("other.pro")), "text");
+    }
 }
 
 // Where the file system gives no lock (ENOLCK, as a network file system
