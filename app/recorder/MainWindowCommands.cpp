@@ -243,10 +243,12 @@ void MainWindow::OnConversionDone(int error) {
         return;
     }
     if (error && conversion_) {
-        // A report that could not be written stopped the conversion.
-        MessageBox(window_,
-                   LanguageText(Language(), 3845, conversion_->FailedReport(), ReasonText(Language(), error).c_str()),
-                   Text(2201), mb::kOk | mb::kIconError);
+        // A report that could not be written stopped the conversion; what
+        // became of the reports is said too.
+        std::string text =
+            LanguageText(Language(), 3845, conversion_->FailedReport(), ReasonText(Language(), error).c_str());
+        if (const std::string cut = ConversionCutText(Language(), *conversion_); !cut.empty()) text += "\n" + cut;
+        MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconError);
     } else {
         std::string reports;
         if (conversion_)

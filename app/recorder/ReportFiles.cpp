@@ -310,6 +310,44 @@ int64_t TextFileWriter::OpenAppend(const char* mode) {
     return end_;
 }
 
+void TextFileWriter::KeepNoteRoom() {
+    noteRoom_ = true;
+    if (fd_ >= 0) Reserve(0);
+}
+
+bool TextFileWriter::Reserve(size_t n) {
+    if (!noteRoom_ || !reserving_) return true;
+    int r;
+    do {
+        r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, off_t(end_), off_t(n + kNoteRoom));
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return true;
+    // A file system that cannot reserve: the write alone decides.
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
+        reserving_ = false;
+        return true;
+    }
+    return false;
+}
+
+bool TextFileWriter::WriteNote(const char* text) {
+    if (fd_ < 0 || !text) return false;
+    Flush();
+    std::string line = text;
+    line += '\n';
+    if (!ls::platform::AppendWhole(fd_, line.data(), line.size())) return false;
+    end_ += int64_t(line.size());
+    return true;
+}
+
+void TextFileWriter::ReleaseRoom() {
+    if (fd_ < 0 || !noteRoom_ || !reserving_) return;
+    // Cut to its own size, the file gives back the blocks kept behind it.
+    struct stat st;
+    if (::fstat(fd_, &st) == 0)
+        while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {}
+}
+
 bool TextFileWriter::Empty() {
     if (fd_ < 0) return false;
     used_ = 0;
@@ -349,7 +387,7 @@ void TextFileWriter::Put(const char* text, size_t n) {
 }
 
 bool TextFileWriter::Write(const char* data, size_t n) {
-    if (ls::platform::AppendWhole(fd_, data, n)) {
+    if (Reserve(n) && ls::platform::AppendWhole(fd_, data, n)) {
         end_ += int64_t(n);
         failing_ = false;
         return true;
@@ -407,7 +445,17 @@ bool ReportBeside::Create() {
     return true;
 }
 
+bool ReportBeside::ReportStands() const {
+    struct stat st;
+    return folder_.IsOpen() && ::fstatat(folder_.Descriptor(), entry_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode);
+}
+
 void ReportBeside::Drop() {
+    // Not put in place: emptied first, so that its room comes back at once,
+    // also while a writer still holds it open.
+    if (file_ && file_->Descriptor() >= 0)
+        while (::ftruncate(file_->Descriptor(), 0) != 0 && errno == EINTR) {}
     file_.reset(); // deleted in the folder, which is closed after it
     if (standing_ >= 0) ::close(standing_);
     standing_ = -1;

@@ -177,6 +177,16 @@ public:
     // Opens the named file with the mode unless one is open; the end
     // position, or 0 when it cannot be opened.
     int64_t OpenAppend(const char* mode);
+    // Keeps room on the disk behind the file's end for the note lines that
+    // end a report cut short (WriteNote): each write takes room for itself
+    // and for them first, and is refused when the disk has not that much.
+    void KeepNoteRoom();
+    // Writes what the writer holds, then the line and a line feed in the
+    // room kept for it (or as any write, without KeepNoteRoom); false when
+    // the system refused the line.
+    bool WriteNote(const char* text);
+    // Gives the room kept behind the end back to the file system.
+    void ReleaseRoom();
     // Cuts the open file to nothing, as a new report; false without a file
     // or when the system refuses.
     bool Empty();
@@ -208,6 +218,9 @@ private:
     void Put(const char* text, size_t n);
     // Writes the bytes whole or not at all; a refusal counts what it lost.
     bool Write(const char* data, size_t n);
+    // Takes room for n bytes and the notes behind the end (KeepNoteRoom).
+    bool Reserve(size_t n);
+    static constexpr size_t kNoteRoom = 4096;
 
     char name_[kMaxName + 1] = "";
     int fd_ = -1;
@@ -217,6 +230,8 @@ private:
     uint64_t recordsHeld_ = 0;  // records whose text is all in the buffer
     bool textInRecord_ = false; // the current record has text in the buffer
     bool recordLost_ = false;   // and a refused write lost some of it
+    bool noteRoom_ = false;     // KeepNoteRoom
+    bool reserving_ = true;     // false where the file system cannot reserve
     std::atomic<int> error_{0};
     std::atomic<bool> failing_{false};
     std::atomic<uint64_t> lost_{0};
@@ -225,9 +240,9 @@ private:
 // A conversion's report, written beside the report of its name (a file of
 // platform/File.h's FileBeside) and put in its place once the conversion has
 // converted: until then the report there stays as it was, and a conversion
-// that converts nothing leaves it so. Without PutInPlace the file beside goes
-// with the object; what a killed program left in the folder is taken away by
-// the next Create there.
+// that converts nothing, or is cut short where a report stands, leaves it
+// so. Without PutInPlace the file beside goes with the object; what a killed
+// program left in the folder is taken away by the next Create there.
 class ReportBeside {
 public:
     ReportBeside() = default;
@@ -249,13 +264,15 @@ public:
     bool Create();
     bool IsOpen() const { return file_ != nullptr; }
     int Descriptor() const { return file_ ? file_->Descriptor() : -1; }
+    // A regular file stands at the report's name now.
+    bool ReportStands() const;
     // Puts the file in the report's place, with the mode of the report it
     // replaces, or that of a new file (0666 less the umask). False with
     // errno, the report as it was: anything but a regular file there now
     // (ENODEV, EISDIR), or the system's refusal.
     bool PutInPlace();
-    // The file beside goes (unless it was put in place), and the folder and
-    // the report that stood are let go.
+    // The file beside goes, its room given back at once (unless it was put
+    // in place), and the folder and the report that stood are let go.
     void Drop();
 
 private:

@@ -216,4 +216,13 @@ std::unique_ptr<TraceSession> StartFileConversion(WindowHandle owner, const char
     return session;
 }
 
+std::string ConversionCutText(const ResourceLibrary* lang, const TraceSession& conversion) {
+    switch (conversion.ConversionCut()) {
+    case TraceSession::Cut::kEarlierKept:
+        return LanguageText(lang, 3849, conversion.ProName().c_str(), conversion.TxtName().c_str());
+    case TraceSession::Cut::kCutInPlace: return LanguageText(lang, 3865);
+    default: return std::string();
+    }
+}
+
 } // namespace ls::recorder

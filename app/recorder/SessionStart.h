@@ -75,6 +75,10 @@ std::unique_ptr<TraceSession> StartFileConversion(ls::ui::WindowHandle owner, co
                                                   const RecorderSettings& settings, const SessionEnvironment& env,
                                                   int* openResult = nullptr,
                                                   TraceSession::OpenFailure* failure = nullptr);
+// What the box at a conversion's end adds when the conversion did not reach
+// its input's end: that nothing took the earlier reports' place (3849), or
+// that the reports in place are cut and say so (3865); "" otherwise.
+std::string ConversionCutText(const ls::ui::ResourceLibrary* language, const TraceSession& conversion);
 // The input's name with its extension (the part behind the last '.' of the
 // last path part) replaced by `extension` (".pro").
 std::string WithExtension(const std::string& name, const char* extension);

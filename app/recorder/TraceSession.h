@@ -172,6 +172,12 @@ public:
     // be read. The decode thread ends without decoding anything, and nothing
     // of it is put in the reports' place.
     bool NotATraceFile() const { return notTraceFile_.load(); }
+    // A conversion that did not reach its input's end (a refused write, the
+    // close): where earlier reports stood it put nothing in their place
+    // (kEarlierKept), else its cut reports are in place and end with a line
+    // that says so (kCutInPlace). Read once the decode thread has ended.
+    enum class Cut { kNone, kCutInPlace, kEarlierKept };
+    Cut ConversionCut() const { return cut_.load(); }
 
     enum class EventOutcome { kHandled, kRestart };
     // kRestart: the CAPI connection ended without a stop by the user; the
@@ -190,6 +196,9 @@ public:
     // many records closes on a thread of its own, as writing them can take
     // long, and boxes belong to the owner window's thread.
     void CloseWithoutBox();
+    // Shows the box of a trace file that could not be deleted; for a
+    // conversion that the close cut short (the program's end), which has no
+    // box, a line on standard error says what became of its reports.
     void ShowCloseBox();
     // A recording through a link (whose close may have records to write).
     bool HasLink() const { return link_ != nullptr; }
@@ -241,6 +250,8 @@ public:
     // ended); a recording's is known once the session is closed.
     int WriteError() const { return writeError_; }
     const char* FailedReport() const { return failedReport_; }
+    const std::string& ProName() const { return proName_; }
+    const std::string& TxtName() const { return txtName_; }
     // The reports the session writes its text to (those the viewing flags
     // need), .pro first.
     std::vector<std::string> WrittenReports() const;
@@ -277,10 +288,10 @@ private:
     // Holds the open file `fd` of the set, named `name`; false with Open's
     // failure (kHeld, or kReport with the system's reason).
     bool Hold(int fd, const char* name, bool trace = false);
-    // Once a conversion has ended (converted, or cut short), its reports
-    // written beside take the place of the reports of their names; one that
-    // converted nothing leaves those as they were.
-    void PlaceReports();
+    // Once a conversion has ended, its reports written beside take the place
+    // of the reports of their names; one that converted nothing, or that was
+    // `cutShort` where earlier reports stand, leaves those as they were.
+    void PlaceReports(bool cutShort);
     static OpenFailure::Kind LoginFailure(uint16_t status, TraceLinkSource::LoginEnd end);
     void DecodeLoop();
     // A running recording's link is gone: the quiet stop, posted once.
@@ -289,8 +300,11 @@ private:
     // Open's failure of that kind (-1), and its success (0).
     int Failed(OpenFailure::Kind kind, const char* file = nullptr, int error = 0);
     int Succeeded();
-    // Writes the notes queued so far to the .pro report, once each; only
-    // the thread that writes the reports calls it.
+    // Queues the note that a conversion was cut short, for every report.
+    void AddCutNote(const std::string& line);
+    // Writes the notes queued so far to the .pro report (a cut note to
+    // every report), once each; only the thread that writes the reports
+    // calls it.
     void WriteReportNotes();
     // The end of the reports' text: what the writers hold goes to the files,
     // a loss gets its note, and the notes are written. Only the thread that
@@ -320,8 +334,12 @@ private:
     std::unique_ptr<TextFileWriter> txtWriter_;
     // A conversion's reports, written beside those of their names until PlaceReports.
     ReportBeside proBeside_, txtBeside_;
+    // A conversion's report that no text goes to, for its notes.
+    std::unique_ptr<TextFileWriter> unwrittenReport_;
     // The files of the set, held from before the first write to after the last.
     SetHold hold_;
+    std::atomic<Cut> cut_{Cut::kNone};
+    bool closedShort_ = false;        // the close cut the conversion short (its line not told yet)
     bool nothingStored_ = false;      // a conversion's reports refused its first write
     std::atomic<bool> stop_{false};   // end the decode loop now
     std::atomic<bool> finish_{false}; // end it once the file is decoded
@@ -340,7 +358,11 @@ private:
     bool reportsMade_ = false;            // the open made this session's reports
     std::atomic<bool> notTraceFile_{false};
     std::mutex noteLock_;
-    std::vector<std::string> notes_; // under noteLock_
+    struct Note {
+        std::string line;
+        bool everyReport; // a conversion's cut: each of its reports ends with it
+    };
+    std::vector<Note> notes_; // under noteLock_
     bool lossNoted_ = false;
     int writeError_ = 0;
     char failedReport_[kPathSize] = "";

@@ -7,11 +7,14 @@
 #include "TraceSession.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 #include "Product.h"
+#include "RecorderTexts.h"
+#include "TerminalText.h"
 #include "Utilities.h"
 
 namespace ls::recorder {
@@ -65,6 +68,7 @@ void TraceSession::CloseWithoutBox() {
     FinishReports();
     if (txtWriter_) txtWriter_->Close();
     if (proWriter_) proWriter_->Close();
+    unwrittenReport_.reset();
     // A recording's reports that the disk refused (at the stop, say): the
     // owner says so, as the trace file can make them again.
     if (connectionType_ != kNoConnection && saveMode_ >= kNormal) TakeReportError();
@@ -90,6 +94,13 @@ void TraceSession::CloseWithoutBox() {
 void TraceSession::ShowCloseBox() {
     if (removeError_) ShowSystemError(removeError_, owner_, product::kName, env_.language);
     removeError_ = 0;
+    // A conversion that the close cut short ends without a box: a line
+    // says what became of its reports.
+    if (std::exchange(closedShort_, false) && cut_ != Cut::kNone) {
+        const std::string line = LanguageText(env_.language, cut_ == Cut::kEarlierKept ? 3866 : 3867, traceFileName_,
+                                              proName_.c_str(), txtName_.c_str());
+        std::fprintf(stderr, "linescope: %s\n", ls::platform::TerminalText(line).c_str());
+    }
 }
 
 std::unique_ptr<TraceLinkSource> TraceSession::TakeLink() {

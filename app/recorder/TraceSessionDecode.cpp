@@ -53,10 +53,22 @@ void RouteTexts(uint32_t result, const ViewingModus& flags, char* text1, char* t
     }
 }
 
-void TraceSession::PlaceReports() {
+void TraceSession::PlaceReports(bool cutShort) {
     // A file that is no trace file, or reports refused at their first
-    // write, converted nothing: the reports there stay as they were.
-    if (notTraceFile_ || nothingStored_) return;
+    // write, converted nothing: the reports there stay as they were, and
+    // the files beside them go now.
+    const auto leave = [this] {
+        proBeside_.Drop();
+        txtBeside_.Drop();
+    };
+    if (notTraceFile_ || nothingStored_) return leave();
+    // Cut reports never take the place of whole ones: where an earlier
+    // report stands, nothing of a conversion cut short is put in place.
+    if (cutShort) {
+        const bool earlier = proBeside_.ReportStands() || txtBeside_.ReportStands();
+        cut_ = earlier ? Cut::kEarlierKept : Cut::kCutInPlace;
+        if (earlier) return leave();
+    }
     for (auto [beside, name] : {std::pair{&proBeside_, &proName_}, std::pair{&txtBeside_, &txtName_}}) {
         if (!beside->IsOpen() || beside->PutInPlace() || writeError_) continue;
         writeError_ = errno ? errno : EIO;
@@ -119,14 +131,15 @@ void TraceSession::DecodeLoop() {
         wake_->Wait();
     }
     // A conversion that the close cut short (the program's end) says so
-    // behind the last record it decoded.
-    if (conversion && stop_ && ruzerov_) AddReportNote(kConversionStoppedNote);
+    // behind the last record it decoded, in each report.
+    closedShort_ = conversion && stop_ && ruzerov_;
+    if (closedShort_) AddCutNote(kConversionStoppedNote);
     // The reports are whole on disk, and in their place, when the window
     // says the conversion has ended, not only when it closes the session
     // after the box. The set is let go after that last write.
     FinishReports();
     if (conversion) {
-        PlaceReports();
+        PlaceReports(closedShort_ || writeError_ != 0);
         hold_.Release();
     }
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)

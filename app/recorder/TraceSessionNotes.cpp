@@ -35,7 +35,12 @@ static_assert(std::size(kEndCauseNotes) == size_t(EndCause::kUserStop) + 1);
 void TraceSession::AddReportNote(const char* line) {
     if (!line || !line[0]) return;
     std::lock_guard<std::mutex> g(noteLock_);
-    notes_.emplace_back(line);
+    notes_.push_back({line, false});
+}
+
+void TraceSession::AddCutNote(const std::string& line) {
+    std::lock_guard<std::mutex> g(noteLock_);
+    notes_.push_back({line, true});
 }
 
 void TraceSession::NoteEnd(EndCause cause) {
@@ -43,15 +48,22 @@ void TraceSession::NoteEnd(EndCause cause) {
 }
 
 void TraceSession::WriteReportNotes() {
-    std::vector<std::string> notes;
+    std::vector<Note> notes;
     {
         std::lock_guard<std::mutex> g(noteLock_);
         notes.swap(notes_);
     }
     session::WriterSink sink(proWriter_.get(), txtWriter_.get());
-    for (const std::string& line : notes) {
-        sink.ToPro(line.c_str());
-        sink.EndRecord();
+    for (const Note& note : notes) {
+        if (!note.everyReport) {
+            sink.ToPro(note.line.c_str());
+            sink.EndRecord();
+            continue;
+        }
+        // That a conversion was cut short ends each of its reports, in the
+        // room kept for it.
+        for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get(), unwrittenReport_.get()})
+            if (w) w->WriteNote(note.line.c_str());
     }
 }
 
@@ -80,8 +92,11 @@ void TraceSession::FinishReports() {
         }
     }
     WriteReportNotes();
-    for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get()})
-        if (w) w->Flush();
+    for (TextFileWriter* w : {proWriter_.get(), txtWriter_.get(), unwrittenReport_.get()}) {
+        if (!w) continue;
+        w->Flush();
+        w->ReleaseRoom();
+    }
 }
 
 bool TraceSession::ConversionWriteFailed() {
@@ -94,7 +109,7 @@ bool TraceSession::ConversionWriteFailed() {
     char line[256];
     std::snprintf(line, sizeof line, "*** This report is incomplete: writing it failed (%s).",
                   EnglishSystemReason(writeError_).c_str());
-    AddReportNote(line);
+    AddCutNote(line);
     return true;
 }
 

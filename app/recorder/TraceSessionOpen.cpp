@@ -315,15 +315,22 @@ bool TraceSession::OpenReportWriters() {
         errno = 0;
         // Both of a conversion's reports are made beside (their folder was
         // opened, and what stood there held, before): the one no text goes
-        // to is put in place empty, as a recording's starts empty.
+        // to is put in place empty, as a recording's starts empty, unless a
+        // note ends it.
         if (conversion && !name.empty() && !beside.Create()) {
             Failed(OpenFailure::kReport, name.c_str(), errno);
             return false;
         }
-        if (!written) return true;
-        writer = std::make_unique<TextFileWriter>();
+        if (!written && !conversion) return true;
+        std::unique_ptr<TextFileWriter>& made = written ? writer : unwrittenReport_;
+        made = std::make_unique<TextFileWriter>();
         errno = 0;
-        if (conversion ? writer->Adopt(name.c_str(), beside.Descriptor()) : writer->Open(name.c_str())) return true;
+        if (conversion ? made->Adopt(name.c_str(), beside.Descriptor()) : made->Open(name.c_str())) {
+            // A conversion cut short by a full disk still has room for the
+            // line that says so.
+            if (conversion) made->KeepNoteRoom();
+            return true;
+        }
         Failed(OpenFailure::kReport, name.c_str(), errno ? errno : !name.empty() ? ENAMETOOLONG : ENOENT);
         return false;
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -128,31 +129,67 @@ TEST(Conversion, ReportNames) {
 }
 
 // A conversion that the program's end cuts short (the close while the decode
-// thread runs) ends its .pro report with the line that says so; one that
-// reached its end has none.
-TEST(Conversion, ACutConversionSaysSoAtTheEndOfItsReport) {
-    Conversion c;
+// thread runs) puts nothing in place where earlier reports stand: they stay
+// byte for byte, nothing is left beside them, and a line on standard error
+// says so. Where none stand, its reports go in place, each ending with the
+// line that says it was cut, and the line on standard error says that. One
+// that reached its end has neither.
+TEST(Conversion, ACutConversionKeepsEarlierReportsOrPlacesCutOnesThatSaySo) {
     std::vector<Bytes> records;
     ProTrace p;
     for (uint32_t i = 0; i < 100000; ++i) {
         p.timeStamp = i * 1000;
         records.push_back(ProTraceRecord(p, Dss1Setup(uint8_t(i % 127 + 1))));
     }
-    const std::string input = c.f.dir.Write("long.cdm", Joined(records));
-    auto s = StartFileConversion(c.f.window, input.c_str(), c.settings, c.env);
-    ASSERT_NE(s, nullptr);
-    s->Close();
-    const std::string note = "*** Conversion stopped before the end of the trace file.\n";
-    const std::string pro = c.f.Text(c.f.dir.File("long.pro"));
-    ASSERT_GE(pro.size(), note.size());
-    EXPECT_EQ(pro.substr(pro.size() - note.size()), note);
-    EXPECT_TRUE(c.f.Posted().empty()); // no end of the conversion is told
+    const Bytes longTrace = Joined(records);
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "earlier reports" : "no earlier reports");
+        Conversion c;
+        const std::string input = c.f.dir.Write("long.cdm", longTrace);
+        const std::string pro = c.f.dir.File("long.pro"), txt = c.f.dir.File("long.txt");
+        const Bytes earlierPro = {'w', 'h', 'o', 'l', 'e', '\n'}, earlierTxt = {'t', 'x', 't'};
+        if (earlier) {
+            WriteFile(pro, earlierPro);
+            WriteFile(txt, earlierTxt);
+        }
+        auto s = StartFileConversion(c.f.window, input.c_str(), c.settings, c.env);
+        ASSERT_NE(s, nullptr);
+        ::testing::internal::CaptureStderr();
+        s->Close();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(c.f.Posted().empty()); // no end of the conversion is told
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(c.f.dir.Path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"long.cdm", "long.pro", "long.txt"})); // nothing beside
+        const std::string cut =
+            "linescope: The conversion of " + input + " was ended before the end of its trace file. ";
+        if (earlier) {
+            EXPECT_EQ(FileBytes(pro), earlierPro);
+            EXPECT_EQ(FileBytes(txt), earlierTxt);
+            EXPECT_EQ(said, cut + "Nothing of it was put in place: the earlier reports " + pro + " and " + txt +
+                                " stay as they were.\n");
+            continue;
+        }
+        const std::string note = "*** Conversion stopped before the end of the trace file.\n";
+        for (const std::string& name : {pro, txt}) {
+            const std::string text = c.f.Text(name);
+            ASSERT_GE(text.size(), note.size()) << name;
+            EXPECT_EQ(text.substr(text.size() - note.size()), note) << name;
+        }
+        EXPECT_EQ(said, cut + "Its reports " + pro + " and " + txt + " are cut short; their last line says so.\n");
+    }
 
+    Conversion c;
     const std::string whole = c.f.dir.WriteCdm(StoredRecording(), "stored.cdm");
     auto done = c.Run(whole);
     ASSERT_NE(done, nullptr);
+    ::testing::internal::CaptureStderr();
     done->Close();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(c.f.Text(c.f.dir.File("stored.pro")).find("***"), std::string::npos);
+    EXPECT_EQ(c.f.Text(c.f.dir.File("stored.txt")).find("***"), std::string::npos);
 }
 
 // An input that cannot be read (a FIFO, a folder, no permission) fails the

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "PumpUntil.h"
@@ -100,57 +101,81 @@ TEST(FullDisk, ReportWriterKeepsWholeTextsAndCountsWhatItLost) {
 }
 
 // A conversion whose reports fill the disk stops at the refused write: the
-// .pro report holds whole texts and ends with the note, the window is told
-// the errno and the session names the report.
-TEST(FullDisk, ConversionStopsWithTheNoteAndTheReason) {
+// window is told the errno and the session names the report. Cut reports
+// never take the place of whole ones: where earlier reports stand (both, or
+// one) they stay byte for byte and nothing is left beside them; where none
+// stand, the cut ones go in place, both ending with the note, whole texts
+// before it.
+TEST(FullDisk, ACutConversionKeepsEarlierReportsOrPlacesCutOnesThatSaySo) {
     constexpr uint32_t kFrames = 6000;
     constexpr size_t kDisk = 1536 * 1024;
-    const int status = RunOnSmallDisk(kDisk, [](SmallDisk& disk) {
-        const std::string input = disk.File("big.cdm");
-        WriteFile(input, StoredFrames(kFrames));
-        SessionFixture f;
-        const std::string pro = disk.File("big.pro"), txt = disk.File("big.txt");
-        f.session = std::make_unique<TraceSession>(f.env);
-        EXPECT_EQ(f.session->Open({.owner = f.window,
-                                   .sessionKind = TraceSession::kConversion,
-                                   .reports = {pro, txt, input},
-                                   .settings = f.settings,
-                                   .viewingFlags = 0x000100}),
-                  0);
-        // From here on the reports get what is left of 1 MiB.
-        if (disk.GetKind() == SmallDisk::Kind::kFileSizeLimit) disk.Fill(input, 0);
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(f.session->StartConversion());
-        f.session->WaitForConversion();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kEventLimit);
-        const std::vector<ls::ui::Message> posted = f.Posted();
-        EXPECT_EQ(posted.size(), 1u);
-        if (!posted.empty()) {
-            EXPECT_EQ(posted[0].message, wm::kConversionDone);
-            EXPECT_EQ(posted[0].lParam, FullDiskError(disk));
-        }
-        EXPECT_EQ(f.session->WriteError(), FullDiskError(disk));
-        const std::string failed = f.session->FailedReport();
-        EXPECT_TRUE(failed == pro || failed == txt) << failed;
-        f.session->Close();
-
-        const Reports want = ExpectedReports(input, OptionSetOf(f.settings), false);
-        const std::string note =
-            "*** This report is incomplete: writing it failed (" + EnglishSystemReason(FullDiskError(disk)) + ").\n";
-        const std::string got = FileText(pro);
-        EXPECT_GT(want.pro.size(), size_t(kDisk)); // more than the disk holds
-        if (got.size() < note.size()) {
-            ADD_FAILURE() << "no note in " << got.size() << " bytes";
-            return 1;
-        }
-        EXPECT_EQ(got.substr(got.size() - note.size()), note);
-        const std::string text = got.substr(0, got.size() - note.size());
-        EXPECT_FALSE(text.empty());
-        EXPECT_TRUE(WholeLinesOf(want.pro, text)) << text.size();
-        EXPECT_TRUE(WholeLinesOf(want.txt, FileText(txt)));
-        return Result();
-    });
-    EXPECT_EQ(status, 0);
+    enum Earlier { kNone, kBoth, kProOnly };
+    for (const Earlier earlier : {kNone, kBoth, kProOnly}) {
+        SCOPED_TRACE(earlier == kNone   ? "no earlier reports"
+                     : earlier == kBoth ? "earlier reports"
+                                        : "an earlier .pro");
+        const int status = RunOnSmallDisk(kDisk, [earlier](SmallDisk& disk) {
+            const std::string input = disk.File("big.cdm");
+            WriteFile(input, StoredFrames(kFrames));
+            const std::string pro = disk.File("big.pro"), txt = disk.File("big.txt");
+            const Bytes earlierPro = {'w', 'h', 'o', 'l', 'e', '\n'}, earlierTxt = {'t', 'x', 't'};
+            if (earlier != kNone) WriteFile(pro, earlierPro);
+            if (earlier == kBoth) WriteFile(txt, earlierTxt);
+            SessionFixture f;
+            f.session = std::make_unique<TraceSession>(f.env);
+            EXPECT_EQ(f.session->Open({.owner = f.window,
+                                       .sessionKind = TraceSession::kConversion,
+                                       .reports = {pro, txt, input},
+                                       .settings = f.settings,
+                                       .viewingFlags = 0x000100}),
+                      0);
+            // From here on the reports get what is left of 1 MiB.
+            if (disk.GetKind() == SmallDisk::Kind::kFileSizeLimit) disk.Fill(input, 0);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_TRUE(f.session->StartConversion());
+            f.session->WaitForConversion();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, ls::test::kEventLimit);
+            const std::vector<ls::ui::Message> posted = f.Posted();
+            EXPECT_EQ(posted.size(), 1u);
+            if (!posted.empty()) {
+                EXPECT_EQ(posted[0].message, wm::kConversionDone);
+                EXPECT_EQ(posted[0].lParam, FullDiskError(disk));
+            }
+            EXPECT_EQ(f.session->WriteError(), FullDiskError(disk));
+            const std::string failed = f.session->FailedReport();
+            EXPECT_TRUE(failed == pro || failed == txt) << failed;
+            EXPECT_EQ(f.session->ConversionCut(),
+                      earlier == kNone ? TraceSession::Cut::kCutInPlace : TraceSession::Cut::kEarlierKept);
+            if (earlier != kNone) {
+                // Nothing beside them once the end is told, while its box is up.
+                size_t files = 0;
+                for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(disk.Path())) ++files;
+                EXPECT_EQ(files, earlier == kBoth ? 3u : 2u);
+                f.session->Close();
+                EXPECT_EQ(FileBytes(pro), earlierPro);
+                if (earlier == kBoth) EXPECT_EQ(FileBytes(txt), earlierTxt);
+                else EXPECT_FALSE(PathExists(txt.c_str()));
+                return Result();
+            }
+            f.session->Close();
+            const Reports want = ExpectedReports(input, OptionSetOf(f.settings), false);
+            EXPECT_GT(want.pro.size(), size_t(kDisk)); // more than the disk holds
+            const std::string note = "*** This report is incomplete: writing it failed (" +
+                                     EnglishSystemReason(FullDiskError(disk)) + ").\n";
+            for (const auto& [name, whole] : {std::pair{pro, want.pro}, std::pair{txt, want.txt}}) {
+                const std::string got = FileText(name);
+                if (!EndsWith(got, note)) {
+                    ADD_FAILURE() << "no note at the end of " << name << ", " << got.size() << " bytes";
+                    continue;
+                }
+                const std::string text = got.substr(0, got.size() - note.size());
+                EXPECT_FALSE(text.empty()) << name;
+                EXPECT_TRUE(WholeLinesOf(whole, text)) << name << ": " << text.size();
+            }
+            return Result();
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // A recording through a disk that fills and clears again: every record is
@@ -319,9 +344,12 @@ TEST(FileSizeLimit, RecordingAndConversionTakeItAsAFullDisk) {
                     EXPECT_TRUE(PumpUntil([&] { return !s.ui.Boxes().empty(); }));
                     disk.Clear();
                     const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
-                    const std::string reason = " cannot be written: the file is too large.";
+                    // No earlier reports: the cut ones are in place, and say so.
+                    const std::string reason = " cannot be written: the file is too large.\nThe reports are in "
+                                               "place but cut short; their last line says so.";
                     EXPECT_TRUE(!s.ui.Boxes().empty() && (s.ui.Boxes()[0].text == "The report " + pro + reason ||
-                                                          s.ui.Boxes()[0].text == "The report " + txt + reason));
+                                                          s.ui.Boxes()[0].text == "The report " + txt + reason))
+                        << (s.ui.Boxes().empty() ? "" : s.ui.Boxes()[0].text);
                     return StartUpFixture::Close(main);
                 }
                 ls::ui::PostMessage(main, ls::ui::msg::kCommand, ls::ui::CommandParam(cmd::kStartRecording));

@@ -18,40 +18,52 @@ using namespace ls::ui;
 
 // A report that cannot be written stops the conversion: the error box names
 // the report and the system's reason instead of saying the conversion ended.
-// One refused at its first write has converted nothing: the reports of an
-// earlier conversion stay as they were, byte for byte. (A file-size limit
-// stands for the full disk: no file may grow.)
+// Refused at its first write or later, a conversion cut short leaves the
+// earlier reports of its name as they were, byte for byte, and nothing
+// beside them; the later refusal's box says that nothing was put in place.
+// (A file-size limit stands for the full disk.)
 TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
     EnvValue stand("LS_SMALL_DISK", "limit");
-    const int status = RunOnSmallDisk(1 << 20, [](SmallDisk& disk) {
-        setenv("TMPDIR", disk.Path().c_str(), 1);
-        MainWindowFixture f;
-        f.Open();
-        const std::string input = f.dir.WriteCdm(StoredRecording(), "stored.cdm");
-        const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
-        const Bytes earlierPro = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'}, earlierTxt = {'t', 'e', 'x', 't'};
-        f.dir.Write("stored.pro", earlierPro);
-        f.dir.Write("stored.txt", earlierTxt);
-        disk.Fill();
-        f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
-        f.Command(cmd::kConvertTraceFile);
-        EXPECT_TRUE(WaitForBox(f.ui, 1));
-        disk.Clear();
-        const std::string reason = " cannot be written: the file is too large.";
-        const auto boxes = f.ui.Boxes();
-        EXPECT_TRUE(boxes.size() == 1 &&
-                    (boxes[0].text == "The report " + pro + reason || boxes[0].text == "The report " + txt + reason))
-            << (boxes.empty() ? "" : boxes[0].text);
-        EXPECT_TRUE(!boxes.empty() && boxes[0].caption == f.T(2201));
-        EXPECT_EQ(f.window->Conversion(), nullptr);
-        EXPECT_EQ(FileBytes(pro), earlierPro);
-        EXPECT_EQ(FileBytes(txt), earlierTxt);
-        size_t files = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.Path())) ++files;
-        EXPECT_EQ(files, 3u); // the input and the two reports, nothing beside them
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    });
-    EXPECT_EQ(status, 0);
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "refused later" : "refused at the first write");
+        const int status = RunOnSmallDisk(1 << 20, [later](SmallDisk& disk) {
+            setenv("TMPDIR", disk.Path().c_str(), 1);
+            MainWindowFixture f;
+            f.Open();
+            // Later: the reports may grow to the input's size, which is less
+            // than their text and more than their first writes.
+            std::vector<Bytes> records = StoredRecording();
+            for (uint32_t i = 0; later && i < 20000; ++i) records.insert(records.end() - 1, LiveFrame(i));
+            const std::string input = f.dir.WriteCdm(records, "stored.cdm");
+            const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
+            const Bytes earlierPro = {'e', 'a', 'r', 'l', 'i', 'e', 'r', '\n'}, earlierTxt = {'t', 'e', 'x', 't'};
+            f.dir.Write("stored.pro", earlierPro);
+            f.dir.Write("stored.txt", earlierTxt);
+            if (later) disk.Fill(input, 0);
+            else disk.Fill();
+            f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+            f.Command(cmd::kConvertTraceFile);
+            EXPECT_TRUE(WaitForBox(f.ui, 1));
+            disk.Clear();
+            const std::string reason = std::string(" cannot be written: the file is too large.") +
+                                       (later ? "\nNothing of the conversion was put in place: the earlier reports " +
+                                                    pro + " and " + txt + " stay as they were."
+                                              : "");
+            const auto boxes = f.ui.Boxes();
+            EXPECT_TRUE(boxes.size() == 1 && (boxes[0].text == "The report " + pro + reason ||
+                                              boxes[0].text == "The report " + txt + reason))
+                << (boxes.empty() ? "" : boxes[0].text);
+            EXPECT_TRUE(!boxes.empty() && boxes[0].caption == f.T(2201));
+            EXPECT_EQ(f.window->Conversion(), nullptr);
+            EXPECT_EQ(FileBytes(pro), earlierPro);
+            EXPECT_EQ(FileBytes(txt), earlierTxt);
+            size_t files = 0;
+            for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.Path())) ++files;
+            EXPECT_EQ(files, 3u); // the input and the two reports, nothing beside them
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        EXPECT_EQ(status, 0);
+    }
 }
 
 // While the trace file takes no record the status bar says so and counts
