@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 #include "BoundedText.h"
 #include "Dialogs.h"
@@ -72,11 +73,16 @@ bool SetHold::Take(int fd, bool trace) {
         errno = why;
         return false;
     }
-    switch (pf::HoldFile(own)) {
+    std::lock_guard<std::mutex> g(gHeldLock);
+    // Another writer of this process is asked first: its hold refuses also
+    // where the system's lock would not.
+    Holder other;
+    const bool ours = HolderLocked(st.st_dev, st.st_ino, this, other);
+    switch (ours ? pf::HoldResult::kHeld : pf::HoldFile(own)) {
     case pf::HoldResult::kTaken: break;
     case pf::HoldResult::kNoLocks: ++unlocked_; break;
     case pf::HoldResult::kHeld:
-        refused_ = HolderOf(own);
+        refused_ = other;
         ::close(own);
         errno = EWOULDBLOCK;
         return false;
@@ -87,11 +93,21 @@ bool SetHold::Take(int fd, bool trace) {
         return false;
     }
     }
-    std::lock_guard<std::mutex> g(gHeldLock);
     fds_.push_back(own);
     if (trace) traceFd_ = own;
     gHeld.push_back({st.st_dev, st.st_ino, this});
     return true;
+}
+
+bool SetHold::HolderLocked(dev_t dev, ino_t ino, const SetHold* except, Holder& holder) {
+    for (const HeldEntry& e : gHeld) {
+        if (e.dev != dev || e.ino != ino || e.hold == except) continue;
+        holder.ours = true;
+        holder.writer = e.hold->writer_;
+        holder.trace = PathNow(e.hold->traceFd_, e.hold->trace_);
+        return true;
+    }
+    return false;
 }
 
 SetHold::Holder SetHold::HolderOf(int fd) {
@@ -99,13 +115,7 @@ SetHold::Holder SetHold::HolderOf(int fd) {
     struct stat st;
     if (!Identity(fd, st)) return holder;
     std::lock_guard<std::mutex> g(gHeldLock);
-    for (const HeldEntry& e : gHeld) {
-        if (e.dev != st.st_dev || e.ino != st.st_ino) continue;
-        holder.ours = true;
-        holder.writer = e.hold->writer_;
-        holder.trace = PathNow(e.hold->traceFd_, e.hold->trace_);
-        break;
-    }
+    HolderLocked(st.st_dev, st.st_ino, nullptr, holder);
     return holder;
 }
 
@@ -141,9 +151,11 @@ const std::string* HeldFile(std::initializer_list<const std::string*> files, Set
         // Looked at, and opened only as a regular file, never waiting.
         const int fd = pf::OpenRegularAt(AT_FDCWD, name->c_str(), O_RDONLY | O_NOFOLLOW);
         if (fd < 0) continue;
-        // Tried, and let go at once with the descriptor.
-        const bool held = pf::HoldFile(fd) == pf::HoldResult::kHeld;
-        if (held && holder) *holder = SetHold::HolderOf(fd);
+        // A writer of this process, or a lock tried and let go at once with
+        // the descriptor.
+        SetHold::Holder who = SetHold::HolderOf(fd);
+        const bool held = who.ours || pf::HoldFile(fd) == pf::HoldResult::kHeld;
+        if (held && holder) *holder = std::move(who);
         ::close(fd);
         if (held) return name;
     }

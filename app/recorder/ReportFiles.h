@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "File.h"
@@ -53,8 +54,11 @@ struct ReportSet {
 // (another user's, say) is refused that file however it is named by then:
 // a renamed folder or renamed files are the same files. A hold keeps a
 // descriptor of its own for each file, so it outlives the writer's, and the
-// system takes it away when the process ends, however it ends. Where the file
-// system gives no lock, the files are kept unheld and the writer goes on.
+// system takes it away when the process ends, however it ends. The writers of
+// this process also know each other's files by their identity, so they are
+// refused one another's files where the file system gives no lock (the files
+// are kept unheld then, and the writer goes on) or one that does not tell a
+// process's descriptions apart (flock over NFS).
 class SetHold {
 public:
     enum class Writer : uint8_t { kRecording, kConversion };
@@ -93,6 +97,10 @@ public:
     static Holder HolderOf(int fd);
 
 private:
+    // The holder of the file (`dev`, `ino`) among this process's holds but
+    // `except`; false when none holds it. gHeldLock is held.
+    static bool HolderLocked(dev_t dev, ino_t ino, const SetHold* except, Holder& holder);
+
     Writer writer_ = Writer::kRecording;
     std::string trace_;
     std::vector<int> fds_; // descriptors of the held files' own descriptions

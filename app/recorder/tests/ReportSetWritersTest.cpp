@@ -432,7 +432,8 @@ TEST(ReportSetWriters, WhatAKilledConversionLeftGoesWithTheNextWriteIntoItsFolde
 // Where the file system gives no lock (ENOLCK, as a network file system
 // without its lock service gives it; stood in for by a filter of the
 // process's system calls), the files are kept unheld and a recording and a
-// conversion go on as before.
+// conversion go on as before; the writers of one program still know each
+// other's files.
 TEST(ReportSetWriters, WithoutLocksRecordingAndConversionGoOn) {
 #if defined(__x86_64__)
     TempDir dir;
@@ -454,12 +455,22 @@ TEST(ReportSetWriters, WithoutLocksRecordingAndConversionGoOn) {
             const int fd = ::open(stored.c_str(), O_RDONLY | O_CLOEXEC);
             const bool unheld = hold.Take(fd) && hold.Unlocked() == 1;
             ::close(fd);
+            hold.Release();
             SessionFixture f;
             SetIn(f, dir.Path());
-            const bool recorded = Record(f, 20) && EndRecording(f, 0);
+            if (!Record(f, 20)) return false;
+            SessionFixture c1;
+            SetHold::Holder holder;
+            const bool refused = OpenConversion(c1, f.trace) != 0 &&
+                                 c1.session->LastOpenFailure().kind == TraceSession::OpenFailure::kHeld &&
+                                 c1.session->LastOpenFailure().holder.ours && HeldFile({&f.pro}, &holder) == &f.pro &&
+                                 holder.writer == SetHold::Writer::kRecording;
+            c1.session.reset();
+            const bool recorded = EndRecording(f, 0);
             SessionFixture c;
             const bool converted = OpenConversion(c, stored) == 0 && EndConversion(c, stored);
-            return unheld && recorded && converted;
+            if (!refused) std::fprintf(stderr, "a writer of this program was let in\n");
+            return unheld && refused && recorded && converted;
         },
         [] { return true; }, false);
     EXPECT_TRUE(child.Ready());
