@@ -62,7 +62,7 @@ void SetHold::Begin(Writer writer, const std::string& trace) {
 }
 
 bool SetHold::Take(int fd, bool trace) {
-    // A description of the hold's own, so that the lock outlasts the
+    // A descriptor of the hold's own, so that the lock outlasts the
     // writer's descriptor (a dup shares the writer's description, and with
     // it the lock).
     const int own = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -108,6 +108,13 @@ bool SetHold::HolderLocked(dev_t dev, ino_t ino, const SetHold* except, Holder& 
         return true;
     }
     return false;
+}
+
+std::string SetHold::TraceView() const {
+    if (traceFd_ < 0) return std::string();
+    char view[64];
+    std::snprintf(view, sizeof view, "/proc/self/fd/%d", traceFd_);
+    return ::access(view, F_OK) == 0 ? std::string(view) : std::string();
 }
 
 SetHold::Holder SetHold::HolderOf(int fd) {

@@ -89,6 +89,10 @@ public:
     // name that has come to mean another file, or none, is left as it is);
     // false with errno only when a held file's removal failed.
     bool Remove(const std::string& name) const;
+    // A name of the held trace file that stays its own whatever its name
+    // comes to mean (the process's view of the held descriptor); empty
+    // without one, or where the system gives no such view.
+    std::string TraceView() const;
     // Lets every file go.
     void Release();
 

@@ -220,8 +220,11 @@ int TraceSession::OpenFiles() {
     if (ruzerov_ && named) {
         ruzerov_->ProtoDekodierer(&options_);
         ruzerov_->ApplikationsVersion(product::kVersionText);
+        // The decoder reads the file the set holds, not what its name may
+        // mean by now (a renamed folder, a file put in its place).
+        const std::string held = hold_.TraceView();
         errno = 0;
-        decoderHasFile_ = ruzerov_->SetDateinamen(traceFileName_) != 0;
+        decoderHasFile_ = ruzerov_->SetDateinamen(held.empty() ? traceFileName_ : held.c_str()) != 0;
         if (!decoderHasFile_) {
             const int error = errno ? errno : ENOENT;
             // A conversion without its input would have nothing to read: its

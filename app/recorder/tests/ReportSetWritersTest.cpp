@@ -356,6 +356,27 @@ TEST(ReportSetWriters, AClosingRecordingRemovesOnlyItsOwnFiles) {
         EXPECT_EQ(FileBytes(dir.File(std::string("report1") + ext)), (Bytes{'n', 'e', 'w'})) << ext;
 }
 
+// The decoder reads the trace file the set holds, through a view that keeps
+// naming that file when its name has come to mean another one.
+TEST(ReportSetWriters, TheHeldTraceFileIsReadWhateverItsNameMeansNow) {
+    TempDir dir;
+    const std::string name = dir.File("report1.cdm");
+    WriteFile(name, Bytes{'o', 'w', 'n'});
+    const int fd = ls::platform::OpenRegularFile(name.c_str());
+    ASSERT_GE(fd, 0);
+    SetHold hold;
+    hold.Begin(SetHold::Writer::kConversion, name);
+    ASSERT_TRUE(hold.Take(fd, true));
+    ::close(fd);
+    ASSERT_EQ(std::rename(name.c_str(), dir.File("moved.cdm").c_str()), 0);
+    WriteFile(name, Bytes{'o', 't', 'h', 'e', 'r'});
+    const std::string view = hold.TraceView();
+    ASSERT_FALSE(view.empty());
+    EXPECT_EQ(FileBytes(view), (Bytes{'o', 'w', 'n'}));
+    hold.Release();
+    EXPECT_TRUE(hold.TraceView().empty());
+}
+
 // What a conversion killed midway left beside its reports (the files beside
 // bearing the program's mark, whose writer is gone) goes with the next write
 // of the program into that folder: another conversion there, or a recording
