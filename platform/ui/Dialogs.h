@@ -74,12 +74,13 @@ public:
     virtual ~DialogBackend() = default;
     // Shows the box and returns the button chosen (mb::kId...).
     virtual int MessageBox(const BoxRequest& request) = 0;
-    // Ends every box, dialog and modal sheet of this back end that runs on
-    // the calling thread without asking (EndModalRuns): a box with the
-    // answer that changes nothing (EndedBoxAnswer), the rest as their Cancel
-    // or close button would. The calls that show them return once the
+    // Ends the boxes, dialogs and modal sheets of this back end that run on
+    // the calling thread for its modal runs from the `first` one on (0:
+    // every one; EndModalRuns, EndModalRunsFrom) without asking: a box with
+    // the answer that changes nothing (EndedBoxAnswer), the rest as their
+    // Cancel or close button would. The calls that show them return once the
     // thread is back in their loops. This one shows none.
-    virtual void EndModals() {}
+    virtual void EndModals(size_t /*first*/) {}
     virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
     // The system's sound for a box of that icon.
     virtual void Beep(uint32_t style) = 0;

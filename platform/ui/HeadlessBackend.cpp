@@ -107,20 +107,21 @@ int HeadlessBackend::MessageBox(const BoxRequest& request) {
     boxAnswers_.pop_front();
     if (!answer.whileUp) return answer.button;
     const size_t depth = boxesUp_.size();
-    boxesUp_.push_back(false);
+    boxesUp_.push_back({ModalRunsOpen(), false});
     lk.unlock();
     // Without the lock: the window's procedures may ask for boxes too.
     answer.whileUp();
     PumpUntilQuit();
     lk.lock();
-    const bool ended = boxesUp_[depth];
+    const bool ended = boxesUp_[depth].ended;
     boxesUp_.resize(depth);
     return ended ? EndedBoxAnswer(request.style) : answer.button;
 }
 
-void HeadlessBackend::EndModals() {
+void HeadlessBackend::EndModals(size_t first) {
     std::lock_guard<std::mutex> g(lock_);
-    for (size_t i = 0; i < boxesUp_.size(); ++i) boxesUp_[i] = true;
+    for (BoxUp& box : boxesUp_)
+        if (box.runs > first) box.ended = true;
 }
 
 FileDialogResult HeadlessBackend::FileDialog(const FileDialogRequest& request) {

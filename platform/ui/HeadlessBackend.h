@@ -61,7 +61,7 @@ public:
     void SetCursor(Point p);
 
     int MessageBox(const BoxRequest& request) override;
-    void EndModals() override;
+    void EndModals(size_t first) override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;
@@ -83,8 +83,13 @@ private:
 
     mutable std::mutex lock_;
     std::deque<BoxAnswer> boxAnswers_;
-    // The boxes up while their steps run, innermost last: ended (true) or not.
-    std::vector<bool> boxesUp_;
+    // The boxes up while their steps run, innermost last: the modal runs
+    // open with each (its own counted), and whether it was ended.
+    struct BoxUp {
+        size_t runs = 0;
+        bool ended = false;
+    };
+    std::vector<BoxUp> boxesUp_;
     std::deque<FileDialogResult> fileAnswers_;
     std::deque<ModalStep> modalSteps_;
     int modalWindowsRun_ = 0;

@@ -322,7 +322,13 @@ bool BelowTopLevel() { return !tLevel.runs.empty() || tDispatching > tLevel.top 
 void EndModalRuns() {
     tLevel.ending = true;
     for (ModalRun* run : tLevel.runs) run->ending_ = true;
-    Backend().EndModals();
+    Backend().EndModals(0);
+}
+
+void EndModalRunsFrom(size_t first) {
+    if (first >= tLevel.runs.size()) return;
+    for (size_t run = first; run < tLevel.runs.size(); ++run) tLevel.runs[run]->ending_ = true;
+    Backend().EndModals(first);
 }
 
 void AbandonModalRuns() {

@@ -207,6 +207,7 @@ public:
 
 private:
     friend void EndModalRuns();
+    friend void EndModalRunsFrom(size_t first);
     friend void AbandonModalRuns();
     bool ending_ = false;
     std::function<void()> abandon_;
@@ -230,8 +231,16 @@ void EndModalRuns();
 // innermost first, does now what each one's caller would do once it returned
 // as cancelled (the abandon action of each, once).
 void AbandonModalRuns();
+// Ends the modal runs of the calling thread from the `first` one on (0 the
+// outermost, as ModalRunsOpen counts them), innermost first, as EndModalRuns
+// does; the runs below go on. Nothing of it outlasts those runs: a run that
+// begins meanwhile, or after them, runs as ever, and nothing waits for the
+// top level. What no longer holds goes so (a question about a recording that
+// has moved on); whatever ends the program uses EndModalRuns.
+void EndModalRunsFrom(size_t first);
 // EndModalRuns ran on the calling thread, and the thread has not been back
 // at its top level since: a box that returns now was ended, not answered.
+// (EndModalRunsFrom ends its runs alone: ModalRunEnding tells them.)
 bool EndingModalRuns();
 // The modal runs of the calling thread on its stack, the innermost counted
 // too (0 at the top level of its loop): a run begun at n - 1 is the

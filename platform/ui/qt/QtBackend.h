@@ -35,8 +35,10 @@ public:
     // Every modal widget up, whoever opened it (Qt's own boxes inside its
     // dialogs too, each by its button that changes nothing), and the modal
     // sheets, Qt's popups and a drag above them; a modal widget or popup Qt
-    // opens before the thread is back at its top level ends as well.
-    void EndModals() override;
+    // opens before the thread is back at its top level ends as well (after
+    // EndModalRuns). From a later run on, those above the widgets of the
+    // runs below it, which stay.
+    void EndModals(size_t first) override;
     FileDialogResult FileDialog(const FileDialogRequest& request) override;
     void Beep(uint32_t style) override;
     Rect Screen() override;

@@ -180,16 +180,20 @@ struct QtBackend::Impl {
     // gone, the layer's messages wait for the caller of its run, as a modal
     // loop on Windows takes none after its end: a timer or a post taken in
     // between would find the run's result not yet kept.
+    // Each knows the widget it runs for (the dialog, or the window's) and
+    // the layer's modal runs open as it began, its own counted (EndModals).
     struct Loop {
         WindowHandle window = kNoWindow;
         QPointer<QEventLoop> sheetLoop;
+        QPointer<QWidget> widget;
+        size_t runs = 0;
     };
     std::vector<Loop> loops;
     // One of `loops` while it lives; at its end, what waited meanwhile is
-    // taken by the loop below.
+    // taken by the loop below. `dialog`: the widget of a loop without window.
     class LoopScope {
     public:
-        LoopScope(Impl& impl, WindowHandle window, QEventLoop* sheetLoop = nullptr);
+        LoopScope(Impl& impl, WindowHandle window, QEventLoop* sheetLoop = nullptr, QWidget* dialog = nullptr);
         ~LoopScope();
         LoopScope(const LoopScope&) = delete;
         LoopScope& operator=(const LoopScope&) = delete;

@@ -113,8 +113,12 @@ int QtBackend::RunLoop(WindowHandle mainWindow) {
     return code;
 }
 
-QtBackend::Impl::LoopScope::LoopScope(Impl& impl, WindowHandle window, QEventLoop* sheetLoop) : impl_(impl) {
-    impl_.loops.push_back(Loop{window, sheetLoop});
+QtBackend::Impl::LoopScope::LoopScope(Impl& impl, WindowHandle window, QEventLoop* sheetLoop, QWidget* dialog)
+    : impl_(impl) {
+    QWidget* widget = dialog;
+    if (!widget)
+        if (QWidget* w = impl_.WidgetOf(window)) widget = w->window();
+    impl_.loops.push_back(Loop{window, sheetLoop, widget, ModalRunsOpen()});
 }
 
 QtBackend::Impl::LoopScope::~LoopScope() {

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <vector>
 
 #include "QtImpl.h"
@@ -134,7 +135,7 @@ bool QtBackend::Impl::Exec(QDialog* dialog, const std::function<void(QDialog&)>&
     const QPointer<QDialog> watched(dialog);
     int code = QDialog::Rejected;
     {
-        const LoopScope loop(*this, kNoWindow);
+        const LoopScope loop(*this, kNoWindow, nullptr, dialog);
         code = dialog->exec();
     }
     if (!watched) return false;
@@ -186,26 +187,38 @@ int QtBackend::MessageBox(const BoxRequest& request) {
     }
 }
 
-void QtBackend::EndModals() {
+void QtBackend::EndModals(size_t first) {
     // Qt's popups and drags run above the modal widgets.
     EndPopupsAndDrags();
-    // Every modal widget of the application, whoever opened it: Qt opens
-    // boxes of its own inside its dialogs (a name that does not exist in the
-    // file dialog, a file the print dialog would overwrite, whether to
-    // delete a file, its printer's properties), and the dialog's loop
-    // returns only after theirs. Qt shows the innermost one as the active
-    // one; each is ended until none is left. A sheet of the layer is only
-    // hidden: its run ends it as cancelled.
+    // The widgets of the runs that go on, and the dialogs of those that end,
+    // innermost first.
+    std::vector<QWidget*> kept;
+    std::vector<QPointer<QWidget>> dialogs;
+    for (const Impl::Loop& loop : impl_->loops) {
+        if (loop.runs <= first) kept.push_back(loop.widget);
+        else if (loop.window == kNoWindow && loop.widget) dialogs.insert(dialogs.begin(), loop.widget);
+    }
+    // Every modal widget of the application above those that go on, whoever
+    // opened it: Qt opens boxes of its own inside its dialogs (a name that
+    // does not exist in the file dialog, a file the print dialog would
+    // overwrite, whether to delete a file, its printer's properties), and the
+    // dialog's loop returns only after theirs. Qt shows the innermost one as
+    // the active one; each is ended until none is left but those. A sheet of
+    // the layer is only hidden: its run ends it as cancelled.
     QPointer<QWidget> last;
     while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == last) break; // it would not go
+        if (modal == last || std::find(kept.begin(), kept.end(), modal) != kept.end()) break; // it would not go
         last = modal;
         if (dynamic_cast<TopWindow*>(modal)) modal->hide();
         else EndModalWidget(modal);
     }
+    // The dialogs of the runs that end, whether or not Qt has them among its
+    // modal widgets yet (one just shown may not be).
+    for (const QPointer<QWidget>& dialog : dialogs)
+        if (dialog && dialog->isVisible()) EndModalWidget(dialog);
     // The modal sheets' loops; RunPropertySheet ends each sheet as cancelled.
     for (const Impl::Loop& loop : impl_->loops)
-        if (loop.sheetLoop) loop.sheetLoop->quit();
+        if (loop.sheetLoop && loop.runs > first) loop.sheetLoop->quit();
 }
 
 } // namespace ls::ui::qt

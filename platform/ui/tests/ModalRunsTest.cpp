@@ -199,3 +199,38 @@ TEST_F(ModalRunsTest, TheEndOfTheModalRunsEndsEachAsItsCancelWould) {
     EXPECT_TRUE(printer.Jobs()[0].aborted);
     EXPECT_EQ(printer.Jobs()[0].pagesEnded, 1);
 }
+
+// EndModalRunsFrom ends the runs from the one given on and no other: the
+// box below goes on and takes its answer, and nothing of the end stays once
+// its runs have returned: a box or file dialog asked for right afterwards,
+// still below the top level, is shown and answered.
+TEST_F(ModalRunsTest, AnEndFromARunEndsThoseRunsAlone) {
+    int inner = 0, afterwards = 0;
+    bool endingThere = false, endingAfter = true;
+    ui.AnswerBoxAfter(
+        [&] {
+            ui.AnswerBoxAfter(
+                [&] {
+                    EndModalRunsFrom(1);
+                    endingThere = ModalRunEnding();
+                },
+                mb::kIdYes);
+            inner = MessageBox(kNoWindow, "Inner?", "Test", mb::kYesNo);
+            endingAfter = ModalRunEnding() || EndingModalRuns();
+            ui.AnswerBox(mb::kIdYes);
+            afterwards = MessageBox(kNoWindow, "Afterwards?", "Test", mb::kYesNo);
+            ui.AnswerFileDialog({true, "/tmp/chosen", 0});
+            EXPECT_TRUE(FileDialog(FileDialogRequest{}).chosen);
+        },
+        mb::kIdYes);
+    EXPECT_EQ(MessageBox(kNoWindow, "Outer?", "Test", mb::kYesNo), mb::kIdYes);
+    EXPECT_TRUE(endingThere);
+    EXPECT_EQ(inner, mb::kIdNo);
+    EXPECT_FALSE(endingAfter);
+    EXPECT_EQ(afterwards, mb::kIdYes);
+    EXPECT_EQ(ui.Boxes().size(), 3u);
+    // A run that is not there ends nothing.
+    EndModalRunsFrom(0);
+    ui.AnswerBox(mb::kIdYes);
+    EXPECT_EQ(MessageBox(kNoWindow, "Later?", "Test", mb::kYesNo), mb::kIdYes);
+}

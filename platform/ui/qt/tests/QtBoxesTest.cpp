@@ -239,3 +239,46 @@ TEST(QtBoxes, QtsQuestionsAnswerWhatChangesNothingAtAnEndAndItsMenusEnd) {
         DestroyWindow(owner);
     }
 }
+
+// An end from a later run on (a question that no longer holds) ends the
+// boxes of those runs alone: the box below stays up and takes its answer,
+// and a box shown right afterwards, still in that box's loop, is shown and
+// answered as ever.
+TEST(QtBoxes, AnEndFromALaterRunEndsItsBoxAlone) {
+    QtApplication app{"ui_tests"};
+    qt::QtTestBackend& qt = app.qt;
+    PumpPending(); // at the top level: an end that came before is over
+    constexpr uint32_t kOpenInner = msg::kApp + 4;
+    int inner = 0, afterwards = 0, gaveUp = 0;
+    // Answers the box with that text once it is up.
+    std::function<void(const std::string&, int)> answer = [&](const std::string& text, int button) {
+        if (qt.MessageBoxText() == text) qt.AnswerMessageBox(button);
+        else QTimer::singleShot(10, [&answer, text, button] { answer(text, button); });
+    };
+    const WindowHandle owner =
+        CreateDialogFromTemplate(&kLibrary, 105, kNoWindow, [&](WindowHandle w, uint32_t m, WParam wp, LParam) {
+            if (m == kOpenInner) {
+                PostMessage(w, kEndRuns);
+                inner = MessageBox(w, "Inner?", "Test", mb::kYesNo);
+                answer("Afterwards?", mb::kIdYes);
+                afterwards = MessageBox(w, "Afterwards?", "Test", mb::kYesNo);
+                answer("Outer?", mb::kIdYes);
+            } else if (m == kEndRuns) {
+                EndModalRunsFrom(ModalRunsOpen() - 1);
+            } else if (m == msg::kTimer && wp == kGiveUp) {
+                ++gaveUp;
+                qt.CancelModal();
+            }
+            return LResult(0);
+        });
+    ASSERT_TRUE(IsWindow(owner));
+    SetTimer(owner, kGiveUp, 5000);
+    PostMessage(owner, kOpenInner);
+    EXPECT_EQ(MessageBox(owner, "Outer?", "Test", mb::kYesNo), mb::kIdYes);
+    EXPECT_EQ(inner, mb::kIdNo);
+    EXPECT_EQ(afterwards, mb::kIdYes);
+    EXPECT_EQ(gaveUp, 0);
+    EXPECT_EQ(qt.ModalTitle(), ""); // none is up
+    KillTimer(owner, kGiveUp);
+    DestroyWindow(owner);
+}
