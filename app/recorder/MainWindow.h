@@ -207,13 +207,15 @@ private:
     void AskWaitOrDrop();
     // Asks the question about the recording that `command` asks in its
     // phase now (the stop's, the close's, whether to wait or drop): a Yes/No
-    // box under the product's name; its answer. The question goes unanswered
-    // once it no longer holds (EndOutdatedQuestion).
+    // box under the product's name; its answer, or kWentUnanswered once it
+    // no longer held (EndOutdatedQuestion).
+    static constexpr int kWentUnanswered = 0;
     int AskAboutRecording(LifeEvent command, const std::string& text);
     // After each message: an open question whose recording has moved on (it
     // ended, another road stopped it or began its close, a restart took its
     // place), so that the command would not ask it now, goes as an end
-    // closes a box: its answer is the one that changes nothing. A box that
+    // closes a box, but alone (EndModalRunsFrom): what runs below it goes
+    // on, and the window takes every key and command as before. A box that
     // runs above it goes first (the user's, or its own, end).
     void EndOutdatedQuestion();
     // The closing recording drops the records it still has to write, for

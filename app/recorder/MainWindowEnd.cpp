@@ -191,8 +191,8 @@ void MainWindow::AskWaitOrDrop() {
     state_.life.Take(LifeEvent::kQuestionOpens);
     const int answer = AskAboutRecording(LifeEvent::kStopCommand, text);
     if (!nested) state_.life.Take(LifeEvent::kQuestionAnswered);
-    // The close may have ended while the box was open; a box that an end
-    // closed was not answered, and drops nothing.
+    // The close may have ended while the box was open; a box that went
+    // unanswered, or that an end closed, drops nothing.
     if (answer == mb::kIdNo && !EndingModalRuns() && state_.life.Closing()) recording_->DropQueuedRecords();
 }
 
@@ -200,8 +200,9 @@ int MainWindow::AskAboutRecording(LifeEvent command, const std::string& text) {
     const OpenQuestion outer =
         std::exchange(question_, {command, state_.life.Look(command), recording_.get(), ModalRunsOpen()});
     const int answer = MessageBox(window_, text, product::kName, mb::kYesNo | mb::kIconQuestion);
+    const bool went = question_.about == nullptr;
     question_ = outer;
-    return answer;
+    return went ? kWentUnanswered : answer;
 }
 
 void MainWindow::EndOutdatedQuestion() {
@@ -209,7 +210,9 @@ void MainWindow::EndOutdatedQuestion() {
     if (!q.about || restartPending_ || EndingModalRuns() || ModalRunsOpen() != q.runsBelow + 1) return;
     if (recording_.get() == q.about && state_.life.Look(q.command) == q.then) return;
     question_.about = nullptr;
-    EndModalRuns();
+    // Its box alone: what runs below it goes on, and nothing of the end
+    // stays once the box has returned (the window takes every command).
+    EndModalRunsFrom(q.runsBelow);
 }
 
 void MainWindow::OnDestroy() {

@@ -285,7 +285,7 @@ TEST(MainWindowLife, AQuestionWhoseRecordingMovedOnGoesUnanswered) {
                     PumpPending();
                     break;
                 }
-                ended = EndingModalRuns();
+                ended = ModalRunEnding(); // the question's box, which runs this step
             },
             mb::kIdYes);
         PostMessage(w, c.ask == Ask::kClose ? msg::kClose : msg::kCommand,
