@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "Controls.h"
@@ -125,13 +126,20 @@ int RunRecorder(const StartUpEnvironment& environment) {
     // Another copy: the one that holds the program's lock comes to the front,
     // else a companion program that runs.
     const std::string folder = environment.lockFolder.empty() ? ls::platform::LockFolder() : environment.lockFolder;
-    bool found = false;
-    if (ls::platform::NamedLockHeld(folder, product::kName) != 0)
-        found = ls::platform::RequestFront(folder, product::kName, kFrontAnswerMs);
-    else
+    const char* found = nullptr;
+    if (ls::platform::NamedLockHeld(folder, product::kName) != 0) {
+        if (ls::platform::RequestFront(folder, product::kName, kFrontAnswerMs)) found = product::kName;
+    } else {
         for (const char* title : kCompanionTitles)
-            if (!found) found = ls::platform::RequestFront(folder, title, kFrontAnswerMs);
+            if (!found && ls::platform::RequestFront(folder, title, kFrontAnswerMs)) found = title;
+    }
     if (found) {
+        // Where no one sees the other come to the front (no display of the
+        // user's, a virtual one of its own), this is the only word of it.
+        std::fprintf(stderr,
+                     "linescope: one copy runs per user, and %s runs already: it was asked to come to the front, "
+                     "and this copy ends\n",
+                     found);
         if (wizard)
             MessageBox(kNoWindow, LanguageText(settings.languageLibrary, 3818), product::kName,
                        mb::kOk | mb::kIconWarning);

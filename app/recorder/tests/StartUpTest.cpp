@@ -85,12 +85,19 @@ TEST(StartUpRun, SwitchSStartsAtOnceAndAsksNothingUntilTheFirstStop) {
 }
 
 TEST(StartUpRun, OneCopyRunsForTheWholeLifeOfTheFirst) {
+    static const char kOneCopyLine[] =
+        "linescope: one copy runs per user, and TavrinTRACE runs already: it was asked to come to the front, "
+        "and this copy ends\n";
     StartUp s;
     s.loop = [&](WindowHandle main) {
         // The first title update has been made; the program's lock stays.
         EXPECT_EQ(GetWindowText(main), "TavrinTRACE");
         EXPECT_EQ(ls::platform::NamedLockHeld(s.dir.Path(), "TavrinTRACE"), 1);
-        EXPECT_EQ(s.Run({}), 1); // a second copy: this one comes to the front
+        // A second copy: this one comes to the front, and the second says on
+        // its standard error why it ends (where no one sees this one come).
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(s.Run({}), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), kOneCopyLine);
         PumpPending();
         EXPECT_EQ(s.ui.BroughtToFront().back(), main);
         // So it stays while a recording changes the title.
