@@ -446,11 +446,15 @@ bool AppendFile::Create(const char* path, bool writeThrough, const std::function
 
 void AppendFile::Close() {
     if (fd_ >= 0) {
-        // Room taken ahead and not used goes back to the file system; the end
-        // is asked for, as another writer may have appended too.
+        // Room taken ahead and not used goes back to the file system: a cut
+        // to the file's own size frees the blocks past its end on ext4, xfs
+        // and tmpfs alike (ext4 keeps them all at a hole punched there, xfs
+        // and tmpfs the block the hole ends in). The end is asked for, as
+        // another writer may have appended too.
         const int64_t end = Size();
-        if (end >= 0 && reserved_ > end)
-            ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, end, reserved_ - end);
+        if (end >= 0 && reserved_ > end) {
+            while (::ftruncate(fd_, off_t(end)) != 0 && errno == EINTR) {}
+        }
         ::close(fd_);
     }
     fd_ = -1;
