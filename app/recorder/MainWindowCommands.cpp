@@ -254,8 +254,11 @@ void MainWindow::OnConversionDone(int error) {
         if (conversion_)
             for (const std::string& name : conversion_->WrittenReports())
                 reports += (reports.empty() ? "" : "\n") + name;
-        MessageBox(window_, LanguageText(Language(), 3889, reports.c_str()), product::kName,
-                   mb::kOk | mb::kIconInformation);
+        std::string text = LanguageText(Language(), 3889, reports.c_str());
+        // A trace file damaged or cut short was converted up to the damage.
+        const bool inError = conversion_ && conversion_->EndedInError();
+        if (inError) text += LanguageText(Language(), 3868, conversion_->TraceFileName());
+        MessageBox(window_, text, product::kName, mb::kOk | (inError ? mb::kIconWarning : mb::kIconInformation));
     }
     DiscardConversion();
 }

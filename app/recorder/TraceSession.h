@@ -178,6 +178,9 @@ public:
     // that says so (kCutInPlace). Read once the decode thread has ended.
     enum class Cut { kNone, kCutInPlace, kEarlierKept };
     Cut ConversionCut() const { return cut_.load(); }
+    // The conversion ended at a record cut short or damaged (the reports end
+    // with the line that says so).
+    bool EndedInError() const { return endedInError_.load(); }
 
     enum class EventOutcome { kHandled, kRestart };
     // kRestart: the CAPI connection ended without a stop by the user; the
@@ -357,6 +360,7 @@ private:
     int sourceResult_ = -1;               // OpenSource's, read once its thread has ended
     bool reportsMade_ = false;            // the open made this session's reports
     std::atomic<bool> notTraceFile_{false};
+    std::atomic<bool> endedInError_{false};
     std::mutex noteLock_;
     struct Note {
         std::string line;

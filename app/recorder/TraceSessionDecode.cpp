@@ -119,6 +119,7 @@ void TraceSession::DecodeLoop() {
             // A stored file cut short ends with its last whole record and the
             // line that tells so.
             if (result == ls::result::kIncomplete) {
+                endedInError_ = true;
                 RouteTexts(ls::result::kNothing, viewing_, t1, t2, t3, sink);
                 sink.EndRecord();
             }

@@ -176,3 +176,52 @@ TEST(MainWindowConversion, AStartOntoTheSetBeingConvertedWaitsForTheConversionsE
     const Reports recorded = ExpectedReports(f.dir.File("report1.cdm"), OptionSetOf(f.settings.trace), false);
     EXPECT_EQ(FileText(f.dir.File("report1.pro")), recorded.pro);
 }
+
+// A trace file damaged part way (its last record cut short) is converted up
+// to the damage, and its reports end with the line that says so: box 3889
+// then also says that the trace file ended in an error, with the warning
+// icon; a whole file's box says nothing of it. In either language.
+TEST(MainWindowConversion, TheEndBoxSaysWhenTheTraceFileEndedInAnError) {
+    const struct Case {
+        const char* name;
+        bool damaged;
+        bool german;
+    } cases[] = {{"whole", false, false}, {"damaged", true, false}, {"damaged, in German", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        if (c.german) {
+            f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
+            SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
+            f.settings.language = kLanguageGerman;
+        }
+        const std::vector<Bytes> records = StoredRecording();
+        Bytes file;
+        for (size_t i = 0; i < (c.damaged ? 6 : records.size()); ++i)
+            file.insert(file.end(), records[i].begin(), records[i].end());
+        if (c.damaged) file.insert(file.end(), records[6].begin(), records[6].end() - 5); // the damage
+        const std::string input = f.dir.Write("stored.cdm", file);
+        const std::string pro = f.dir.File("stored.pro"), txt = f.dir.File("stored.txt");
+        f.Open();
+        f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
+        f.window->ConvertTraceFile();
+        ASSERT_TRUE(WaitForBox(f.ui, 1));
+        const std::string ended = c.german ? "Die Umwandlung ist beendet. Die Berichte stehen in:\n" + pro + "\n" + txt
+                                           : "The conversion has ended. The reports are in:\n" + pro + "\n" + txt;
+        const std::string inError =
+            !c.damaged ? ""
+            : c.german ? "\n\nDie Tracedatei " + input +
+                             " endet mit einem Fehler: ein Eintrag dort ist besch\xe4"
+                             "digt oder abgeschnitten. "
+                             "Die Berichte enthalten, was davor steht, und enden mit der Zeile, die den Fehler nennt."
+                       : "\n\nThe trace file " + input +
+                             " ends in an error: a record there is damaged or cut short. The reports hold what comes "
+                             "before it and end with the line that names the error.";
+        EXPECT_EQ(f.ui.Boxes()[0].text, ended + inError);
+        EXPECT_EQ(f.ui.Boxes()[0].style & mb::kIconMask, c.damaged ? mb::kIconWarning : mb::kIconInformation);
+        // The .pro report ends with that line (the trace's own words).
+        const std::string report = FileText(pro);
+        const std::string last = "Error loading data part (Unknown)";
+        EXPECT_EQ(report.find(last) != std::string::npos, c.damaged) << report.substr(report.size() - 200);
+    }
+}
