@@ -7,6 +7,7 @@
 #include <ctime>
 #include <locale.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "BoundedText.h"
@@ -143,7 +144,7 @@ MainWindow::MainWindow(const MainWindowEnvironment& environment)
     state_.sources = env_.sources;
     state_.freeSpace = env_.freeSpace ? env_.freeSpace : &SystemFreeSpace();
     state_.registry = env_.registry;
-    state_.statusText = [this](const std::string& text) { SetStatusText(text); };
+    state_.statusText = [this](const std::string& text) { SetStatus([text] { return text; }); };
 }
 
 MainWindow::~MainWindow() {
@@ -279,15 +280,31 @@ void MainWindow::EnableFilterButtons(bool on) {
         EnableWindow(GetDlgItem(window_, id), on);
 }
 
-void MainWindow::SetToolbarButtons(bool start, bool stop) {
-    ToolbarEnableButton(toolbar_, cmd::kStartRecording, start);
-    ToolbarEnableButton(toolbar_, cmd::kStopRecording, stop);
+bool MainWindow::StartGoes() const { return state_.life.Look(LifeEvent::kStartCommand) == Then::kGoOn; }
+
+bool MainWindow::StopGoes() const {
+    const Then stop = state_.life.Look(LifeEvent::kStopCommand);
+    return stop == Then::kGoOn || stop == Then::kAskWaitOrDrop;
 }
 
-void MainWindow::SetStatusText(const std::string& text, const std::string& tip) {
+void MainWindow::ShowRecordingControls() {
+    if (toolbar_ == kNoWindow) return;
+    // Only a change is made, as this follows every message.
+    for (const auto& [id, on] :
+         {std::pair{cmd::kStartRecording, StartGoes()}, std::pair{cmd::kStopRecording, StopGoes()}})
+        if (ToolbarIsButtonEnabled(toolbar_, id) != on) ToolbarEnableButton(toolbar_, id, on);
+}
+
+void MainWindow::SetStatus(StatusWords text, StatusWords tip) {
+    statusText_ = std::move(text);
+    statusTipText_ = std::move(tip);
+    ShowStatus();
+}
+
+void MainWindow::ShowStatus() {
     if (statusBar_ == kNoWindow) return;
-    StatusSetText(statusBar_, 0, text, kNoBorders);
-    statusTip_ = tip;
+    StatusSetText(statusBar_, 0, statusText_ ? statusText_() : std::string(), kNoBorders);
+    statusTip_ = statusTipText_ ? statusTipText_() : std::string();
     if (toolTip_ != kNoWindow) ToolTipUpdateTipText(toolTip_, ToolInfo{statusBar_, 0, StatusTip(0)});
 }
 
@@ -380,12 +397,10 @@ void MainWindow::OnInitMenuPopup(MenuHandle popup, int position) {
         break;
     }
     case 1: {
-        // Each as the recording's table says the command goes: Start where
-        // it starts one; Stop off where it does nothing (while the start
-        // waits, while a stop is under way), as the toolbar's stop.
-        EnableMenuItem(popup, cmd::kStartRecording, state_.life.Look(LifeEvent::kStartCommand) == Then::kGoOn);
-        const Then stop = state_.life.Look(LifeEvent::kStopCommand);
-        EnableMenuItem(popup, cmd::kStopRecording, stop == Then::kGoOn || stop == Then::kAskWaitOrDrop);
+        // As the toolbar's: off where the command does nothing (while the
+        // start waits, while a stop is under way).
+        EnableMenuItem(popup, cmd::kStartRecording, StartGoes());
+        EnableMenuItem(popup, cmd::kStopRecording, StopGoes());
         break;
     }
     case 2: CheckMenuItem(popup, cmd::kStatusBar, settings_->statusBar != 0); break;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "NamedLock.h"
 #include "Product.h"
 #include "RecorderPaths.h"
+#include "RecorderTexts.h"
 #include "RecordingLife.h"
 #include "Registry.h"
 #include "SessionStart.h"
@@ -96,10 +98,23 @@ public:
     // without one releases it.
     void UpdateTitle();
     void EnableFilterButtons(bool on);
-    void SetToolbarButtons(bool start, bool stop);
-    // Status part 0; `tip` is the part's tool tip while the text
-    // shows (empty: the quick help's own, text 3850).
-    void SetStatusText(const std::string& text, const std::string& tip = {});
+    // Start and Stop as the recording's table says the commands go now:
+    // Start where it starts one, Stop where it stops or asks whether to
+    // wait for the records of the closing one. The menu's entries and the
+    // toolbar's buttons show them alike; the toolbar's follow each message.
+    bool StartGoes() const;
+    bool StopGoes() const;
+    void ShowRecordingControls();
+    // What status part 0 says, and its tool tip while the text shows (none
+    // or "": the quick help's own, text 3850), each made in the window's
+    // language of the moment: a switch of the language says them anew.
+    using StatusWords = std::function<std::string()>;
+    void SetStatus(StatusWords text, StatusWords tip = {});
+    // The language text `id` formatted with `args`, as status words.
+    template <typename... Args> StatusWords Said(uint32_t id, Args... args) const {
+        return [this, id, args...] { return LanguageText(Language(), id, args...); };
+    }
+    void ShowStatus();
     void OnSize();
     void OnPaint();
     void OnInitMenuPopup(ls::ui::MenuHandle popup, int position);
@@ -271,8 +286,9 @@ private:
     uint16_t stopTicks_ = 0;
     bool storeFailingShown_ = false;
     uint64_t lostShown_ = 0; // the recording's lost records when the status was shown last
-    std::string statusTip_;  // the tool tip of status part 0 ("": text 3850)
-    std::thread closer_;     // the close of a stopped link recording
+    StatusWords statusText_, statusTipText_;
+    std::string statusTip_; // the tool tip of status part 0 as shown ("": text 3850)
+    std::thread closer_;    // the close of a stopped link recording
     ProgramEnd end_;
     ls::platform::NamedLock titleLock_;
     InfoBox info_;

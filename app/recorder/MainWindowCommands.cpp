@@ -35,12 +35,12 @@ bool IsFolder(const char* path) {
 
 void MainWindow::ShowStopped(bool lost) {
     EnableFilterButtons(true);
-    SetToolbarButtons(true, false);
+    ShowRecordingControls();
     // A recording that the service's loss ended says so until the next
     // start: shortly in the part, whole in its tool tip. Else the part says
     // that the set is closed now.
-    if (lost) SetStatusText(Text(3901), LanguageText(Language(), 3855, ReportSetInUse()));
-    else SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
+    if (lost) SetStatus(Said(3901), Said(3855, ReportSetInUse()));
+    else SetStatus(Said(3854, ReportSetInUse()));
     OpenReportsAfterStop();
     UpdateTitle();
 }
@@ -64,14 +64,14 @@ void MainWindow::StartRecording() {
     case Then::kGoOn: break;
     case Then::kShowControls:
         EnableFilterButtons(false);
-        SetToolbarButtons(false, true);
+        ShowRecordingControls();
         return;
     default: return;
     }
     if (CheckStartRecording(state_) != 0) {
         EnableFilterButtons(true);
-        SetToolbarButtons(true, false);
-        SetStatusText("");
+        ShowRecordingControls();
+        SetStatus({});
         // An automatic restart that fails here follows a recording whose
         // title (and title lock) would otherwise stay.
         UpdateTitle();
@@ -99,8 +99,8 @@ void MainWindow::StartRecording() {
     }
     // The window stays responsive while the service is asked (OnSourceOpened).
     EnableFilterButtons(false);
-    SetToolbarButtons(false, false);
-    SetStatusText(Text(3914));
+    ShowRecordingControls();
+    SetStatus(Said(3914));
 }
 
 void MainWindow::OnSourceOpened() {
@@ -119,11 +119,14 @@ void MainWindow::ContinueStart(int open) {
     } else {
         // Once the open has replaced the set's files, the set is taken: its
         // number is in the settings file before the first record is written.
-        if (recording_->FilesMade()) ReportSetTaken(state_);
+        if (recording_->FilesMade()) {
+            ReportSetTaken(state_);
+            SetStatus(Said(3853, ReportSetInUse())); // its text, in words that follow the language
+        }
         const uint16_t controller = state_.startCounter ? state_.startCounter++ : s.controller;
         if (recording_->StartMonitor(uint8_t(controller)) == 0) {
             EnableFilterButtons(false);
-            SetToolbarButtons(false, true);
+            ShowRecordingControls();
             return;
         }
         text = Text(3817);
@@ -133,8 +136,8 @@ void MainWindow::ContinueStart(int open) {
     // The empty files this start made go again; the report number stays.
     RemoveMadeFiles(state_.madeFiles);
     EnableFilterButtons(true);
-    SetToolbarButtons(true, false);
-    SetStatusText("");
+    ShowRecordingControls();
+    SetStatus({});
     UpdateTitle();
     // The window behind the box is idle again.
     MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconInformation);
@@ -145,7 +148,7 @@ void MainWindow::StopRecording() {
     case Then::kGoOn: break;
     case Then::kShowControls:
         EnableFilterButtons(true);
-        SetToolbarButtons(true, false);
+        ShowRecordingControls();
         UpdateTitle();
         return;
     case Then::kAskWaitOrDrop: AskWaitOrDrop(); return;
@@ -164,7 +167,7 @@ void MainWindow::StopRecording() {
         return;
     }
     // The set is being closed until the close has ended (ShowStopped).
-    SetStatusText(LanguageText(Language(), 3856, ReportSetInUse()));
+    SetStatus(Said(3856, ReportSetInUse()));
     bool closed = true;
     if (recording_->Stop() != 0) {
         DiscardRecording();
@@ -174,8 +177,8 @@ void MainWindow::StopRecording() {
     } else {
         closed = false;
     }
-    if (closed) SetStatusText(LanguageText(Language(), 3854, ReportSetInUse()));
-    SetToolbarButtons(false, false);
+    if (closed) SetStatus(Said(3854, ReportSetInUse()));
+    ShowRecordingControls();
     state_.startCounter = 0;
     UpdateTitle();
 }
@@ -228,8 +231,8 @@ void MainWindow::OnLoginRefused(uint32_t result) {
                                            : LanguageText(Language(), 3827, int(result));
     DiscardRecording();
     EnableFilterButtons(true);
-    SetToolbarButtons(true, false);
-    SetStatusText("");
+    ShowRecordingControls();
+    SetStatus({});
     UpdateTitle();
     // The window behind the box is idle again.
     MessageBox(window_, text, Text(2201), mb::kOk | mb::kIconWarning);
@@ -272,24 +275,23 @@ void MainWindow::ShowStoreState() {
     const uint64_t lost = recording_ ? recording_->LostRecords() : 0;
     lostShown_ = lost;
     // The part may be too narrow for its text: the tool tip holds it whole.
-    const std::string full = LanguageText(Language(), 3858, static_cast<unsigned long long>(lost));
+    const StatusWords full = Said(3858, static_cast<unsigned long long>(lost));
     // While a stopped recording is closed: the records its link has still to
     // write; while the disk refuses them, the part says so as during the
     // recording, and the tip says both.
     if (state_.life.Closing()) {
-        const std::string left =
-            LanguageText(Language(), 3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
-        if (refused) SetStatusText(full, full + "\n" + left);
-        else SetStatusText(left, left);
+        const StatusWords left = Said(3860, static_cast<unsigned long long>(recording_->QueuedRecords()));
+        if (refused) SetStatus(full, [full, left] { return full() + "\n" + left(); });
+        else SetStatus(left, left);
         return;
     }
     // While the recording runs; its stop shows its own text.
     const bool stopped = state_.life.Phase() == RecordingPhase::kStopAsked;
     const bool failing = refused && !stopped;
     if (failing) {
-        SetStatusText(full, full);
+        SetStatus(full, full);
     } else if (storeFailingShown_ && recording_ && !stopped) {
-        SetStatusText(LanguageText(Language(), 3853, ReportSetInUse()));
+        SetStatus(Said(3853, ReportSetInUse()));
     }
     storeFailingShown_ = failing;
 }
@@ -393,6 +395,7 @@ void MainWindow::ShowLanguage(bool german) {
     const MenuHandle menu = GetMenu(window_);
     CheckMenuItem(menu, cmd::kGerman, german);
     CheckMenuItem(menu, cmd::kEnglish, !german);
+    ShowStatus(); // its words in the new language
     InvalidateWindow(window_);
 }
 

@@ -132,8 +132,12 @@ LResult MainWindow::Procedure(uint32_t message, WParam wParam, LParam lParam) {
         result = row.call(*this, wParam, lParam);
         break;
     }
-    // What the message did may have moved the recording on under a question.
-    if (IsWindow(window_)) EndOutdatedQuestion();
+    // What the message did may have moved the recording on, under a
+    // question too; the toolbar shows where it is now.
+    if (IsWindow(window_)) {
+        EndOutdatedQuestion();
+        ShowRecordingControls();
+    }
     return result;
 }
 

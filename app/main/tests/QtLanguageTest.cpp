@@ -233,9 +233,9 @@ TEST(QtLanguage, AStatusTextTooWideForItsPartIsWholeInItsToolTip) {
     EXPECT_TRUE(RunSteps(program, qt, {
         [&] { return qt.ViewOf(gMain).shown; },
         [&] {
-            MainWindow::Of(gMain)->SetStatusText(lost);
+            MainWindow::Of(gMain)->SetStatus([&] { return lost; });
             wide = qt.ViewOf(gMain);
-            MainWindow::Of(gMain)->SetStatusText("Report set 1 closed");
+            MainWindow::Of(gMain)->SetStatus([] { return std::string("Report set 1 closed"); });
             narrow = qt.ViewOf(gMain);
             return true;
         },
@@ -308,7 +308,7 @@ TEST(QtLanguage, TheStatusTextsFitTheirPartsInBothLanguagesAndEveryLocalesDate) 
                 // Recording and closed, with the widest set number.
                 for (uint32_t id : {3853u, 3854u}) {
                     texts.push_back(LanguageText(lang, id, 5));
-                    w.SetStatusText(texts.back());
+                    w.SetStatus([text = texts.back()] { return text; });
                     shown.push_back(Parts(qt.ViewOf(gMain).statusTexts)[0]);
                 }
                 for (int part : {1, 2}) {

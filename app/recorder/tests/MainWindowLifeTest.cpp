@@ -328,3 +328,121 @@ TEST(MainWindowLife, AQuestionWhoseRecordingMovedOnGoesUnanswered) {
         EXPECT_EQ(pro.find("not stored"), std::string::npos) << "the wait-or-drop question dropped";
     }
 }
+
+// The toolbar's Start and Stop ask the recording's table as the menu's
+// entries do: in each phase both show the same (Stop while the recording
+// closes with records left: its second Stop asks whether to wait for them).
+TEST(MainWindowLife, TheToolbarsStartAndStopShowWhatTheMenusDoInEachPhase) {
+    using P = RecordingPhase;
+    const struct Case {
+        const char* name;
+        P phase;
+        bool start, stop;
+    } cases[] = {
+        {"none", P::kClosed, true, false},
+        {"the start waits", P::kOpening, false, false},
+        {"recording", P::kRecording, false, true},
+        {"the stop's wait", P::kStopAsked, false, false},
+        {"closing with records left", P::kClosing, false, true},
+        {"the wait-or-drop question up", P::kAsking, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate login; // outlives the window, whose close opens it
+        MainWindowFixture f;
+        FakeLink* link = Reach(f, c.phase == P::kAsking ? P::kClosing : c.phase, login);
+        ASSERT_EQ(link != nullptr, c.phase != P::kClosed);
+        const struct Release {
+            MainWindowFixture& f;
+            ~Release() {
+                if (f.window && f.window->Recording()) f.sources.link->ReleaseDisconnect();
+            }
+        } release{f};
+        std::vector<bool> toolbar, menu;
+        const auto look = [&] {
+            EXPECT_EQ(f.window->Life().Phase(), c.phase);
+            toolbar = {f.Start(), f.StopButton()};
+            menu = {f.Entry(1, cmd::kStartRecording).Enabled(), f.Entry(1, cmd::kStopRecording).Enabled()};
+        };
+        if (c.phase == P::kAsking) {
+            f.ui.AnswerBoxAfter(look, mb::kIdYes);
+            PostMessage(f.W(), msg::kCommand, CommandParam(cmd::kStopRecording), 0);
+            PumpPending();
+        } else {
+            look();
+        }
+        EXPECT_EQ(menu, (std::vector<bool>{c.start, c.stop}));
+        EXPECT_EQ(toolbar, menu);
+    }
+}
+
+// Status part 0 and its tool tip in each phase and after the recording has
+// ended: a switch of the language says them in the new one at once.
+TEST(MainWindowLife, TheStatusBarSaysItsTextInTheLanguageJustChosen) {
+    using P = RecordingPhase;
+    enum class After { kNothing, kTheStop, kTheLinksLoss };
+    const struct Case {
+        const char* name;
+        P phase;
+        After after;
+        const char* english;
+        const char* englishTip;
+        const char* german;
+        const char* germanTip;
+    } cases[] = {
+        {"the start waits", P::kOpening, After::kNothing, "Connecting...", "TavrinTRACE", "Wird verbunden...",
+         "TavrinTRACE"},
+        {"recording", P::kRecording, After::kNothing, "Recording to report set 1", "TavrinTRACE",
+         "Aufzeichnung in Satz 1", "TavrinTRACE"},
+        {"the stop's wait", P::kStopAsked, After::kNothing, "Closing report set 1", "TavrinTRACE",
+         "Satz 1 wird geschlossen", "TavrinTRACE"},
+        {"closing with records left", P::kClosing, After::kNothing, "Storing: at least 1234", "Storing: at least 1234",
+         "Speichern: mind. 1234", "Speichern: mind. 1234"},
+        {"stopped", P::kStopAsked, After::kTheStop, "Report set 1 closed", "TavrinTRACE", "Satz 1 geschlossen",
+         "TavrinTRACE"},
+        {"ended by the link's loss", P::kRecording, After::kTheLinksLoss, "Connection lost",
+         "The connection to the trace service was lost; report set 1 closed.", "Verbindung verloren",
+         "Die Verbindung zum Tracedienst ist abgebrochen; Satz 1 geschlossen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate login;
+        MainWindowFixture f;
+        FakeLink* link = Reach(f, c.phase, login);
+        ASSERT_NE(link, nullptr);
+        const struct Release {
+            MainWindowFixture& f;
+            ~Release() {
+                if (f.window && f.window->Recording()) f.sources.link->ReleaseDisconnect();
+            }
+        } release{f};
+        if (c.after == After::kTheLinksLoss) {
+            link->connected = false;
+            const uint8_t close[16] = {16, 0, 12, 0, 1, 0, 3, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+            link->callback(close, sizeof close, link->value);
+            PumpPending();
+        }
+        if (c.after != After::kNothing) {
+            f.Ticks(21);
+            ASSERT_EQ(f.window->Recording(), nullptr);
+        }
+        const auto tip = [&] {
+            for (const ToolInfo& t : ToolTipTools(f.window->ToolTips()))
+                if (t.id == 0) return t.text;
+            return std::string("(none)");
+        };
+        // Chosen from the menu (without the fixture's wait for a start that waits).
+        const auto choose = [&](uint16_t language) {
+            PostMessage(f.W(), msg::kCommand, CommandParam(language), 0);
+            PumpPending();
+        };
+        EXPECT_EQ(f.Status(), c.english);
+        EXPECT_EQ(tip(), c.englishTip);
+        choose(cmd::kGerman);
+        EXPECT_EQ(f.Status(), c.german);
+        EXPECT_EQ(tip(), c.germanTip);
+        choose(cmd::kEnglish);
+        EXPECT_EQ(f.Status(), c.english);
+        EXPECT_EQ(tip(), c.englishTip);
+    }
+}

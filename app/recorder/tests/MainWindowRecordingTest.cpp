@@ -113,15 +113,15 @@ TEST_F(MainWindowTest, CapiRecordingClosesWhenItsStateSaysSoOrAtOnceOnAStopResul
     EXPECT_EQ(window->Recording(), nullptr);
     EXPECT_TRUE(Start());
 
-    // A stop whose result is not 0 closes at once and leaves both buttons off;
-    // the start entry still starts the next recording.
+    // A stop whose result is not 0 closes at once; the toolbar's Start, as
+    // the menu's entry, starts the next recording.
     sources.nextCapi.disconnectResult = 1;
     Command(cmd::kStartRecording);
     ASSERT_NE(window->Recording(), nullptr);
     ui.AnswerBox(mb::kIdYes);
     Command(cmd::kStopRecording);
     EXPECT_EQ(window->Recording(), nullptr);
-    EXPECT_FALSE(Start());
+    EXPECT_TRUE(Start());
     EXPECT_FALSE(StopButton());
     EXPECT_TRUE(Entry(1, cmd::kStartRecording).Enabled());
     EXPECT_EQ(window->State().startCounter, 0); // the next start runs the whole pre-check again
@@ -238,7 +238,8 @@ TEST_F(MainWindowTest, ASecondStartWhileRecordingOnlySwitchesTheControls) {
     ASSERT_NE(first, nullptr);
     const std::string trace = window->State().reports.trace;
     window->EnableFilterButtons(true);
-    window->SetToolbarButtons(true, false);
+    ToolbarEnableButton(window->Toolbar(), cmd::kStartRecording, true);
+    ToolbarEnableButton(window->Toolbar(), cmd::kStopRecording, false);
     Command(cmd::kStartRecording);
     EXPECT_EQ(window->Recording(), first);
     EXPECT_EQ(FilterButtons(), 0);
