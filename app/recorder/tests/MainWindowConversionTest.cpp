@@ -190,11 +190,7 @@ TEST(MainWindowConversion, TheEndBoxSaysWhenTheTraceFileEndedInAnError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
-        if (c.german) {
-            f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
-            SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
-            f.settings.language = kLanguageGerman;
-        }
+        if (c.german) f.UseGerman();
         const std::vector<Bytes> records = StoredRecording();
         Bytes file;
         for (size_t i = 0; i < (c.damaged ? 6 : records.size()); ++i)

@@ -155,6 +155,12 @@ struct MainWindowFixture {
         return PumpUntil([&] { return link.InDisconnect(); });
     }
     std::string T(uint32_t id) const { return ls::recorder::LanguageText(english, id); }
+    // The window speaks German from its start, as the settings choose it.
+    void UseGerman() {
+        settings.languageLibrary = ls::ui::LoadLibrary(ls::resources::kGermanLibrary);
+        ls::ui::SetUiLanguage(ls::recorder::WindowLanguageOf(settings.languageLibrary));
+        settings.language = ls::recorder::kLanguageGerman;
+    }
     std::string Status(int part = 0) const { return ls::ui::StatusText(window->StatusBar(), part); }
     bool Start() const { return ls::ui::ToolbarIsButtonEnabled(window->Toolbar(), 21); }
     bool StopButton() const { return ls::ui::ToolbarIsButtonEnabled(window->Toolbar(), 22); }

@@ -101,9 +101,7 @@ TEST(MainWindowStart, StartsThatFailShowTheirBoxAndLeaveTheEarlierSet) {
 // The German window says why in German, the system's reason too.
 TEST(MainWindowStart, TheGermanWindowSaysTheReasonInGerman) {
     MainWindowFixture f;
-    f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
-    SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
-    f.settings.language = kLanguageGerman;
+    f.UseGerman();
     f.sources.nextLink.connects = 0; // refused
     f.Open();
     f.Command(cmd::kStartRecording);

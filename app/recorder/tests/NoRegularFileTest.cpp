@@ -115,11 +115,7 @@ TEST(NoRegularFile, AConversionRefusesReportsAndTraceFilesThatAreNoRegularFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindowFixture f;
-        if (c.german) {
-            f.settings.languageLibrary = LoadLibrary(ls::resources::kGermanLibrary);
-            SetUiLanguage(WindowLanguageOf(f.settings.languageLibrary));
-            f.settings.language = kLanguageGerman;
-        }
+        if (c.german) f.UseGerman();
         const std::string input = f.dir.WriteCdm(StoredRecording(), "stored.cdm");
         const std::string pro = WithExtension(input, ".pro"), txt = WithExtension(input, ".txt");
         const std::string elsewhere = f.dir.Write("elsewhere", Bytes{'x'});
