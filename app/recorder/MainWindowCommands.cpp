@@ -239,6 +239,8 @@ void MainWindow::OnLoginRefused(uint32_t result) {
 }
 
 void MainWindow::OnConversionDone(int error) {
+    // Its reports are written and in place: a start may take their set.
+    if (conversion_) conversion_->LetSetGo();
     if (conversion_ && conversion_->NotATraceFile()) {
         const std::string input = conversion_->TraceFileName();
         DiscardConversion(); // the reports of that name stay as they were

@@ -178,6 +178,9 @@ public:
     // that says so (kCutInPlace). Read once the decode thread has ended.
     enum class Cut { kNone, kCutInPlace, kEarlierKept };
     Cut ConversionCut() const { return cut_.load(); }
+    // Lets the files of a conversion's set go, once the window has taken its
+    // end (its decode thread has ended; Close lets them go as well).
+    void LetSetGo() { hold_.Release(); }
     // The conversion ended at a record cut short or damaged (the reports end
     // with the line that says so).
     bool EndedInError() const { return endedInError_.load(); }

@@ -137,12 +137,10 @@ void TraceSession::DecodeLoop() {
     if (closedShort_) AddCutNote(kConversionStoppedNote);
     // The reports are whole on disk, and in their place, when the window
     // says the conversion has ended, not only when it closes the session
-    // after the box. The set is let go after that last write.
+    // after the box. The set stays held until the window has taken that end
+    // (LetSetGo): a start onto it waits for the conversion's end as told.
     FinishReports();
-    if (conversion) {
-        PlaceReports(closedShort_ || writeError_ != 0);
-        hold_.Release();
-    }
+    if (conversion) PlaceReports(closedShort_ || writeError_ != 0);
     if (conversion && !stop_ && owner_ != ls::ui::kNoWindow)
         ls::ui::PostMessage(owner_, wm::kConversionDone, notTraceFile_ ? 1 : 0, ls::ui::LParam(writeError_));
 }

@@ -3,15 +3,18 @@
 // names them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "MainWindowFixture.h"
 #include "RecorderMessages.h"
 #include "TraceText.h"
+#include "Waits.h"
 
 using namespace ls::recorder;
 using enum TraceSession::ConnectionType;
@@ -152,6 +155,14 @@ TEST(MainWindowConversion, AStartOntoTheSetBeingConvertedWaitsForTheConversionsE
     f.ui.AnswerFileDialog(FileDialogResult{true, input, 0});
     f.window->ConvertTraceFile(); // its end is told once the window's messages are taken
     ASSERT_NE(f.window->Conversion(), nullptr);
+    // Also once its reports are in place and its thread is at its end: the
+    // conversion has ended when the window has taken its end.
+    const Reports converted = ExpectedReports(input, OptionSetOf(f.settings.trace), false);
+    ASSERT_TRUE(PollUntil([&] {
+        return FileText(f.dir.File("report1.pro")) == converted.pro &&
+               FileText(f.dir.File("report1.txt")) == converted.txt;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the thread's last steps
     f.window->StartRecording();
     EXPECT_EQ(f.window->Recording(), nullptr);
     EXPECT_EQ(f.BoxTexts(), std::vector<std::string>{"The conversion of " + input +
@@ -162,7 +173,6 @@ TEST(MainWindowConversion, AStartOntoTheSetBeingConvertedWaitsForTheConversionsE
     ASSERT_TRUE(WaitForBox(f.ui, 2));
     EXPECT_EQ(f.ui.Boxes()[1].text, "The conversion has ended. The reports are in:\n" + f.dir.File("report1.pro") +
                                         "\n" + f.dir.File("report1.txt"));
-    const Reports converted = ExpectedReports(input, OptionSetOf(f.settings.trace), false);
     EXPECT_EQ(FileText(f.dir.File("report1.pro")), converted.pro);
     EXPECT_EQ(FileText(f.dir.File("report1.txt")), converted.txt);
 
