@@ -142,11 +142,9 @@ void NoLongerWaiting(const pf::PendingOperation& taken) {
     if (pf::ReadPendingOperations(left).Failed()) return;
     for (const std::string& path : {taken.from, taken.to}) {
         if (path.empty()) continue;
-        const std::string full = pf::FoldCase(pf::FullPathOnDrive(path));
         const bool named = std::any_of(left.begin(), left.end(), [&](const pf::PendingOperation& op) {
             return op.kind != pf::PendingOperation::kReboot &&
-                   (pf::FoldCase(pf::FullPathOnDrive(op.from)) == full ||
-                    (!op.to.empty() && pf::FoldCase(pf::FullPathOnDrive(op.to)) == full));
+                   (pf::SameDrivePath(path, op.from) || (!op.to.empty() && pf::SameDrivePath(path, op.to)));
         });
         if (!named) TakeBackWait(path);
     }

@@ -125,11 +125,8 @@ void Boot(const char* reason, const std::string& waiting) {
 
 void TakeBackWait(const std::string& path) {
     SetupRun& run = Run();
-    const std::string full = ls::platform::FoldCase(ls::platform::FullPathOnDrive(path));
-    if (full.empty()) return;
-    std::erase_if(run.restartWaits, [&](const std::string& w) {
-        return ls::platform::FoldCase(ls::platform::FullPathOnDrive(w)) == full;
-    });
+    if (ls::platform::FullPathOnDrive(path).empty()) return;
+    std::erase_if(run.restartWaits, [&](const std::string& w) { return ls::platform::SameDrivePath(path, w); });
     if (run.restartWaits.empty() && !run.bootUnnamed) run.rebootNeeded = false;
 }
 

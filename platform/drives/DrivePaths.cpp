@@ -328,6 +328,11 @@ bool DrivePathBelow(const std::string& inner, const std::string& outer) {
     return inner.size() > outer.size() && DrivePathAtOrBelow(inner, outer);
 }
 
+bool SameDrivePath(const std::string& a, const std::string& b) {
+    const std::string full = FullPathOnDrive(a);
+    return !full.empty() && ::strcasecmp(full.c_str(), FullPathOnDrive(b).c_str()) == 0;
+}
+
 bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]); }
 
 bool IsDriveRoot(const std::string& path) {

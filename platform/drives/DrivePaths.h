@@ -69,6 +69,9 @@ bool IsDriveRoot(const std::string& path);
 bool DrivePathAtOrBelow(const std::string& inner, const std::string& outer);
 // The same, `inner` strictly below `outer`.
 bool DrivePathBelow(const std::string& inner, const std::string& outer);
+// True when the drive paths `a` and `b` name one full drive path (case
+// ignored); false when either lies on no drive.
+bool SameDrivePath(const std::string& a, const std::string& b);
 // True for a network path ("\\server\share", also written with '/').
 bool IsNetworkPath(const std::string& path);
 
