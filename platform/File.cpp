@@ -446,15 +446,8 @@ bool AppendFile::Create(const char* path, bool writeThrough, const std::function
 
 void AppendFile::Close() {
     if (fd_ >= 0) {
-        // Room taken ahead and not used goes back to the file system: a cut
-        // to the file's own size frees the blocks past its end on ext4, xfs
-        // and tmpfs alike (ext4 keeps them all at a hole punched there, xfs
-        // and tmpfs the block the hole ends in). The end is asked for, as
-        // another writer may have appended too.
-        const int64_t end = Size();
-        if (end >= 0 && reserved_ > end) {
-            while (::ftruncate(fd_, off_t(end)) != 0 && errno == EINTR) {}
-        }
+        // Room taken ahead and not used goes back to the file system.
+        if (const int64_t end = Size(); end >= 0 && reserved_ > end) GiveBackRoomBehindEnd(fd_);
         ::close(fd_);
     }
     fd_ = -1;
@@ -499,6 +492,12 @@ bool WriteAll(int fd, const void* data, size_t n) {
         n -= size_t(w);
     }
     return true;
+}
+
+void GiveBackRoomBehindEnd(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return;
+    while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {}
 }
 
 bool AppendWhole(int fd, const void* data, size_t n) {

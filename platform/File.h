@@ -245,5 +245,11 @@ bool WriteAll(int fd, const void* data, size_t n);
 // finds a piece of this write followed by the next one. False then, with
 // errno from the refusal.
 bool AppendWhole(int fd, const void* data, size_t n);
+// Gives the room taken ahead behind the file's end (fallocate with
+// FALLOC_FL_KEEP_SIZE) back to the file system: a cut to the file's own
+// size frees the blocks past its end on ext4, xfs and tmpfs alike (ext4
+// keeps them all at a hole punched there, xfs and tmpfs the block the hole
+// ends in). The end is asked for, as another writer may have appended.
+void GiveBackRoomBehindEnd(int fd);
 
 } // namespace ls::platform

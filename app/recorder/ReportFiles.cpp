@@ -361,10 +361,7 @@ bool TextFileWriter::WriteNote(const char* text) {
 
 void TextFileWriter::ReleaseRoom() {
     if (fd_ < 0 || !noteRoom_ || !reserving_) return;
-    // Cut to its own size, the file gives back the blocks kept behind it.
-    struct stat st;
-    if (::fstat(fd_, &st) == 0)
-        while (::ftruncate(fd_, st.st_size) != 0 && errno == EINTR) {}
+    ls::platform::GiveBackRoomBehindEnd(fd_);
 }
 
 bool TextFileWriter::Empty() {
