@@ -494,6 +494,16 @@ bool WriteAll(int fd, const void* data, size_t n) {
     return true;
 }
 
+std::string DescriptorView(int fd) {
+    if (fd < 0) return std::string();
+    char view[32];
+    std::snprintf(view, sizeof view, "/proc/self/fd/%d", fd);
+    struct stat held, seen;
+    if (::fstat(fd, &held) != 0 || ::stat(view, &seen) != 0 || held.st_dev != seen.st_dev || held.st_ino != seen.st_ino)
+        return std::string();
+    return view;
+}
+
 void GiveBackRoomBehindEnd(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return;

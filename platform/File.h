@@ -245,6 +245,11 @@ bool WriteAll(int fd, const void* data, size_t n);
 // finds a piece of this write followed by the next one. False then, with
 // errno from the refusal.
 bool AppendWhole(int fd, const void* data, size_t n);
+// The process's own view of the open file `fd` ("/proc/self/fd/<fd>"): a
+// name that keeps naming that file whatever its own names come to mean (a
+// renamed folder, a file put in its place). Empty where the system gives
+// no such view, or it names another file.
+std::string DescriptorView(int fd);
 // Gives the room taken ahead behind the file's end (fallocate with
 // FALLOC_FL_KEEP_SIZE) back to the file system: a cut to the file's own
 // size frees the blocks past its end on ext4, xfs and tmpfs alike (ext4

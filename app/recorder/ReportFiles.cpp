@@ -41,10 +41,10 @@ bool Identity(int fd, struct stat& st) { return ::fstat(fd, &st) == 0; }
 // Where the open file `fd` is now (a renamed folder moves it); `named` when
 // the system cannot say or the file has been removed.
 std::string PathNow(int fd, const std::string& named) {
-    if (fd < 0) return named;
-    char link[64], path[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = ::readlink(link, path, sizeof path - 1);
+    const std::string view = pf::DescriptorView(fd);
+    if (view.empty()) return named;
+    char path[4096];
+    const ssize_t n = ::readlink(view.c_str(), path, sizeof path - 1);
     if (n <= 0 || path[0] != '/') return named;
     const std::string now(path, size_t(n));
     static const std::string kRemoved = " (deleted)";
@@ -110,12 +110,7 @@ bool SetHold::HolderLocked(dev_t dev, ino_t ino, const SetHold* except, Holder& 
     return false;
 }
 
-std::string SetHold::TraceView() const {
-    if (traceFd_ < 0) return std::string();
-    char view[64];
-    std::snprintf(view, sizeof view, "/proc/self/fd/%d", traceFd_);
-    return ::access(view, F_OK) == 0 ? std::string(view) : std::string();
-}
+std::string SetHold::TraceView() const { return pf::DescriptorView(traceFd_); }
 
 SetHold::Holder SetHold::HolderOf(int fd) {
     Holder holder;
