@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "CompanionWindows.h"
 #include "DocumentOpener.h"
@@ -112,6 +113,7 @@ public:
     void SetStatus(StatusWords text, StatusWords tip = {});
     // The language text `id` formatted with `args`, as status words.
     template <typename... Args> StatusWords Said(uint32_t id, Args... args) const {
+        static_assert((!std::is_pointer_v<Args> && ...), "status words keep their arguments: pass values");
         return [this, id, args...] { return LanguageText(Language(), id, args...); };
     }
     void ShowStatus();
