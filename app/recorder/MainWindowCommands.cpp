@@ -262,7 +262,8 @@ void MainWindow::OnConversionDone(int error) {
         std::string text = LanguageText(Language(), 3889, reports.c_str());
         // A trace file damaged or cut short was converted up to the damage.
         const bool inError = conversion_ && conversion_->EndedInError();
-        if (inError) text += LanguageText(Language(), 3868, conversion_->TraceFileName());
+        if (inError)
+            text += LanguageText(Language(), 3868, conversion_->TraceFileName(), conversion_->ErrorReport().c_str());
         MessageBox(window_, text, product::kName, mb::kOk | (inError ? mb::kIconWarning : mb::kIconInformation));
     }
     DiscardConversion();

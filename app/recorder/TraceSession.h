@@ -181,9 +181,10 @@ public:
     // Lets the files of a conversion's set go, once the window has taken its
     // end (its decode thread has ended; Close lets them go as well).
     void LetSetGo() { hold_.Release(); }
-    // The conversion ended at a record cut short or damaged (the reports end
-    // with the line that says so).
+    // The conversion ended at a record cut short or damaged: the report of
+    // the protocol texts (ErrorReport) ends with the line that says so.
     bool EndedInError() const { return endedInError_.load(); }
+    const std::string& ErrorReport() const { return viewing_.protocols ? txtName_ : proName_; }
 
     enum class EventOutcome { kHandled, kRestart };
     // kRestart: the CAPI connection ended without a stop by the user; the

@@ -219,15 +219,18 @@ TEST(MainWindowConversion, TheEndBoxSaysWhenTheTraceFileEndedInAnError) {
             : c.german ? "\n\nDie Tracedatei " + input +
                              " endet mit einem Fehler: ein Eintrag dort ist besch\xe4"
                              "digt oder abgeschnitten. "
-                             "Die Berichte enthalten, was davor steht, und enden mit der Zeile, die den Fehler nennt."
+                             "Die Berichte enthalten, was davor steht, und " +
+                             pro + " endet mit der Zeile, die den Fehler nennt."
                        : "\n\nThe trace file " + input +
                              " ends in an error: a record there is damaged or cut short. The reports hold what comes "
-                             "before it and end with the line that names the error.";
+                             "before it, and " +
+                             pro + " ends with the line that names the error.";
         EXPECT_EQ(f.ui.Boxes()[0].text, ended + inError);
         EXPECT_EQ(f.ui.Boxes()[0].style & mb::kIconMask, c.damaged ? mb::kIconWarning : mb::kIconInformation);
         // The .pro report ends with that line (the trace's own words).
         const std::string report = FileText(pro);
         const std::string last = "Error loading data part (Unknown)";
         EXPECT_EQ(report.find(last) != std::string::npos, c.damaged) << report.substr(report.size() - 200);
+        EXPECT_EQ(FileText(txt).find(last), std::string::npos); // the .txt holds none of it
     }
 }
