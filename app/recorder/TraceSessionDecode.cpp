@@ -61,11 +61,13 @@ void TraceSession::PlaceReports(bool cutShort) {
         proBeside_.Drop();
         txtBeside_.Drop();
     };
+    const bool earlier = proBeside_.ReportStands() || txtBeside_.ReportStands();
+    // Its box says so where earlier reports stay.
+    if (nothingStored_ && !notTraceFile_ && earlier) cut_ = Cut::kEarlierKept;
     if (notTraceFile_ || nothingStored_) return leave();
     // Cut reports never take the place of whole ones: where an earlier
     // report stands, nothing of a conversion cut short is put in place.
     if (cutShort) {
-        const bool earlier = proBeside_.ReportStands() || txtBeside_.ReportStands();
         cut_ = earlier ? Cut::kEarlierKept : Cut::kCutInPlace;
         if (earlier) return leave();
     }

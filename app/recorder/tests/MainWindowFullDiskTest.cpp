@@ -45,10 +45,10 @@ TEST(MainWindowFullDisk, ConversionStoppedByAReportThatCannotBeWrittenSaysWhy) {
             f.Command(cmd::kConvertTraceFile);
             EXPECT_TRUE(WaitForBox(f.ui, 1));
             disk.Clear();
-            const std::string reason = std::string(" cannot be written: the file is too large.") +
-                                       (later ? "\nNothing of the conversion was put in place: the earlier reports " +
-                                                    pro + " and " + txt + " stay as they were."
-                                              : "");
+            // Either way the box says that the earlier reports stay.
+            const std::string reason = " cannot be written: the file is too large.\nNothing of the conversion was "
+                                       "put in place: the earlier reports " +
+                                       pro + " and " + txt + " stay as they were.";
             const auto boxes = f.ui.Boxes();
             EXPECT_TRUE(boxes.size() == 1 && (boxes[0].text == "The report " + pro + reason ||
                                               boxes[0].text == "The report " + txt + reason))
