@@ -137,7 +137,7 @@ TEST(AppendFile, AClosedFileHoldsOnlyTheBlocksItsSizeNeeds) {
         if (WEXITSTATUS(status) == kCannot) {
             std::string why;
             std::getline(seen, why);
-            skipped += std::string(" ") + system.name + ": " + why + ";";
+            skipped += std::string(skipped.empty() ? " " : "; ") + system.name + ": " + why;
             continue;
         }
         ASSERT_EQ(WEXITSTATUS(status), 0);
